@@ -1,7 +1,9 @@
 // The library's catalogue pane with one category of 1,000 entries on screen,
 // sortable: a row dropped elsewhere is moved in place, the order notice
 // redone, and the pane laid out and painted (goal: that frame within 16 ms).
-// For comparison, the same pane built whole.
+// The last page of "load all" (50 rows after 950 drawn) added with the list
+// turning sortable, laid out and painted (goal: 16 ms). For comparison, the
+// same pane built whole.
 #include "core/json.h"
 #include "core/result.h"
 #include "features/staff/shop_library/shop_library_controller.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
+#include <QPointer>
 
 #include <algorithm>
 #include <memory>
@@ -21,10 +24,13 @@ namespace {
 constexpr int kRows = 1000;
 const QString kCategory = QStringLiteral("77");
 
-// One page holding the whole category, as the server would after every page came.
-zk::Json pageJson() {
+constexpr int kPage = 50;
+
+// The category's entries from offset: all of them (limit 0), or one page of kPage with the cursor after it.
+zk::Json pageJson(int offset = 0, int limit = 0) {
     zk::Json items = zk::Json::array();
-    for (int i = 0; i < kRows; ++i)
+    const int end = limit > 0 ? std::min(kRows, offset + limit) : kRows;
+    for (int i = offset; i < end; ++i)
         items.push_back(zk::Json{{"catalogid", std::to_string(50000 + i)},
                                  {"title", "Jasmine tea " + std::to_string(i)},
                                  {"category", kCategory.toStdString()},
@@ -33,7 +39,20 @@ zk::Json pageJson() {
                                  {"uses", i},
                                  {"reports", i % 3},
                                  {"update_ms", 1767261600000LL}});
-    return zk::Json{{"state", 1}, {"key", ""}, {"message", ""}, {"value", zk::Json{{"items", items}, {"next", ""}}}};
+    const std::string next = end < kRows ? std::to_string(end) : std::string();
+    return zk::Json{{"state", 1}, {"key", ""}, {"message", ""}, {"value", zk::Json{{"items", items}, {"next", next}}}};
+}
+
+// A server that pages by kPage, its cursor the offset.
+std::shared_ptr<zk::ShopLibraryAdminApi> pagedApi() {
+    auto post = [](QString, zk::Json body, bool) -> QCoro::Task<zk::Result> {
+        const std::string after = body.value("after", std::string());
+        co_return zk::Result::fromMap(pageJson(after.empty() ? 0 : std::stoi(after), kPage));
+    };
+    auto step = [](QString, zk::Json, zk::ShopLibraryAdminApi::OnFail) -> QCoro::Task<std::optional<zk::Json>> {
+        co_return zk::Json::object();
+    };
+    return std::make_shared<zk::ShopLibraryAdminApi>(post, step);
 }
 
 std::shared_ptr<zk::ShopLibraryAdminApi> fakeApi() {
@@ -48,19 +67,27 @@ struct Pane {
     std::unique_ptr<zk::ShopLibraryController> page;
     zk::ShopLibCatalogPane* pane = nullptr;
 
-    Pane() {
+    explicit Pane(std::shared_ptr<zk::ShopLibraryAdminApi> api = fakeApi(), int rows = kRows) {
         zk::ShopLibraryDeps deps;
-        deps.api = fakeApi();
+        deps.api = std::move(api);
         page = std::make_unique<zk::ShopLibraryController>(std::move(deps));
         page->onInit();
         pane = page->catalog();
         pane->setFilter(zk::AdminCatalogFilter{}.copy(std::nullopt, std::nullopt, std::nullopt, kCategory));
-        for (int i = 0; i < 1000 && (pane->loading() || pane->rows().size() != kRows); ++i) QApplication::processEvents();
+        settle(rows);
+    }
+    void settle(int rows) {
+        for (int i = 0; i < 100000 && (pane->loading() || pane->rows().size() < rows); ++i) {
+            if (!pane->loading() && pane->hasMore()) pane->launch(pane->load(false));
+            QApplication::processEvents();
+        }
     }
     ~Pane() { page->onClose(); }
 };
 
 std::vector<double> g_frames;
+std::vector<double> g_pages;
+std::vector<double> g_midPages;
 
 double medianOf(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -95,6 +122,40 @@ void BM_DragFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// A page of "load all" after state.range(0) rows drawn; after 950 it is the last, which makes the list sortable.
+void BM_LoadAllPage(benchmark::State& state) {
+    const int before = int(state.range(0));
+    std::vector<double>& times = before + kPage >= kRows ? g_pages : g_midPages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Pane p(pagedApi(), before);
+        auto view = std::make_unique<zk::ShopLibCatalogPaneView>(p.pane);
+        view->resize(480, 900);
+        view->show();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QPointer<QWidget> first = view->findChild<QWidget*>(QStringLiteral("shoplib_catalog_row_50000"));
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        p.pane->launch(p.pane->load(false));
+        while (p.pane->loading() || p.pane->rows().size() < before + kPage) QApplication::processEvents();
+        view->layout()->activate();
+        view->repaint();
+        QApplication::processEvents();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        if (before + kPage >= kRows && !view->reorderList()) state.SkipWithError("the pane did not become sortable");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!first || view->findChild<QWidget*>(QStringLiteral("shoplib_catalog_row_50000")) != first.data())
+            state.SkipWithError("the rows drawn before were drawn again");
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadAllPage)->Arg(450)->Arg(kRows - kPage)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
 void BM_PaneBuiltWhole(benchmark::State& state) {
     Pane p;
     for (auto _ : state) {
@@ -121,5 +182,11 @@ int main(int argc, char** argv) {
         const double frame = medianOf(g_frames);
         std::printf("  %-40s %6.2f ms (goal <= 16 ms)  %s\n", "1,000 rows, a drop's frame (median)", frame,
                     frame <= 16 ? "met" : "MISSED");
+        const double mid = medianOf(g_midPages);
+        std::printf("  %-40s %6.2f ms (goal <= 16 ms)  %s\n", "load all: the 10th page after 450 (median)", mid,
+                    mid <= 16 ? "met" : "MISSED");
+        const double page = medianOf(g_pages);
+        std::printf("  %-40s %6.2f ms (goal <= 16 ms)  %s\n", "load all: the 20th page after 950 (median)", page,
+                    page <= 16 ? "met" : "MISSED");
     });
 }

@@ -58,6 +58,8 @@ SealedReply FilePeer::presignUpload(const SealedCall& call, bool im) {
     f.convid = text(body, "convid");
     if (body.contains("convtype") && body["convtype"].is_number_integer()) f.convtype = body["convtype"].get<int>();
     if (im && f.convid.isEmpty()) return bad("chat files need a conversation");
+    if (mayUpload && !mayUpload(body, call.session.sn))
+        return SealedReply::failure(ResponseCode::customError, QStringLiteral("file.forbidden"), QStringLiteral("not yours to upload"));
     f.scope = body;
     f.isPublic = publicSorts.contains(f.sort);
     const bool scoped = body.contains("use") || body.contains("merchantid");

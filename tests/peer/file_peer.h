@@ -72,6 +72,8 @@ public:
     // Called once a public file is committed, with what the store holds (the news
     // serves its sorts under its media base).
     std::function<void(const PeerFile& file, const QByteArray& bytes)> onPublicCommit;
+    // Who may presign an upload of that body (its sort and scope); unset: everyone signed in.
+    std::function<bool(const Json& body, const QString& sn)> mayUpload;
     int failCommits = 0;      // the next n commits fail
     bool failPresign = false;  // every presign fails
 

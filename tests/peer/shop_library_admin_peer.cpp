@@ -4,6 +4,7 @@
 #include "peer/auth_peer.h"
 #include "peer/catalog_peer.h"
 #include "peer/clone_peer.h"
+#include "peer/file_peer.h"
 #include "peer/shop_media_peer.h"
 
 #include <QDateTime>
@@ -343,6 +344,18 @@ SealedReply ShopLibraryAdminPeer::save(const Json& body) {
     } else if (!exists(id)) {
         return d::failure(QStringLiteral("shop.not_found"), QStringLiteral("no such entry"));
     }
+    if (m_files) {
+        QSet<QString> held;
+        if (!fresh) {
+            d::keysIn(docOf(id), held);
+            if (const CatalogPeer::Entry* e = m_catalog->entry(id))
+                for (const QString& k : e->pictures) held.insert(k);
+        }
+        for (const Json& m : d::arr(doc.value("media", Json::array())))
+            if (const QString k = d::text(m, "k"); !k.isEmpty() && !held.contains(k) && !platformUpload(k))
+                return d::failure(QStringLiteral("shop.bad_media"), QStringLiteral("not an upload of the platform"),
+                                  Json{{"path", "media"}});
+    }
     Staffed& st = staffOf(id);
     if (!fresh) {
         if (m_savedFirst.remove(id)) ++st.version;
@@ -354,6 +367,22 @@ SealedReply ShopLibraryAdminPeer::save(const Json& body) {
     st.updateMs = now();
     publish(id);
     return SealedReply::success(Json{{"catalogid", toStd(id)}, {"version", std::to_string(st.version)}});
+}
+
+void ShopLibraryAdminPeer::acceptUploads(FilePeer* files) {
+    m_files = files;
+    if (!files) return;
+    AdminPeer* staff = m_staff;
+    files->mayUpload = [staff](const Json& body, const QString& sn) {
+        const bool platform = body.is_object() && body.contains("merchantid") && jsonText(body["merchantid"]) == QLatin1String("0");
+        return !platform || (staff && !sn.isEmpty() && staff->allows(sn));
+    };
+}
+
+bool ShopLibraryAdminPeer::platformUpload(const QString& key) const {
+    const auto it = m_files->files().constFind(key);
+    return it != m_files->files().constEnd() && it->committed && it->sort == QLatin1String("shop_priv") &&
+           it->scope.is_object() && it->scope.contains("merchantid") && jsonText(it->scope["merchantid"]) == QLatin1String("0");
 }
 
 SealedReply ShopLibraryAdminPeer::state(const Json& body) {

@@ -28,6 +28,7 @@ namespace zk::peer {
 class AdminPeer;
 class AuthPeer;
 class CatalogPeer;
+class FilePeer;
 class ShopMediaPeer;
 
 class ShopLibraryAdminPeer {
@@ -63,6 +64,10 @@ public:
     QStringList refusedKeys;  // every key asked for that the named entry does not hold
     const Staffed* staffed(const QString& catalogid) const;
 
+    // As the server takes the platform's own uploads: presigns scoped to merchant "0" are
+    // staff's alone, and a save's new media keys must be such committed uploads.
+    void acceptUploads(FilePeer* files);
+
     // A few reports and states on the seeded entries; lines to print.
     QStringList seedDemo();
 
@@ -78,6 +83,7 @@ private:
     SealedReply list(const Json& body);
     SealedReply get(const Json& body);
     SealedReply save(const Json& body);
+    bool platformUpload(const QString& key) const;
     SealedReply state(const Json& body);
     SealedReply sort(const Json& body);
     SealedReply sign(const Json& body);
@@ -92,6 +98,7 @@ private:
     CatalogPeer* m_catalog;
     ClonePeer* m_clones;
     ShopMediaPeer* m_media;
+    FilePeer* m_files = nullptr;
     QHash<QString, Staffed> m_staffed;
     QSet<QString> m_savedFirst;
     QHash<QString, int> m_writes;

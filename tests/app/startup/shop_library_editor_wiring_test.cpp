@@ -2,19 +2,30 @@
 // an entry opened through the library's pages, its title changed and saved
 // through the real step-up dialog, is what the merchants' catalogue search
 // then finds, and the opener hears that the visit wrote. Back with the edit
-// unsaved asks first.
+// unsaved asks first. A picture picked from disk uploads through the
+// merchants' upload path into the platform's media, is saved with the entry
+// and, on the next visit, shows signed for staff.
 #include "app/startup/app_extensions.h"
 #include "app/startup/step_up_answer.h"
 #include "app/startup/ui/app_composition.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
+#include "peer/file_peer.h"
+#include "peer/object_store.h"
 #include "peer/shop_library_admin_peer.h"
+#include "platform/platform_pc.h"
+#include "services/shop/media/ui/shop_media_image.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
 #include "support/composed_app_test.h"
+#include "support/path_picker.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_block_editor.h"
 #include "widgets/ui/app_text_field.h"
 
 #include <QDateTime>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -35,11 +46,19 @@ protected:
         auth.attachSealed(peer);
         admin.install(peer);
         library.install(peer);
+        ASSERT_TRUE(objects.listen(0));
+        library.acceptUploads(&files);
     }
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
+    }
+    // The form scrolled to a card.
+    void showCard(const QString& card) {
+        QScrollArea* form = shown<QScrollArea>(QStringLiteral("shoplib_cat_form"), 0);
+        QWidget* w = form ? form->findChild<QWidget*>(card) : nullptr;
+        if (w) form->verticalScrollBar()->setValue(w->mapTo(form->widget(), QPoint(0, 0)).y() - 40);
     }
     // Each card of the editor scrolled into view, when pictures are asked for.
     void cardShots() {
@@ -66,6 +85,22 @@ protected:
         return ids;
     }
 
+    // A visit to the entry through the library's pages; wrote is set when it ends.
+    static QCoro::Task<> visit(ShopLibraryPages* p, QString catalogid, std::optional<bool>* wrote) {
+        *wrote = co_await p->openCatalogEditor(std::move(catalogid), nullptr, {}, {}, false);
+    }
+    void back() {
+        QWidget* page = shown<QWidget>(QStringLiteral("shoplib_cat_page"), 5000);
+        ASSERT_NE(page, nullptr);
+        auto* b = page->findChild<QWidget*>(QStringLiteral("appbar_back"));
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+
+    QTemporaryDir pictures;
+    std::shared_ptr<test::PathPicker> picker = std::make_shared<test::PathPicker>();
+    peer::ObjectStore objects;
+    peer::FilePeer files{peer, objects};
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::AdminPeer admin;
     peer::ShopLibraryAdminPeer library{&admin, &auth, &shop.catalog, &shop.clones, &shop.media};
@@ -124,6 +159,75 @@ TEST_F(ShopLibraryEditorWiringTest, AnEntryOpenedThroughTheLibraryPagesSavedIsWh
     QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
     ASSERT_TRUE(test::spinUntil([&wrote] { return wrote.has_value(); }, 15000));
     EXPECT_TRUE(*wrote);
+}
+
+TEST_F(ShopLibraryEditorWiringTest, APicturePickedFromDiskUploadsIsSavedAndShowsOnTheNextVisit) {
+    admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
+    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    if (HasFatalFailure()) return;
+    window->resize(480, 1000);
+    find<PlatformPC>().setFilePickerHooks(picker, [](const QString& k, const QMap<QString, QString>&) { return k; },
+                                          [](const QString&) {});
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    picker->path = pictures.filePath(QStringLiteral("jar.png"));
+    ASSERT_TRUE(image.save(picker->path));
+    ShopLibraryPages* bag = pages();
+    ASSERT_TRUE(bag && bag->openCatalogEditor);
+    const QString id = shop.catalog.entries().first().catalogid;
+
+    std::optional<bool> wrote;
+    QCoro::Task<> first = visit(bag, id, &wrote);
+    const int filesBefore = int(files.files().size());
+    auto* add = enabled<QToolButton>(QStringLiteral("shop_media_add_img"), 15000);
+    ASSERT_NE(add, nullptr);
+    add->click();
+    // A thumbnail and the picture, both scoped to the platform.
+    ASSERT_TRUE(test::spinUntil([&] { return int(files.files().size()) == filesBefore + 2; }, 15000));
+    QString uploaded;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const peer::PeerFile& f : files.files())
+            if (f.committed && f.name == QLatin1String("image.jpg")) uploaded = f.filekey;
+        return !uploaded.isEmpty();
+    }, 15000));
+    EXPECT_EQ(jsonText(files.files().value(uploaded).scope.value("merchantid", Json())), QStringLiteral("0"));
+    // The tile's progress goes once the upload has answered.
+    ASSERT_TRUE(test::spinUntil([this] {
+        if (!shown<QWidget>(QStringLiteral("shoplib_cat_media_grid"), 0)) return false;
+        for (AppBlockProgress* p : window->findChildren<AppBlockProgress*>())
+            if (p->isVisible()) return false;
+        return true;
+    }, 15000));
+    showCard(QStringLiteral("shoplib_cat_media"));
+    shot(QStringLiteral("editor-media-uploaded"));
+
+    auto* save = enabled<QPushButton>(QStringLiteral("shoplib_cat_save"), 15000);
+    ASSERT_NE(save, nullptr);
+    save->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([this] { return library.writes(QStringLiteral("/admin/shop/catalog/save")) == 1; }, 15000));
+    const Json saved = library.bodies.value(QStringLiteral("/admin/shop/catalog/save")).last();
+    ASSERT_TRUE(saved["doc"].dump().find(toStd(uploaded)) != std::string::npos) << saved["doc"]["media"].dump();
+    ASSERT_NE(enabled<QPushButton>(QStringLiteral("shoplib_cat_save"), 15000), nullptr);  // reloaded
+    back();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&wrote] { return wrote.has_value(); }, 15000));
+    EXPECT_TRUE(*wrote);
+
+    // The next visit shows the stored picture, signed through the library's staff path.
+    wrote.reset();
+    QCoro::Task<> second = visit(bag, id, &wrote);
+    ShopMediaImage* tile = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        tile = nullptr;
+        for (ShopMediaImage* img : window->findChildren<ShopMediaImage*>())
+            if (img->isVisible() && img->args().media && img->args().media->k == uploaded) tile = img;
+        return tile && tile->state() == ShopMediaImage::State::shown;
+    }, 15000)) << "the uploaded picture does not show";
+    showCard(QStringLiteral("shoplib_cat_media"));
+    shot(QStringLiteral("editor-media-reopened"));
+    back();
+    ASSERT_TRUE(test::spinUntil([&wrote] { return wrote.has_value(); }, 15000));
 }
 
 }  // namespace shop_library_editor_wiring_test

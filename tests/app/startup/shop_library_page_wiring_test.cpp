@@ -10,6 +10,7 @@
 #include "peer/shop_library_admin_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "services/shop/media/ui/shop_media_image.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_filter_button.h"
@@ -68,6 +69,12 @@ TEST_F(ShopLibraryPageWiringTest, StaffListTheCatalogueAndRetryAFailedJobThrough
     const QString first = shop.catalog.entries().first().catalogid;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_catalog_row_") + first, 15000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shoplib_pane_clone"), 0), nullptr);  // made on first choice
+    // The row's cover loads, signed through the library's staff path.
+    EXPECT_TRUE(test::spinUntil([&] {
+        QWidget* row = shown<QWidget>(QStringLiteral("shoplib_catalog_row_") + first, 0);
+        auto* cover = row ? row->findChild<ShopMediaImage*>() : nullptr;
+        return cover && cover->state() == ShopMediaImage::State::shown;
+    }, 15000)) << "the row's picture never showed";
     // The industry tab, and the catalogue's filter sheet, for the pictures.
     if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
         tap(shown<QWidget>(QStringLiteral("app_tab_2")));

@@ -725,6 +725,7 @@ int main(int argc, char** argv) {
     // The platform library: the shared catalogue's entries and submissions, clone jobs and industry templates.
     zk::peer::ShopLibraryAdminPeer shopLibrary(&admin, &plans, &shop.catalog, &shop.clones, &shop.media);
     shopLibrary.install(peer);
+    shopLibrary.acceptUploads(&files);
     // The staff side of the industry templates: whole documents, listing for merchants, imports from stores.
     zk::peer::ShopIndustryPeer shopIndustry(&admin, &plans, &shop, &shop.clones);
     shopIndustry.install(peer);

@@ -37,6 +37,7 @@ void registerShopLibraryAdminUi(ShopLibraryAdminUiDeps deps) {
     };
     pages->pages = deps.pages;
     pages->dicts = deps.dicts;
+    if (ShopServices* shop = deps.shop) pages->mediaPorts = [shop] { return shop->mediaPorts(); };
     registerShopLibraryPages(std::move(pages));
     if (!deps.shop) return;
     // Signing is a read: the shared client never needs the step-up dialog.

@@ -8,8 +8,9 @@
 #include "services/account/step_up/staff_step_up.h"
 #include "services/shop/kit/shop_category_repo.h"
 #include "services/shop/kit/shop_services.h"
-#include "services/shop/media/ui/shop_media_image.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
+#include "services/translate/server_translate_service.h"
+#include "widgets/kit_ports.h"
 #include "services/shop/kit/ui/shop_console.h"
 #include "widgets/text_controller.h"
 #include "widgets/ui/app_dict_field.h"
@@ -111,19 +112,7 @@ std::shared_ptr<const ShopCatalogEditorPorts> portsOf(ShopServices* shop, const 
     auto ports = std::make_shared<ShopCatalogEditorPorts>();
     if (shop) {
         ports->loadTemplate = [shop](QString category) { return templateOf(shop, std::move(category)); };
-        ports->imageOf = [shop](const QString& catalogid, const ShopMedia& media, QWidget* parent) -> QWidget* {
-            ShopMediaImageArgs a;
-            a.media = media;
-            a.productid = catalogid;
-            ShopMediaRef owner;
-            owner.catalog = true;
-            owner.admin = true;
-            owner.productid = catalogid;
-            a.owner = owner;
-            a.ports = shop->mediaPorts();
-            a.radius = 8;
-            return new ShopMediaImage(std::move(a), parent);
-        };
+        ports->mediaPorts = [shop] { return shop->mediaPorts(); };
     }
     ports->formOptions = [] {
         QList<std::pair<QString, QString>> out;
@@ -134,6 +123,10 @@ std::shared_ptr<const ShopCatalogEditorPorts> portsOf(ShopServices* shop, const 
     ports->confirm = [](ShopCatQuestion q) { return confirm(std::move(q)); };
     ports->confirmLeave = [] { return shopConfirmLeave(); };
     ports->editSkuRefs = [](QString title, ShopRefPrices stored) { return editSkuRefs(std::move(title), std::move(stored)); };
+    ports->translate = kitPort(kitPorts().translate);
+    ports->needsTranslation = [](const QString& lang) { return ServerTranslateService::needs(lang); };
+    if (shop)
+        ports->uiLang = [shop] { return shop->deps().localeCode ? shop->deps().localeCode().left(2).toLower() : QString(); };
     ports->categoryName = [dicts](QString category) { return dicts ? shopCategoryName(dicts, category) : QString(); };
     ports->pickCategory = [](QWidget* context, QString current) {
         return pickDictItem(context, QStringLiteral("shop_category"), zk::tr(QStringLiteral("shoplib_category")), {},

@@ -69,6 +69,7 @@ QCoro::Task<> ShopLibCatalogPane::load(bool reset) {
         if (!guard || gone() || !m_gen.isCurrent(ticket)) co_return;  // a later reset overtook it
         if (reset) {
             m_rows.clear();
+            ++m_rowsEpoch;
             m_orderChanged = false;
         }
         m_rows.append(page.items);

@@ -10,6 +10,7 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "repositories/staff/shop_admin/shop_library_admin_api.h"
+#include "services/shop/media/shop_media_ports.h"
 
 #include <QList>
 #include <QObject>
@@ -41,6 +42,8 @@ struct ShopLibraryDeps {
     std::function<QCoro::Task<bool>(QString industryid)> openIndustry;
     std::function<QCoro::Task<bool>(QString jobid)> openJob;
     int initialTab = 0;
+    // Where the rows' pictures load and are signed.
+    ShopMediaPorts mediaPorts;
 };
 
 // What every list pane shares: its failure and the wakeup of its view.
@@ -90,6 +93,9 @@ public:
     int filterCount() const;
     const QString& keyword() const { return m_keyword; }
     const QList<AdminCatalogRow>& rows() const { return m_rows; }
+    // Changes whenever the rows are replaced rather than appended to or moved: a view
+    // that drew the rows of this epoch keeps them and adds the ones after.
+    quint64 rowsEpoch() const { return m_rowsEpoch; }
     bool hasMore() const { return !m_next.isEmpty(); }
     bool loading() const { return m_loading; }
     bool orderChanged() const { return m_orderChanged; }
@@ -121,6 +127,7 @@ private:
     AdminCatalogFilter m_filter;
     QString m_keyword;
     QList<AdminCatalogRow> m_rows;
+    quint64 m_rowsEpoch = 0;
     QString m_next;
     bool m_loading = false;
     bool m_orderChanged = false;

@@ -4,6 +4,8 @@
 #include "models/shop/common/shop_values.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "models/staff/shop_admin/shop_catalog_doc.h"
+#include "page_parts/shop/editing/shop_desc_blocks.h"
+#include "widgets/translate_handle.h"
 
 #include <QPointer>
 
@@ -40,7 +42,8 @@ ShopLabels labelsOf(const QMap<QString, QString>& texts) {
 QString formErrorText(const QString& key) {
     for (const QString& known : {QStringLiteral("shopm_err_name_required"), QStringLiteral("shopm_err_name_long"),
                                  QStringLiteral("shopm_err_name_bad"), QStringLiteral("shoplib_err_category"),
-                                 QStringLiteral("shoplib_ref_err_currency"), QStringLiteral("shoplib_ref_err_amount")})
+                                 QStringLiteral("shoplib_ref_err_currency"), QStringLiteral("shoplib_ref_err_amount"),
+                                 QStringLiteral("shoplib_err_media_busy")})
         if (key == known) return zk::tr(known);
     return zk::tr(QStringLiteral("shoplib_ref_err_row"));
 }
@@ -48,7 +51,31 @@ QString formErrorText(const QString& key) {
 }  // namespace shop_catalog_edit_controller_detail
 
 ShopCatalogEditController::ShopCatalogEditController(ShopCatalogEditDeps deps, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_catalogid(m_deps.catalogid) {}
+    : BaseController(parent), m_deps(std::move(deps)), m_catalogid(m_deps.catalogid) {
+    renewMedia();
+}
+
+ShopCatalogEditController::~ShopCatalogEditController() {
+    if (m_mediaEdit) m_mediaEdit->dispose();
+}
+
+void ShopCatalogEditController::renewMedia() {
+    if (m_mediaEdit) {
+        m_mediaEdit->dispose();
+        // Grids drawn over it go at the next turn; it stays until then.
+        m_mediaEdit->deleteLater();
+    }
+    // The platform's own media: merchant "0", uploaded as the merchants' editor uploads.
+    const AppBlockSetup setup = shopMediaSetup(QStringLiteral("0"), kMaxImages, kMaxVideos);
+    QPointer<ShopCatalogEditController> self = this;
+    m_mediaEdit = new AppBlockEditing([setup] { return setup; }, [self] {
+        if (self) self->touch();
+    }, m_deps.mediaServices, this);
+    // A picture added or removed is an edit before its upload ends.
+    m_mediaEdit->blocks().changes(m_mediaEdit, [self](const QList<AppEditBlockPtr>&) {
+        if (self) self->touch();
+    });
+}
 
 void ShopCatalogEditController::onInit() {
     BaseController::onInit();
@@ -115,9 +142,20 @@ void ShopCatalogEditController::apply(const std::optional<AdminCatalogDetail>& e
     const ShopSku* first = specs.skus.isEmpty() ? nullptr : &specs.skus.first();
     m_barcode = first ? first->barcode : QString();
     m_weight = first && first->weightG >= 1 ? QString::number(first->weightG) : QString();
-    m_media.clear();
-    for (const Json& item : shop_admin_read::list(shop_admin_read::at(m_doc, "media")))
-        if (!shop_admin_read::text(shop_admin_read::at(item, "k")).isEmpty()) m_media.append(item);
+    renewMedia();
+    m_storedMedia.clear();
+    QList<AppEditBlockPtr> blocks;
+    for (const Json& item : shop_admin_read::list(shop_admin_read::at(m_doc, "media"))) {
+        const QString key = shop_admin_read::text(shop_admin_read::at(item, "k"));
+        if (key.isEmpty() || !item.is_object()) continue;
+        m_storedMedia.insert(key, item);
+        const ShopMedia m = ShopMedia::fromJson(item);
+        const bool video = m.t == 2;
+        blocks << m_mediaEdit->mediaBlock(video ? QStringLiteral("video") : QStringLiteral("img"), key,
+                                          video ? QString() : m.th, int(m.w), int(m.h), video ? m.th : QString(),
+                                          int(m.sec));
+    }
+    m_mediaEdit->appendBlocks(blocks);
     m_desc.clear();
     const Json& desc = shop_admin_read::at(m_doc, "desc");
     for (const QString& code : d::langs()) {
@@ -138,6 +176,28 @@ void ShopCatalogEditController::apply(const std::optional<AdminCatalogDetail>& e
     bump();
     m_skuChanges.set(m_skuChanges.get() + 1);
     if (!category().isEmpty()) launch(loadTemplate());
+    watchTranslate();
+}
+
+void ShopCatalogEditController::watchTranslate() {
+    if (!m_detail || m_translation || !m_deps.translate) return;
+    const QString uiLang = m_deps.uiLang ? m_deps.uiLang().toLower() : QString();
+    const QString ui = uiLang.isEmpty() ? QStringLiteral("zh") : uiLang;
+    const ShopCatalogDetail& entry = m_detail->detail();
+    if (!entry.title.of(ui).trimmed().isEmpty()) return;
+    if (!m_deps.needsTranslation || !m_deps.needsTranslation(entry.sourceLang())) return;
+    const QString id = m_detail->catalogid().isEmpty() ? m_catalogid : m_detail->catalogid();
+    m_translation = new TranslateHandle(TranslateHandle::catalogue, id, m_deps.translate, this);
+    // Owned by this controller: the subscriptions end with it.
+    m_translation->showing().changes(this, [this](bool) { bump(); });
+    m_translation->busy().changes(this, [this](bool) { bump(); });
+    m_translation->translations().changes(this, [this](const std::optional<QMap<QString, QString>>&) { bump(); });
+    bump();
+}
+
+QString ShopCatalogEditController::translatedTitle() const {
+    const QString stored = m_detail ? m_detail->detail().title.pick(m_lang) : QString();
+    return m_translation ? m_translation->t(QStringLiteral("title"), stored) : stored;
 }
 
 void ShopCatalogEditController::touch() {
@@ -250,18 +310,37 @@ void ShopCatalogEditController::setAttr(const QString& key, const Json& value) {
     touch();
 }
 
-void ShopCatalogEditController::removeMedia(int index) {
-    if (!editable() || index < 0 || index >= m_media.size()) return;
-    m_media.removeAt(index);
-    touch();
-    bump();
+std::optional<ShopMedia> ShopCatalogEditController::storedMedia(const QString& key) const {
+    const auto it = m_storedMedia.constFind(key);
+    if (key.isEmpty() || it == m_storedMedia.constEnd()) return std::nullopt;
+    return ShopMedia::fromJson(*it);
 }
 
-void ShopCatalogEditController::moveMedia(int from, int to) {
-    if (!editable() || from < 0 || to < 0 || from >= m_media.size() || to >= m_media.size() || from == to) return;
-    m_media.move(from, to);
-    touch();
-    bump();
+bool ShopCatalogEditController::mediaBusy() const {
+    for (const AppEditBlockPtr& b : m_mediaEdit->blocks().get())
+        if (!b->textCtrl && !b->isExtra && b->state().get() != AppMediaState::done) return true;
+    return false;
+}
+
+Json ShopCatalogEditController::mediaItems() const {
+    Json out = Json::array();
+    for (const AppEditBlockPtr& b : m_mediaEdit->blocks().get()) {
+        if (b->textCtrl || b->isExtra || b->key.isEmpty() || b->state().get() != AppMediaState::done) continue;
+        // A stored item goes back whole, with the keys this client does not know.
+        if (const auto it = m_storedMedia.constFind(b->key); it != m_storedMedia.constEnd()) {
+            out.push_back(*it);
+            continue;
+        }
+        ShopMedia m;
+        m.k = b->key;
+        m.t = b->isVideo() ? 2 : 1;
+        m.th = b->isVideo() ? b->cover : b->thumb;
+        m.w = b->w;
+        m.h = b->h;
+        m.sec = b->sec;
+        out.push_back(m.toWrite());
+    }
+    return out;
 }
 
 bool ShopCatalogEditController::hasSpecs() const {
@@ -351,7 +430,7 @@ void ShopCatalogEditController::setRefAmount(int index, const QString& amount) {
 QCoro::Task<> ShopCatalogEditController::editDesc(QString lang) {
     if (!editable() || !m_deps.editDesc) co_return;
     QMap<QString, ShopMedia> media;
-    for (const Json& item : m_media) media.insert(shop_admin_read::text(shop_admin_read::at(item, "k")), ShopMedia::fromJson(item));
+    for (auto it = m_storedMedia.constBegin(); it != m_storedMedia.constEnd(); ++it) media.insert(it.key(), ShopMedia::fromJson(*it));
     for (const ShopDescBlock& b : m_desc.value(lang))
         if (b.media && !b.media->k.isEmpty()) media.insert(b.media->k, *b.media);
     QPointer<ShopCatalogEditController> guard = this;
@@ -388,6 +467,7 @@ std::optional<std::pair<Json, ShopRefPrices>> ShopCatalogEditController::collect
     if (!failed) failed = shopLabelsError(subtitle, m_lang, kTitleMax, false);
     if (!failed && category().isEmpty()) failed = QStringLiteral("shoplib_err_category");
     if (!failed) failed = m_refs.error();
+    if (!failed && mediaBusy()) failed = QStringLiteral("shoplib_err_media_busy");
     if (failed) {
         m_formError = d::formErrorText(*failed);
         bump();
@@ -409,9 +489,7 @@ std::optional<std::pair<Json, ShopRefPrices>> ShopCatalogEditController::collect
     Json doc = m_doc;
     doc["title"] = d::labelsJson(m_title);
     doc["subtitle"] = d::labelsJson(m_subtitle);
-    Json media = Json::array();
-    for (const Json& item : m_media) media.push_back(item);
-    doc["media"] = media;
+    doc["media"] = mediaItems();
     doc["specs"] = dims;
     doc["skus"] = skus;
     Json desc = Json::object();

@@ -17,6 +17,7 @@
 #include "services/shop/editing/shop_spec_logic.h"
 #include "services/staff/shop_admin/shop_catalog_specs.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
+#include "widgets/app_block_editing.h"
 
 #include <QList>
 #include <QMap>
@@ -29,6 +30,9 @@
 #include <optional>
 
 namespace zk {
+
+class TranslateHandle;
+class TranslateService;
 
 struct ShopCatQuestion {
     QString title, text, confirm;
@@ -58,6 +62,13 @@ struct ShopCatalogEditDeps {
                                                                    QMap<QString, ShopMedia> media)>
         editDesc;
     ShopSkuRefsEdit editSkuRefs;
+    // The title's translation into the app's language: the service (none: nothing offered),
+    // the app's language code and whether a text in a language needs translating for it.
+    TranslateService* translate = nullptr;
+    std::function<QString()> uiLang;
+    std::function<bool(const QString& lang)> needsTranslation;
+    // Where new pictures and videos upload; null members: the kit's.
+    AppBlockServices mediaServices;
     // Closes the page with its result (true: something was written).
     std::function<void(bool wrote)> done;
 };
@@ -66,8 +77,11 @@ class ShopCatalogEditController : public BaseController {
     Q_OBJECT
 public:
     static constexpr int kTitleMax = 120;
+    static constexpr int kMaxImages = 9;
+    static constexpr int kMaxVideos = 1;
 
     explicit ShopCatalogEditController(ShopCatalogEditDeps deps, QObject* parent = nullptr);
+    ~ShopCatalogEditController() override;
 
     void onInit() override;
 
@@ -90,6 +104,11 @@ public:
     const Json& doc() const { return m_doc; }
     QString pageTitle() const;
 
+    // The offer of the stored title in the app's language; none when not offered.
+    TranslateHandle* translation() const { return m_translation; }
+    // While the translation shows: the translated title, else the stored one.
+    QString translatedTitle() const;
+
     // Content.
     const QString& lang() const { return m_lang; }
     void setLang(const QString& lang);
@@ -105,10 +124,13 @@ public:
     QString form() const;
     void setForm(const QString& code);
 
-    // Media: the document's items in order, each with its key "k".
-    const QList<Json>& media() const { return m_media; }
-    void removeMedia(int index);
-    void moveMedia(int from, int to);
+    // Media: the pictures and videos in order, stored ones as finished blocks; a new
+    // editor at every fill, so a grid drawn over it goes with the page's next drawing.
+    AppBlockEditing& media() const { return *m_mediaEdit; }
+    // The loaded entry's item of a stored key (with its signed addresses); none for a new upload.
+    std::optional<ShopMedia> storedMedia(const QString& key) const;
+    // A block still uploading, or failed.
+    bool mediaBusy() const;
 
     // Specs and SKUs, edited in place by the matrix.
     QList<ShopSpecDim>* dims() { return &m_dims; }
@@ -172,6 +194,9 @@ public:
 
 private:
     void apply(const std::optional<AdminCatalogDetail>& entry);
+    void renewMedia();
+    void watchTranslate();
+    Json mediaItems() const;
     void touch();
     void bump() { m_changes.set(m_changes.get() + 1); }
     void onFail(const Result& result);
@@ -186,7 +211,9 @@ private:
     QString m_version = QStringLiteral("0");
     QString m_lang = QStringLiteral("zh");
     QMap<QString, QString> m_title, m_subtitle;
-    QList<Json> m_media;
+    AppBlockEditing* m_mediaEdit = nullptr;
+    TranslateHandle* m_translation = nullptr;
+    QMap<QString, Json> m_storedMedia;  // key -> the loaded item
     ShopLocalNumbers m_numbers;
     QList<ShopSpecDim> m_dims;
     QList<ShopSkuRef> m_skus;

@@ -343,6 +343,49 @@ TEST_F(ShopLibraryControllerTest, TheOrderNoticeOffersLoadAllThenSaveAndRowsOpen
     bare->onClose();
 }
 
+TEST_F(ShopLibraryControllerTest, EachPageOfLoadAllAddsItsRowsAndKeepsTheRowsAlreadyDrawn) {
+    fillCategory(ShopLibraryAdminApi::kPageSize + 9);
+    ShopLibraryDeps deps;
+    deps.openCatalog = [](QString) -> QCoro::Task<bool> { co_return false; };
+    auto c = page(std::move(deps));
+    ShopLibCatalogPane* p = c->catalog();
+    const AdminCatalogFilter category = AdminCatalogFilter{}.copy(std::nullopt, std::nullopt, std::nullopt, kBigCategory);
+    p->setFilter(category);
+    ASSERT_TRUE(spinUntil([&] { return p->loaded() && !p->loading(); }));
+    ShopLibCatalogPaneView view(p);
+    auto rowOf = [&](int i) { return view.findChild<QWidget*>(QStringLiteral("shoplib_catalog_row_") + p->rows().at(i).item.catalogid); };
+    auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    QList<QPointer<QWidget>> drawn;
+    for (int i = 0; i < p->rows().size(); ++i) drawn << rowOf(i);
+    ASSERT_EQ(drawn.size(), ShopLibraryAdminApi::kPageSize);
+
+    // The rest by "load all": every row drawn before is the same widget, the new page's rows join them.
+    view.findChild<QPushButton*>(QStringLiteral("shoplib_catalog_load_all"))->click();
+    ASSERT_TRUE(spinUntil([&] { return p->sortable(); }));
+    settle();
+    for (int i = 0; i < drawn.size(); ++i) ASSERT_EQ(rowOf(i), drawn.at(i).data()) << "row " << i << " drawn again";
+    ASSERT_EQ(p->rows().size(), ShopLibraryAdminApi::kPageSize + 9);
+
+    // Sortable now: the same rows carry the handles, each row once, no chevrons left.
+    ASSERT_NE(view.reorderList(), nullptr);
+    const QList<QWidget*>& handles = view.reorderList()->handles();
+    ASSERT_EQ(handles.size(), p->rows().size());
+    EXPECT_EQ(handles.first()->parentWidget(), drawn.first().data());
+    EXPECT_EQ(handles.last()->objectName(), QStringLiteral("shoplib_catalog_drag_") + QString::number(handles.size() - 1));
+    int rowsShown = 0;
+    for (QWidget* w : view.findChildren<QWidget*>())
+        if (w->objectName().startsWith(QLatin1String("shoplib_catalog_row_"))) ++rowsShown;
+    EXPECT_EQ(rowsShown, p->rows().size());
+    EXPECT_TRUE(view.findChildren<QWidget*>(QStringLiteral("shoplib_row_chevron")).isEmpty());
+
+    // A reload draws the list anew.
+    p->setFilter(category);
+    ASSERT_TRUE(spinUntil([&] { return !p->loading() && p->rows().size() == ShopLibraryAdminApi::kPageSize; }));
+    settle();
+    EXPECT_TRUE(drawn.first().isNull());
+    c->onClose();
+}
+
 }  // namespace shop_library_controller_test_detail
 
 }  // namespace zk::test

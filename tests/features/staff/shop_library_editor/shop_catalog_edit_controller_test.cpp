@@ -12,7 +12,10 @@
 #include "peer/admin_peer.h"
 #include "peer/shop_library_admin_peer.h"
 #include "peer/shop_peer.h"
+#include "support/block_fakes.h"
 #include "support/test_util.h"
+#include "widgets/translate_handle.h"
+#include "widgets/translate_service.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -26,6 +29,19 @@ namespace zk::test {
 namespace shop_catalog_edit_controller_test_detail {
 
 const QString kStaff = QStringLiteral("100000000000000021");
+
+// Machine translations of every catalogue entry: its title in English.
+class FakeTranslate : public TranslateService {
+public:
+    QCoro::Task<std::optional<QMap<QString, QString>>> fetch(int kind, QString id) override {
+        fetched << QString::number(kind) + QLatin1Char(':') + id;
+        co_return QMap<QString, QString>{{QStringLiteral("title"), QStringLiteral("Durian tub")}};
+    }
+    QCoro::Task<bool> remembered(int, QString) override { co_return false; }
+    QCoro::Task<> remember(int, QString) override { co_return; }
+    QCoro::Task<> forget(int, QString) override { co_return; }
+    QStringList fetched;
+};
 
 class ShopCatalogEditTest : public ::testing::Test {
 protected:
@@ -73,6 +89,13 @@ protected:
             co_return leaveAnswer;
         };
         d.done = [this](bool wrote) { closed = wrote; };
+        d.mediaServices = AppBlockServices{&uploads, &platform, nullptr};
+        d.translate = translator;
+        d.uiLang = [this] { return uiLang; };
+        d.needsTranslation = [this](const QString& lang) {
+            asked << lang;
+            return needs;
+        };
         auto c = std::make_unique<ShopCatalogEditController>(std::move(d));
         c->onInit();
         return c;
@@ -100,7 +123,20 @@ protected:
     int dirtyAsked = 0, leaveAsked = 0;
     QStringList questions;
     std::optional<bool> closed;
+    FakeBlockUploads uploads;
+    FakeBlockPlatform platform;
+    FakeTranslate translations;
+    TranslateService* translator = nullptr;
+    QString uiLang = QStringLiteral("en");
+    bool needs = true;
+    QStringList asked;  // the source languages asked about
 };
+
+bool settled(const ShopCatalogEditController& c) {
+    for (const AppEditBlockPtr& b : c.media().blocks().get())
+        if (b->state().get() == AppMediaState::uploading) return false;
+    return true;
+}
 
 TEST(ShopCatalogEditRules, StateOperationsByStateAndTier) {
     struct Case {
@@ -204,6 +240,129 @@ TEST_F(ShopCatalogEditTest, ANewEntryNeedsTitleAndCategoryThenIsStoredAndReloade
     EXPECT_TRUE(c->changed());
     // The single SKU's stored prices come back as the entry's rows.
     EXPECT_EQ(c->refs().rows(), (ShopRefPrices{{"MYR", "9.00"}}));
+}
+
+TEST_F(ShopCatalogEditTest, PicturesUploadAsTheMerchantsDoAndASaveWaitsUntilEveryOneIsStored) {
+    const peer::CatalogPeer::Entry& e = listedEntry();
+    ASSERT_GE(e.pictures.size(), 2);
+    const QString id = e.catalogid;
+    auto c = editor(id);
+    ASSERT_EQ(c->media().blocks().get().size(), e.pictures.size());
+    const QString removed = c->media().blocks().get().first()->key;
+    const QString kept = c->media().blocks().get().at(1)->key;
+
+    // One picture held in its upload: the save is refused and nothing is sent.
+    uploads.gate.held = true;
+    platform.picks = {{QByteArray("jpeg-a")}};
+    await(c->media().addImages());
+    EXPECT_TRUE(c->dirty());
+    await(c->save());
+    EXPECT_EQ(c->formError(), zk::tr(QStringLiteral("shoplib_err_media_busy")));
+    uploads.gate.open();
+    ASSERT_TRUE(spinUntil([&] { return settled(*c); }));
+
+    // A second one fails: still refused, until its retry goes through.
+    uploads.failNames = {QStringLiteral("image.jpg")};
+    platform.picks = {{QByteArray("jpeg-b")}};
+    await(c->media().addImages());
+    ASSERT_TRUE(spinUntil([&] { return settled(*c); }));
+    const AppEditBlockPtr failed = c->media().blocks().get().last();
+    ASSERT_EQ(failed->state().get(), AppMediaState::failed);
+    await(c->save());
+    EXPECT_EQ(c->formError(), zk::tr(QStringLiteral("shoplib_err_media_busy")));
+    EXPECT_TRUE(server.bodies.value(QStringLiteral("/admin/shop/catalog/save")).isEmpty());
+    uploads.failNames.clear();
+    failed->retry();
+    ASSERT_TRUE(spinUntil([&] { return settled(*c); }));
+    ASSERT_EQ(failed->state().get(), AppMediaState::done);
+
+    // Pictures picked past the nine the entry may hold are dropped.
+    platform.picks = {QList<QByteArray>(12, QByteArray("jpeg-c"))};
+    await(c->media().addImages());
+    ASSERT_TRUE(spinUntil([&] { return settled(*c); }));
+    EXPECT_EQ(c->media().imageCount(), ShopCatalogEditController::kMaxImages);
+    const AppEditBlockPtr first = c->media().blocks().get().first();
+    c->media().remove(first);
+
+    for (const FakeBlockUploads::Call& call : uploads.calls) {
+        EXPECT_EQ(call.sort, "shop_priv");
+        EXPECT_TRUE(call.scoped);
+        EXPECT_EQ(call.scope, (QMap<QString, QString>{{QStringLiteral("merchantid"), QStringLiteral("0")}}));
+    }
+    await(c->save());
+    EXPECT_EQ(c->formError(), std::nullopt);
+    const QList<Json>& saves = server.bodies.value(QStringLiteral("/admin/shop/catalog/save"));
+    ASSERT_EQ(saves.size(), 1);
+    const Json& media = saves[0]["doc"]["media"];
+    ASSERT_EQ(int(media.size()), ShopCatalogEditController::kMaxImages - 1);
+    EXPECT_EQ(media[0]["k"], toStd(kept));  // the stored ones in place, less the removed one
+    const Json& added = media[int(e.pictures.size()) - 1];
+    EXPECT_EQ(added["t"], "1");
+    EXPECT_EQ(added["w"], "800");
+    EXPECT_TRUE(QString::fromStdString(added["k"].get<std::string>()).startsWith(QLatin1String("key-image.jpg")));
+    EXPECT_TRUE(QString::fromStdString(added["th"].get<std::string>()).startsWith(QLatin1String("key-thumb.jpg")));
+    EXPECT_EQ(saves[0]["doc"].dump().find(toStd(removed)), std::string::npos);
+
+    // Reloaded: every picture is a stored one, shown from the entry's signed item.
+    ASSERT_EQ(int(c->media().blocks().get().size()), ShopCatalogEditController::kMaxImages - 1);
+    const QString addedKey = QString::fromStdString(added["k"].get<std::string>());
+    ASSERT_TRUE(c->storedMedia(addedKey).has_value());
+    EXPECT_FALSE(c->storedMedia(addedKey)->url.isEmpty());
+    EXPECT_FALSE(c->dirty());
+}
+
+TEST_F(ShopCatalogEditTest, TheTitleIsOfferedTranslatedOnlyWhereTheAppsLanguageLacksIt) {
+    struct Case {
+        const char* why;
+        QString ui;
+        Json title;
+        bool needs, service, offered;
+    };
+    const Json zhOnly{{"zh", "榴莲桶"}};
+    const Case cases[] = {
+        {"the app's language has no title", QStringLiteral("en"), zhOnly, true, true, true},
+        {"the title has the app's language", QStringLiteral("EN"), Json{{"zh", "榴莲桶"}, {"en", "Durian"}}, true, true, false},
+        {"the source language needs no translating", QStringLiteral("en"), zhOnly, false, true, false},
+        {"no translation service", QStringLiteral("en"), zhOnly, true, false, false},
+        {"no locale reads as zh", QString(), zhOnly, true, true, false},
+        {"no locale reads as zh, an English title", QString(), Json{{"en", "Durian"}}, true, true, true},
+    };
+    const QString id = listedEntry().catalogid;
+    for (const Case& k : cases) {
+        shop.catalog.entry(id)->title = k.title;
+        peer::ShopLibraryAdminPeer fresh{&staff, nullptr, &shop.catalog, &shop.clones, &shop.media};
+        std::swap(server, fresh);  // the entry's document is made again from the entry
+        uiLang = k.ui;
+        needs = k.needs;
+        translator = k.service ? &translations : nullptr;
+        auto c = editor(id);
+        ASSERT_TRUE(c->loaded()) << k.why;
+        EXPECT_EQ(c->translation() != nullptr, k.offered) << k.why;
+    }
+    EXPECT_TRUE(editor(QString())->translation() == nullptr) << "a new entry has nothing to translate";
+
+    shop.catalog.entry(id)->title = zhOnly;
+    peer::ShopLibraryAdminPeer fresh{&staff, nullptr, &shop.catalog, &shop.clones, &shop.media};
+    std::swap(server, fresh);
+    uiLang = QStringLiteral("en");
+    needs = true;
+    translator = &translations;
+    asked.clear();
+    auto c = editor(id);
+    ASSERT_NE(c->translation(), nullptr);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("zh")});
+    EXPECT_EQ(c->translatedTitle(), QStringLiteral("榴莲桶"));
+    int drawn = c->changes().get();
+    await(c->translation()->toggle());
+    EXPECT_EQ(translations.fetched, QStringList{QStringLiteral("21:") + id});
+    EXPECT_EQ(c->translatedTitle(), QStringLiteral("Durian tub"));
+    EXPECT_GT(c->changes().get(), drawn) << "the page draws the translation";
+    EXPECT_FALSE(c->dirty()) << "a translation is no edit";
+    // Reloaded after a save: the same offer, not a second one.
+    TranslateHandle* offer = c->translation();
+    c->setTitleText(QStringLiteral("zh"), QStringLiteral("榴莲桶 大"));
+    await(c->save());
+    EXPECT_EQ(c->translation(), offer);
 }
 
 TEST_F(ShopCatalogEditTest, AConflictRereadsTheStoredEntryAndDropsTheEdits) {

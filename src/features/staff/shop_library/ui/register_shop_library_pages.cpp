@@ -184,6 +184,7 @@ void registerShopLibraryPages(std::shared_ptr<ShopLibraryPagesDeps> deps) {
             [deps] {
                 ShopLibraryDeps lib;
                 lib.api = deps->api ? deps->api() : nullptr;
+                if (deps->mediaPorts) lib.mediaPorts = deps->mediaPorts();
                 const DictService* dicts = deps->dicts;
                 lib.pickCatalogFilter = [dicts](bool submissions, AdminCatalogFilter present, ShopLibraryDeps::ChooseCategory choose) {
                     return d::pickCatalogFilter(dicts, submissions, std::move(present), std::move(choose));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "repositories/staff/shop_admin/shop_library_admin_api.h"
+#include "services/shop/media/shop_media_ports.h"
 
 #include <QString>
 
@@ -22,6 +23,7 @@ struct ShopLibraryPagesDeps {
     // The pages other areas fill: the entry editor and the template editor; this area fills the job's.
     ShopLibraryPages* pages = nullptr;
     const DictService* dicts = nullptr;  // category names in the filter sheet
+    std::function<ShopMediaPorts()> mediaPorts;  // the rows' pictures; none: they show their first letter
 };
 
 void registerShopLibraryPages(std::shared_ptr<ShopLibraryPagesDeps> deps);

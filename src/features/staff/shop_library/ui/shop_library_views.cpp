@@ -7,7 +7,7 @@
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/shop/clone/shop_clone_texts.h"
 #include "page_parts/shop/clone/shop_industry_pick.h"
-#include "services/shop/media/ui/shop_media_image.h"
+#include "page_parts/staff/shop_library/ui/shop_lib_entry_parts.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
@@ -129,15 +129,6 @@ QToolButton* dragHandle(const QString& key, QWidget* parent) {
     return h;
 }
 
-BadgeTone catalogStateTone(qint64 state) {
-    switch (state) {
-    case 2: return BadgeTone::success;
-    case 3: return BadgeTone::critical;
-    case 4: return BadgeTone::warn;
-    default: return BadgeTone::neutral;
-    }
-}
-
 QWidget* badgeRow(const QList<AppBadge*>& badges, QWidget* parent) {
     auto* wrap = new QWidget(parent);
     auto* line = new QHBoxLayout(wrap);
@@ -198,37 +189,6 @@ QWidget* orderNotice(const QString& key, const QString& textKey, const QString& 
 
 }  // namespace shop_library_views_detail
 
-QWidget* shopLibMedia(const std::optional<ShopMedia>& media, const QString& catalogid, const QString& title, int size,
-                      std::function<void(bool shown)> onResult, QWidget* parent) {
-    ShopMediaImageArgs a;
-    a.media = media;
-    a.name = title;
-    a.size = size;
-    a.merchantid = QStringLiteral("0");
-    a.productid = catalogid;
-    a.admin = true;
-    a.onResult = std::move(onResult);
-    ShopMediaRef owner;
-    owner.catalog = true;
-    owner.merchantid = QStringLiteral("0");
-    owner.productid = catalogid;
-    owner.admin = true;
-    a.owner = owner;
-    auto* image = new ShopMediaImage(std::move(a), parent);
-    image->setFixedSize(size, size);
-    return image;
-}
-
-QWidget* shopLibCatalogBadges(qint64 state, qint64 tier, qint64 source, QWidget* parent) {
-    namespace d = shop_library_views_detail;
-    QList<AppBadge*> badges;
-    badges << new AppBadge(zk::tr(QStringLiteral("shoplib_state_") + QString::number(state)), d::catalogStateTone(state));
-    badges << (tier == 1 ? new AppBadge(zk::tr(QStringLiteral("shoplib_tier_1")), BadgeTone::primary)
-                         : new AppBadge(zk::tr(QStringLiteral("shoplib_tier_2")), BadgeTone::neutral));
-    if (source == 2) badges << new AppBadge(zk::tr(QStringLiteral("shoplib_source_2")), BadgeTone::neutral);
-    return d::badgeRow(badges, parent);
-}
-
 // ---- the catalogue panes
 
 ShopLibCatalogPaneView::ShopLibCatalogPaneView(ShopLibCatalogPane* pane, QWidget* parent)
@@ -284,6 +244,7 @@ void ShopLibCatalogPaneView::rebuildNotice() {
 void ShopLibCatalogPaneView::moved(int from, int to) {
     if (!m_reorder) return rebuild();
     m_reorder->moveRow(from, to);
+    if (from >= 0 && to >= 0 && from < m_rows.size() && to < m_rows.size()) m_rows.move(from, to);
     const QString pre = m_pane->prefix() + QStringLiteral("_drag_");
     const QList<QWidget*>& handles = m_reorder->handles();
     for (int i = std::min(from, to); i <= std::max(from, to) && i < handles.size(); ++i)
@@ -291,12 +252,126 @@ void ShopLibCatalogPaneView::moved(int from, int to) {
     rebuildNotice();
 }
 
+void ShopLibCatalogPaneView::rebuildFooter() {
+    if (!m_footer) return;
+    clearLayoutLater(m_footer);
+    ShopLibCatalogPane* p = m_pane;
+    const QString pre = p->prefix();
+    shop_library_views_detail::footer(m_footer, p->failed(), p->errorText(), p->hasMore(), p->loading(),
+                                      pre + QStringLiteral("_more"), pre + QStringLiteral("_error"),
+                                      [p] { p->launch(p->load(false)); });
+}
+
+void ShopLibCatalogPaneView::addRows(int from, bool sortable, bool opens) {
+    const int count = int(m_pane->rows().size());
+    if (from >= count) return;
+    if (sortable) {
+        for (int i = from; i < count; ++i) addRow(i, true, opens, nullptr);
+        return;
+    }
+    // A page's rows join the column as one block: the blocks above keep their layout.
+    auto* block = new QWidget(m_list);
+    auto* box = new QVBoxLayout(block);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    for (int i = from; i < count; ++i) addRow(i, false, opens, box);
+    m_plainBox->addWidget(block);
+}
+
+void ShopLibCatalogPaneView::addRow(int i, bool sortable, bool opens, QVBoxLayout* block) {
+    namespace d = shop_library_views_detail;
+    ShopLibCatalogPane* p = m_pane;
+    const QString pre = p->prefix();
+    const AdminCatalogRow& r = p->rows().at(i);
+    const QString id = r.item.catalogid;
+    QHBoxLayout* line = nullptr;
+    std::function<void()> tap;
+    if (opens) tap = [p, id] { p->launch(p->open(id)); };
+    QWidget* row = d::rowFrame(pre + QStringLiteral("_row_") + id, tap, block ? block->parentWidget() : m_list.data(), &line);
+    line->addWidget(shopLibMedia(r.item.cover, id, r.item.title, 40, p->deps().mediaPorts, {}, row));
+    const QString info = zk::tr(QStringLiteral("shoplib_row_line"), {{QStringLiteral("uses"), QString::number(r.item.uses)},
+                                                                     {QStringLiteral("reports"), QString::number(r.reports)},
+                                                                     {QStringLiteral("t"), d::timeOr(r.updated)}});
+    line->addWidget(d::rowText(r.item.title, shopLibCatalogBadges(r.state, r.item.tier, r.source), info, row), 1);
+    m_rows.append(row);
+    if (sortable) {
+        auto* item = new QWidget(m_list);
+        item->setObjectName(pre + QStringLiteral("_item_") + id);
+        auto* itemBox = new QVBoxLayout(item);
+        itemBox->setContentsMargins(0, 0, 0, 0);
+        itemBox->addWidget(row);
+        QToolButton* handle = d::dragHandle(pre + QStringLiteral("_drag_") + QString::number(i), row);
+        line->addWidget(handle);
+        m_reorder->addRow(item, handle);
+    } else {
+        if (opens) {
+            QWidget* mark = d::chevron(row);
+            mark->setObjectName(QStringLiteral("shoplib_row_chevron"));
+            line->addWidget(mark);
+        }
+        if (i > 0) block->addWidget(d::divider(block->parentWidget()));
+        block->addWidget(row);
+    }
+}
+
+void ShopLibCatalogPaneView::toSortable() {
+    namespace d = shop_library_views_detail;
+    ShopLibCatalogPane* p = m_pane;
+    const QString pre = p->prefix();
+    QWidget* old = m_list;
+    m_reorder = new AppReorderList([p](int from, int to) { p->move(from, to); }, m_body->parentWidget());
+    m_reorder->setObjectName(pre + QStringLiteral("_list"));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        QWidget* row = m_rows.at(i);
+        if (QWidget* mark = row->findChild<QWidget*>(QStringLiteral("shoplib_row_chevron"), Qt::FindDirectChildrenOnly))
+            delete mark;
+        auto* item = new QWidget(m_reorder);
+        item->setObjectName(pre + QStringLiteral("_item_") + p->rows().at(i).item.catalogid);
+        auto* itemBox = new QVBoxLayout(item);
+        itemBox->setContentsMargins(0, 0, 0, 0);
+        itemBox->addWidget(row);
+        row->show();
+        QToolButton* handle = d::dragHandle(pre + QStringLiteral("_drag_") + QString::number(i), row);
+        if (auto* line = qobject_cast<QHBoxLayout*>(row->layout())) line->addWidget(handle);
+        m_reorder->addRow(item, handle);
+    }
+    // The plain column goes with its dividers; its rows live on in the sortable list.
+    delete m_body->replaceWidget(old, m_reorder);
+    old->hide();
+    old->deleteLater();
+    m_list = m_reorder;
+    m_plainBox = nullptr;
+}
+
+bool ShopLibCatalogPaneView::grow() {
+    ShopLibCatalogPane* p = m_pane;
+    const QList<AdminCatalogRow>& rows = p->rows();
+    const bool sortable = p->sortable();
+    const bool opens = static_cast<bool>(p->deps().openCatalog);
+    if (!p->loaded() || rows.isEmpty() || !m_list || !m_footer || m_drawnEpoch != p->rowsEpoch() ||
+        m_rows.size() > rows.size() || opens != m_drawnOpens || (m_drawnSortable && !sortable))
+        return false;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (!m_rows.at(i) || m_rows.at(i)->objectName() != p->prefix() + QStringLiteral("_row_") + rows.at(i).item.catalogid)
+            return false;
+    if (sortable && !m_drawnSortable) toSortable();
+    m_drawnSortable = sortable;
+    addRows(int(m_rows.size()), sortable, opens);
+    rebuildFooter();
+    return true;
+}
+
 void ShopLibCatalogPaneView::rebuild() {
     namespace d = shop_library_views_detail;
     m_search->setFilterCount(m_pane->filterCount());
     rebuildNotice();
+    if (grow()) return;
     clearLayoutLater(m_body);
     m_reorder = nullptr;
+    m_list = nullptr;
+    m_plainBox = nullptr;
+    m_footer = nullptr;
+    m_rows.clear();
     QWidget* host = m_body->parentWidget();
     ShopLibCatalogPane* p = m_pane;
     const QString pre = p->prefix();
@@ -320,50 +395,28 @@ void ShopLibCatalogPaneView::rebuild() {
     }
     const bool sortable = p->sortable();
     const bool opens = static_cast<bool>(p->deps().openCatalog);
-    QWidget* list = nullptr;
-    QVBoxLayout* plainBox = nullptr;
     if (sortable) {
         m_reorder = new AppReorderList([p](int from, int to) { p->move(from, to); }, host);
-        list = m_reorder;
+        m_list = m_reorder;
     } else {
-        list = new QWidget(host);
-        plainBox = new QVBoxLayout(list);
-        plainBox->setContentsMargins(0, 0, 0, 0);
-        plainBox->setSpacing(0);
+        m_list = new QWidget(host);
+        m_plainBox = new QVBoxLayout(m_list);
+        m_plainBox->setContentsMargins(0, 0, 0, 0);
+        m_plainBox->setSpacing(0);
     }
-    list->setObjectName(pre + QStringLiteral("_list"));
-    const QList<AdminCatalogRow>& rows = p->rows();
-    for (int i = 0; i < rows.size(); ++i) {
-        const AdminCatalogRow& r = rows.at(i);
-        const QString id = r.item.catalogid;
-        QHBoxLayout* line = nullptr;
-        std::function<void()> tap;
-        if (opens) tap = [p, id] { p->launch(p->open(id)); };
-        QWidget* row = d::rowFrame(pre + QStringLiteral("_row_") + id, tap, list, &line);
-        line->addWidget(shopLibMedia(r.item.cover, id, r.item.title, 40, {}, row));
-        const QString info = zk::tr(QStringLiteral("shoplib_row_line"), {{QStringLiteral("uses"), QString::number(r.item.uses)},
-                                                                         {QStringLiteral("reports"), QString::number(r.reports)},
-                                                                         {QStringLiteral("t"), d::timeOr(r.updated)}});
-        line->addWidget(d::rowText(r.item.title, shopLibCatalogBadges(r.state, r.item.tier, r.source), info, row), 1);
-        if (sortable) {
-            auto* item = new QWidget(list);
-            item->setObjectName(pre + QStringLiteral("_item_") + id);
-            auto* itemBox = new QVBoxLayout(item);
-            itemBox->setContentsMargins(0, 0, 0, 0);
-            itemBox->addWidget(row);
-            QToolButton* handle = d::dragHandle(pre + QStringLiteral("_drag_") + QString::number(i), row);
-            line->addWidget(handle);
-            m_reorder->addRow(item, handle);
-        } else {
-            if (opens) line->addWidget(d::chevron(row));
-            if (i > 0) plainBox->addWidget(d::divider(list));
-            plainBox->addWidget(row);
-        }
-    }
-    m_body->addWidget(list);
-    d::footer(m_body, p->failed(), p->errorText(), p->hasMore(), p->loading(), pre + QStringLiteral("_more"),
-              pre + QStringLiteral("_error"), [p] { p->launch(p->load(false)); });
+    m_list->setObjectName(pre + QStringLiteral("_list"));
+    addRows(0, sortable, opens);
+    m_body->addWidget(m_list);
+    auto* footerHost = new QWidget(host);
+    m_footer = new QVBoxLayout(footerHost);
+    m_footer->setContentsMargins(0, 0, 0, 0);
+    m_footer->setSpacing(0);
+    m_body->addWidget(footerHost);
+    rebuildFooter();
     m_body->addStretch(1);
+    m_drawnEpoch = p->rowsEpoch();
+    m_drawnSortable = sortable;
+    m_drawnOpens = opens;
 }
 
 // ---- the industry pane

@@ -1,10 +1,8 @@
 // The library page's views: the bar with its add button, the tab strip and a
 // stack holding each pane's view from the first choice of its tab on (so its
-// scroll, filter and pages stay), and the three kinds of pane. The catalogue
-// entry's picture and badges are drawn here for the rows.
+// scroll, filter and pages stay), and the three kinds of pane.
 #pragma once
 
-#include "models/shop/common/shop_media.h"
 #include "widgets/ui/app_reorder_list.h"
 
 #include <QPointer>
@@ -26,12 +24,6 @@ class ShopLibClonePane;
 class ShopLibIndustryPane;
 class ShopLibraryController;
 
-// The picture of a catalogue entry for staff, signed through the library's staff path.
-QWidget* shopLibMedia(const std::optional<ShopMedia>& media, const QString& catalogid, const QString& title, int size,
-                      std::function<void(bool shown)> onResult = {}, QWidget* parent = nullptr);
-// The state, the tier and (a merchant's submission) the source, in a row.
-QWidget* shopLibCatalogBadges(qint64 state, qint64 tier, qint64 source, QWidget* parent = nullptr);
-
 class ShopLibCatalogPaneView : public QWidget {
     Q_OBJECT
 public:
@@ -41,7 +33,14 @@ public:
 
 private:
     void rebuild();
+    // The rows drawn for this epoch stay: only the ones after them are added, and a
+    // list that became sortable takes the same row widgets with their handles.
+    bool grow();
+    void toSortable();
+    void addRows(int from, bool sortable, bool opens);
+    void addRow(int index, bool sortable, bool opens, QVBoxLayout* block);
     void rebuildNotice();
+    void rebuildFooter();
     void moved(int from, int to);
 
     ShopLibCatalogPane* m_pane;
@@ -49,7 +48,13 @@ private:
     QVBoxLayout* m_notice = nullptr;
     QVBoxLayout* m_body = nullptr;
     QPointer<AppReorderList> m_reorder;
-    bool m_moving = false;
+    QPointer<QWidget> m_list;
+    QPointer<QVBoxLayout> m_plainBox;
+    QPointer<QVBoxLayout> m_footer;
+    QList<QPointer<QWidget>> m_rows;  // the row widgets as drawn, in the pane's order
+    quint64 m_drawnEpoch = 0;
+    bool m_drawnSortable = false;
+    bool m_drawnOpens = false;
 };
 
 class ShopLibIndustryPaneView : public QWidget {

@@ -32,6 +32,9 @@ QCoro::Task<bool> openShopCatalogEditor(std::shared_ptr<const ShopCatalogEditorP
         deps.confirm = ports->confirm;
         deps.confirmLeave = ports->confirmLeave;
         deps.editSkuRefs = ports->editSkuRefs;
+        deps.translate = ports->translate;
+        deps.uiLang = ports->uiLang;
+        deps.needsTranslation = ports->needsTranslation;
     }
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("shoplib_cat_editor"));

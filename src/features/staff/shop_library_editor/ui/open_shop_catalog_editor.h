@@ -1,9 +1,10 @@
 // Pushes the catalogue entry editor as a full page. What it needs of the
 // shop besides the library client comes from start-up: the category
-// templates, the category names and the picture of a stored media key.
+// templates, the category names and where pictures load.
 #pragma once
 
 #include "features/staff/shop_library_editor/shop_catalog_edit_controller.h"
+#include "page_parts/staff/shop_library/ui/shop_lib_entry_parts.h"
 
 #include <QString>
 #include <QWidget>
@@ -22,8 +23,8 @@ struct ShopCatalogEditorPorts {
     std::function<QString(QString category)> categoryName;
     // The dictionary pick of a category; none when left.
     std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString current)> pickCategory;
-    // An entry's stored picture, signed for staff.
-    std::function<QWidget*(const QString& catalogid, const ShopMedia& media, QWidget* parent)> imageOf;
+    // Where the entry's pictures load and are signed for staff.
+    std::function<ShopMediaPorts()> mediaPorts;
     // The product forms offered: code and text, in order.
     std::function<QList<std::pair<QString, QString>>()> formOptions;
     // The questions and the SKU's reference-price sheet, as the controller awaits them.
@@ -31,6 +32,10 @@ struct ShopCatalogEditorPorts {
     std::function<QCoro::Task<bool>(ShopCatQuestion)> confirm;
     std::function<QCoro::Task<bool>()> confirmLeave;
     ShopSkuRefsEdit editSkuRefs;
+    // The title's translation offer (none: not offered).
+    TranslateService* translate = nullptr;
+    std::function<QString()> uiLang;
+    std::function<bool(const QString& lang)> needsTranslation;
 };
 
 struct ShopCatalogEditorOpen {

@@ -4,8 +4,11 @@
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/shop/editing/ui/shop_attr_field.h"
+#include "page_parts/shop/editing/ui/shop_media_grid.h"
 #include "page_parts/shop/editing/ui/shop_spec_matrix.h"
+#include "page_parts/staff/shop_library/ui/shop_lib_entry_parts.h"
 #include "widgets/text_controller.h"
+#include "widgets/translate_handle.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
@@ -14,6 +17,7 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/app_translate_bar.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
@@ -244,10 +248,9 @@ QWidget* ShopCatalogEditView::sourceCard() {
     auto* card = new AppFormCard({}, QMargins(16, 16, 16, 16), m_body->parentWidget());
     card->setObjectName(QStringLiteral("shoplib_cat_source"));
     const auto dash = [](const QString& s) { return s.isEmpty() ? QStringLiteral("\u2014") : s; };
-    card->addChild(d::infoRow(zk::tr(QStringLiteral("shoplib_state")),
-                              zk::tr(QStringLiteral("shoplib_state_") + QString::number(e.state())) + QStringLiteral(" \u00b7 ") +
-                                  zk::tr(QStringLiteral("shoplib_tier_") + QString::number(e.detail().item.tier)),
-                              QStringLiteral("shoplib_cat_badges"), card));
+    QWidget* badges = shopLibCatalogBadges(e.state(), e.detail().item.tier, e.source(), card);
+    badges->setObjectName(QStringLiteral("shoplib_cat_badges"));
+    card->addChild(badges);
     card->addChild(d::infoRow(zk::tr(QStringLiteral("shoplib_source")),
                               zk::tr(QStringLiteral("shoplib_source_") + QString::number(e.source())), {}, card));
     if (e.source() == 2) {
@@ -294,6 +297,16 @@ QWidget* ShopCatalogEditView::contentCard() {
                                      zk::tr(QStringLiteral("shoplib_lang_") + code),
                                  c->subtitleText(code), [c, code](QString t) { c->setSubtitleText(code, t); },
                                  ShopCatalogEditController::kTitleMax));
+    if (TranslateHandle* handle = c->translation()) {
+        auto* bar = new AppTranslateBar(handle, QMargins(0, 4, 0, 4), card);
+        bar->setObjectName(QStringLiteral("shoplib_cat_translate"));
+        card->addChild(bar);
+        if (handle->showing().get()) {
+            auto* line = d::plain(c->translatedTitle(), card);
+            line->setObjectName(QStringLiteral("shoplib_cat_translated"));
+            card->addChild(line);
+        }
+    }
     const QString cat = c->category();
     const QString name = cat.isEmpty() ? QString() : (m_ports && m_ports->categoryName ? m_ports->categoryName(cat) : QString());
     auto* pick = d::button(cat.isEmpty() ? zk::tr(QStringLiteral("shoplib_category_pick")) : (name.isEmpty() ? cat : name),
@@ -310,29 +323,24 @@ QWidget* ShopCatalogEditView::mediaCard() {
     namespace d = shop_catalog_edit_view_detail;
     ShopCatalogEditController* c = m_controller;
     auto* card = new AppFormCard({}, QMargins(16, 16, 16, 16), m_body->parentWidget());
-    auto* grid = new QWidget(card);
+    QPointer<ShopCatalogEditController> guard = c;
+    std::shared_ptr<const ShopCatalogEditorPorts> ports = m_ports;
+    // A stored block shows the loaded item (signed for staff); a new one its own key once uploaded.
+    AppBlockMediaBuilder imageOf = [guard, ports](QWidget* parent, const AppEditBlockPtr& block, const QString& thumb) -> QWidget* {
+        if (!guard) return nullptr;
+        ShopMedia m;
+        if (const std::optional<ShopMedia> stored = guard->storedMedia(block->key)) {
+            m = *stored;
+        } else {
+            m.k = block->key;
+            m.t = block->isVideo() ? 2 : 1;
+            m.th = thumb;
+        }
+        const ShopMediaPorts media = ports && ports->mediaPorts ? ports->mediaPorts() : ShopMediaPorts{};
+        return shopLibMedia(m, guard->catalogid(), QString(), 88, media, {}, parent);
+    };
+    auto* grid = new ShopMediaGrid(c->media(), std::move(imageOf), std::nullopt, {}, card);
     grid->setObjectName(QStringLiteral("shoplib_cat_media_grid"));
-    auto* row = new QHBoxLayout(grid);
-    row->setContentsMargins(0, 0, 0, 0);
-    const QList<Json>& media = c->media();
-    for (int i = 0; i < media.size(); ++i) {
-        auto* tile = new QWidget(grid);
-        tile->setObjectName(QStringLiteral("shoplib_media_") + QString::number(i));
-        auto* tcol = new QVBoxLayout(tile);
-        tcol->setContentsMargins(0, 0, 0, 0);
-        const ShopMedia m = ShopMedia::fromJson(media.at(i));
-        QWidget* image = m_ports && m_ports->imageOf ? m_ports->imageOf(c->catalogid(), m, tile) : nullptr;
-        if (!image) image = d::muted(m.k, tile);
-        image->setFixedSize(88, 88);
-        tcol->addWidget(image);
-        auto* remove = d::button(QStringLiteral("\u00d7"), QStringLiteral("shoplib_media_del_") + QString::number(i),
-                                 !c->readOnly(), tile);
-        remove->setToolTip(zk::tr(QStringLiteral("delete")));
-        QObject::connect(remove, &QPushButton::clicked, c, [c, i] { c->removeMedia(i); });
-        tcol->addWidget(remove);
-        row->addWidget(tile);
-    }
-    row->addStretch(1);
     card->addChild(grid);
     card->addChild(d::muted(zk::tr(QStringLiteral("shoplib_media_hint")), card));
     return card;

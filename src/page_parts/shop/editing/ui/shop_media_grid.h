@@ -6,7 +6,7 @@
 // "shop_media_error".
 #pragma once
 
-#include "features/shop/editing/shop_edit_sec_media.h"
+#include "page_parts/shop/editing/shop_media_grid_model.h"
 #include "widgets/ui/app_block_editor.h"
 
 #include <QWidget>

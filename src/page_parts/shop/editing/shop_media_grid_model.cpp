@@ -1,4 +1,4 @@
-#include "features/shop/editing/shop_edit_sec_media.h"
+#include "page_parts/shop/editing/shop_media_grid_model.h"
 
 #include "core/uncaught_error.h"
 #include "models/shop/common/shop_read.h"

@@ -1,6 +1,6 @@
-// The media strip: the picture count against the set-up, the add tile gone
+// The media grid: the picture count against the set-up, the add tile gone
 // at the limit, and an image attribute's value both ways.
-#include "features/shop/editing/ui/shop_edit_sec_media_view.h"
+#include "page_parts/shop/editing/ui/shop_media_grid.h"
 
 #include "support/block_fakes.h"
 #include "support/test_util.h"
@@ -12,7 +12,7 @@
 
 namespace zk::test {
 
-class ShopEditSecMediaTest : public ::testing::Test {
+class ShopMediaGridTest : public ::testing::Test {
 protected:
     std::unique_ptr<AppBlockEditing> make(int maxImages) {
         AppBlockSetup s;
@@ -24,7 +24,7 @@ protected:
     FakeBlockPlatform platform;
 };
 
-TEST_F(ShopEditSecMediaTest, CountShowsPicturesOverTheLimitAndTheAddTileGoesAtIt) {
+TEST_F(ShopMediaGridTest, CountShowsPicturesOverTheLimitAndTheAddTileGoesAtIt) {
     auto editing = make(2);
     QMap<QString, ShopMedia> known;
     shopEditSeedImages(*editing, Json::array({Json{{"k", "a"}, {"t", 1}, {"th", "a_t"}, {"w", 10}, {"h", 20}}}), known);
@@ -44,7 +44,7 @@ TEST_F(ShopEditSecMediaTest, CountShowsPicturesOverTheLimitAndTheAddTileGoesAtIt
     EXPECT_EQ(shopEditImagesValue(*editing).size(), 2u);
 }
 
-TEST_F(ShopEditSecMediaTest, ImageValueSeedsOnceAndWritesFinishedPicturesOnly) {
+TEST_F(ShopMediaGridTest, ImageValueSeedsOnceAndWritesFinishedPicturesOnly) {
     auto editing = make(9);
     QMap<QString, ShopMedia> known;
     const Json value = Json::array({Json{{"k", "a"}, {"t", 1}, {"th", "a_t"}, {"w", 10}, {"h", 20}}, Json{{"k", ""}}, "x"});

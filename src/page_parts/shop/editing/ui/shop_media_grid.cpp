@@ -1,4 +1,4 @@
-#include "features/shop/editing/ui/shop_edit_sec_media_view.h"
+#include "page_parts/shop/editing/ui/shop_media_grid.h"
 
 #include "core/translator.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
@@ -14,7 +14,7 @@
 
 namespace zk {
 
-namespace shop_edit_sec_media_view_detail {
+namespace shop_media_grid_detail {
 
 QToolButton* addTile(const QString& key, const QString& tip, AppIcon icon, std::function<void()> onTap) {
     auto* b = new QToolButton;
@@ -28,9 +28,9 @@ QToolButton* addTile(const QString& key, const QString& tip, AppIcon icon, std::
     return b;
 }
 
-}  // namespace shop_edit_sec_media_view_detail
+}  // namespace shop_media_grid_detail
 
-namespace mvd = shop_edit_sec_media_view_detail;
+namespace mvd = shop_media_grid_detail;
 
 ShopMediaGrid::ShopMediaGrid(AppBlockEditing& editing, AppBlockMediaBuilder imageOf, std::optional<QString> error,
                              std::function<void()> changed, QWidget* parent)
