@@ -93,7 +93,8 @@ TEST_F(AdminNewsWiringTest, AnArticleApprovedFromThePreviewIsInTheFeedOneRejecte
     const QString key = QStringLiteral("review-") + id;
     ASSERT_NE(shown<QWidget>(key, 15000), nullptr);
     EXPECT_FALSE(inFeed(id));
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("app_tab_2"), 0), nullptr) << "no reports pane given: no reports tab";
+    // The user reports pane is the second tab, the words the third.
+    EXPECT_NE(shown<QWidget>(QStringLiteral("app_tab_2"), 0), nullptr);
     // Five pictures and a video: the cover first, then three thumbnails.
     const QString albumKey = QStringLiteral("review-") + album;
     ASSERT_NE(shown<QWidget>(albumKey + QStringLiteral("-video"), 15000), nullptr);
@@ -149,7 +150,7 @@ TEST_F(AdminNewsWiringTest, AnArticleApprovedFromThePreviewIsInTheFeedOneRejecte
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("review-") + spam, 0) == nullptr; }, 15000));
 
     // The words tab: a new block word, then an article holding it is refused.
-    auto* wordsTab = shown<QAbstractButton>(QStringLiteral("app_tab_1"));
+    auto* wordsTab = shown<QAbstractButton>(QStringLiteral("app_tab_2"));
     ASSERT_NE(wordsTab, nullptr);
     wordsTab->click();
     auto* add = enabled<QAbstractButton>(QStringLiteral("word-add"), 15000);

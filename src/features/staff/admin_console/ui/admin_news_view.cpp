@@ -241,17 +241,17 @@ AdminNewsView::AdminNewsView(AdminNewsController& controller, AdminNewsViewParts
     FeatureGate::watch(appbar, [actions, actionsNow] { actions->set(actionsNow()); });
     col->addWidget(appbar);
     // The tabs in order; the reports tab only when a pane is given.
-    struct Tab {
+    struct NewsTab {
         QString label;
         std::function<QWidget*(QWidget*)> make;
     };
-    auto tabs = std::make_shared<QList<Tab>>();
+    auto tabs = std::make_shared<QList<NewsTab>>();
     AdminNewsController* c = &controller;
     tabs->append({zk::tr(QStringLiteral("admin_tab_review")), [c, parts](QWidget*) { return d::reviewTab(c, parts); }});
     if (parts.reportsPane) tabs->append({zk::tr(QStringLiteral("admin_tab_reports")), parts.reportsPane});
     tabs->append({zk::tr(QStringLiteral("admin_tab_words")), [c](QWidget*) -> QWidget* { return new AdminWordsTab(c->words()); }});
     QStringList labels;
-    for (const Tab& t : *tabs) labels << t.label;
+    for (const NewsTab& t : *tabs) labels << t.label;
     auto* stack = new QStackedWidget;
     stack->setObjectName(QStringLiteral("admin_news_tabs"));
     auto made = std::make_shared<QList<QPointer<QWidget>>>();
