@@ -21,6 +21,7 @@
 #include "peer/flow_peer.h"
 #include "peer/flow_peer_forms.h"
 #include "peer/im_http_peer.h"
+#include "peer/kyc_review_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
 #include "routing/app_pages.h"
@@ -68,6 +69,7 @@ protected:
         peer::FlowFormsPeer::seedDesk(flow, QString::fromLatin1(kFormsFilerSn));
         flow.install(peer);
         forms.install(peer);
+        kycReviews.install(peer);
         im.install(peer);
         imHttp.install(peer);
         keys.install(peer);
@@ -160,6 +162,7 @@ protected:
     peer::AdminPeer admin;
     peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::FlowFormsPeer forms{&admin};
+    peer::KycReviewPeer kycReviews{&admin, nullptr, &flow};  // serves no submission of this desk
     peer::ImPeer im;
     peer::ImHttpPeer imHttp;
     peer::ImKeysPeer keys;
@@ -291,7 +294,7 @@ TEST_F(FlowFormsWiringTest, ReviewGatesHoldApproveUntilTheirCheckIsDone) {
         return b && !b->isEnabled() && ticked && !ticked->isChecked();
     }, 10000));
 
-    // The KYC review whose submission this peer does not serve: its privacy notice and load failure, approve off.
+    // The KYC review whose submission the peer does not know: its privacy notice and load failure, approve off.
     open(kyc);
     ASSERT_NE(approveButton(), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("admin_kyc_watch_notice"), 5000), nullptr);

@@ -76,6 +76,10 @@ protected:
         view->show();
         return view;
     }
+    // A picture of the view, kept where ZK_TEST_SHOTS names.
+    static void shot(QWidget& w, const char* name) {
+        if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) w.grab().save(shotPath(QString::fromLatin1(name)));
+    }
     // Paints until the gate settles on the key ("" for no gate).
     bool gateBecomes(KycReviewView& view, const QString& key) {
         return spinUntil([&] {
@@ -100,7 +104,15 @@ TEST_F(KycReviewViewTest, ApproveUnlocksOncePhotosShowAndEveryBufferIsZerosAfter
     using namespace kyc_review_view_test;
     auto view = make();
     EXPECT_EQ(holds, 1);
+    shot(*view, "admin-kyc-loading");
     ASSERT_TRUE(gateBecomes(*view, QString()));
+    shot(*view, "admin-kyc-loaded");
+    if (ShopPrivateImageViewer* viewer = view->tile(KycFileSlot::Front)->openViewer()) {
+        EXPECT_EQ(viewer->objectName(), QStringLiteral("admin_kyc_viewer"));
+        EXPECT_TRUE(viewer->hasImage());
+        QCoreApplication::processEvents();
+        shot(*viewer, "admin-kyc-viewer");
+    }
     QList<QByteArray> buffers;
     for (KycFileSlot slot : kKycFileSlots) {
         ShopPrivateImage* tile = view->tile(slot);
@@ -139,6 +151,7 @@ TEST_F(KycReviewViewTest, GateFollowsTheSubmission) {
         auto view = make();
         ASSERT_TRUE(gateBecomes(*view, QString::fromUtf8(c.gate)));
         if (c.noneSlot) EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("admin_kyc_img_none_") + c.noneSlot));
+        if (QString::fromUtf8(c.gate) == QLatin1String("admin_kyc_approve_missing")) shot(*view, "admin-kyc-missing");
         for (const QString& t : c.failing) {
             const QString slot = t.mid(4);
             EXPECT_TRUE(spinUntil([&] { return view->findChild<QWidget*>(QStringLiteral("admin_kyc_img_retry_") + slot); }));
@@ -177,6 +190,7 @@ TEST_F(KycReviewViewTest, AChangedSubmissionGoesStaleAndReloadsWhileOtherFailure
     EXPECT_EQ(host.reloads, 1);
     EXPECT_TRUE(allZeros(shown)) << "the photos go with the stale submission";
     EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("admin_kyc_retry")));
+    shot(*view, "admin-kyc-stale");
 
     // The gate stays stale while the next load runs, and clears once it succeeds.
     serveDetail(detailOf(1, {"front", "back", "face"}, 2));

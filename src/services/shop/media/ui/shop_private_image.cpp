@@ -193,6 +193,12 @@ ShopPrivateImageViewer::~ShopPrivateImageViewer() {
     m_image = QImage();
 }
 
+void ShopPrivateImageViewer::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The view's viewport has its size only once shown: fitting before that scales to nothing.
+    fit();
+}
+
 void ShopPrivateImageViewer::fit() {
     if (parentWidget()) setGeometry(parentWidget()->rect());
     m_view->setGeometry(rect());

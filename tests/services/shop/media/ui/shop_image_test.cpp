@@ -75,6 +75,9 @@ TEST(ShopPrivateImageTest, AGoneTileLeavesItsBufferAllZeros) {
     ShopPrivateImageViewer* viewer = tile->openViewer();
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->hasImage());
+    // Fitted to the window it covers: the picture spans the view's width.
+    const QRect fitted = viewer->view()->mapFromScene(viewer->view()->scene()->itemsBoundingRect()).boundingRect();
+    EXPECT_GE(fitted.width(), viewer->view()->viewport()->width() * 9 / 10) << fitted.width();
     EXPECT_EQ(viewer->objectName(), "claim_viewer");
     EXPECT_EQ(viewer->view()->accessibleName(), "proof");
     delete tile;
