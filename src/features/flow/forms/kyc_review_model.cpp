@@ -25,6 +25,10 @@ void KycReviewModel::start() {
     if (m_open) runDetached(load(), QStringLiteral("kyc review load"));
 }
 
+void KycReviewModel::retry() { runDetached(load(), QStringLiteral("kyc review retry")); }
+
+void KycReviewModel::retryPhotos() { runDetached(retryFiles(), QStringLiteral("kyc review photos")); }
+
 void KycReviewModel::setImages(const AdminKycDetail& detail) {
     m_images.clear();
     for (KycFileSlot slot : kKycFileSlots) {
@@ -88,7 +92,7 @@ void KycReviewModel::goStale(const std::exception& error) {
     m_error = std::current_exception();
     m_stale = true;
     Q_EMIT changed();
-    Q_EMIT reloadInstance();
+    if (m_reloadInstance) runDetached(m_reloadInstance(), QStringLiteral("kyc review instance"));
 }
 
 QCoro::Task<> KycReviewModel::retryFiles() {

@@ -51,6 +51,11 @@ public:
 
     // The first load, when the instance is open.
     void start();
+    // The view's intents: load again, fetch the failed photos again.
+    void retry();
+    void retryPhotos();
+    // How the page reads the instance again once the submission changed under the review.
+    void setReloadInstance(std::function<QCoro::Task<>()> reload) { m_reloadInstance = std::move(reload); }
     QCoro::Task<> load();
     // Fresh tokens for every failed photo; a changed submission goes stale.
     QCoro::Task<> retryFiles();
@@ -66,8 +71,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // The submission changed under the review: the page reads the instance again.
-    void reloadInstance();
 
 private:
     void goStale(const std::exception& error);
@@ -84,6 +87,7 @@ private:
     QMap<KycFileSlot, Image> m_images;
     quint64 m_serials = 0;
     LoadGeneration m_gen;
+    std::function<QCoro::Task<>()> m_reloadInstance;
 };
 
 }  // namespace zk

@@ -1,7 +1,6 @@
 #include "features/flow/forms/ui/kyc_review_view.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/flow/forms/ui/form_parts.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
 #include "services/flow/engine/ui/flow_form_editor.h"
@@ -25,6 +24,7 @@ constexpr int kPhotoWidth = 320;
 
 QLabel* line(const QString& text, int px, const QString& key = {}, bool faint = false) {
     auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
     f.setPixelSize(px);
     l->setFont(f);
@@ -67,7 +67,7 @@ KycReviewView::KycReviewView(KycReviewModel* model, FlowDetailHost& host, const 
         rebuild();
         gate();
     });
-    connect(m_model, &KycReviewModel::reloadInstance, this, [this] { runDetached(m_host.load(), QStringLiteral("kyc review instance")); });
+    m_model->setReloadInstance([&host] { return host.load(); });
     QPointer<KycReviewModel> m(m_model);
     host.watchActFailures(this, [m](const QString& key) {
         if (m) m->actFailed(key);
@@ -142,7 +142,7 @@ void KycReviewView::rebuild() {
         a.message = m_model->errorText().value_or(zk::tr(QStringLiteral("msg_load_failed")));
         QPointer<KycReviewModel> m(m_model);
         a.onRetry = [m] {
-            if (m) runDetached(m->load(), QStringLiteral("kyc review retry"));
+            if (m) m->retry();
         };
         a.messageKey = QStringLiteral("admin_kyc_error");
         a.retryKey = QStringLiteral("admin_kyc_retry");
@@ -216,7 +216,7 @@ QWidget* KycReviewView::photo(KycFileSlot slot, const QString& labelKey, double 
         a.compact = true;
         QPointer<KycReviewModel> m(m_model);
         a.onRetry = [m] {
-            if (m) runDetached(m->retryFiles(), QStringLiteral("kyc review photos"));
+            if (m) m->retryPhotos();
         };
         a.messageKey = QStringLiteral("admin_kyc_img_failed_") + name;
         a.retryKey = QStringLiteral("admin_kyc_img_retry_") + name;
