@@ -357,6 +357,7 @@ SealedReply FlowPeer::act(const Json& raw, const QString& sn, bool stepUp) {
         if (code > 0 && !inst->rejectcodes.contains(code)) return d::failure("flow.bad_reject_code", "no such code");
         const QString said = comment.isEmpty() && code > 0 ? QStringLiteral("code:%1").arg(code) : comment;
         const int mode = node.value("reject", 0);
+        if (const auto hook = rejecters.constFind(inst->biztype); hook != rejecters.constEnd()) (*hook)(*inst, code);
         if (mode == 3) {
             addStep(*inst, sn, 5, said);
             inst->state = 5;

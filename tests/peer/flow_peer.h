@@ -89,6 +89,8 @@ public:
     // and what its last approval does (false: the execution fails).
     QHash<QString, std::function<QString(const Json& data)>> startChecks;
     QHash<QString, std::function<bool(Instance& inst)>> executors;
+    // Per business type: what a rejection with its code does beyond the flow.
+    QHash<QString, std::function<void(Instance& inst, int code)>> rejecters;
     // Keys that refuse the verified acts of an instance, one key per act, in
     // order, before anything changes (flow_peer_scripts.cpp).
     QHash<QString, QStringList> verifiedRefusals;

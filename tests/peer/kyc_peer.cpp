@@ -54,7 +54,7 @@ void KycPeer::advance(const QString& sn, Record& r) {
         r.faceDone = true;
         r.updatedMs = r.rejectedAtMs + faceDelayMs;
     }
-    if (r.state == 2 && now >= r.committedAtMs + reviewMs) {
+    if (r.state == 2 && r.reviewInstid.isEmpty() && now >= r.committedAtMs + reviewMs) {
         r.updatedMs = r.committedAtMs + reviewMs;
         if (r.reject) {
             r.state = 4;
@@ -194,7 +194,9 @@ SealedReply KycPeer::answer(const QString& path, const SealedCall& call) {
         if (r.state != 1 || !r.docDone || !r.faceDone)
             return d::failure("kyc.steps_incomplete", "document and face first");
         r.state = 2;
+        ++r.attempts;
         r.committedAtMs = r.updatedMs = m_now();
+        if (fileReview) r.reviewInstid = fileReview(sn);
         return SealedReply::success(recordOf(sn));
     }
     // "/user/kyc-discard"
@@ -203,6 +205,35 @@ SealedReply KycPeer::answer(const QString& path, const SealedCall& call) {
     r = Record{};
     r.reject = reject;
     return SealedReply::success(recordOf(sn));
+}
+
+void KycPeer::decide(const QString& sn, bool pass, int code, int redostep) {
+    auto it = m_records.find(sn);
+    if (it == m_records.end() || it->state != 2) return;
+    Record& r = *it;
+    r.reviewInstid.clear();
+    r.updatedMs = m_now();
+    if (pass) {
+        r.state = 3;
+        if (onPassed) onPassed(sn);
+        return;
+    }
+    r.state = 4;
+    r.rejectcode = code;
+    r.redostep = redostep;
+    r.rejectedAtMs = r.updatedMs;
+    if (redostep == 1) r.docDone = false;
+    r.faceDone = false;
+}
+
+std::optional<Json> KycPeer::submission(const QString& sn) const {
+    const auto it = m_records.constFind(sn);
+    if (it == m_records.constEnd()) return std::nullopt;
+    const Record& r = *it;
+    return Json{{"sn", toStd(sn)},          {"country", toStd(r.country)},   {"realname", toStd(r.realname)},
+                {"idno", toStd(r.idno)},    {"birthday", toStd(r.birthday)}, {"expire", toStd(r.expire)},
+                {"attempts", std::max(1, r.attempts)}, {"doctype", r.doctype}, {"level", 1},
+                {"faceactions", Json::array({"blink", "turn_left", "nod"})}};
 }
 
 void KycPeer::install(TestPeer& api) {

@@ -32,6 +32,14 @@ public:
     void scriptExpiry(const QString& sn, qint64 atMs) { m_records[sn].expireAtMs = atMs; }
     // Called once when a review of sn passes.
     std::function<void(const QString& sn)> onPassed;
+    // While set (a staff desk is seeded), a commit files a review through it
+    // (answering the instance id) and the review waits for decide() instead
+    // of ending on the timer.
+    std::function<QString(const QString& sn)> fileReview;
+    // Ends the filed review of sn: passed, or rejected with code and redo step.
+    void decide(const QString& sn, bool pass, int code = 0, int redostep = 1);
+    // The submission of sn as a reviewer reads it; none without a record.
+    std::optional<Json> submission(const QString& sn) const;
 
     bool passed(const QString& sn);
     int state(const QString& sn);
@@ -50,7 +58,8 @@ private:
         QString country, realname, idno, birthday, expire, frontkey, backkey;
         bool docDone = false, faceDone = false;
         qint64 savedAtMs = 0, committedAtMs = 0, rejectedAtMs = 0, expireAtMs = 0, updatedMs = 0;
-        int rejectcode = 0, redostep = 0;
+        int rejectcode = 0, redostep = 0, attempts = 0;
+        QString reviewInstid;  // the filed review while it waits for a decision
         std::optional<std::pair<int, int>> reject;  // scripted code and redo step
     };
     // Moves the record on to the peer's present moment.

@@ -5,7 +5,8 @@
 // asset with its version; the seeded grant approved through its danger
 // confirmation and the step-up pays the points and shows the result; the
 // device registration keeps approve off until its box is ticked and again
-// after a new version, and the KYC and entity stand-ins keep it off.
+// after a new version, the KYC review without its submission and the entity
+// stand-in keep it off.
 #include "app/startup/app_extensions.h"
 #include "app/startup/flow_detail_open.h"
 #include "app/startup/step_up_answer.h"
@@ -20,6 +21,7 @@
 #include "peer/flow_peer.h"
 #include "peer/flow_peer_forms.h"
 #include "peer/im_http_peer.h"
+#include "peer/kyc_review_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
 #include "routing/app_pages.h"
@@ -67,6 +69,7 @@ protected:
         peer::FlowFormsPeer::seedDesk(flow, QString::fromLatin1(kFormsFilerSn));
         flow.install(peer);
         forms.install(peer);
+        kycReviews.install(peer);
         im.install(peer);
         imHttp.install(peer);
         keys.install(peer);
@@ -159,6 +162,7 @@ protected:
     peer::AdminPeer admin;
     peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::FlowFormsPeer forms{&admin};
+    peer::KycReviewPeer kycReviews{&admin, nullptr, &flow};  // serves no submission of this desk
     peer::ImPeer im;
     peer::ImHttpPeer imHttp;
     peer::ImKeysPeer keys;
@@ -290,9 +294,15 @@ TEST_F(FlowFormsWiringTest, ReviewGatesHoldApproveUntilTheirCheckIsDone) {
         return b && !b->isEnabled() && ticked && !ticked->isChecked();
     }, 10000));
 
-    // The KYC and entity reviews have only their stand-ins: the saved data, approve off.
-    const std::pair<QString, QString> standIns[] = {{kyc, QStringLiteral("Aina")},
-                                                    {newest("entity_review"), QStringLiteral("Aina Bakery Sdn Bhd")}};
+    // The KYC review whose submission the peer does not know: its privacy notice and load failure, approve off.
+    open(kyc);
+    ASSERT_NE(approveButton(), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("admin_kyc_watch_notice"), 5000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("admin_kyc_retry"), 5000), nullptr);
+    EXPECT_FALSE(approveButton()->isEnabled());
+
+    // The entity review has only its stand-in: the saved data, approve off.
+    const std::pair<QString, QString> standIns[] = {{newest("entity_review"), QStringLiteral("Aina Bakery Sdn Bhd")}};
     for (const auto& [id, saved] : standIns) {
         SCOPED_TRACE(id.toStdString());
         open(id);

@@ -77,6 +77,7 @@
 #include "peer/shop_library_admin_peer.h"
 #include "peer/shop_staff_peer.h"
 #include "peer/staff_key_peer.h"
+#include "peer/kyc_review_peer.h"
 #include "peer/sys_devices_peer.h"
 #include "peer/sys_feature_peer.h"
 #include "peer/sys_ops_peer.h"
@@ -627,6 +628,9 @@ int main(int argc, char** argv) {
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);
+    // The identity reviews (seeded under --staff): commits file them on the desk.
+    zk::peer::KycReviewPeer kycReview(&admin, &kyc, &flow);
+    kycReview.install(peer);
     // Approved unlock and restore requests act on the accounts; the role list names the staff roles.
     sysadmin.attach(flow);
     // The roles with their IP allow-lists, over the flow engine's role list; enforced on every staff call.
@@ -1006,6 +1010,7 @@ int main(int argc, char** argv) {
             flow.seedBalance(&ledger);
             flow.seedBalanceDesk(colleague, customer);
             zk::peer::FlowFormsPeer::seedDesk(flow, colleague);
+            kycReview.seedDesk(colleague);  // commits from now on wait for a reviewer
             moderation.fileCatalogReviews(flow, colleague, sn, &shopLibrary);  // a colleague's submission and one of sn's own
             sysDevices.seedDemo(sn, colleague);  // four devices and the colleague's pending request
             const QString opsOrder = shopOps.seedOrder(customer);

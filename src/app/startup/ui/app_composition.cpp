@@ -575,7 +575,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerWalletRelayPush(wallet, extensions.push);  // after the send page's registration
     // The built-in flow forms and the staff asset list they share with the account query below.
     registerFlowFormsUi(reg, extensions, needPart(session.http, "session.http"), app.appData.dicts, app.accountSn,
-                        app.shop);
+                        app.shop, display.screen);
     // The staff balance console (reconciliation, account query); before the route tree is read.
     // The QR kind page's opener waits there for the dictionary editor.
     BalanceAdminUiDeps admin{session.http, app.appData.sysadmin, &extensions.stepUp, files.files, &extensions.balance};

@@ -19,6 +19,7 @@
 #include "repositories/money/balance/admin_balance_repository.h"
 #include "services/money/balance/balance_flow_assets.h"
 #include "services/money/balance/balance_points.h"
+#include "services/display/screen_service.h"
 #include "services/flow/engine/flow_registries.h"
 #include "services/shop/kit/shop_category_repo.h"
 #include "services/shop/kit/shop_services.h"
@@ -176,7 +177,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
 }
 
 void registerFlowFormsUi(Registry& reg, AppExtensions& ext, HttpProvider& http, DictService* dicts,
-                         std::function<QString()> accountSn, ShopServices* shop) {
+                         std::function<QString()> accountSn, ShopServices* shop, ScreenService* screen) {
     namespace d = register_builtin_flow_forms_detail;
     d::BalanceFlowAssetSource* source = reg.put(std::make_unique<d::BalanceFlowAssetSource>(http), {}, true);
     ext.balance.flowAssets = [source](bool fresh) { return loadBalanceFlowAssets(source->cache, fresh); };
@@ -184,6 +185,14 @@ void registerFlowFormsUi(Registry& reg, AppExtensions& ext, HttpProvider& http, 
     deps.balance.assets = [source](bool fresh) { return loadBalanceFlowAssets(source->cache, fresh); };
     deps.balance.detail = [source](QString code) { return balanceAdminAsset(source->repository, std::move(code)); };
     deps.ports = FlowFormPorts{&http, dicts, &KvBox::defaultBox(), std::move(accountSn)};
+    deps.ports.holdSecure = [screen = QPointer<ScreenService>(screen)](QString tag, std::function<bool()> alive)
+        -> std::function<void()> {
+        if (!screen) return [] {};
+        std::shared_ptr<ScreenHold> hold = screen->holdSecure(tag, std::move(alive));
+        return [hold] {
+            if (hold) hold->release();
+        };
+    };
     deps.shop = shop;
     registerBuiltinFlowForms(ext.flows, deps);
 }

@@ -16,6 +16,7 @@ class FlowRegistries;
 class DictService;
 class HttpProvider;
 class Registry;
+class ScreenService;
 class ShopServices;
 struct AppExtensions;
 
@@ -32,6 +33,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
 // BalancePoints::flowAssets with it and registers the forms into ext.flows.
 // Before the balance console reads the point.
 void registerFlowFormsUi(Registry& reg, AppExtensions& ext, HttpProvider& http, DictService* dicts,
-                         std::function<QString()> accountSn, ShopServices* shop = nullptr);
+                         std::function<QString()> accountSn, ShopServices* shop = nullptr,
+                         ScreenService* screen = nullptr);
 
 }  // namespace zk

@@ -16,11 +16,15 @@ class DictService;
 class HttpProvider;
 class KvBox;
 
+// Takes the window's secure mode while alive() holds; answers its release.
+using FlowSecureHold = std::function<std::function<void()>(QString tag, std::function<bool()> alive)>;
+
 struct FlowFormPorts {
     HttpProvider* http = nullptr;
     DictService* dicts = nullptr;
     KvBox* box = nullptr;                 // the default box
     std::function<QString()> accountSn;  // "" without an active account
+    FlowSecureHold holdSecure = {};     // the document reviews; none: no secure mode
 };
 
 }  // namespace zk

@@ -32,6 +32,23 @@ QCoro::Task<Reply<AdminEntityConfig>> AdminEntityApi::config() {
     co_return reply;
 }
 
+QCoro::Task<AdminEntityDetail> AdminEntityApi::detail(QString instid) {
+    Json body{{"instid", instid.toStdString()}};
+    const Result r = co_await post(QStringLiteral("/admin/entity/detail"), std::move(body), true);
+    if (!r.isSuccess()) throw AdminEntityError(r);
+    AdminEntityDetail d = AdminEntityDetail::fromJson(r.value().value_or(Json()));
+    if (d.instid != instid) throw AdminEntityFormatError("admin_entity.instid_mismatch");
+    co_return d;
+}
+
+QCoro::Task<QByteArray> AdminEntityApi::file(QString token) {
+    Json body{{"token", token.toStdString()}};
+    const Result r = co_await post(QStringLiteral("/admin/entity/file"), std::move(body), true);
+    QByteArray bytes = adminReviewFileBytes(r);
+    if (bytes.isEmpty()) throw AdminEntityError(r);
+    co_return bytes;
+}
+
 QString adminEntityErrorText(const Result& result) {
     if (result.isFailure() && !result.message().trimmed().isEmpty()) return result.message();
     return tr(QStringLiteral("msg_load_failed"));

@@ -12,9 +12,11 @@
 #include "features/flow/forms/ui/app_release_forms_ui.h"
 #include "features/flow/forms/ui/dict_flags_forms_ui.h"
 #include "features/flow/forms/ui/entity_forms_ui.h"
+#include "features/flow/forms/ui/kyc_review_view.h"
 #include "features/flow/forms/ui/login_account_forms_ui.h"
 #include "features/flow/forms/ui/shop_bcast_forms_ui.h"
 #include "repositories/staff/admin/admin_entity_api.h"
+#include "repositories/staff/admin/admin_kyc_api.h"
 #include "repositories/staff/admin/admin_repository.h"
 #include "repositories/staff/admin/admin_shop_bcast_api.h"
 #include "services/flow/engine/flow_registries.h"
@@ -86,10 +88,14 @@ void registerAccountUnfreezeForms(FlowRegistries& registries, const FlowFormPort
     registries.registerForms(QStringLiteral("account_unban"), {{QStringLiteral("unban"), restore(QStringLiteral("unb"))}});
 }
 
-void registerKycReviewForms(FlowRegistries& registries, const FlowFormPorts&) {
+void registerKycReviewForms(FlowRegistries& registries, const FlowFormPorts& ports) {
+    HttpProvider* http = ports.http;
+    FlowSecureHold hold = ports.holdSecure;
     registries.registerDetailView(QStringLiteral("kyc_detail"),
-                                  {[](const FlowDetail& detail, FlowDetailHost&, QWidget* parent) {
-                                       return flowReviewStandIn(detail, parent);
+                                  {[http, hold](const FlowDetail& detail, FlowDetailHost& host, QWidget* parent) -> QWidget* {
+                                       auto api = http ? std::make_shared<AdminKycApi>(http) : nullptr;
+                                       auto* model = new KycReviewModel(detail.instid, detail.state == 1, std::move(api));
+                                       return new KycReviewView(model, host, hold, parent);
                                    },
                                    &kycApproveGateWait});
     FlowRejectCodes codes;

@@ -2,9 +2,8 @@
 
 #include "core/uncaught_error.h"
 #include "core/translator.h"
-#include "platform/keys/key_bytes.h"
+#include "services/shop/media/ui/kyc_image.h"
 #include "themes/themes.h"
-#include "widgets/capped_image.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 
@@ -36,14 +35,12 @@ void drawCover(QPainter& p, const QImage& image, const QRect& box) {
 
 }  // namespace shop_private_image_detail
 
-void wipeShopPrivateImage(QByteArray& bytes) {
-    keybytes::wipe(bytes);
-}
+void wipeShopPrivateImage(QByteArray& bytes) { wipeKycImage(bytes); }
 
 ShopPrivateImage::ShopPrivateImage(ShopPrivateImageArgs args, QWidget* parent)
     : QWidget(parent), m_args(std::move(args)) {
     setObjectName(m_args.keyPrefix + QStringLiteral("_thumb"));
-    setFixedSize(m_args.size, m_args.size);
+    setFixedSize(m_args.size, m_args.height > 0 ? m_args.height : m_args.size);
     setAccessibleName(m_args.label);
     setFocusPolicy(Qt::TabFocus);
     m_spinner = new AppInlineSpinner({}, this);
@@ -85,10 +82,11 @@ QCoro::Task<> ShopPrivateImage::fetch() {
         m_failed = true;
     } else {
         m_bytes = std::move(*got);
-        m_image = cappedImage(m_bytes, kThumbSide);
+        m_image = kycImageProviders(m_bytes)[0].decode();
         m_decodeFailed = m_image.isNull();
     }
     refresh();
+    if (m_failed && m_args.onFailed) m_args.onFailed();
 }
 
 void ShopPrivateImage::refresh() {
@@ -116,7 +114,13 @@ void ShopPrivateImage::paintEvent(QPaintEvent*) {
     p.setClipPath(clip);
     p.fillRect(rect(), presentThemeColor().fieldFill());
     if (m_image.isNull()) return;
-    d::drawCover(p, m_image, rect());
+    if (m_args.fit) {
+        QRect target(QPoint(0, 0), m_image.size().scaled(size(), Qt::KeepAspectRatio));
+        target.moveCenter(rect().center());
+        p.drawImage(target, m_image);
+    } else {
+        d::drawCover(p, m_image, rect());
+    }
     if (!m_shown) {
         m_shown = true;
         // After this frame, and only while the tile still stands.
@@ -158,7 +162,7 @@ ShopPrivateImageViewer::ShopPrivateImageViewer(const QByteArray& bytes, const QS
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     if (parent) setGeometry(parent->rect());
-    m_image = cappedImage(bytes, kViewSide);
+    m_image = kycImageProviders(bytes)[1].decode();
     auto* scene = new QGraphicsScene(this);
     m_view = new QGraphicsView(scene, this);
     m_view->setObjectName(keyPrefix + QStringLiteral("_viewer_view"));
@@ -187,6 +191,12 @@ ShopPrivateImageViewer::ShopPrivateImageViewer(const QByteArray& bytes, const QS
 ShopPrivateImageViewer::~ShopPrivateImageViewer() {
     if (m_view) m_view->scene()->clear();
     m_image = QImage();
+}
+
+void ShopPrivateImageViewer::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The view's viewport has its size only once shown: fitting before that scales to nothing.
+    fit();
 }
 
 void ShopPrivateImageViewer::fit() {

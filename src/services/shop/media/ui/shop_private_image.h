@@ -8,6 +8,8 @@
 // "_viewer_close".
 #pragma once
 
+#include "services/shop/media/ui/kyc_image.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPointer>
@@ -35,9 +37,12 @@ void wipeShopPrivateImage(QByteArray& bytes);
 struct ShopPrivateImageArgs {
     std::function<void()> onShown;  // once, after the first frame that shows the picture
     ShopPrivateLoader loader;
-    int size = 72;
+    int size = 72;  // the width; the height too unless given
     QString label;
     QString keyPrefix;
+    std::function<void()> onFailed = {};  // when the loader gave no bytes
+    int height = 0;
+    bool fit = false;  // the whole picture inside the box, not covering it
 };
 
 class ShopPrivateImageViewer;
@@ -45,7 +50,7 @@ class ShopPrivateImageViewer;
 class ShopPrivateImage : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kThumbSide = 1600;
+    static constexpr int kThumbSide = kKycPageSide;
 
     explicit ShopPrivateImage(ShopPrivateImageArgs args, QWidget* parent = nullptr);
     ~ShopPrivateImage() override;
@@ -83,7 +88,7 @@ private:
 class ShopPrivateImageViewer : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kViewSide = 2048;
+    static constexpr int kViewSide = kKycViewerSide;
 
     // bytes: the tile's, borrowed while the viewer is open.
     ShopPrivateImageViewer(const QByteArray& bytes, const QString& label, const QString& keyPrefix, QWidget* parent);
@@ -94,6 +99,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void fit();

@@ -75,6 +75,9 @@ TEST(ShopPrivateImageTest, AGoneTileLeavesItsBufferAllZeros) {
     ShopPrivateImageViewer* viewer = tile->openViewer();
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->hasImage());
+    // Fitted to the window it covers: the picture spans the view's width.
+    const QRect fitted = viewer->view()->mapFromScene(viewer->view()->scene()->itemsBoundingRect()).boundingRect();
+    EXPECT_GE(fitted.width(), viewer->view()->viewport()->width() * 9 / 10) << fitted.width();
     EXPECT_EQ(viewer->objectName(), "claim_viewer");
     EXPECT_EQ(viewer->view()->accessibleName(), "proof");
     delete tile;
@@ -100,6 +103,30 @@ TEST(ShopPrivateImageTest, BytesArrivingAfterTheTileWentAreWipedAndFailuresShowT
     ASSERT_TRUE(icon);
     EXPECT_TRUE(icon->isVisible());
     EXPECT_EQ(broken.openViewer(), nullptr) << "a tap does nothing without bytes";
+}
+
+TEST(KycImageProvidersTest, ThePageAndViewerDecodersCapTheLongerSideAndWipeZeroesInPlace) {
+    struct Case {
+        int w, h;
+        QSize page, viewer;
+    } cases[] = {
+        {4000, 2000, {1600, 800}, {2048, 1024}},
+        {1200, 3000, {640, 1600}, {819, 2048}},
+        {800, 600, {800, 600}, {800, 600}},  // never scaled up
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = png(c.w, c.h);
+        const auto providers = kycImageProviders(bytes);
+        EXPECT_EQ(providers[0].decode().size(), c.page) << c.w << "x" << c.h;
+        EXPECT_EQ(providers[1].decode().size(), c.viewer) << c.w << "x" << c.h;
+        EXPECT_EQ(providers, kycImageProviders(bytes)) << "the same buffer and caps give the same providers";
+        const QByteArray shared = bytes;
+        wipeKycImage(bytes);
+        EXPECT_TRUE(bytes.isEmpty());
+        EXPECT_TRUE(allZeros(shared));
+    }
+    QByteArray junk("not a picture");
+    EXPECT_TRUE(kycImageProviders(junk)[0].decode().isNull());
 }
 
 class Signing : public ShopMediaSignCalls {

@@ -1,0 +1,253 @@
+#include "features/flow/forms/ui/kyc_review_view.h"
+
+#include "core/translator.h"
+#include "features/flow/forms/ui/form_parts.h"
+#include "features/flow/forms/ui/register_other_flow_forms.h"
+#include "services/flow/engine/ui/flow_form_editor.h"
+#include "services/shop/media/ui/shop_private_image.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace kyc_review_view_detail {
+
+constexpr int kPhotoWidth = 320;
+
+QLabel* line(const QString& text, int px, const QString& key = {}, bool faint = false) {
+    auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    l->setFont(f);
+    if (faint) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
+        l->setPalette(pal);
+    }
+    if (!key.isEmpty()) l->setObjectName(key);
+    return l;
+}
+
+std::optional<FlowApproveGate> gateOf(ReviewGate g) {
+    switch (g) {
+    case ReviewGate::Stale:
+        return FlowApproveGate{zk::tr(QStringLiteral("admin_kyc_approve_stale")), true, QStringLiteral("admin_kyc_approve_stale")};
+    case ReviewGate::Missing:
+        return FlowApproveGate{zk::tr(QStringLiteral("admin_kyc_approve_missing")), true,
+                               QStringLiteral("admin_kyc_approve_missing")};
+    case ReviewGate::Wait: return kycApproveGateWait();
+    case ReviewGate::Free: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kyc_review_view_detail
+
+KycReviewView::KycReviewView(KycReviewModel* model, FlowDetailHost& host, const FlowSecureHold& hold, QWidget* parent)
+    : QWidget(parent), m_model(model), m_host(host) {
+    setObjectName(QStringLiteral("admin_kyc_view"));
+    m_model->setParent(this);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 20, 0, 0);
+    m_column->setSpacing(0);
+    if (hold) {
+        QPointer<KycReviewView> self(this);
+        m_release = hold(QStringLiteral("admin_kyc_detail"), [self] { return !self.isNull(); });
+    }
+    connect(m_model, &KycReviewModel::changed, this, [this] {
+        rebuild();
+        gate();
+    });
+    m_model->setReloadInstance([&host] { return host.load(); });
+    QPointer<KycReviewModel> m(m_model);
+    host.watchActFailures(this, [m](const QString& key) {
+        if (m) m->actFailed(key);
+    });
+    rebuild();
+    m_model->start();
+    if (!m_model->open()) return;  // a closed instance sets no gate
+    gate();
+}
+
+KycReviewView::~KycReviewView() {
+    // The tiles go with the view and zero their buffers; the secure mode ends after them.
+    for (Tile& t : m_tiles) delete t.image.data();
+    m_tiles.clear();
+    if (m_release) m_release();
+}
+
+ShopPrivateImage* KycReviewView::tile(KycFileSlot slot) const { return m_tiles.value(slot).image.data(); }
+
+void KycReviewView::gate() {
+    const std::optional<FlowApproveGate> g = kyc_review_view_detail::gateOf(m_model->gate());
+    QPointer<KycReviewView> self(this);
+    QTimer::singleShot(0, this, [self, g] {
+        if (self) self->m_host.setApproveGate(g);
+    });
+}
+
+void KycReviewView::rebuild() {
+    namespace d = kyc_review_view_detail;
+    // A tile stays while its photo is fetched with the same token; any other goes now, wiping its bytes.
+    for (KycFileSlot slot : kKycFileSlots) {
+        const KycReviewModel::Image img = m_model->image(slot);
+        Tile& t = m_tiles[slot];
+        const bool keep = t.image && t.serial == img.serial &&
+                          (img.state == ReviewImageState::Loading || img.state == ReviewImageState::Shown);
+        if (!keep) {
+            delete t.image.data();
+            t = Tile{};
+        } else {
+            t.image->setParent(this);
+            t.image->hide();
+        }
+    }
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    auto* col = new QVBoxLayout(m_body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    m_column->addWidget(m_body);
+    if (!m_model->open()) {
+        col->addWidget(formNotice(zk::tr(QStringLiteral("admin_kyc_closed")), QStringLiteral("admin_kyc_closed"), false, AppIcon::lock));
+        col->addStretch(1);
+        return;
+    }
+    col->addWidget(formNotice(zk::tr(QStringLiteral("admin_kyc_watch_notice")), QStringLiteral("admin_kyc_watch_notice"), true,
+                              AppIcon::shield));
+    if (m_model->loading()) {
+        auto* spinner = new AppInlineSpinner();
+        spinner->setObjectName(QStringLiteral("admin_kyc_loading"));
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 24, 0, 24);
+        row->addStretch(1);
+        row->addWidget(spinner);
+        row->addStretch(1);
+        col->addLayout(row);
+    } else if (m_model->errorText() || !m_model->detail()) {
+        AppLoadFailStateArgs a;
+        a.error = m_model->error();
+        a.message = m_model->errorText().value_or(zk::tr(QStringLiteral("msg_load_failed")));
+        QPointer<KycReviewModel> m(m_model);
+        a.onRetry = [m] {
+            if (m) m->retry();
+        };
+        a.messageKey = QStringLiteral("admin_kyc_error");
+        a.retryKey = QStringLiteral("admin_kyc_retry");
+        col->addWidget(new AppLoadFailState(std::move(a)));
+    } else {
+        col->addWidget(content());
+    }
+    col->addStretch(1);
+}
+
+QWidget* KycReviewView::content() {
+    namespace d = kyc_review_view_detail;
+    const AdminKycDetail& det = *m_model->detail();
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    const auto label = [](const char* key) { return zk::tr(QString::fromLatin1(key)); };
+    QList<FlowField> rows;
+    rows.append({label("admin_kyc_sn"), det.sn, true, true});
+    rows.append({label("admin_kyc_attempt_label"),
+                 zk::tr(QStringLiteral("admin_kyc_attempts"), {{QStringLiteral("n"), QString::number(det.attempts)}}), true});
+    rows.append({label("admin_kyc_country"), det.country, true});
+    rows.append({label("admin_kyc_doc"), kycDocLabel(det.doctype), true});
+    rows.append({label("admin_kyc_realname"), det.realname, true});
+    rows.append({label("admin_kyc_idno"), det.idno, true, true});
+    rows.append({label("admin_kyc_birthday"), det.birthday, true, true});
+    rows.append({label("admin_kyc_expire"), det.expire, true, true});
+    col->addWidget(new AppFormSection(zk::tr(QStringLiteral("admin_kyc_group_doc"))));
+    col->addWidget(formRowsCard(rows, QStringLiteral("admin_kyc_doc_card")));
+
+    col->addWidget(new AppFormSection(zk::tr(QStringLiteral("admin_kyc_group_photo"))));
+    auto* photos = new AppFormCard({photo(KycFileSlot::Front, QStringLiteral("admin_kyc_front"), 1.6),
+                                    photo(KycFileSlot::Back, QStringLiteral("admin_kyc_back"), 1.6)});
+    photos->column()->setSpacing(16);
+    col->addWidget(photos);
+
+    col->addWidget(new AppFormSection(zk::tr(QStringLiteral("admin_kyc_group_face"))));
+    QList<QWidget*> face;
+    face << d::line(zk::tr(QStringLiteral("admin_kyc_face_actions")), 12, {}, true);
+    for (int i = 0; i < det.faceactions.size(); ++i) {
+        const QString& action = det.faceactions.at(i);
+        const std::optional<QString> key = faceActionReviewKey(action);
+        face << d::line(QStringLiteral("%1. %2").arg(i + 1).arg(key ? zk::tr(*key) : action), 14,
+                        QStringLiteral("admin_kyc_act_%1").arg(i));
+    }
+    face << photo(KycFileSlot::Face, QStringLiteral("admin_kyc_face_strip"), 2.4);
+    auto* faceCard = new AppFormCard(face);
+    faceCard->column()->setSpacing(6);
+    col->addWidget(faceCard);
+    return w;
+}
+
+QWidget* KycReviewView::photo(KycFileSlot slot, const QString& labelKey, double ratio) {
+    namespace d = kyc_review_view_detail;
+    const QString name = kycSlotName(slot);
+    const KycReviewModel::Image img = m_model->image(slot);
+    auto* cell = new QWidget;
+    auto* col = new QVBoxLayout(cell);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    const QString label = zk::tr(labelKey);
+    col->addWidget(d::line(label, 12, {}, true));
+    if (img.state == ReviewImageState::None) {
+        col->addWidget(d::line(zk::tr(QStringLiteral("admin_kyc_file_none")), 14, QStringLiteral("admin_kyc_img_none_") + name, true));
+        return cell;
+    }
+    if (img.state == ReviewImageState::Failed) {
+        AppLoadFailStateArgs a;
+        a.message = zk::tr(QStringLiteral("admin_kyc_file_failed"));
+        a.compact = true;
+        QPointer<KycReviewModel> m(m_model);
+        a.onRetry = [m] {
+            if (m) m->retryPhotos();
+        };
+        a.messageKey = QStringLiteral("admin_kyc_img_failed_") + name;
+        a.retryKey = QStringLiteral("admin_kyc_img_retry_") + name;
+        col->addWidget(new AppLoadFailState(std::move(a)));
+        return cell;
+    }
+    Tile& t = m_tiles[slot];
+    if (!t.image) {
+        ShopPrivateImageArgs a;
+        a.loader = m_model->loader(slot);
+        a.size = d::kPhotoWidth;
+        a.height = static_cast<int>(d::kPhotoWidth / ratio);
+        a.fit = true;
+        a.label = label;
+        a.keyPrefix = QStringLiteral("admin_kyc");
+        const quint64 serial = img.serial;
+        QPointer<KycReviewModel> m(m_model);
+        a.onShown = [m, slot, serial] {
+            if (m) m->imageShown(slot, serial);
+        };
+        a.onFailed = [m, slot, serial] {
+            if (m) m->imageFailed(slot, serial);
+        };
+        t.image = new ShopPrivateImage(std::move(a), this);
+        t.image->setObjectName(QStringLiteral("admin_kyc_img_") + name);
+        t.image->setAccessibleName(zk::tr(QStringLiteral("admin_kyc_view_photo")));
+        t.serial = img.serial;
+    }
+    col->addWidget(t.image, 0, Qt::AlignLeft);
+    t.image->show();
+    return cell;
+}
+
+}  // namespace zk
