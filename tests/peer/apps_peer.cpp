@@ -315,6 +315,7 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
                   std::tuple{115, "/admin/shop_product", "inventory", "Product moderation", "商品管理", "Moderasi produk"},
                   std::tuple{116, "/admin/notice", "message", "Notices", "通知公告", "Notis"},
                   std::tuple{117, "/admin/apps", "apps", "Mini-app review", "小程序审核", "Semakan aplikasi mini"},
+                  std::tuple{119, "/admin/dict", "list_alt", "Dictionaries", "数据字典", "Kamus data"},
                   // Every staff member applies for this device's signing key.
                   std::tuple{118, "/staff/device_key", "phonelink_lock", "Device key", "设备密钥", "Kunci peranti"}}) {
                 ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},

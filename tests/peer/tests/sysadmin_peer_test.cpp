@@ -425,6 +425,8 @@ TEST_F(SysadminPeerTest, TheSystemPagesAreListedForSystemAdministratorsOnly) {
     EXPECT_TRUE(routes(aliceSn).isEmpty());
     // Every staff member reaches the page that applies for this device's key.
     EXPECT_TRUE(routes(clerkSn, "Operations").contains(QStringLiteral("/staff/device_key")));
+    // The dictionaries have a tile of their own, as the news review has.
+    EXPECT_TRUE(routes(clerkSn, "Operations").contains(QStringLiteral("/admin/dict")));
     EXPECT_TRUE(routes(aliceSn, "Operations").isEmpty());
 }
 
