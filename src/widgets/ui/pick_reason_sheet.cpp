@@ -4,6 +4,7 @@
 #include "widgets/text_controller.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -59,7 +60,13 @@ AppFormSheet* makePickReasonSheet(PickReasonArgs args) {
 }
 
 QCoro::Task<std::optional<QString>> pickReason(PickReasonArgs args, OverlayHost* host) {
-    const std::any answer = co_await AppFormSheet::open(makePickReasonSheet(std::move(args)), host);
+    AppFormSheet* sheet = makePickReasonSheet(std::move(args));
+    OverlayEntry* entry = AppFormSheet::present(sheet, host);
+    if (!entry) co_return std::nullopt;
+    // As tall as its presets, the text and the confirm, up to the window.
+    AppFormSheet::fitToRows(sheet, entry);
+    OverlayResultAwaiter waiter{entry->outcome()};
+    const std::any answer = co_await waiter;
     if (const auto* reason = std::any_cast<QString>(&answer)) co_return QString(*reason);
     co_return std::nullopt;
 }

@@ -141,6 +141,10 @@ TEST_F(AdminNewsWiringTest, AnArticleApprovedFromThePreviewIsInTheFeedOneRejecte
     QTest::mouseClick(preset, Qt::LeftButton, {}, preset->rect().center());
     auto* done = enabled<QAbstractButton>(QStringLiteral("pick_reason_ok"), 10000);
     ASSERT_NE(done, nullptr);
+    // The sheet is as tall as its rows, so the confirm shows without scrolling.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return done->window()->rect().contains(QRect(done->mapTo(done->window(), QPoint(0, 0)), done->size()));
+    }, 10000));
     done->click();
     ASSERT_TRUE(test::spinUntil([&] { return news().article(spam)->state == 3; }, 15000));
     EXPECT_EQ(news().article(spam)->rejectreason, zk::tr(QStringLiteral("admin_reason_ad")));
