@@ -2,6 +2,7 @@
 
 #include "core/net/response_code.h"
 #include "peer/admin_peer.h"
+#include "peer/sys_ops_peer.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -342,6 +343,15 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
                 pages.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
                                      {"minbuild", 0}, {"seq", ++seq}});
             }
+            list.push_back(Json{{"id", 7}, {"name", zh ? "系统" : ms ? "Sistem" : "System"}, {"seq", int(list.size()) + 1},
+                                {"fixed", false}, {"services", std::move(pages)}});
+        } else if (rolesOf && rolesOf(sn).contains(BreakerPeer::kRequestRole)) {
+            // A breaker requester reaches the breaker alone: it files the resume requests an administrator confirms.
+            const bool zh = lang.startsWith(QLatin1String("zh"));
+            const bool ms = lang.startsWith(QLatin1String("ms"));
+            Json pages = Json::array();
+            pages.push_back(Json{{"id", 120}, {"name", zh ? "余额熔断" : ms ? "Pemutus baki" : "Balance breaker"},
+                                 {"icon", "power_settings_new"}, {"route", "/admin/sys/balance_breaker"}, {"minbuild", 0}, {"seq", 1}});
             list.push_back(Json{{"id", 7}, {"name", zh ? "系统" : ms ? "Sistem" : "System"}, {"seq", int(list.size()) + 1},
                                 {"fixed", false}, {"services", std::move(pages)}});
         }

@@ -655,6 +655,15 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "staff operator: account " << operatorName << " password " << operatorPassword << " sn "
                             << operatorSn << " holds role " << zk::peer::AdminPeer::kStaffRole
                             << " only (the system pages refuse it)" << '\n' << Qt::flush;
+        // A breaker requester: files resume requests that a system administrator confirms.
+        const QString requesterName = QStringLiteral("requester"), requesterPassword = QStringLiteral("Requester#1");
+        const QString requesterVerifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(requesterPassword));
+        const QString requesterSn = accounts.addAccount(requesterName, requesterVerifier, true,
+                                                        QString::number(zk::peer::SysadminPeer::kSeedSn + 102));
+        sysadmin.addStaff(requesterName, QStringLiteral("Demo Requester"), requesterVerifier,
+                          {zk::peer::AdminPeer::kStaffRole, zk::peer::BreakerPeer::kRequestRole});
+        QTextStream(stdout) << "staff requester: account " << requesterName << " password " << requesterPassword << " sn "
+                            << requesterSn << " may request a breaker resume, not set the breaker" << '\n' << Qt::flush;
         // A new staff member: the one-time password signs in to the first-login set-up only.
         const QString newName = QStringLiteral("newstaff"), newPassword = QStringLiteral("Onetime#2026");
         zk::peer::SysadminPeer::User& fresh = sysadmin.addStaff(

@@ -9,6 +9,7 @@
 #include "peer/flow_peer_forms.h"
 #include "peer/sys_config_peer.h"
 #include "peer/sysadmin_peer.h"
+#include "peer/sys_ops_peer.h"
 #include "peer/test_peer.h"
 #include "services/account/authenticator/totp_util.h"
 
@@ -423,6 +424,10 @@ TEST_F(SysadminPeerTest, TheSystemPagesAreListedForSystemAdministratorsOnly) {
                                             "/admin/sys/roles", "/admin/sys/devices"}));
     EXPECT_TRUE(routes(clerkSn).isEmpty());
     EXPECT_TRUE(routes(aliceSn).isEmpty());
+    // A breaker requester reaches the breaker alone.
+    const QString requesterSn =
+        sys.addStaff(QStringLiteral("req"), QStringLiteral("Req"), kVerifier, {AdminPeer::kStaffRole, BreakerPeer::kRequestRole}).sn;
+    EXPECT_EQ(routes(requesterSn), QStringList{QStringLiteral("/admin/sys/balance_breaker")});
     // Every staff member reaches the page that applies for this device's key.
     EXPECT_TRUE(routes(clerkSn, "Operations").contains(QStringLiteral("/staff/device_key")));
     // The dictionaries have a tile of their own, as the news review has.
