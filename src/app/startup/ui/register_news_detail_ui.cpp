@@ -2,6 +2,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/startup_part.h"
+#include "app/startup/ui/external_open_ui.h"
 #include "app/startup/ui/register_ugc_pages_ui.h"
 #include "core/controller/base_binding.h"
 #include "core/controller/ui/view_scope.h"
@@ -240,7 +241,7 @@ NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDep
                     SnackbarUtil::say(zk::tr(QStringLiteral("news_share_copied")), MessageType::success);
                 };
                 dd.openExternal = [](QString url) {
-                    runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("news source"));
+                    runDetached(openInBrowserOrSay(url), QStringLiteral("news source"));
                 };
                 dd.pickMore = [](QStringList entries) -> QCoro::Task<std::optional<QString>> {
                     const std::any answer = co_await AppFormSheet::open(makeNewsMoreSheet(entries));

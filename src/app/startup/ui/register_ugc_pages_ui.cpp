@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_ugc_pages_ui.h"
 
+#include "app/startup/ui/external_open_ui.h"
 #include "core/controller/dialogs.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/snackbar_util.h"
@@ -131,7 +132,7 @@ void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthServi
 UgcAreaParts appUgcAreaParts(UgcServices& ugc, UrlMediaCaches* caches) {
     UgcAreaParts parts = ugcAreaPartsOf(ugc, caches);
     parts.openUrl = [](const QString& url) {
-        runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("ugc note source"));
+        runDetached(openInBrowserOrSay(url), QStringLiteral("ugc note source"));
     };
     return parts;
 }

@@ -3,6 +3,7 @@
 #include "app/startup/startup_part.h"
 
 #include "app/startup/app_extensions.h"
+#include "app/startup/ui/external_open_ui.h"
 #include "core/clock.h"
 #include "core/net/app_lifecycle.h"
 #include "core/net/session_gateway.h"
@@ -189,7 +190,7 @@ void registerWalletCardsUi(Registry& reg, WalletUiParts& parts) {
     deps.configs = configs;
     deps.registered = [repo](WalletNet net) { return d::registeredOf(repo, net); };
     deps.openUrl = [](const QString& url) {
-        runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet card explorer"));
+        runDetached(openInBrowserOrSay(url), QStringLiteral("wallet card explorer"));
     };
 
     ImKindHooks& kinds = extensions.imKinds;

@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_wallet_home_ui.h"
 
 #include "app/startup/startup_part.h"
+#include "app/startup/ui/external_open_ui.h"
 #include "app/startup/ui/window_parts.h"
 
 #include "core/clock.h"
@@ -51,7 +52,7 @@ QCoro::Task<> retry(WalletRetryRegister* retry) {
 }
 
 QCoro::Task<> openInBrowser(QString url) {
-    auto opening = ExternalBrowserLauncher::openExternalUrl(url);
+    auto opening = openInBrowserOrSay(std::move(url));
     co_await opening;
 }
 

@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_wallet_send_ui.h"
 
 #include "app/startup/startup_part.h"
+#include "app/startup/ui/external_open_ui.h"
 #include "app/startup/ui/window_parts.h"
 
 #include "app/startup/wallet_ext_wc_binding.h"
@@ -177,7 +178,7 @@ void registerWalletSendUi(Registry& reg, WalletUiParts& parts, const ShellSlot* 
         if (address.isEmpty()) openRoute(RouteId::mainWalletExtConnect);
         else openRoute(RouteId::mainWalletExtConnect, {}, QVariantMap{{QStringLiteral("address"), address}});
     };
-    deps->openUrl = [](QString url) { runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet send explorer")); };
+    deps->openUrl = [](QString url) { runDetached(openInBrowserOrSay(url), QStringLiteral("wallet send explorer")); };
     deps->pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
     deps->pickScan = [shared] { return d::pickScan(shared); };
     deps->pickAsset = &d::pickAsset;
@@ -227,7 +228,7 @@ void registerWalletSendUi(Registry& reg, WalletUiParts& parts, const ShellSlot* 
     relay->lifecycle = lifecycle;
     relay->confirm = &d::confirm;
     relay->say = deps->say;
-    relay->openUrl = [](QString url) { runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet relay explorer")); };
+    relay->openUrl = [](QString url) { runDetached(openInBrowserOrSay(url), QStringLiteral("wallet relay explorer")); };
     relay->back = [] { safeBack(routePath(RouteId::home)); };
     relay->shell = mainShell;
     registerWalletRelayPages(relay, deps);

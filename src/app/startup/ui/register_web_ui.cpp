@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_web_ui.h"
 
+#include "app/startup/ui/external_open_ui.h"
 #include "app/startup/ui/window_parts.h"
 
 #include "app/startup/register_web.h"
@@ -24,7 +25,7 @@ namespace zk {
 namespace register_web_ui_detail {
 
 QCoro::Task<bool> openInBrowser(QString url) {
-    auto opening = ExternalBrowserLauncher::openExternalUrl(url);
+    auto opening = openInBrowserOrSay(std::move(url));
     co_return co_await opening;
 }
 
