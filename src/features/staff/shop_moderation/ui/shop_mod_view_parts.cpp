@@ -1,12 +1,10 @@
 #include "features/staff/shop_moderation/ui/shop_mod_view_parts.h"
 
-#include "core/controller/base_controller.h"
-#include "core/controller/ui/view_scope.h"
-#include "layout/ui/appbar_widget.h"
+#include "page_parts/staff/kit/ui/staff_page_frame.h"
 #include "widgets/ui/app_logo_busy.h"
 
 #include <QLabel>
-#include <QScrollArea>
+#include <QMargins>
 #include <QVBoxLayout>
 
 namespace zk::shop_mod_view_parts {
@@ -23,30 +21,15 @@ QLabel* plain(const QString& text, QWidget* parent, const QString& style, int ma
 
 QVBoxLayout* frame(QWidget* self, BaseController* controller, const QString& scrollKey, QWidget* top,
                    QWidget* barTrailing) {
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &controller->title();
-    bar.trailing = barTrailing;
-    col->addWidget(new AppbarWidget(std::move(bar)));
-    if (top) col->addWidget(top);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(scrollKey);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(0, 0, 0, 32);
-    body->setSpacing(0);
-    scroll->setWidget(content);
-    col->addWidget(scroll, 1);
-    auto* box = new QVBoxLayout(self);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, page, self));
-    return body;
+    StaffPageFrameArgs a;
+    a.self = self;
+    a.controller = controller;
+    a.scrollKey = scrollKey;
+    a.barTrailing = barTrailing;
+    a.top = top;
+    a.margins = QMargins(0, 0, 0, 32);
+    a.spacing = 0;
+    return staffPageFrame(a);
 }
 
 void busy(QVBoxLayout* body) {
