@@ -1,9 +1,8 @@
 #include "features/staff/shop_admin/ui/shop_tpl_view_parts.h"
 
-#include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_field_types.h"
-#include "layout/ui/appbar_widget.h"
+#include "page_parts/staff/kit/ui/staff_page_frame.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
@@ -119,30 +118,13 @@ AppTextField* text(TextArgs t, QWidget* parent) {
 
 QVBoxLayout* frame(QWidget* view, BaseController* controller, const QString& scrollKey, std::function<void()> back,
                    QScrollArea** scrollOut) {
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &controller->title();
-    bar.backAction = std::move(back);
-    col->addWidget(new AppbarWidget(std::move(bar)));
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(scrollKey);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(16, 16, 16, 32);
-    body->setSpacing(8);
-    scroll->setWidget(content);
-    col->addWidget(scroll, 1);
-    auto* box = new QVBoxLayout(view);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, page, view));
-    if (scrollOut) *scrollOut = scroll;
-    return body;
+    StaffPageFrameArgs a;
+    a.self = view;
+    a.controller = controller;
+    a.scrollKey = scrollKey;
+    a.backAction = std::move(back);
+    a.scrollOut = scrollOut;
+    return staffPageFrame(a);
 }
 
 }  // namespace shop_tpl_view

@@ -1,9 +1,8 @@
 #include "features/staff/shop_industry/ui/shop_industry_page_frame.h"
 
 #include "core/controller/base_controller.h"
-#include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
-#include "layout/ui/appbar_widget.h"
+#include "page_parts/staff/kit/ui/staff_page_frame.h"
 #include "widgets/ui/app_notice.h"
 
 #include <QHBoxLayout>
@@ -15,28 +14,11 @@
 namespace zk {
 
 QVBoxLayout* shopIndustryFrame(QWidget* view, BaseController* controller, std::function<void()> back) {
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &controller->title();
-    bar.backAction = std::move(back);
-    col->addWidget(new AppbarWidget(std::move(bar)));
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(16, 16, 16, 32);
-    body->setSpacing(8);
-    scroll->setWidget(content);
-    col->addWidget(scroll, 1);
-    auto* box = new QVBoxLayout(view);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, page, view));
-    return body;
+    StaffPageFrameArgs a;
+    a.self = view;
+    a.controller = controller;
+    a.backAction = std::move(back);
+    return staffPageFrame(a);
 }
 
 QLabel* shopIndustryPlain(const QString& text, QWidget* parent, const QString& style) {

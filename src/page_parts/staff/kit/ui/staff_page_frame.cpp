@@ -35,6 +35,7 @@ QVBoxLayout* staffPageFrame(const StaffPageFrameArgs& a) {
     auto* box = new QVBoxLayout(a.self);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(a.controller, page, a.self));
+    if (a.scrollOut) *a.scrollOut = scroll;
     return body;
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -24,6 +25,7 @@ struct StaffPageFrameArgs {
     QWidget* top = nullptr;             // between the bar and the scroll
     QMargins margins{16, 16, 16, 32};   // of the scrolling column
     int spacing = 8;
+    QScrollArea** scrollOut = nullptr;  // set to the scroll area when given
 };
 
 QVBoxLayout* staffPageFrame(const StaffPageFrameArgs& args);
