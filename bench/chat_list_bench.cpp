@@ -13,8 +13,16 @@
 // - A sync's merge on the page: ten conversations spread over the list come
 //   with newer messages, written in as the engine writes a sync (each one
 //   re-placed, the edit naming the steps), the page's rows moved and one
-//   frame drawn. Goal: at 5,000 within 2x of the same at 100; the same sync
-//   set as a whole new list (what the page compared in full) beside it.
+//   frame drawn. Goal: at 5,000 within 2x of the same at 100.
+// - A sync over a store that differs from the list (it lost a conversation
+//   the list holds): the same ten newer, the oldest gone and a new one, as
+//   the engine writes that sync (its edits: the one taken out, the others
+//   merged), the page's rows edited and one frame drawn. Goal: at 5,000
+//   within 2x of the same at 100.
+// - The same changes in a whole list the engine is given (a reload from the
+//   store): diffed by key against the list held and written as its edits;
+//   and, as the engine did before, ordered and compared by the page in full.
+//   For information.
 #include "features/chat/list/chat_list_controller.h"
 #include "features/chat/list/ui/chat_list_view.h"
 #include "models/chat/im/conv_index.h"
@@ -29,7 +37,9 @@
 #include <QLayout>
 #include <QListView>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -104,6 +114,18 @@ struct ConvEngine {
         list.update([&](zk::ConvList& l) {
             edit = zk::ConvListEdit{zk::ConvListEdit::Kind::steps, -1, -1, ++serial, index.merge(l, changed)};
         });
+    }
+    // A sync's or a reload's edits, as ImService writes them.
+    void write(const zk::ConvDiff& diff) {
+        list.update([&](zk::ConvList& l) {
+            edit = zk::ConvListEdit{zk::ConvListEdit::Kind::steps, -1, -1, ++serial, index.apply(l, diff)};
+        });
+    }
+    // A whole list held up against the one held, as ImService sets one.
+    void setAll(const QList<zk::Conversation>& all) {
+        const std::optional<zk::ConvDiff> diff = index.diff(list.get(), all);
+        if (!diff) return set(zk::ConvOrder::sorted(zk::ConvList(all)));
+        write(*diff);
     }
 };
 
@@ -201,12 +223,19 @@ void BM_PushOnPlainListViewNoFrame(benchmark::State& state) { pushOnPage(state, 
 BENCHMARK(BM_PushOnPlainListViewNoFrame)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+enum class Sync { merge, storeDiffers, reload, reloadCompared };
+
 // Ten conversations spread over the list get newer messages in one sync: as
-// the steps it took (merge) or as a whole new list compared in full.
-void syncOnPage(benchmark::State& state, bool whole) {
+// the steps it took (merge); with the oldest gone and a new one come, as the
+// edits a sync makes of them; or in a whole list (a reload) diffed by the
+// engine or, as before, ordered and compared in full.
+void syncOnPage(benchmark::State& state, Sync how) {
     ShownPage shown(int(state.range(0)), false);
     const qsizetype n = state.range(0);
     qint64 tick = 0;
+    int fresh = 0;
+    qint64 removed = 0;
+    QObject::connect(&shown.controller->listModel(), &QAbstractItemModel::rowsRemoved, [&removed] { ++removed; });
     for (auto _ : state) {
         QList<zk::Conversation> changed;
         const zk::ConvList& all = shown.engine.list.get();
@@ -216,28 +245,47 @@ void syncOnPage(benchmark::State& state, bool whole) {
             c.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(++tick, 9, 10, QLatin1Char('0'));
             changed << c;
         }
-        if (whole) {
-            // The new list as the store's merge hands it (not timed), then set and ordered.
+        if (how == Sync::merge) {
+            shown.engine.merge(changed);
+        } else {
+            // The store's whole list as its merge hands it, in the store's order (not timed).
             state.PauseTiming();
             QList<zk::Conversation> next = all.toList();
             for (const zk::Conversation& c : changed)
                 for (zk::Conversation& e : next)
                     if (e.id == c.id) e = c;
-            zk::ConvList list(next);
+            next.removeLast();
+            zk::Conversation added = conversations(1).first();
+            added.id = QStringLiteral("new%1").arg(++fresh);
+            added.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(++tick, 9, 10, QLatin1Char('0'));
+            next.prepend(added);
+            std::reverse(next.begin(), next.end());
+            zk::ConvDiff diff{{all.last().key()}, changed + QList<zk::Conversation>{added}};
             state.ResumeTiming();
-            shown.engine.set(zk::ConvOrder::sorted(std::move(list)));
-        } else {
-            shown.engine.merge(changed);
+            if (how == Sync::storeDiffers)
+                shown.engine.write(diff);
+            else if (how == Sync::reload)
+                shown.engine.setAll(next);
+            else
+                shown.engine.set(zk::ConvOrder::sorted(zk::ConvList(next)));
         }
         shown.frame();
     }
+    if (how != Sync::merge && removed == 0) state.SkipWithError("no row removed");
 }
 
-void BM_SyncOnPage(benchmark::State& state) { syncOnPage(state, false); }
+void BM_SyncOnPage(benchmark::State& state) { syncOnPage(state, Sync::merge); }
 BENCHMARK(BM_SyncOnPage)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_SyncOnPageWholeList(benchmark::State& state) { syncOnPage(state, true); }
-BENCHMARK(BM_SyncOnPageWholeList)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+void BM_SyncOnPageStoreDiffers(benchmark::State& state) { syncOnPage(state, Sync::storeDiffers); }
+BENCHMARK(BM_SyncOnPageStoreDiffers)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_ReloadOnPage(benchmark::State& state) { syncOnPage(state, Sync::reload); }
+BENCHMARK(BM_ReloadOnPage)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ReloadOnPageCompared(benchmark::State& state) { syncOnPage(state, Sync::reloadCompared); }
+BENCHMARK(BM_ReloadOnPageCompared)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -247,7 +295,8 @@ int main(int argc, char** argv) {
     std::printf("goals: a push reorders a 5,000-conversation list by one row move, per push within 2x of the "
                 "per-row cost at 100 (the walk is linear), moves/push = 1; the same on the page with its view laid "
                 "out and one frame drawn, 5,000 within 2x of 100 (anchor: a plain list view of rows of their own "
-                "heights); a sync's merge of ten conversations on the page, 5,000 within 2x of 100\n");
+                "heights); a sync's merge of ten conversations on the page, 5,000 within 2x of 100, and the same over a "
+                "store that lost a conversation, 5,000 within 2x of 100\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("push, model, full compare, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 0);
@@ -262,12 +311,18 @@ int main(int argc, char** argv) {
                        "BM_PushOnPlainListViewNoFrame/100", 0);
         std::printf("  a sync's merge of ten conversations:\n");
         reporter.ratio("sync on the page, 5,000 vs 100", "BM_SyncOnPage/5000", "BM_SyncOnPage/100", 2.0);
-        reporter.ratio("as a whole list, 5,000 vs 100", "BM_SyncOnPageWholeList/5000", "BM_SyncOnPageWholeList/100", 0);
+        reporter.ratio("store differs (one gone), 5,000 vs 100", "BM_SyncOnPageStoreDiffers/5000",
+                       "BM_SyncOnPageStoreDiffers/100", 2.0);
+        reporter.ratio("a reload's whole list diffed, 5,000 vs 100", "BM_ReloadOnPage/5000", "BM_ReloadOnPage/100", 0);
+        reporter.ratio("the same compared in full, 5,000 vs 100", "BM_ReloadOnPageCompared/5000",
+                       "BM_ReloadOnPageCompared/100", 0);
         const auto& cpu = reporter.cpu();
         for (const char* name : {"BM_PushOnPage/100", "BM_PushOnPage/5000", "BM_PushOnPage/100000", "BM_PushOnPageNoFrame/100",
                                  "BM_PushOnPageNoFrame/5000", "BM_PushOnPageNoFrame/100000", "BM_PushOnPlainListView/5000",
                                  "BM_PushOnPlainListViewNoFrame/100", "BM_PushOnPlainListViewNoFrame/5000", "BM_SyncOnPage/100",
-                                 "BM_SyncOnPage/5000", "BM_SyncOnPageWholeList/100", "BM_SyncOnPageWholeList/5000"})
+                                 "BM_SyncOnPage/5000", "BM_SyncOnPageStoreDiffers/100", "BM_SyncOnPageStoreDiffers/5000",
+                                 "BM_ReloadOnPage/100", "BM_ReloadOnPage/5000", "BM_ReloadOnPageCompared/100",
+                                 "BM_ReloadOnPageCompared/5000"})
             if (const auto at = cpu.find(name); at != cpu.end())
                 std::printf("  %-36s %8.1f us per push\n", name, at->second);
     });

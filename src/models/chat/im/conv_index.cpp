@@ -2,6 +2,8 @@
 
 #include "models/chat/im/conv_order.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace zk {
@@ -60,6 +62,49 @@ ConvListStep ConvIndex::remove(ConvList& list, const QString& key) {
     list.items().remove(at, 1);
     m_records.remove(key);
     return step;
+}
+
+std::optional<ConvDiff> ConvIndex::diff(const ConvList& list, const QList<Conversation>& all) const {
+    ConvDiff out;
+    // Records by pointer: a key's record is looked up once, and a second
+    // conversation of one key finds its record already met.
+    QSet<const void*> met;
+    met.reserve(all.size());
+    QSet<QString> newKeys;
+    for (const Conversation& c : all) {
+        QString key = c.key();
+        const auto found = m_records.constFind(key);
+        if (found == m_records.constEnd()) {
+            if (newKeys.contains(key)) return std::nullopt;
+            newKeys.insert(std::move(key));
+            out.changed.append(c);
+            continue;
+        }
+        const qsizetype before = met.size();
+        met.insert(found->data());
+        if (met.size() == before) return std::nullopt;
+        if (!((*found)->value == c)) out.changed.append(c);
+    }
+    // Every record met: nothing left to take out, and no walk over the list.
+    if (met.size() < list.size())
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const ConvList::Ptr& record = list.ptrAt(i);
+            if (met.contains(record.data())) continue;
+            QString key = record->value.key();
+            // A second of one key in the list: taken out by key, the first would go.
+            if (m_records.value(key) != record) return std::nullopt;
+            out.removed.append(std::move(key));
+        }
+    return out;
+}
+
+QList<ConvListStep> ConvIndex::apply(ConvList& list, const ConvDiff& diff) {
+    QList<ConvListStep> steps;
+    steps.reserve(diff.size());
+    for (const QString& key : diff.removed)
+        if (const ConvListStep step = remove(list, key); step.from >= 0) steps.append(step);
+    steps += merge(list, diff.changed);
+    return steps;
 }
 
 }  // namespace zk

@@ -10,9 +10,20 @@
 #include "models/chat/im/conv_list_edit.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace zk {
+
+// What takes the list to a new listing: the keys it no longer holds, and
+// the conversations new to it or changed, in the listing's order.
+struct ConvDiff {
+    QStringList removed;
+    QList<Conversation> changed;
+    qsizetype size() const { return removed.size() + changed.size(); }
+};
 
 class ConvIndex {
 public:
@@ -31,6 +42,14 @@ public:
     QList<ConvListStep> merge(ConvList& list, const QList<Conversation>& changed);
     // The conversation of key taken out of list; its step (from -1 when none).
     ConvListStep remove(ConvList& list, const QString& key);
+    // How list (the one the index follows) becomes all, a whole listing in
+    // any order: each of all looked up by key and compared with its record,
+    // so nothing is placed or copied for the conversations that stand as
+    // they were. None when all names a key twice.
+    std::optional<ConvDiff> diff(const ConvList& list, const QList<Conversation>& all) const;
+    // The diff written into list: the removed taken out, then the changed
+    // merged. The steps taken, in order.
+    QList<ConvListStep> apply(ConvList& list, const ConvDiff& diff);
 
 private:
     QHash<QString, ConvList::Ptr> m_records;

@@ -104,7 +104,7 @@ QCoro::Task<> ImService::reloadLists() {
     QPointer<ImService> self(this);
     QList<Conversation> convs = co_await m_deps.store->loadConvs();
     if (!self) co_return;
-    setConversations(ConvOrder::sorted(ConvList(convs)));
+    setConversations(std::move(convs));
     QList<Friend> friends = co_await m_deps.store->loadFriends();
     if (!self) co_return;
     m_friends.set(std::move(friends));
@@ -121,7 +121,7 @@ QCoro::Task<> ImService::start() {
 
     QList<Conversation> convs = co_await m_deps.store->loadConvs();
     if (!self || !isCurrent(run)) co_return;
-    setConversations(ConvOrder::sorted(ConvList(convs)));
+    setConversations(std::move(convs));
     QList<Friend> friends = co_await m_deps.store->loadFriends();
     if (!self || !isCurrent(run)) co_return;
     m_friends.set(std::move(friends));
@@ -260,7 +260,19 @@ QCoro::Task<> ImService::flushConvs() {
 
 // --- lists
 
-void ImService::setConversations(ConvList list) {
+void ImService::setConversations(QList<Conversation> all) {
+    // A list held is brought to the new one by the edits between them (a
+    // reload from the store), so the pages move the few rows that
+    // changed instead of comparing every row. A list first filled or emptied,
+    // one of doubled keys, or one mostly changed is written whole.
+    const ConvList& held = m_conversations.get();
+    std::optional<ConvDiff> diff;
+    if (!held.isEmpty() && !all.isEmpty()) diff = m_convIndex.diff(held, all);
+    if (diff && diff->size() <= std::max<qsizetype>(kWholeListEdits, all.size() / 2)) {
+        editConversations(*diff);
+        return;
+    }
+    ConvList list = ConvOrder::sorted(ConvList(all));
     m_convEdit = ConvListEdit{ConvListEdit::Kind::unknown, -1, -1, ++m_convSerial, {}};
     m_unreadSum = unreadSumOf(list);
     // Before the list's readers hear of it: they look conversations up.
@@ -287,11 +299,19 @@ void ImService::replaceConv(qsizetype index, const Conversation& updated) {
     });
 }
 
-void ImService::mergeIntoConversations(const QList<Conversation>& changed) {
-    if (changed.isEmpty()) return;
+void ImService::mergeIntoConversations(const QList<Conversation>& changed) { editConversations(ConvDiff{{}, changed}); }
+
+void ImService::editConversations(const ConvDiff& diff) {
+    if (diff.size() == 0) return;
     m_conversations.update([&](ConvList& list) {
         QList<ConvListStep> steps;
-        for (const Conversation& c : changed) {
+        for (const QString& key : diff.removed) {
+            const ConvListStep step = m_convIndex.remove(list, key);
+            if (!step.record) continue;
+            m_unreadSum -= unreadCounted(step.record->value);
+            steps.append(step);
+        }
+        for (const Conversation& c : diff.changed) {
             // One at a time, so the unread total moves by what each replaced.
             const qsizetype at = m_convIndex.indexOf(list, c.key());
             const qint64 before = at >= 0 ? unreadCounted(list.at(at)) : 0;

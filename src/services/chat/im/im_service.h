@@ -309,10 +309,17 @@ private:
     QCoro::Task<> syncFriendsNow();
 
     // lists
-    void setConversations(ConvList list);
+    // A new list that changes more than this many conversations (or half of
+    // them, whichever is more) is written whole: each edit is a row edited on
+    // every page that shows the list, and a list mostly new is compared once.
+    static constexpr qsizetype kWholeListEdits = 64;
+    // The list set to all, in any order: written as the edits it holds when a list is held.
+    void setConversations(QList<Conversation> all);
     void replaceConv(qsizetype index, const Conversation& updated);
     // Each of changed written into the list in its place, as one write whose edit names the steps.
     void mergeIntoConversations(const QList<Conversation>& changed);
+    // The same after the removed are taken out, in the same write.
+    void editConversations(const ConvDiff& diff);
     // The conversation of key taken out, as one write naming that step; false when it had none.
     bool removeConversation(const QString& key);
     qsizetype indexOfConv(const QString& key) const;

@@ -78,31 +78,38 @@ QCoro::Task<> ImService::syncConversations() {
     // The store's merge drops a preview made from a message the new floor clears.
     QList<Conversation> merged = co_await m_deps.store->mergeConvs(collected);
     if (!self || !isCurrent(run)) co_return;
-    for (Conversation& c : merged) {
-        // A push or an ack while the listing was on its way is newer than it.
-        const qsizetype now = indexOfConv(c.key());
-        if (now >= 0) c.keepNewerThan(m_conversations.get().at(now));
-        // A preview filled meanwhile is in memory only, its store write still
-        // behind: the merge does not know it and would blank the row.
-        if (!c.preview.isEmpty()) continue;
-        const auto pending = m_pendingConvs.constFind(c.key());
-        if (pending != m_pendingConvs.constEnd() && pending->lastmsgid == c.lastmsgid) c.preview = pending->preview;
-    }
-    // The synced ones written into the list as they are: the rest stand as
-    // they were, so a page moves the few rows a sync changed. Should the
-    // store hold ones the list lacks, the list is set whole from it.
     QSet<QString> synced;
     for (const Conversation& c : collected) synced.insert(c.key());
-    QList<Conversation> changed;
-    for (const Conversation& c : merged)
-        if (synced.contains(c.key())) changed.append(c);
-    qsizetype newOnes = 0;
-    for (const Conversation& c : changed)
-        if (indexOfConv(c.key()) < 0) ++newOnes;
-    if (m_conversations.get().size() + newOnes == merged.size())
-        mergeIntoConversations(changed);
+    // The synced ones and those the list lacks are written into the list as
+    // they are, and those the store no longer holds taken out: the rest stand
+    // as they were, so a page moves the few rows a sync changed.
+    ConvDiff diff;
+    QList<bool> held(m_conversations.get().size(), false);
+    bool twice = false;
+    for (Conversation& c : merged) {
+        const QString key = c.key();
+        // A push or an ack while the listing was on its way is newer than it.
+        const qsizetype now = indexOfConv(key);
+        if (now >= 0) {
+            twice = twice || held.at(now);
+            held[now] = true;
+            c.keepNewerThan(m_conversations.get().at(now));
+        }
+        // A preview filled meanwhile is in memory only, its store write still
+        // behind: the merge does not know it and would blank the row.
+        if (c.preview.isEmpty()) {
+            const auto pending = m_pendingConvs.constFind(key);
+            if (pending != m_pendingConvs.constEnd() && pending->lastmsgid == c.lastmsgid) c.preview = pending->preview;
+        }
+        if (now < 0 || synced.contains(key)) diff.changed.append(c);
+    }
+    for (qsizetype i = 0; i < held.size(); ++i)
+        if (!held.at(i)) diff.removed.append(m_conversations.get().at(i).key());
+    // A key twice in the store's list: the list is set whole from it.
+    if (twice)
+        setConversations(std::move(merged));
     else
-        setConversations(ConvOrder::sorted(ConvList(merged)));
+        editConversations(diff);
     for (const auto& [key, readSeq] : burns) Q_EMIT readElsewhere(key, readSeq);
     background(QStringLiteral("previews"), fillPreviews());
 

@@ -178,5 +178,105 @@ TEST(ConvIndexTest, AMergeTakesOneStepPerChangedConversationAndTheStepsReplayToT
     ASSERT_NO_FATAL_FAILURE(expectAgrees(index, list, {QStringLiteral("1:1042")}));
 }
 
+// A whole listing held up against the list: a table of listings (the same, in
+// another order, with changes, new ones and ones gone), each diffed against
+// one list and applied; the list after holds exactly the listing's
+// conversations in the order, its unchanged records kept, and the steps
+// replayed on the keys before give the keys after. A listing or a list that
+// names a key twice has no diff.
+TEST(ConvIndexTest, AWholeListingIsDiffedByKeyIntoTheStepsThatTakeTheListThere) {
+    QList<Conversation> start;
+    for (int i = 0; i < 150; ++i) {
+        const QString time = QStringLiteral("2026-12-18 08:%1:00").arg(i / 3, 2, 10, QLatin1Char('0'));
+        start << conv(1, QString::number(1000 + i), time, i % 40 == 0 ? ConvFlag::pinned : 0);
+    }
+    const auto edited = [&](qsizetype at, const char* time) {
+        Conversation c = start.at(at);
+        c.lastmsgtime = QString::fromLatin1(time);
+        return c;
+    };
+    struct Case {
+        const char* name;
+        std::function<QList<Conversation>()> listing;
+        qsizetype removed;
+        qsizetype changed;
+    };
+    const std::vector<Case> cases = {
+        {"the same listing", [&] { return start; }, 0, 0},
+        {"the same in reverse", [&] { return QList<Conversation>(start.crbegin(), start.crend()); }, 0, 0},
+        {"three newer, one of them pinned",
+         [&] {
+             QList<Conversation> l = start;
+             l[7] = edited(7, "2026-12-19 09:00:00");
+             l[80] = edited(80, "2026-12-18 07:00:00");
+             l[120] = edited(120, "2026-12-19 10:00:00");
+             l[120].flags = ConvFlag::pinned;
+             return l;
+         },
+         0, 3},
+        {"two gone, one new",
+         [&] {
+             QList<Conversation> l = start;
+             l.removeAt(149);
+             l.removeAt(60);
+             l.prepend(conv(2, QStringLiteral("1060"), QStringLiteral("2026-12-18 08:30:30")));
+             return l;
+         },
+         2, 1},
+        {"all gone but one", [&] { return QList<Conversation>{start.at(10)}; }, 149, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvList list = ConvOrder::sorted(ConvList(start));
+        ConvIndex index;
+        index.rebuild(list);
+        const ConvList before = list;
+        QStringList keys;
+        for (const Conversation& e : list) keys << e.key();
+        const QList<Conversation> listing = c.listing();
+        const std::optional<ConvDiff> diff = index.diff(list, listing);
+        ASSERT_TRUE(diff);
+        EXPECT_EQ(diff->removed.size(), c.removed);
+        EXPECT_EQ(diff->changed.size(), c.changed);
+        const QList<ConvListStep> steps = index.apply(list, *diff);
+        EXPECT_EQ(steps.size(), c.removed + c.changed);
+
+        ASSERT_EQ(list.size(), listing.size());
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const Conversation& a, const Conversation& b) {
+            return ConvOrder::compare(a, b) < 0;
+        }));
+        for (const Conversation& e : listing) {
+            const qsizetype at = index.indexOf(list, e.key());
+            ASSERT_GE(at, 0) << qPrintable(e.key());
+            EXPECT_EQ(list.at(at), e);
+            const qsizetype was = index.indexOf(before, e.key());
+            if (was >= 0 && before.at(was) == e) EXPECT_EQ(list.ptrAt(at), before.ptrAt(was)) << "kept as it was";
+        }
+        for (const ConvListStep& step : steps) {
+            ASSERT_TRUE(step.record);
+            if (step.from >= 0) {
+                ASSERT_EQ(keys.at(step.from), step.record->value.key());
+                keys.removeAt(step.from);
+            }
+            if (step.to >= 0) keys.insert(step.to, step.record->value.key());
+        }
+        QStringList after;
+        for (const Conversation& e : list) after << e.key();
+        EXPECT_EQ(keys, after);
+        ASSERT_NO_FATAL_FAILURE(expectAgrees(index, list, diff->removed));
+    }
+
+    ConvList list = ConvOrder::sorted(ConvList(start));
+    ConvIndex index;
+    index.rebuild(list);
+    EXPECT_FALSE(index.diff(list, start + QList<Conversation>{start.at(3)})) << "a known key twice";
+    const Conversation fresh = conv(1, QStringLiteral("9"), QStringLiteral("2026-12-18 08:00:00"));
+    EXPECT_FALSE(index.diff(list, start + QList<Conversation>{fresh, fresh})) << "a new key twice";
+    // The list itself holds a key twice: taking that key out by key could take the wrong one.
+    ConvList doubled = ConvOrder::sorted(ConvList(start + QList<Conversation>{edited(5, "2026-12-19 00:00:00")}));
+    index.rebuild(doubled);
+    EXPECT_FALSE(index.diff(doubled, start.mid(6)));
+}
+
 }  // namespace conv_index_test
 }  // namespace zk

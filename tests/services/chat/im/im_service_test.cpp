@@ -378,6 +378,34 @@ TEST_F(ImServiceTest, ASyncWritesOnlyTheSyncedConversationsAndNamesEachStep) {
     EXPECT_EQ(service->conversationOf(QStringLiteral("1:1005")), std::nullopt);
 }
 
+// When the store's list differs from the one held beyond what a sync brought
+// (it holds a conversation the list lacks, or lacks one the list holds), the
+// sync sets the store's whole list: still written as the steps between the
+// two, the others keeping their very records.
+TEST_F(ImServiceTest, ASyncOverAStoreThatDiffersFromTheListStillNamesEachStep) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
+    imHttp.putConversation("1001", conv(1, "1003", "2023-11-15 05:00:00.000"));
+    imHttp.putConversation("1001", conv(1, "1004", "2023-11-15 04:00:00.000"));
+    startAndSync();
+    ASSERT_EQ(keys(), (QStringList{"1:1002", "1:1003", "1:1004"}));
+    const ConvList before = service->conversations().get();
+    // Written to the store behind the list's back.
+    test::await(store->putConvs({Conversation::fromJson(conv(1, "1009", "2023-11-15 04:30:00.000"))}));
+    test::await(store->removeConv(QStringLiteral("1:1003")));
+
+    imHttp.putConversation("1001", conv(1, "1004", "2023-11-15 07:00:00.000"));
+    test::await(service->syncConversations());
+    EXPECT_EQ(keys(), (QStringList{"1:1004", "1:1002", "1:1009"}));
+    const ConvListEdit& edit = service->conversationsEdit();
+    ASSERT_EQ(edit.kind, ConvListEdit::Kind::steps);
+    ASSERT_EQ(edit.steps.size(), 3);
+    EXPECT_EQ(edit.steps.at(0).from, 1) << "1:1003 taken out first";
+    EXPECT_EQ(edit.steps.at(0).to, -1);
+    EXPECT_EQ(service->conversations().get().ptrAt(1), before.ptrAt(0)) << "1:1002 kept as it was";
+    EXPECT_EQ(service->conversationOf(QStringLiteral("1:1003")), std::nullopt);
+    ASSERT_TRUE(service->conversationOf(QStringLiteral("1:1009")));
+}
+
 TEST_F(ImServiceTest, ASyncClearingUpToANewerFloorDropsTheMessagesAndTheirPreview) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
     startAndSync();

@@ -2,10 +2,12 @@
 
 #include "core/translator.h"
 #include "features/shop/refund/shop_refund_list_controller.h"
+#include "models/shop/refund/shop_refund_text.h"
 #include "services/shop/kit/ui/shop_feature_off_panel.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_lazy_rows.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_tab_strip.h"
@@ -22,6 +24,9 @@
 namespace zk {
 
 namespace shop_refund_list_view_detail {
+
+// Tiles made at once when the list is drawn anew, before it has its size.
+constexpr int kFirstTiles = 12;
 
 // The store's return address page, for staff who may edit it.
 QWidget* addrButton(ShopRefundListController& c) {
@@ -60,6 +65,7 @@ QWidget* ShopRefundListView::body() {
     ShopRefundListController* c = &m_controller;
     const ShopRefundListArgs& args = m_controller.args();
     m_list = nullptr;
+    m_lazy = nullptr;
     m_more = nullptr;
     m_seen.clear();
     m_drawnTab = s.tab;
@@ -102,8 +108,10 @@ QWidget* ShopRefundListView::pager(const QString& keyPrefix) {
         auto* tiles = new AppRowColumn;
         tiles->setSpacing(12);
         tiles->setObjectName(keyPrefix + QStringLiteral("_rows"));
+        m_heights = std::make_shared<AppLazyHeights>();
         QList<QWidget*> built;
-        for (const ShopRefund& refund : s.items) built << tile(refund);
+        built.reserve(s.items.size());
+        for (const ShopRefund& refund : s.items) built << place(refund);
         tiles->appendRows(built);
         rows << tiles;
         m_list = tiles;
@@ -111,12 +119,29 @@ QWidget* ShopRefundListView::pager(const QString& keyPrefix) {
         m_seenSerial = s.serial;
     }
     QScrollArea* list = shopRefundForm(rows, keyPrefix, [c] { return c->load(false); }, QMargins(16, 12, 16, 24), 12);
+    if (m_list) {
+        m_lazy = new AppLazyRows(list, m_list, m_heights);
+        m_lazy->makeFirst(shop_refund_list_view_detail::kFirstTiles);
+    }
     QScrollBar* bar = list->verticalScrollBar();
     QObject::connect(bar, &QScrollBar::valueChanged, list, [c, bar](int at) {
         if (bar->maximum() - at < kNearEnd) c->more();
     });
     syncMore();
     return list;
+}
+
+// Tiles alike but for their words share a height: the amount line or none, and
+// the deadline's text (its time always of one length) or none.
+AppLazyRow* ShopRefundListView::place(const ShopRefund& refund) {
+    const bool merchant = m_controller.args().store;
+    const QString shape = QStringList{QString::number(refund.kind != 3), QString::number(refund.currency.isEmpty()),
+                                      shopRefundDeadlineKey(refund.state, refund.deadlineMs, merchant)}
+                              .join(QLatin1Char('|'));
+    QPointer<ShopRefundListView> self(this);
+    auto* slot = new AppLazyRow([self, refund]() -> QWidget* { return self ? self->tile(refund) : nullptr; }, m_heights, shape);
+    slot->setObjectName(QStringLiteral("shopr_slot_") + refund.refundid);
+    return slot;
 }
 
 QWidget* ShopRefundListView::tile(const ShopRefund& refund) {
@@ -161,16 +186,18 @@ bool ShopRefundListView::keepRows() {
             if (!d::sameTile(refund, m_seen.at(i))) changed << i;
         }
         for (const int i : std::as_const(changed)) {
-            m_list->replaceRow(i, tile(s.items.at(i)));
+            m_list->replaceRow(i, place(s.items.at(i)));
             m_seen[i] = s.items.at(i);
         }
         QList<QWidget*> built;
+        built.reserve(s.items.size() - m_seen.size());
         for (qsizetype i = m_seen.size(); i < s.items.size(); ++i) {
-            built << tile(s.items.at(i));
+            built << place(s.items.at(i));
             m_seen << s.items.at(i);
         }
         m_list->appendRows(built);
         m_seenSerial = s.serial;
+        if (m_lazy) m_lazy->refresh();
     }
     syncMore();
     return true;

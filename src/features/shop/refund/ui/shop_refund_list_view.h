@@ -1,7 +1,10 @@
 // The refund list pages: the buyer's requests, or one store's by tab, as
 // refund tiles; a further page loads when less than 200 points remain below
-// the visible part. The tiles stay across pages and loads: a page appended
-// builds only its own tiles, a refund that changed gets its tile built again.
+// the visible part. Each refund has a light place in the list that makes its
+// tile only near the view (tiles of like refunds share one measured height),
+// so a long list holds a screenful of tiles. The places stay across pages and
+// loads: a page appended adds only its own, a refund that changed gets its
+// place and tile made again.
 #pragma once
 
 #include "features/shop/refund/ui/shop_refund_detail_view.h"
@@ -10,9 +13,14 @@
 #include <QList>
 #include <QPointer>
 
+#include <memory>
+
 namespace zk {
 
+class AppLazyRow;
+class AppLazyRows;
 class AppRowColumn;
+struct AppLazyHeights;
 class ShopRefundListController;
 
 class ShopRefundListView : public ShopRefundPageFrame {
@@ -26,6 +34,8 @@ protected:
 
 private:
     QWidget* pager(const QString& keyPrefix);
+    // The refund's place in the list; its tile is made when it comes near the view.
+    AppLazyRow* place(const ShopRefund& refund);
     QWidget* tile(const ShopRefund& refund);
     // The tiles drawn kept when the list only grew or some of its refunds changed; false: the body is drawn again.
     bool keepRows();
@@ -40,6 +50,8 @@ private:
     // m_seen holds copies of its own: a share of the state's list would make
     // the controller copy every refund listed when it appends a page.
     QPointer<AppRowColumn> m_list;
+    QPointer<AppLazyRows> m_lazy;
+    std::shared_ptr<AppLazyHeights> m_heights;
     QList<ShopRefund> m_seen;
     quint64 m_seenSerial = 0;
     QPointer<QWidget> m_more;

@@ -18,6 +18,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "locales/locales.h"
+#include "services/shop/refund/ui/shop_refund_parts.h"
 #include "support/english_pack.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
@@ -28,6 +29,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -217,9 +220,15 @@ TEST_F(ShopRefundViewsTest, TilesStayAcrossAnAppendedPageAndAChangedRefundIsBuil
         view->resize(window.size());
         window.show();
         const auto tileOf = [&](int id) { return shownIn(view, QStringLiteral("shopr_card_") + QString::number(id)); };
+        const auto placeOf = [&](int id) { return shownIn(view, QStringLiteral("shopr_slot_") + QString::number(id)); };
         ASSERT_TRUE(test::spinUntil([&] { return tileOf(109) != nullptr; }));
         QMap<int, QPointer<QWidget>> drawn;
-        for (int id = 100; id < 110; ++id) drawn[id] = tileOf(id);
+        QMap<int, QPointer<QWidget>> places;
+        for (int id = 100; id < 110; ++id) {
+            drawn[id] = tileOf(id);
+            places[id] = placeOf(id);
+            ASSERT_NE(places[id], nullptr) << id;
+        }
         const auto stateOf = [&] {
             auto* badge = shownIn<AppBadge>(view, "shopr_card_state_105");
             return badge ? badge->text() : QString();
@@ -234,8 +243,12 @@ TEST_F(ShopRefundViewsTest, TilesStayAcrossAnAppendedPageAndAChangedRefundIsBuil
         EXPECT_NE(stateOf(), stateBefore);
         EXPECT_EQ(tileOf(105)->mapTo(view, QPoint()), at);
         for (int id = 100; id < 110; ++id)
-            if (id != 105) EXPECT_EQ(tileOf(id), drawn[id]) << id;
+            if (id != 105) {
+                EXPECT_EQ(tileOf(id), drawn[id]) << id;
+                EXPECT_EQ(placeOf(id), places[id]) << id;
+            }
         drawn[105] = tileOf(105);
+        places[105] = placeOf(105);
 
         // Scrolled to its end: the next page comes and only its tiles are built.
         const QPointer<QScrollArea> scrolled = shownIn<QScrollArea>(view, key);
@@ -246,7 +259,12 @@ TEST_F(ShopRefundViewsTest, TilesStayAcrossAnAppendedPageAndAChangedRefundIsBuil
             if (list) list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
             return c.state().get().cursor.isEmpty() && !c.state().get().loadingMore && tileOf(209) != nullptr;
         }));
-        for (int id = 100; id < 110; ++id) EXPECT_EQ(tileOf(id), drawn[id]) << id;
+        // The places stay; a tile still near the view is the one drawn (those
+        // scrolled far out of view may have gone, to be made again when back).
+        for (int id = 100; id < 110; ++id) {
+            EXPECT_EQ(placeOf(id), places[id]) << id;
+            if (tileOf(id)) EXPECT_EQ(tileOf(id), drawn[id]) << id;
+        }
         EXPECT_TRUE(scrolled && shownIn<QScrollArea>(view, key) == scrolled.data());
         EXPECT_EQ(shownIn(view, key + "_more"), nullptr);
 
@@ -261,6 +279,54 @@ TEST_F(ShopRefundViewsTest, TilesStayAcrossAnAppendedPageAndAChangedRefundIsBuil
         ASSERT_TRUE(test::spinUntil([&] { return bar->maximum() != range; }));
         EXPECT_EQ(bar->value(), place);
     }
+}
+
+// A long list holds tiles only near the view: the first screen's at once,
+// the end's once scrolled there (the top's then gone), and a tile made late
+// opens its refund like any other.
+TEST_F(ShopRefundViewsTest, ALongListMakesItsTilesOnlyNearTheView) {
+    constexpr int kRefunds = 300;
+    ShopRefundListDeps d;
+    d.mList = [](QString, QString, QString) -> QCoro::Task<ShopRefundPage> {
+        Json items = Json::array();
+        for (int i = 0; i < kRefunds; ++i)
+            items.push_back(Json{{"refundid", std::to_string(1000 + i)}, {"merchantid", "5"}, {"kind", i % 4 + 1},
+                                 {"reason", i % 9 + 1}, {"state", i % 3 ? 10 : 50}, {"amount", "3980"},
+                                 {"currency", i % 7 ? "MYR" : ""}, {"deadline_ms", i % 2 ? 1767000000000LL : 0}});
+        co_return ShopRefundPage::fromJson(Json{{"items", items}, {"cursor", ""}});
+    };
+    QStringList opened;
+    d.open = [&opened](QString, QString refundid, bool) -> QCoro::Task<> {
+        opened << refundid;
+        co_return;
+    };
+    ShopRefundListArgs args;
+    args.store = true;
+    args.merchantId = "5";
+    ShopRefundListController c(std::move(d), args);
+    c.start();
+    QWidget window;
+    window.resize(480, 900);
+    auto* view = new ShopRefundListView(c, {}, &window);
+    view->resize(window.size());
+    window.show();
+    const auto tileOf = [&](int i) { return shownIn(view, QStringLiteral("shopr_card_") + QString::number(1000 + i)); };
+    const auto tiles = [&] { return view->findChildren<ShopRefundTile*>().size(); };
+    ASSERT_TRUE(test::spinUntil([&] { return tileOf(0) != nullptr; }));
+    EXPECT_EQ(view->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^shopr_slot_"))).size(), kRefunds);
+    EXPECT_LT(tiles(), 40);
+
+    QScrollArea* list = shownIn<QScrollArea>(view, QStringLiteral("shopmr_list"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        return tileOf(kRefunds - 1) != nullptr && tileOf(0) == nullptr;
+    }));
+    EXPECT_LT(tiles(), 40);
+    QWidget* last = tileOf(kRefunds - 1);
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{QString::number(1000 + kRefunds - 1)});
 }
 
 TEST_F(ShopRefundViewsTest, PicturesOfThePages) {
