@@ -1,7 +1,7 @@
 // The library's staff pages as other consoles open them: the platform catalogue
 // editor, a clone job's page, an industry template's editor and the import of a
-// store into a new template. The library's
-// start-up fills the points and AppExtensions keeps the bag.
+// store into a new template. The library's start-up fills the points and
+// AppExtensions keeps the bag.
 #pragma once
 
 #include "core/extension_point.h"

@@ -314,7 +314,12 @@ void ShopLibCatalogPaneView::addRows(int from) {
         const AdminCatalogRow r = rows.at(i);
         auto cell = std::make_shared<QPointer<AppLazyRow>>();
         auto* slot = new AppLazyRow(
-            [self, r, cell]() -> QWidget* { return self && *cell ? self->makeRow(r, cell->data()) : nullptr; }, m_heights, shape);
+            [self, r, cell]() -> QWidget* {
+                // A holder of a list already replaced (on its way out) stays empty.
+                if (!self || !*cell || !self->m_list || !self->m_list->column()->isAncestorOf(cell->data())) return nullptr;
+                return self->makeRow(r, cell->data());
+            },
+            m_heights, shape);
         *cell = slot;
         slot->setObjectName(pre + r.item.catalogid);
         m_slots << slot;
