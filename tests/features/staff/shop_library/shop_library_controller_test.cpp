@@ -15,12 +15,16 @@
 #include "peer/shop_peer.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_lazy_rows.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/tap_target.h"
 
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 #include <QToolButton>
 
 #include <qcoro/qcorosignal.h>
@@ -403,6 +407,23 @@ TEST_F(ShopLibraryControllerTest, EachPageOfLoadAllAddsItsRowsAndKeepsTheRowsAlr
     for (int i = 0; i < handles.size(); ++i) EXPECT_EQ(handles.at(i)->objectName(), QStringLiteral("shoplib_catalog_drag_") + QString::number(i));
     EXPECT_TRUE(view.findChildren<QWidget*>(QStringLiteral("shoplib_row_chevron")).isEmpty());
 
+    // The first row's handle, pressed and let go over the third row's lower half, puts it third.
+    const QString first = idAt(0);
+    AppReorderList* list = view.reorderList();
+    QWidget* third = rowOf(2);
+    ASSERT_NE(third, nullptr);
+    QTest::mousePress(handles.first(), Qt::LeftButton);
+    const QPoint drop = third->mapToGlobal(QPoint(10, third->height() * 3 / 4));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(drop), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handles.first(), &release);
+    settle();
+    EXPECT_EQ(idAt(2), first);
+    EXPECT_TRUE(p->orderChanged());
+    EXPECT_EQ(list->column()->indexOf(holders.first().data()), 2);
+    EXPECT_EQ(handles.first()->objectName(), QStringLiteral("shoplib_catalog_drag_2"));
+    QPointer<QWidget> nowTop = rowOf(0);  // the dragged row keeps the focus the press gave it, so it stays made
+    ASSERT_NE(nowTop, nullptr);
+
     // Scrolled to the end: the last rows are made with their handles, the top ones dropped.
     auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("shoplib_catalog_scroll"));
     ASSERT_NE(scroll, nullptr);
@@ -411,7 +432,7 @@ TEST_F(ShopLibraryControllerTest, EachPageOfLoadAllAddsItsRowsAndKeepsTheRowsAlr
     const int last = int(p->rows().size()) - 1;
     ASSERT_NE(rowOf(last), nullptr);
     EXPECT_NE(view.findChild<QWidget*>(QStringLiteral("shoplib_catalog_drag_") + QString::number(last)), nullptr);
-    EXPECT_TRUE(top.isNull());
+    EXPECT_TRUE(nowTop.isNull());
 
     // A reload places the list anew.
     p->setFilter(category);
