@@ -395,8 +395,9 @@ TEST_F(ShopLibraryControllerTest, EachPageOfLoadAllAddsItsRowsAndKeepsTheRowsAlr
     ASSERT_TRUE(spinUntil([&] { return p->sortable(); }));
     settle();
     ASSERT_EQ(p->rows().size(), ShopLibraryAdminApi::kPageSize + 9);
-    for (int i = 0; i < holders.size(); ++i) ASSERT_EQ(holderOf(i, QStringLiteral("item_")), holders.at(i).data()) << "holder " << i;
+    for (int i = 0; i < holders.size(); ++i) ASSERT_EQ(holderOf(i, QStringLiteral("slot_")), holders.at(i).data()) << "holder " << i;
     EXPECT_EQ(rowOf(0), top.data()) << "the top row was made again";
+    EXPECT_EQ(top->parentWidget()->objectName(), QStringLiteral("shoplib_catalog_item_") + idAt(0));
 
     // Sortable now: each row made carries one handle named by its place, no chevrons left.
     ASSERT_NE(view.reorderList(), nullptr);

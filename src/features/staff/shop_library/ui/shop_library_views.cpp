@@ -305,7 +305,7 @@ void ShopLibCatalogPaneView::addRows(int from) {
     const QList<AdminCatalogRow>& rows = m_pane->rows();
     const int count = int(rows.size());
     if (from >= count || !m_list) return;
-    const QString pre = m_pane->prefix() + (m_drawnSortable ? QStringLiteral("_item_") : QStringLiteral("_slot_"));
+    const QString pre = m_pane->prefix() + QStringLiteral("_slot_");
     const QString shape = m_drawnSortable ? QStringLiteral("sortable") : QStringLiteral("plain");
     QPointer<ShopLibCatalogPaneView> self(this);
     QList<QWidget*> built;
@@ -350,6 +350,7 @@ QWidget* ShopLibCatalogPaneView::makeRow(const AdminCatalogRow& r, AppLazyRow* s
                                                                      {QStringLiteral("t"), d::timeOr(r.updated)}});
     line->addWidget(d::rowText(r.item.title, shopLibCatalogBadges(r.state, r.item.tier, r.source), info, row), 1);
     if (m_drawnSortable) {
+        wrap->setObjectName(pre + QStringLiteral("_item_") + id);
         addHandle(slot, row);
     } else if (m_drawnOpens) {
         QWidget* mark = d::chevron(row);
@@ -374,14 +375,15 @@ void ShopLibCatalogPaneView::addHandle(AppLazyRow* slot, QWidget* row) {
     m_list->watch(handle);
 }
 
-// The same holders stay: those made swap their chevron for a handle, the rest are made with one.
+// The same holders stay: the rows made swap their chevron for a handle and take their
+// item key, the rest are made so; holders far from the view are not touched.
 void ShopLibCatalogPaneView::toSortable() {
     m_drawnSortable = true;
     const QString pre = m_pane->prefix();
     for (int i = 0; i < m_slots.size(); ++i) {
         AppLazyRow* slot = m_slots.at(i);
-        slot->setObjectName(pre + QStringLiteral("_item_") + m_ids.at(i));
         if (!slot->made()) continue;
+        slot->row()->setObjectName(pre + QStringLiteral("_item_") + m_ids.at(i));
         QWidget* row = slot->row()->findChild<QWidget*>(pre + QStringLiteral("_row_") + m_ids.at(i), Qt::FindDirectChildrenOnly);
         if (!row) continue;
         if (QWidget* mark = row->findChild<QWidget*>(QStringLiteral("shoplib_row_chevron"), Qt::FindDirectChildrenOnly))
