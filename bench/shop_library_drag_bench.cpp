@@ -1,9 +1,10 @@
 // The library's catalogue pane with one category of 1,000 entries on screen,
 // sortable: a row dropped elsewhere is moved in place, the order notice
 // redone, and the pane laid out and painted (goal: that frame within 16 ms).
-// The last page of "load all" (50 rows after 950 drawn) added with the list
-// turning sortable, laid out and painted (goal: 16 ms). For comparison, the
-// same pane built whole.
+// A page of "load all" (the 10th, after 450 rows) and the last one (50 rows
+// after 950, the list turning sortable) added, laid out and painted (goal:
+// 16 ms each). The same pane built whole, as a reset draws it. The anchor
+// printed is what the pane took while every row was a widget laid out.
 #include "core/json.h"
 #include "core/result.h"
 #include "features/staff/shop_library/shop_library_controller.h"
@@ -88,6 +89,7 @@ struct Pane {
 std::vector<double> g_frames;
 std::vector<double> g_pages;
 std::vector<double> g_midPages;
+std::vector<double> g_whole;
 
 double medianOf(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -158,14 +160,21 @@ BENCHMARK(BM_LoadAllPage)->Arg(450)->Arg(kRows - kPage)->Unit(benchmark::kMillis
 
 void BM_PaneBuiltWhole(benchmark::State& state) {
     Pane p;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         auto view = std::make_unique<zk::ShopLibCatalogPaneView>(p.pane);
         view->resize(480, 900);
         view->layout()->activate();
         benchmark::DoNotOptimize(view.get());
+        g_whole.push_back(double(t.nsecsElapsed()) / 1e6);
         state.PauseTiming();
         view.reset();
+        // Each build starts from an empty queue, as after a frame of the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
         state.ResumeTiming();
     }
 }
@@ -176,7 +185,10 @@ BENCHMARK(BM_PaneBuiltWhole)->Unit(benchmark::kMillisecond)->Iterations(3)->Repe
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goal: a dragged row of a 1,000-row sortable catalogue pane moved, laid out and painted within 16 ms\n");
+    std::printf("goal: a dragged row of a 1,000-row sortable catalogue pane moved, laid out and painted within 16 ms;\n"
+                "      each page of load all (the last one turning the list sortable) added, laid out and painted within 16 ms\n");
+    std::printf("anchor (every row a widget laid out; ci build, load about 13): a drop's frame 8.6 ms, the 10th page 59 ms,\n"
+                "      the 20th page turning the list sortable 264 ms, the pane built whole about 365 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [] {
         const double frame = medianOf(g_frames);
@@ -188,5 +200,6 @@ int main(int argc, char** argv) {
         const double page = medianOf(g_pages);
         std::printf("  %-40s %6.2f ms (goal <= 16 ms)  %s\n", "load all: the 20th page after 950 (median)", page,
                     page <= 16 ? "met" : "MISSED");
+        std::printf("  %-40s %6.2f ms (anchor about 365 ms)\n", "1,000 rows, the pane built whole (median)", medianOf(g_whole));
     });
 }

@@ -1,11 +1,16 @@
 // The industry template editor in the composed app: the library's pages bag
 // opens a template, staff rename and save it through the real client, and
-// opening it again shows the new name.
+// opening it again shows the new name; the library's industry tab imports a
+// store, opens the template the import made and lists it on the way back.
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/app_composition.h"
 #include "core/uncaught_error.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_industry_peer.h"
+#include "peer/shop_library_admin_peer.h"
+#include "core/router/router.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
 #include "support/composed_app_test.h"
@@ -14,6 +19,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +35,8 @@ protected:
         admin.install(peer);
         shop.clones.seedDemo();  // the listed templates merchants open a store from
         industries.install(peer);
+        library.industryRows = [this] { return industries.rows(); };
+        library.install(peer);
     }
     const ShopLibraryPages* pages() {
         for (const std::unique_ptr<ExtensionBag>& b : find<AppExtensions>().windowBags)
@@ -65,6 +73,7 @@ protected:
 
     peer::AdminPeer admin;
     peer::ShopIndustryPeer industries{&admin, nullptr, &shop, &shop.clones};
+    peer::ShopLibraryAdminPeer library{&admin, nullptr, &shop.catalog, &shop.clones, &shop.media};
 };
 
 TEST_F(ShopIndustryWiringTest, ASectionAddedOnItsPageIsSavedByTheEditorAndShownWhenReopened) {
@@ -155,6 +164,50 @@ TEST_F(ShopIndustryWiringTest, ANewTemplatesPageImportsAStoreAndTurnsIntoTheImpo
     ASSERT_NE(industries.staffed(openedId), nullptr);
     EXPECT_EQ(code->text(), industries.staffed(openedId)->code);
     EXPECT_NE(button(QStringLiteral("shoplib_ind_delete")), nullptr);
+}
+
+TEST_F(ShopIndustryWiringTest, TheLibrarysIndustryTabImportsAStoreOpensItsTemplateAndListsItOnTheWayBack) {
+    qint64 serverMs = 9'000'000;
+    industries.nowMs = [&serverMs] { return serverMs += 100'000; };
+    shop.manage.store(QStringLiteral("1001"));
+    signIn();
+    if (HasFatalFailure()) return;
+    find<Router>().open(routePath(RouteId::adminShopLibrary));
+    QWidget* tab = shown<QWidget>(QStringLiteral("app_tab_2"), 15000);
+    ASSERT_NE(tab, nullptr);
+    QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_industry_new"), 15000), nullptr);
+    const int listed = int(library.bodies[QStringLiteral("/admin/shop/industry/list")].size());
+    QPushButton* import = button(QStringLiteral("shoplib_industry_import"));
+    ASSERT_NE(import, nullptr);
+    import->click();
+    QLineEdit* merchant = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QLineEdit* w : window->findChildren<QLineEdit*>(QStringLiteral("shoplib_import_merchant")))
+            if (w->isVisible()) merchant = w;
+        return merchant != nullptr;
+    }));
+    merchant->setText(QStringLiteral("1001"));
+    button(QStringLiteral("shoplib_import_start"))->click();
+    QPushButton* sure = button(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NE(sure, nullptr);
+    sure->click();
+    QPushButton* open = button(QStringLiteral("shoplib_import_open"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(industries.bodies[QStringLiteral("/admin/shop/industry/import_store")].size(), 1);
+    open->click();
+    // The import page gave way to the editor of the template it made.
+    QLineEdit* code = filled(QStringLiteral("shoplib_ind_code"));
+    ASSERT_NE(code, nullptr);
+    const QString made = toQString(industries.bodies[QStringLiteral("/admin/shop/industry/get")].last().value("industryid", std::string()));
+    ASSERT_NE(industries.staffed(made), nullptr);
+    EXPECT_EQ(code->text(), industries.staffed(made)->code);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shoplib_import_page"), 0), nullptr);
+
+    // Back from the editor: the tab reloads and lists the new template.
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_industry_row_") + made, 15000), nullptr);
+    EXPECT_GT(int(library.bodies[QStringLiteral("/admin/shop/industry/list")].size()), listed);
 }
 
 TEST_F(ShopIndustryWiringTest, ATemplateOpenedFromTheLibraryIsRenamedSavedAndReopenedWithTheNewName) {

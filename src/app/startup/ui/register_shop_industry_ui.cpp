@@ -69,6 +69,10 @@ void registerShopIndustryUi(ShopIndustryUiDeps deps) {
         return openShopIndustryTemplate(register_shop_industry_ui_detail::apiOver(sysadmin, stepUp), std::move(industryid),
                                         ports);
     };
+    if (deps.time)
+        deps.pages->openIndustryImport = [sysadmin, stepUp, ports] {
+            return openShopIndustryImport(register_shop_industry_ui_detail::apiOver(sysadmin, stepUp), ports);
+        };
 }
 
 }  // namespace zk

@@ -216,6 +216,20 @@ QCoro::Task<> ShopLibIndustryPane::open(QString industryid) {
     co_await load();
 }
 
+QCoro::Task<> ShopLibIndustryPane::openImport() {
+    if (!m_deps->openImport) co_return;
+    QPointer<ShopLibIndustryPane> guard = this;
+    const std::optional<QString> started = co_await m_deps->openImport();
+    if (!guard || gone() || !started) co_return;
+    // The import page is gone; the editor takes its place on the new template.
+    if (!started->isEmpty() && m_deps->openIndustry) {
+        co_await m_deps->openIndustry(*started);
+        if (!guard || gone()) co_return;
+    }
+    // A job was started: the list holds a new template whatever the editor did.
+    co_await load();
+}
+
 // ---- the clone pane
 
 ShopLibClonePane::ShopLibClonePane(ShopLibraryDeps* deps, BaseController* owner) : ShopLibPane(deps, owner) {}

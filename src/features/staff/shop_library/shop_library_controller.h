@@ -41,6 +41,9 @@ struct ShopLibraryDeps {
     std::function<QCoro::Task<bool>(QString catalogid)> openCatalog;
     std::function<QCoro::Task<bool>(QString industryid)> openIndustry;
     std::function<QCoro::Task<bool>(QString jobid)> openJob;
+    // The import of a store into a new template: the template to open, "" once a job was
+    // started and left, none when nothing was started.
+    std::function<QCoro::Task<std::optional<QString>>()> openImport;
     int initialTab = 0;
     // Where the rows' pictures load and are signed.
     ShopMediaPorts mediaPorts;
@@ -148,6 +151,8 @@ public:
     QCoro::Task<> saveOrder();
     // An empty id makes a new template.
     QCoro::Task<> open(QString industryid);
+    // The import; the new template's editor follows when the import page asks for it.
+    QCoro::Task<> openImport();
 
 private:
     QList<AdminIndustryRow> m_rows;

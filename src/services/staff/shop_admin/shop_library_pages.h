@@ -1,6 +1,7 @@
 // The library's staff pages as other consoles open them: the platform catalogue
-// editor, a clone job's page and an industry template's editor. The library's
-// start-up fills the points and AppExtensions keeps the bag.
+// editor, a clone job's page, an industry template's editor and the import of a
+// store into a new template. The library's start-up fills the points and
+// AppExtensions keeps the bag.
 #pragma once
 
 #include "core/extension_point.h"
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -31,6 +33,9 @@ struct ShopLibraryPages : ExtensionBag {
     Ext<QCoro::Task<>(QString jobid, ShopLibraryAdminApi* api)> openCloneJob{this, "openCloneJob"};
     // Pushes the industry template editor (an empty id makes a new one); true when it saved.
     Ext<QCoro::Task<bool>(QString industryid)> openIndustryTemplate{this, "openIndustryTemplate"};
+    // Pushes the import of a store into a new template: the template to open when asked for,
+    // "" once a job was started and left, none when nothing was started.
+    Ext<QCoro::Task<std::optional<QString>>()> openIndustryImport{this, "openIndustryImport"};
 };
 
 }  // namespace zk

@@ -3,7 +3,8 @@
 // a typed barcode searches by barcode, a whole category loaded page by page
 // becomes sortable and its dragged order is what merchants then see, the
 // submissions' fixed source never counts as a filter, the clone search reads
-// "m" as a merchant, and a job is retried and cancelled only when asked.
+// "m" as a merchant, a job is retried and cancelled only when asked, and the
+// import from a store reloads the templates and opens the one it made.
 #include "features/staff/shop_library/shop_library_controller.h"
 
 #include "core/async_util.h"
@@ -13,10 +14,17 @@
 #include "peer/shop_library_admin_peer.h"
 #include "peer/shop_peer.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_lazy_rows.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/tap_target.h"
 
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 #include <QToolButton>
 
 #include <qcoro/qcorosignal.h>
@@ -306,6 +314,8 @@ TEST_F(ShopLibraryControllerTest, TheOrderNoticeOffersLoadAllThenSaveAndRowsOpen
     p->setFilter(AdminCatalogFilter{}.copy(std::nullopt, std::nullopt, std::nullopt, kBigCategory));
     ASSERT_TRUE(spinUntil([&] { return p->loaded() && !p->loading(); }));
     ShopLibCatalogPaneView view(p);
+    view.resize(480, 900);
+    view.show();
     auto find = [&](const QString& name) { return view.findChild<QWidget*>(name); };
     EXPECT_NE(find(QStringLiteral("shoplib_catalog_sort_blocked")), nullptr);
     auto* loadAll = view.findChild<QPushButton*>(QStringLiteral("shoplib_catalog_load_all"));
@@ -320,7 +330,7 @@ TEST_F(ShopLibraryControllerTest, TheOrderNoticeOffersLoadAllThenSaveAndRowsOpen
     const QString last = p->rows().last().item.catalogid;
     p->move(int(p->rows().size()) - 1, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Moved in place: the row is first and the handles are renumbered.
+    // Moved in place: the row is first (made now that it is in view) and the handles are renumbered.
     EXPECT_EQ(view.reorderList()->handles().first()->objectName(), QStringLiteral("shoplib_catalog_drag_0"));
     EXPECT_EQ(view.reorderList()->handles().first()->parentWidget()->objectName(), QStringLiteral("shoplib_catalog_row_") + last);
     auto* save = view.findChild<QPushButton*>(QStringLiteral("shoplib_catalog_sort_save"));
@@ -353,37 +363,134 @@ TEST_F(ShopLibraryControllerTest, EachPageOfLoadAllAddsItsRowsAndKeepsTheRowsAlr
     p->setFilter(category);
     ASSERT_TRUE(spinUntil([&] { return p->loaded() && !p->loading(); }));
     ShopLibCatalogPaneView view(p);
-    auto rowOf = [&](int i) { return view.findChild<QWidget*>(QStringLiteral("shoplib_catalog_row_") + p->rows().at(i).item.catalogid); };
-    auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
-    QList<QPointer<QWidget>> drawn;
-    for (int i = 0; i < p->rows().size(); ++i) drawn << rowOf(i);
-    ASSERT_EQ(drawn.size(), ShopLibraryAdminApi::kPageSize);
+    view.resize(480, 900);
+    view.show();
+    auto idAt = [&](int i) { return p->rows().at(i).item.catalogid; };
+    auto rowOf = [&](int i) { return view.findChild<QWidget*>(QStringLiteral("shoplib_catalog_row_") + idAt(i)); };
+    auto holderOf = [&](int i, const QString& kind) {
+        return view.findChild<AppLazyRow*>(QStringLiteral("shoplib_catalog_") + kind + idAt(i));
+    };
+    auto rowsMade = [&] {
+        int n = 0;
+        for (QWidget* w : view.findChildren<QWidget*>())
+            if (w->objectName().startsWith(QLatin1String("shoplib_catalog_row_"))) ++n;
+        return n;
+    };
+    auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    settle();
+    // Every row has its holder; only those near the view are made.
+    QList<QPointer<AppLazyRow>> holders;
+    for (int i = 0; i < p->rows().size(); ++i) holders << holderOf(i, QStringLiteral("slot_"));
+    ASSERT_EQ(holders.size(), ShopLibraryAdminApi::kPageSize);
+    ASSERT_FALSE(holders.contains(nullptr));
+    QPointer<QWidget> top = rowOf(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_LT(rowsMade(), ShopLibraryAdminApi::kPageSize);
 
-    // The rest by "load all": every row drawn before is the same widget, the new page's rows join them.
+    // The rest by "load all": the holders and the rows made are the same widgets, the new page's holders join them.
     view.findChild<QPushButton*>(QStringLiteral("shoplib_catalog_load_all"))->click();
     ASSERT_TRUE(spinUntil([&] { return p->sortable(); }));
     settle();
-    for (int i = 0; i < drawn.size(); ++i) ASSERT_EQ(rowOf(i), drawn.at(i).data()) << "row " << i << " drawn again";
     ASSERT_EQ(p->rows().size(), ShopLibraryAdminApi::kPageSize + 9);
+    for (int i = 0; i < holders.size(); ++i) ASSERT_EQ(holderOf(i, QStringLiteral("slot_")), holders.at(i).data()) << "holder " << i;
+    EXPECT_EQ(rowOf(0), top.data()) << "the top row was made again";
+    EXPECT_EQ(top->parentWidget()->objectName(), QStringLiteral("shoplib_catalog_item_") + idAt(0));
 
-    // Sortable now: the same rows carry the handles, each row once, no chevrons left.
+    // Sortable now: each row made carries one handle named by its place, no chevrons left.
     ASSERT_NE(view.reorderList(), nullptr);
-    const QList<QWidget*>& handles = view.reorderList()->handles();
-    ASSERT_EQ(handles.size(), p->rows().size());
-    EXPECT_EQ(handles.first()->parentWidget(), drawn.first().data());
-    EXPECT_EQ(handles.last()->objectName(), QStringLiteral("shoplib_catalog_drag_") + QString::number(handles.size() - 1));
-    int rowsShown = 0;
-    for (QWidget* w : view.findChildren<QWidget*>())
-        if (w->objectName().startsWith(QLatin1String("shoplib_catalog_row_"))) ++rowsShown;
-    EXPECT_EQ(rowsShown, p->rows().size());
+    const QList<QWidget*> handles = view.reorderList()->handles();
+    ASSERT_EQ(handles.size(), rowsMade());
+    EXPECT_LT(handles.size(), p->rows().size());
+    EXPECT_EQ(handles.first()->parentWidget(), top.data());
+    for (int i = 0; i < handles.size(); ++i) EXPECT_EQ(handles.at(i)->objectName(), QStringLiteral("shoplib_catalog_drag_") + QString::number(i));
     EXPECT_TRUE(view.findChildren<QWidget*>(QStringLiteral("shoplib_row_chevron")).isEmpty());
 
-    // A reload draws the list anew.
+    // The first row's handle, pressed and let go over the third row's lower half, puts it third.
+    const QString first = idAt(0);
+    AppReorderList* list = view.reorderList();
+    QWidget* third = rowOf(2);
+    ASSERT_NE(third, nullptr);
+    QTest::mousePress(handles.first(), Qt::LeftButton);
+    const QPoint drop = third->mapToGlobal(QPoint(10, third->height() * 3 / 4));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(drop), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handles.first(), &release);
+    settle();
+    EXPECT_EQ(idAt(2), first);
+    EXPECT_TRUE(p->orderChanged());
+    EXPECT_EQ(list->column()->indexOf(holders.first().data()), 2);
+    EXPECT_EQ(handles.first()->objectName(), QStringLiteral("shoplib_catalog_drag_2"));
+    QPointer<QWidget> nowTop = rowOf(0);  // the dragged row keeps the focus the press gave it, so it stays made
+    ASSERT_NE(nowTop, nullptr);
+
+    // Scrolled to the end: the last rows are made with their handles, the top ones dropped.
+    auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("shoplib_catalog_scroll"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    const int last = int(p->rows().size()) - 1;
+    ASSERT_NE(rowOf(last), nullptr);
+    EXPECT_NE(view.findChild<QWidget*>(QStringLiteral("shoplib_catalog_drag_") + QString::number(last)), nullptr);
+    EXPECT_TRUE(nowTop.isNull());
+
+    // A reload places the list anew.
     p->setFilter(category);
     ASSERT_TRUE(spinUntil([&] { return !p->loading() && p->rows().size() == ShopLibraryAdminApi::kPageSize; }));
     settle();
-    EXPECT_TRUE(drawn.first().isNull());
+    EXPECT_TRUE(holders.first().isNull());
     c->onClose();
+}
+
+TEST_F(ShopLibraryControllerTest, TheImportReloadsTheTemplatesOnceAJobStartedAndOpensTheTemplateAskedFor) {
+    struct Case {
+        const char* name;
+        std::optional<QString> answer;  // what the import page answers
+        QStringList opened;             // the templates' editors opened after it
+        int reloads;
+    };
+    const QString made = QStringLiteral("42");
+    for (const Case& k : {Case{"nothing started", std::nullopt, {}, 0}, Case{"started and left", QString(), {}, 1},
+                          Case{"open asked for", made, {made}, 1}}) {
+        SCOPED_TRACE(k.name);
+        ShopLibraryDeps deps;
+        QStringList opened;
+        int imports = 0;
+        const std::optional<QString> answer = k.answer;
+        deps.openImport = [&imports, answer]() -> QCoro::Task<std::optional<QString>> {
+            ++imports;
+            co_return answer;
+        };
+        deps.openIndustry = [&opened](QString id) -> QCoro::Task<bool> {
+            opened << id;
+            co_return false;
+        };
+        auto c = page(std::move(deps));
+        c->select(2);
+        ShopLibIndustryPane* pane = c->industry();
+        ASSERT_TRUE(spinUntil([&] { return pane->loaded(); }));
+        const int listed = int(server.bodies[QStringLiteral("/admin/shop/industry/list")].size());
+        ShopLibIndustryPaneView view(pane);
+        auto* import = view.findChild<QPushButton*>(QStringLiteral("shoplib_industry_import"));
+        ASSERT_NE(import, nullptr);
+        ASSERT_TRUE(import->isEnabled());
+        import->click();
+        ASSERT_TRUE(spinUntil([&] { return imports == 1 && !pane->failed(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened, k.opened);
+        EXPECT_EQ(int(server.bodies[QStringLiteral("/admin/shop/industry/list")].size()) - listed, k.reloads);
+        c->onClose();
+    }
+    // Without an import to open, the entry is there but does nothing.
+    auto bare = page();
+    bare->select(2);
+    ASSERT_TRUE(spinUntil([&] { return bare->industry()->loaded(); }));
+    ShopLibIndustryPaneView view(bare->industry());
+    auto* import = view.findChild<QPushButton*>(QStringLiteral("shoplib_industry_import"));
+    ASSERT_NE(import, nullptr);
+    EXPECT_FALSE(import->isEnabled());
+    bare->onClose();
 }
 
 }  // namespace shop_library_controller_test_detail

@@ -201,6 +201,7 @@ void registerShopLibraryPages(std::shared_ptr<ShopLibraryPagesDeps> deps) {
                 if (pages && pages->openIndustryTemplate) {
                     lib.openIndustry = [pages](QString industryid) { return pages->openIndustryTemplate(std::move(industryid)); };
                 }
+                if (pages && pages->openIndustryImport) lib.openImport = [pages] { return pages->openIndustryImport(); };
                 lib.openJob = [api](QString jobid) { return openShopLibCloneJob(api, std::move(jobid)); };
                 return std::make_unique<ShopLibraryController>(std::move(lib));
             },

@@ -11,9 +11,11 @@
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_lazy_rows.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_reorder_list.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/layout_clear.h"
@@ -29,6 +31,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace zk {
 
@@ -96,10 +100,11 @@ QWidget* divider(QWidget* parent) {
     return wrap;
 }
 
-// The end of a paged list: the compact failure, the more button or a gap.
-void footer(QVBoxLayout* body, bool failed, const QString& errorText, bool hasMore, bool loading, const QString& moreKey,
-            const QString& errorKey, std::function<void()> more) {
+// The end of a paged list: the compact failure, the more button (returned) or a gap.
+QPushButton* footer(QVBoxLayout* body, bool failed, const QString& errorText, bool hasMore, bool loading, const QString& moreKey,
+                    const QString& errorKey, std::function<void()> more) {
     QWidget* host = body->parentWidget();
+    QPushButton* button = nullptr;
     if (failed) {
         body->addWidget(failure(errorText, true, more, errorKey, host));
     } else if (hasMore) {
@@ -109,8 +114,10 @@ void footer(QVBoxLayout* body, bool failed, const QString& errorText, bool hasMo
         b->setEnabled(!loading);
         QObject::connect(b, &QPushButton::clicked, b, [more] { more(); });
         body->addWidget(b, 0, Qt::AlignHCenter);
+        button = b;
     }
     body->addSpacing(32);
+    return button;
 }
 
 QWidget* chevron(QWidget* parent) {
@@ -125,6 +132,18 @@ QToolButton* dragHandle(const QString& key, QWidget* parent) {
     h->setAutoRaise(true);
     h->setIcon(AppIcons::themed(AppIcon::dragIndicator));
     h->setAccessibleName(zk::tr(QStringLiteral("shoplib_drag")));
+    h->setCursor(Qt::OpenHandCursor);
+    return h;
+}
+
+// The catalogue's handle: a plain picture, as cheap to make as the rows made near the view.
+QLabel* lightHandle(const QString& key, const QPixmap& mark, const QString& name, QWidget* parent) {
+    auto* h = new QLabel(parent);
+    h->setObjectName(key);
+    h->setPixmap(mark);
+    h->setFixedSize(32, 32);
+    h->setAlignment(Qt::AlignCenter);
+    h->setAccessibleName(name);
     h->setCursor(Qt::OpenHandCursor);
     return h;
 }
@@ -216,6 +235,7 @@ ShopLibCatalogPaneView::ShopLibCatalogPaneView(ShopLibCatalogPane* pane, QWidget
     m_notice->setContentsMargins(16, 0, 16, 0);
     outer->addWidget(noticeHost);
     m_body = shop_library_views_detail::scrolled(outer, pane->prefix() + QStringLiteral("_scroll"));
+    m_scroll = findChild<QScrollArea*>(pane->prefix() + QStringLiteral("_scroll"));
     pane->shown().changes(this, [this](const int&) { rebuild(); });
     connect(pane, &ShopLibCatalogPane::moved, this, &ShopLibCatalogPaneView::moved);
     rebuild();
@@ -223,18 +243,26 @@ ShopLibCatalogPaneView::ShopLibCatalogPaneView(ShopLibCatalogPane* pane, QWidget
 
 void ShopLibCatalogPaneView::rebuildNotice() {
     namespace d = shop_library_views_detail;
-    clearLayoutLater(m_notice);
     ShopLibCatalogPane* p = m_pane;
+    const int n = int(p->rows().size());
+    // Made again only when what it shows changed: each page of "load all" wakes the view twice.
+    const bool sorting = p->sortable() && n >= ShopLibCatalogPane::kNoticeRows;
+    const bool blocked = !sorting && p->sortDomain() && p->loaded() && n >= ShopLibCatalogPane::kNoticeRows;
+    const QString key = sorting   ? QStringLiteral("sort|%1|%2").arg(int(p->orderChanged())).arg(int(p->orderSaving()))
+                        : blocked ? QStringLiteral("blocked|%1|%2").arg(int(p->hasMore())).arg(int(p->loading()))
+                                  : QString();
+    if (key == m_noticeKey) return;
+    m_noticeKey = key;
+    clearLayoutLater(m_notice);
     QWidget* host = m_notice->parentWidget();
     const QString pre = p->prefix();
-    const int n = int(p->rows().size());
-    if (p->sortable() && n >= ShopLibCatalogPane::kNoticeRows) {
+    if (sorting) {
         const bool dirty = p->orderChanged();
         m_notice->addWidget(d::orderNotice(pre + QStringLiteral("_sort_notice"),
                                            dirty ? QStringLiteral("shoplib_sort_dirty") : QStringLiteral("shoplib_sort_hint"),
                                            pre + QStringLiteral("_sort_save"), QStringLiteral("shoplib_sort_save"), dirty, !p->orderSaving(),
                                            [p] { p->launch(p->saveOrder()); }, host));
-    } else if (p->sortDomain() && p->loaded() && n >= ShopLibCatalogPane::kNoticeRows) {
+    } else if (blocked) {
         m_notice->addWidget(d::orderNotice(pre + QStringLiteral("_sort_blocked"), QStringLiteral("shoplib_sort_need_all"),
                                            pre + QStringLiteral("_load_all"), QStringLiteral("shoplib_load_all"), p->hasMore(), !p->loading(),
                                            [p] { p->launch(p->loadAll()); }, host));
@@ -242,105 +270,126 @@ void ShopLibCatalogPaneView::rebuildNotice() {
 }
 
 void ShopLibCatalogPaneView::moved(int from, int to) {
-    if (!m_reorder) return rebuild();
-    m_reorder->moveRow(from, to);
-    if (from >= 0 && to >= 0 && from < m_rows.size() && to < m_rows.size()) m_rows.move(from, to);
+    if (!m_list || !m_drawnSortable) return rebuild();
+    if (from < 0 || to < 0 || from >= m_slots.size() || to >= m_slots.size()) return rebuild();
+    m_list->moveRow(from, to);
+    m_slots.move(from, to);
+    m_ids.move(from, to);
     const QString pre = m_pane->prefix() + QStringLiteral("_drag_");
-    const QList<QWidget*>& handles = m_reorder->handles();
-    for (int i = std::min(from, to); i <= std::max(from, to) && i < handles.size(); ++i)
-        handles.at(i)->setObjectName(pre + QString::number(i));
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+        if (QWidget* handle = m_handles.value(m_slots.at(i)).data()) handle->setObjectName(pre + QString::number(i));
+    // The row put in view is made now, the one put far away dropped.
+    if (m_lazy) m_lazy->refresh();
     rebuildNotice();
 }
 
 void ShopLibCatalogPaneView::rebuildFooter() {
     if (!m_footer) return;
-    clearLayoutLater(m_footer);
     ShopLibCatalogPane* p = m_pane;
-    const QString pre = p->prefix();
-    shop_library_views_detail::footer(m_footer, p->failed(), p->errorText(), p->hasMore(), p->loading(),
-                                      pre + QStringLiteral("_more"), pre + QStringLiteral("_error"),
-                                      [p] { p->launch(p->load(false)); });
-}
-
-void ShopLibCatalogPaneView::addRows(int from, bool sortable, bool opens) {
-    const int count = int(m_pane->rows().size());
-    if (from >= count) return;
-    if (sortable) {
-        for (int i = from; i < count; ++i) addRow(i, true, opens, nullptr);
+    const QString key = QStringLiteral("%1|%2|").arg(int(p->failed())).arg(int(p->hasMore())) + p->errorText();
+    // A load starting or ending only turns the more button off or on.
+    if (key == m_footerKey) {
+        if (m_more) m_more->setEnabled(!p->loading());
         return;
     }
-    // A page's rows join the column as one block: the blocks above keep their layout.
-    auto* block = new QWidget(m_list);
-    auto* box = new QVBoxLayout(block);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    for (int i = from; i < count; ++i) addRow(i, false, opens, box);
-    m_plainBox->addWidget(block);
+    m_footerKey = key;
+    clearLayoutLater(m_footer);
+    const QString pre = p->prefix();
+    m_more = shop_library_views_detail::footer(m_footer, p->failed(), p->errorText(), p->hasMore(), p->loading(),
+                                               pre + QStringLiteral("_more"), pre + QStringLiteral("_error"),
+                                               [p] { p->launch(p->load(false)); });
 }
 
-void ShopLibCatalogPaneView::addRow(int i, bool sortable, bool opens, QVBoxLayout* block) {
+// Each row has a holder in the column at once; the row itself is made only near the view.
+void ShopLibCatalogPaneView::addRows(int from) {
+    const QList<AdminCatalogRow>& rows = m_pane->rows();
+    const int count = int(rows.size());
+    if (from >= count || !m_list) return;
+    const QString pre = m_pane->prefix() + QStringLiteral("_slot_");
+    const QString shape = m_drawnSortable ? QStringLiteral("sortable") : QStringLiteral("plain");
+    QPointer<ShopLibCatalogPaneView> self(this);
+    QList<QWidget*> built;
+    built.reserve(count - from);
+    for (int i = from; i < count; ++i) {
+        const AdminCatalogRow r = rows.at(i);
+        auto cell = std::make_shared<QPointer<AppLazyRow>>();
+        auto* slot = new AppLazyRow(
+            [self, r, cell]() -> QWidget* {
+                // A holder of a list already replaced (on its way out) stays empty.
+                if (!self || !*cell || !self->m_list || !self->m_list->column()->isAncestorOf(cell->data())) return nullptr;
+                return self->makeRow(r, cell->data());
+            },
+            m_heights, shape);
+        *cell = slot;
+        slot->setObjectName(pre + r.item.catalogid);
+        m_slots << slot;
+        m_ids << r.item.catalogid;
+        built << slot;
+    }
+    m_list->column()->appendRows(built);
+    if (!std::exchange(m_madeFirst, true)) m_lazy->makeFirst(kFirstMade);
+    m_lazy->refresh();
+}
+
+QWidget* ShopLibCatalogPaneView::makeRow(const AdminCatalogRow& r, AppLazyRow* slot) {
     namespace d = shop_library_views_detail;
     ShopLibCatalogPane* p = m_pane;
     const QString pre = p->prefix();
-    const AdminCatalogRow& r = p->rows().at(i);
     const QString id = r.item.catalogid;
+    auto* wrap = new QWidget;
+    auto* wrapBox = new QVBoxLayout(wrap);
+    wrapBox->setContentsMargins(0, 0, 0, 0);
+    wrapBox->setSpacing(0);
     QHBoxLayout* line = nullptr;
     std::function<void()> tap;
-    if (opens) tap = [p, id] { p->launch(p->open(id)); };
-    QWidget* row = d::rowFrame(pre + QStringLiteral("_row_") + id, tap, block ? block->parentWidget() : m_list.data(), &line);
+    if (m_drawnOpens) tap = [p, id] { p->launch(p->open(id)); };
+    QWidget* row = d::rowFrame(pre + QStringLiteral("_row_") + id, tap, wrap, &line);
     line->addWidget(shopLibMedia(r.item.cover, id, r.item.title, 40, p->deps().mediaPorts, {}, row));
     const QString info = zk::tr(QStringLiteral("shoplib_row_line"), {{QStringLiteral("uses"), QString::number(r.item.uses)},
                                                                      {QStringLiteral("reports"), QString::number(r.reports)},
                                                                      {QStringLiteral("t"), d::timeOr(r.updated)}});
     line->addWidget(d::rowText(r.item.title, shopLibCatalogBadges(r.state, r.item.tier, r.source), info, row), 1);
-    m_rows.append(row);
-    if (sortable) {
-        auto* item = new QWidget(m_list);
-        item->setObjectName(pre + QStringLiteral("_item_") + id);
-        auto* itemBox = new QVBoxLayout(item);
-        itemBox->setContentsMargins(0, 0, 0, 0);
-        itemBox->addWidget(row);
-        QToolButton* handle = d::dragHandle(pre + QStringLiteral("_drag_") + QString::number(i), row);
-        line->addWidget(handle);
-        m_reorder->addRow(item, handle);
-    } else {
-        if (opens) {
-            QWidget* mark = d::chevron(row);
-            mark->setObjectName(QStringLiteral("shoplib_row_chevron"));
-            line->addWidget(mark);
-        }
-        if (i > 0) block->addWidget(d::divider(block->parentWidget()));
-        block->addWidget(row);
+    if (m_drawnSortable) {
+        wrap->setObjectName(pre + QStringLiteral("_item_") + id);
+        addHandle(slot, row);
+    } else if (m_drawnOpens) {
+        QWidget* mark = d::chevron(row);
+        mark->setObjectName(QStringLiteral("shoplib_row_chevron"));
+        line->addWidget(mark);
     }
+    wrapBox->addWidget(row);
+    wrapBox->addWidget(d::divider(wrap));
+    return wrap;
 }
 
+void ShopLibCatalogPaneView::addHandle(AppLazyRow* slot, QWidget* row) {
+    const int index = m_list ? m_list->column()->indexOf(slot) : -1;
+    if (m_dragMark.isNull()) {
+        m_dragMark = AppIcons::themed(AppIcon::dragIndicator).pixmap(24, 24);
+        m_dragName = zk::tr(QStringLiteral("shoplib_drag"));
+    }
+    QLabel* handle = shop_library_views_detail::lightHandle(m_pane->prefix() + QStringLiteral("_drag_") + QString::number(index),
+                                                           m_dragMark, m_dragName, row);
+    if (auto* line = qobject_cast<QHBoxLayout*>(row->layout())) line->addWidget(handle);
+    m_handles.insert(slot, handle);
+    m_list->watch(handle);
+}
+
+// The same holders stay: the rows made swap their chevron for a handle and take their
+// item key, the rest are made so; holders far from the view are not touched.
 void ShopLibCatalogPaneView::toSortable() {
-    namespace d = shop_library_views_detail;
-    ShopLibCatalogPane* p = m_pane;
-    const QString pre = p->prefix();
-    QWidget* old = m_list;
-    m_reorder = new AppReorderList([p](int from, int to) { p->move(from, to); }, m_body->parentWidget());
-    m_reorder->setObjectName(pre + QStringLiteral("_list"));
-    for (int i = 0; i < m_rows.size(); ++i) {
-        QWidget* row = m_rows.at(i);
+    m_drawnSortable = true;
+    const QString pre = m_pane->prefix();
+    for (int i = 0; i < m_slots.size(); ++i) {
+        AppLazyRow* slot = m_slots.at(i);
+        if (!slot->made()) continue;
+        slot->row()->setObjectName(pre + QStringLiteral("_item_") + m_ids.at(i));
+        QWidget* row = slot->row()->findChild<QWidget*>(pre + QStringLiteral("_row_") + m_ids.at(i), Qt::FindDirectChildrenOnly);
+        if (!row) continue;
         if (QWidget* mark = row->findChild<QWidget*>(QStringLiteral("shoplib_row_chevron"), Qt::FindDirectChildrenOnly))
             delete mark;
-        auto* item = new QWidget(m_reorder);
-        item->setObjectName(pre + QStringLiteral("_item_") + p->rows().at(i).item.catalogid);
-        auto* itemBox = new QVBoxLayout(item);
-        itemBox->setContentsMargins(0, 0, 0, 0);
-        itemBox->addWidget(row);
-        row->show();
-        QToolButton* handle = d::dragHandle(pre + QStringLiteral("_drag_") + QString::number(i), row);
-        if (auto* line = qobject_cast<QHBoxLayout*>(row->layout())) line->addWidget(handle);
-        m_reorder->addRow(item, handle);
+        addHandle(slot, row);
     }
-    // The plain column goes with its dividers; its rows live on in the sortable list.
-    delete m_body->replaceWidget(old, m_reorder);
-    old->hide();
-    old->deleteLater();
-    m_list = m_reorder;
-    m_plainBox = nullptr;
 }
 
 bool ShopLibCatalogPaneView::grow() {
@@ -349,14 +398,12 @@ bool ShopLibCatalogPaneView::grow() {
     const bool sortable = p->sortable();
     const bool opens = static_cast<bool>(p->deps().openCatalog);
     if (!p->loaded() || rows.isEmpty() || !m_list || !m_footer || m_drawnEpoch != p->rowsEpoch() ||
-        m_rows.size() > rows.size() || opens != m_drawnOpens || (m_drawnSortable && !sortable))
+        m_slots.size() > rows.size() || opens != m_drawnOpens || (m_drawnSortable && !sortable))
         return false;
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (!m_rows.at(i) || m_rows.at(i)->objectName() != p->prefix() + QStringLiteral("_row_") + rows.at(i).item.catalogid)
-            return false;
+    for (int i = 0; i < m_ids.size(); ++i)
+        if (!m_slots.at(i) || m_ids.at(i) != rows.at(i).item.catalogid) return false;
     if (sortable && !m_drawnSortable) toSortable();
-    m_drawnSortable = sortable;
-    addRows(int(m_rows.size()), sortable, opens);
+    addRows(int(m_slots.size()));
     rebuildFooter();
     return true;
 }
@@ -367,11 +414,14 @@ void ShopLibCatalogPaneView::rebuild() {
     rebuildNotice();
     if (grow()) return;
     clearLayoutLater(m_body);
-    m_reorder = nullptr;
     m_list = nullptr;
-    m_plainBox = nullptr;
+    m_lazy = nullptr;
     m_footer = nullptr;
-    m_rows.clear();
+    m_footerKey.clear();
+    m_slots.clear();
+    m_ids.clear();
+    m_handles.clear();
+    m_madeFirst = false;
     QWidget* host = m_body->parentWidget();
     ShopLibCatalogPane* p = m_pane;
     const QString pre = p->prefix();
@@ -393,20 +443,16 @@ void ShopLibCatalogPaneView::rebuild() {
         m_body->addStretch(1);
         return;
     }
-    const bool sortable = p->sortable();
-    const bool opens = static_cast<bool>(p->deps().openCatalog);
-    if (sortable) {
-        m_reorder = new AppReorderList([p](int from, int to) { p->move(from, to); }, host);
-        m_list = m_reorder;
-    } else {
-        m_list = new QWidget(host);
-        m_plainBox = new QVBoxLayout(m_list);
-        m_plainBox->setContentsMargins(0, 0, 0, 0);
-        m_plainBox->setSpacing(0);
-    }
+    m_drawnEpoch = p->rowsEpoch();
+    m_drawnSortable = p->sortable();
+    m_drawnOpens = static_cast<bool>(p->deps().openCatalog);
+    // One column in both forms: a plain list has no handles to press.
+    m_list = new AppReorderList([p](int from, int to) { p->move(from, to); }, AppReorderList::OverColumn{}, host);
     m_list->setObjectName(pre + QStringLiteral("_list"));
-    addRows(0, sortable, opens);
+    m_heights = std::make_shared<AppLazyHeights>();
+    m_lazy = new AppLazyRows(m_scroll, m_list->column(), m_heights);
     m_body->addWidget(m_list);
+    addRows(0);
     auto* footerHost = new QWidget(host);
     m_footer = new QVBoxLayout(footerHost);
     m_footer->setContentsMargins(0, 0, 0, 0);
@@ -414,9 +460,6 @@ void ShopLibCatalogPaneView::rebuild() {
     m_body->addWidget(footerHost);
     rebuildFooter();
     m_body->addStretch(1);
-    m_drawnEpoch = p->rowsEpoch();
-    m_drawnSortable = sortable;
-    m_drawnOpens = opens;
 }
 
 // ---- the industry pane
@@ -489,7 +532,7 @@ void ShopLibIndustryPaneView::rebuild() {
         }
         m_body->addWidget(list);
     }
-    // The action block: a failed reload first, then a new template.
+    // The action block: a failed reload first, then a new template and the import from a store.
     auto* block = new QWidget(host);
     auto* blockBox = new QVBoxLayout(block);
     blockBox->setContentsMargins(16, 12, 16, 0);
@@ -503,6 +546,12 @@ void ShopLibIndustryPaneView::rebuild() {
     add->setEnabled(opens);
     QObject::connect(add, &QPushButton::clicked, add, [p] { p->launch(p->open(QString())); });
     blockBox->addWidget(add, 0, Qt::AlignLeft);
+    auto* import = new QPushButton(AppIcons::themed(AppIcon::store), zk::tr(QStringLiteral("shoplib_import_title")), block);
+    import->setObjectName(QStringLiteral("shoplib_industry_import"));
+    import->setProperty("variant", QStringLiteral("text"));
+    import->setEnabled(static_cast<bool>(p->deps().openImport));
+    QObject::connect(import, &QPushButton::clicked, import, [p] { p->launch(p->openImport()); });
+    blockBox->addWidget(import, 0, Qt::AlignLeft);
     m_body->addWidget(block);
     m_body->addSpacing(24);
     m_body->addStretch(1);
