@@ -18,6 +18,7 @@
 #include "peer/shop_library_admin_peer.h"
 #include "peer/shop_dispute_admin_peer.h"
 #include "peer/shop_moderation_peer.h"
+#include "peer/shop_ops_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
@@ -45,6 +46,7 @@ protected:
         moderation.seedDemo(QString::fromLatin1(kStaffSn));
         moderation.install(peer);
         peer::FlowFormsPeer::seedCatalogue(flow);
+        flow.seedShopOps(&ops, &shop.orders);  // the credit block's penalty request
         flow.install(peer);
         library.install(peer);
     }
@@ -81,6 +83,7 @@ protected:
     peer::AdminPeer admin;
     peer::ShopModerationPeer moderation{&shop, &admin, &auth, [this] { return QDateTime::currentMSecsSinceEpoch() + skew; }};
     peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::ShopOpsPeer ops{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }, &shop.orders};
     peer::ShopDisputeAdminPeer disputes{&shop.disputes, &admin};
     peer::ShopLibraryAdminPeer library{&admin, &auth, &shop.catalog, &shop.clones, &shop.media};
 };
@@ -103,6 +106,9 @@ TEST_F(ShopModerationWiringTest, TheDemoStoreBannedLeavesSearchAndUnbannedComesB
                             "shop_store_detail_lic_1", "shop_store_detail_lic_state_1", "shop_store_detail_credit_1001"})
         EXPECT_NE(shown<QWidget>(QString::fromLatin1(key), 0), nullptr) << key;
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shop_store_detail_vis"), 0), nullptr);  // seen by everyone
+    // The credit block starts a penalty request as the operations console does.
+    EXPECT_NE(enabled<QWidget>(QStringLiteral("shopops_credit_penalty"), 10000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_credit_startable_warn"), 0), nullptr);
     EXPECT_EQ(enabled<QPushButton>(QStringLiteral("shop_store_ban"), 0), nullptr);
     shot(QStringLiteral("shopmod-store-detail"));
     tap(field);

@@ -632,7 +632,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopIndustryUi(ShopIndustryUiDeps{app.appData.sysadmin, &extensions.stepUp, &libraryPages, &time, app.lifecycle});
     // The store moderation list and a store's detail.
     registerShopModerationUi(
-        ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, app.shop, &libraryPages});
+        ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, app.shop, &libraryPages,
+                             &extensions.shopOpsLaunch, app.flow.detailPages});
     // The product moderation list and a product's detail; queued catalogue entries open the library's editor.
     registerShopProductModUi(ShopProductModUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, app.shop,
                                                   app.appData.dicts, &libraryPages});

@@ -1,6 +1,8 @@
 #include "app/startup/ui/register_shop_moderation_ui.h"
 
 #include "app/startup/startup_part.h"
+#include "app/startup/ui/register_shop_ops_credit_ui.h"
+#include "app/startup/ui/register_shop_ops_fund_ui.h"
 #include "features/staff/shop_moderation/ui/register_shop_moderation_pages.h"
 #include "page_parts/account/step_up/step_up_parts.h"
 #include "core/uncaught_error.h"
@@ -13,6 +15,7 @@
 #include "services/staff/shop_admin/shop_library_rules.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
 #include "services/staff/shop_ops/admin_shop_ops_client.h"
+#include "services/staff/shop_ops/shop_ops_launch_points.h"
 #include "routing/root_navigator.h"
 #include "services/account/step_up/staff_step_up.h"
 #include "services/shop/kit/shop_category_repo.h"
@@ -41,7 +44,9 @@ void registerShopModerationUi(ShopModerationUiDeps ui) {
     deps->categoryName = [](const QString& id) { return shopCategoryName(kitPort(kitPorts().dicts), id); };
     ShopServices* shop = ui.shop;
     ShopLibraryPages* library = ui.libraryPages;
-    deps->detailParts = [shop, library, sysadmin, stepUp] {
+    const ShopOpsLaunchPoints* launch = ui.launch;
+    FlowDetailPages* flowPages = ui.flowPages;
+    deps->detailParts = [shop, library, sysadmin, stepUp, launch, flowPages] {
         ShopStoreDetailParts parts;
         parts.picture = [shop](const ShopStoreDetail& d, const QString& name, const std::optional<ShopMedia>& media) -> QWidget* {
             ShopStoreLogoArgs a;
@@ -62,12 +67,11 @@ void registerShopModerationUi(ShopModerationUiDeps ui) {
                 QCoro::Task<> shown = library->openCloneJob(std::move(jobid), nullptr);
                 runDetached(std::move(shown), QStringLiteral("shop_store_clone_job"));
             };
-        parts.creditBlock = [sysadmin, stepUp](QString merchantid, QWidget* parent) -> QWidget* {
-            ShopOpsCreditBlockDeps credit;
-            credit.makeApi = [sysadmin, stepUp] {
-                return std::make_shared<AdminShopDisputeApi>(
-                    adminShopDisputeApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
-            };
+        parts.creditBlock = [sysadmin, stepUp, launch, flowPages](QString merchantid, QWidget* parent) -> QWidget* {
+            // The block as the operations console builds it: its penalty requests, fund page and code history.
+            const ShopOpsFundUiDeps fund{sysadmin, stepUp, launch, flowPages};
+            ShopOpsCreditBlockDeps credit =
+                shopOpsCreditBlockDepsOver(ShopOpsCreditUiDeps{sysadmin, stepUp, launch, shopOpsFundOpener(fund)});
             return new ShopOpsCreditBlock(std::move(credit), std::move(merchantid), false, parent);
         };
         return parts;

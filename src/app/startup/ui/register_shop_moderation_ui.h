@@ -8,6 +8,8 @@ class HttpProvider;
 class ShopLibraryPages;
 class ShopServices;
 class SysadminRepository;
+struct ShopOpsLaunchPoints;
+class FlowDetailPages;
 struct StepUpParts;
 
 struct ShopModerationUiDeps {
@@ -16,6 +18,8 @@ struct ShopModerationUiDeps {
     const StepUpParts* stepUp = nullptr;  // its verifier, read per call (it comes later)
     ShopServices* shop = nullptr;         // the admin signer of store pictures
     ShopLibraryPages* libraryPages = nullptr;  // a clone job's page
+    const ShopOpsLaunchPoints* launch = nullptr;  // the credit block's penalty flows; none: not offered
+    FlowDetailPages* flowPages = nullptr;         // the fund page's requests
 };
 
 // Before the route tree is first read.

@@ -11,7 +11,9 @@
 
 namespace zk {
 
-std::function<QWidget*(QWidget* parent)> shopOpsCreditSection(ShopOpsCreditUiDeps ui) {
+namespace register_shop_ops_credit_ui_detail {
+
+ShopOpsCreditPageDeps pageDeps(ShopOpsCreditUiDeps ui) {
     SysadminRepository* sysadmin = ui.sysadmin;
     const StepUpParts* stepUp = ui.stepUp;
     auto claims = std::make_shared<ShopOpsClaimPagesDeps>();
@@ -26,7 +28,18 @@ std::function<QWidget*(QWidget* parent)> shopOpsCreditSection(ShopOpsCreditUiDep
             adminShopDisputeApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
     };
     deps.openFund = std::move(ui.openFund);
+    return deps;
+}
+
+}  // namespace register_shop_ops_credit_ui_detail
+
+std::function<QWidget*(QWidget* parent)> shopOpsCreditSection(ShopOpsCreditUiDeps ui) {
+    ShopOpsCreditPageDeps deps = register_shop_ops_credit_ui_detail::pageDeps(std::move(ui));
     return [deps](QWidget*) { return shopOpsCreditPage(deps); };
+}
+
+ShopOpsCreditBlockDeps shopOpsCreditBlockDepsOver(ShopOpsCreditUiDeps ui) {
+    return shopOpsCreditBlockDeps(register_shop_ops_credit_ui_detail::pageDeps(std::move(ui)));
 }
 
 }  // namespace zk

@@ -3,6 +3,8 @@
 // the approval launch points and the store's payment-code history page.
 #pragma once
 
+#include "page_parts/staff/shop_ops_credit/shop_ops_credit_block_controller.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -25,5 +27,8 @@ struct ShopOpsCreditUiDeps {
 };
 
 std::function<QWidget*(QWidget* parent)> shopOpsCreditSection(ShopOpsCreditUiDeps deps);
+
+// The same block's deps for a page outside the console (the store moderation's detail).
+ShopOpsCreditBlockDeps shopOpsCreditBlockDepsOver(ShopOpsCreditUiDeps deps);
 
 }  // namespace zk

@@ -63,11 +63,7 @@ void ShopOpsCreditView::rebuild() {
     m_slot->addWidget(m_block);
 }
 
-QWidget* shopOpsCreditPage(const ShopOpsCreditPageDeps& deps) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("shopops_credit_page"));
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
+ShopOpsCreditBlockDeps shopOpsCreditBlockDeps(const ShopOpsCreditPageDeps& deps) {
     ShopOpsCreditBlockDeps block;
     block.makeApi = deps.makeDisputeApi;
     std::shared_ptr<const ShopOpsClaimPagesDeps> claims = deps.claims;
@@ -79,7 +75,15 @@ QWidget* shopOpsCreditPage(const ShopOpsCreditPageDeps& deps) {
         };
     }
     block.openFund = deps.openFund;
-    auto* c = new ShopOpsCreditController(std::move(block));
+    return block;
+}
+
+QWidget* shopOpsCreditPage(const ShopOpsCreditPageDeps& deps) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("shopops_credit_page"));
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* c = new ShopOpsCreditController(shopOpsCreditBlockDeps(deps));
     col->addWidget(new ShopOpsCreditView(*c, page));
     c->setParent(page);  // after the view, so it goes after it
     c->start();

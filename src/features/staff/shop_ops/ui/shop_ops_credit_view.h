@@ -6,6 +6,8 @@
 // (the search field), "shopops_credit_block_<merchantid>", "shopops_credit_need_merchant".
 #pragma once
 
+#include "page_parts/staff/shop_ops_credit/shop_ops_credit_block_controller.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -44,6 +46,9 @@ struct ShopOpsCreditPageDeps {
     // The merchant's fund page (unset: the link opens nothing).
     std::function<QCoro::Task<>(QString merchantid)> openFund;
 };
+
+// A credit block's clients, penalty flows and links over deps.
+ShopOpsCreditBlockDeps shopOpsCreditBlockDeps(const ShopOpsCreditPageDeps& deps);
 
 // The section's page with its controller living in it.
 QWidget* shopOpsCreditPage(const ShopOpsCreditPageDeps& deps);
