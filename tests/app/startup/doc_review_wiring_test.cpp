@@ -120,10 +120,21 @@ TEST_F(DocReviewWiringTest, ApproveUnlocksOnceTheDocumentsShowAndMakesTheUsersEn
     composeSignedInWithRoles(QString::fromLatin1(kReviewerSn), {peer::AdminPeer::kStaffRole});
     window->resize(480, 3200);
 
-    // The changed submission shows its failure and keeps approve off.
+    // The changed submission shows its failure and keeps approve off; the
+    // view built by the page's load does not ask for another (no loop).
+    const auto instanceCalls = [&] { return flow.bodies.value(QStringLiteral("/admin/flow/detail")).size(); };
     test::openFlowDetailPage(window, entityReviews.changed);
     ASSERT_NE(shown<QWidget>(QStringLiteral("entity_review_retry"), 10000), nullptr);
     EXPECT_TRUE(approveBecomes(false));
+    shot("entity-review-stale-page");
+    // Retry asks the page to read the instance once; the view that read builds stays stale.
+    const qsizetype instances = instanceCalls();
+    shown<QPushButton>(QStringLiteral("entity_review_retry"), 0)->click();
+    ASSERT_TRUE(test::spinUntil([&] { return instanceCalls() > instances; }, 10000));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("entity_review_retry"), 10000), nullptr);
+    EXPECT_TRUE(approveBecomes(false));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(instanceCalls(), instances + 1) << "no reload loop";
 
     // The duplicate is shown, not blocked.
     test::openFlowDetailPage(window, entityReviews.duplicate);

@@ -31,7 +31,10 @@ void EntityReviewModel::start() {
     if (m_open) runDetached(load(), QStringLiteral("entity review load"));
 }
 
-void EntityReviewModel::retry() { runDetached(load(), QStringLiteral("entity review retry")); }
+void EntityReviewModel::retry() {
+    m_reloadOnStale = true;
+    runDetached(load(), QStringLiteral("entity review retry"));
+}
 
 void EntityReviewModel::retryDocuments() { runDetached(retryFiles(), QStringLiteral("entity review documents")); }
 
@@ -86,7 +89,7 @@ void EntityReviewModel::goStale(const QString& text) {
     m_errorText = text;
     m_stale = true;
     Q_EMIT changed();
-    if (m_reloadInstance) runDetached(m_reloadInstance(), QStringLiteral("entity review instance"));
+    if (m_reloadInstance && m_reloadOnStale) runDetached(m_reloadInstance(), QStringLiteral("entity review instance"));
 }
 
 QCoro::Task<> EntityReviewModel::retryFiles() {
@@ -94,6 +97,7 @@ QCoro::Task<> EntityReviewModel::retryFiles() {
     for (auto it = m_images.cbegin(); it != m_images.cend(); ++it)
         if (it->state == ReviewImageState::Failed) failed << it.key();
     if (failed.isEmpty() || !m_api) co_return;
+    m_reloadOnStale = true;
     for (const QString& slot : failed) m_images[slot].state = ReviewImageState::Loading;
     Q_EMIT changed();
     const quint64 ticket = m_gen.current();
@@ -154,7 +158,9 @@ void EntityReviewModel::imageFailed(const QString& slot, quint64 serial) {
 }
 
 void EntityReviewModel::actFailed(const QString& key) {
-    if (m_open && staleKey(key)) runDetached(load(), QStringLiteral("entity review reload"));
+    if (!m_open || !staleKey(key)) return;
+    m_reloadOnStale = true;
+    runDetached(load(), QStringLiteral("entity review reload"));
 }
 
 EntityReviewModel::Loader EntityReviewModel::loader(const QString& slot) const {

@@ -25,7 +25,10 @@ void LicenseReviewModel::start() {
     if (m_open) runDetached(load(), QStringLiteral("licence review load"));
 }
 
-void LicenseReviewModel::retry() { runDetached(load(), QStringLiteral("licence review retry")); }
+void LicenseReviewModel::retry() {
+    m_reloadOnStale = true;
+    runDetached(load(), QStringLiteral("licence review retry"));
+}
 
 void LicenseReviewModel::retryImages() { runDetached(retryFiles(), QStringLiteral("licence review images")); }
 
@@ -82,7 +85,7 @@ void LicenseReviewModel::goStale(const QString& text, std::exception_ptr error) 
     m_error = std::move(error);
     m_stale = true;
     Q_EMIT changed();
-    if (m_reloadInstance) runDetached(m_reloadInstance(), QStringLiteral("licence review instance"));
+    if (m_reloadInstance && m_reloadOnStale) runDetached(m_reloadInstance(), QStringLiteral("licence review instance"));
 }
 
 QCoro::Task<> LicenseReviewModel::retryFiles() {
@@ -90,6 +93,7 @@ QCoro::Task<> LicenseReviewModel::retryFiles() {
     for (auto it = m_images.cbegin(); it != m_images.cend(); ++it)
         if (it->state == ReviewImageState::Failed) failed << it.key();
     if (failed.isEmpty() || !m_api) co_return;
+    m_reloadOnStale = true;
     for (int slot : failed) m_images[slot].state = ReviewImageState::Loading;
     Q_EMIT changed();
     const quint64 ticket = m_gen.current();
@@ -138,7 +142,9 @@ void LicenseReviewModel::imageFailed(int slot, quint64 serial) {
 }
 
 void LicenseReviewModel::actFailed(const QString& key) {
-    if (m_open && staleKey(key)) runDetached(load(), QStringLiteral("licence review reload"));
+    if (!m_open || !staleKey(key)) return;
+    m_reloadOnStale = true;
+    runDetached(load(), QStringLiteral("licence review reload"));
 }
 
 LicenseReviewModel::Loader LicenseReviewModel::loader(int slot) const {

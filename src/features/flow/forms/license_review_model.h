@@ -79,6 +79,9 @@ private:
     quint64 m_serials = 0;
     LoadGeneration m_gen;
     std::function<QCoro::Task<>()> m_reloadInstance;
+    // The page builds a new view on every instance reload, so a view's own
+    // first load going stale must not reload again: that would loop.
+    bool m_reloadOnStale = false;
 };
 
 }  // namespace zk

@@ -241,6 +241,18 @@ TEST_F(EntityReviewViewTest, AChangedSubmissionGoesStaleUntilALoadSucceeds) {
     EXPECT_EQ(host.gates.at(before)->key, QStringLiteral("entity_approve_stale")) << "while the next load runs";
 }
 
+TEST_F(EntityReviewViewTest, AFirstLoadThatFindsTheSubmissionChangedStaysStaleWithoutReloading) {
+    // The page builds a fresh view on every reload: that view must not reload again.
+    failDetail("entity.changed");
+    auto view = make();
+    ASSERT_TRUE(gateBecomes(*view, QStringLiteral("entity_approve_stale")));
+    EXPECT_EQ(host.reloads, 0);
+    ASSERT_TRUE(visible<QPushButton>(*view, QStringLiteral("entity_review_retry")));
+    visible<QPushButton>(*view, QStringLiteral("entity_review_retry"))->click();
+    ASSERT_TRUE(spinUntil([&] { return host.reloads == 1; }));
+    EXPECT_EQ(host.lastKey(), QStringLiteral("entity_approve_stale"));
+}
+
 TEST_F(EntityReviewViewTest, ARetryThatFindsAnotherSubmissionGoesStale) {
     using namespace entity_review_view_test;
     serveDetail(detailOf(1, {"lic_1"}));
