@@ -150,8 +150,12 @@ TEST_F(DocReviewWiringTest, ApproveUnlocksOnceTheDocumentsShowAndMakesTheUsersEn
     EXPECT_TRUE(entity.lines(QString::fromLatin1(kUserSn)).isEmpty());
     approve("entity_approve_title");
     ASSERT_TRUE(test::spinUntil([&] { return !entity.lines(QString::fromLatin1(kUserSn)).isEmpty(); }, 10000));
-    EXPECT_EQ(entity.lines(QString::fromLatin1(kUserSn)).first().state, 1);
     EXPECT_EQ(flow.instance(instid)->state, 3);
+    // What the user's entity page reads: one valid line, nothing open.
+    const Json summary = asUser(QStringLiteral("/user/entity/get"), Json::object()).at("value");
+    ASSERT_EQ(summary.at("lines").size(), 1u);
+    EXPECT_EQ(summary.at("lines").at(0).value("state", 0), 1);
+    EXPECT_TRUE(summary.at("open").empty());
 }
 
 TEST_F(DocReviewWiringTest, AStoresLicenceIsApprovedFromItsPageAndTheReviewersOwnIsRefused) {
@@ -177,6 +181,12 @@ TEST_F(DocReviewWiringTest, AStoresLicenceIsApprovedFromItsPageAndTheReviewersOw
     shot("shoplic-review-loaded");
     approve("shoplic_approve_title");
     ASSERT_TRUE(test::spinUntil([&] { return licenses.license(licid)->state == 2; }, 10000));
+    // What the store's licence page reads.
+    bool approved = false;
+    const Json listed = asUser(QStringLiteral("/shop/license/list"), Json{{"merchantid", "1001"}});
+    for (const Json& l : listed.at("value").at("licenses"))
+        approved = approved || (l.value("licid", std::string()) == toStd(licid) && l.value("state", 0) == 2);
+    EXPECT_TRUE(approved);
     EXPECT_EQ(flow.instance(self)->state, 1) << "the reviewer's own licence stays in review";
 }
 
