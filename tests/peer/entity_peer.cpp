@@ -100,36 +100,77 @@ int EntityPeer::used(const Account& a) const {
 }
 
 void EntityPeer::advance(const QString& sn, Account& a) {
-    Q_UNUSED(sn);
     const qint64 now = m_now();
     for (int i = a.open.size() - 1; i >= 0; --i) {
         App& app = a.open[i];
-        if (app.state != 2 || now < app.committedMs + reviewMs) continue;
+        // A filed review waits for its reviewer.
+        if (app.state != 2 || !app.reviewInstid.isEmpty() || now < app.committedMs + reviewMs) continue;
         app.updateMs = app.committedMs + reviewMs;
-        if (m_rejects.contains(app.entityid)) {
-            app.state = 4;
-            app.rejectcode = m_rejects.take(app.entityid);
-            app.step3 = QStringLiteral("rejected");
-            continue;
-        }
-        Line* line = nullptr;
-        for (Line& l : a.lines)
-            if (l.lineid == app.lineid) line = &l;
-        if (!line) {
-            Line made;
-            made.etype = app.etype;
-            made.doctype = app.doctype;
-            made.country = app.country;
-            made.nameMask = app.nameMask;
-            made.regnoMask = app.regnoMask;
-            addLine(sn, made);
-            line = &a.lines.last();
-        }
-        line->state = 1;
-        line->canRenew = false;
-        line->expire = app.expire;
-        a.open.removeAt(i);
+        const bool rejected = m_rejects.contains(app.entityid);
+        conclude(sn, a, i, !rejected, rejected ? m_rejects.take(app.entityid) : 0);
     }
+}
+
+void EntityPeer::conclude(const QString& sn, Account& a, int at, bool pass, int code) {
+    App& app = a.open[at];
+    app.reviewInstid.clear();
+    if (!pass) {
+        app.state = 4;
+        app.rejectcode = code;
+        app.step3 = QStringLiteral("rejected");
+        return;
+    }
+    Line* line = nullptr;
+    for (Line& l : a.lines)
+        if (l.lineid == app.lineid) line = &l;
+    if (!line) {
+        Line made;
+        made.etype = app.etype;
+        made.doctype = app.doctype;
+        made.country = app.country;
+        made.nameMask = app.nameMask;
+        made.regnoMask = app.regnoMask;
+        made.regno = app.regno;
+        addLine(sn, made);
+        line = &a.lines.last();
+    }
+    line->state = 1;
+    line->canRenew = false;
+    line->expire = app.expire;
+    a.open.removeAt(at);
+}
+
+bool EntityPeer::decide(const QString& sn, const QString& entityid, bool pass, int code) {
+    Account& a = m_accounts[sn];
+    for (int i = 0; i < a.open.size(); ++i) {
+        App& app = a.open[i];
+        if (app.entityid != entityid || app.state != 2) continue;
+        app.updateMs = m_now();
+        conclude(sn, a, i, pass, code);
+        return true;
+    }
+    return false;
+}
+
+std::optional<EntityPeer::App> EntityPeer::app(const QString& sn, const QString& entityid) const {
+    const auto it = m_accounts.constFind(sn);
+    if (it == m_accounts.constEnd()) return std::nullopt;
+    for (const App& app : it->open)
+        if (app.entityid == entityid) return app;
+    return std::nullopt;
+}
+
+int EntityPeer::regnoHolders(const QString& regno, const QString& sn) const {
+    if (regno.isEmpty()) return 0;
+    int n = 0;
+    for (auto it = m_accounts.constBegin(); it != m_accounts.constEnd(); ++it) {
+        if (it.key() == sn) continue;
+        bool holds = false;
+        for (const Line& l : it->lines) holds = holds || (l.state == 1 && l.regno == regno);
+        for (const App& app : it->open) holds = holds || app.regno == regno;
+        n += holds ? 1 : 0;
+    }
+    return n;
 }
 
 bool EntityPeer::ownFiles(const Json& list, const QString& sn, int max) const {
@@ -225,6 +266,8 @@ SealedReply EntityPeer::save(const Json& body, const QString& sn, Account& a) {
         for (const Line& l : a.lines)
             if (l.lineid == lineid) made.renew = l.state == 1;
         made.regnoMask = d::mask(d::text(body, "regno"));
+        for (const Line& l : a.lines)
+            if (l.lineid == lineid) made.regno = l.regno;
         a.open.append(made);
         app = &a.open.last();
     }
@@ -232,9 +275,10 @@ SealedReply EntityPeer::save(const Json& body, const QString& sn, Account& a) {
     app->etypeName = d::kindName(etype);
     app->doctype = doctype;
     app->country = country;
-    if (body.contains("name")) app->nameMask = d::mask(d::text(body, "name"));
-    if (body.contains("rep")) app->repMask = d::mask(d::text(body, "rep"));
-    if (body.contains("addr")) app->addrMask = d::mask(d::text(body, "addr"));
+    if (body.contains("name")) app->nameMask = d::mask(app->name = d::text(body, "name"));
+    if (body.contains("rep")) app->repMask = d::mask(app->rep = d::text(body, "rep"));
+    if (body.contains("addr")) app->addrMask = d::mask(app->addr = d::text(body, "addr"));
+    if (body.contains("regno")) app->regno = d::text(body, "regno");
     app->repSelf = repSelf ? 1 : 0;
     app->expire = d::text(body, "expire");
     if (body.contains("files")) app->files = d::keysOf(body["files"]);
@@ -303,7 +347,9 @@ SealedReply EntityPeer::answer(const QString& path, const SealedCall& call) {
         if (app.state == 2 || app.step2 != QLatin1String("done")) return d::failure("entity.not_ready", "documents first");
         app.state = 2;
         app.rejectcode = 0;
-        app.committedMs = app.updateMs = m_now();
+        app.committedMs = app.updateMs = app.submitMs = m_now();
+        ++app.attempts;
+        if (fileReview) app.reviewInstid = fileReview(sn, app);
         return SealedReply::success(summary(sn));
     }
     // "/user/entity/discard"

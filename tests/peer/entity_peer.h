@@ -34,6 +34,7 @@ public:
         int state = 1;   // 1 valid, 2 lapsed, 3 revoked, 4 cancelled
         bool canRenew = false;
         int stores = 0;
+        QString regno;  // as filed; "" for seeded lines
     };
     struct App {
         QString entityid, lineid = QStringLiteral("0");
@@ -44,6 +45,10 @@ public:
         bool renew = false;
         qint64 updateMs = 0, committedMs = 0;
         QString step2 = QStringLiteral("done"), step3 = QStringLiteral("todo");
+        QString name, regno, rep, addr;  // as filed, for the reviewer
+        int attempts = 0;
+        qint64 submitMs = 0;
+        QString reviewInstid;  // the filed review while a staff desk decides
     };
 
     EntityPeer(AuthPeer* auth, const FilePeer* files, std::function<qint64()> nowMs);
@@ -58,6 +63,17 @@ public:
     // Four lines: valid, valid and renewable, lapsed, revoked.
     void seedDemo(const QString& sn);
     QString addLine(const QString& sn, Line line);
+    // While set (a staff desk is seeded), a commit files a review through it
+    // (answering the instance id) and the review waits for decide() instead of
+    // ending on the timer.
+    std::function<QString(const QString& sn, const App& app)> fileReview;
+    // Ends the filed review of the application: passed (a line made or
+    // renewed), or rejected with the code. False when it is not in review.
+    bool decide(const QString& sn, const QString& entityid, bool pass, int code = 0);
+    // The application as filed; none when sn has no such open one.
+    std::optional<App> app(const QString& sn, const QString& entityid) const;
+    // Accounts other than sn holding a line or an open application of that registration number.
+    int regnoHolders(const QString& regno, const QString& sn) const;
 
     QList<Line> lines(const QString& sn);
     QList<App> open(const QString& sn);
@@ -74,6 +90,7 @@ private:
         QList<App> open;
     };
     void advance(const QString& sn, Account& a);
+    void conclude(const QString& sn, Account& a, int at, bool pass, int code);
     bool ownFiles(const Json& list, const QString& sn, int max) const;
     Json appJson(const App& app) const;
     static Json lineJson(const Line& line);

@@ -338,6 +338,9 @@ SealedReply FlowPeer::act(const Json& raw, const QString& sn, bool stepUp) {
     if (!kinds.contains(action) || !can(*inst, sn).contains(action)) return d::failure("flow.not_allowed", "not allowed now");
     const Json node = inst->nodes.at(inst->nodeidx);
     if (node.value("stepup", false) && !stepUp) return d::failure("flow.stepup_required", "verification required");
+    if (const auto check = actChecks.constFind(inst->biztype); check != actChecks.constEnd())
+        if (const QString why = (*check)(*inst, sn, action); !why.isEmpty())
+            return SealedReply::failure(ResponseCode::customError, why, QStringLiteral("The review cannot be decided"));
     const QString comment = d::text(body, "comment");
     if (action == QLatin1String("approve")) {
         addStep(*inst, sn, 3, comment);

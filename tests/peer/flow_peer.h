@@ -91,6 +91,8 @@ public:
     QHash<QString, std::function<bool(Instance& inst)>> executors;
     // Per business type: what a rejection with its code does beyond the flow.
     QHash<QString, std::function<void(Instance& inst, int code)>> rejecters;
+    // By business type: the failure key refusing sn's approve or reject, "" to let it through.
+    QHash<QString, std::function<QString(const Instance& inst, const QString& sn, const QString& action)>> actChecks;
     // Keys that refuse the verified acts of an instance, one key per act, in
     // order, before anything changes (flow_peer_scripts.cpp).
     QHash<QString, QStringList> verifiedRefusals;

@@ -112,8 +112,37 @@ SealedReply ShopLicensePeer::submit(const QString& merchantid, const QString& sn
     }
     License l{
         QString::number(m_next++), kind, licno, 1, QDateTime(date, QTime(23, 59, 59)).toMSecsSinceEpoch(), 0, keys};
+    const Filing filed{merchantid, sn, nowMs()};
+    m_filings.insert(l.licid, filed);
     licenses(merchantid).append(l);
+    if (fileReview) fileReview(l, filed);
     return SealedReply::success(Json{{"licid", toStd(l.licid)}});
+}
+
+ShopLicensePeer::License* ShopLicensePeer::license(const QString& licid) {
+    for (auto it = m_licenses.begin(); it != m_licenses.end(); ++it)
+        for (License& l : *it)
+            if (l.licid == licid) return &l;
+    return nullptr;
+}
+
+bool ShopLicensePeer::decide(const QString& licid, bool pass, qint64 code) {
+    License* l = license(licid);
+    if (!l || l->state != 1) return false;
+    l->state = pass ? 2 : 3;
+    l->rejectCode = pass ? 0 : code;
+    return true;
+}
+
+QString ShopLicensePeer::seedPending(const QString& merchantid, const QString& sn, const QString& kind, const QString& licno) {
+    const QDate later = QDateTime::fromMSecsSinceEpoch(nowMs()).date().addYears(2);
+    License l{QString::number(m_next++), kind, licno, 1, QDateTime(later, QTime(23, 59, 59)).toMSecsSinceEpoch(), 0,
+              {QStringLiteral("seeded_1"), QStringLiteral("seeded_2")}};
+    const Filing filed{merchantid, sn, nowMs()};
+    m_filings.insert(l.licid, filed);
+    licenses(merchantid).append(l);
+    if (fileReview) fileReview(l, filed);
+    return l.licid;
 }
 
 SealedReply ShopLicensePeer::withdraw(const QString& merchantid, const Json& body) {

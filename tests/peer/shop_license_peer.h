@@ -35,6 +35,11 @@ public:
         qint64 rejectCode = 0;
         QStringList files;
     };
+    // Where a licence came from: the store and who handed it in, when.
+    struct Filing {
+        QString merchantid, ownerSn;
+        qint64 submitMs = 0;
+    };
 
     // ownerSn: the stores' owner as it stands at each call (it must outlive this); files may be
     // null: then every file key is refused.
@@ -46,6 +51,17 @@ public:
     QSet<QString> readers;
 
     QList<License>& licenses(const QString& merchantid);
+    // While set (a staff desk is seeded), a submission files a review through
+    // it (answering the instance id); the licence stays in review until decide().
+    std::function<QString(const License& licence, const Filing& filing)> fileReview;
+    // Ends the review of a licence in review: approved, or refused with the code.
+    // False when it is not in review.
+    bool decide(const QString& licid, bool pass, qint64 code = 0);
+    // The licence of that id in any store; null when none.
+    License* license(const QString& licid);
+    Filing filing(const QString& licid) const { return m_filings.value(licid); }
+    // Files a licence in review as if the owner sn had handed it in; answers its id.
+    QString seedPending(const QString& merchantid, const QString& sn, const QString& kind, const QString& licno);
     QStringList required = {QStringLiteral("food"), QStringLiteral("fire")};
     QList<std::pair<QString, QString>> kinds = {{QStringLiteral("food"), QStringLiteral("Food business licence")},
                                                 {QStringLiteral("halal"), QStringLiteral("Halal certificate")},
@@ -70,6 +86,7 @@ private:
     const FilePeer* m_files;
     QHash<QString, QList<License>> m_licenses;
     QHash<QString, int> m_posts;
+    QHash<QString, Filing> m_filings;  // by licence id
     qint64 m_next = 5001;
 };
 

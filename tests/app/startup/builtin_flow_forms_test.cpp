@@ -2,6 +2,7 @@
 // write exactly their keys, and a second run leaves equal registries.
 #include "app/startup/ui/register_builtin_flow_forms.h"
 
+#include "core/translator.h"
 #include "services/flow/engine/flow_registries.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
     EXPECT_EQ(once.confirms,
               (QStringList{"app_unpublish", "balance_custodian_switch", "balance_force_refund", "balance_grant",
                            "balance_revoke", "dict_flags", "entity_review", "entity_revoke", "kyc_review", "shop_adjust",
-                           "shop_config_change", "shop_dispute_judge", "shop_force_refund", "shop_penalty",
+                           "shop_config_change", "shop_dispute_judge", "shop_force_refund", "shop_license", "shop_penalty",
                            "shop_settle_hold"}));
     EXPECT_EQ(once.codes.value("shop_config_change"), QStringList{"change"});
     EXPECT_EQ(once.confirmKeys.value("shop_config_change"),
@@ -79,10 +80,16 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
     EXPECT_EQ(once.confirmKeys.value("balance_force_refund"),
               (QStringList{"flow_bal_refund_confirm_title", "flow_bal_refund_confirm", "flow_bal_refund_verb"}));
     EXPECT_EQ(flows.finalConfirmOf(QStringLiteral("balance_unfreeze")), nullptr);
-    EXPECT_EQ(once.views, (QStringList{"admin_device_reg", "entity_detail", "kyc_detail", "shop_catalog_detail", "shop_product_detail"}));
-    EXPECT_EQ(once.rejects, (QStringList{"entity_review", "kyc_review", "shop_catalog", "shop_product"}));
+    EXPECT_EQ(once.views, (QStringList{"admin_device_reg", "entity_detail", "kyc_detail", "shop_catalog_detail",
+                                       "shop_license_detail", "shop_product_detail"}));
+    EXPECT_EQ(once.rejects, (QStringList{"entity_review", "kyc_review", "shop_catalog", "shop_license", "shop_product"}));
     EXPECT_EQ(once.actFails, (QStringList{"entity_review", "kyc_review", "shop_adjust", "shop_catalog", "shop_fee_rule",
-                                          "shop_force_refund", "shop_penalty", "shop_product", "shop_settle_hold"}));
+                                          "shop_force_refund", "shop_license", "shop_penalty", "shop_product",
+                                          "shop_settle_hold"}));
+    EXPECT_EQ(once.confirmKeys.value("shop_license"),
+              (QStringList{"shoplic_approve_title", "shoplic_approve_desc", "admin_approve"}));
+    EXPECT_EQ(flows.rejectCodeLabel(QStringLiteral("shop_license"), 2), zk::tr(QStringLiteral("shoplic_reject_2")));
+    EXPECT_EQ(flows.rejectCodeLabel(QStringLiteral("shop_license"), 9), QStringLiteral("9"));
 
     registerBuiltinFlowForms(flows, {});
     EXPECT_EQ(snapshotOf(flows), once);

@@ -5,8 +5,8 @@
 // asset with its version; the seeded grant approved through its danger
 // confirmation and the step-up pays the points and shows the result; the
 // device registration keeps approve off until its box is ticked and again
-// after a new version, the KYC review without its submission and the entity
-// stand-in keep it off.
+// after a new version, the KYC and entity reviews without their submissions
+// keep it off.
 #include "app/startup/app_extensions.h"
 #include "app/startup/flow_detail_open.h"
 #include "app/startup/step_up_answer.h"
@@ -17,6 +17,7 @@
 #include "features/flow/pages/flow_detail_controller.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
+#include "peer/doc_review_peer.h"
 #include "peer/balance_peer.h"
 #include "peer/flow_peer.h"
 #include "peer/flow_peer_forms.h"
@@ -70,6 +71,7 @@ protected:
         flow.install(peer);
         forms.install(peer);
         kycReviews.install(peer);
+        entityReviews.install(peer);
         im.install(peer);
         imHttp.install(peer);
         keys.install(peer);
@@ -163,6 +165,7 @@ protected:
     peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::FlowFormsPeer forms{&admin};
     peer::KycReviewPeer kycReviews{&admin, nullptr, &flow};  // serves no submission of this desk
+    peer::EntityReviewPeer entityReviews{&admin, nullptr, &flow};  // nor this one
     peer::ImPeer im;
     peer::ImHttpPeer imHttp;
     peer::ImKeysPeer keys;
@@ -301,15 +304,12 @@ TEST_F(FlowFormsWiringTest, ReviewGatesHoldApproveUntilTheirCheckIsDone) {
     EXPECT_NE(shown<QWidget>(QStringLiteral("admin_kyc_retry"), 5000), nullptr);
     EXPECT_FALSE(approveButton()->isEnabled());
 
-    // The entity review has only its stand-in: the saved data, approve off.
-    const std::pair<QString, QString> standIns[] = {{newest("entity_review"), QStringLiteral("Aina Bakery Sdn Bhd")}};
-    for (const auto& [id, saved] : standIns) {
-        SCOPED_TRACE(id.toStdString());
-        open(id);
-        ASSERT_NE(approveButton(), nullptr);
-        EXPECT_TRUE(test::spinUntil([&] { return showsText(saved); }, 5000));
-        EXPECT_FALSE(approveButton()->isEnabled());
-    }
+    // The entity review whose submission the peer does not serve: its privacy notice and load failure, approve off.
+    open(newest("entity_review"));
+    ASSERT_NE(approveButton(), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("entity_watch_notice"), 5000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("entity_review_retry"), 5000), nullptr);
+    EXPECT_FALSE(approveButton()->isEnabled());
 }
 
 }  // namespace

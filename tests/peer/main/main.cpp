@@ -30,6 +30,7 @@
 #include "peer/auth_peer.h"
 #include "peer/default_endpoints.h"
 #include "peer/data_peer.h"
+#include "peer/doc_review_peer.h"
 #include "peer/entity_peer.h"
 #include "peer/kyc_peer.h"
 #include "peer/file_peer.h"
@@ -746,6 +747,11 @@ int main(int argc, char** argv) {
     // The stores' business licences, their photographs checked against the file area.
     zk::peer::ShopLicensePeer licenses(&shop.merchant.ownerSn, &files);
     licenses.install(peer);
+    // The entity and licence reviews (seeded under --staff): commits and submissions file them on the desk.
+    zk::peer::EntityReviewPeer entityReview(&admin, &entity, &flow, &kyc);
+    entityReview.install(peer);
+    zk::peer::ShopLicenseReviewPeer licenseReview(&admin, &licenses, &flow);
+    licenseReview.install(peer);
     shop.pay.attach(&ledger, &wallet);  // checkout points go to the shop's ledger, crypto hashes to the wallet's chain
     // The demo stores' scripted staff confirm a paid claim a few seconds after it is made.
     shop.pay.confirmClaimsAfterMs = *claimsConfirmedAfter < 0 ? -1 : qint64(*claimsConfirmedAfter) * 1000;
@@ -1020,6 +1026,8 @@ int main(int argc, char** argv) {
             flow.seedBalanceDesk(colleague, customer);
             zk::peer::FlowFormsPeer::seedDesk(flow, colleague);
             kycReview.seedDesk(colleague);  // commits from now on wait for a reviewer
+            entityReview.seedDesk(colleague);  // a duplicate registration number and a changed submission
+            licenseReview.seedDesk(sn, colleague, QStringLiteral("1001"));  // one of sn's own and a withdrawn one
             moderation.fileCatalogReviews(flow, colleague, sn, &shopLibrary);  // a colleague's submission and one of sn's own
             sysDevices.seedDemo(sn, colleague);  // four devices and the colleague's pending request
             const QString opsOrder = shopOps.seedOrder(customer);

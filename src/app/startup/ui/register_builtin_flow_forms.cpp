@@ -4,7 +4,10 @@
 #include "core/registry.h"
 #include "core/kv_box.h"
 #include "features/flow/forms/ui/register_balance_forms.h"
+#include "features/flow/forms/ui/license_review_view.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
+#include "models/shop/common/shop_license.h"
+#include "repositories/staff/admin/admin_license_api.h"
 #include "features/staff/shop_ops_forms/ui/register_shop_ops_a2_forms.h"
 #include "features/staff/shop_ops_forms/ui/register_shop_ops_forms.h"
 #include "features/staff/shop_ops_forms/ui/shop_export_form.h"
@@ -38,8 +41,31 @@ namespace zk {
 
 namespace register_builtin_flow_forms_detail {
 
-// The steps whose families are not here yet keep their places.
-void registerShopLicenseForms(FlowRegistries&) {}
+// A store's business licence: its review view over the session's transport,
+// the reject codes of the store's licence page and the keys of a changed submission.
+void registerShopLicenseForms(FlowRegistries& flows, const FlowFormPorts& ports) {
+    HttpProvider* http = ports.http;
+    FlowSecureHold hold = ports.holdSecure;
+    FlowDetailViewSpec view;
+    view.build = [http, hold](const FlowDetail& detail, FlowDetailHost& host, QWidget* parent) -> QWidget* {
+        auto api = http ? std::make_shared<AdminLicenseApi>(http) : nullptr;
+        auto* model = new LicenseReviewModel(detail.instid, detail.state == 1, std::move(api));
+        return new LicenseReviewView(model, host, hold, parent);
+    };
+    view.gate = &shopLicenseApproveGateWait;
+    flows.registerDetailView(QStringLiteral("shop_license_detail"), std::move(view));
+    FlowRejectCodes codes;
+    codes.label = [](int code) -> std::optional<QString> { return shopLicenseRejectLabel(code); };
+    codes.verb = QStringLiteral("admin_reject");
+    codes.confirmTitle = QStringLiteral("shoplic_reject_confirm_title");
+    flows.registerRejectCodes(QStringLiteral("shop_license"), codes);
+    flows.registerActFailKeys(QStringLiteral("shop_license"), {QStringLiteral("shop.lic_not_pending"),
+                                                               QStringLiteral("shop.lic_self_review"),
+                                                               QStringLiteral("shop.not_found")});
+    flows.registerFinalConfirm(QStringLiteral("shop_license"), {QStringLiteral("shoplic_approve_title"),
+                                                                QStringLiteral("shoplic_approve_desc"),
+                                                                QStringLiteral("admin_approve")});
+}
 // The product submission's review: reads only, over the session's transport.
 void registerShopProductForms(FlowRegistries& flows, HttpProvider* http, ShopServices* shop) {
     ShopProductReviewFormDeps deps;
@@ -153,7 +179,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     registerBalanceForms(flows, deps.balance);
     registerKycReviewForms(flows, deps.ports);
     registerEntityForms(flows, deps.ports);
-    d::registerShopLicenseForms(flows);
+    d::registerShopLicenseForms(flows, deps.ports);
     d::registerShopProductForms(flows, deps.ports.http, deps.shop);
     d::registerShopCatalogForms(flows, deps);
     registerAdminDevicePolicyForms(flows, deps.ports);

@@ -12,6 +12,7 @@
 #include "features/flow/forms/ui/app_release_forms_ui.h"
 #include "features/flow/forms/ui/dict_flags_forms_ui.h"
 #include "features/flow/forms/ui/entity_forms_ui.h"
+#include "features/flow/forms/ui/entity_review_view.h"
 #include "features/flow/forms/ui/kyc_review_view.h"
 #include "features/flow/forms/ui/login_account_forms_ui.h"
 #include "features/flow/forms/ui/shop_bcast_forms_ui.h"
@@ -48,6 +49,10 @@ FlowApproveGate kycApproveGateWait() {
 
 FlowApproveGate entityApproveGateWait() {
     return FlowApproveGate{tr(QStringLiteral("entity_approve_wait")), false, QStringLiteral("entity_approve_wait")};
+}
+
+FlowApproveGate shopLicenseApproveGateWait() {
+    return FlowApproveGate{tr(QStringLiteral("shoplic_approve_wait")), false, QStringLiteral("shoplic_approve_wait")};
 }
 
 void registerAppReleaseForms(FlowRegistries& registries, const FlowFormPorts& ports) {
@@ -114,9 +119,11 @@ void registerKycReviewForms(FlowRegistries& registries, const FlowFormPorts& por
 
 void registerEntityForms(FlowRegistries& registries, const FlowFormPorts& ports) {
     namespace d = register_other_detail;
+    FlowSecureHold hold = ports.holdSecure;
     registries.registerDetailView(QStringLiteral("entity_detail"),
-                                  {[](const FlowDetail& detail, FlowDetailHost&, QWidget* parent) {
-                                       return flowReviewStandIn(detail, parent);
+                                  {[ports, hold](const FlowDetail& detail, FlowDetailHost& host, QWidget* parent) -> QWidget* {
+                                       auto* model = new EntityReviewModel(detail.instid, detail.state == 1, d::entityReviewApi(ports));
+                                       return new EntityReviewView(model, host, hold, ports.dicts, parent);
                                    },
                                    &entityApproveGateWait});
     FlowRejectCodes codes;

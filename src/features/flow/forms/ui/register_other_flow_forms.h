@@ -11,9 +11,10 @@ namespace zk {
 
 class FlowRegistries;
 
-// The approval gates of the reviews shown by their stand-in.
+// The pages' gates until a review has shown every document.
 FlowApproveGate kycApproveGateWait();
 FlowApproveGate entityApproveGateWait();
+FlowApproveGate shopLicenseApproveGateWait();
 
 void registerAppReleaseForms(FlowRegistries& registries, const FlowFormPorts& ports = {});
 void registerAppUnpublishForms(FlowRegistries& registries, const FlowFormPorts& ports = {});

@@ -1,0 +1,304 @@
+#include "features/flow/forms/ui/entity_review_view.h"
+
+#include "core/text/time_format.h"
+#include "core/translator.h"
+#include "features/flow/forms/entity_forms.h"
+#include "features/flow/forms/ui/form_parts.h"
+#include "features/flow/forms/ui/register_other_flow_forms.h"
+#include "services/flow/engine/ui/flow_form_editor.h"
+#include "services/shop/media/ui/shop_private_image.h"
+#include "themes/themes.h"
+#include "widgets/country_picker.h"
+#include "widgets/dict_options.h"
+#include "widgets/dict_service.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace entity_review_view_detail {
+
+constexpr int kDocWidth = 320;
+constexpr double kDocRatio = 1.6;
+
+QLabel* line(const QString& text, int px, const QString& key = {}, bool faint = false) {
+    auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    l->setFont(f);
+    if (faint) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
+        l->setPalette(pal);
+    }
+    if (!key.isEmpty()) l->setObjectName(key);
+    return l;
+}
+
+std::optional<FlowApproveGate> gateOf(ReviewGate g) {
+    switch (g) {
+    case ReviewGate::Stale:
+        return FlowApproveGate{zk::tr(QStringLiteral("entity_approve_stale")), true, QStringLiteral("entity_approve_stale")};
+    case ReviewGate::Missing:
+        return FlowApproveGate{zk::tr(QStringLiteral("entity_approve_missing")), true, QStringLiteral("entity_approve_missing")};
+    case ReviewGate::Wait: return entityApproveGateWait();
+    case ReviewGate::Free: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString countryText(const QString& code) {
+    if (const std::optional<CountryLang> c = countryByCode(code)) return countryName(*c) + QStringLiteral(" (") + code + QLatin1Char(')');
+    return code;
+}
+
+// The document type's name in "entity_doc"; the code itself without one.
+QString docName(const QString& code, const DictService* dicts) {
+    if (!dicts || code.isEmpty()) return code;
+    const auto tree = dicts->tree(QStringLiteral("entity_doc"));
+    if (!tree) return code;
+    const std::optional<DictItem> item = dictFindItem(tree->items, code);
+    return item ? item->name : code;
+}
+
+QString slotLabel(const QString& slot) {
+    const bool auth = slot.startsWith(QLatin1String("auth_"));
+    return zk::tr(auth ? QStringLiteral("entity_auth_n") : QStringLiteral("entity_lic_n"),
+                  {{QStringLiteral("n"), slot.mid(slot.indexOf(QLatin1Char('_')) + 1)}});
+}
+
+}  // namespace entity_review_view_detail
+
+EntityReviewView::EntityReviewView(EntityReviewModel* model, FlowDetailHost& host, const FlowSecureHold& hold, DictService* dicts,
+                                   QWidget* parent)
+    : QWidget(parent), m_model(model), m_host(host), m_dicts(dicts) {
+    setObjectName(QStringLiteral("entity_review_view"));
+    m_model->setParent(this);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 20, 0, 0);
+    m_column->setSpacing(0);
+    if (hold) {
+        QPointer<EntityReviewView> self(this);
+        m_release = hold(QStringLiteral("admin_entity_detail"), [self] { return !self.isNull(); });
+    }
+    connect(m_model, &EntityReviewModel::changed, this, [this] {
+        rebuild();
+        gate();
+    });
+    m_model->setReloadInstance([&host] { return host.load(); });
+    QPointer<EntityReviewModel> m(m_model);
+    host.watchActFailures(this, [m](const QString& key) {
+        if (m) m->actFailed(key);
+    });
+    // Kind and document names appear once "entity_doc" has arrived.
+    if (m_dicts && m_model->open()) {
+        m_dicts->revision().changes(this, [this](quint64) {
+            if (m_model->detail()) rebuild();
+        });
+        startDictLoad(QStringLiteral("entity_doc"));
+    }
+    rebuild();
+    m_model->start();
+    if (!m_model->open()) return;  // a closed instance sets no gate
+    gate();
+}
+
+EntityReviewView::~EntityReviewView() {
+    // The tiles go with the view and zero their buffers; the secure mode ends after them.
+    for (Tile& t : m_tiles) delete t.image.data();
+    m_tiles.clear();
+    if (m_release) m_release();
+}
+
+ShopPrivateImage* EntityReviewView::tile(const QString& slot) const { return m_tiles.value(slot).image.data(); }
+
+void EntityReviewView::gate() {
+    const std::optional<FlowApproveGate> g = entity_review_view_detail::gateOf(m_model->gate());
+    QPointer<EntityReviewView> self(this);
+    QTimer::singleShot(0, this, [self, g] {
+        if (self) self->m_host.setApproveGate(g);
+    });
+}
+
+void EntityReviewView::rebuild() {
+    // A tile stays while its document is fetched with the same token; any other goes now, wiping its bytes.
+    for (auto it = m_tiles.begin(); it != m_tiles.end();) {
+        const std::optional<EntityReviewModel::Image> img = m_model->image(it.key());
+        const bool keep = it->image && img && it->serial == img->serial &&
+                          (img->state == ReviewImageState::Loading || img->state == ReviewImageState::Shown);
+        if (!keep) {
+            delete it->image.data();
+            it = m_tiles.erase(it);
+            continue;
+        }
+        it->image->setParent(this);
+        it->image->hide();
+        ++it;
+    }
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    auto* col = new QVBoxLayout(m_body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    m_column->addWidget(m_body);
+    if (!m_model->open()) {
+        col->addWidget(formNotice(zk::tr(QStringLiteral("entity_review_closed")), QStringLiteral("entity_review_closed"), false,
+                                  AppIcon::lock));
+        col->addStretch(1);
+        return;
+    }
+    col->addWidget(formNotice(zk::tr(QStringLiteral("entity_watch_notice")), QStringLiteral("entity_watch_notice"), true,
+                              AppIcon::shield));
+    if (m_model->loading()) {
+        auto* spinner = new AppInlineSpinner();
+        spinner->setObjectName(QStringLiteral("entity_review_loading"));
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 24, 0, 24);
+        row->addStretch(1);
+        row->addWidget(spinner);
+        row->addStretch(1);
+        col->addLayout(row);
+    } else if (m_model->errorText() || !m_model->detail()) {
+        AppLoadFailStateArgs a;
+        a.error = m_model->error();
+        a.message = m_model->errorText().value_or(zk::tr(QStringLiteral("msg_load_failed")));
+        QPointer<EntityReviewModel> m(m_model);
+        a.onRetry = [m] {
+            if (m) m->retry();
+        };
+        a.messageKey = QStringLiteral("entity_review_error");
+        a.retryKey = QStringLiteral("entity_review_retry");
+        col->addWidget(new AppLoadFailState(std::move(a)));
+    } else {
+        col->addWidget(content());
+    }
+    col->addStretch(1);
+}
+
+QWidget* EntityReviewView::content() {
+    namespace d = entity_review_view_detail;
+    const AdminEntityDetail& det = *m_model->detail();
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    if (det.dupRegAccounts > 0) {
+        col->addWidget(formNotice(zk::tr(QStringLiteral("entity_dup_notice"), {{QStringLiteral("n"), QString::number(det.dupRegAccounts)}}),
+                                  QStringLiteral("entity_dup_notice"), true, AppIcon::groups));
+    }
+    const auto label = [](const char* key) { return zk::tr(QString::fromLatin1(key)); };
+    const auto n = [](qint64 v) { return QString::number(v); };
+    QList<FlowField> info;
+    info.append({label("entity_f_sn"), det.sn, true, true});
+    info.append({label("entity_f_kind_apply"),
+                 label(det.renew ? "entity_apply_renew" : "entity_apply_new") + QStringLiteral(" · ") +
+                     zk::tr(QStringLiteral("entity_attempts"), {{QStringLiteral("n"), n(det.attempts)}}),
+                 true});
+    info.append({label("entity_f_etype"), entityKindName(det.etype, m_dicts), true});
+    info.append({label("entity_f_doctype"), d::docName(det.doctype, m_dicts), true});
+    info.append({label("entity_f_country"), d::countryText(det.country), true});
+    info.append({label("entity_f_name"), det.name, true});
+    info.append({label("entity_f_regno"), det.regno, true, true});
+    info.append({label("entity_f_rep"), det.rep, true});
+    info.append({label("entity_f_rep_self"), label(det.repSelf == 1 ? "entity_rep_self_yes" : "entity_rep_self_no"), true});
+    info.append({label("entity_f_addr"), det.addr, true});
+    info.append({label("entity_f_expire"), det.expire.isEmpty() ? label("entity_long_term") : det.expire, true, !det.expire.isEmpty()});
+    if (det.submitMs > 0) info.append({label("entity_f_submit"), localTimeText(det.submitMs), true});
+    col->addWidget(new AppFormSection(label("entity_grp_info")));
+    col->addWidget(formRowsCard(info, QStringLiteral("entity_info_card")));
+
+    col->addWidget(new AppFormSection(label("entity_grp_kyc")));
+    col->addWidget(formRowsCard({{label("entity_f_kyc_name"), det.kycRealname, true},
+                                 {label("entity_f_kyc_doc"), kycDocLabel(det.kycDoctype), true},
+                                 {label("entity_f_kyc_country"), d::countryText(det.kycCountry), true}},
+                                QStringLiteral("entity_kyc_card")));
+
+    col->addWidget(new AppFormSection(label("entity_grp_dup")));
+    col->addWidget(formRowsCard({{label("entity_f_dup_reg"), n(det.dupRegAccounts), true},
+                                 {label("entity_f_dup_lines"), n(det.dupPersonLines), true},
+                                 {label("entity_f_dup_attempt"), n(det.dupAttemptNo), true}},
+                                QStringLiteral("entity_dup_card")));
+
+    QList<QWidget*> lic, auth;
+    for (const QString& slot : entityShownSlots(det)) (slot.startsWith(QLatin1String("auth_")) ? auth : lic) << document(slot);
+    col->addWidget(new AppFormSection(label("entity_grp_lic")));
+    auto* licCard = new AppFormCard(lic);
+    licCard->column()->setSpacing(16);
+    col->addWidget(licCard);
+    if (!auth.isEmpty()) {
+        col->addWidget(new AppFormSection(label("entity_grp_auth")));
+        auto* authCard = new AppFormCard(auth);
+        authCard->column()->setSpacing(16);
+        col->addWidget(authCard);
+    }
+    return w;
+}
+
+QWidget* EntityReviewView::document(const QString& slot) {
+    namespace d = entity_review_view_detail;
+    const std::optional<EntityReviewModel::Image> img = m_model->image(slot);
+    auto* cell = new QWidget;
+    auto* col = new QVBoxLayout(cell);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    const QString label = d::slotLabel(slot);
+    col->addWidget(d::line(label, 12, {}, true));
+    if (!img || img->state == ReviewImageState::None) {
+        col->addWidget(d::line(zk::tr(QStringLiteral("entity_file_none")), 14, QStringLiteral("entity_img_none_") + slot, true));
+        return cell;
+    }
+    if (img->state == ReviewImageState::Failed) {
+        AppLoadFailStateArgs a;
+        a.message = zk::tr(QStringLiteral("entity_file_failed"));
+        a.compact = true;
+        QPointer<EntityReviewModel> m(m_model);
+        a.onRetry = [m] {
+            if (m) m->retryDocuments();
+        };
+        a.messageKey = QStringLiteral("entity_img_failed_") + slot;
+        a.retryKey = QStringLiteral("entity_img_retry_") + slot;
+        col->addWidget(new AppLoadFailState(std::move(a)));
+        return cell;
+    }
+    Tile& t = m_tiles[slot];
+    if (!t.image) {
+        ShopPrivateImageArgs a;
+        a.loader = m_model->loader(slot);
+        a.size = d::kDocWidth;
+        a.height = static_cast<int>(d::kDocWidth / d::kDocRatio);
+        a.fit = true;
+        a.label = label;
+        a.keyPrefix = QStringLiteral("entity");
+        const quint64 serial = img->serial;
+        QPointer<EntityReviewModel> m(m_model);
+        a.onShown = [m, slot, serial] {
+            if (m) m->imageShown(slot, serial);
+        };
+        // After the current call: a loader may fail before its tile is in place.
+        a.onFailed = [m, slot, serial] {
+            QTimer::singleShot(0, m.data(), [m, slot, serial] {
+                if (m) m->imageFailed(slot, serial);
+            });
+        };
+        t.image = new ShopPrivateImage(std::move(a), this);
+        t.image->setObjectName(QStringLiteral("entity_img_") + slot);
+        t.image->setAccessibleName(zk::tr(QStringLiteral("entity_view_photo")));
+        t.serial = img->serial;
+    }
+    col->addWidget(t.image, 0, Qt::AlignLeft);
+    t.image->show();
+    return cell;
+}
+
+}  // namespace zk

@@ -1,0 +1,63 @@
+// The body of a legal-entity review's instance page: the entity's details, the
+// applicant's verified identity, the server's duplicate findings and every
+// licence and authorisation document, and the approve gate they make, handed
+// to the page after the frame. Each document is a private tile that owns its
+// one buffer: a tile that goes (a reload, a retry, the view closing) zero-fills
+// it, and bytes landing after it went are zeroed at once. While the view
+// exists it holds the window's secure mode. Duplicates are shown, never
+// blocked: the reviewer decides.
+//
+// Object names: "entity_review_closed", "entity_watch_notice",
+// "entity_review_loading", "entity_review_error", "entity_review_retry",
+// "entity_dup_notice", "entity_img_<slot>" (the tile), "entity_img_none_<slot>",
+// "entity_img_failed_<slot>", "entity_img_retry_<slot>", "entity_viewer".
+#pragma once
+
+#include "features/flow/forms/entity_review_model.h"
+#include "features/flow/forms/flow_form_ports.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace zk {
+
+class DictService;
+class FlowDetailHost;
+class ShopPrivateImage;
+
+class EntityReviewView : public QWidget {
+    Q_OBJECT
+public:
+    // dicts names entity kinds and document types; may be null.
+    EntityReviewView(EntityReviewModel* model, FlowDetailHost& host, const FlowSecureHold& hold, DictService* dicts,
+                     QWidget* parent = nullptr);
+    ~EntityReviewView() override;
+
+    EntityReviewModel& model() const { return *m_model; }
+    ShopPrivateImage* tile(const QString& slot) const;
+
+private:
+    void rebuild();
+    void gate();
+    QWidget* content();
+    QWidget* document(const QString& slot);
+
+    EntityReviewModel* m_model;
+    FlowDetailHost& m_host;
+    DictService* m_dicts;
+    std::function<void()> m_release;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_body = nullptr;
+    struct Tile {
+        quint64 serial = 0;
+        QPointer<ShopPrivateImage> image;
+    };
+    QMap<QString, Tile> m_tiles;
+};
+
+}  // namespace zk

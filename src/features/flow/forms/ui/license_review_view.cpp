@@ -1,0 +1,248 @@
+#include "features/flow/forms/ui/license_review_view.h"
+
+#include "core/text/time_format.h"
+#include "core/translator.h"
+#include "features/flow/forms/ui/form_parts.h"
+#include "features/flow/forms/ui/register_other_flow_forms.h"
+#include "services/flow/engine/ui/flow_form_editor.h"
+#include "services/shop/media/ui/shop_private_image.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSet>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace license_review_view_detail {
+
+constexpr int kPhotoWidth = 320;
+constexpr double kPhotoRatio = 1.6;
+
+QLabel* line(const QString& text, int px, const QString& key = {}) {
+    auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
+    l->setPalette(pal);
+    if (!key.isEmpty()) l->setObjectName(key);
+    return l;
+}
+
+std::optional<FlowApproveGate> gateOf(ReviewGate g) {
+    switch (g) {
+    case ReviewGate::Stale:
+        return FlowApproveGate{zk::tr(QStringLiteral("shoplic_approve_stale")), true, QStringLiteral("shoplic_approve_stale")};
+    case ReviewGate::Missing:
+        return FlowApproveGate{zk::tr(QStringLiteral("shoplic_approve_missing")), true,
+                               QStringLiteral("shoplic_approve_missing")};
+    case ReviewGate::Wait: return shopLicenseApproveGateWait();
+    case ReviewGate::Free: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace license_review_view_detail
+
+LicenseReviewView::LicenseReviewView(LicenseReviewModel* model, FlowDetailHost& host, const FlowSecureHold& hold,
+                                     QWidget* parent)
+    : QWidget(parent), m_model(model), m_host(host) {
+    setObjectName(QStringLiteral("shoplic_review_view"));
+    m_model->setParent(this);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 20, 0, 0);
+    m_column->setSpacing(0);
+    if (hold) {
+        QPointer<LicenseReviewView> self(this);
+        m_release = hold(QStringLiteral("shop_license_review"), [self] { return !self.isNull(); });
+    }
+    connect(m_model, &LicenseReviewModel::changed, this, [this] {
+        rebuild();
+        gate();
+    });
+    m_model->setReloadInstance([&host] { return host.load(); });
+    QPointer<LicenseReviewModel> m(m_model);
+    host.watchActFailures(this, [m](const QString& key) {
+        if (m) m->actFailed(key);
+    });
+    rebuild();
+    m_model->start();
+    if (!m_model->open()) return;  // a closed instance sets no gate
+    gate();
+}
+
+LicenseReviewView::~LicenseReviewView() {
+    // The tiles go with the view and zero their buffers; the secure mode ends after them.
+    for (Tile& t : m_tiles) delete t.image.data();
+    m_tiles.clear();
+    if (m_release) m_release();
+}
+
+ShopPrivateImage* LicenseReviewView::tile(int slot) const { return m_tiles.value(slot).image.data(); }
+
+void LicenseReviewView::gate() {
+    const std::optional<FlowApproveGate> g = license_review_view_detail::gateOf(m_model->gate());
+    QPointer<LicenseReviewView> self(this);
+    QTimer::singleShot(0, this, [self, g] {
+        if (self) self->m_host.setApproveGate(g);
+    });
+}
+
+void LicenseReviewView::rebuild() {
+    // A tile stays while its image is fetched with the same token; any other goes now, wiping its bytes.
+    for (auto it = m_tiles.begin(); it != m_tiles.end();) {
+        const LicenseReviewModel::Image img = m_model->image(it.key());
+        const bool keep = it->image && it->serial == img.serial &&
+                          (img.state == ReviewImageState::Loading || img.state == ReviewImageState::Shown);
+        if (!keep) {
+            delete it->image.data();
+            it = m_tiles.erase(it);
+            continue;
+        }
+        it->image->setParent(this);
+        it->image->hide();
+        ++it;
+    }
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    auto* col = new QVBoxLayout(m_body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    m_column->addWidget(m_body);
+    if (!m_model->open()) {
+        col->addWidget(formNotice(zk::tr(QStringLiteral("shoplic_review_closed")), QStringLiteral("shoplic_review_closed"), false,
+                                  AppIcon::lock));
+        col->addStretch(1);
+        return;
+    }
+    col->addWidget(formNotice(zk::tr(QStringLiteral("shoplic_watch_notice")), QStringLiteral("shoplic_watch_notice"), true,
+                              AppIcon::shield));
+    if (m_model->loading()) {
+        auto* spinner = new AppInlineSpinner();
+        spinner->setObjectName(QStringLiteral("shoplic_review_loading"));
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 24, 0, 24);
+        row->addStretch(1);
+        row->addWidget(spinner);
+        row->addStretch(1);
+        col->addLayout(row);
+    } else if (m_model->errorText() || !m_model->detail()) {
+        AppLoadFailStateArgs a;
+        a.error = m_model->error();
+        a.message = m_model->errorText().value_or(zk::tr(QStringLiteral("msg_load_failed")));
+        a.compact = true;
+        QPointer<LicenseReviewModel> m(m_model);
+        a.onRetry = [m] {
+            if (m) m->retry();
+        };
+        a.messageKey = QStringLiteral("shoplic_review_error");
+        a.retryKey = QStringLiteral("shoplic_review_retry");
+        col->addWidget(new AppLoadFailState(std::move(a)));
+    } else {
+        col->addWidget(content());
+    }
+    col->addStretch(1);
+}
+
+QWidget* LicenseReviewView::content() {
+    namespace d = license_review_view_detail;
+    const AdminLicenseDetail& det = *m_model->detail();
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    const auto label = [](const char* key) { return zk::tr(QString::fromLatin1(key)); };
+    QList<FlowField> rows;
+    rows.append({label("shoplic_merchant"), det.merchantName, true});
+    rows.append({label("shoplic_owner_sn"), det.ownerSn, true, true});
+    rows.append({label("shoplic_kind"), det.kindName.isEmpty() ? det.kind : det.kindName, true});
+    rows.append({label("shoplic_no"), det.licno, true, true});
+    rows.append({label("shoplic_expire"), det.expireDate, true, true});
+    if (det.submitMs > 0) rows.append({label("shoplic_submit_time"), localTimeText(det.submitMs), true});
+    col->addWidget(new AppFormSection(label("shoplic_group_detail")));
+    col->addWidget(formRowsCard(rows, QStringLiteral("shoplic_detail_card")));
+
+    col->addWidget(new AppFormSection(label("shoplic_group_images")));
+    QList<QWidget*> blocks;
+    QSet<int> seen;
+    int n = 0;
+    for (const auto& file : det.files) {
+        ++n;
+        // A slot given twice shows its first file once.
+        if (seen.contains(file.first)) continue;
+        seen.insert(file.first);
+        blocks << photo(n, file.first);
+    }
+    if (blocks.isEmpty()) blocks << d::line(label("shoplic_file_none"), 14, QStringLiteral("shoplic_img_none"));
+    auto* card = new AppFormCard(blocks);
+    card->column()->setSpacing(16);
+    col->addWidget(card);
+    return w;
+}
+
+QWidget* LicenseReviewView::photo(int n, int slot) {
+    namespace d = license_review_view_detail;
+    const LicenseReviewModel::Image img = m_model->image(slot);
+    const QString name = QString::number(slot);
+    auto* cell = new QWidget;
+    auto* col = new QVBoxLayout(cell);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    const QString caption = zk::tr(QStringLiteral("shoplic_image_n"), {{QStringLiteral("n"), QString::number(n)}});
+    col->addWidget(d::line(caption, 12));
+    if (img.state != ReviewImageState::Loading && img.state != ReviewImageState::Shown) {
+        AppLoadFailStateArgs a;
+        a.message = zk::tr(QStringLiteral("shoplic_file_failed"));
+        a.compact = true;
+        QPointer<LicenseReviewModel> m(m_model);
+        a.onRetry = [m] {
+            if (m) m->retryImages();
+        };
+        a.messageKey = QStringLiteral("shoplic_img_failed_") + name;
+        a.retryKey = QStringLiteral("shoplic_img_retry_") + name;
+        col->addWidget(new AppLoadFailState(std::move(a)));
+        return cell;
+    }
+    Tile& t = m_tiles[slot];
+    if (!t.image) {
+        ShopPrivateImageArgs a;
+        a.loader = m_model->loader(slot);
+        a.size = d::kPhotoWidth;
+        a.height = static_cast<int>(d::kPhotoWidth / d::kPhotoRatio);
+        a.fit = true;
+        a.label = caption;
+        a.keyPrefix = QStringLiteral("shoplic");
+        const quint64 serial = img.serial;
+        QPointer<LicenseReviewModel> m(m_model);
+        a.onShown = [m, slot, serial] {
+            if (m) m->imageShown(slot, serial);
+        };
+        // After the current call: a loader may fail before its tile is in place.
+        a.onFailed = [m, slot, serial] {
+            QTimer::singleShot(0, m.data(), [m, slot, serial] {
+                if (m) m->imageFailed(slot, serial);
+            });
+        };
+        t.image = new ShopPrivateImage(std::move(a), this);
+        t.image->setObjectName(QStringLiteral("shoplic_img_") + name);
+        t.image->setAccessibleName(zk::tr(QStringLiteral("shoplic_view_image")));
+        t.serial = img.serial;
+    }
+    col->addWidget(t.image, 0, Qt::AlignLeft);
+    t.image->show();
+    return cell;
+}
+
+}  // namespace zk
