@@ -123,6 +123,51 @@ bool adminUgcCanFeature(const AdminUgcType& type, const UgcPost& post) {
     return post.root.isEmpty() && adminUgcCap(type, post.form, QStringLiteral("feature"));
 }
 
+QList<AdminUgcAction> adminUgcPostActions(const AdminUgcItem& item, const AdminUgcType* type) {
+    using K = AdminUgcAction::Kind;
+    const UgcPost& post = item.post;
+    const auto judge = [](const char* id, const char* label, K kind, const char* action, bool misleading = false) {
+        return AdminUgcAction{QString::fromLatin1(id), QString::fromLatin1(label), kind, QString::fromLatin1(action),
+                              misleading, false};
+    };
+    QList<AdminUgcAction> out;
+    switch (post.state) {
+        case 1: {
+            if (item.flags & AdminUgcFlag::samplePass) out << judge("approve", "admin_ugc_pass_sample", K::primary, "approve");
+            if (type && adminUgcCanPin(*type, post)) {
+                const bool pinned = post.pinned == 2;
+                out << AdminUgcAction{pinned ? QStringLiteral("unpin") : QStringLiteral("pin"),
+                                      pinned ? QStringLiteral("admin_ugc_unpin") : QStringLiteral("admin_ugc_pin"),
+                                      K::plain, {}, false, !pinned};
+            }
+            if (type && adminUgcCanFeature(*type, post)) {
+                out << AdminUgcAction{post.featured ? QStringLiteral("unfeature") : QStringLiteral("feature"),
+                                      post.featured ? QStringLiteral("admin_ugc_unfeature") : QStringLiteral("admin_ugc_feature"),
+                                      K::plain, {}, false, !post.featured};
+            }
+            out << judge("remove", "admin_ugc_remove", K::danger, "remove")
+                << judge("purge", "admin_ugc_purge", K::danger, "purge");
+            break;
+        }
+        case 2:
+            out << judge("approve", "admin_ugc_pass", K::primary, "approve");
+            if (post.form == 4) out << judge("misleading", "admin_note_misleading", K::plain, "approve", true);
+            out << judge("reject", "admin_reject", K::danger, "reject") << judge("purge", "admin_ugc_purge", K::danger, "purge");
+            break;
+        case 3:
+            out << judge("restore", "admin_ugc_restore", K::primary, "restore")
+                << judge("remove", "admin_ugc_remove", K::danger, "remove")
+                << judge("purge", "admin_ugc_purge", K::danger, "purge");
+            break;
+        case 6:
+            out << judge("purge", "admin_ugc_purge", K::danger, "purge");
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
 QList<std::pair<QString, QString>> adminUgcFlatten(const Json& map, const QString& prefix) {
     QMap<QString, QString> flat;
     admin_ugc_rules_detail::flattenInto(flat, map, prefix);

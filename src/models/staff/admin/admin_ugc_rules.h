@@ -48,6 +48,20 @@ bool adminUgcCap(const AdminUgcType& type, int form, const QString& path);
 bool adminUgcCanPin(const AdminUgcType& type, const UgcPost& post);
 bool adminUgcCanFeature(const AdminUgcType& type, const UgcPost& post);
 
+// One decision button of the post page: "admin_ugc_act_" + id is its name.
+struct AdminUgcAction {
+    enum class Kind { primary, plain, danger };
+    QString id;
+    QString labelKey;
+    Kind kind = Kind::plain;
+    QString judge;  // the judgement it sends; "" for pin and feature
+    bool misleading = false;
+    bool on = false;  // pin and feature: the new value
+    bool operator==(const AdminUgcAction&) const = default;
+};
+// The decisions a post's state offers, in order; pin and feature only with its type's settings.
+QList<AdminUgcAction> adminUgcPostActions(const AdminUgcItem& item, const AdminUgcType* type);
+
 // A settings map as dotted key to display text ("—" for null, empty and
 // empty containers; lists joined by ", "), sorted by key.
 QList<std::pair<QString, QString>> adminUgcFlatten(const Json& map, const QString& prefix = {});

@@ -227,6 +227,51 @@ TEST(AdminUgcCaps, PinAndFeatureFollowTheFormsCurrentSettings) {
     }
 }
 
+TEST(AdminUgcCaps, ThePostPageOffersWhatTheStateAndTypeAllow) {
+    const AdminUgcType open = AdminUgcType::fromJson(
+        Json::parse(R"({"code":19,"current":{"review":{"pin":{"ops":true,"max":3},"feature":true}}})"));
+    const auto item = [](int state, int form, qint64 flags, const char* root = "", int pinned = 0, bool featured = false) {
+        AdminUgcItem i;
+        i.post.state = state;
+        i.post.form = form;
+        i.post.root = q(root);
+        i.post.pinned = pinned;
+        i.post.featured = featured;
+        i.flags = flags;
+        return i;
+    };
+    const auto ids = [](const QList<AdminUgcAction>& actions) {
+        QStringList out;
+        for (const AdminUgcAction& a : actions) out << a.id;
+        return out.join(u',').toStdString();
+    };
+    struct Case {
+        AdminUgcItem item;
+        const AdminUgcType* type;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {item(1, 3, 0x8), &open, "pin,feature,remove,purge"},
+        {item(1, 3, 0x1), &open, "approve,pin,feature,remove,purge"},
+        {item(1, 3, 0x10, "", 2, true), &open, "approve,unpin,unfeature,remove,purge"},
+        {item(1, 3, 0, "77"), &open, "remove,purge"},  // a reply
+        {item(1, 3, 0), nullptr, "remove,purge"},      // types not loaded
+        {item(2, 4, 0), &open, "approve,misleading,reject,purge"},
+        {item(2, 1, 0), &open, "approve,reject,purge"},
+        {item(3, 1, 0), &open, "restore,remove,purge"},
+        {item(6, 1, 0), &open, "purge"},
+        {item(8, 1, 0), &open, ""},
+        {item(4, 1, 0), &open, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ids(adminUgcPostActions(c.item, c.type)), c.ids) << c.ids;
+    const QList<AdminUgcAction> pinned = adminUgcPostActions(item(1, 3, 0, "", 2), &open);
+    EXPECT_FALSE(pinned[0].on);  // unpin sends off
+    EXPECT_EQ(pinned[0].labelKey, q("admin_ugc_unpin"));
+    const QList<AdminUgcAction> note = adminUgcPostActions(item(2, 4, 0), &open);
+    EXPECT_TRUE(note[1].misleading);
+    EXPECT_EQ(note[1].judge, q("approve"));
+}
+
 TEST(AdminUgcCaps, FlattenAndTheSideBySideTable) {
     using Rows = QList<std::pair<QString, QString>>;
     EXPECT_EQ(adminUgcFlatten(Json::parse(R"({"pin":{},"tags":[],"len":500,"kinds":["a",2],"x":"","n":null,
