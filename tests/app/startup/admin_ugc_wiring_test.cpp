@@ -15,6 +15,7 @@
 #include "support/test_util.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -139,8 +140,18 @@ TEST_F(AdminUgcWiringTest, AHeldReviewPassedFromTheQueueIsReadAndRemovedFromSamp
     auto* typesTab = shown<QAbstractButton>(QStringLiteral("app_tab_3"));
     ASSERT_NE(typesTab, nullptr);
     typesTab->click();
-    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_ugc_type_19"), 15000), nullptr);
+    auto* product = shown<QWidget>(QStringLiteral("admin_ugc_type_19"), 15000);
+    ASSERT_NE(product, nullptr);
     shot(QStringLiteral("admin-ugc-types"));
+    QTest::mouseClick(product, Qt::LeftButton, {}, QPoint(20, 10));
+    // A type's page: each form's ceiling beside its current settings, the video switch that differs marked.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_ugc_caps_review"), 15000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("admin_ugc_caps_rant"), 0), nullptr) << "a form only the ceiling has";
+    auto* video = shown<QLabel>(QStringLiteral("admin_ugc_cap_review_media.video_current"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->text(), QStringLiteral("false"));
+    EXPECT_EQ(video->palette().color(QPalette::WindowText), QColor(0xFF, 0x78, 0x00));
+    shot(QStringLiteral("admin-ugc-type-page"));
 }
 
 TEST_F(AdminUgcWiringTest, AQueuedPostsPageOffersItsStatesDecisions) {
