@@ -178,6 +178,30 @@ TEST_F(AdminUgcWiringTest, AQueuedPostsPageOffersItsStatesDecisions) {
     EXPECT_NE(shown<QWidget>(QStringLiteral("admin_ugc_act_pin"), 0), nullptr) << "product reviews may be pinned";
 }
 
+TEST_F(AdminUgcWiringTest, AnotherFormInTheFilterSheetStartsTheQueueOver) {
+    admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
+    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    if (HasFatalFailure()) return;
+    window->resize(480, 1000);
+    find<Router>().open(routePath(RouteId::adminUgc));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_ugc_pane_review_0_0"), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_ugc_review_empty"), 15000), nullptr);
+    auto* filter = enabled<QAbstractButton>(QStringLiteral("admin_ugc_filter"));
+    ASSERT_NE(filter, nullptr);
+    filter->click();
+    auto* note = enabled<QWidget>(QStringLiteral("admin_ugc_fform_4"), 10000);
+    ASSERT_NE(note, nullptr);
+    QTest::mouseClick(note, Qt::LeftButton, {}, note->rect().center());
+    auto* confirm = enabled<QAbstractButton>(QStringLiteral("admin_ugc_filter_confirm"), 10000);
+    ASSERT_NE(confirm, nullptr);
+    confirm->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_ugc_pane_review_0_4"), 15000), nullptr);
+    ASSERT_TRUE(test::spinUntil([&] {
+        const QList<Json> asked = moderators.bodies.value(QStringLiteral("/admin/ugc/queue"));
+        return !asked.isEmpty() && asked.last().value("form", 0) == 4;
+    }, 15000));
+}
+
 TEST_F(AdminUgcWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {
     composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {});
     if (HasFatalFailure()) return;
