@@ -7,6 +7,7 @@
 #include "app/startup/ui/app_composition.h"
 #include "core/router/router.h"
 #include "peer/admin_peer.h"
+#include "peer/admin_reports_peer.h"
 #include "peer/admin_ugc_peer.h"
 #include "peer/ugc_peer.h"
 #include "routing/app_pages.h"
@@ -42,6 +43,7 @@ protected:
         };
         moderators.holdFirstPosts = false;  // only the word holds here
         moderators.install(peer);
+        reports.install(peer);  // after every "/report" handler
         admin.install(peer);
     }
     void shot(const QString& name) {
@@ -93,6 +95,7 @@ protected:
 
     peer::AdminPeer admin;
     peer::AdminUgcPeer moderators{&reviews, &admin};
+    peer::AdminReportsPeer reports{&admin};
 };
 
 TEST_F(AdminUgcWiringTest, AHeldReviewPassedFromTheQueueIsReadAndRemovedFromSamplingIsGone) {
@@ -176,6 +179,33 @@ TEST_F(AdminUgcWiringTest, AQueuedPostsPageOffersItsStatesDecisions) {
     // Published now: the page reloads with the published post's decisions.
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_ugc_act_remove"), 15000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("admin_ugc_act_pin"), 0), nullptr) << "product reviews may be pinned";
+}
+
+TEST_F(AdminUgcWiringTest, AReportedPostOpensItsReviewPageFromTheReportsTabAndARemovalTakesItOff) {
+    admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
+    const QString id = review("Fine blender");
+    ASSERT_EQ(reviews.find(id)->state, 1);
+    reports.file({2, id, 1, QStringLiteral("An advert in disguise."), {}, QString::fromLatin1(kReaderSn)});
+    ASSERT_EQ(readable(), 1);
+    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    if (HasFatalFailure()) return;
+    window->resize(480, 1000);
+    find<Router>().open(routePath(RouteId::adminUgc));
+    auto* tab = shown<QAbstractButton>(QStringLiteral("app_tab_2"), 15000);
+    ASSERT_NE(tab, nullptr);
+    tab->click();
+    auto* card = shown<QWidget>(QStringLiteral("admin_report_2_") + id + QStringLiteral("_card"), 15000);
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 12));
+    auto* remove = enabled<QPushButton>(QStringLiteral("admin_ugc_act_remove"), 15000);
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    giveReason(QStringLiteral("advert"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return readable() == 0; }, 15000));
+    EXPECT_EQ(reviews.find(id)->state, 3);
+    // Reloaded after the outcome: a removed post offers its restore.
+    EXPECT_NE(shown<QWidget>(QStringLiteral("admin_ugc_act_restore"), 15000), nullptr);
 }
 
 TEST_F(AdminUgcWiringTest, AnotherFormInTheFilterSheetStartsTheQueueOver) {
