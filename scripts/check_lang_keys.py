@@ -38,6 +38,7 @@ ALLOWED = {
     ("features/shop/catalog/shop_catalog_rules.cpp", "result.key"),  # a catalogue entry's failure the server names
     ("services/content/ugc/ugc_texts.cpp", "underscored"),  # a user-content failure or hint key the server names
     ("services/content/ugc/ugc_review_rules.cpp", "spec->ownerBadge"),  # the owner badge key a target type registers
+    ("app/startup/ui/register_admin_ugc_ui.cpp", "spec->label"),  # the label key a target type registers
 }
 
 # tr() sites this checker cannot follow yet, each with the way its key travels. The list only

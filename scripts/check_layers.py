@@ -115,6 +115,7 @@ ROUTE_LITERALS_ALLOWED = {
     ("repositories/flow/common/flow_repository.cpp", "/admin/flow/detail"): "the server's instance, named like its page",
     ("repositories/shop/catalog/shop_catalog_api.cpp", "/shop/catalog/mine"): "the server's list of a store's submissions, named like its page",
     ("repositories/shop/manage/shop_manage_api.cpp", "/shop/open"): "the server's call that opens a store, named like its page",
+    ("repositories/staff/admin/admin_ugc_api.cpp", "/admin/ugc/emergency"): "the server's takedown call, named like its page",
 }
 
 

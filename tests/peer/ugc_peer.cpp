@@ -251,6 +251,7 @@ bool UgcPeer::blocked(const Area& a, const QString& author) const {
 bool UgcPeer::visible(const Post& p, const QString& viewer) const {
     if (p.deleted) return false;
     if (p.state == 2 && p.authorSn != viewer) return false;  // held for review: only its author sees it
+    if (p.state != 1 && p.state != 2) return false;           // removed, rejected or taken down by staff
     return viewer.isEmpty() || p.authorSn == viewer || !muted(viewer, p.authorSn);
 }
 
@@ -305,7 +306,7 @@ Json UgcPeer::areaJson(const Area& a, const QString& viewer) const {
         QMap<QString, std::pair<double, int>> dims;
         QMap<QString, int> tagCount;
         for (const Post& p : posts) {
-            if (p.type != a.type || p.target != a.target || p.form != 3 || p.deleted || p.state == 2) continue;
+            if (p.type != a.type || p.target != a.target || p.form != 3 || p.deleted || p.state != 1) continue;
             if (p.stars < 1 || p.stars > 5) continue;
             dist[static_cast<std::size_t>(p.stars - 1)] = dist[static_cast<std::size_t>(p.stars - 1)].get<int>() + 1;
             sum += p.stars;
@@ -348,6 +349,15 @@ Json UgcPeer::authorJson(const Post& p, const QString& viewer) const {
                     {"avatar", ""}, {"anon", true}, {"account", self ? toStd(a->name) : ""}};
     }
     return Json{{"userid", toStd(a->sn)}, {"sn", toStd(a->sn)}, {"name", toStd(a->name)}, {"avatar", toStd(a->avatar)}};
+}
+
+Json UgcPeer::staffJson(const Post& p) const {
+    Json j = postJson(p, QString(), 0);
+    if (p.anon) {
+        if (const auto a = accountOf(p.authorSn)) j["author"]["account"] = toStd(a->name + QStringLiteral(" (") + a->sn + QLatin1Char(')'));
+    }
+    j["deleted"] = p.deleted;
+    return j;
 }
 
 Json UgcPeer::postJson(const Post& p, const QString& viewer, int preview) const {
@@ -583,6 +593,7 @@ SealedReply UgcPeer::create(const Json& body, const QString& sn) {
         if (ud::text(seg, "t") == QLatin1String("mention")) p.rich.push_back(seg);
     if (body.contains("attrs") && body["attrs"].is_object()) p.attrs = body["attrs"];
     p.createMs = now();
+    if (holdBack && holdBack(p)) p.state = 2;
     posts.append(p);
     const Post& stored = posts.last();
     // An owner's answer to a review is its reply.
@@ -930,6 +941,7 @@ SealedReply UgcPeer::batch(const Json& body, const QString& sn) {
         p.createMs = now();
         p.sourceRef = ref;
         p.sourceSub = sub;
+        if (holdBack && holdBack(p)) p.state = 2;
         posts.append(p);
         postids.push_back(toStd(p.postid));
     }

@@ -127,6 +127,9 @@ public:
     QSet<QString> closeOnPost;  // kinds closed when the next post of them comes ("ugc.closed")
     QSet<QString> refusePaths;  // paths answered "ugc.not_allowed"
     bool holdFollowups = true;  // follow-ups wait for review (state 2)
+    // When it answers true for a new post or review, the post waits for review (state 2); the moderators'
+    // peer sets it.
+    std::function<bool(const Post&)> holdBack;
     int latencyMs = 0;
     int answerAfterMs = -1;  // >= 0: an author answers a new news comment after that long
     QString answererSn;      // the answering author; the first seeded one when ""
@@ -157,6 +160,12 @@ public:
 
     void install(TestPeer& api);
     SealedReply answer(const QString& path, const SealedCall& call);
+
+    // For the moderators' peer: a post by id (deleted ones too), and a post as staff read it (the
+    // author's account named also for an anonymous post).
+    Post* find(const QString& postid) { return post(postid); }
+    Json staffJson(const Post& p) const;
+    qint64 clock() const { return now(); }
 
 private:
     qint64 now() const;

@@ -220,6 +220,33 @@ QCoro::Task<QString> saveStreamTo(QString dir, ByteChunkSource next, QString raw
     std::rethrow_exception(failure);
 }
 
+QCoro::Task<QString> savePrivateNoOverwrite(QString dir, QByteArray bytes, QString rawName) {
+    auto job = [dir, bytes, rawName] {
+        fsio::ensureDir(dir);
+        const QString name = sanitizeSaveName(rawName);
+        const QString base = dir + QLatin1Char('/') + name;
+        QString part;
+        int fd = -1;
+        for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+            part = base + QStringLiteral(".%1.part").arg(QRandomGenerator::system()->generate(), 0, 16);
+            errno = 0;
+            fd = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+        if (fd < 0)
+            throw FileSystemError(QStringLiteral("open 新建失败"), part, FailedCall{QStringLiteral("open"), fsio::lastErrno()});
+        try {
+            ::fchmod(fd, 0600);  // the umask may only narrow it; this keeps it exact
+            writeAllAndCloseFdSync(fd, bytes, part);
+            return fsio::placeNoOverwrite(dir, name, part);
+        } catch (...) {
+            ::unlink(QFile::encodeName(part).constData());
+            throw;
+        }
+    };
+    co_return co_await runOffMain(std::move(job));
+}
+
 QCoro::Task<> deleteIfExists(QString path) {
     struct stat st {};
     const QByteArray native = QFile::encodeName(path);

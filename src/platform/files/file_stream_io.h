@@ -29,6 +29,11 @@ QString numberedSaveName(const QString& safeName, int i);
 // Errors: FileSystemError (the half-written file is removed), "同名文件太多".
 QCoro::Task<QString> saveBytesNoOverwrite(QString dir, QByteArray bytes, QString name);
 
+// As saveBytesNoOverwrite for a file only its owner may read (mode 0600, whatever the umask):
+// written under a temporary name in dir, flushed, then moved to the first free numbered
+// name, so no reader ever sees it half written. On failure the temporary file is removed.
+QCoro::Task<QString> savePrivateNoOverwrite(QString dir, QByteArray bytes, QString name);
+
 // Next chunk of a stream; none at its end; throws when the stream fails.
 using ByteChunkSource = std::function<QCoro::Task<std::optional<QByteArray>>()>;
 

@@ -23,6 +23,7 @@
 #include "peer/account_settings_peer.h"
 #include "peer/admin_peer.h"
 #include "peer/admin_reports_peer.h"
+#include "peer/admin_ugc_peer.h"
 #include "peer/balance_admin_peer.h"
 #include "peer/oauth_peer.h"
 #include "peer/app_peer.h"
@@ -1177,6 +1178,17 @@ int main(int argc, char** argv) {
         for (auto it = news.articles.crbegin(); it != news.articles.crend() && newest.size() < 3; ++it)
             if (it->state == 2 && it->owner.isEmpty()) newest << it->newsid;
         for (const QString& line : ugc.seedDemo(demoStore, demoProducts, newest)) QTextStream(stdout) << line << '\n';
+    }
+    // The content moderators' console over the user content: a post with a review word (the news review's
+    // words of level 3, or "giveaway") or an author's first post waits for review; under --staff a few
+    // published posts are drawn for sampling. Takedown jobs move on the wall clock.
+    zk::peer::AdminUgcPeer adminUgc(&ugc, &admin);
+    adminUgc.wordLevel = [&adminNews](const QString& text) { return adminNews.levelIn(text); };
+    adminUgc.install(peer);
+    if (parser.isSet(staffOption)) {
+        adminUgc.seedDemo();
+        QTextStream(stdout) << "content moderation: a post with \"giveaway\" (or a new author's first post) waits in "
+                               "the review queue at /admin/ugc\n";
     }
     // The user reports staff decide, behind the authenticator step: every report "/report" took (after
     // every handler of it), grouped by target; upheld, an article leaves the feed and a post is removed.

@@ -13,6 +13,7 @@
 #include "app/startup/ui/register_admin_console_ui.h"
 #include "app/startup/ui/register_admin_news_ui.h"
 #include "app/startup/ui/register_admin_reports_ui.h"
+#include "app/startup/ui/register_admin_ugc_ui.h"
 #include "app/startup/ui/register_shop_industry_ui.h"
 #include "app/startup/ui/register_shop_library_admin_ui.h"
 #include "app/startup/ui/register_shop_library_editor_ui.h"
@@ -611,6 +612,17 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     const AdminReportPanes reportPanes = registerAdminReportsUi(
         AdminReportsUiDeps{&reg.find<AdminRepository>(), app.appData.sysadmin, &extensions.stepUp, &ugcPostPages});
     reg.put(std::make_unique<AdminReportPanes>(reportPanes), {}, true);
+    // The content moderators' console; it fills the reports pane's post page.
+    AdminUgcUiDeps adminUgc;
+    adminUgc.http = session.http;
+    adminUgc.sysadmin = app.appData.sysadmin;
+    adminUgc.stepUp = &extensions.stepUp;
+    adminUgc.ugc = &extensions.ugc;
+    adminUgc.posts = &ugcPostPages;
+    adminUgc.media = ugcMediaStripPorts(extensions.ugc.hooks, files.urlCaches);
+    adminUgc.avatars = ImAvatarPorts{files.avatars, {}};
+    adminUgc.reportsPane = reportPanes.make;
+    registerAdminUgcUi(std::move(adminUgc));
     // The admin console's notices and announcements.
     registerAdminConsoleUi(&reg.find<AdminRepository>());
     // The news review queue and the sensitive words.

@@ -1,0 +1,116 @@
+// The content moderators' console: the four tabs (built on first selection and
+// kept), the queue panes, the types pane and a type's settings page, the post
+// body the cards and the post page share, and the post review page. Server
+// and user texts are plain text; a post's "source_url" stays text.
+#pragma once
+
+#include "features/staff/admin_ugc/admin_ugc_models.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace zk {
+
+class AppFilterButton;
+class AppTabStrip;
+
+struct AdminUgcViewParts {
+    // A type's name by the registry, else the server's label and name, else "#n".
+    std::function<QString(int code, const QString& name, const QString& label)> typeLabel;
+    // The user-content module's pieces of a post: the author's avatar and name, the folding text,
+    // the media strip (none: nothing when the post has no media it shows).
+    std::function<QWidget*(const UgcAuthor& author)> author;
+    std::function<QWidget*(const UgcPost& post, int lines)> richText;
+    std::function<QWidget*(const QList<UgcMedia>& media, const QString& base)> mediaStrip;
+    // The user reports pane of the reports tab; none leaves the tab empty.
+    std::function<QWidget*(QWidget* parent)> reportsPane;
+    // Pushes a type's settings page.
+    std::function<void(AdminUgcType type)> openType;
+    // A queue pane's model for the console's present filter and types.
+    std::function<AdminUgcQueueModel*(bool sample, AdminUgcFilter filter, std::optional<QList<AdminUgcType>> types)>
+        queueModel;
+};
+
+struct AdminUgcPostBodyArgs {
+    bool flags = false;
+    bool state = false;
+    bool account = false;
+    int lines = 4;
+};
+
+// A post as moderators read it: badges, author, stars, tags, text, source link, media.
+QWidget* makeAdminUgcPostBody(const AdminUgcItem& item, const AdminUgcPostBodyArgs& args,
+                              const AdminUgcViewParts& parts, QWidget* parent = nullptr);
+
+class AdminUgcQueuePane : public QWidget {
+    Q_OBJECT
+public:
+    // The pane owns the model.
+    AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcViewParts& parts, QWidget* parent = nullptr);
+    AdminUgcQueueModel* model() const { return m_model; }
+
+private:
+    void rebuild();
+    AdminUgcQueueModel* m_model;
+    AdminUgcViewParts m_parts;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+};
+
+class AdminUgcTypesPane : public QWidget {
+    Q_OBJECT
+public:
+    AdminUgcTypesPane(AdminUgcConsoleController& console, const AdminUgcViewParts& parts, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+    QPointer<AdminUgcConsoleController> m_console;
+    AdminUgcViewParts m_parts;
+    QVBoxLayout* m_rows = nullptr;
+};
+
+// A type's identity and, per form, its ceiling and current settings side by side.
+QWidget* makeAdminUgcTypeBody(const AdminUgcType& type, const AdminUgcViewParts& parts, QWidget* parent = nullptr);
+
+class AdminUgcConsoleView : public QWidget {
+    Q_OBJECT
+public:
+    AdminUgcConsoleView(AdminUgcConsoleController& console, AdminUgcViewParts parts, QWidget* parent = nullptr);
+    // The pane of a tab, none while it was never selected.
+    QWidget* pane(int tab) const;
+
+private:
+    void showTab();
+    void rebuildQueues();
+    QWidget* makePane(int tab);
+
+    QPointer<AdminUgcConsoleController> m_console;
+    AdminUgcViewParts m_parts;
+    AppTabStrip* m_tabs = nullptr;
+    AppFilterButton* m_filter = nullptr;  // the queue tabs' filter
+    QStackedWidget* m_stack = nullptr;
+    QList<QWidget*> m_panes;  // one slot per tab
+};
+
+class AdminUgcPostView : public QWidget {
+    Q_OBJECT
+public:
+    // onEmergency: the takedown console for this post; none hides the entry.
+    AdminUgcPostView(AdminUgcPostModel& model, AdminUgcViewParts parts, std::function<void()> onLeave,
+                     std::function<void()> onEmergency, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+    QPointer<AdminUgcPostModel> m_model;
+    AdminUgcViewParts m_parts;
+    std::function<void()> m_onEmergency;
+    QVBoxLayout* m_body = nullptr;
+};
+
+}  // namespace zk

@@ -1,0 +1,63 @@
+#include "features/staff/admin_ugc/admin_ugc_evidence_export.h"
+
+#include "models/staff/admin/admin_ugc_rules.h"
+#include "platform/files/file_system_error.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace admin_ugc_evidence_export_test {
+
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(AdminUgcEvidenceExport, AnOwnerOnlyFileNeverOverwrittenAndTheBufferCleared) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Json data = parseJsonOrThrow(QByteArrayLiteral(R"({"postid":"123","reports":[{"reporter_sn":"61000008"}]})"));
+    const qint64 fetched = 1'798'732'799'900;
+    const QString name = adminUgcEvidenceFileName(QStringLiteral("123"), fetched);
+    auto buffer = std::make_shared<QByteArray>();
+    const QString first = test::await(adminUgcSaveEvidence(dir.path(), QStringLiteral("123"), fetched, data,
+                                                           QStringLiteral("Asia/Kuala_Lumpur"), buffer));
+    EXPECT_EQ(QFileInfo(first).fileName(), name);
+    EXPECT_EQ(contentOf(first), adminUgcEvidenceBytes(data, fetched, QStringLiteral("Asia/Kuala_Lumpur")));
+    EXPECT_EQ(QFileInfo(first).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    ASSERT_FALSE(buffer->isEmpty());
+    EXPECT_EQ(buffer->count('\0'), buffer->size()) << "every byte written is zero afterwards";
+
+    // The same bundle again: a second file with the same content, the first untouched.
+    const QString second = test::await(adminUgcSaveEvidence(dir.path(), QStringLiteral("123"), fetched, data,
+                                                            QStringLiteral("Asia/Kuala_Lumpur"), buffer));
+    EXPECT_EQ(QFileInfo(second).fileName(), name.chopped(5) + QStringLiteral(" (1).json"));
+    EXPECT_EQ(contentOf(second), contentOf(first));
+    // No temporary file is left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(AdminUgcEvidenceExport, AFailedWriteStillClearsTheBuffer) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto buffer = std::make_shared<QByteArray>();
+    // A folder that cannot be made: a plain file stands in its way.
+    EXPECT_THROW(test::await(adminUgcSaveEvidence(dir.filePath(QStringLiteral("file/sub")), QStringLiteral("9"), 5,
+                                                  Json::object(), {}, buffer)),
+                 FileSystemError);
+    ASSERT_FALSE(buffer->isEmpty());
+    EXPECT_EQ(buffer->count('\0'), buffer->size());
+}
+
+}  // namespace admin_ugc_evidence_export_test
+}  // namespace zk
