@@ -213,7 +213,8 @@ TEST_F(NewsDetailWiringTest, AServerVideoDownloadsOnceAndPlaysFromTheLocalCopy) 
         EXPECT_EQ(media.hits(videoPath.toLatin1()), 1) << "opening " << opening;
         ASSERT_TRUE(QFile::exists(copy));
         EXPECT_EQ(QFileInfo(copy).fileName(), NewsVideoFiles::fileNameOf(url));
-        EXPECT_FALSE(copy.contains(QFileInfo(key).completeBaseName() + QLatin1Char('.')));
+        // The copy is named by its address's hash, not after the key (whose one-digit name a hash may end with).
+        EXPECT_NE(QFileInfo(copy).completeBaseName(), QFileInfo(key).completeBaseName());
         EXPECT_EQ(find<NewsVideoFiles>().downloads(), 1);
         if (mediaBackend()) {
             // Where the backend runs, the clip plays.
