@@ -25,7 +25,10 @@ void KycReviewModel::start() {
     if (m_open) runDetached(load(), QStringLiteral("kyc review load"));
 }
 
-void KycReviewModel::retry() { runDetached(load(), QStringLiteral("kyc review retry")); }
+void KycReviewModel::retry() {
+    m_reloadOnStale = true;
+    runDetached(load(), QStringLiteral("kyc review retry"));
+}
 
 void KycReviewModel::retryPhotos() { runDetached(retryFiles(), QStringLiteral("kyc review photos")); }
 
@@ -92,7 +95,7 @@ void KycReviewModel::goStale(const std::exception& error) {
     m_error = std::current_exception();
     m_stale = true;
     Q_EMIT changed();
-    if (m_reloadInstance) runDetached(m_reloadInstance(), QStringLiteral("kyc review instance"));
+    if (m_reloadInstance && m_reloadOnStale) runDetached(m_reloadInstance(), QStringLiteral("kyc review instance"));
 }
 
 QCoro::Task<> KycReviewModel::retryFiles() {
@@ -101,6 +104,7 @@ QCoro::Task<> KycReviewModel::retryFiles() {
         if (m_images.value(slot).state == ReviewImageState::Failed) failed << slot;
     }
     if (failed.isEmpty() || !m_api) co_return;
+    m_reloadOnStale = true;
     for (KycFileSlot slot : failed) m_images[slot].state = ReviewImageState::Loading;
     Q_EMIT changed();
     const quint64 ticket = m_gen.current();
@@ -146,7 +150,9 @@ void KycReviewModel::imageFailed(KycFileSlot slot, quint64 serial) {
 }
 
 void KycReviewModel::actFailed(const QString& key) {
-    if (m_open && staleKey(key)) runDetached(load(), QStringLiteral("kyc review reload"));
+    if (!m_open || !staleKey(key)) return;
+    m_reloadOnStale = true;
+    runDetached(load(), QStringLiteral("kyc review reload"));
 }
 
 KycReviewModel::Loader KycReviewModel::loader(KycFileSlot slot) const {

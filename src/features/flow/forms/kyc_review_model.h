@@ -81,6 +81,9 @@ private:
     std::shared_ptr<AdminKycApi> m_api;
     bool m_loading = false;
     bool m_stale = false;
+    // The page builds a new view on every instance reload, so a view's own
+    // first load going stale must not reload again: that would loop.
+    bool m_reloadOnStale = false;
     std::optional<AdminKycDetail> m_detail;
     std::optional<QString> m_errorText;
     std::exception_ptr m_error;

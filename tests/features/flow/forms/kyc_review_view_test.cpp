@@ -202,6 +202,20 @@ TEST_F(KycReviewViewTest, AChangedSubmissionGoesStaleAndReloadsWhileOtherFailure
     EXPECT_EQ(host.gates.at(before)->key, QStringLiteral("admin_kyc_approve_stale")) << "while the next load runs";
 }
 
+TEST_F(KycReviewViewTest, AFirstLoadThatFindsTheSubmissionChangedStaysStaleWithoutReloading) {
+    // The page builds a fresh view on every reload: that view must not reload again.
+    peer.on(QStringLiteral("/api/v1/admin/kyc/detail"),
+            sealedJsonReply(Json{{"state", -1}, {"key", "verify.kyc_changed"}, {"message", "changed meanwhile"}}));
+    auto view = make();
+    ASSERT_TRUE(gateBecomes(*view, QStringLiteral("admin_kyc_approve_stale")));
+    EXPECT_EQ(host.reloads, 0);
+    auto* retry = view->findChild<QPushButton*>(QStringLiteral("admin_kyc_retry"));
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    ASSERT_TRUE(spinUntil([&] { return host.reloads == 1; }));
+    EXPECT_EQ(host.lastKey(), QStringLiteral("admin_kyc_approve_stale"));
+}
+
 TEST_F(KycReviewViewTest, AClosedInstanceShowsOnlyItsNotice) {
     auto view = make(false);
     QCoreApplication::processEvents();
