@@ -1,5 +1,7 @@
 #include "features/flow/forms/ui/entity_review_view.h"
 
+#include "features/flow/forms/ui/doc_review_frame.h"
+
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/flow/forms/entity_forms.h"
@@ -7,16 +9,13 @@
 #include "features/flow/forms/ui/register_other_flow_forms.h"
 #include "services/flow/engine/ui/flow_form_editor.h"
 #include "services/shop/media/ui/shop_private_image.h"
-#include "themes/themes.h"
 #include "widgets/country_picker.h"
 #include "widgets/dict_options.h"
 #include "widgets/dict_service.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,31 +27,18 @@ namespace entity_review_view_detail {
 constexpr int kDocWidth = 320;
 constexpr double kDocRatio = 1.6;
 
-QLabel* line(const QString& text, int px, const QString& key = {}, bool faint = false) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    l->setFont(f);
-    if (faint) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
-        l->setPalette(pal);
-    }
-    if (!key.isEmpty()) l->setObjectName(key);
-    return l;
-}
 
-std::optional<FlowApproveGate> gateOf(ReviewGate g) {
-    switch (g) {
-    case ReviewGate::Stale:
-        return FlowApproveGate{zk::tr(QStringLiteral("entity_approve_stale")), true, QStringLiteral("entity_approve_stale")};
-    case ReviewGate::Missing:
-        return FlowApproveGate{zk::tr(QStringLiteral("entity_approve_missing")), true, QStringLiteral("entity_approve_missing")};
-    case ReviewGate::Wait: return entityApproveGateWait();
-    case ReviewGate::Free: return std::nullopt;
-    }
-    return std::nullopt;
+DocReviewKeys keys() {
+    DocReviewKeys k;
+    k.closedKey = QStringLiteral("entity_review_closed");
+    k.watchKey = QStringLiteral("entity_watch_notice");
+    k.loadingKey = QStringLiteral("entity_review_loading");
+    k.errorKey = QStringLiteral("entity_review_error");
+    k.retryKey = QStringLiteral("entity_review_retry");
+    k.staleKey = QStringLiteral("entity_approve_stale");
+    k.missingKey = QStringLiteral("entity_approve_missing");
+    k.compactError = false;
+    return k;
 }
 
 QString countryText(const QString& code) {
@@ -121,11 +107,7 @@ EntityReviewView::~EntityReviewView() {
 ShopPrivateImage* EntityReviewView::tile(const QString& slot) const { return m_tiles.value(slot).image.data(); }
 
 void EntityReviewView::gate() {
-    const std::optional<FlowApproveGate> g = entity_review_view_detail::gateOf(m_model->gate());
-    QPointer<EntityReviewView> self(this);
-    QTimer::singleShot(0, this, [self, g] {
-        if (self) self->m_host.setApproveGate(g);
-    });
+    postDocReviewGate(this, m_host, docReviewGate(m_model->gate(), entity_review_view_detail::keys(), entityApproveGateWait()));
 }
 
 void EntityReviewView::rebuild() {
@@ -152,38 +134,19 @@ void EntityReviewView::rebuild() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
     m_column->addWidget(m_body);
-    if (!m_model->open()) {
-        col->addWidget(formNotice(zk::tr(QStringLiteral("entity_review_closed")), QStringLiteral("entity_review_closed"), false,
-                                  AppIcon::lock));
-        col->addStretch(1);
-        return;
-    }
-    col->addWidget(formNotice(zk::tr(QStringLiteral("entity_watch_notice")), QStringLiteral("entity_watch_notice"), true,
-                              AppIcon::shield));
-    if (m_model->loading()) {
-        auto* spinner = new AppInlineSpinner();
-        spinner->setObjectName(QStringLiteral("entity_review_loading"));
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 24, 0, 24);
-        row->addStretch(1);
-        row->addWidget(spinner);
-        row->addStretch(1);
-        col->addLayout(row);
-    } else if (m_model->errorText() || !m_model->detail()) {
-        AppLoadFailStateArgs a;
-        a.error = m_model->error();
-        a.message = m_model->errorText().value_or(zk::tr(QStringLiteral("msg_load_failed")));
-        QPointer<EntityReviewModel> m(m_model);
-        a.onRetry = [m] {
+    DocReviewBodyState state;
+    state.open = m_model->open();
+    state.loading = m_model->loading();
+    state.failed = m_model->errorText() || !m_model->detail();
+    state.error = m_model->error();
+    state.errorText = m_model->errorText();
+    QPointer<EntityReviewModel> m(m_model);
+    fillDocReviewBody(
+        col, entity_review_view_detail::keys(), state,
+        [m] {
             if (m) m->retry();
-        };
-        a.messageKey = QStringLiteral("entity_review_error");
-        a.retryKey = QStringLiteral("entity_review_retry");
-        col->addWidget(new AppLoadFailState(std::move(a)));
-    } else {
-        col->addWidget(content());
-    }
-    col->addStretch(1);
+        },
+        [this] { return content(); });
 }
 
 QWidget* EntityReviewView::content() {
@@ -253,9 +216,9 @@ QWidget* EntityReviewView::document(const QString& slot) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
     const QString label = d::slotLabel(slot);
-    col->addWidget(d::line(label, 12, {}, true));
+    col->addWidget(docReviewLine(label, 12, {}, true));
     if (!img || img->state == ReviewImageState::None) {
-        col->addWidget(d::line(zk::tr(QStringLiteral("entity_file_none")), 14, QStringLiteral("entity_img_none_") + slot, true));
+        col->addWidget(docReviewLine(zk::tr(QStringLiteral("entity_file_none")), 14, QStringLiteral("entity_img_none_") + slot, true));
         return cell;
     }
     if (img->state == ReviewImageState::Failed) {

@@ -1,19 +1,17 @@
 #include "features/flow/forms/ui/kyc_review_view.h"
 
+#include "features/flow/forms/ui/doc_review_frame.h"
+
 #include "core/translator.h"
 #include "features/flow/forms/ui/form_parts.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
 #include "services/flow/engine/ui/flow_form_editor.h"
 #include "services/shop/media/ui/shop_private_image.h"
-#include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -22,32 +20,18 @@ namespace kyc_review_view_detail {
 
 constexpr int kPhotoWidth = 320;
 
-QLabel* line(const QString& text, int px, const QString& key = {}, bool faint = false) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    l->setFont(f);
-    if (faint) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
-        l->setPalette(pal);
-    }
-    if (!key.isEmpty()) l->setObjectName(key);
-    return l;
-}
 
-std::optional<FlowApproveGate> gateOf(ReviewGate g) {
-    switch (g) {
-    case ReviewGate::Stale:
-        return FlowApproveGate{zk::tr(QStringLiteral("admin_kyc_approve_stale")), true, QStringLiteral("admin_kyc_approve_stale")};
-    case ReviewGate::Missing:
-        return FlowApproveGate{zk::tr(QStringLiteral("admin_kyc_approve_missing")), true,
-                               QStringLiteral("admin_kyc_approve_missing")};
-    case ReviewGate::Wait: return kycApproveGateWait();
-    case ReviewGate::Free: return std::nullopt;
-    }
-    return std::nullopt;
+DocReviewKeys keys() {
+    DocReviewKeys k;
+    k.closedKey = QStringLiteral("admin_kyc_closed");
+    k.watchKey = QStringLiteral("admin_kyc_watch_notice");
+    k.loadingKey = QStringLiteral("admin_kyc_loading");
+    k.errorKey = QStringLiteral("admin_kyc_error");
+    k.retryKey = QStringLiteral("admin_kyc_retry");
+    k.staleKey = QStringLiteral("admin_kyc_approve_stale");
+    k.missingKey = QStringLiteral("admin_kyc_approve_missing");
+    k.compactError = false;
+    return k;
 }
 
 }  // namespace kyc_review_view_detail
@@ -88,15 +72,10 @@ KycReviewView::~KycReviewView() {
 ShopPrivateImage* KycReviewView::tile(KycFileSlot slot) const { return m_tiles.value(slot).image.data(); }
 
 void KycReviewView::gate() {
-    const std::optional<FlowApproveGate> g = kyc_review_view_detail::gateOf(m_model->gate());
-    QPointer<KycReviewView> self(this);
-    QTimer::singleShot(0, this, [self, g] {
-        if (self) self->m_host.setApproveGate(g);
-    });
+    postDocReviewGate(this, m_host, docReviewGate(m_model->gate(), kyc_review_view_detail::keys(), kycApproveGateWait()));
 }
 
 void KycReviewView::rebuild() {
-    namespace d = kyc_review_view_detail;
     // A tile stays while its photo is fetched with the same token; any other goes now, wiping its bytes.
     for (KycFileSlot slot : kKycFileSlots) {
         const KycReviewModel::Image img = m_model->image(slot);
@@ -120,37 +99,19 @@ void KycReviewView::rebuild() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
     m_column->addWidget(m_body);
-    if (!m_model->open()) {
-        col->addWidget(formNotice(zk::tr(QStringLiteral("admin_kyc_closed")), QStringLiteral("admin_kyc_closed"), false, AppIcon::lock));
-        col->addStretch(1);
-        return;
-    }
-    col->addWidget(formNotice(zk::tr(QStringLiteral("admin_kyc_watch_notice")), QStringLiteral("admin_kyc_watch_notice"), true,
-                              AppIcon::shield));
-    if (m_model->loading()) {
-        auto* spinner = new AppInlineSpinner();
-        spinner->setObjectName(QStringLiteral("admin_kyc_loading"));
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 24, 0, 24);
-        row->addStretch(1);
-        row->addWidget(spinner);
-        row->addStretch(1);
-        col->addLayout(row);
-    } else if (m_model->errorText() || !m_model->detail()) {
-        AppLoadFailStateArgs a;
-        a.error = m_model->error();
-        a.message = m_model->errorText().value_or(zk::tr(QStringLiteral("msg_load_failed")));
-        QPointer<KycReviewModel> m(m_model);
-        a.onRetry = [m] {
+    DocReviewBodyState state;
+    state.open = m_model->open();
+    state.loading = m_model->loading();
+    state.failed = m_model->errorText() || !m_model->detail();
+    state.error = m_model->error();
+    state.errorText = m_model->errorText();
+    QPointer<KycReviewModel> m(m_model);
+    fillDocReviewBody(
+        col, kyc_review_view_detail::keys(), state,
+        [m] {
             if (m) m->retry();
-        };
-        a.messageKey = QStringLiteral("admin_kyc_error");
-        a.retryKey = QStringLiteral("admin_kyc_retry");
-        col->addWidget(new AppLoadFailState(std::move(a)));
-    } else {
-        col->addWidget(content());
-    }
-    col->addStretch(1);
+        },
+        [this] { return content(); });
 }
 
 QWidget* KycReviewView::content() {
@@ -182,11 +143,11 @@ QWidget* KycReviewView::content() {
 
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("admin_kyc_group_face"))));
     QList<QWidget*> face;
-    face << d::line(zk::tr(QStringLiteral("admin_kyc_face_actions")), 12, {}, true);
+    face << docReviewLine(zk::tr(QStringLiteral("admin_kyc_face_actions")), 12, {}, true);
     for (int i = 0; i < det.faceactions.size(); ++i) {
         const QString& action = det.faceactions.at(i);
         const std::optional<QString> key = faceActionReviewKey(action);
-        face << d::line(QStringLiteral("%1. %2").arg(i + 1).arg(key ? zk::tr(*key) : action), 14,
+        face << docReviewLine(QStringLiteral("%1. %2").arg(i + 1).arg(key ? zk::tr(*key) : action), 14,
                         QStringLiteral("admin_kyc_act_%1").arg(i));
     }
     face << photo(KycFileSlot::Face, QStringLiteral("admin_kyc_face_strip"), 2.4);
@@ -205,9 +166,9 @@ QWidget* KycReviewView::photo(KycFileSlot slot, const QString& labelKey, double 
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
     const QString label = zk::tr(labelKey);
-    col->addWidget(d::line(label, 12, {}, true));
+    col->addWidget(docReviewLine(label, 12, {}, true));
     if (img.state == ReviewImageState::None) {
-        col->addWidget(d::line(zk::tr(QStringLiteral("admin_kyc_file_none")), 14, QStringLiteral("admin_kyc_img_none_") + name, true));
+        col->addWidget(docReviewLine(zk::tr(QStringLiteral("admin_kyc_file_none")), 14, QStringLiteral("admin_kyc_img_none_") + name, true));
         return cell;
     }
     if (img.state == ReviewImageState::Failed) {

@@ -1,18 +1,17 @@
 #include "features/flow/forms/ui/license_review_view.h"
 
+#include "features/flow/forms/ui/doc_review_frame.h"
+
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/flow/forms/ui/form_parts.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
 #include "services/flow/engine/ui/flow_form_editor.h"
 #include "services/shop/media/ui/shop_private_image.h"
-#include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSet>
 #include <QTimer>
@@ -25,30 +24,18 @@ namespace license_review_view_detail {
 constexpr int kPhotoWidth = 320;
 constexpr double kPhotoRatio = 1.6;
 
-QLabel* line(const QString& text, int px, const QString& key = {}) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
-    l->setPalette(pal);
-    if (!key.isEmpty()) l->setObjectName(key);
-    return l;
-}
 
-std::optional<FlowApproveGate> gateOf(ReviewGate g) {
-    switch (g) {
-    case ReviewGate::Stale:
-        return FlowApproveGate{zk::tr(QStringLiteral("shoplic_approve_stale")), true, QStringLiteral("shoplic_approve_stale")};
-    case ReviewGate::Missing:
-        return FlowApproveGate{zk::tr(QStringLiteral("shoplic_approve_missing")), true,
-                               QStringLiteral("shoplic_approve_missing")};
-    case ReviewGate::Wait: return shopLicenseApproveGateWait();
-    case ReviewGate::Free: return std::nullopt;
-    }
-    return std::nullopt;
+DocReviewKeys keys() {
+    DocReviewKeys k;
+    k.closedKey = QStringLiteral("shoplic_review_closed");
+    k.watchKey = QStringLiteral("shoplic_watch_notice");
+    k.loadingKey = QStringLiteral("shoplic_review_loading");
+    k.errorKey = QStringLiteral("shoplic_review_error");
+    k.retryKey = QStringLiteral("shoplic_review_retry");
+    k.staleKey = QStringLiteral("shoplic_approve_stale");
+    k.missingKey = QStringLiteral("shoplic_approve_missing");
+    k.compactError = true;
+    return k;
 }
 
 }  // namespace license_review_view_detail
@@ -90,11 +77,7 @@ LicenseReviewView::~LicenseReviewView() {
 ShopPrivateImage* LicenseReviewView::tile(int slot) const { return m_tiles.value(slot).image.data(); }
 
 void LicenseReviewView::gate() {
-    const std::optional<FlowApproveGate> g = license_review_view_detail::gateOf(m_model->gate());
-    QPointer<LicenseReviewView> self(this);
-    QTimer::singleShot(0, this, [self, g] {
-        if (self) self->m_host.setApproveGate(g);
-    });
+    postDocReviewGate(this, m_host, docReviewGate(m_model->gate(), license_review_view_detail::keys(), shopLicenseApproveGateWait()));
 }
 
 void LicenseReviewView::rebuild() {
@@ -121,39 +104,19 @@ void LicenseReviewView::rebuild() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
     m_column->addWidget(m_body);
-    if (!m_model->open()) {
-        col->addWidget(formNotice(zk::tr(QStringLiteral("shoplic_review_closed")), QStringLiteral("shoplic_review_closed"), false,
-                                  AppIcon::lock));
-        col->addStretch(1);
-        return;
-    }
-    col->addWidget(formNotice(zk::tr(QStringLiteral("shoplic_watch_notice")), QStringLiteral("shoplic_watch_notice"), true,
-                              AppIcon::shield));
-    if (m_model->loading()) {
-        auto* spinner = new AppInlineSpinner();
-        spinner->setObjectName(QStringLiteral("shoplic_review_loading"));
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 24, 0, 24);
-        row->addStretch(1);
-        row->addWidget(spinner);
-        row->addStretch(1);
-        col->addLayout(row);
-    } else if (m_model->errorText() || !m_model->detail()) {
-        AppLoadFailStateArgs a;
-        a.error = m_model->error();
-        a.message = m_model->errorText().value_or(zk::tr(QStringLiteral("msg_load_failed")));
-        a.compact = true;
-        QPointer<LicenseReviewModel> m(m_model);
-        a.onRetry = [m] {
+    DocReviewBodyState state;
+    state.open = m_model->open();
+    state.loading = m_model->loading();
+    state.failed = m_model->errorText() || !m_model->detail();
+    state.error = m_model->error();
+    state.errorText = m_model->errorText();
+    QPointer<LicenseReviewModel> m(m_model);
+    fillDocReviewBody(
+        col, license_review_view_detail::keys(), state,
+        [m] {
             if (m) m->retry();
-        };
-        a.messageKey = QStringLiteral("shoplic_review_error");
-        a.retryKey = QStringLiteral("shoplic_review_retry");
-        col->addWidget(new AppLoadFailState(std::move(a)));
-    } else {
-        col->addWidget(content());
-    }
-    col->addStretch(1);
+        },
+        [this] { return content(); });
 }
 
 QWidget* LicenseReviewView::content() {
@@ -185,7 +148,7 @@ QWidget* LicenseReviewView::content() {
         seen.insert(file.first);
         blocks << photo(n, file.first);
     }
-    if (blocks.isEmpty()) blocks << d::line(label("shoplic_file_none"), 14, QStringLiteral("shoplic_img_none"));
+    if (blocks.isEmpty()) blocks << docReviewLine(label("shoplic_file_none"), 14, QStringLiteral("shoplic_img_none"), true);
     auto* card = new AppFormCard(blocks);
     card->column()->setSpacing(16);
     col->addWidget(card);
@@ -201,7 +164,7 @@ QWidget* LicenseReviewView::photo(int n, int slot) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
     const QString caption = zk::tr(QStringLiteral("shoplic_image_n"), {{QStringLiteral("n"), QString::number(n)}});
-    col->addWidget(d::line(caption, 12));
+    col->addWidget(docReviewLine(caption, 12, {}, true));
     if (img.state != ReviewImageState::Loading && img.state != ReviewImageState::Shown) {
         AppLoadFailStateArgs a;
         a.message = zk::tr(QStringLiteral("shoplic_file_failed"));

@@ -1,0 +1,56 @@
+// What the staff document reviews (identity, entity, business licence) share
+// around their own rows and pictures: the body's states, the approve gate as
+// the host gets it, and their plain text lines. Only the keys differ.
+#pragma once
+
+#include "models/staff/admin/admin_review_gate.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace zk {
+
+class FlowDetailHost;
+struct FlowApproveGate;
+
+struct DocReviewKeys {
+    QString closedKey;    // the closed notice's text key, also its name
+    QString watchKey;     // the watch notice's
+    QString loadingKey;   // the spinner's name
+    QString errorKey;     // the load failure's message name
+    QString retryKey;     // its retry's name
+    QString staleKey;     // the approve gate's text keys, also its keys
+    QString missingKey;
+    bool compactError = false;
+};
+
+struct DocReviewBodyState {
+    bool open = false;
+    bool loading = false;
+    bool failed = false;  // an error text, or no detail after a load
+    std::exception_ptr error;
+    std::optional<QString> errorText;
+};
+
+// A line of plain text at px, named key when given, faint when asked.
+QLabel* docReviewLine(const QString& text, int px, const QString& key = {}, bool faint = false);
+
+// The approve gate for g: stale and missing from keys, wait as given, none when free.
+std::optional<FlowApproveGate> docReviewGate(ReviewGate g, const DocReviewKeys& keys, std::optional<FlowApproveGate> wait);
+
+// Hands gate to the host after the current frame, while owner lives.
+void postDocReviewGate(QWidget* owner, FlowDetailHost& host, std::optional<FlowApproveGate> gate);
+
+// Fills col: the closed notice alone; else the watch notice above the spinner,
+// the load failure with its retry, or content().
+void fillDocReviewBody(QVBoxLayout* col, const DocReviewKeys& keys, const DocReviewBodyState& state,
+                       std::function<void()> retry, const std::function<QWidget*()>& content);
+
+}  // namespace zk
