@@ -69,6 +69,10 @@ Json capOf(const Json& current, const QString& form, std::initializer_list<const
 
 }  // namespace admin_ugc_peer_detail
 
+bool AdminUgcPeer::moderates(const QList<int>& roles) {
+    return admin_ugc_peer_detail::anyOf(roles, admin_ugc_peer_detail::kModerators);
+}
+
 AdminUgcPeer::AdminUgcPeer(UgcPeer* ugc, AdminPeer* staff) : m_ugc(ugc), m_staff(staff) {
     Type news;
     news.code = UgcPeer::kNewsType;

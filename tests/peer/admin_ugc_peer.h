@@ -28,6 +28,8 @@ class UgcPeer;
 
 class AdminUgcPeer {
 public:
+    // Whether these roles moderate content (the console and the takedowns).
+    static bool moderates(const QList<int>& roles);
     struct Type {
         int code = 0;
         QString name, label, domain;

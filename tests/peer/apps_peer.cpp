@@ -2,6 +2,7 @@
 
 #include "core/net/response_code.h"
 #include "peer/admin_peer.h"
+#include "peer/admin_ugc_peer.h"
 #include "peer/sys_ops_peer.h"
 
 #include <QBuffer>
@@ -321,6 +322,16 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
                   std::tuple{118, "/staff/device_key", "phonelink_lock", "Device key", "设备密钥", "Kunci peranti"}}) {
                 ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
                                    {"minbuild", 0}, {"seq", ++seq}});
+            }
+            // Content moderators reach their console and the takedowns.
+            if (rolesOf && AdminUgcPeer::moderates(rolesOf(sn))) {
+                for (const auto& [id, route, icon, en, zhName, msName] :
+                     {std::tuple{126, "/admin/ugc", "fact_check", "Content moderation", "内容审核", "Moderasi kandungan"},
+                      std::tuple{127, "/admin/ugc/emergency", "admin_panel_settings", "Emergency takedown", "紧急下架",
+                                 "Penurunan kecemasan"}}) {
+                    ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon},
+                                       {"route", route}, {"minbuild", 0}, {"seq", ++seq}});
+                }
             }
             list.push_back(Json{{"id", 6}, {"name", zh ? "运营" : ms ? "Operasi" : "Operations"}, {"seq", int(list.size()) + 1},
                                 {"fixed", false}, {"services", std::move(ops)}});
