@@ -1,6 +1,16 @@
 // A review's document photo at 8 megapixels (3264 x 2448 JPEG): decoded whole
 // and decoded by the page's provider at its 1600 cap. Goal: the capped decode
-// within half the time of the full one. The goal is printed after the run.
+// within half the time of the full one.
+//
+// The reader scales in the JPEG's DCT (for 3264 to 1600 at 4/8, 1632 wide),
+// then smooths 1632 to 1600; two reference rows split that: the decode at the
+// DCT's 1/2 alone, and at its 1/8, the floor of any scaled decode, since every
+// coefficient is still entropy-decoded whatever the scale.
+//
+// The fixture is a grained gradient at quality 90 with 4:2:0 chroma, as a
+// phone writes: about 3.1 MB, 0.39 bytes a pixel, inside the 2.5 to 4 MB of an
+// 8-megapixel phone photo. Its size is printed before the runs.
+#include "ratio_reporter.h"
 #include "services/shop/media/ui/kyc_image.h"
 
 #include <QBuffer>
@@ -15,9 +25,12 @@
 
 namespace {
 
+constexpr int kWidth = 3264;
+constexpr int kHeight = 2448;
+
 // A photo-like picture: gradients with grain, so the encoder keeps detail.
 QByteArray photo() {
-    QImage img(3264, 2448, QImage::Format_RGB32);
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
     QRandomGenerator rng(7);
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -39,38 +52,49 @@ const QByteArray& bytes() {
     return b;
 }
 
-void fullDecode(benchmark::State& state) {
+// The reader alone, at the given scaled size (none: whole).
+void readAt(benchmark::State& state, QSize scaled, int expectWidth) {
     for (auto _ : state) {
         QBuffer b;
         b.setData(bytes());
         b.open(QIODevice::ReadOnly);
         QImageReader reader(&b);
+        if (scaled.isValid()) reader.setScaledSize(scaled);
         const QImage img = reader.read();
-        if (img.width() != 3264) state.SkipWithError("not decoded");
+        if (img.width() != expectWidth) state.SkipWithError("not decoded");
         benchmark::DoNotOptimize(img.constBits());
     }
 }
+
+void fullDecode(benchmark::State& state) { readAt(state, {}, kWidth); }
+void dctHalfDecode(benchmark::State& state) { readAt(state, QSize(kWidth / 2, kHeight / 2), kWidth / 2); }
+void dctEighthDecode(benchmark::State& state) { readAt(state, QSize(kWidth / 8, kHeight / 8), kWidth / 8); }
 
 void pageDecode(benchmark::State& state) {
     const auto providers = zk::kycImageProviders(bytes());
     for (auto _ : state) {
         const QImage img = providers[0].decode();
-        if (img.width() != 1600) state.SkipWithError("not capped");
+        if (img.width() != zk::kKycPageSide) state.SkipWithError("not capped");
         benchmark::DoNotOptimize(img.constBits());
     }
 }
 
 }  // namespace
 
-BENCHMARK(fullDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(pageDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(pageDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(dctHalfDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(dctEighthDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("goal: pageDecode within half of fullDecode\n");
-    return 0;
+    std::printf("fixture: %dx%d JPEG, %lld bytes, %.3f bytes a pixel\n", kWidth, kHeight,
+                static_cast<long long>(bytes().size()), double(bytes().size()) / (double(kWidth) * kHeight));
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&] {
+        reporter.ratio("page (1600 cap) / full", "pageDecode", "fullDecode", 0.5);
+        reporter.ratio("reader at DCT 1/2 / full", "dctHalfDecode", "fullDecode", 0);
+        reporter.ratio("reader at DCT 1/8 (floor) / full", "dctEighthDecode", "fullDecode", 0);
+    });
 }

@@ -19,6 +19,7 @@
 #include "peer/im_peer.h"
 #include "peer/object_store.h"
 #include "peer/shop_license_peer.h"
+#include "services/shop/media/ui/shop_private_image.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
@@ -188,6 +189,47 @@ TEST_F(DocReviewWiringTest, AStoresLicenceIsApprovedFromItsPageAndTheReviewersOw
         approved = approved || (l.value("licid", std::string()) == toStd(licid) && l.value("state", 0) == 2);
     EXPECT_TRUE(approved);
     EXPECT_EQ(flow.instance(self)->state, 1) << "the reviewer's own licence stays in review";
+}
+
+// A licence whose second image the server no longer holds keeps the missing
+// gate with the image it has painted; one withdrawn after filing shows the
+// stale gate. Neither unlocks approve.
+TEST_F(DocReviewWiringTest, ALicenceShortOfAnImageOrWithdrawnKeepsApproveOff) {
+    const Json submitted = asUser(QStringLiteral("/shop/license/submit"),
+                                  Json{{"merchantid", "1001"}, {"kind", "fire"}, {"licno", "BOMBA-7790"}, {"expire_date", "2099-01-31"},
+                                       {"files", {toStd(fileKey("shop_license")), toStd(fileKey("shop_license"))}}});
+    ASSERT_EQ(submitted.value("state", 0), 1) << submitted.dump();
+    const QString instid =
+        licenseReviews.instanceOf(QString::fromStdString(submitted.at("value").value("licid", std::string())));
+    ASSERT_FALSE(instid.isEmpty());
+    // The detail lists only the images the server still holds: the second is gone.
+    const QString detailPath = QStringLiteral("/api/v1/admin/shop/license/detail");
+    const peer::SealedCallHandler served = peer.sealedHandlerOf(detailPath);
+    ASSERT_TRUE(served);
+    peer.onSealedCall(detailPath, [served, instid](const peer::SealedCall& call) {
+        peer::SealedReply r = served(call);
+        if (call.body.value("instid", std::string()) != toStd(instid) || !r.map.contains("value")) return r;
+        Json& files = r.map["value"]["files"];
+        if (files.is_array() && files.size() > 1) files.erase(files.size() - 1);
+        return r;
+    });
+    composeSignedInWithRoles(QString::fromLatin1(kReviewerSn), {peer::AdminPeer::kStaffRole});
+    window->resize(480, 1320);
+
+    test::openFlowDetailPage(window, instid);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shoplic_approve_missing"), 10000), nullptr);
+    auto* kept = shown<ShopPrivateImage>(QStringLiteral("shoplic_img_0"), 10000);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shoplic_img_1"), 0), nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return kept->hasBytes(); }, 10000));
+    EXPECT_TRUE(approveBecomes(false));
+    shot("shoplic-review-missing");
+
+    test::openFlowDetailPage(window, licenseReviews.withdrawn);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shoplic_approve_stale"), 10000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shoplic_review_retry"), 0), nullptr);
+    EXPECT_TRUE(approveBecomes(false));
+    shot("shoplic-review-stale");
 }
 
 }  // namespace doc_review_wiring_test

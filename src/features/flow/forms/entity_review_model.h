@@ -1,24 +1,19 @@
 // The state of one legal-entity review: the submission, the state of each
-// submitted document and the approve gate they make. As in the identity
-// review, the documents' bytes are not kept here but by the tiles that show
-// them; this model hands out loaders and hears back when a document was
-// painted or failed. Each token a document is fetched with has its own
-// serial: a new serial asks the view for a new tile.
+// submitted document and the approve gate they make (see DocReviewModel).
+// Only submitted documents have an entry. A retry whose fresh read is another
+// submission goes stale, and a document the fresh read no longer has drops
+// its entry, so it counts as missing.
 #pragma once
 
-#include "core/async_util.h"
+#include "features/flow/forms/doc_review_model.h"
 #include "models/staff/admin/admin_entity_detail.h"
-#include "models/staff/admin/admin_review_gate.h"
+#include "repositories/staff/admin/admin_review_error.h"
 
-#include <QByteArray>
-#include <QMap>
-#include <QObject>
+#include <QList>
+#include <QPair>
 #include <QString>
 
-#include <qcoro/qcorotask.h>
-
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,66 +21,37 @@ namespace zk {
 
 class AdminEntityApi;
 
-class EntityReviewModel : public QObject {
-    Q_OBJECT
-public:
-    using Loader = std::function<QCoro::Task<std::optional<QByteArray>>()>;
-
-    struct Image {
-        ReviewImageState state = ReviewImageState::None;
-        QString token;
-        quint64 serial = 0;
-    };
-
-    EntityReviewModel(QString instid, bool open, std::shared_ptr<AdminEntityApi> api, QObject* parent = nullptr);
-
-    bool open() const { return m_open; }
-    bool loading() const { return m_loading; }
-    bool stale() const { return m_stale; }
-    const std::optional<AdminEntityDetail>& detail() const { return m_detail; }
-    const std::optional<QString>& errorText() const { return m_errorText; }
-    std::exception_ptr error() const { return m_error; }
-    // An entry per submitted document still held; none for the others.
-    std::optional<Image> image(const QString& slot) const;
-    ReviewGate gate() const;
-
-    void start();
-    void retry();
-    void retryDocuments();
-    void setReloadInstance(std::function<QCoro::Task<>()> reload) { m_reloadInstance = std::move(reload); }
-    QCoro::Task<> load();
-    // Fresh tokens for every failed document; another submission goes stale,
-    // and a document the fresh read no longer has counts as missing.
-    QCoro::Task<> retryFiles();
-    void imageShown(const QString& slot, quint64 serial);
-    void imageFailed(const QString& slot, quint64 serial);
-    // A failed approve or reject: a changed submission reloads.
-    void actFailed(const QString& key);
-    Loader loader(const QString& slot) const;
+struct EntityReviewTraits {
+    using Key = QString;
+    using Detail = AdminEntityDetail;
+    using Api = AdminEntityApi;
+    using Error = AdminEntityError;
+    static constexpr const char* kName = "entity review";
+    static constexpr const char* kFilesTask = "documents";
+    static constexpr std::optional<ReviewImageState> kGone = std::nullopt;
+    static constexpr bool kFailedReadForgets = false;
 
     static bool staleKey(const QString& key);
+    static const QList<QPair<QString, QString>>& slotsOf(const Detail& detail) { return detail.files; }
+    static QString tokenOf(const Detail& detail, const QString& slot) { return detail.token(slot); }
+    static ReviewGate gate(bool stale, const std::optional<Detail>& detail, const QMap<Key, ReviewImageState>& images) {
+        return entityReviewGate(stale, detail, images);
+    }
+    static bool changedSubmission(const Detail& shown, const Detail& fresh) { return !shown.sameSubmission(fresh); }
+    static QString changedText();
+    static std::exception_ptr changedError();
+};
 
-Q_SIGNALS:
-    void changed();
+extern template class DocReviewModel<EntityReviewTraits>;
 
-private:
-    void goStale(const QString& text);
+class EntityReviewModel : public DocReviewModel<EntityReviewTraits> {
+public:
+    EntityReviewModel(QString instid, bool open, std::shared_ptr<AdminEntityApi> api, QObject* parent = nullptr)
+        : DocReviewModel(std::move(instid), open, std::move(api), parent) {}
 
-    QString m_instid;
-    bool m_open = false;
-    std::shared_ptr<AdminEntityApi> m_api;
-    bool m_loading = false;
-    bool m_stale = false;
-    std::optional<AdminEntityDetail> m_detail;
-    std::optional<QString> m_errorText;
-    std::exception_ptr m_error;
-    QMap<QString, Image> m_images;
-    quint64 m_serials = 0;
-    LoadGeneration m_gen;
-    std::function<QCoro::Task<>()> m_reloadInstance;
-    // The page builds a new view on every instance reload, so a view's own
-    // first load going stale must not reload again: that would loop.
-    bool m_reloadOnStale = false;
+    // An entry per submitted document still held; none for the others.
+    std::optional<Image> image(const QString& slot) const { return entry(slot); }
+    void retryDocuments() { retryFailed(); }
 };
 
 }  // namespace zk
