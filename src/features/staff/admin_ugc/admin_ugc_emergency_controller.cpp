@@ -103,6 +103,12 @@ QString AdminUgcEmergencyController::failText() const {
     return {};
 }
 
+QString AdminUgcEmergencyController::reasonError() const {
+    if (!m_reasonBad) return {};
+    return m_ports.serverText ? m_ports.serverText(QStringLiteral("ugc.bad_reason"))
+                              : zk::tr(QStringLiteral("ugc_action_failed"));
+}
+
 QString AdminUgcEmergencyController::idsError() const {
     const AdminUgcPostIds parsed = ids();
     if (parsed.bad >= 1)

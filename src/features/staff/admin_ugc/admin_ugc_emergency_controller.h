@@ -127,6 +127,8 @@ public:
     bool canSubmit() const { return !m_submitting && !m_confirming && formOk(); }
     // The label of a content type: the loaded choice's, else the registry's, else "#n".
     QString typeLabel(int code) const;
+    // The reason field's error: the server's word while it refused the reason; "" otherwise.
+    QString reasonError() const;
     // The failure notice's text; "" for none.
     QString failText() const;
     // The name of a failure kind, as the notice's name ends.
