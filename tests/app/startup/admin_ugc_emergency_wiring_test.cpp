@@ -24,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -165,7 +166,25 @@ TEST_F(AdminUgcEmergencyWiringTest, ATakedownByAuthorIsFollowedToItsEndAndPauses
         [&] { find<AppLifecycle>().stateChange(AppLifecycle::State::resumed); });
     if (HasFatalFailure()) return;
 
-    // Read on until the job has taken both posts down and finished; then no more reads.
+    // The evidence pane is made afresh on each selection; the takedown pane keeps its form and jobs.
+    auto* evidenceTab = shown<QAbstractButton>(QStringLiteral("app_tab_1"));
+    auto* emergencyTab = shown<QAbstractButton>(QStringLiteral("app_tab_0"));
+    ASSERT_TRUE(evidenceTab && emergencyTab);
+    evidenceTab->click();
+    QPointer<QWidget> first = shown<QWidget>(QStringLiteral("admin_ugc_ev_pane"), 10000);
+    ASSERT_NE(first, nullptr);
+    emergencyTab->click();
+    ASSERT_TRUE(test::spinUntil([&] { return first.isNull(); }, 10000)) << "dropped when left";
+    evidenceTab->click();
+    QWidget* second = shown<QWidget>(QStringLiteral("admin_ugc_ev_pane"), 10000);
+    EXPECT_NE(second, nullptr);
+    emergencyTab->click();
+    auto* sn = shown<QLineEdit>(QStringLiteral("admin_ugc_em_sn"), 10000);
+    ASSERT_NE(sn, nullptr);
+    EXPECT_EQ(sn->text(), QString::fromLatin1(kAuthorSn));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("admin_ugc_job_") + jobid, 0), nullptr);
+
+    // Read on until the job has taken every post down and finished; then no more reads.
     ASSERT_TRUE(test::spinUntil([&] {
         time.advance(AdminUgcEmergencyController::kRunningMs);
         const auto entry = pane() ? pane()->job(jobid) : nullptr;

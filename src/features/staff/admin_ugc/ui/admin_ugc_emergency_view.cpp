@@ -674,11 +674,11 @@ void AdminUgcEmergencyView::select(int tab) {
                 m_stack->removeWidget(old);
                 old->deleteLater();
             } else if (!here && m_evidence) {
+                // Gone at once, with whatever it holds: the tab strip, not the pane, asked for this.
                 m_stack->insertWidget(i, new QWidget);
                 m_stack->removeWidget(old);
-                old->hide();
-                old->deleteLater();
                 m_evidence = nullptr;
+                delete old;
             }
         }
     }
