@@ -1,4 +1,5 @@
 #include "features/staff/admin_ugc/admin_ugc_emergency_controller.h"
+#include "features/staff/admin_ugc/ui/admin_ugc_emergency_view.h"
 
 #include "core/async_util.h"
 #include "core/ready_task.h"
@@ -7,6 +8,10 @@
 #include "support/test_util.h"
 
 #include <qcoro/qcorosignal.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -487,6 +492,86 @@ TEST_F(EmergencyTest, ALateReplyFindsADisposedPaneAndTouchesNothing) {
     EXPECT_FALSE(entry->busy);
     EXPECT_EQ(c->inflight(), 0);
     EXPECT_EQ(f.time.live(), 0) << "and plans nothing";
+}
+
+// ---- the pane's cards
+
+class EmergencyPaneTest : public EmergencyTest {
+protected:
+    void SetUp() override {
+        auto* c = new AdminUgcEmergencyController(f.calls(), f.ports(), {13});
+        pane = std::make_unique<AdminUgcEmergencyPane>(c, nullptr);
+        pane->resize(480, 1400);
+        pane->show();
+    }
+    template <typename T = QWidget>
+    T* named(const QString& name) {
+        // The cards redraw on the next turn; the ones they replace go then too.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<T*> all = pane->findChildren<T*>(name);
+        return all.isEmpty() ? nullptr : all.last();
+    }
+    std::unique_ptr<AdminUgcEmergencyPane> pane;
+};
+
+TEST_F(EmergencyPaneTest, EachJobCardShowsTheLineOfItsStateAndStop) {
+    AdminUgcEmergencyController& c = *pane->controller();
+    struct Case {
+        const char* what;
+        QList<Read> reads;  // after the query's own read
+        QString shown;      // the card's line (by name, id 9 appended)
+    };
+    const QList<Case> cases = {
+        {"retrying", {Read{3, std::nullopt}}, QStringLiteral("admin_ugc_job_retry_")},
+        {"manual", {Read{4, std::nullopt}}, QStringLiteral("admin_ugc_job_manual_")},
+        {"denied", {refused("ugc.not_allowed")}, QStringLiteral("admin_ugc_job_denied_")},
+        {"errors", {refused("a.b"), refused("a.b"), refused("a.b")}, QStringLiteral("admin_ugc_job_error_")},
+    };
+    for (const Case& k : cases) {
+        follow(c, QStringLiteral("9"));
+        for (const Read& r : k.reads) {
+            f.script.push_back(r);
+            f.time.advance(AdminUgcEmergencyController::kRunningMs);
+        }
+        EXPECT_NE(named(k.shown + QStringLiteral("9")), nullptr) << k.what;
+        EXPECT_NE(named(QStringLiteral("admin_ugc_job_refresh_9")), nullptr) << k.what << ": refresh always";
+    }
+    // The error state's retry reads the job again.
+    const int before = f.reads.value(QStringLiteral("9"));
+    auto* error = named(QStringLiteral("admin_ugc_job_error_9"));
+    ASSERT_NE(error, nullptr);
+    auto* retry = error->findChild<QPushButton*>(QStringLiteral("admin_ugc_job_retry_btn_9"));
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    EXPECT_EQ(f.reads.value(QStringLiteral("9")), before + 1);
+    EXPECT_EQ(named(QStringLiteral("admin_ugc_job_error_9")), nullptr);
+    // Spent budget: the stopped line.
+    f.time.advance(2 * kAdminUgcJobBudgetMs);
+    EXPECT_NE(named(QStringLiteral("admin_ugc_job_stopped_9")), nullptr);
+}
+
+TEST_F(EmergencyPaneTest, TheSubmitFollowsTheFormAndARefusalShowsItsNamedNotice) {
+    AdminUgcEmergencyController& c = *pane->controller();
+    auto* submit = named<QPushButton>(QStringLiteral("admin_ugc_em_submit"));
+    ASSERT_NE(submit, nullptr);
+    EXPECT_FALSE(submit->isEnabled());
+    c.setIdsText(QStringLiteral("1 2"));
+    c.setReasonText(QStringLiteral("spam"));
+    EXPECT_TRUE(submit->isEnabled());
+    f.outcome = AdminUgcStepResult{{}, QStringLiteral("ugc.emergency_quota"), true};
+    submit->click();
+    EXPECT_NE(named(QStringLiteral("admin_ugc_em_fail_quota")), nullptr);
+    EXPECT_EQ(named(QStringLiteral("admin_ugc_em_result")), nullptr);
+    f.outcome = AdminUgcStepResult{Json{{"done", 2}, {"media_later", true}}, {}, true};
+    submit->click();
+    EXPECT_EQ(named(QStringLiteral("admin_ugc_em_fail_quota")), nullptr);
+    EXPECT_NE(named(QStringLiteral("admin_ugc_em_media_later")), nullptr);
+    EXPECT_EQ(named(QStringLiteral("admin_ugc_em_to_job")), nullptr) << "no job in the reply";
+    EXPECT_FALSE(submit->isEnabled()) << "the reason was cleared";
+    auto* count = named<QLabel>(QStringLiteral("admin_ugc_em_postids_count"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), zk::tr(QStringLiteral("admin_ugc_em_postids_count"), {{QStringLiteral("n"), QStringLiteral("2")}}));
 }
 
 }  // namespace admin_ugc_emergency_controller_test
