@@ -193,14 +193,16 @@ TEST_F(WalletHomeWiringTest, OnlyRoutesWithAPageOfTheirOwnCountAsRegistered) {
                        RouteId::mainWalletRelayList, RouteId::mainWalletBackup, RouteId::mainWalletRelayCreate,
                        RouteId::mainWalletAddToken})
         EXPECT_TRUE(home->routeRegistered(id)) << routePath(id).toStdString();
-    // A route of the tree that only has the "not available yet" page.
+    // A route of the tree that only has the "not available yet" page, while any is left (once every
+    // route has its own page there is none to ask about).
     const std::vector<RouteId> paged = AppPages::pagedRoutes();
     std::optional<RouteId> bare;
     for (int i = 0; i < kRouteIdCount && !bare; ++i)
         if (std::find(paged.begin(), paged.end(), static_cast<RouteId>(i)) == paged.end()) bare = static_cast<RouteId>(i);
-    ASSERT_TRUE(bare);
-    EXPECT_FALSE(home->routeRegistered(*bare)) << routePath(*bare).toStdString();
-    EXPECT_FALSE(home->action(*bare));
+    if (bare) {
+        EXPECT_FALSE(home->routeRegistered(*bare)) << routePath(*bare).toStdString();
+        EXPECT_FALSE(home->action(*bare));
+    }
 
     // The empty home asks the key-holding device through the sign-request page.
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_relay_create"), 10000));

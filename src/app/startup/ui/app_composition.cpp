@@ -622,6 +622,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     adminUgc.media = ugcMediaStripPorts(extensions.ugc.hooks, files.urlCaches);
     adminUgc.avatars = ImAvatarPorts{files.avatars, {}};
     adminUgc.reportsPane = reportPanes.make;
+    adminUgc.time = &time;
+    adminUgc.lifecycle = app.lifecycle;
     registerAdminUgcUi(std::move(adminUgc));
     // The admin console's notices and announcements.
     registerAdminConsoleUi(&reg.find<AdminRepository>());

@@ -3,6 +3,7 @@
 #include "app/startup/startup_part.h"
 #include "core/controller/dialogs.h"
 #include "core/feature_gate/feature_gate.h"
+#include "core/net/session_gateway.h"
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -10,9 +11,12 @@
 #include "features/staff/admin_ugc/ui/register_admin_ugc_page.h"
 #include "page_parts/account/step_up/step_up_parts.h"
 #include "page_parts/staff/admin_reports/admin_ugc_post_pages.h"
+#include "routing/app_pages.h"
 #include "routing/root_navigator.h"
 #include "services/account/step_up/staff_step_up.h"
+#include "services/chat/im/ui/copyable_id.h"
 #include "services/content/ugc/ugc_services.h"
+#include "services/content/ugc/ugc_texts.h"
 #include "services/content/ugc/ui/ugc_author_view.h"
 #include "services/content/ugc/ui/ugc_rich_text.h"
 #include "widgets/ui/app_filter_sheet.h"
@@ -36,6 +40,27 @@ QCoro::Task<bool> confirmPurge() {
     return dialogs->confirmDialog(std::move(args));
 }
 
+QCoro::Task<bool> confirmTakedown(AdminUgcConfirm ask) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) return readyTask(false);
+    ConfirmDialogArgs args;
+    args.title = std::move(ask.title);
+    args.content = std::move(ask.content);
+    args.confirmText = zk::tr(QStringLiteral("admin_ugc_em_submit"));
+    args.danger = true;
+    return dialogs->confirmDialog(std::move(args));
+}
+
+QCoro::Task<> openEmergency(std::shared_ptr<const AdminUgcPageDeps> deps, std::shared_ptr<AdminUgcApi> api,
+                            QString postIds) {
+    RootNavigator* nav = rootNavigator();
+    if (!nav || !deps) co_return;
+    QWidget* page = makeAdminUgcEmergencyPage(*deps, std::move(api), std::move(postIds), [] {
+        if (RootNavigator* n = rootNavigator()) n->pop();
+    });
+    co_await nav->pushPlain(QStringLiteral("admin_ugc_emergency"), {}, page, {});
+}
+
 QCoro::Task<bool> openPost(std::shared_ptr<const AdminUgcPageDeps> deps, QString postid,
                            std::shared_ptr<AdminUgcApi> api, std::optional<QList<AdminUgcType>> types) {
     RootNavigator* nav = rootNavigator();
@@ -47,7 +72,11 @@ QCoro::Task<bool> openPost(std::shared_ptr<const AdminUgcPageDeps> deps, QString
         if (!guard || !guard->mayLeave()) return;
         if (RootNavigator* n = rootNavigator()) n->pop(std::any(guard->changed()));
     };
-    QWidget* page = makeAdminUgcPostPage(model, adminUgcPartsOver(*deps, api), std::move(leave), {});
+    const std::weak_ptr<const AdminUgcPageDeps> weak = deps;
+    auto emergency = [weak, api, postid] {
+        if (auto d = weak.lock(); d && d->openEmergency) d->openEmergency(api, postid);
+    };
+    QWidget* page = makeAdminUgcPostPage(model, adminUgcPartsOver(*deps, api), std::move(leave), std::move(emergency));
     model->retry();
     const std::any answer = co_await nav->pushPlain(QStringLiteral("admin_ugc_detail"), {}, page, {});
     const bool* decided = std::any_cast<bool>(&answer);
@@ -156,6 +185,31 @@ void registerAdminUgcUi(AdminUgcUiDeps ui) {
     const AdminUgcViewParts typeParts = deps->parts;
     deps->parts.openType = [typeParts](AdminUgcType type) {
         runDetached(d::openType(std::move(type), typeParts), QStringLiteral("admin ugc type"));
+    };
+    deps->time = ui.time;
+    deps->lifecycle = ui.lifecycle;
+    deps->myRoles = [] {
+        SessionGateway* session = AppPages::session();
+        return session && session->isLoggedIn() ? session->staffRoles() : QList<int>();
+    };
+    AdminUgcEmergencyPorts& em = deps->emergencyPorts;
+    const auto registeredName = deps->parts.typeLabel;
+    em.localTypes = [ugc, registeredName] {
+        QList<std::pair<int, QString>> out;
+        if (!ugc) return out;
+        for (const UgcTypeSpec& spec : ugc->types.all()) out.append({spec.type, registeredName(spec.type, spec.key, {})});
+        return out;
+    };
+    em.registeredLabel = [ugc](int code) {
+        const std::optional<UgcTypeSpec> spec = ugc ? ugc->types.of(code) : std::nullopt;
+        return spec && !spec->label.isEmpty() ? zk::tr(spec->label) : QString();
+    };
+    em.serverText = [](const QString& key) { return ugcServerText(key, QStringLiteral("ugc_action_failed")); };
+    em.confirm = d::confirmTakedown;
+    // The clipboard helper toasts "copied" itself.
+    em.copy = [](QString text) { CopyableId::copy(text); };
+    deps->openEmergency = [weak](std::shared_ptr<AdminUgcApi> api, QString postIds) {
+        runDetached(d::openEmergency(weak.lock(), std::move(api), std::move(postIds)), QStringLiteral("admin ugc emergency"));
     };
     // Reported posts open with a client of their own; the point keeps the pages' reach for the app's life.
     posts->openPost.fill([deps](QString postid, AdminUgcApi*) {

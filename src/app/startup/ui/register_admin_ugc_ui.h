@@ -12,10 +12,12 @@ class QWidget;
 
 namespace zk {
 
+class AppLifecycle;
 class HttpProvider;
 class SysadminRepository;
 struct AdminUgcPostPages;
 struct StepUpParts;
+struct TimeSource;
 struct UgcServices;
 
 struct AdminUgcUiDeps {
@@ -26,6 +28,8 @@ struct AdminUgcUiDeps {
     AdminUgcPostPages* posts = nullptr;      // required: filled with the post page
     UgcMediaStripPorts media;  // the posts' media
     ImAvatarPorts avatars;     // the authors' account pictures
+    const TimeSource* time = nullptr;   // the emergency jobs' timers, read when a console opens
+    AppLifecycle* lifecycle = nullptr;  // pauses the jobs in the background
     // The user reports pane of the reports tab.
     std::function<QWidget*(QWidget* parent)> reportsPane;
 };

@@ -3,6 +3,7 @@
 #include "core/controller/base_binding.h"
 #include "core/controller/ui/view_scope.h"
 #include "core/ready_task.h"
+#include "core/feature_gate/feature_gate.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/staff/kit/ui/staff_page_frame.h"
@@ -10,6 +11,11 @@
 #include "routing/route_binding.h"
 #include "widgets/ui/app_back_guard.h"
 
+#include "widgets/ui/app_icons.h"
+#include "themes/themes.h"
+#include "themes/theme_color.h"
+
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -72,6 +78,20 @@ QWidget* makeAdminUgcTypePage(const AdminUgcType& type, const AdminUgcViewParts&
     return page;
 }
 
+AdminUgcEmergencyView* makeAdminUgcEmergencyPage(const AdminUgcPageDeps& deps, std::shared_ptr<AdminUgcApi> api,
+                                                 QString postIds, std::function<void()> back) {
+    AdminUgcEmergencyViewArgs args;
+    args.api = api ? std::move(api) : deps.makeApi();
+    args.roles = deps.myRoles ? deps.myRoles() : QList<int>();
+    args.postIds = std::move(postIds);
+    args.ports = deps.emergencyPorts;
+    if (deps.time) args.ports.time = *deps.time;
+    args.lifecycle = deps.lifecycle;
+    args.evidencePane = deps.evidencePane;
+    args.back = std::move(back);
+    return new AdminUgcEmergencyView(std::move(args));
+}
+
 void registerAdminUgcPage(AdminUgcPageDeps deps) {
     namespace d = register_admin_ugc_page_detail;
     auto shared = std::make_shared<AdminUgcPageDeps>(std::move(deps));
@@ -93,7 +113,22 @@ void registerAdminUgcPage(AdminUgcPageDeps deps) {
         col->setSpacing(0);
         AppbarArgs bar;
         bar.title = &console.title();
+        // The emergency console over the console's client, while the unit is on.
+        auto* emergency = new QToolButton;
+        emergency->setObjectName(QStringLiteral("admin_ugc_emergency"));
+        emergency->setIcon(AppIcons::icon(AppIcon::policy, presentThemeColor().primary()));
+        emergency->setIconSize(QSize(24, 24));
+        emergency->setAutoRaise(true);
+        emergency->setToolTip(zk::tr(QStringLiteral("admin_ugc_em_title")));
+        const std::shared_ptr<AdminUgcApi> api = console.api;
+        QObject::connect(emergency, &QToolButton::clicked, emergency, [shared, api] {
+            if (shared->openEmergency) shared->openEmergency(api, QString());
+        });
+        const auto follow = [emergency] { emergency->setVisible(FeatureGate::isOn(QStringLiteral("unit:ugc"))); };
+        bar.trailing = emergency;
         col->addWidget(new AppbarWidget(std::move(bar)));
+        follow();  // once the bar holds it: shown alone it would be a window of its own
+        FeatureGate::watch(emergency, follow);
         col->addWidget(new AdminUgcConsoleView(console, adminUgcPartsOver(*shared, console.api)), 1);
         auto* box = new QVBoxLayout(self);
         box->setContentsMargins(0, 0, 0, 0);
@@ -101,6 +136,14 @@ void registerAdminUgcPage(AdminUgcPageDeps deps) {
         return self;
     };
     AppPages::setPage(RouteId::adminUgc, std::move(spec));
+
+    PageSpec emergency;
+    emergency.page = [shared](const RoutePage&, QWidget* parent) -> QWidget* {
+        AdminUgcEmergencyView* view = makeAdminUgcEmergencyPage(*shared, nullptr, QString(), {});
+        view->setParent(parent);
+        return view;
+    };
+    AppPages::setPage(RouteId::adminUgcEmergency, std::move(emergency));
 }
 
 }  // namespace zk

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "features/staff/admin_ugc/admin_ugc_models.h"
+#include "features/staff/admin_ugc/ui/admin_ugc_emergency_view.h"
 #include "features/staff/admin_ugc/ui/admin_ugc_views.h"
 
 #include <qcoro/qcorotask.h>
@@ -23,9 +24,25 @@ struct AdminUgcPageDeps {
     std::function<QCoro::Task<bool>(QString postid, std::shared_ptr<AdminUgcApi> api,
                                     std::optional<QList<AdminUgcType>> types)>
         openPost;
+
+    // The emergency console: its ports but the clock, which is read from time when a page opens.
+    AdminUgcEmergencyPorts emergencyPorts;
+    const TimeSource* time = nullptr;
+    AppLifecycle* lifecycle = nullptr;
+    // The signed-in staff member's roles, read once per page.
+    std::function<QList<int>()> myRoles;
+    // The evidence tab's pane; none leaves the tab an empty box.
+    std::function<QWidget*(std::shared_ptr<AdminUgcApi> api, QWidget* parent)> evidencePane;
+    // Pushes the emergency console over the caller's client with the ids filled in.
+    std::function<void(std::shared_ptr<AdminUgcApi> api, QString postIds)> openEmergency;
 };
 
 void registerAdminUgcPage(AdminUgcPageDeps deps);
+
+// The emergency console over api (none: a client of its own) with the post-id text; back runs on the bar's back
+// (none: the router's safe back).
+AdminUgcEmergencyView* makeAdminUgcEmergencyPage(const AdminUgcPageDeps& deps, std::shared_ptr<AdminUgcApi> api,
+                                                 QString postIds, std::function<void()> back);
 
 // The parts of the panes and pages over one client (the queue panes' models, their post opener).
 AdminUgcViewParts adminUgcPartsOver(const AdminUgcPageDeps& deps, std::shared_ptr<AdminUgcApi> api);
