@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <optional>
+
 namespace zk::peer {
 
 namespace shop_media_peer_detail {
@@ -151,7 +153,14 @@ SealedReply ShopMediaPeer::signCatalog(const SealedCall& call) {
     namespace d = shop_media_peer_detail;
     Json items = Json::array();
     const Json keys = call.body.is_object() ? call.body.value("keys", Json()) : Json();
+    std::optional<QSet<QString>> allowed;
+    if (catalogKeys)
+        allowed = catalogKeys(d::text(call.body.is_object() ? call.body.value("merchantid", Json()) : Json()),
+                              d::text(call.body.is_object() ? call.body.value("catalogid", Json()) : Json()),
+                              call.session.sn);
     for (const QString& k : d::keysOf(keys)) {
+        // A key outside the entry is left out, as the server answers no foreign picture.
+        if (allowed && !allowed->contains(k)) continue;
         const Json u = urlOf(k);
         items.push_back({{"key", toStd(k)}, {"url", u.value("url", "")}, {"exp_ms", u.value("exp_ms", "0")}});
     }
