@@ -6,10 +6,10 @@
 // made from the entry on its first read and what staff save, list, unlist,
 // delete, promote or demote is what the merchants' catalogue then shows, as
 // is a category's order. A save moves the platform's committed uploads into
-// the shop's media (as uploaded). Signing answers only the named entry's keys. Clone
-// jobs and industry templates are ClonePeer's. Every write answers behind the
-// authenticator plan (AuthPeer; none: plainly) and refuses an old version
-// with "shop.conflict".
+// the shop's media (as uploaded). Signing answers only the named entry's keys.
+// Clone jobs and industry templates are ClonePeer's. Every write answers
+// behind the authenticator plan (AuthPeer; none: plainly) and refuses an old
+// version with "shop.conflict".
 #pragma once
 
 #include "core/json.h"

@@ -1,9 +1,10 @@
 // The shop's pictures on the test server, kept in its own object store: what
 // the server took in (a catalogue entry's uploads, moved in on save) is served
-// as uploaded; any other key is drawn with QPainter the first time it is asked for. Covers are public
-// plain downloads; gallery pictures are private, reached only through the
-// expiring presigned GETs that the two signing calls hand out. Scripts make
-// a key's next answer pending or its next signed URL refused once.
+// as uploaded; any other key is drawn with QPainter the first time it is asked
+// for. Covers are public plain downloads; gallery pictures are private,
+// reached only through the expiring presigned GETs that the signing calls hand
+// out (the shared catalogue's only for its entry's keys). Scripts make a key's
+// next answer pending or its next signed URL refused once.
 #pragma once
 
 #include "peer/object_store.h"
