@@ -115,6 +115,19 @@ Json media(const QString& key) {
     return Json{{"k", toStd(key)}, {"t", 1}, {"th", ""}, {"w", 800}, {"h", 800}};
 }
 
+// Every storage key ("k" and "th") anywhere in a value.
+void keysIn(const Json& value, QSet<QString>& out) {
+    if (value.is_object()) {
+        for (const auto& [k, v] : value.items()) {
+            if ((k == "k" || k == "th") && v.is_string() && !v.get<std::string>().empty())
+                out.insert(QString::fromStdString(v.get<std::string>()));
+            keysIn(v, out);
+        }
+    } else if (value.is_array()) {
+        for (const Json& v : value) keysIn(v, out);
+    }
+}
+
 QList<qsizetype> pageRange(qsizetype total, qsizetype offset, qsizetype limit) {
     QList<qsizetype> out;
     for (qsizetype i = std::max<qsizetype>(offset, 0); i < total && out.size() < limit; ++i) out << i;
@@ -538,7 +551,7 @@ SealedReply CatalogPeer::preview(const Json& body) {
     for (const Json& blocks : desc.is_object() ? desc : Json::object())
         for (const Json& b : blocks.is_array() ? blocks : Json::array())
             if (const QString k = d::text(b, "k"); !k.isEmpty() && m_media) {
-                m_media->store().putObject(k, ShopMediaPeer::draw(k));
+                m_media->ensure(k);
                 mediaList.push_back(Json{
                     {"key", toStd(k)},
                     {"url", toStd(m_media->store().presign("GET", k, m_media->expiresSec))},
@@ -781,6 +794,29 @@ void CatalogPeer::install(TestPeer& api) {
         api.onSealedCall(QStringLiteral("/api/v1") + p, [this, p](const SealedCall& call) { return answer(p, call); });
     }
     if (m_merchant) m_merchant->decorateGet = [this](Json& product) { decorate(product); };
+    if (m_media)
+        m_media->catalogKeys = [this](const QString& merchantid, const QString& catalogid, const QString& sn) {
+            return signable(merchantid, catalogid, sn);
+        };
+}
+
+QSet<QString> CatalogPeer::signable(const QString& merchantid, const QString& catalogid, const QString& sn) {
+    namespace d = catalog_peer_detail;
+    seed();
+    QSet<QString> out;
+    // The same callers as the catalogue's reads: the store's own people.
+    const bool known = m_market && std::any_of(m_market->stores().begin(), m_market->stores().end(),
+                                               [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; });
+    if (sn.isEmpty() || !known || (m_merchant && !m_merchant->allows(merchantid, sn, QStringLiteral("product"))))
+        return out;
+    // A listed entry's pictures, and what the store itself submitted under that id.
+    if (const Entry* e = entry(catalogid); e && e->listed) {
+        for (const QString& k : e->pictures) out.insert(k);
+        d::keysIn(e->desc, out);
+    }
+    for (const Submission& s : std::as_const(m_submissions))
+        if (s.catalogid == catalogid && s.merchantid == merchantid) d::keysIn(s.item, out);
+    return out;
 }
 
 }  // namespace zk::peer

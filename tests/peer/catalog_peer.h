@@ -117,6 +117,8 @@ public:
 
     void install(TestPeer& api);
     SealedReply answer(const QString& path, const SealedCall& call);
+    // The keys of an entry that "/shop/catalog/sign" answers for that store's caller.
+    QSet<QString> signable(const QString& merchantid, const QString& catalogid, const QString& sn);
 
 private:
     friend class ShopLibraryAdminPeer;

@@ -1,5 +1,7 @@
 #include "peer/file_peer.h"
 
+#include "crypto/crypto_util.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -43,6 +45,22 @@ QString FilePeer::seed(const PeerFile& file, const QByteArray& stored) {
     m_store.putObject(f.filekey, stored);
     m_files.insert(f.filekey, f);
     return f.filekey;
+}
+
+std::optional<QByteArray> FilePeer::contentOf(const QString& filekey) const {
+    const auto it = m_files.constFind(filekey);
+    if (it == m_files.constEnd() || !it->committed) return std::nullopt;
+    const std::optional<QByteArray> stored = m_store.object(filekey);
+    if (!stored) return std::nullopt;
+    // A file the server mislabelled public may have been stored plain all the same.
+    const bool asStored = it->isPublic || it->plain || markedPublic.contains(it->sort);
+    if (asStored && stored->size() == it->size) return stored;
+    if (it->contentKey.isEmpty()) return std::nullopt;
+    try {
+        return CryptoUtil::openDataSync(*stored, it->contentKey);
+    } catch (...) {
+        return std::nullopt;  // sealed under another key, or cut
+    }
 }
 
 SealedReply FilePeer::presignUpload(const SealedCall& call, bool im) {

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zk::peer {
 
@@ -85,6 +86,10 @@ public:
     // A committed file whose object holds bytes as given (sealed by the caller
     // when it must be); gives the file key.
     QString seed(const PeerFile& file, const QByteArray& stored);
+    // What the server itself reads of a committed file: it made the content key at
+    // presign, so it opens the stored object with it (a public or plain file as
+    // stored); none when the file is not committed or its object does not open.
+    std::optional<QByteArray> contentOf(const QString& filekey) const;
 
 private:
     SealedReply presignUpload(const SealedCall& call, bool im);

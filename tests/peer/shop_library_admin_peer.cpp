@@ -248,7 +248,7 @@ SealedReply ShopLibraryAdminPeer::get(const Json& body) {
             if (v.contains("k") && v["k"].is_string() && !v["k"].get<std::string>().empty()) {
                 const QString k = QString::fromStdString(v["k"].get<std::string>());
                 if (m_media) {
-                    m_media->store().putObject(k, ShopMediaPeer::draw(k));
+                    m_media->ensure(k);
                     v["url"] = toStd(m_media->store().presign("GET", k, m_media->expiresSec));
                     v["exp_ms"] = std::to_string(now() + qint64(m_media->expiresSec) * 1000);
                 }
@@ -365,6 +365,7 @@ SealedReply ShopLibraryAdminPeer::save(const Json& body) {
     st.refPrice = d::obj(body.value("ref_price", Json::object()));
     ++st.version;
     st.updateMs = now();
+    takeUploads(doc);
     publish(id);
     return SealedReply::success(Json{{"catalogid", toStd(id)}, {"version", std::to_string(st.version)}});
 }
@@ -377,6 +378,19 @@ void ShopLibraryAdminPeer::acceptUploads(FilePeer* files) {
         const bool platform = body.is_object() && body.contains("merchantid") && jsonText(body["merchantid"]) == QLatin1String("0");
         return !platform || (staff && !sn.isEmpty() && staff->allows(sn));
     };
+}
+
+void ShopLibraryAdminPeer::takeUploads(const Json& doc) {
+    namespace d = shop_library_admin_peer_detail;
+    if (!m_files || !m_media) return;
+    // The server made each upload's content key, so it opens the committed object and
+    // moves the picture into the shop's media, where every signature of the key serves it.
+    QSet<QString> keys;
+    d::keysIn(doc, keys);
+    for (const QString& k : std::as_const(keys)) {
+        if (!platformUpload(k)) continue;
+        if (const std::optional<QByteArray> bytes = m_files->contentOf(k)) m_media->store().putObject(k, *bytes);
+    }
 }
 
 bool ShopLibraryAdminPeer::platformUpload(const QString& key) const {
@@ -449,7 +463,7 @@ SealedReply ShopLibraryAdminPeer::sign(const Json& body) {
         signedKeys << k;
         QString url;
         if (m_media) {
-            m_media->store().putObject(k, ShopMediaPeer::draw(k));
+            m_media->ensure(k);
             url = m_media->store().presign("GET", k, m_media->expiresSec);
         }
         items.push_back(Json{{"key", toStd(k)}, {"url", toStd(url)},

@@ -5,10 +5,11 @@
 // keyword, barcode, state, tier, source and category; an entry's document is
 // made from the entry on its first read and what staff save, list, unlist,
 // delete, promote or demote is what the merchants' catalogue then shows, as
-// is a category's order. Signing answers only the named entry's keys. Clone
-// jobs and industry templates are ClonePeer's. Every write answers behind the
-// authenticator plan (AuthPeer; none: plainly) and refuses an old version
-// with "shop.conflict".
+// is a category's order. A save moves the platform's committed uploads into
+// the shop's media (as uploaded). Signing answers only the named entry's keys.
+// Clone jobs and industry templates are ClonePeer's. Every write answers
+// behind the authenticator plan (AuthPeer; none: plainly) and refuses an old
+// version with "shop.conflict".
 #pragma once
 
 #include "core/json.h"
@@ -84,6 +85,7 @@ private:
     SealedReply get(const Json& body);
     SealedReply save(const Json& body);
     bool platformUpload(const QString& key) const;
+    void takeUploads(const Json& doc);
     SealedReply state(const Json& body);
     SealedReply sort(const Json& body);
     SealedReply sign(const Json& body);

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <optional>
+
 namespace zk::peer {
 
 namespace shop_media_peer_detail {
@@ -150,8 +152,15 @@ SealedReply ShopMediaPeer::signProducts(const SealedCall& call, bool admin) {
 SealedReply ShopMediaPeer::signCatalog(const SealedCall& call) {
     namespace d = shop_media_peer_detail;
     Json items = Json::array();
-    const Json keys = call.body.is_object() ? call.body.value("keys", Json()) : Json();
+    const Json body = call.body.is_object() ? call.body : Json::object();
+    const Json keys = body.value("keys", Json());
+    std::optional<QSet<QString>> allowed;
+    if (catalogKeys)
+        allowed = catalogKeys(d::text(body.value("merchantid", Json())), d::text(body.value("catalogid", Json())),
+                              call.session.sn);
     for (const QString& k : d::keysOf(keys)) {
+        // A key outside the entry is left out, as the server answers no foreign picture.
+        if (allowed && !allowed->contains(k)) continue;
         const Json u = urlOf(k);
         items.push_back({{"key", toStd(k)}, {"url", u.value("url", "")}, {"exp_ms", u.value("exp_ms", "0")}});
     }

@@ -1,8 +1,10 @@
-// The shop's pictures on the test server: drawn with QPainter the first time
-// they are asked for and kept in its own object store. Covers are public
-// plain downloads; gallery pictures are private, reached only through the
-// expiring presigned GETs that the two signing calls hand out. Scripts make
-// a key's next answer pending or its next signed URL refused once.
+// The shop's pictures on the test server, kept in its own object store: what
+// the server took in (a catalogue entry's uploads, moved in on save) is served
+// as uploaded; any other key is drawn with QPainter the first time it is asked
+// for. Covers are public plain downloads; gallery pictures are private,
+// reached only through the expiring presigned GETs that the signing calls hand
+// out (the shared catalogue's only for its entry's keys). Scripts make a key's
+// next answer pending or its next signed URL refused once.
 #pragma once
 
 #include "peer/object_store.h"
@@ -28,6 +30,8 @@ public:
     QString coverUrl(const QString& key);
     // The picture behind a key, as drawn.
     static QByteArray draw(const QString& key, int side = 320);
+    // Holds the key's picture: what the store already keeps, else the drawn one.
+    void ensure(const QString& key);
 
     int expiresSec = 900;
     // A re-sign within a pass answers a shorter signature (the client must still use it).
@@ -45,6 +49,9 @@ public:
     std::function<bool(const QString& merchantid, const QString& sn)> storeStaff;
     // Who may sign through the admin path: the platform's staff; unset, nobody.
     std::function<bool(const QString& sn)> platformStaff;
+    // The keys of a shared-catalogue entry that the caller may have signed for that
+    // store (the catalogue wires its entries in); unset, every key asked for.
+    std::function<QSet<QString>(const QString& merchantid, const QString& catalogid, const QString& sn)> catalogKeys;
 
     int signCalls() const { return m_signCalls; }
     QStringList signedKeys() const { return m_signed; }
@@ -53,7 +60,6 @@ private:
     SealedReply signProducts(const SealedCall& call, bool admin);
     SealedReply signCatalog(const SealedCall& call);
     Json urlOf(const QString& key);
-    void ensure(const QString& key);
 
     ObjectStore m_store;
     QSet<QString> m_pending;

@@ -4,7 +4,7 @@
 // then finds, and the opener hears that the visit wrote. Back with the edit
 // unsaved asks first. A picture picked from disk uploads through the
 // merchants' upload path into the platform's media, is saved with the entry
-// and, on the next visit, shows signed for staff.
+// and, on the next visit, shows signed for staff as it was uploaded.
 #include "app/startup/app_extensions.h"
 #include "app/startup/step_up_answer.h"
 #include "app/startup/ui/app_composition.h"
@@ -33,6 +33,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace zk {
 namespace shop_library_editor_wiring_test {
@@ -224,6 +226,10 @@ TEST_F(ShopLibraryEditorWiringTest, APicturePickedFromDiskUploadsIsSavedAndShows
             if (img->isVisible() && img->args().media && img->args().media->k == uploaded) tile = img;
         return tile && tile->state() == ShopMediaImage::State::shown;
     }, 15000)) << "the uploaded picture does not show";
+    // The picture as uploaded, not art the server drew for its key.
+    const QColor centre = tile->grab().toImage().pixelColor(tile->width() / 2, tile->height() / 2);
+    EXPECT_LE(std::abs(centre.red() - 0) + std::abs(centre.green() - 128) + std::abs(centre.blue() - 0), 12)
+        << centre.name().toStdString();
     showCard(QStringLiteral("shoplib_cat_media"));
     shot(QStringLiteral("editor-media-reopened"));
     back();

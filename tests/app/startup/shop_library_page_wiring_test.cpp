@@ -13,6 +13,7 @@
 #include "services/shop/media/ui/shop_media_image.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/dict_service.h"
 #include "widgets/ui/app_filter_button.h"
 
 #include <QAbstractButton>
@@ -118,6 +119,32 @@ TEST_F(ShopLibraryPageWiringTest, StaffListTheCatalogueAndRetryAFailedJobThrough
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shoplib_clone_retry"), 0) == nullptr; }, 15000));
     EXPECT_NE(shown<QWidget>(QStringLiteral("shoplib_clone_cancel"), 0), nullptr);
     EXPECT_EQ(library.writes(QStringLiteral("/admin/shop/clone/retry")), 1);
+}
+
+TEST_F(ShopLibraryPageWiringTest, TheCategoryTreeIsLoadedForTheFilterWithoutAnotherPageFirst) {
+    admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
+    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    if (HasFatalFailure()) return;
+    DictService* dicts = dictService();
+    ASSERT_NE(dicts, nullptr);
+    ASSERT_EQ(dicts->tree(QStringLiteral("shop_category")), nullptr) << "nothing before the library loads the tree";
+    window->resize(480, 1000);
+    find<Router>().open(routePath(RouteId::adminShopLibrary));
+    ASSERT_TRUE(test::spinUntil([&] { return dicts->tree(QStringLiteral("shop_category")) != nullptr; }, 15000));
+    QWidget* pane = shown<QWidget>(QStringLiteral("shoplib_pane_catalog"), 15000);
+    ASSERT_NE(pane, nullptr);
+    AppFilterButton* filter = pane->findChild<AppFilterButton*>();
+    ASSERT_NE(filter, nullptr);
+    tap(filter);
+    QWidget* chip = shown<QWidget>(QStringLiteral("shoplib_catalog_category"), 15000);
+    ASSERT_NE(chip, nullptr);
+    tap(chip);
+    // The chip opens the category pick (a sheet or a page, by the tree's size).
+    EXPECT_TRUE(test::spinUntil([&] {
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->isVisible() && w->objectName().startsWith(QLatin1String("dict"))) return true;
+        return false;
+    }, 15000)) << "the category chip opened nothing";
 }
 
 TEST_F(ShopLibraryPageWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {

@@ -14,6 +14,7 @@
 #include "routing/route_binding.h"
 #include "services/shop/kit/shop_category_repo.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
+#include "widgets/dict_service.h"
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_filter_sheet.h"
@@ -180,6 +181,9 @@ void registerShopLibraryPages(std::shared_ptr<ShopLibraryPagesDeps> deps) {
     spec.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
         if (routeScopeHolds<ShopLibraryController>(registry, {})) return;
+        // The category picks here and in the entry editor offer only a held tree, and
+        // staff need not have passed any page that loads it.
+        if (deps->dicts && !deps->dicts->tree(QStringLiteral("shop_category"))) startDictLoad(QStringLiteral("shop_category"));
         BaseBinding<ShopLibraryController>(
             [deps] {
                 ShopLibraryDeps lib;
