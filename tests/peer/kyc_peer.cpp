@@ -236,6 +236,16 @@ std::optional<Json> KycPeer::submission(const QString& sn) const {
                 {"faceactions", Json::array({"blink", "turn_left", "nod"})}};
 }
 
+std::optional<QByteArray> KycPeer::photo(const QString& sn, const QString& slot) const {
+    const auto it = m_records.constFind(sn);
+    if (it == m_records.constEnd() || !m_files) return std::nullopt;
+    const QString key = slot == QLatin1String("front") ? it->frontkey
+                        : slot == QLatin1String("back") ? it->backkey
+                                                         : QString();
+    if (key.isEmpty()) return std::nullopt;
+    return m_files->contentOf(key);
+}
+
 void KycPeer::install(TestPeer& api) {
     for (const QString& path : kyc_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });

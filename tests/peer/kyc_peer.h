@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "peer/test_peer.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -40,6 +41,9 @@ public:
     void decide(const QString& sn, bool pass, int code = 0, int redostep = 1);
     // The submission of sn as a reviewer reads it; none without a record.
     std::optional<Json> submission(const QString& sn) const;
+    // The document photo of sn the user uploaded for a slot ("front", "back"), as the
+    // server reads its own file; none without one (the face is taken on the phone).
+    std::optional<QByteArray> photo(const QString& sn, const QString& slot) const;
 
     bool passed(const QString& sn);
     int state(const QString& sn);

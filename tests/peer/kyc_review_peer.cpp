@@ -54,6 +54,7 @@ QString KycReviewPeer::file(const QString& sn, Filed filed, const QString& title
 void KycReviewPeer::seedDesk(const QString& starter) {
     m_kyc->fileReview = [this](const QString& sn) {
         Filed f;
+        f.sn = sn;
         f.detail = m_kyc->submission(sn).value_or(Json::object());
         const int doctype = f.detail.value("doctype", 0);
         f.slots = doctype == 2 ? QStringList{QStringLiteral("front"), QStringLiteral("face")}
@@ -76,9 +77,9 @@ void KycReviewPeer::seedDesk(const QString& starter) {
                     {"idno", "900101-14-5566"},   {"birthday", "1990-01-01"}, {"expire", "2032-06-30"},
                     {"attempts", 2},              {"doctype", doctype},     {"faceactions", Json::array({"blink", "mouth"})}};
     };
-    Filed noBack{seeded("Nur Aina", 1), {QStringLiteral("front"), QStringLiteral("face")}, true};
+    Filed noBack{seeded("Nur Aina", 1), {QStringLiteral("front"), QStringLiteral("face")}, true, {}};
     backless = file(starter, noBack, QStringLiteral("KYC of Nur Aina"));
-    Filed moved{seeded("Lim Wei", 1), {QStringLiteral("front"), QStringLiteral("back"), QStringLiteral("face")}, false};
+    Filed moved{seeded("Lim Wei", 1), {QStringLiteral("front"), QStringLiteral("back"), QStringLiteral("face")}, false, {}};
     changed = file(starter, moved, QStringLiteral("KYC of Lim Wei"));
     m_changed.insert(changed);
 }
@@ -93,7 +94,10 @@ SealedReply KycReviewPeer::answer(const QString& path, const Json& raw, const QS
         const auto it = m_tokens.constFind(QString::fromStdString(body.value("token", std::string())));
         if (it == m_tokens.constEnd()) return d::failure("verify.kyc_file_gone", "no such file");
         SealedReply r = SealedReply::success(Json::object());
-        r.blobs = {specimen(it->second, it->second == QLatin1String("front") && m_filed.value(it->first).large)};
+        const Filed filed = m_filed.value(it->first);
+        const std::optional<QByteArray> uploaded =
+            filed.sn.isEmpty() ? std::nullopt : m_kyc->photo(filed.sn, it->second);
+        r.blobs = {uploaded ? *uploaded : specimen(it->second, it->second == QLatin1String("front") && filed.large)};
         return r;
     }
     const QString instid = QString::fromStdString(body.value("instid", std::string()));

@@ -5,7 +5,8 @@
 // the face, asks the face again; the others the document).
 // "/admin/kyc/detail" and "/admin/kyc/file" answer staff only: the submission
 // as filed with one download token per photo, and each photo as the reply's
-// first blob (specimen pictures drawn here; one seeded front is 8 megapixels).
+// first blob: the photo the user uploaded, else a specimen drawn here (the
+// face, taken on the phone, and the seeded cases; one seeded front is 8 megapixels).
 // Seeded beside: a passport-less identity card without its back photo, and a
 // submission changed after filing ("verify.kyc_changed"); a review that is no
 // longer running answers "verify.kyc_not_pending".
@@ -46,6 +47,7 @@ private:
         Json detail;  // without "files"
         QStringList slots;
         bool large = false;
+        QString sn;  // the user who filed it; empty for the seeded cases
     };
     QString file(const QString& sn, Filed filed, const QString& title);
 

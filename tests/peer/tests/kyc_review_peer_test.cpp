@@ -103,6 +103,35 @@ TEST(KycReviewPeer, ACommitIsFiledServedToStaffOnlyAndTheApprovalPassesIt) {
               "verify.kyc_not_pending");
 }
 
+TEST(KycReviewPeer, StaffSeeTheDocumentPhotosTheUserUploaded) {
+    kyc_review_peer_test::Fixture f;
+    f.reviews.seedDesk(f.colleague);
+    const QByteArray front = peer::KycReviewPeer::specimen(QStringLiteral("back"));  // any picture not drawn for "front"
+    peer::PeerFile plain = peer::PeerFile::of(QStringLiteral("id"), f.user);
+    plain.plain = true;
+    plain.size = front.size();
+    const std::string frontKey = toStd(f.files.seed(plain, front));
+    // Sealed under a key the server does not hold: it cannot read it, and shows its specimen.
+    const std::string backKey = toStd(f.files.seed(peer::PeerFile::of(QStringLiteral("id"), f.user), "sealed"));
+    ASSERT_EQ(f.kycPost("/user/kyc-save-doc", Json{{"doctype", 1}, {"country", "MY"}, {"realname", "Mei Tan"},
+                                                    {"idno", "A12345678"}, {"birthday", "1990-01-02"},
+                                                    {"expire", "2031-03-05"}, {"frontkey", frontKey}, {"backkey", backKey}})["state"],
+              1);
+    f.nowMs += f.kyc.faceDelayMs;
+    f.kyc.state(f.user);
+    ASSERT_EQ(f.kycPost("/user/kyc-commit")["state"], 1);
+    const Json files = f.reviews.answer("/admin/kyc/detail", Json{{"instid", toStd(f.filedFor(f.user))}}, f.staffSn)
+                           .map.at("value")
+                           .at("files");
+    const auto blob = [&](const char* slot) {
+        const peer::SealedReply r = f.reviews.answer("/admin/kyc/file", Json{{"token", files.at(slot)}}, f.staffSn);
+        return r.blobs.size() == 1 ? r.blobs.first() : QByteArray();
+    };
+    EXPECT_EQ(blob("front"), front);
+    EXPECT_EQ(blob("back"), peer::KycReviewPeer::specimen(QStringLiteral("back")));
+    EXPECT_EQ(blob("face"), peer::KycReviewPeer::specimen(QStringLiteral("face")));
+}
+
 TEST(KycReviewPeer, ARejectionCodeReachesTheUserAndTheSeededOddCasesAnswerAsFiled) {
     kyc_review_peer_test::Fixture f;
     f.reviews.seedDesk(f.colleague);
