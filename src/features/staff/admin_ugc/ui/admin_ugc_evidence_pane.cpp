@@ -117,13 +117,14 @@ QPushButton* button(const QString& labelKey, const QString& key, bool filled) {
     const ThemeColor tc = presentThemeColor();
     auto* b = new QPushButton(zk::tr(labelKey));
     b->setObjectName(key);
-    b->setMinimumHeight(40);
+    b->setFont(KitTextScale::sized(b, 14, QFont::Medium));
+    b->setFixedHeight(44);
     if (filled) {
-        b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:8px;padding:8px;}"
-                                        "QPushButton:disabled{background:%2;}")
-                             .arg(tc.primary().name(), tc.divider().name()));
+        b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:8px;padding:0 12px;}"
+                                        "QPushButton:disabled{background:%3;}")
+                             .arg(tc.primary().name(), tc.onPrimary().name(), tc.divider().name()));
     } else {
-        b->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:8px;padding:8px;}")
+        b->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:8px;padding:0 12px;}")
                              .arg(tc.divider().name()));
     }
     return b;
