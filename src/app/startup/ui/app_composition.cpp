@@ -624,6 +624,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     adminUgc.reportsPane = reportPanes.make;
     adminUgc.time = &time;
     adminUgc.lifecycle = app.lifecycle;
+    adminUgc.screen = display.screen;
     registerAdminUgcUi(std::move(adminUgc));
     // The admin console's notices and announcements.
     registerAdminConsoleUi(&reg.find<AdminRepository>());

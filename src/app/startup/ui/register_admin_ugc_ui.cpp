@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_admin_ugc_ui.h"
 
 #include "app/startup/startup_part.h"
+#include "app/startup/ui/admin_ugc_evidence_parts.h"
 #include "core/controller/dialogs.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/net/session_gateway.h"
@@ -208,6 +209,7 @@ void registerAdminUgcUi(AdminUgcUiDeps ui) {
     em.confirm = d::confirmTakedown;
     // The clipboard helper toasts "copied" itself.
     em.copy = [](QString text) { CopyableId::copy(text); };
+    deps->evidencePane = adminUgcEvidencePaneFactory({ui.screen, deps->parts.typeLabel});
     deps->openEmergency = [weak](std::shared_ptr<AdminUgcApi> api, QString postIds) {
         runDetached(d::openEmergency(weak.lock(), std::move(api), std::move(postIds)), QStringLiteral("admin ugc emergency"));
     };

@@ -14,6 +14,7 @@ namespace zk {
 
 class AppLifecycle;
 class HttpProvider;
+class ScreenService;
 class SysadminRepository;
 struct AdminUgcPostPages;
 struct StepUpParts;
@@ -30,6 +31,7 @@ struct AdminUgcUiDeps {
     ImAvatarPorts avatars;     // the authors' account pictures
     const TimeSource* time = nullptr;   // the emergency jobs' timers, read when a console opens
     AppLifecycle* lifecycle = nullptr;  // pauses the jobs in the background
+    ScreenService* screen = nullptr;    // the evidence pane's secure screen; none: nothing is held
     // The user reports pane of the reports tab.
     std::function<QWidget*(QWidget* parent)> reportsPane;
 };

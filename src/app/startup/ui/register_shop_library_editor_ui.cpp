@@ -8,6 +8,7 @@
 #include "services/account/step_up/staff_step_up.h"
 #include "services/shop/kit/shop_category_repo.h"
 #include "services/shop/kit/shop_services.h"
+#include "services/staff/shop_admin/shop_library_client.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
 #include "services/translate/server_translate_service.h"
 #include "widgets/kit_ports.h"

@@ -231,12 +231,21 @@ QString adminUgcEvidenceFileName(const QString& postId, qint64 ms, const QTimeZo
 }
 
 QByteArray adminUgcEvidenceBytes(const Json& data, qint64 exportedMs, const QString& tz) {
-    Json doc = Json::object();
-    doc["format"] = "ugc-evidence/1";
-    doc["exported_ms"] = exportedMs;
-    doc["tz"] = toStd(tz);
-    doc["data"] = data.is_object() ? data : Json::object();
-    const std::string s = doc.dump(2, ' ', false, Json::error_handler_t::strict);
+    // The wrapper is written by hand and the bundle by the library's own writer one level in, as
+    // dump(2) of the whole would: a bundle of megabytes is not copied into a wrapper first.
+    std::string s = "{\n  \"format\": \"ugc-evidence/1\",\n  \"exported_ms\": ";
+    s += std::to_string(exportedMs);
+    s += ",\n  \"tz\": ";
+    s += Json(toStd(tz)).dump(-1, ' ', false, Json::error_handler_t::strict);
+    s += ",\n  \"data\": ";
+    if (data.is_object() && !data.empty()) {
+        nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(s), ' ',
+                                                  Json::error_handler_t::strict);
+        writer.dump(data, true, false, 2, 2);
+    } else {
+        s += "{}";
+    }
+    s += "\n}";
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 

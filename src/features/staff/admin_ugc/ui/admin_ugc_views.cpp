@@ -13,8 +13,10 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_filter_button.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_lazy_rows.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_star_rating.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/text_scale.h"
@@ -27,6 +29,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -142,7 +147,13 @@ QWidget* makeAdminUgcPostBody(const AdminUgcItem& item, const AdminUgcPostBodyAr
     }
     if (p.pinned == 2) wrap->addWidget(new AppBadge(zk::tr(QStringLiteral("ugc_pinned_ops")), BadgeTone::warn));
     if (p.featured) wrap->addWidget(new AppBadge(zk::tr(QStringLiteral("ugc_featured")), BadgeTone::primary));
-    wrap->addWidget(d::text(relativeTime(p.createTime()), 12, {}, 1, d::faint(tc)));
+    if (args.basis) {
+        const std::optional<QDateTime> created =
+            p.createMs < 1 ? std::nullopt : std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(p.createMs, args.basis->zone));
+        wrap->addWidget(d::text(relativeTime(created, *args.basis), 12, {}, 1, d::faint(tc)));
+    } else {
+        wrap->addWidget(d::text(relativeTime(p.createTime()), 12, {}, 1, d::faint(tc)));
+    }
     col->addWidget(head);
 
     UgcAuthor author = p.author;
@@ -179,7 +190,7 @@ QWidget* makeAdminUgcPostBody(const AdminUgcItem& item, const AdminUgcPostBodyAr
 // ---- a queue
 
 AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcViewParts& parts, QWidget* parent)
-    : QWidget(parent), m_model(model), m_parts(parts) {
+    : QWidget(parent), m_model(model), m_parts(parts), m_zone(QTimeZone::systemTimeZone()) {
     model->setParent(this);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -189,10 +200,26 @@ AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcVi
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
-    m_rows = new QVBoxLayout(content);
-    m_rows->setContentsMargins(0, 0, 0, 16);
-    m_rows->setSpacing(0);
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 16);
+    col->setSpacing(0);
+    // Rows are made only near the view; a post that stays keeps its row across pages and decisions.
+    m_column = new AppRowColumn(content);
+    m_column->setObjectName(model->prefix() + QStringLiteral("_rows"));
+    col->addWidget(m_column);
+    auto* tail = new QWidget(content);
+    m_tail = new QVBoxLayout(tail);
+    m_tail->setContentsMargins(0, 0, 0, 0);
+    m_tail->setSpacing(0);
+    col->addWidget(tail);
+    col->addStretch(1);
     m_scroll->setWidget(content);
+    m_heights = std::make_shared<AppLazyHeights>();
+    m_lazy = new AppLazyRows(m_scroll, m_column, m_heights);
+    m_placeTimer = new QTimer(this);
+    m_placeTimer->setSingleShot(true);
+    m_placeTimer->setInterval(0);
+    QObject::connect(m_placeTimer, &QTimer::timeout, this, [this] { syncRows(); });
     box->addWidget(new ViewScope(model, m_scroll, this));
     QScrollBar* bar = m_scroll->verticalScrollBar();
     QObject::connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
@@ -204,54 +231,131 @@ AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcVi
 }
 
 void AdminUgcQueuePane::rebuild() {
+    syncRows();
+    syncTail();
+}
+
+void AdminUgcQueuePane::syncRows() {
+    constexpr int kFirstMade = 6;
+    AdminUgcQueueModel* m = m_model;
+    const QList<AdminUgcItem>& items = m->items();
+    const auto keyOf = [m](const AdminUgcItem& item) {
+        const UgcPost& p = item.post;
+        return RowKey{p.postid, m->busy(p.postid), p.state, item.flags, p.media.size(), qHash(p.content)};
+    };
+    qsizetype same = 0;
+    while (same < m_drawn.size() && same < items.size() && m_drawn.at(same).key == keyOf(items.at(same))) ++same;
+    if (same == m_drawn.size()) {
+        // Unchanged, or a page appended: the rows drawn stay as they are.
+        if (same == items.size()) return;
+        const qsizetype upTo = std::min(items.size(), same + kPlaceStep);
+        if (upTo < items.size() && !m_placeTimer->isActive()) m_placeTimer->start();
+        QList<QWidget*> built;
+        built.reserve(upTo - same);
+        for (qsizetype i = same; i < upTo; ++i) {
+            const AdminUgcItem& item = items.at(i);
+            AppLazyRow* slot = slotFor(item, m->busy(item.post.postid));
+            built << slot;
+            m_drawn.append({keyOf(item), slot});
+        }
+        m_column->appendRows(built);
+    } else {
+        // A post decided, gone or started over: kept rows move, the others are made anew.
+        QHash<QString, Drawn> old;
+        for (const Drawn& d : std::as_const(m_drawn)) old.insert(d.key.postid, d);
+        QList<Drawn> next;
+        next.reserve(items.size());
+        QList<QWidget*> order;
+        order.reserve(items.size());
+        for (const AdminUgcItem& item : items) {
+            const RowKey key = keyOf(item);
+            AppLazyRow* slot = nullptr;
+            const auto it = old.find(key.postid);
+            if (it != old.end() && it->key == key) slot = it->slot;
+            if (slot) old.erase(it);
+            if (!slot) slot = slotFor(item, key.busy);
+            next.append({key, slot});
+            order << slot;
+        }
+        m_column->takeRows(0, m_column->count());
+        m_column->insertRows(0, order);
+        for (const Drawn& d : std::as_const(old)) {
+            AppLazyRow* gone = d.slot;
+            gone->hide();
+            gone->setParent(nullptr);
+            gone->deleteLater();
+        }
+        m_drawn = std::move(next);
+    }
+    if (!std::exchange(m_drawnOnce, !m_drawn.isEmpty())) m_lazy->makeFirst(kFirstMade);
+    m_lazy->refresh();
+}
+
+AppLazyRow* AdminUgcQueuePane::slotFor(const AdminUgcItem& item, bool busy) {
+    QPointer<AdminUgcQueuePane> self(this);
+    auto* slot = new AppLazyRow([self, item]() -> QWidget* { return self ? self->rowWidget(item) : nullptr; }, m_heights);
+    slot->setObjectName(m_model->prefix() + QStringLiteral("_slot_") + item.post.postid + (busy ? QStringLiteral("_busy") : QString()));
+    return slot;
+}
+
+QWidget* AdminUgcQueuePane::rowWidget(const AdminUgcItem& item) {
     namespace d = admin_ugc_views_detail;
-    d::clear(m_rows);
     AdminUgcQueueModel* m = m_model;
     const QString p = m->prefix();
+    const TimeBasis basis{QDateTime::currentDateTimeUtc(), m_zone};
     AdminUgcPostBodyArgs body;
     body.flags = m->sample();
-    for (const AdminUgcItem& item : m->items()) {
-        QVBoxLayout* col = nullptr;
-        QWidget* inner = d::column(col, 0);
-        col->addWidget(makeAdminUgcPostBody(item, body, m_parts));
-        const bool busy = m->busy(item.post.postid);
-        ApproveRejectBarArgs bar;
-        bar.approveText = zk::tr(QStringLiteral("admin_ugc_pass"));
-        bar.rejectText = zk::tr(m->sample() ? QStringLiteral("admin_ugc_remove") : QStringLiteral("admin_reject"));
-        if (!busy) {
-            bar.onApprove = [m, item] { m->pass(item); };
-            bar.onReject = [m, item] { m->decline(item); };
-        }
-        auto* decide = new ApproveRejectBar(std::move(bar));
-        decide->approveButton()->setObjectName(p + QStringLiteral("_pass_") + item.post.postid);
-        decide->rejectButton()->setObjectName(p + QStringLiteral("_decline_") + item.post.postid);
-        col->addWidget(decide);
-        if (!m->sample() && item.post.form == 4) {
-            auto* misleading = new QPushButton(zk::tr(QStringLiteral("admin_note_misleading")));
-            misleading->setObjectName(QStringLiteral("admin_ugc_review_misleading_") + item.post.postid);
-            misleading->setFlat(true);
-            misleading->setEnabled(!busy);
-            QObject::connect(misleading, &QPushButton::clicked, m, [m, item] { m->markMisleading(item); });
-            col->addWidget(misleading, 0, Qt::AlignRight);
-        }
-        auto* card = new AdminCard(inner, [m, item] { m->tap(item); });
-        card->setObjectName(p + QStringLiteral("_card_") + item.post.postid);
-        m_rows->addWidget(card);
+    body.basis = &basis;
+    QVBoxLayout* col = nullptr;
+    QWidget* inner = d::column(col, 0);
+    col->addWidget(makeAdminUgcPostBody(item, body, m_parts));
+    const bool busy = m->busy(item.post.postid);
+    ApproveRejectBarArgs bar;
+    bar.approveText = zk::tr(QStringLiteral("admin_ugc_pass"));
+    bar.rejectText = zk::tr(m->sample() ? QStringLiteral("admin_ugc_remove") : QStringLiteral("admin_reject"));
+    if (!busy) {
+        bar.onApprove = [m, item] { m->pass(item); };
+        bar.onReject = [m, item] { m->decline(item); };
     }
+    auto* decide = new ApproveRejectBar(std::move(bar));
+    decide->approveButton()->setObjectName(p + QStringLiteral("_pass_") + item.post.postid);
+    decide->rejectButton()->setObjectName(p + QStringLiteral("_decline_") + item.post.postid);
+    col->addWidget(decide);
+    if (!m->sample() && item.post.form == 4) {
+        auto* misleading = new QPushButton(zk::tr(QStringLiteral("admin_note_misleading")));
+        misleading->setObjectName(QStringLiteral("admin_ugc_review_misleading_") + item.post.postid);
+        misleading->setFlat(true);
+        misleading->setEnabled(!busy);
+        QObject::connect(misleading, &QPushButton::clicked, m, [m, item] { m->markMisleading(item); });
+        col->addWidget(misleading, 0, Qt::AlignRight);
+    }
+    auto* card = new AdminCard(inner, [m, item] { m->tap(item); });
+    card->setObjectName(p + QStringLiteral("_card_") + item.post.postid);
+    return card;
+}
+
+void AdminUgcQueuePane::syncTail() {
+    namespace d = admin_ugc_views_detail;
+    AdminUgcQueueModel* m = m_model;
+    const QString p = m->prefix();
     const bool any = !m->items().isEmpty();
+    const QString key = m->error() ? m->error()->key() : QString();
+    const QString shown = QStringLiteral("%1/%2/%3/%4").arg(m->loading() ? 1 : 0).arg(m->failed() ? 1 : 0).arg(any ? 1 : 0).arg(key);
+    if (shown == m_tailShown) return;
+    m_tailShown = shown;
+    d::clear(m_tail);
     if (m->loading()) {
         if (any) {
-            m_rows->addWidget(d::text(zk::tr(QStringLiteral("loading")), 12, p + QStringLiteral("_more")), 0,
+            m_tail->addWidget(d::text(zk::tr(QStringLiteral("loading")), 12, p + QStringLiteral("_more")), 0,
                               Qt::AlignHCenter);
         } else {
-            m_rows->addWidget(staffLoadStateBody(StaffLoadStateArgs{true, p, std::nullopt, {}, {}}));
+            m_tail->addWidget(staffLoadStateBody(StaffLoadStateArgs{true, p, std::nullopt, {}, {}}));
         }
     } else if (m->failed()) {
-        const QString key = m->error() ? m->error()->key() : QString();
         if (adminUgcLockedOut(key)) {
             auto* denied = new AppEmptyState(AppIcon::lock, zk::tr(QStringLiteral("msg_perm_denied")));
             denied->setObjectName(p + QStringLiteral("_denied"));
-            m_rows->addWidget(denied);
+            m_tail->addWidget(denied);
         } else {
             AppErrorStateArgs args;
             args.onRetry = [m] { m->retry(); };
@@ -259,16 +363,15 @@ void AdminUgcQueuePane::rebuild() {
             args.retryKey = p + QStringLiteral("_retry");
             auto* failed = new AppErrorState(std::move(args));
             failed->setObjectName(p + QStringLiteral("_error"));
-            m_rows->addWidget(failed);
+            m_tail->addWidget(failed);
         }
     } else if (!any) {
         auto* empty = new AppEmptyState(AppIcon::checkCircle,
                                         zk::tr(m->sample() ? QStringLiteral("admin_ugc_sample_empty")
                                                            : QStringLiteral("admin_queue_empty")));
         empty->setObjectName(p + QStringLiteral("_empty"));
-        m_rows->addWidget(empty);
+        m_tail->addWidget(empty);
     }
-    m_rows->addStretch(1);
 }
 
 // ---- types

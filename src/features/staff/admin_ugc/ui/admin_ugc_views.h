@@ -4,21 +4,28 @@
 // and user texts are plain text; a post's "source_url" stays text.
 #pragma once
 
+#include "core/text/time_format.h"
 #include "features/staff/admin_ugc/admin_ugc_models.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class QVBoxLayout;
 
 namespace zk {
 
 class AppFilterButton;
+class AppLazyRow;
+class AppLazyRows;
+class AppRowColumn;
 class AppTabStrip;
+struct AppLazyHeights;
 
 struct AdminUgcViewParts {
     // A type's name by the registry, else the server's label and name, else "#n".
@@ -42,6 +49,8 @@ struct AdminUgcPostBodyArgs {
     bool state = false;
     bool account = false;
     int lines = 4;
+    // The moment and zone of the post's age; none: the system's, read for this body.
+    const TimeBasis* basis = nullptr;
 };
 
 // A post as moderators read it: badges, author, stars, tags, text, source link, media.
@@ -51,16 +60,49 @@ QWidget* makeAdminUgcPostBody(const AdminUgcItem& item, const AdminUgcPostBodyAr
 class AdminUgcQueuePane : public QWidget {
     Q_OBJECT
 public:
+    // New rows placed in one turn; a page's others follow in the next turns, so no turn
+    // measures a whole page.
+    static constexpr int kPlaceStep = 5;
+
     // The pane owns the model.
     AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcViewParts& parts, QWidget* parent = nullptr);
     AdminUgcQueueModel* model() const { return m_model; }
 
 private:
+    // A row's holder per post (made only near the view); the state below them.
+    // What a row shows: a post read again with other content, state or flags gets a new row.
+    struct RowKey {
+        QString postid;
+        bool busy = false;  // a decision on it runs
+        int state = 0;
+        qint64 flags = 0;
+        qsizetype media = 0;
+        size_t content = 0;  // the text's hash
+        bool operator==(const RowKey&) const = default;
+    };
+    struct Drawn {
+        RowKey key;
+        AppLazyRow* slot = nullptr;
+    };
     void rebuild();
+    void syncRows();
+    void syncTail();
+    AppLazyRow* slotFor(const AdminUgcItem& item, bool busy);
+    QWidget* rowWidget(const AdminUgcItem& item);
+
     AdminUgcQueueModel* m_model;
     AdminUgcViewParts m_parts;
     QScrollArea* m_scroll = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    AppRowColumn* m_column = nullptr;
+    AppLazyRows* m_lazy = nullptr;
+    std::shared_ptr<AppLazyHeights> m_heights;
+    QVBoxLayout* m_tail = nullptr;
+    QList<Drawn> m_drawn;
+    QString m_tailShown;
+    bool m_drawnOnce = false;
+    QTimeZone m_zone;  // read once: asking the system for each row costs a file check
+    // Places the rest of a page in a later turn (a timer: a posted call would run in the same turn).
+    QTimer* m_placeTimer = nullptr;
 };
 
 class AdminUgcTypesPane : public QWidget {
