@@ -1,9 +1,9 @@
 // The store's product list scrolled through (the real ShopProductListController
 // and ShopProductListView at 480 points wide, 900 tall): with 100 and 10,000
 // products shown, one frame per wheel notch (120 units, three lines of the
-// list's scroll bar) from the top to the end and back, each frame the list's
-// viewport painted through the window's backing store, the rows coming into
-// the view made on the way. Goal: every frame at 10,000 within 16 ms (the
+// list's scroll bar) from the middle of the list down (at 100 to the end and
+// back), each frame the list's viewport painted through the window's backing
+// store, the rows coming into the view made on the way. Goal: every frame at 10,000 within 16 ms (the
 // worst frame is printed beside the mean), and the mean within 2x of the same
 // at 100 (the anchor).
 #include "features/shop/editing/shop_product_list_controller.h"
@@ -80,6 +80,11 @@ void BM_ScrollFrame(benchmark::State& state) {
     QScrollBar* bar = scroll->verticalScrollBar();
     QWidget* viewport = scroll->viewport();
     const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    // The walk starts half way down: deep in the list at 10,000.
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::sendPostedEvents();
+    scroll->widget()->layout()->activate();
+    viewport->repaint();
     int direction = -1;  // a wheel turned towards the user scrolls down
     double worst = 0;
     for (auto _ : state) {
@@ -96,14 +101,14 @@ void BM_ScrollFrame(benchmark::State& state) {
         worst = std::max(worst, cpuMs() - cpu0);
     }
     state.counters["worst_cpu_ms"] = worst;
-    state.counters["travel_pt"] = double(bar->maximum());
+    state.counters["list_pt"] = double(bar->maximum());
     g_worstMs[shown] = std::max(g_worstMs[shown], worst);
     view->hide();
     view.reset();
     list.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-// 1,200 notches: at 10,000 products a walk from the top well into the list; at 100, end to end and back.
+// 1,200 notches: at 10,000 products a walk from the middle of the list down; at 100, end to end and back.
 BENCHMARK(BM_ScrollFrame)->Arg(100)->Arg(10000)->Iterations(1200)->Repetitions(3)->Unit(benchmark::kMillisecond)
     ->ReportAggregatesOnly(true);
 
