@@ -2,7 +2,7 @@
 // relocations, read once while the library loads, and the symbols with their
 // names, hash and versions, read while symbols are bound (at a load, or a
 // lazily bound call's first time). Once start-up has loaded what it needs,
-// their pages only sit in the resident size: 10.6 MB over the app's libraries
+// their pages only sit in the resident size: about 11 MB over the app's libraries
 // at the dashboard, 1.6 MB of it the module's relocations.
 #pragma once
 

@@ -37,7 +37,7 @@ void startModule() {
     auto start =
         reinterpret_cast<ZkAppStartEntry>(zk::loadTrustedEntry("zemko_app.so", zk::moduleDirs(), "zk_app_start", &failures));
     if (start && start(&g_launch)) {
-        // Composing the app loaded Qt's plugins it needs.
+        // The module, its libraries and what its start has loaded so far are relocated.
         zk::releaseLoaderTables();
         return;
     }
