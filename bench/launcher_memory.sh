@@ -80,6 +80,17 @@ for _ in $(seq 200); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; 
 
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+# "RSS_KB PSS_KB" from smaps_rollup; with ZK_BENCH_SMAPS_DIR set, the whole
+# smaps is kept there as NAME.smaps for a closer look, and the resident pages
+# by ELF section as NAME.sections (bench/resident_sections.py).
+rss_pss_kb() {
+  if [ -n "${ZK_BENCH_SMAPS_DIR:-}" ]; then
+    mkdir -p "$ZK_BENCH_SMAPS_DIR"
+    cp "/proc/$1/smaps" "$ZK_BENCH_SMAPS_DIR/$2.smaps"
+    python3 bench/resident_sections.py "$1" 60 >"$ZK_BENCH_SMAPS_DIR/$2.sections" 2>&1 || true
+  fi
+  awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { print r, p }' "/proc/$1/smaps_rollup"
+}
 # VmRSS split by mapping, "KEY MB" pairs on one line.
 split_mb() {
   local exe
@@ -119,7 +130,7 @@ pids+=("$xvfb_pid")
 
 # One run: "OFF_BEFORE OFF_AFTER XCB_BEFORE XCB_AFTER" (kB) on the last line.
 one_run() {
-  local run=$1 home peer_pid app_pid zemko_pid line opened off_before off_after before after win geo w h
+  local run=$1 pss_before pss_after home peer_pid app_pid zemko_pid line opened off_before off_after before after win geo w h
   home=$scratch/run$run
   mkdir -p "$home/home" "$home/config" "$home/data" "$home/cache" "$home/runtime"
   chmod 700 "$home/runtime"
@@ -142,13 +153,13 @@ one_run() {
   pids+=("$app_pid")
   wait_line "$home/app.log" '^at-dashboard|^failed' 180 | grep -q '^at-dashboard' || exit 1
   sleep "$settle_s"
-  off_before=$(rss_kb "$app_pid")
+  read -r off_before _ < <(rss_pss_kb "$app_pid" "run$run-offscreen-dashboard")
   echo "run $run, offscreen at the dashboard $(mb "$off_before") MB: $(describe "$(split_mb "$app_pid")")" >&2
   curl -fsS "http://127.0.0.1:$port/dev/im/friend-write?sn=$sn&text=Are%20you%20there%3F" >/dev/null
   line=$(wait_line "$home/app.log" '^alert-done|^failed' 120)
   case $line in alert-done*) ;; *) echo "run $run (offscreen): $line" >&2; exit 1 ;; esac
   sleep "$settle_s"
-  off_after=$(rss_kb "$app_pid")
+  read -r off_after _ < <(rss_pss_kb "$app_pid" "run$run-offscreen-alert")
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null || true
 
@@ -183,25 +194,29 @@ one_run() {
   [ "$(grep -c "^im socket of $sn open" "$home/peer.log" || true)" -gt "$opened" ] ||
     { echo "run $run: the launcher's session never opened" >&2; tail -5 "$home/zemko.log" >&2; exit 1; }
   sleep "$settle_s"
-  before=$(rss_kb "$zemko_pid")
-  echo "run $run, the launcher (xcb) at the dashboard $(mb "$before") MB: $(describe "$(split_mb "$zemko_pid")")" >&2
+  read -r before pss_before < <(rss_pss_kb "$zemko_pid" "run$run-launcher-dashboard")
+  echo "run $run, the launcher (xcb) at the dashboard $(mb "$before") MB (PSS $(mb "$pss_before") MB): $(describe "$(split_mb "$zemko_pid")")" >&2
   curl -fsS "http://127.0.0.1:$port/dev/im/friend-write?sn=$sn&text=Still%20there%3F" >/dev/null
   for _ in $(seq 1200); do grep -q 'libcanberra' "/proc/$zemko_pid/maps" && break; sleep 0.1; done
   grep -q 'libcanberra' "/proc/$zemko_pid/maps" || echo "run $run: no alert sound opened" >&2
   sleep "$settle_s"
-  after=$(rss_kb "$zemko_pid")
-  echo "run $run, the launcher (xcb) after the first alert $(mb "$after") MB: $(describe "$(split_mb "$zemko_pid")")" \
+  read -r after pss_after < <(rss_pss_kb "$zemko_pid" "run$run-launcher-alert")
+  echo "run $run, the launcher (xcb) after the first alert $(mb "$after") MB (PSS $(mb "$pss_after") MB): $(describe "$(split_mb "$zemko_pid")")" \
     "(offscreen: $(mb "$off_before") / $(mb "$off_after") MB)" >&2
   kill_runs
-  echo "$off_before $off_after $before $after"
+  echo "$off_before $off_after $before $after $pss_before $pss_after"
 }
 
 ob=()
 oa=()
 xb=()
 xa=()
+pb=()
+pa=()
 for run in $(seq "$runs"); do
-  read -r a b c d < <(one_run "$run" | tail -1)
+  read -r a b c d e f < <(one_run "$run" | tail -1)
+  pb+=("$e")
+  pa+=("$f")
   ob+=("$a")
   oa+=("$b")
   xb+=("$c")
@@ -215,8 +230,8 @@ verdict() {
   awk -v k="$worst" -v g="$goal_mb" 'BEGIN { print (k / 1024 <= g) ? "met" : "not met" }'
 }
 echo "the launcher on a display (xcb), a returning user, settled ${settle_s} s:"
-echo "  at the dashboard: $(range "${xb[@]}") MB (goal <= $goal_mb MB: $(verdict "${xb[@]}"))"
-echo "  after the first alert: $(range "${xa[@]}") MB (goal <= $goal_mb MB: $(verdict "${xa[@]}"))"
+echo "  at the dashboard: $(range "${xb[@]}") MB (goal <= $goal_mb MB: $(verdict "${xb[@]}")), PSS $(range "${pb[@]}") MB"
+echo "  after the first alert: $(range "${xa[@]}") MB (goal <= $goal_mb MB: $(verdict "${xa[@]}")), PSS $(range "${pa[@]}") MB"
 echo "offscreen (zk_bench_alert_memory_app, first start), the same settle:"
 echo "  at the dashboard: $(range "${ob[@]}") MB, after the first alert: $(range "${oa[@]}") MB"
 echo "$runs runs, load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

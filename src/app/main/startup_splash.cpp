@@ -1,6 +1,7 @@
 #include "app/main/startup_splash.h"
 
 #include "app/startup/single_instance.h"
+#include "platform/loader_tables.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,7 +66,9 @@ bool StartupSplash::eventFilter(QObject* watched, QEvent* event) {
         if (m_afterFirstFrame) QTimer::singleShot(0, this, std::exchange(m_afterFirstFrame, {}));
         return false;
     }
-    // Another window of the app shows: the card has done its part.
+    // Another window of the app shows: the card has done its part, and the
+    // plugins start-up loaded for that window are relocated.
+    zk::releaseLoaderTables();
     qApp->removeEventFilter(this);
     hide();
     deleteLater();
