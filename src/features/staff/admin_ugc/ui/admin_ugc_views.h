@@ -62,7 +62,7 @@ class AdminUgcQueuePane : public QWidget {
 public:
     // New rows placed in one turn; a page's others follow in the next turns, so no turn
     // measures a whole page.
-    static constexpr int kPlaceStep = 5;
+    static constexpr int kPlaceStep = 3;
 
     // The pane owns the model.
     AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcViewParts& parts, QWidget* parent = nullptr);
