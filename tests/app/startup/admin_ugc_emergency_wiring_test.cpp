@@ -76,7 +76,8 @@ protected:
     }
     int reads() const { return moderators.bodies.value(QStringLiteral("/admin/ugc/emergency/get")).size(); }
     AdminUgcEmergencyController* pane() {
-        auto* p = shown<AdminUgcEmergencyPane>(QStringLiteral("admin_ugc_em_pane"), 0);
+        // Found also while hidden (another tab, another page over it).
+        auto* p = window->findChild<AdminUgcEmergencyPane*>(QStringLiteral("admin_ugc_em_pane"));
         return p ? p->controller() : nullptr;
     }
     AppSelectField<QString>* modeField() { return shown<AppSelectField<QString>>(QStringLiteral("admin_ugc_em_mode")); }
@@ -93,12 +94,16 @@ protected:
     void pausesThenReadsAtOnce(const char* what, const std::function<void()>& pause, const std::function<void()>& resume) {
         pause();
         ASSERT_TRUE(test::spinUntil([&] { return pane() == nullptr || !pane()->running(); }, 10000)) << what;
+        // A read still on its way when the pane paused is the one that answers for the resume,
+        // so the count starts once it is back.
+        ASSERT_TRUE(test::spinUntil([&] { return pane() == nullptr || pane()->inflight() == 0; }, 10000)) << what;
         const int before = reads();
         time.advance(3 * AdminUgcEmergencyController::kRunningMs);
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         EXPECT_EQ(reads(), before) << what;
         resume();
-        ASSERT_TRUE(test::spinUntil([&] { return reads() == before + 1; }, 10000)) << what;
+        ASSERT_TRUE(test::spinUntil([&] { return reads() == before + 1; }, 10000))
+            << what << ": " << reads() - before << " reads, running " << (pane() && pane()->running());
     }
 
     test::ManualTime time{QDateTime::currentMSecsSinceEpoch()};
