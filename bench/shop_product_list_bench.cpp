@@ -7,8 +7,7 @@
 // Goals: at 10,000 within 2x of the same at 100 (the anchor), and each
 // append with its frame within 16 ms. The same without the frame is printed
 // for information.
-#include "features/shop/editing/shop_product_list_controller.h"
-#include "features/shop/editing/ui/shop_product_list_view.h"
+#include "shop_product_list_fixture.h"
 
 #include "core/json.h"
 #include "ratio_reporter.h"
@@ -51,28 +50,11 @@ void appendPages(benchmark::State& state, bool draw) {
         const int from = args.after.mid(1).toInt();
         return answer(pageOf(from, kPage, true, total));
     };
-    zk::ShopManage store;
-    store.merchantid = "7";
-    store.state = 1;
-    store.my.rel = 1;
-    auto list = std::make_unique<zk::ShopProductListController>(std::move(deps), store, "on");
-    auto view = std::make_unique<zk::ShopProductListView>(*list, zk::ShopProductListViewParts{});
-    view->resize(480, 900);
-    view->show();
-    // The shown rows settle first: their posted layout, polish and move events
-    // are delivered until the list keeps its height.
-    QScrollArea* scroll = nullptr;
-    int lastHeight = -1;
-    for (int i = 0; i < 50; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        if (!scroll) scroll = view->findChild<QScrollArea*>(QStringLiteral("shop_product_list"));
-        if (scroll) scroll->widget()->layout()->activate();
-        const int h = scroll ? scroll->widget()->height() : -1;
-        if (i >= 3 && h == lastHeight) break;
-        lastHeight = h;
-    }
-    if (!scroll || list->state().get().page->items.size() != shown) {
+    ShopProductListFixture fixture(std::move(deps));
+    auto& list = fixture.list;
+    auto& view = fixture.view;
+    QScrollArea* scroll = fixture.scroll;
+    if (!fixture.shows(shown)) {
         state.SkipWithError("first page not shown");
         return;
     }

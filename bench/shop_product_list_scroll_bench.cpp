@@ -6,8 +6,7 @@
 // store, the rows coming into the view made on the way. Goal: every frame at 10,000 within 16 ms (the
 // worst frame is printed beside the mean), and the mean within 2x of the same
 // at 100 (the anchor).
-#include "features/shop/editing/shop_product_list_controller.h"
-#include "features/shop/editing/ui/shop_product_list_view.h"
+#include "shop_product_list_fixture.h"
 
 #include "core/json.h"
 #include "ratio_reporter.h"
@@ -54,26 +53,11 @@ void BM_ScrollFrame(benchmark::State& state) {
     const int shown = int(state.range(0));
     zk::ShopProductListDeps deps;
     deps.list = [shown](QString, QString, zk::ShopProductListArgs) { return answer(pageOf(shown)); };
-    zk::ShopManage store;
-    store.merchantid = "7";
-    store.state = 1;
-    store.my.rel = 1;
-    auto list = std::make_unique<zk::ShopProductListController>(std::move(deps), store, "on");
-    auto view = std::make_unique<zk::ShopProductListView>(*list, zk::ShopProductListViewParts{});
-    view->resize(480, 900);
-    view->show();
-    QScrollArea* scroll = nullptr;
-    int lastHeight = -1;
-    for (int i = 0; i < 50; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        if (!scroll) scroll = view->findChild<QScrollArea*>(QStringLiteral("shop_product_list"));
-        if (scroll) scroll->widget()->layout()->activate();
-        const int h = scroll ? scroll->widget()->height() : -1;
-        if (i >= 3 && h == lastHeight) break;
-        lastHeight = h;
-    }
-    if (!scroll || list->state().get().page->items.size() != shown) {
+    ShopProductListFixture fixture(std::move(deps));
+    auto& list = fixture.list;
+    auto& view = fixture.view;
+    QScrollArea* scroll = fixture.scroll;
+    if (!fixture.shows(shown)) {
         state.SkipWithError("list not shown");
         return;
     }

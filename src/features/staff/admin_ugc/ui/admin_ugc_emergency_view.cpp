@@ -3,6 +3,7 @@
 #include "core/net/app_lifecycle.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "features/staff/admin_ugc/ui/admin_ugc_view_kit.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/staff/kit/ui/admin_card.h"
 #include "themes/theme_color.h"
@@ -37,53 +38,10 @@ namespace zk {
 
 namespace admin_ugc_emergency_view_detail {
 
-BadgeTone toneOf(AdminUgcTone tone) {
-    switch (tone) {
-        case AdminUgcTone::primary: return BadgeTone::primary;
-        case AdminUgcTone::success: return BadgeTone::success;
-        case AdminUgcTone::warn: return BadgeTone::warn;
-        case AdminUgcTone::critical: return BadgeTone::critical;
-        case AdminUgcTone::neutral: break;
-    }
-    return BadgeTone::neutral;
-}
-
-QColor faint() {
-    const ThemeColor& tc = presentThemeColor();
-    QColor c = tc.primary();
-    c.setAlpha(tc.isDark() ? 200 : 160);
-    return c;
-}
-
-// Server and user texts are plain text, never markup.
-QLabel* text(const QString& value, qreal points, const QString& key = {}, int lines = 1,
-             std::optional<QColor> colour = std::nullopt, bool mono = false) {
-    auto* l = new QLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setText(value);
-    QFont f = KitTextScale::sized(l, points, QFont::Normal);
-    if (mono) f.setFamilies({QStringLiteral("monospace"), QStringLiteral("Menlo"), QStringLiteral("Consolas")});
-    l->setFont(f);
-    if (!key.isEmpty()) l->setObjectName(key);
-    l->setWordWrap(lines != 1);
-    if (lines > 1) l->setMaximumHeight(l->fontMetrics().lineSpacing() * lines + 2);
-    if (colour) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, *colour);
-        l->setPalette(p);
-    }
-    return l;
-}
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
+using admin_ugc_view_kit::toneOf;
+using admin_ugc_view_kit::faint;
+using admin_ugc_view_kit::text;
+using admin_ugc_view_kit::clear;
 
 QWidget* spacer(int height) {
     auto* w = new QWidget;

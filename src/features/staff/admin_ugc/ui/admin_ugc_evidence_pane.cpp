@@ -2,6 +2,7 @@
 
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
+#include "features/staff/admin_ugc/ui/admin_ugc_view_kit.h"
 #include "models/staff/admin/admin_ugc_rules.h"
 #include "page_parts/staff/kit/ui/admin_card.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
@@ -27,11 +28,8 @@ namespace zk {
 
 namespace admin_ugc_evidence_pane_detail {
 
-QColor faint(const ThemeColor& tc) {
-    QColor c = tc.primary();
-    c.setAlpha(tc.isDark() ? 200 : 160);
-    return c;
-}
+using admin_ugc_view_kit::faint;
+using admin_ugc_view_kit::clear;
 
 // Server and user texts are plain text, never markup.
 QLabel* text(const QString& value, qreal points, bool wrap = false, std::optional<QColor> colour = std::nullopt,
@@ -99,16 +97,6 @@ QWidget* notice(AppIcon icon, const QString& message, const QString& key, bool w
     args.warn = warn;
     args.valueKey = key;
     return new AppNotice(std::move(args));
-}
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QString noText(const QString& content) { return content.isEmpty() ? zk::tr(QStringLiteral("ugc_no_text")) : content; }
