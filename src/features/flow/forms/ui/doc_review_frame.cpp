@@ -80,4 +80,17 @@ void fillDocReviewBody(QVBoxLayout* col, const DocReviewKeys& keys, const DocRev
     col->addStretch(1);
 }
 
+QVBoxLayout* renewDocReviewBody(QWidget* owner, QVBoxLayout* column, QWidget*& body) {
+    if (body) {
+        body->hide();
+        body->deleteLater();
+    }
+    body = new QWidget(owner);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    column->addWidget(body);
+    return col;
+}
+
 }  // namespace zk

@@ -48,6 +48,21 @@ std::optional<FlowApproveGate> docReviewGate(ReviewGate g, const DocReviewKeys& 
 // Hands gate to the host after the current frame, while owner lives.
 void postDocReviewGate(QWidget* owner, FlowDetailHost& host, std::optional<FlowApproveGate> gate);
 
+// The review's body made anew at the foot of column (the old one goes later); gives its column.
+QVBoxLayout* renewDocReviewBody(QWidget* owner, QVBoxLayout* column, QWidget*& body);
+
+// The body's state as the review's model holds it.
+template <typename Model>
+DocReviewBodyState docReviewBodyState(const Model& m) {
+    DocReviewBodyState state;
+    state.open = m.open();
+    state.loading = m.loading();
+    state.failed = m.errorText() || !m.detail();
+    state.error = m.error();
+    state.errorText = m.errorText();
+    return state;
+}
+
 // Fills col: the closed notice alone; else the watch notice above the spinner,
 // the load failure with its retry, or content().
 void fillDocReviewBody(QVBoxLayout* col, const DocReviewKeys& keys, const DocReviewBodyState& state,

@@ -17,7 +17,6 @@
 #include "widgets/ui/app_notice.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -99,50 +98,22 @@ EntityReviewView::EntityReviewView(EntityReviewModel* model, FlowDetailHost& hos
 
 EntityReviewView::~EntityReviewView() {
     // The tiles go with the view and zero their buffers; the secure mode ends after them.
-    for (Tile& t : m_tiles) delete t.image.data();
     m_tiles.clear();
     if (m_release) m_release();
 }
 
-ShopPrivateImage* EntityReviewView::tile(const QString& slot) const { return m_tiles.value(slot).image.data(); }
+ShopPrivateImage* EntityReviewView::tile(const QString& slot) const { return m_tiles.at(slot); }
 
 void EntityReviewView::gate() {
     postDocReviewGate(this, m_host, docReviewGate(m_model->gate(), entity_review_view_detail::keys(), entityApproveGateWait()));
 }
 
 void EntityReviewView::rebuild() {
-    // A tile stays while its document is fetched with the same token; any other goes now, wiping its bytes.
-    for (auto it = m_tiles.begin(); it != m_tiles.end();) {
-        const std::optional<EntityReviewModel::Image> img = m_model->image(it.key());
-        const bool keep = it->image && img && it->serial == img->serial &&
-                          (img->state == ReviewImageState::Loading || img->state == ReviewImageState::Shown);
-        if (!keep) {
-            delete it->image.data();
-            it = m_tiles.erase(it);
-            continue;
-        }
-        it->image->setParent(this);
-        it->image->hide();
-        ++it;
-    }
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = new QWidget(this);
-    auto* col = new QVBoxLayout(m_body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-    m_column->addWidget(m_body);
-    DocReviewBodyState state;
-    state.open = m_model->open();
-    state.loading = m_model->loading();
-    state.failed = m_model->errorText() || !m_model->detail();
-    state.error = m_model->error();
-    state.errorText = m_model->errorText();
+    m_tiles.keep(this, [this](const QString& slot) { return m_model->image(slot); });
+    QVBoxLayout* col = renewDocReviewBody(this, m_column, m_body);
     QPointer<EntityReviewModel> m(m_model);
     fillDocReviewBody(
-        col, entity_review_view_detail::keys(), state,
+        col, entity_review_view_detail::keys(), docReviewBodyState(*m_model),
         [m] {
             if (m) m->retry();
         },
@@ -234,33 +205,16 @@ QWidget* EntityReviewView::document(const QString& slot) {
         col->addWidget(new AppLoadFailState(std::move(a)));
         return cell;
     }
-    Tile& t = m_tiles[slot];
-    if (!t.image) {
-        ShopPrivateImageArgs a;
-        a.loader = m_model->loader(slot);
-        a.size = d::kDocWidth;
-        a.height = static_cast<int>(d::kDocWidth / d::kDocRatio);
-        a.fit = true;
-        a.label = label;
-        a.keyPrefix = QStringLiteral("entity");
-        const quint64 serial = img->serial;
-        QPointer<EntityReviewModel> m(m_model);
-        a.onShown = [m, slot, serial] {
-            if (m) m->imageShown(slot, serial);
-        };
-        // After the current call: a loader may fail before its tile is in place.
-        a.onFailed = [m, slot, serial] {
-            QTimer::singleShot(0, m.data(), [m, slot, serial] {
-                if (m) m->imageFailed(slot, serial);
-            });
-        };
-        t.image = new ShopPrivateImage(std::move(a), this);
-        t.image->setObjectName(QStringLiteral("entity_img_") + slot);
-        t.image->setAccessibleName(zk::tr(QStringLiteral("entity_view_photo")));
-        t.serial = img->serial;
-    }
-    col->addWidget(t.image, 0, Qt::AlignLeft);
-    t.image->show();
+    ShopPrivateImageArgs a;
+    a.size = d::kDocWidth;
+    a.height = static_cast<int>(d::kDocWidth / d::kDocRatio);
+    a.fit = true;
+    a.label = label;
+    a.keyPrefix = QStringLiteral("entity");
+    ShopPrivateImage* image = m_tiles.tile(this, m_model, slot, *img, std::move(a), QStringLiteral("entity_img_") + slot,
+                                           zk::tr(QStringLiteral("entity_view_photo")));
+    col->addWidget(image, 0, Qt::AlignLeft);
+    image->show();
     return cell;
 }
 

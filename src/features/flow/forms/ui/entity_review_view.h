@@ -13,6 +13,7 @@
 // "entity_img_failed_<slot>", "entity_img_retry_<slot>", "entity_viewer".
 #pragma once
 
+#include "features/flow/forms/ui/doc_review_tiles.h"
 #include "features/flow/forms/entity_review_model.h"
 #include "features/flow/forms/flow_form_ports.h"
 
@@ -53,11 +54,7 @@ private:
     std::function<void()> m_release;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
-    struct Tile {
-        quint64 serial = 0;
-        QPointer<ShopPrivateImage> image;
-    };
-    QMap<QString, Tile> m_tiles;
+    DocReviewTiles<QString> m_tiles;
 };
 
 }  // namespace zk

@@ -64,50 +64,22 @@ KycReviewView::KycReviewView(KycReviewModel* model, FlowDetailHost& host, const 
 
 KycReviewView::~KycReviewView() {
     // The tiles go with the view and zero their buffers; the secure mode ends after them.
-    for (Tile& t : m_tiles) delete t.image.data();
     m_tiles.clear();
     if (m_release) m_release();
 }
 
-ShopPrivateImage* KycReviewView::tile(KycFileSlot slot) const { return m_tiles.value(slot).image.data(); }
+ShopPrivateImage* KycReviewView::tile(KycFileSlot slot) const { return m_tiles.at(slot); }
 
 void KycReviewView::gate() {
     postDocReviewGate(this, m_host, docReviewGate(m_model->gate(), kyc_review_view_detail::keys(), kycApproveGateWait()));
 }
 
 void KycReviewView::rebuild() {
-    // A tile stays while its photo is fetched with the same token; any other goes now, wiping its bytes.
-    for (KycFileSlot slot : kKycFileSlots) {
-        const KycReviewModel::Image img = m_model->image(slot);
-        Tile& t = m_tiles[slot];
-        const bool keep = t.image && t.serial == img.serial &&
-                          (img.state == ReviewImageState::Loading || img.state == ReviewImageState::Shown);
-        if (!keep) {
-            delete t.image.data();
-            t = Tile{};
-        } else {
-            t.image->setParent(this);
-            t.image->hide();
-        }
-    }
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = new QWidget(this);
-    auto* col = new QVBoxLayout(m_body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-    m_column->addWidget(m_body);
-    DocReviewBodyState state;
-    state.open = m_model->open();
-    state.loading = m_model->loading();
-    state.failed = m_model->errorText() || !m_model->detail();
-    state.error = m_model->error();
-    state.errorText = m_model->errorText();
+    m_tiles.keep(this, [this](KycFileSlot slot) { return std::optional<ReviewImage>(m_model->image(slot)); });
+    QVBoxLayout* col = renewDocReviewBody(this, m_column, m_body);
     QPointer<KycReviewModel> m(m_model);
     fillDocReviewBody(
-        col, kyc_review_view_detail::keys(), state,
+        col, kyc_review_view_detail::keys(), docReviewBodyState(*m_model),
         [m] {
             if (m) m->retry();
         },
@@ -184,30 +156,16 @@ QWidget* KycReviewView::photo(KycFileSlot slot, const QString& labelKey, double 
         col->addWidget(new AppLoadFailState(std::move(a)));
         return cell;
     }
-    Tile& t = m_tiles[slot];
-    if (!t.image) {
-        ShopPrivateImageArgs a;
-        a.loader = m_model->loader(slot);
-        a.size = d::kPhotoWidth;
-        a.height = static_cast<int>(d::kPhotoWidth / ratio);
-        a.fit = true;
-        a.label = label;
-        a.keyPrefix = QStringLiteral("admin_kyc");
-        const quint64 serial = img.serial;
-        QPointer<KycReviewModel> m(m_model);
-        a.onShown = [m, slot, serial] {
-            if (m) m->imageShown(slot, serial);
-        };
-        a.onFailed = [m, slot, serial] {
-            if (m) m->imageFailed(slot, serial);
-        };
-        t.image = new ShopPrivateImage(std::move(a), this);
-        t.image->setObjectName(QStringLiteral("admin_kyc_img_") + name);
-        t.image->setAccessibleName(zk::tr(QStringLiteral("admin_kyc_view_photo")));
-        t.serial = img.serial;
-    }
-    col->addWidget(t.image, 0, Qt::AlignLeft);
-    t.image->show();
+    ShopPrivateImageArgs a;
+    a.size = d::kPhotoWidth;
+    a.height = static_cast<int>(d::kPhotoWidth / ratio);
+    a.fit = true;
+    a.label = label;
+    a.keyPrefix = QStringLiteral("admin_kyc");
+    ShopPrivateImage* image = m_tiles.tile(this, m_model, slot, img, std::move(a), QStringLiteral("admin_kyc_img_") + name,
+                                           zk::tr(QStringLiteral("admin_kyc_view_photo")));
+    col->addWidget(image, 0, Qt::AlignLeft);
+    image->show();
     return cell;
 }
 

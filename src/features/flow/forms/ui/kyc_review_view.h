@@ -11,6 +11,7 @@
 // "admin_kyc_img_retry_<slot>", "admin_kyc_act_<n>", "admin_kyc_viewer".
 #pragma once
 
+#include "features/flow/forms/ui/doc_review_tiles.h"
 #include "features/flow/forms/flow_form_ports.h"
 #include "features/flow/forms/kyc_review_model.h"
 
@@ -48,11 +49,7 @@ private:
     std::function<void()> m_release;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
-    struct Tile {
-        quint64 serial = 0;
-        QPointer<ShopPrivateImage> image;
-    };
-    QMap<KycFileSlot, Tile> m_tiles;
+    DocReviewTiles<KycFileSlot> m_tiles;
 };
 
 }  // namespace zk

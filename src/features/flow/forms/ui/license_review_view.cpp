@@ -14,7 +14,6 @@
 
 #include <QLabel>
 #include <QSet>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -69,50 +68,22 @@ LicenseReviewView::LicenseReviewView(LicenseReviewModel* model, FlowDetailHost& 
 
 LicenseReviewView::~LicenseReviewView() {
     // The tiles go with the view and zero their buffers; the secure mode ends after them.
-    for (Tile& t : m_tiles) delete t.image.data();
     m_tiles.clear();
     if (m_release) m_release();
 }
 
-ShopPrivateImage* LicenseReviewView::tile(int slot) const { return m_tiles.value(slot).image.data(); }
+ShopPrivateImage* LicenseReviewView::tile(int slot) const { return m_tiles.at(slot); }
 
 void LicenseReviewView::gate() {
     postDocReviewGate(this, m_host, docReviewGate(m_model->gate(), license_review_view_detail::keys(), shopLicenseApproveGateWait()));
 }
 
 void LicenseReviewView::rebuild() {
-    // A tile stays while its image is fetched with the same token; any other goes now, wiping its bytes.
-    for (auto it = m_tiles.begin(); it != m_tiles.end();) {
-        const LicenseReviewModel::Image img = m_model->image(it.key());
-        const bool keep = it->image && it->serial == img.serial &&
-                          (img.state == ReviewImageState::Loading || img.state == ReviewImageState::Shown);
-        if (!keep) {
-            delete it->image.data();
-            it = m_tiles.erase(it);
-            continue;
-        }
-        it->image->setParent(this);
-        it->image->hide();
-        ++it;
-    }
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = new QWidget(this);
-    auto* col = new QVBoxLayout(m_body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-    m_column->addWidget(m_body);
-    DocReviewBodyState state;
-    state.open = m_model->open();
-    state.loading = m_model->loading();
-    state.failed = m_model->errorText() || !m_model->detail();
-    state.error = m_model->error();
-    state.errorText = m_model->errorText();
+    m_tiles.keep(this, [this](int slot) { return std::optional<ReviewImage>(m_model->image(slot)); });
+    QVBoxLayout* col = renewDocReviewBody(this, m_column, m_body);
     QPointer<LicenseReviewModel> m(m_model);
     fillDocReviewBody(
-        col, license_review_view_detail::keys(), state,
+        col, license_review_view_detail::keys(), docReviewBodyState(*m_model),
         [m] {
             if (m) m->retry();
         },
@@ -178,33 +149,16 @@ QWidget* LicenseReviewView::photo(int n, int slot) {
         col->addWidget(new AppLoadFailState(std::move(a)));
         return cell;
     }
-    Tile& t = m_tiles[slot];
-    if (!t.image) {
-        ShopPrivateImageArgs a;
-        a.loader = m_model->loader(slot);
-        a.size = d::kPhotoWidth;
-        a.height = static_cast<int>(d::kPhotoWidth / d::kPhotoRatio);
-        a.fit = true;
-        a.label = caption;
-        a.keyPrefix = QStringLiteral("shoplic");
-        const quint64 serial = img.serial;
-        QPointer<LicenseReviewModel> m(m_model);
-        a.onShown = [m, slot, serial] {
-            if (m) m->imageShown(slot, serial);
-        };
-        // After the current call: a loader may fail before its tile is in place.
-        a.onFailed = [m, slot, serial] {
-            QTimer::singleShot(0, m.data(), [m, slot, serial] {
-                if (m) m->imageFailed(slot, serial);
-            });
-        };
-        t.image = new ShopPrivateImage(std::move(a), this);
-        t.image->setObjectName(QStringLiteral("shoplic_img_") + name);
-        t.image->setAccessibleName(zk::tr(QStringLiteral("shoplic_view_image")));
-        t.serial = img.serial;
-    }
-    col->addWidget(t.image, 0, Qt::AlignLeft);
-    t.image->show();
+    ShopPrivateImageArgs a;
+    a.size = d::kPhotoWidth;
+    a.height = static_cast<int>(d::kPhotoWidth / d::kPhotoRatio);
+    a.fit = true;
+    a.label = caption;
+    a.keyPrefix = QStringLiteral("shoplic");
+    ShopPrivateImage* image = m_tiles.tile(this, m_model, slot, img, std::move(a), QStringLiteral("shoplic_img_") + name,
+                                           zk::tr(QStringLiteral("shoplic_view_image")));
+    col->addWidget(image, 0, Qt::AlignLeft);
+    image->show();
     return cell;
 }
 

@@ -10,6 +10,7 @@
 // "shoplic_img_retry_<slot>", "shoplic_viewer".
 #pragma once
 
+#include "features/flow/forms/ui/doc_review_tiles.h"
 #include "features/flow/forms/flow_form_ports.h"
 #include "features/flow/forms/license_review_model.h"
 
@@ -46,11 +47,7 @@ private:
     std::function<void()> m_release;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
-    struct Tile {
-        quint64 serial = 0;
-        QPointer<ShopPrivateImage> image;
-    };
-    QMap<int, Tile> m_tiles;
+    DocReviewTiles<int> m_tiles;
 };
 
 }  // namespace zk
