@@ -1,6 +1,7 @@
 #include "features/flow/forms/ui/entity_review_view.h"
 
 #include "features/flow/forms/ui/doc_review_frame.h"
+#include "features/flow/forms/ui/doc_review_wiring.h"
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -66,22 +67,12 @@ EntityReviewView::EntityReviewView(EntityReviewModel* model, FlowDetailHost& hos
                                    QWidget* parent)
     : QWidget(parent), m_model(model), m_host(host), m_dicts(dicts) {
     setObjectName(QStringLiteral("entity_review_view"));
-    m_model->setParent(this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 20, 0, 0);
     m_column->setSpacing(0);
-    if (hold) {
-        QPointer<EntityReviewView> self(this);
-        m_release = hold(QStringLiteral("admin_entity_detail"), [self] { return !self.isNull(); });
-    }
-    connect(m_model, &EntityReviewModel::changed, this, [this] {
+    m_release = wireDocReview(this, m_model, host, hold, QStringLiteral("admin_entity_detail"), [this] {
         rebuild();
         gate();
-    });
-    m_model->setReloadInstance([&host] { return host.load(); });
-    QPointer<EntityReviewModel> m(m_model);
-    host.watchActFailures(this, [m](const QString& key) {
-        if (m) m->actFailed(key);
     });
     // Kind and document names appear once "entity_doc" has arrived.
     if (m_dicts && m_model->open()) {

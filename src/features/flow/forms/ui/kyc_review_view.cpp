@@ -1,6 +1,7 @@
 #include "features/flow/forms/ui/kyc_review_view.h"
 
 #include "features/flow/forms/ui/doc_review_frame.h"
+#include "features/flow/forms/ui/doc_review_wiring.h"
 
 #include "core/translator.h"
 #include "features/flow/forms/ui/form_parts.h"
@@ -39,22 +40,12 @@ DocReviewKeys keys() {
 KycReviewView::KycReviewView(KycReviewModel* model, FlowDetailHost& host, const FlowSecureHold& hold, QWidget* parent)
     : QWidget(parent), m_model(model), m_host(host) {
     setObjectName(QStringLiteral("admin_kyc_view"));
-    m_model->setParent(this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 20, 0, 0);
     m_column->setSpacing(0);
-    if (hold) {
-        QPointer<KycReviewView> self(this);
-        m_release = hold(QStringLiteral("admin_kyc_detail"), [self] { return !self.isNull(); });
-    }
-    connect(m_model, &KycReviewModel::changed, this, [this] {
+    m_release = wireDocReview(this, m_model, host, hold, QStringLiteral("admin_kyc_detail"), [this] {
         rebuild();
         gate();
-    });
-    m_model->setReloadInstance([&host] { return host.load(); });
-    QPointer<KycReviewModel> m(m_model);
-    host.watchActFailures(this, [m](const QString& key) {
-        if (m) m->actFailed(key);
     });
     rebuild();
     m_model->start();

@@ -1,6 +1,7 @@
 #include "features/flow/forms/ui/license_review_view.h"
 
 #include "features/flow/forms/ui/doc_review_frame.h"
+#include "features/flow/forms/ui/doc_review_wiring.h"
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -43,22 +44,12 @@ LicenseReviewView::LicenseReviewView(LicenseReviewModel* model, FlowDetailHost& 
                                      QWidget* parent)
     : QWidget(parent), m_model(model), m_host(host) {
     setObjectName(QStringLiteral("shoplic_review_view"));
-    m_model->setParent(this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 20, 0, 0);
     m_column->setSpacing(0);
-    if (hold) {
-        QPointer<LicenseReviewView> self(this);
-        m_release = hold(QStringLiteral("shop_license_review"), [self] { return !self.isNull(); });
-    }
-    connect(m_model, &LicenseReviewModel::changed, this, [this] {
+    m_release = wireDocReview(this, m_model, host, hold, QStringLiteral("shop_license_review"), [this] {
         rebuild();
         gate();
-    });
-    m_model->setReloadInstance([&host] { return host.load(); });
-    QPointer<LicenseReviewModel> m(m_model);
-    host.watchActFailures(this, [m](const QString& key) {
-        if (m) m->actFailed(key);
     });
     rebuild();
     m_model->start();
