@@ -268,7 +268,10 @@ SealedReply ShopMOrderPeer::list(const SealedCall& call, const Standing& s) {
         if (!t.isEmpty()) counts[toStd(t)] = counts[toStd(t)].get<int>() + 1;
         if (tab == QLatin1String("all") || t == tab) seen << &o;
     }
-    std::sort(seen.begin(), seen.end(), [](const d::Order* a, const d::Order* z) { return a->createMs > z->createMs; });
+    // Orders of the same millisecond keep one order from page to page: the later one first.
+    std::sort(seen.begin(), seen.end(), [](const d::Order* a, const d::Order* z) {
+        return a->createMs != z->createMs ? a->createMs > z->createMs : a->orderid.toLongLong() > z->orderid.toLongLong();
+    });
     const int from = std::max(0, int(d::num(b, "cursor")));
     const int size = std::max(1, m_orders->pageSize);
     Json items = Json::array();

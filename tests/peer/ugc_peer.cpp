@@ -511,7 +511,9 @@ SealedReply UgcPeer::list(const Json& body, const QString& sn) {
         if (x->pinned != y->pinned) return x->pinned > y->pinned;
         if ((sort == QLatin1String("hot") || sort == QLatin1String("useful")) && x->likers.size() != y->likers.size())
             return x->likers.size() > y->likers.size();
-        return x->createMs > y->createMs;
+        // Two posts of the same millisecond: the later one first, as by time.
+        if (x->createMs != y->createMs) return x->createMs > y->createMs;
+        return x->postid.toLongLong() > y->postid.toLongLong();
     });
     const int from = ud::offsetOf(ud::text(body, "cursor"));
     const int limit = std::clamp(static_cast<int>(ud::integer(body, "limit", kPageSize)), 1, 50);

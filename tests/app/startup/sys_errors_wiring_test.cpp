@@ -108,10 +108,14 @@ TEST_F(SysErrorsWiringTest, TheAppsOwnErrorShowsAsAnIssueAndIsMarkedFixedForALin
     EXPECT_TRUE(test::spinUntil([&] { return stack->width() > 0 && stack->width() <= logSheet->width(); }, 5000))
         << stack->width() << " > " << logSheet->width();
     shot(QStringLiteral("errors-log-sheet"));
-    shown<QToolButton>(QStringLiteral("app_form_sheet_close"), 5000)->click();
+    auto* close = shown<QToolButton>(QStringLiteral("app_form_sheet_close"), 5000);
+    ASSERT_NE(close, nullptr);
+    close->click();
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("sys_err_log_sheet"), 0); }, 15000));
 
-    shown<QPushButton>(QStringLiteral("sys_err_mark"), 5000)->click();
+    auto* mark = shown<QPushButton>(QStringLiteral("sys_err_mark"), 15000);
+    ASSERT_NE(mark, nullptr);
+    mark->click();
     auto* state = shown<AppSelectField<int>>(QStringLiteral("sys_err_state_field"), 15000);
     ASSERT_NE(state, nullptr);
     state->args().onChanged(2);
@@ -119,8 +123,11 @@ TEST_F(SysErrorsWiringTest, TheAppsOwnErrorShowsAsAnIssueAndIsMarkedFixedForALin
     ASSERT_NE(linuxBuild, nullptr);
     linuxBuild->controller().setText(QStringLiteral("999"));
     shot(QStringLiteral("errors-state-sheet"));
-    shown<QPushButton>(QStringLiteral("sys_err_state_save"), 5000)->click();
+    auto* save = shown<QPushButton>(QStringLiteral("sys_err_state_save"), 5000);
+    ASSERT_NE(save, nullptr);
+    save->click();
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_NE(errors.issue(fp), nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return errors.issue(fp)->state == 2; }, 15000));
     EXPECT_EQ(errors.issue(fp)->fixedBuilds.value(QStringLiteral("linux")), 999);
     EXPECT_EQ(errors.issue(fp)->fixedBuild, 0);

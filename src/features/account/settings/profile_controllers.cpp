@@ -71,10 +71,10 @@ QCoro::Task<> ProfileController::confirmTask() {
     safe.name = name;
     safe.remark = remark;
     safe.setup = safe.setup.copyWith(std::nullopt, !name.isEmpty());
+    m_ctx->auth().profileChanged();
     auto saving = m_ctx->saveSafe();
     co_await saving;
     if (!self) co_return;
-    m_ctx->auth().profileChanged();
     m_ctx->closePage();
 }
 
@@ -132,11 +132,11 @@ QCoro::Task<> AntiPhishController::onFinish(Json) {
     UserSafeStore& safe = m_ctx->safe();
     safe.antiphish = phrase;
     safe.setup = safe.setup.copyWith(!phrase.isEmpty());
+    m_ctx->auth().profileChanged();
     QPointer<AntiPhishController> self(this);
     auto saving = m_ctx->saveSafe();
     co_await saving;
     if (!self) co_return;
-    m_ctx->auth().profileChanged();
     m_ctx->closePage();
 }
 

@@ -353,20 +353,29 @@ QCoro::Task<bool> AuthService::refreshMy() {
     QPointer<AuthService> self(this);
     UserRepository* repo = m_users;
     if (!m_loggedIn.get() || !repo) co_return false;
-    auto call = repo->my();
-    const Reply<AccountRecord> r = co_await call;
-    if (!self || !r.ok()) co_return false;
+    // An edit saved while the read was on its way is newer than the reply: read again (the server
+    // has the edit by then) rather than put the old name back.
+    Reply<AccountRecord> r;
+    for (int tries = 0; tries < 3; ++tries) {
+        const int edits = m_profileEdits;
+        auto call = repo->my();
+        r = co_await call;
+        if (!self || !r.ok()) co_return false;
+        if (m_profileEdits == edits) break;
+        if (tries == 2) co_return false;
+    }
     m_userSafe.updateMy(*r.value);
     m_tierKnown = true;
     recheckHeldStaffRoute();
     auto save = reencryptSafe();
     co_await save;
     if (!self) co_return false;
-    profileChanged();
+    m_profileRevision.set(m_profileRevision.get() + 1);
     co_return true;
 }
 
 int AuthService::profileChanged() {
+    ++m_profileEdits;
     const int previous = m_profileRevision.get();
     m_profileRevision.set(previous + 1);
     return previous;

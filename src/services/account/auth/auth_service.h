@@ -155,6 +155,8 @@ public:
     QCoro::Task<> saveSession();
     QCoro::Task<> finishSetup();
     QCoro::Task<bool> refreshMy();
+    // A local edit of the held profile: call it as soon as the fields change, before the save, so
+    // that a read of the account already on its way does not put the old values back.
     int profileChanged();
 
     // --- ending a session
@@ -197,6 +199,7 @@ private:
     Rx<bool> m_loggedIn{false};
     Rx<bool> m_unlocking{false};
     Rx<int> m_profileRevision{0};
+    int m_profileEdits = 0;
     Rx<qint64> m_setupDeadline{0};
     bool enterSetupIfPending(bool navigate);
     void onSessionActive();

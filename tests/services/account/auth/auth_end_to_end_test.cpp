@@ -154,6 +154,28 @@ TEST_F(AuthEndToEndTest, LoginRestartAndForcedSignOut) {
     EXPECT_TRUE(dev.failures.isEmpty()) << dev.failures.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(AuthEndToEndTest, AProfileEditMadeWhileTheAccountIsReadIsNotUndoneByTheReply) {
+    ASSERT_TRUE(post(QStringLiteral("/open/server-time")).isSuccess());
+    test::await(auth->login(serverLogin(QStringLiteral("10001"))));
+    ASSERT_TRUE(auth->loggedIn().get());
+    // The first read is answered with the name the server held when it came in; the edit is
+    // saved on the server and in the app before that answer arrives.
+    Json held = peer::DefaultEndpoints::profileFor(QStringLiteral("10001"));
+    int reads = 0;
+    peer.onSealed(QStringLiteral("/api/v1/user/my"), [&](const Json&, const peer::PeerSession&) {
+        const Json answer = held;
+        if (++reads == 1) {
+            held["name"] = "Mei Tan";
+            auth->userSafe().name = QStringLiteral("Mei Tan");
+            auth->profileChanged();
+        }
+        return answer;
+    });
+    EXPECT_TRUE(test::await(auth->refreshMy()));
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(auth->userSafe().name, QStringLiteral("Mei Tan"));
+}
+
 TEST_F(AuthEndToEndTest, ExchangeOverTakenByLoginIsStale) {
     kex.setBeforeHs([this] {
         auth->advanceEpoch();
