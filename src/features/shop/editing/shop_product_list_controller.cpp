@@ -170,6 +170,7 @@ void ShopProductListController::setPage(std::optional<ShopProductPage> page, con
         storeBriefs(*added);
     else if (page)
         storeBriefs(*page);
+    if (page) page->prepareForMore();
     m_state.update([&](ShopProductListState& s) {
         s.page = std::move(page);
         s.m_grownFrom = 0;

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace zk {
 
 namespace rd = shop_read;
@@ -163,25 +165,41 @@ ShopProductPage ShopProductPage::append(const ShopProductPage& next) const {
     return out;
 }
 
+std::unique_ptr<ShopProductPage::IdIndex> ShopProductPage::indexOf(const QList<ShopProductBrief>& rows, qsizetype room) {
+    auto index = std::make_unique<IdIndex>();
+    index->ids.reserve(room);
+    for (const ShopProductBrief& b : rows) index->ids.insert(b.productid);
+    index->data = rows.constData();
+    index->size = rows.size();
+    return index;
+}
+
+void ShopProductPage::prepareForMore() {
+    if (next.isEmpty()) return;
+    const qsizetype n = items.size();
+    const qsizetype room = n + std::max<qsizetype>(n / 2, 50);
+    if (items.capacity() < room || !items.isDetached()) items.reserve(room);
+    m_ids.index = indexOf(items, room);
+}
+
 void ShopProductPage::extend(const ShopProductPage& next) {
     QList<ShopProductBrief> rows = std::move(items);
-    // The listed rows are looked up in the next page's few ids, not the other way round:
-    // no set of every listed id is built for each page.
-    QSet<QString> fresh;
-    fresh.reserve(next.items.size());
-    for (const ShopProductBrief& b : next.items) fresh.insert(b.productid);
-    QSet<QString> listed;
-    for (const ShopProductBrief& b : rows)
-        if (fresh.contains(b.productid)) listed.insert(b.productid);
+    // The index made for these rows by the last page, or a new one.
+    std::unique_ptr<IdIndex> index = std::move(m_ids.index);
+    if (!index || index->data != rows.constData() || index->size != rows.size())
+        index = indexOf(rows, rows.size() + next.items.size());
     // No reserve to the exact size: that moves every listed row on each page,
     // where appending grows the list by half its size when it is full.
     for (const ShopProductBrief& b : next.items) {
-        if (listed.contains(b.productid)) continue;
-        listed.insert(b.productid);
+        if (index->ids.contains(b.productid)) continue;
+        index->ids.insert(b.productid);
         rows.append(b);
     }
     *this = next;
     items = std::move(rows);
+    index->data = items.constData();
+    index->size = items.size();
+    m_ids.index = std::move(index);
 }
 
 }  // namespace zk

@@ -12,9 +12,11 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -105,6 +107,13 @@ struct ShopProductBrief {
     bool partialHold() const { return hold == 0 && !holdLocs.isEmpty(); }
 };
 
+}  // namespace zk
+
+// A list of 10,000 products grows by moving its bytes, not each product's strings one by one.
+Q_DECLARE_TYPEINFO(zk::ShopProductBrief, Q_RELOCATABLE_TYPE);
+
+namespace zk {
+
 struct ShopProductPage {
     QList<ShopProductBrief> items;
     QString next;
@@ -120,6 +129,33 @@ struct ShopProductPage {
     ShopProductPage append(const ShopProductPage& next) const;
     // The same in place: the rows listed are kept, not copied.
     void extend(const ShopProductPage& next);
+    // While more pages remain: room for half as many rows again (a page at least) and the index
+    // of the ids listed, so that the first "more" after a long list is loaded neither moves nor
+    // reads every row it holds.
+    void prepareForMore();
+
+private:
+    // The ids of items as last extended, so the next page is checked against them without
+    // reading every row again. Trusted only while items is still the list it was made for;
+    // a copy of the page starts without one (it may be given other items).
+    struct IdIndex {
+        QSet<QString> ids;
+        const ShopProductBrief* data = nullptr;
+        qsizetype size = -1;
+    };
+    struct MovedIndex {
+        std::unique_ptr<IdIndex> index;
+        MovedIndex() = default;
+        MovedIndex(const MovedIndex&) {}
+        MovedIndex(MovedIndex&&) noexcept = default;
+        MovedIndex& operator=(const MovedIndex&) {
+            index.reset();
+            return *this;
+        }
+        MovedIndex& operator=(MovedIndex&&) noexcept = default;
+    };
+    static std::unique_ptr<IdIndex> indexOf(const QList<ShopProductBrief>& rows, qsizetype room);
+    MovedIndex m_ids;
 };
 
 }  // namespace zk

@@ -33,3 +33,6 @@ struct ShopMedia {
 };
 
 }  // namespace zk
+
+// Only Qt strings and plain values: a list of them grows by moving its bytes.
+Q_DECLARE_TYPEINFO(zk::ShopMedia, Q_RELOCATABLE_TYPE);

@@ -81,4 +81,34 @@ TEST(ShopDetailTest, ProductPagesCountAndAppendWithoutRepeats) {
     EXPECT_TRUE(ShopProductBrief::fromJson(Json{{"hold", 0}, {"hold_locs", {"3"}}}).partialHold());
 }
 
+// Pages appended in place check their ids against the rows listed at the time: also after the list
+// was prepared for more, and after a copy of the page was given other rows.
+TEST(ShopDetailTest, PagesExtendedInPlaceSkipOnlyTheIdsListedNow) {
+    const auto page = [](std::initializer_list<const char*> ids, const char* next) {
+        Json items = Json::array();
+        for (const char* id : ids) items.push_back(Json{{"productid", id}});
+        return ShopProductPage::fromJson(Json{{"items", items}, {"next", next}});
+    };
+    const auto idsOf = [](const ShopProductPage& p) {
+        QStringList out;
+        for (const ShopProductBrief& b : p.items) out << b.productid;
+        return out;
+    };
+    ShopProductPage list = page({"1", "2", "3"}, "c1");
+    list.prepareForMore();
+    list.extend(page({"3", "4"}, "c2"));
+    list.extend(page({"4", "5", "1"}, "c3"));
+    EXPECT_EQ(idsOf(list), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(list.next, "c3");
+
+    // Rows taken out of a copy: what was taken out may come again with the next page.
+    ShopProductPage fewer = list;
+    fewer.items.removeIf([](const ShopProductBrief& b) { return b.productid == "2" || b.productid == "5"; });
+    fewer.extend(page({"5", "2", "6"}, ""));
+    EXPECT_EQ(idsOf(fewer), (QStringList{"1", "3", "4", "5", "2", "6"}));
+    // The page it was copied from keeps its own.
+    list.extend(page({"5", "6"}, ""));
+    EXPECT_EQ(idsOf(list), (QStringList{"1", "2", "3", "4", "5", "6"}));
+}
+
 }  // namespace zk::test

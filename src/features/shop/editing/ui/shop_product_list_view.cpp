@@ -186,12 +186,17 @@ void ShopProductListView::syncBar() {
     // The ids follow the page: a load's start or end alone leaves them.
     if (s.m_serial != m_idsSerial || !s.page) {
         m_idsSerial = s.page ? s.m_serial : 0;
-        QStringList ids;
-        if (s.page) {
-            ids.reserve(s.page->items.size());
-            for (const ShopProductBrief& p : s.page->items) ids << p.productid;
-        }
-        m_select->setPageIds(ids);
+        // Read when "select all" is tapped: a list of 10,000 is not copied for each page appended.
+        m_select->setPageIdsSource(
+            [this] {
+                QStringList ids;
+                if (const auto& page = m_c.state().get().page) {
+                    ids.reserve(page->items.size());
+                    for (const ShopProductBrief& p : page->items) ids << p.productid;
+                }
+                return ids;
+            },
+            s.page && !s.page->items.isEmpty());
     }
     const bool offShown =
         m_c.mayEdit() && !s.featureOff && !m_c.canSort() && s.page && !s.page->items.isEmpty() && !s.batching;
@@ -298,7 +303,8 @@ QWidget* ShopProductListView::body() {
     m_heights = std::make_shared<AppLazyHeights>();
     QList<QWidget*> built;
     built.reserve(s.page->items.size());
-    m_drawn.reserve(s.page->items.size());
+    // As much room as the page keeps for the pages to come.
+    m_drawn.reserve(s.page->items.capacity());
     for (const ShopProductBrief& p : s.page->items) {
         built << lazyRow(p);
         m_drawn << drawnOf(p);

@@ -37,6 +37,19 @@ class AppRowColumn;
 struct AppLazyHeights;
 class ShopSelectAction;
 
+// What a row of the list shows: its product and marks.
+struct ShopProductDrawn {
+    ShopProductBrief product;
+    QString fail;
+    bool pending = false;
+};
+
+}  // namespace zk
+
+Q_DECLARE_TYPEINFO(zk::ShopProductDrawn, Q_RELOCATABLE_TYPE);
+
+namespace zk {
+
 struct ShopProductListViewParts {
     // The row's 48 by 48 thumbnail.
     std::function<QWidget*(const ShopProductBrief& product, const QString& merchantid, QWidget* parent)> thumb;
@@ -67,11 +80,7 @@ private:
     void refreshBottom();
     QString drawKey() const;
     // What a drawn row shows: the product with its batch reason and review mark.
-    struct Drawn {
-        ShopProductBrief product;
-        QString fail;
-        bool pending = false;
-    };
+    using Drawn = ShopProductDrawn;
     Drawn drawnOf(const ShopProductBrief& product) const;
     bool sameRow(const Drawn& drawn, const ShopProductBrief& product) const;
 

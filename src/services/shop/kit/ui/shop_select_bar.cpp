@@ -30,12 +30,12 @@ int screenShare(double share) {
 ShopSelectAction::ShopSelectAction(ShopListSelect* select, QString keyPrefix, QStringList pageIds, bool enabled,
                                    QWidget* parent)
     : QPushButton(parent), m_select(select), m_keyPrefix(std::move(keyPrefix)), m_pageIds(std::move(pageIds)),
-      m_enabledOff(enabled) {
+      m_anyIds(!m_pageIds.isEmpty()), m_enabledOff(enabled) {
     setProperty("variant", QStringLiteral("text"));
     setMaximumWidth(shop_select_bar_detail::screenShare(0.3));
     connect(this, &QPushButton::clicked, this, [this] {
         if (m_select->on())
-            m_select->selectAll(m_pageIds);
+            m_select->selectAll(m_pageIdsOf ? m_pageIdsOf() : m_pageIds);
         else
             m_select->enter();
     });
@@ -44,6 +44,15 @@ ShopSelectAction::ShopSelectAction(ShopListSelect* select, QString keyPrefix, QS
 
 void ShopSelectAction::setPageIds(QStringList ids) {
     m_pageIds = std::move(ids);
+    m_pageIdsOf = nullptr;
+    m_anyIds = !m_pageIds.isEmpty();
+    refresh();
+}
+
+void ShopSelectAction::setPageIdsSource(std::function<QStringList()> ids, bool any) {
+    m_pageIds.clear();
+    m_pageIdsOf = std::move(ids);
+    m_anyIds = any;
     refresh();
 }
 
@@ -59,7 +68,7 @@ void ShopSelectAction::refresh() {
     setAccessibleName(full);
     // One line: a long translation is cut rather than widening the bar.
     setText(fontMetrics().elidedText(full, Qt::ElideRight, maximumWidth() - 16));
-    setEnabled(on ? !m_pageIds.isEmpty() && !m_select->locked() : m_enabledOff);
+    setEnabled(on ? m_anyIds && !m_select->locked() : m_enabledOff);
 }
 
 ShopSelectBottom::ShopSelectBottom(ShopListSelect* select, std::function<QString(int n)> label, QString keyPrefix,

@@ -32,6 +32,8 @@ public:
     ShopSelectAction(ShopListSelect* select, QString keyPrefix, QStringList pageIds, bool enabled = true,
                      QWidget* parent = nullptr);
     void setPageIds(QStringList ids);
+    // For a long list: the ids are read when "select all" is tapped, not each time the page grows.
+    void setPageIdsSource(std::function<QStringList()> ids, bool any);
     void setEnabledWhenOff(bool enabled);
 
 private:
@@ -39,6 +41,8 @@ private:
     ShopListSelect* m_select;
     QString m_keyPrefix;
     QStringList m_pageIds;
+    std::function<QStringList()> m_pageIdsOf;
+    bool m_anyIds = false;
     bool m_enabledOff;
 };
 
