@@ -115,18 +115,6 @@ Json media(const QString& key) {
     return Json{{"k", toStd(key)}, {"t", 1}, {"th", ""}, {"w", 800}, {"h", 800}};
 }
 
-// Every storage key ("k" and "th") anywhere in a value.
-void keysIn(const Json& value, QSet<QString>& out) {
-    if (value.is_object()) {
-        for (const auto& [k, v] : value.items()) {
-            if ((k == "k" || k == "th") && v.is_string() && !v.get<std::string>().empty())
-                out.insert(QString::fromStdString(v.get<std::string>()));
-            keysIn(v, out);
-        }
-    } else if (value.is_array()) {
-        for (const Json& v : value) keysIn(v, out);
-    }
-}
 
 QList<qsizetype> pageRange(qsizetype total, qsizetype offset, qsizetype limit) {
     QList<qsizetype> out;
@@ -812,10 +800,10 @@ QSet<QString> CatalogPeer::signable(const QString& merchantid, const QString& ca
     // A listed entry's pictures, and what the store itself submitted under that id.
     if (const Entry* e = entry(catalogid); e && e->listed) {
         for (const QString& k : e->pictures) out.insert(k);
-        d::keysIn(e->desc, out);
+        shopMediaKeysIn(e->desc, out);
     }
     for (const Submission& s : std::as_const(m_submissions))
-        if (s.catalogid == catalogid && s.merchantid == merchantid) d::keysIn(s.item, out);
+        if (s.catalogid == catalogid && s.merchantid == merchantid) shopMediaKeysIn(s.item, out);
     return out;
 }
 

@@ -70,18 +70,6 @@ bool holds(const Json& labels, const QString& keyword) {
     return false;
 }
 
-// Every storage key ("k" and "th") anywhere in a value.
-void keysIn(const Json& value, QSet<QString>& out) {
-    if (value.is_object()) {
-        for (const auto& [k, v] : value.items()) {
-            if ((k == "k" || k == "th") && v.is_string() && !v.get<std::string>().empty())
-                out.insert(QString::fromStdString(v.get<std::string>()));
-            keysIn(v, out);
-        }
-    } else if (value.is_array()) {
-        for (const Json& v : value) keysIn(v, out);
-    }
-}
 
 Json media(const QString& key) { return Json{{"k", toStd(key)}, {"t", 1}, {"th", ""}, {"w", 800}, {"h", 800}}; }
 
@@ -347,7 +335,7 @@ SealedReply ShopLibraryAdminPeer::save(const Json& body) {
     if (m_files) {
         QSet<QString> held;
         if (!fresh) {
-            d::keysIn(docOf(id), held);
+            shopMediaKeysIn(docOf(id), held);
             if (const CatalogPeer::Entry* e = m_catalog->entry(id))
                 for (const QString& k : e->pictures) held.insert(k);
         }
@@ -386,7 +374,7 @@ void ShopLibraryAdminPeer::takeUploads(const Json& doc) {
     // The server made each upload's content key, so it opens the committed object and
     // moves the picture into the shop's media, where every signature of the key serves it.
     QSet<QString> keys;
-    d::keysIn(doc, keys);
+    shopMediaKeysIn(doc, keys);
     for (const QString& k : std::as_const(keys)) {
         if (!platformUpload(k)) continue;
         if (const std::optional<QByteArray> bytes = m_files->contentOf(k)) m_media->store().putObject(k, *bytes);
@@ -450,7 +438,7 @@ SealedReply ShopLibraryAdminPeer::sign(const Json& body) {
     const QString id = d::text(body, "catalogid");
     if (!exists(id)) return d::failure(QStringLiteral("shop.not_found"), QStringLiteral("no such entry"));
     QSet<QString> owned;
-    d::keysIn(docOf(id), owned);
+    shopMediaKeysIn(docOf(id), owned);
     if (const CatalogPeer::Entry* e = m_catalog->entry(id))
         for (const QString& k : e->pictures) owned.insert(k);
     Json items = Json::array();

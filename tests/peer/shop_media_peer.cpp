@@ -167,4 +167,16 @@ SealedReply ShopMediaPeer::signCatalog(const SealedCall& call) {
     return SealedReply::success(Json{{"items", std::move(items)}});
 }
 
+void shopMediaKeysIn(const Json& value, QSet<QString>& out) {
+    if (value.is_object()) {
+        for (const auto& [k, v] : value.items()) {
+            if ((k == "k" || k == "th") && v.is_string() && !v.get<std::string>().empty())
+                out.insert(QString::fromStdString(v.get<std::string>()));
+            shopMediaKeysIn(v, out);
+        }
+    } else if (value.is_array()) {
+        for (const Json& v : value) shopMediaKeysIn(v, out);
+    }
+}
+
 }  // namespace zk::peer

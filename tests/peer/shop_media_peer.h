@@ -70,4 +70,8 @@ private:
     QStringList m_signed;
 };
 
+// Every storage key ("k" and "th") anywhere in a value: the pictures a
+// document names.
+void shopMediaKeysIn(const Json& value, QSet<QString>& out);
+
 }  // namespace zk::peer

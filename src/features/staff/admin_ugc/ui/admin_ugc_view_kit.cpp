@@ -2,6 +2,7 @@
 
 #include "themes/theme_color.h"
 #include "themes/themes.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QLabel>
@@ -47,14 +48,6 @@ QLabel* plainLabel(const QString& value, qreal points, const TextLook& look) {
     return l;
 }
 
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
+void clear(QLayout* layout) { clearLayoutLater(layout); }
 
 }  // namespace zk::admin_ugc_view_kit
