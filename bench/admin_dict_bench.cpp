@@ -71,5 +71,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     std::printf("2,000 nodes: rows worst %.2f ms, flag changes worst %.2f ms, together %.2f ms (goal 16 ms)\n", worstRowsMs,
                 worstChangesMs, worstRowsMs + worstChangesMs);
+    // The goal holds for a rebuild, which does both: with either filtered out there is nothing to judge.
+    if (worstRowsMs > 0 && worstChangesMs > 0)
+        std::printf("  %-36s %8.3f ms  (goal <= 16 ms)  %s\n", "a rebuild's rows and flag changes", worstRowsMs + worstChangesMs,
+                    worstRowsMs + worstChangesMs <= 16.0 ? "met" : "MISSED");
+    else
+        std::printf("  %-36s not run\n", "a rebuild's rows and flag changes");
     return worstRowsMs + worstChangesMs <= 16.0 ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 // taskset -c 0,1); the goal is printed after the run.
 #include "models/money/balance/balance_records.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,7 +24,9 @@ zk::Json page() {
                               {"caps", {{"transfer", {{"ok", true}, {"reason", ""}}}, {"receive", {{"ok", false}, {"reason", "paused"}}}}}});
     Json items = Json::array();
     for (int i = 0; i < 1000; ++i) {
-        const std::string amount = std::string(1, char('1' + i % 9)) + std::string(size_t(10 + i % 28), '7');
+        // Appended, not added: GCC 12 warns falsely (-Wrestrict) on adding two temporaries.
+        std::string amount(1, char('1' + i % 9));
+        amount.append(size_t(10 + i % 28), '7');
         items.push_back(Json{{"entryid", std::to_string(1000000 + i)}, {"txnid", std::to_string(2000000 + i)},
                              {"asset", codes[i % 5]}, {"type", 3}, {"step", i % 50 == 0 ? 41 : 0},
                              {"delta", (i % 2 ? "-" : "") + amount}, {"avail_after", amount},
@@ -45,9 +49,9 @@ void readEntriesPage(benchmark::State& state) {
 BENCHMARK(readEntriesPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("goal: readEntriesPage under 16 ms\n");
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        std::printf("goal: readEntriesPage under 16 ms\n");
+        reporter.limit("an entries page of 1,000 read", "readEntriesPage", 16);
+    });
 }

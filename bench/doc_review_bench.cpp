@@ -7,6 +7,8 @@
 #include "repositories/staff/admin/admin_entity_api.h"
 #include "services/flow/engine/flow_registries.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -69,10 +71,10 @@ BENCHMARK(buildEntityReview)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("anchor: the entity review, six documents, built and laid out at 390 px\n");
-    std::printf("goal: buildEntityReview within 16 ms\n");
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        std::printf("anchor: the entity review, six documents, built and laid out at 390 px\n");
+        std::printf("goal: buildEntityReview within 16 ms\n");
+        reporter.limit("entity review, six documents", "buildEntityReview", 16);
+    });
 }

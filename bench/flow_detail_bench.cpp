@@ -9,6 +9,8 @@
 #include "repositories/flow/common/flow_repository.h"
 #include "services/flow/engine/flow_registries.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,7 +25,10 @@ zk::Json instance() {
     zk::Json nodes = zk::Json::array();
     for (int i = 0; i < 20; ++i) {
         const bool last = i == 19;
-        nodes.push_back(zk::Json{{"key", last ? "compliance" : "n" + std::to_string(i)},
+        // Appended, not added: GCC 12 warns falsely (-Wrestrict) on "n" + a temporary.
+        std::string key = last ? "compliance" : "n";
+        if (!last) key += std::to_string(i);
+        nodes.push_back(zk::Json{{"key", key},
                                  {"name", "Node " + std::to_string(i + 1)},
                                  {"roleid", last ? 1 : 10},
                                  {"rolename", last ? "Super admin" : "Operations staff"},
@@ -91,8 +96,8 @@ BENCHMARK(BM_InstancePageBuilt)->Unit(benchmark::kMillisecond)->Repetitions(5);
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("goal: the instance page of 20 nodes and 300 steps built and laid out within 16 ms\n");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        reporter.limit("instance page, 20 nodes, 300 steps", "BM_InstancePageBuilt", 16);
+    });
 }

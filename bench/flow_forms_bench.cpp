@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -60,9 +62,10 @@ BENCHMARK(buildOrderView)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("goals: parseOrderLines under 5 ms, buildOrderView within 16 ms\n");
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        std::printf("goals: parseOrderLines under 5 ms, buildOrderView within 16 ms\n");
+        reporter.limit("1,000 order lines parsed", "parseOrderLines", 5);
+        reporter.limit("1,000-item order's view built", "buildOrderView", 16);
+    });
 }

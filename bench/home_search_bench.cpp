@@ -15,6 +15,8 @@
 #include "features/home/pages/ui/home_search_view.h"
 #include "services/home/apps/apps_service.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -229,8 +231,14 @@ int main(int argc, char** argv) {
                 "       change_applied CPU (the drawing thread's share) <= 16 ms at 100,010;\n"
                 "       BM_KeystrokeWithView (search, results view, one frame) <= 16 ms at 100,010\n"
                 "anchor: BM_BareScan, the lowered names scanned once\n");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        reporter.limit("keystroke, 2,010 items", "BM_KeystrokeSearch/keystroke:0/categories:40/items:50", 1);
+        reporter.limit("keystroke, 100,010 items", "BM_KeystrokeSearch/keystroke:0/categories:40/items:2500", 16);
+        reporter.limit("first after a change, 2,010 items", "BM_KeystrokeSearch/first_after_change:1/categories:40/items:50", 1);
+        reporter.limit("first after a change, 100,010 items", "BM_KeystrokeSearch/first_after_change:1/categories:40/items:2500",
+                       16);
+        reporter.limit("change applied, 100,010 items", "BM_KeystrokeSearch/change_applied:2/categories:40/items:2500", 16);
+        reporter.limit("keystroke with view, 100,010 items", "BM_KeystrokeWithView/categories:40/items:2500", 16);
+    });
 }

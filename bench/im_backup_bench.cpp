@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
                 static_cast<long long>(data.messageCount()), static_cast<long long>(file.size()),
                 static_cast<long long>(packMs), static_cast<long long>(unpackMs),
                 static_cast<long long>(packMs + unpackMs));
+    std::printf("  %-36s %8lld ms  (goal < 1000 ms)  %s\n", "pack + unpack, 10,000 messages",
+                static_cast<long long>(packMs + unpackMs), packMs + unpackMs < 1000 ? "met" : "MISSED");
 
     // A 1 ms timer ticks while Argon2id runs; the widest gap between ticks is the stall.
     qint64 worst = 0;
@@ -79,5 +81,7 @@ int main(int argc, char** argv) {
     if (!done) app.exec();
     std::printf("Argon2id %lld ms; widest event-loop gap %lld ms (goal <= 16 ms)\n", static_cast<long long>(deriveMs),
                 static_cast<long long>(worst));
+    std::printf("  %-36s %8lld ms  (goal <= 16 ms)  %s\n", "widest gap while Argon2id runs", static_cast<long long>(worst),
+                worst <= 16 ? "met" : "MISSED");
     return (packMs + unpackMs < 1000 && worst <= 16) ? 0 : 2;
 }

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -65,8 +67,9 @@ BENCHMARK(previewDecode)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("goal: a 2 MiB photo decoded within the 1600-pixel cap under 40 ms\n");
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        std::printf("goal: a 2 MiB photo decoded within the 1600-pixel cap under 40 ms\n");
+        reporter.limit("2 MiB photo at the 1600 cap", "previewDecode", 40);
+    });
 }

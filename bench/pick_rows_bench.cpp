@@ -4,6 +4,8 @@
 #include "widgets/app_select_option.h"
 #include "widgets/app_select_pick_controller.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -74,9 +76,10 @@ BENCHMARK(BM_PickControllerKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        reporter.limit("rows for one letter, 5,000 leaves", "BM_PickRowsOneLetter", 4);
+        reporter.limit("keystroke, single choice", "BM_PickControllerKeystroke/0", 4);
+        reporter.limit("keystroke, three pinned choices", "BM_PickControllerKeystroke/1", 4);
+    });
 }

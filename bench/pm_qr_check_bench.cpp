@@ -4,6 +4,8 @@
 // Goal: under 1 ms each on two cores (run it under taskset -c 0,1).
 #include "services/money/balance/pm_qr_checks.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -52,8 +54,10 @@ BENCHMARK(emvcoCheck)->Unit(benchmark::kMicrosecond);
 BENCHMARK(webCheck)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("goal: each check under 1000 us\n");
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        std::printf("goal: each check under 1000 us\n");
+        reporter.limit("EMVCo code of 512 characters", "emvcoCheck", 1);
+        reporter.limit("web code of 1,024 code points", "webCheck", 1);
+    });
 }

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <qrencode.h>
 
@@ -56,9 +58,10 @@ BENCHMARK(BM_DecodeFrameWithoutCode)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("goal: each frame under 100 ms on two cores\n");
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        std::printf("goal: each frame under 100 ms on two cores\n");
+        reporter.limit("frame with a QR code", "BM_DecodeFrameWithCode", 100);
+        reporter.limit("frame without a code", "BM_DecodeFrameWithoutCode", 100);
+    });
 }

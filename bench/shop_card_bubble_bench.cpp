@@ -18,14 +18,20 @@
 #include <QApplication>
 #include <QImage>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
 constexpr int kCards = 200;
+
+// The most flushes any repetition's room made (-1: not run).
+int mostBatches = -1;
 
 zk::ChatMessage card(int i) {
     zk::ChatMessage m;
@@ -122,6 +128,7 @@ void BM_ChatOfCardBubbles(benchmark::State& state) {
     room.flush();
     for (auto _ : state) room.layoutAndPaint();
     state.counters["batches"] = room.flushes;
+    mostBatches = std::max(mostBatches, room.flushes);
     state.counters["calls"] = room.batches;
     state.counters["asked"] = room.bubbles.loadsAsked();
 }
@@ -132,8 +139,13 @@ BENCHMARK(BM_ChatOfCardBubbles)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("goal: 200 card bubbles laid out and painted within 16 ms, with one batch request\n");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        reporter.limit("200 card bubbles laid out and painted", "BM_ChatOfCardBubbles", 16);
+        if (mostBatches < 0)
+            std::printf("  %-36s not run\n", "batch requests for 200 cards");
+        else
+            std::printf("  %-36s %8d     (goal == 1)  %s\n", "batch requests for 200 cards", mostBatches,
+                        mostBatches == 1 ? "met" : "MISSED");
+    });
 }

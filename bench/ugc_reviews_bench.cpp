@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <qcoro/qcorotask.h>
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -38,6 +41,10 @@ double threadCpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 constexpr int kPage = 20;
+
+// Each repetition's worst scroll frame in CPU time; the goal takes their
+// median, as the mean frame's goal does.
+std::vector<double> worstCpuPerRepetition;
 
 QByteArray picture(int seed) {
     QImage img(240, 180, QImage::Format_RGB32);
@@ -163,6 +170,7 @@ void BM_ScrollFrame(benchmark::State& state) {
         worstCpu = std::max(worstCpu, threadCpuMs() - cpu0);
     }
     state.counters["worst_cpu_ms"] = worstCpu;
+    worstCpuPerRepetition.push_back(worstCpu);
     state.counters["rows"] = double(tab.body->list().posts().size());
     state.counters["worst_ms"] = worst;
 }
@@ -193,8 +201,17 @@ int main(int argc, char** argv) {
     std::printf(
         "goal: 1,000 reviews with pictures (bytes in memory), one scroll frame (120 units and the viewport "
         "drawn) within 16 ms; a page of 20 appended to 980, for information\n");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        reporter.limit("scroll frame, mean CPU", "BM_ScrollFrame", 16);
+        const char* worst = "scroll frame, worst CPU";
+        if (worstCpuPerRepetition.empty()) {
+            std::printf("  %-36s not run\n", worst);
+            return;
+        }
+        std::vector<double>& w = worstCpuPerRepetition;
+        std::nth_element(w.begin(), w.begin() + std::ptrdiff_t(w.size() / 2), w.end());
+        const double median = w[w.size() / 2];
+        std::printf("  %-36s %8.3f ms  (goal <= 16 ms)  %s\n", worst, median, median <= 16 ? "met" : "MISSED");
+    });
 }

@@ -116,8 +116,9 @@ QCoro::Task<> ShopMOrderListController::load(bool more) {
         s.loadingMore = false;
         s.error.reset();
     }
-    m_state.set(s);
     ShopMListQuery q{m_mid, tabKey(), more ? s.cursor : QString(), m_query.get(), m_filter.get()};
+    // Moved, so no copy of the orders outlives this turn: an appended page then grows the list in place.
+    m_state.set(std::move(s));
     std::optional<ShopOrderPage> page;
     std::optional<QString> failure;
     bool refused = false;
@@ -141,17 +142,25 @@ QCoro::Task<> ShopMOrderListController::load(bool more) {
         forbidden();
         co_return;
     }
+    if (page && more) {
+        // In place: the orders already shown are neither copied nor compared.
+        m_state.update([&page](ShopMOrderListState& st) {
+            st.loading = false;
+            st.loadingMore = false;
+            st.items.append(std::move(page->items));
+            st.counts = std::move(page->counts);
+            st.cursor = std::move(page->cursor);
+        });
+        co_return;
+    }
     ShopMOrderListState next = m_state.get();
     next.loading = false;
     next.loadingMore = false;
     if (page) {
-        if (more) {
-            next.items.append(page->items);
-        } else {
-            next.items = page->items;
-        }
+        next.items = std::move(page->items);
         next.counts = page->counts;
         next.cursor = page->cursor;
+        ++next.listRevision;
     } else if (!more) {
         next.error = failure;
     }
@@ -173,6 +182,7 @@ void ShopMOrderListController::forbidden() {
     s.loading = false;
     s.loadingMore = false;
     s.items.clear();
+    ++s.listRevision;
     s.error = zk::tr(QStringLiteral("shopm_ord_forbidden"));
     m_state.set(std::move(s));
     if (m_deps.close) m_deps.close();
@@ -184,6 +194,7 @@ void ShopMOrderListController::setTab(int index) {
     ShopMOrderListState s = m_state.get();
     s.items.clear();
     s.cursor.clear();
+    ++s.listRevision;
     m_state.set(std::move(s));
     reload();
 }

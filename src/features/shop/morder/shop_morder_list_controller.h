@@ -69,6 +69,10 @@ struct ShopMOrderListState {
     bool loadingMore = false;
     bool featureOff = false;
     std::optional<QString> error;
+    // Moves on whenever the orders are replaced or cleared, not when a page is
+    // appended: a view that drew the list under the same number shows the
+    // same orders at the rows it built.
+    quint64 listRevision = 0;
     bool operator==(const ShopMOrderListState&) const = default;
 };
 

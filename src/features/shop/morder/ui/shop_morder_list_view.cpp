@@ -153,6 +153,8 @@ void ShopMOrderListView::grow(int shown) {
         built << row(order, busy);
         m_cards << order;
         m_busy << busy;
+        m_builtAt.insert(order.orderid, m_built);
+        if (busy) m_busyDrawn.insert(order.orderid);
     }
     m_list->appendRows(built);
 }
@@ -171,23 +173,33 @@ void ShopMOrderListView::syncMore() {
 
 // A page appended, a load starting or ending, or an order changed in place:
 // the rows drawn stay, a changed order's row is built again alone and the new
-// ones are built after the rest, so a long list costs only what changed.
+// ones are built after the rest, so a long list costs only what changed. A list
+// that only grew since it was drawn (the same revision) shows the same orders
+// at the built rows: only the busy marks that came or went are looked at.
 bool ShopMOrderListView::keepRows() {
     const ShopMOrderListState& s = m_controller.state().get();
     if (!m_list || s.items.isEmpty() || s.error != m_drawnError || s.items.size() < m_built) return false;
     if (s.items.first().orderid != m_firstId) return false;
     const QSet<QString>& accepting = m_controller.accepting().get();
-    // The same orders as last time (a load starting or ending, a busy mark): only the marks are compared.
-    const bool same = s.items.isSharedWith(m_seen);
     QList<int> changed;
-    for (int i = 0; i < m_built; ++i) {
-        const ShopOrderCard& order = s.items.at(i);
-        if (!same && order.orderid != m_cards.at(i).orderid) return false;  // the list shifted
-        if (accepting.contains(order.orderid) != m_busy.at(i) ||
-            (!same && !shop_morder_list_view_detail::sameCard(order, m_cards.at(i))))
-            changed << i;
+    if (s.listRevision == m_drawnRevision) {
+        QSet<QString> marks = accepting;
+        marks.unite(m_busyDrawn);
+        for (const QString& id : std::as_const(marks)) {
+            const bool busy = accepting.contains(id);
+            for (auto it = m_builtAt.constFind(id); it != m_builtAt.cend() && it.key() == id; ++it)
+                if (m_busy.at(it.value()) != busy) changed << it.value();
+        }
+    } else {
+        for (int i = 0; i < m_built; ++i) {
+            const ShopOrderCard& order = s.items.at(i);
+            if (order.orderid != m_cards.at(i).orderid) return false;  // the list shifted
+            if (accepting.contains(order.orderid) != m_busy.at(i) ||
+                !shop_morder_list_view_detail::sameCard(order, m_cards.at(i)))
+                changed << i;
+        }
     }
-    m_seen = s.items;
+    m_drawnRevision = s.listRevision;
     for (const int i : std::as_const(changed)) {
         const ShopOrderCard& order = s.items.at(i);
         const bool busy = accepting.contains(order.orderid);
@@ -195,6 +207,7 @@ bool ShopMOrderListView::keepRows() {
         m_cards[i] = order;
         m_busy[i] = busy;
     }
+    m_busyDrawn = accepting;
     grow(m_shown);
     syncMore();
     return true;
@@ -216,6 +229,8 @@ void ShopMOrderListView::rebuild() {
     m_built = 0;
     m_cards.clear();
     m_busy.clear();
+    m_builtAt.clear();
+    m_busyDrawn.clear();
     m_list = nullptr;
     m_more = nullptr;
     while (QLayoutItem* item = m_rows->takeAt(0)) {
@@ -226,7 +241,7 @@ void ShopMOrderListView::rebuild() {
         delete item;
     }
     m_drawnError = s.error;
-    m_seen = s.items;
+    m_drawnRevision = s.listRevision;
     ShopMOrderListController* c = &m_controller;
     const auto retry = [c] { c->reload(); };
     if (s.loading && s.items.isEmpty()) {

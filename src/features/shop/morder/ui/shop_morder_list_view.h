@@ -6,7 +6,9 @@
 #include "models/shop/order/shop_order.h"
 
 #include <QList>
+#include <QMultiHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -69,7 +71,9 @@ private:
     QPointer<AppRowColumn> m_list;
     QList<ShopOrderCard> m_cards;
     QList<bool> m_busy;
-    QList<ShopOrderCard> m_seen;  // the orders last compared with
+    QMultiHash<QString, int> m_builtAt;  // an order's rows by its id
+    QSet<QString> m_busyDrawn;           // the orders drawn busy
+    quint64 m_drawnRevision = 0;         // the list's revision the rows were drawn from
     QPointer<QWidget> m_more;
     std::optional<QString> m_drawnError;
     int m_shown = kBatch;  // rows to build

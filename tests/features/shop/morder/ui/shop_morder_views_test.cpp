@@ -288,6 +288,53 @@ TEST_F(ShopMOrderViewsTest, RowsStayAcrossAnAppendedPageAndAChangedOrderIsBuiltA
     EXPECT_TRUE(test::spinUntil([&] { return list.accepting().get().isEmpty() && !list.state().get().loading; }));
 }
 
+// A reload that answers the same orders keeps every row; one whose order changed
+// meanwhile builds that order's row alone again.
+TEST_F(ShopMOrderViewsTest, AReloadBuildsAgainOnlyTheOrdersThatChanged) {
+    int renamed = -1;  // the order whose number the next answer changes
+    ShopMOrderListDeps d;
+    d.list = [&renamed](ShopMListQuery) -> QCoro::Task<ShopOrderPage> {
+        Json page{{"cursor", ""}, {"items", Json::array()}};
+        for (int i = 0; i < 6; ++i) {
+            Json card = fullOrder()["order"];
+            card["orderid"] = std::to_string(300 + i);
+            if (i == renamed) card["no"] = "M20261228000009999";
+            page["items"].push_back(card);
+        }
+        co_return ShopOrderPage::fromJson(page);
+    };
+    ShopMOrderListArgs args;
+    args.arguments = Json{{"merchantid", "5"}};
+    ShopMOrderListController list(std::move(d), std::move(args));
+    QMap<QString, int> builds;
+    ShopMOrderListViewParts parts;
+    parts.row = [&](const ShopOrderCard& o, bool, std::function<void()>, std::function<void(const QString&)>,
+                    QWidget* parent) -> QWidget* {
+        ++builds[o.orderid];
+        auto* row = new QWidget(parent);
+        row->setFixedHeight(100);
+        return row;
+    };
+    QWidget window;
+    window.resize(480, 900);
+    auto* view = new ShopMOrderListView(list, std::move(parts), &window);
+    view->resize(window.size());
+    window.show();
+    list.start();
+    ASSERT_TRUE(test::spinUntil([&] { return builds.size() == 6 && !list.state().get().loading; }));
+    const quint64 revision = list.state().get().listRevision;
+
+    list.reload();
+    ASSERT_TRUE(test::spinUntil([&] { return list.state().get().listRevision > revision && !list.state().get().loading; }));
+    for (auto it = builds.cbegin(); it != builds.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+
+    renamed = 2;
+    list.reload();
+    ASSERT_TRUE(test::spinUntil([&] { return builds.value(QStringLiteral("302")) == 2; }));
+    for (auto it = builds.cbegin(); it != builds.cend(); ++it)
+        if (it.key() != QLatin1String("302")) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
 // Pictures of the list and the detail in the light and the dark skin.
 TEST_F(ShopMOrderViewsTest, PicturesOfTheListAndTheDetail) {
     Json page{{"cursor", ""}, {"counts", Json{{"confirm", 1}, {"accept", 2}, {"ship", 1}}}, {"items", Json::array()}};
