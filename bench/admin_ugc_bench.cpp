@@ -176,10 +176,10 @@ void BM_QueuePages(benchmark::State& state) {
     state.counters["frame_mean_ms"] = frames.n ? frames.sum / frames.n : 0;
     state.counters["frame_worst_ms"] = frames.worst;
     state.counters["frame_worst_cpu_ms"] = frames.worstCpu;
-    std::printf("pages: %d, their frames: %d, mean %.2f ms, worst %.2f ms (CPU %.2f ms); goal <= 16 ms; "
+    std::printf("pages: %d, their frames: %d, mean %.2f ms, worst %.2f ms (CPU %.2f ms); goal <= 16 ms  %s; "
                 "a whole page (all its frames) mean %.2f ms, worst %.2f ms\n",
                 pageN, frames.n, frames.n ? frames.sum / frames.n : 0, frames.worst, frames.worstCpu,
-                pageN ? pageSum / pageN : 0, pageWorst);
+                frames.worst <= 16 ? "met" : "MISSED", pageN ? pageSum / pageN : 0, pageWorst);
 }
 BENCHMARK(BM_QueuePages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
@@ -204,8 +204,8 @@ void BM_QueueScroll(benchmark::State& state) {
     state.counters["frame_worst_ms"] = frames.worst;
     state.counters["frame_worst_cpu_ms"] = frames.worstCpu;
     state.counters["posts"] = double(q.model->items().size());
-    std::printf("scroll frames: %d, mean %.2f ms, worst %.2f ms (CPU %.2f ms); goal <= 16 ms\n", frames.n,
-                frames.n ? frames.sum / frames.n : 0, frames.worst, frames.worstCpu);
+    std::printf("scroll frames: %d, mean %.2f ms, worst %.2f ms (CPU %.2f ms); goal <= 16 ms  %s\n", frames.n,
+                frames.n ? frames.sum / frames.n : 0, frames.worst, frames.worstCpu, frames.worst <= 16 ? "met" : "MISSED");
 }
 BENCHMARK(BM_QueueScroll)->Unit(benchmark::kMillisecond)->Iterations(1500)->Repetitions(3);
 

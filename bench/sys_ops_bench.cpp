@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
         } goals[] = {{"BM_ErrorListPage", 16}, {"BM_FeatureGrid", 16}, {"BM_FeatureTableRead", 16}};
         for (const auto& g : goals) {
             for (const auto& [name, ms] : reporter.cpu())
-                if (name.rfind(g.name, 0) == 0)
+                // The name itself or its argument runs; BM_FeatureGridAll (every card at once) has no goal.
+                if (name == g.name || name.rfind(std::string(g.name) + "/", 0) == 0)
                     std::printf("  %-32s %8.3f ms (goal <= %g ms)  %s\n", name.c_str(), ms, g.goal, ms <= g.goal ? "met" : "MISSED");
         }
     });
