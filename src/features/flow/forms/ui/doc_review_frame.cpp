@@ -80,6 +80,17 @@ void fillDocReviewBody(QVBoxLayout* col, const DocReviewKeys& keys, const DocRev
     col->addStretch(1);
 }
 
+QWidget* docReviewImageFailed(const QString& message, const QString& prefix, const QString& name,
+                              std::function<void()> retry) {
+    AppLoadFailStateArgs a;
+    a.message = message;
+    a.compact = true;
+    a.onRetry = std::move(retry);
+    a.messageKey = prefix + QStringLiteral("_img_failed_") + name;
+    a.retryKey = prefix + QStringLiteral("_img_retry_") + name;
+    return new AppLoadFailState(std::move(a));
+}
+
 QVBoxLayout* renewDocReviewBody(QWidget* owner, QVBoxLayout* column, QWidget*& body) {
     if (body) {
         body->hide();

@@ -39,6 +39,11 @@ struct DocReviewBodyState {
     std::optional<QString> errorText;
 };
 
+// A picture that could not be fetched: message with its retry, named prefix + "_img_failed_" + name
+// and prefix + "_img_retry_" + name.
+QWidget* docReviewImageFailed(const QString& message, const QString& prefix, const QString& name,
+                              std::function<void()> retry);
+
 // A line of plain text at px, named key when given, faint when asked.
 QLabel* docReviewLine(const QString& text, int px, const QString& key = {}, bool faint = false);
 

@@ -10,7 +10,9 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <optional>
@@ -64,6 +66,22 @@ public:
             t.serial = img.serial;
         }
         return t.image.data();
+    }
+
+    // The tile of key at width x height, fitted, under its label, named prefix + "_img_" + name
+    // (prefix also keys its parts), placed at the foot of col and shown.
+    template <typename Model>
+    void place(QVBoxLayout* col, QWidget* owner, Model* model, const Key& key, const ReviewImage& img, QSize size,
+               const QString& label, const QString& prefix, const QString& name, const QString& accessibleName) {
+        ShopPrivateImageArgs a;
+        a.size = size.width();
+        a.height = size.height();
+        a.fit = true;
+        a.label = label;
+        a.keyPrefix = prefix;
+        ShopPrivateImage* image = tile(owner, model, key, img, std::move(a), prefix + QStringLiteral("_img_") + name, accessibleName);
+        col->addWidget(image, 0, Qt::AlignLeft);
+        image->show();
     }
 
     void clear() {

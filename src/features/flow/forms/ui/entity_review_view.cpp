@@ -13,7 +13,6 @@
 #include "widgets/country_picker.h"
 #include "widgets/dict_options.h"
 #include "widgets/dict_service.h"
-#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_notice.h"
 
@@ -184,28 +183,14 @@ QWidget* EntityReviewView::document(const QString& slot) {
         return cell;
     }
     if (img->state == ReviewImageState::Failed) {
-        AppLoadFailStateArgs a;
-        a.message = zk::tr(QStringLiteral("entity_file_failed"));
-        a.compact = true;
         QPointer<EntityReviewModel> m(m_model);
-        a.onRetry = [m] {
+        col->addWidget(docReviewImageFailed(zk::tr(QStringLiteral("entity_file_failed")), QStringLiteral("entity"), slot, [m] {
             if (m) m->retryDocuments();
-        };
-        a.messageKey = QStringLiteral("entity_img_failed_") + slot;
-        a.retryKey = QStringLiteral("entity_img_retry_") + slot;
-        col->addWidget(new AppLoadFailState(std::move(a)));
+        }));
         return cell;
     }
-    ShopPrivateImageArgs a;
-    a.size = d::kDocWidth;
-    a.height = static_cast<int>(d::kDocWidth / d::kDocRatio);
-    a.fit = true;
-    a.label = label;
-    a.keyPrefix = QStringLiteral("entity");
-    ShopPrivateImage* image = m_tiles.tile(this, m_model, slot, *img, std::move(a), QStringLiteral("entity_img_") + slot,
-                                           zk::tr(QStringLiteral("entity_view_photo")));
-    col->addWidget(image, 0, Qt::AlignLeft);
-    image->show();
+    m_tiles.place(col, this, m_model, slot, *img, QSize(d::kDocWidth, static_cast<int>(d::kDocWidth / d::kDocRatio)), label,
+                  QStringLiteral("entity"), slot, zk::tr(QStringLiteral("entity_view_photo")));
     return cell;
 }
 

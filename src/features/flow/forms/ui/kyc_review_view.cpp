@@ -8,7 +8,6 @@
 #include "features/flow/forms/ui/register_other_flow_forms.h"
 #include "services/flow/engine/ui/flow_form_editor.h"
 #include "services/shop/media/ui/shop_private_image.h"
-#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_notice.h"
 
@@ -135,28 +134,15 @@ QWidget* KycReviewView::photo(KycFileSlot slot, const QString& labelKey, double 
         return cell;
     }
     if (img.state == ReviewImageState::Failed) {
-        AppLoadFailStateArgs a;
-        a.message = zk::tr(QStringLiteral("admin_kyc_file_failed"));
-        a.compact = true;
         QPointer<KycReviewModel> m(m_model);
-        a.onRetry = [m] {
-            if (m) m->retryPhotos();
-        };
-        a.messageKey = QStringLiteral("admin_kyc_img_failed_") + name;
-        a.retryKey = QStringLiteral("admin_kyc_img_retry_") + name;
-        col->addWidget(new AppLoadFailState(std::move(a)));
+        col->addWidget(docReviewImageFailed(zk::tr(QStringLiteral("admin_kyc_file_failed")), QStringLiteral("admin_kyc"), name,
+                                            [m] {
+                                                if (m) m->retryPhotos();
+                                            }));
         return cell;
     }
-    ShopPrivateImageArgs a;
-    a.size = d::kPhotoWidth;
-    a.height = static_cast<int>(d::kPhotoWidth / ratio);
-    a.fit = true;
-    a.label = label;
-    a.keyPrefix = QStringLiteral("admin_kyc");
-    ShopPrivateImage* image = m_tiles.tile(this, m_model, slot, img, std::move(a), QStringLiteral("admin_kyc_img_") + name,
-                                           zk::tr(QStringLiteral("admin_kyc_view_photo")));
-    col->addWidget(image, 0, Qt::AlignLeft);
-    image->show();
+    m_tiles.place(col, this, m_model, slot, img, QSize(d::kPhotoWidth, static_cast<int>(d::kPhotoWidth / ratio)), label,
+                  QStringLiteral("admin_kyc"), name, zk::tr(QStringLiteral("admin_kyc_view_photo")));
     return cell;
 }
 

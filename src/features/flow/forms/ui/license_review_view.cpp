@@ -9,7 +9,6 @@
 #include "features/flow/forms/ui/register_other_flow_forms.h"
 #include "services/flow/engine/ui/flow_form_editor.h"
 #include "services/shop/media/ui/shop_private_image.h"
-#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_notice.h"
 
@@ -128,28 +127,14 @@ QWidget* LicenseReviewView::photo(int n, int slot) {
     const QString caption = zk::tr(QStringLiteral("shoplic_image_n"), {{QStringLiteral("n"), QString::number(n)}});
     col->addWidget(docReviewLine(caption, 12, {}, true));
     if (img.state != ReviewImageState::Loading && img.state != ReviewImageState::Shown) {
-        AppLoadFailStateArgs a;
-        a.message = zk::tr(QStringLiteral("shoplic_file_failed"));
-        a.compact = true;
         QPointer<LicenseReviewModel> m(m_model);
-        a.onRetry = [m] {
+        col->addWidget(docReviewImageFailed(zk::tr(QStringLiteral("shoplic_file_failed")), QStringLiteral("shoplic"), name, [m] {
             if (m) m->retryImages();
-        };
-        a.messageKey = QStringLiteral("shoplic_img_failed_") + name;
-        a.retryKey = QStringLiteral("shoplic_img_retry_") + name;
-        col->addWidget(new AppLoadFailState(std::move(a)));
+        }));
         return cell;
     }
-    ShopPrivateImageArgs a;
-    a.size = d::kPhotoWidth;
-    a.height = static_cast<int>(d::kPhotoWidth / d::kPhotoRatio);
-    a.fit = true;
-    a.label = caption;
-    a.keyPrefix = QStringLiteral("shoplic");
-    ShopPrivateImage* image = m_tiles.tile(this, m_model, slot, img, std::move(a), QStringLiteral("shoplic_img_") + name,
-                                           zk::tr(QStringLiteral("shoplic_view_image")));
-    col->addWidget(image, 0, Qt::AlignLeft);
-    image->show();
+    m_tiles.place(col, this, m_model, slot, img, QSize(d::kPhotoWidth, static_cast<int>(d::kPhotoWidth / d::kPhotoRatio)),
+                  caption, QStringLiteral("shoplic"), name, zk::tr(QStringLiteral("shoplic_view_image")));
     return cell;
 }
 

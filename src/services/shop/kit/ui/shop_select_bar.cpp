@@ -29,13 +29,14 @@ int screenShare(double share) {
 
 ShopSelectAction::ShopSelectAction(ShopListSelect* select, QString keyPrefix, QStringList pageIds, bool enabled,
                                    QWidget* parent)
-    : QPushButton(parent), m_select(select), m_keyPrefix(std::move(keyPrefix)), m_pageIds(std::move(pageIds)),
-      m_anyIds(!m_pageIds.isEmpty()), m_enabledOff(enabled) {
+    : QPushButton(parent), m_select(select), m_keyPrefix(std::move(keyPrefix)), m_enabledOff(enabled) {
+    m_anyIds = !pageIds.isEmpty();
+    m_pageIds = [ids = std::move(pageIds)] { return ids; };
     setProperty("variant", QStringLiteral("text"));
     setMaximumWidth(shop_select_bar_detail::screenShare(0.3));
     connect(this, &QPushButton::clicked, this, [this] {
         if (m_select->on())
-            m_select->selectAll(m_pageIdsOf ? m_pageIdsOf() : m_pageIds);
+            m_select->selectAll(m_pageIds());
         else
             m_select->enter();
     });
@@ -43,15 +44,12 @@ ShopSelectAction::ShopSelectAction(ShopListSelect* select, QString keyPrefix, QS
 }
 
 void ShopSelectAction::setPageIds(QStringList ids) {
-    m_pageIds = std::move(ids);
-    m_pageIdsOf = nullptr;
-    m_anyIds = !m_pageIds.isEmpty();
-    refresh();
+    const bool any = !ids.isEmpty();
+    setPageIdsSource([ids = std::move(ids)] { return ids; }, any);
 }
 
 void ShopSelectAction::setPageIdsSource(std::function<QStringList()> ids, bool any) {
-    m_pageIds.clear();
-    m_pageIdsOf = std::move(ids);
+    m_pageIds = std::move(ids);
     m_anyIds = any;
     refresh();
 }

@@ -40,8 +40,7 @@ private:
     void refresh();
     ShopListSelect* m_select;
     QString m_keyPrefix;
-    QStringList m_pageIds;
-    std::function<QStringList()> m_pageIdsOf;
+    std::function<QStringList()> m_pageIds;  // read when "select all" is tapped
     bool m_anyIds = false;
     bool m_enabledOff;
 };
