@@ -8,4 +8,7 @@ if(ZK_CCACHE)
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${ZK_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_zk_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_zk_launcher})
+  # __FILE__ (assertions, log lines, test failures) names the checkout's
+  # folder in the preprocessed text, which would key every such object to it.
+  add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 endif()
