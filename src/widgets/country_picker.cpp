@@ -39,6 +39,11 @@ QString countryFieldText(const QString& code) {
     return countryName(*country) + QStringLiteral("  (") + country->isoCode + QLatin1Char(')');
 }
 
+QString countryNameWithCode(const QString& code) {
+    if (const auto country = countryByCode(code)) return countryName(*country) + QStringLiteral(" (") + code + QLatin1Char(')');
+    return code;
+}
+
 AppSelectOptions<QString> countryPickOptions() {
     QList<const CountryLang*> unique;
     QSet<QString> seen;

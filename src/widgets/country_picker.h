@@ -28,6 +28,9 @@ std::optional<CountryLang> telCountryOf(const QString& code, const QString& regi
 // The country field's text: the display name, two spaces and the code in
 // brackets ("Malaysia  (MY)"); the bare code when the table lacks it.
 QString countryFieldText(const QString& code);
+// A review row's country: the display name, a space and the code in brackets
+// ("Malaysia (MY)"); the bare code when the table lacks it.
+QString countryNameWithCode(const QString& code);
 // The options of the multiple country pick: one per code (first entry kept),
 // sorted by display name; the subtitle is the code, then, each after " · ", the
 // English and the own-language names that the display name is not, so a search

@@ -91,6 +91,7 @@ QStringList ShopDisputeAdminPeer::seed(int count, const QString& buyerSn) {
         d.kind = i == 1 ? 2 : 1;
         d.currency = i == 2 ? QString() : QStringLiteral("MYR");
         d.refundCap = i == 2 ? QString() : QStringLiteral("5000");
+        d.refundAmount = i == 2 ? QStringLiteral("3000") : QString();
         d.openMs = openedFrom + qint64(i) * 60000;
         d.deadlineMs = i % 3 == 0 ? 0 : d.openMs + 86400000;
         if (i == 0) {
@@ -231,8 +232,10 @@ SealedReply ShopDisputeAdminPeer::judge(const QString& path, const Json& raw, co
     if (result.isEmpty() || d::text(body, "liable").isEmpty())
         return d::failure("shop.bad_param", QStringLiteral("result and liable party required"));
     if (result == QLatin1String("partial")) {
+        // Without a cap the refund's own amount bounds a partial judgement.
+        const QString cap = !dispute->refundCap.isEmpty() ? dispute->refundCap : dispute->refundAmount;
         const qint64 amount = d::text(body, "refund_amount").toLongLong();
-        if (amount <= 0 || (!dispute->refundCap.isEmpty() && amount > dispute->refundCap.toLongLong()))
+        if (amount <= 0 || (!cap.isEmpty() && amount > cap.toLongLong()))
             return d::failure("shop.bad_param", QStringLiteral("refund amount out of range"));
     }
     auto run = [this, id, body, sn]() -> SealedReply {

@@ -104,7 +104,9 @@ void ShopDisputePeer::install(TestPeer& api) {
 
 void ShopDisputePeer::hookRefunds(ShopRefundPeer& refunds) {
     refunds.openDispute = [this](ShopRefundPeer::Refund& r, const QString& note, const QString&) {
-        return openDispute(r.merchantid, r.orderid, r.refundid, r.sn, note);
+        const QString id = openDispute(r.merchantid, r.orderid, r.refundid, r.sn, note);
+        if (Dispute* d = dispute(id)) d->refundAmount = r.amount;
+        return id;
     };
     refunds.addrStep = [this, &refunds](const SealedCall& call, ShopRefundPeer::Refund& r, ShopRefundPeer::Leg& l) {
         // The refund peer's leg as this step reads it: its present address and the earlier ones.

@@ -59,6 +59,7 @@ public:
         QString disputeid, merchantid, orderid, refundid;
         QString buyerSn, storeSn;  // the store's chat contact
         QString storeName, currency, refundCap;
+        QString refundAmount;  // the disputed refund's own amount, when there is one
         int kind = 1;
         int state = kOpen;
         int roundsMax = 3;

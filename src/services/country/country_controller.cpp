@@ -88,12 +88,15 @@ void CountryController::refresh() {
     const QString lower = text.toLower();
     QList<CountryLang> rows;
     // A row whose own name or code holds the text comes before one that only
-    // the text holds ("MA" within "Malaysia"), so the first hit of a typed name
-    // is that country.
+    // the text holds (a name typed in a longer text), so the first hit of a
+    // typed name is that country.
     QList<CountryLang> looser;
     for (const CountryLang& row : source()) {
+        // A code is found by its letters, never because a typed name holds
+        // them: "Malaysia" holds "MA", "AL", "LA" and "SI".
+        const bool byCode = row.isoCode.toLower().contains(lower) || text.trimmed().compare(row.isoCode, Qt::CaseInsensitive) == 0;
         if (!text.isEmpty() && !(mutual(row.nameEn, text) || row.nameZh.contains(text) || (!row.nameNative.isEmpty() && mutual(row.nameNative, text)) ||
-                                 mutual(row.phoneCode, text) || mutual(row.isoCode, text))) {
+                                 mutual(row.phoneCode, text) || byCode)) {
             continue;
         }
         const bool holds = text.isEmpty() || row.nameEn.toLower().contains(lower) || row.nameZh.contains(text) ||

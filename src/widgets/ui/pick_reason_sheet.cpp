@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "widgets/text_controller.h"
 #include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -28,9 +29,10 @@ AppFormSheet* makePickReasonSheet(PickReasonArgs args) {
     AppTextFieldArgs ta;
     ta.controller = text.get();
     ta.hint = zk::tr(QStringLiteral("admin_reason_hint"));
+    ta.icon = AppIcons::themed(AppIcon::chatBubble);
     ta.minLines = 2;
-    ta.maxLines = 4;
-    ta.maxLength = 500;
+    ta.maxLines = 3;
+    ta.maxLength = kPickReasonMaxLength;
     ta.fieldKey = QStringLiteral("pick_reason_text");
     auto* field = new AppTextField(std::move(ta));
     field->setObjectName(QStringLiteral("pick_reason_text"));

@@ -16,6 +16,9 @@ namespace zk {
 class AppFormSheet;
 class OverlayHost;
 
+// What the server keeps of a reason; the field stops typing there.
+inline constexpr int kPickReasonMaxLength = 256;
+
 struct PickReasonArgs {
     QString title;
     QStringList presets{};

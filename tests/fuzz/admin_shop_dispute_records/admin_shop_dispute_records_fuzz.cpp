@@ -1,5 +1,5 @@
 // The staff dispute queue's page reader: every row it keeps has a dispute id,
-// the cursor is the last row's id exactly when a full page came, and a
+// the cursor is the last kept row's id exactly when the server sent a full page, and a
 // judgement built from the reply's texts always writes its keys in order.
 #include "core/json.h"
 #include "fuzz_util.h"
@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!value) return 0;
     const AdminShopDisputeQueuePage page = AdminShopDisputeQueuePage::of(*value);
     for (const ShopDisputeQueueItem& row : page.rows) ZK_FUZZ_CHECK(!row.disputeid.isEmpty());
-    if (page.rows.size() >= AdminShopDisputeQueuePage::kPageSize) {
+    const Json* items = value->is_object() && value->contains("items") ? &value->at("items") : nullptr;
+    const bool full = items && items->is_array() && qsizetype(items->size()) >= AdminShopDisputeQueuePage::kPageSize;
+    if (full && !page.rows.isEmpty()) {
         ZK_FUZZ_CHECK(page.next == page.rows.back().disputeid);
     } else {
         ZK_FUZZ_CHECK(page.next.isEmpty());

@@ -122,12 +122,15 @@ TEST(CountryControllerTest, SourceSearchAndPreferredRows) {
     EXPECT_TRUE(hits.contains(QStringLiteral("US")));
     EXPECT_TRUE(hits.contains(QStringLiteral("AU")));  // "Australia"
     EXPECT_TRUE(hits.contains(QStringLiteral("DE")) == false);
-    // A typed name finds its country first, before the codes it happens to hold.
+    // A typed name finds its country, not the countries whose codes its
+    // letters happen to spell; a typed code still finds its row.
     for (CountryController* c : {&unique, &all}) {
         c->onSearch(QStringLiteral("Malaysia"));
-        ASSERT_FALSE(c->rows().get().isEmpty());
-        EXPECT_EQ(c->rows().get().first().isoCode, QStringLiteral("MY"));
-        EXPECT_TRUE(codesOf(c->rows().get()).contains(QStringLiteral("MA"))) << "the looser hits stay, after it";
+        EXPECT_EQ(codesOf(c->rows().get()), QStringList{"MY"});
+        c->onSearch(QStringLiteral(" ma "));
+        EXPECT_TRUE(codesOf(c->rows().get()).contains(QStringLiteral("MA")));
+        c->onSearch(QStringLiteral("Republic of Malaysia"));
+        EXPECT_EQ(codesOf(c->rows().get()).value(0), QStringLiteral("MY")) << "a name within a longer text";
     }
     all.onSearch(QString());
     unique.onSearch(QStringLiteral("+8613800138000"));

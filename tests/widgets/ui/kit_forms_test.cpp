@@ -13,6 +13,7 @@
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/clamped_label.h"
 #include "widgets/ui/overlay/overlay_fixture.h"
+#include "widgets/ui/pick_reason_sheet.h"
 #include "widgets/ui/visibility_gate.h"
 
 #include <QAction>
@@ -429,6 +430,21 @@ TEST(AppTextFieldTest, AMultiLineInputIsAsTallBeforeItIsFirstShownAsAfter) {
         EXPECT_EQ(field->sizeHint().height(), hintBefore);
     }
     qApp->setStyleSheet(QString());
+}
+
+// The reason a staff member gives is kept to what the server stores: a long
+// paste stops at 256 characters, and the counter says so.
+TEST(AppTextFieldTest, TheReasonSheetStopsAt256CharactersWithItsCounter) {
+    std::unique_ptr<AppFormSheet> sheet(makePickReasonSheet({QStringLiteral("Why")}));
+    auto* field = sheet->findChild<AppTextField*>(QStringLiteral("pick_reason_text"));
+    ASSERT_NE(field, nullptr);
+    sheet->show();
+    ASSERT_TRUE(field->isMultiLine());
+    EXPECT_FALSE(field->findChild<QLabel*>(QStringLiteral("app_text_field_icon"))->isHidden());
+    field->plainEdit()->setFocus();
+    pasteInto(*field, QString(300, QLatin1Char('r')));
+    EXPECT_EQ(field->text().size(), 256);
+    EXPECT_EQ(field->findChild<QLabel*>(QStringLiteral("app_text_field_counter"))->text(), QStringLiteral("256/256"));
 }
 
 class ErrorRoomPick : public AppPickField {

@@ -400,6 +400,18 @@ TEST(NoticeTimeTextTest, DateAloneWhenTheTimeDoesNotFit) {
     narrow.setFixedWidth(text.width());
     narrow.show();
     EXPECT_EQ(narrow.text(), QStringLiteral("03-06"));
+
+    // A time of today has no shorter form: it stays whole and is drawn smaller.
+    const qint64 today = QDateTime(QDate(2024, 3, 7), QTime(9, 5), zone).toSecsSinceEpoch();
+    NoticeTimeText tight;
+    tight.setSeconds(today, basis);
+    tight.setFixedWidth(tight.fontMetrics().horizontalAdvance(QStringLiteral("09:0")));
+    tight.show();
+    EXPECT_EQ(tight.text(), QStringLiteral("09:05"));
+    EXPECT_LT(tight.shownScale(), 1.0);
+    EXPECT_GT(tight.shownScale(), 0.5);
+    tight.setFixedWidth(400);
+    EXPECT_EQ(tight.shownScale(), 1.0);
 }
 
 }  // namespace

@@ -83,7 +83,9 @@ bool FlowDefsController::applyRoles(const Result& result) {
         return false;
     }
     QList<SysRole> roles;
-    for (const Json& m : flow_read::objects(value->value("roles", Json::array()))) roles.append(SysRole::fromMap(m));
+    for (const Json& m : flow_read::objects(value->value("roles", Json::array()))) {
+        if (auto role = SysRole::fromMap(m)) roles.append(std::move(*role));
+    }
     m_roles.set(std::move(roles));
     m_rolesFailed.set(false);
     return true;

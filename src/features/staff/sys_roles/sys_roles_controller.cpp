@@ -23,7 +23,8 @@ std::optional<SysRolesReply> SysRolesReply::fromValue(const Json& value) {
     const Json& roles = json_read::at(value, "roles");
     if (roles.is_array()) {
         for (const Json& r : roles) {
-            if (r.is_object()) out.roles.append(SysRole::fromMap(r));
+            if (!r.is_object()) continue;
+            if (auto role = SysRole::fromMap(r)) out.roles.append(std::move(*role));
         }
     }
     return out;

@@ -25,8 +25,10 @@ int smallInt(const Json& value) {
 
 }  // namespace sys_role_detail
 
-SysRole SysRole::fromMap(const Json& map) {
+std::optional<SysRole> SysRole::fromMap(const Json& map) {
     using json_read::at;
+    const Json& ips = at(map, "ips");
+    if (!ips.is_null() && !ips.is_array()) return std::nullopt;
     SysRole r;
     r.id = sys_role_detail::intOf(at(map, "id"));
     r.code = json_read::lenientStr(at(map, "code"));
@@ -34,7 +36,7 @@ SysRole SysRole::fromMap(const Json& map) {
     r.label = json_read::lenientStr(at(map, "label"));
     r.scope = sys_role_detail::smallInt(at(map, "scope"));
     r.state = sys_role_detail::smallInt(at(map, "state"));
-    if (const Json& ips = at(map, "ips"); ips.is_array()) {
+    if (ips.is_array()) {
         for (const Json& ip : ips) r.ips.append(json_read::lenientStr(ip));
     }
     return r;
@@ -68,8 +70,7 @@ QHash<qint64, QString> sysRoleNames(const Json& reply) {
     if (!roles.is_array()) return names;
     for (const Json& e : roles) {
         if (!e.is_object()) continue;
-        const SysRole role = SysRole::fromMap(e);
-        names.insert(role.id, role.displayText());
+        if (const auto role = SysRole::fromMap(e)) names.insert(role->id, role->displayText());
     }
     return names;
 }

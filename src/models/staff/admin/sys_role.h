@@ -23,8 +23,10 @@ struct SysRole {
     int state = 0;
     QStringList ips;
 
-    // Lenient: numbers may come as text, missing keys give the defaults.
-    static SysRole fromMap(const Json& map);
+    // Lenient: numbers may come as text, missing keys give the defaults; an
+    // "ips" that is there but not a list is malformed and builds no role
+    // (taking it as no allow-list would show the role unrestricted).
+    static std::optional<SysRole> fromMap(const Json& map);
     // The trimmed label, else the name.
     QString displayText() const;
 };

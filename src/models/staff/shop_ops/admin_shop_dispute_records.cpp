@@ -22,7 +22,9 @@ AdminShopDisputeQueuePage AdminShopDisputeQueuePage::of(const Json& value) {
         ShopDisputeQueueItem row = ShopDisputeQueueItem::fromJson(item);
         if (!row.disputeid.isEmpty()) page.rows.append(std::move(row));
     }
-    if (page.rows.size() >= kPageSize) page.next = page.rows.back().disputeid;
+    // A full page from the server has more behind it even when a row of it
+    // was unreadable; dropped rows must not end the paging.
+    if (qsizetype(it->size()) >= kPageSize && !page.rows.isEmpty()) page.next = page.rows.back().disputeid;
     return page;
 }
 

@@ -14,7 +14,7 @@ struct CuratedWallet {
     QString id;
     QString name;  // trimmed
     QString rdns;
-    QString logo;  // "assets/wallets/<id>.png"; this build ships no logos, so pages draw initials
+    QString logo;  // "assets/wallets/<id>.png", a resource beside the list
     QStringList match;  // peer names the wallet announces itself under
 
     // Link shapes the list is checked against; the desktop app opens no wallet by link.

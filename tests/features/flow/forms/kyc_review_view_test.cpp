@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 namespace zk::test {
@@ -156,6 +157,24 @@ TEST_F(KycReviewViewTest, GateFollowsTheSubmission) {
             const QString slot = t.mid(4);
             EXPECT_TRUE(spinUntil([&] { return view->findChild<QWidget*>(QStringLiteral("admin_kyc_img_retry_") + slot); }));
         }
+    }
+}
+
+// The country row names the country, with its code in brackets; a code the
+// table lacks stays as it came.
+TEST_F(KycReviewViewTest, TheCountryRowNamesTheCountryBesideItsCode) {
+    using namespace kyc_review_view_test;
+    for (const auto& [code, shown] : {std::pair{"MY", "Malaysia (MY)"}, std::pair{"QQ", "QQ"}}) {
+        SCOPED_TRACE(code);
+        Json detail = detailOf(2, {"front", "face"});
+        detail["country"] = code;
+        serveDetail(detail);
+        host.gates.clear();
+        auto view = make();
+        ASSERT_TRUE(gateBecomes(*view, QString()));
+        const QList<QLabel*> labels = view->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [&](const QLabel* l) { return l->text() == QString::fromUtf8(shown); }));
     }
 }
 

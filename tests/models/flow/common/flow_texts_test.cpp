@@ -66,8 +66,15 @@ TEST(FlowTexts, RoleNamesAndTimes) {
 }
 
 TEST(FlowTexts, RolesZonesAndStartItems) {
-    const SysRole role = SysRole::fromMap(
+    const SysRole role = *SysRole::fromMap(
         Json::parse(R"({"id":"10","code":"staff","name":"Staff","label":"  ","state":1,"ips":["1.2.3.4"]})"));
+    // An allow-list that is not a list builds no role; an absent one is empty.
+    for (const char* ips : {R"("1.2.3.4")", "{}", "7", "true"}) {
+        SCOPED_TRACE(ips);
+        EXPECT_FALSE(SysRole::fromMap(Json::parse(std::string(R"({"id":3,"ips":)") + ips + "}")));
+    }
+    EXPECT_TRUE(SysRole::fromMap(Json::parse(R"({"id":3})"))->ips.isEmpty());
+    EXPECT_TRUE(SysRole::fromMap(Json::parse(R"({"id":3,"ips":null})"))->ips.isEmpty());
     EXPECT_EQ(role.id, 10);
     EXPECT_EQ(role.displayText(), QStringLiteral("Staff"));
     EXPECT_EQ(role.ips, QStringList{"1.2.3.4"});

@@ -103,7 +103,9 @@ TEST_F(AdminShopDisputeApiTest, CallsPostTheirBodiesInKeyOrder) {
     EXPECT_TRUE(stepUp.calls.isEmpty());
 }
 
-TEST_F(AdminShopDisputeApiTest, QueueCursorFollowsFullPagesOfRowsWithIds) {
+// A full page from the server pages on from its last readable row, even when
+// rows of it were dropped; a short page ends the queue.
+TEST_F(AdminShopDisputeApiTest, QueueCursorFollowsFullServerPages) {
     struct Case {
         Json items;
         int rows;
@@ -116,7 +118,8 @@ TEST_F(AdminShopDisputeApiTest, QueueCursorFollowsFullPagesOfRowsWithIds) {
     const Case cases[] = {
         {rows(50), 50, "50"},
         {rows(51), 51, "51"},
-        {short49, 49, ""},
+        {short49, 49, "49"},
+        {rows(49), 49, ""},
         {holes, 50, "50"},
         {Json::array(), 0, ""},
         {Json("not a list"), 0, ""},

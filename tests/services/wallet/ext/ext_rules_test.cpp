@@ -4,6 +4,7 @@
 #include "services/wallet/ext/ext_address.h"
 #include "services/wallet/ext/ext_errors.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -155,7 +156,10 @@ TEST(CuratedWalletsTest, ParsesTheListFirstIdWins) {
     EXPECT_TRUE(parseCuratedWallets("not json").isEmpty());
     EXPECT_EQ(matchCuratedWallet(list, {}, QStringLiteral("  LUMEN wallet ")).value().id, QStringLiteral("lumen"));
     EXPECT_FALSE(matchCuratedWallet(list, QStringLiteral("none"), QStringLiteral("other")));
-    EXPECT_FALSE(loadCuratedWallets().isEmpty());  // the built-in asset reads
+    const QList<CuratedWallet> shipped = loadCuratedWallets();
+    EXPECT_FALSE(shipped.isEmpty());  // the built-in asset reads
+    for (const CuratedWallet& w : shipped)  // and every logo it names ships beside it
+        EXPECT_FALSE(QImage(QStringLiteral(":/") + w.logo).isNull()) << w.logo.toStdString();
 }
 
 TEST(CuratedWalletsTest, CleansWalletTexts) {

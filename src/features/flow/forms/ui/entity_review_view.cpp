@@ -40,11 +40,6 @@ DocReviewKeys keys() {
     return k;
 }
 
-QString countryText(const QString& code) {
-    if (const std::optional<CountryLang> c = countryByCode(code)) return countryName(*c) + QStringLiteral(" (") + code + QLatin1Char(')');
-    return code;
-}
-
 // The document type's name in "entity_doc"; the code itself without one.
 QString docName(const QString& code, const DictService* dicts) {
     if (!dicts || code.isEmpty()) return code;
@@ -131,7 +126,7 @@ QWidget* EntityReviewView::content() {
                  true});
     info.append({label("entity_f_etype"), entityKindName(det.etype, m_dicts), true});
     info.append({label("entity_f_doctype"), d::docName(det.doctype, m_dicts), true});
-    info.append({label("entity_f_country"), d::countryText(det.country), true});
+    info.append({label("entity_f_country"), countryNameWithCode(det.country), true});
     info.append({label("entity_f_name"), det.name, true});
     info.append({label("entity_f_regno"), det.regno, true, true});
     info.append({label("entity_f_rep"), det.rep, true});
@@ -145,7 +140,7 @@ QWidget* EntityReviewView::content() {
     col->addWidget(new AppFormSection(label("entity_grp_kyc")));
     col->addWidget(formRowsCard({{label("entity_f_kyc_name"), det.kycRealname, true},
                                  {label("entity_f_kyc_doc"), kycDocLabel(det.kycDoctype), true},
-                                 {label("entity_f_kyc_country"), d::countryText(det.kycCountry), true}},
+                                 {label("entity_f_kyc_country"), countryNameWithCode(det.kycCountry), true}},
                                 QStringLiteral("entity_kyc_card")));
 
     col->addWidget(new AppFormSection(label("entity_grp_dup")));

@@ -8,6 +8,7 @@
 #include "features/flow/forms/ui/register_other_flow_forms.h"
 #include "services/flow/engine/ui/flow_form_editor.h"
 #include "services/shop/media/ui/shop_private_image.h"
+#include "widgets/country_picker.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_notice.h"
 
@@ -88,7 +89,7 @@ QWidget* KycReviewView::content() {
     rows.append({label("admin_kyc_sn"), det.sn, true, true});
     rows.append({label("admin_kyc_attempt_label"),
                  zk::tr(QStringLiteral("admin_kyc_attempts"), {{QStringLiteral("n"), QString::number(det.attempts)}}), true});
-    rows.append({label("admin_kyc_country"), det.country, true});
+    rows.append({label("admin_kyc_country"), countryNameWithCode(det.country), true});
     rows.append({label("admin_kyc_doc"), kycDocLabel(det.doctype), true});
     rows.append({label("admin_kyc_realname"), det.realname, true});
     rows.append({label("admin_kyc_idno"), det.idno, true, true});
