@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -332,6 +333,25 @@ TEST_F(ShopBcastEditTest, TypedFieldsCheckThemselvesOnceValidated) {
     EXPECT_EQ(message("land_ref"), QStringLiteral("shop_bcast_err_pick_land_ref"));
     c->setLandRefText(QStringLiteral("00"));
     EXPECT_TRUE(message("land_ref").isEmpty());
+}
+
+// A typed landing target is an id: only digits land, at most 20, on a digit keyboard.
+TEST_F(ShopBcastEditTest, ATypedLandingReferenceTakesDigitsOnly) {
+    auto c = make();
+    ShopBcastEditView view(*c, nullptr);
+    c->setLandKind(QStringLiteral("shop_product"));
+    auto* field = view.findChild<AppTextField*>(QStringLiteral("bcast_land_ref"));
+    ASSERT_TRUE(field && field->lineEdit());
+    EXPECT_TRUE(field->lineEdit()->inputMethodHints() & Qt::ImhDigitsOnly);
+    EXPECT_EQ(field->args().maxLength, 20);
+    // Each keystroke redraws the page: type into the field shown now.
+    for (const QChar ch : QStringLiteral("12a 3-4")) {
+        field = view.findChild<AppTextField*>(QStringLiteral("bcast_land_ref"));
+        ASSERT_TRUE(field && field->lineEdit());
+        field->lineEdit()->setCursorPosition(int(field->text().size()));
+        QTest::keyClicks(field->lineEdit(), QString(ch));
+    }
+    EXPECT_EQ(c->draft().landRefText, QStringLiteral("1234"));
 }
 
 TEST_F(ShopBcastEditTest, ACategoryLandingPicksFromTheCategoryDictionary) {

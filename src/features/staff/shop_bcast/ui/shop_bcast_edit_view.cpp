@@ -63,7 +63,7 @@ private:
 
 QWidget* textField(const QString& key, const QString& label, const QString& text, std::optional<int> maxLen, int minLines,
                    int maxLines, const std::optional<QString>& error, bool enabled, std::function<void(const QString&)> onChanged,
-                   bool oneLine) {
+                   bool oneLine, bool digitsOnly = false) {
     auto controller = std::make_shared<TextController>(text);
     AppTextFieldArgs a;
     a.controller = controller.get();
@@ -75,12 +75,14 @@ QWidget* textField(const QString& key, const QString& label, const QString& text
     a.minLines = minLines;
     a.maxLines = maxLines;
     if (oneLine) a.inputFormatters = {denyFormatter(QRegularExpression(QStringLiteral("[\\r\\n]")))};
+    if (digitsOnly) a.inputFormatters.append(allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))));
     if (error) a.errorText = *error;
     a.enabled = enabled;
     a.fieldKey = key + QStringLiteral("_input");
     a.onChanged = std::move(onChanged);
     auto* f = new OwnedTextField(std::move(controller), std::move(a));
     f->setObjectName(key);
+    if (digitsOnly) f->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     return f;
 }
 
@@ -374,7 +376,7 @@ void ShopBcastEditView::rebuild() {
                                                 ctl->setLandRef(t.trimmed(), {});
                                             }
                                         },
-                                        true));
+                                        true, true));
         }
         m_body->addWidget(shopBcastCard(QStringLiteral("bcast_land_card"), content));
     }
