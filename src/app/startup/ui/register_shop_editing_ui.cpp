@@ -8,6 +8,7 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/shop/editing/shop_product_edit_controller.h"
 #include "features/shop/editing/shop_edit_sec_image.h"
 #include "features/shop/editing/shop_product_edit_sections.h"
@@ -255,9 +256,9 @@ ShopEditSectionBuild specsSection(ShopServices* shop, const ShopEditSlots* slots
         a.data.numbers = &shop->localNumbers();
         a.data.cur = editor.store().currency;
         a.data.lang = editor.store().lang.isEmpty() ? QStringLiteral("zh") : editor.store().lang;
-        a.data.maxDims = int(p->limits.specDimsMax);
-        a.data.maxValues = int(p->limits.specValuesMax);
-        a.data.maxSkus = int(p->limits.skusMax);
+        a.data.maxDims = saturatedInt(p->limits.specDimsMax);
+        a.data.maxValues = saturatedInt(p->limits.specValuesMax);
+        a.data.maxSkus = saturatedInt(p->limits.skusMax);
         a.data.points = p->capOn(QStringLiteral("points"));
         if (editor.tpl()) a.data.attrs = editor.tpl()->fields;
         a.data.images = true;

@@ -2,6 +2,7 @@
 
 #include "core/text/shop_money.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_query.h"
 #include "services/shop/editing/shop_edit_rules.h"
 
@@ -108,8 +109,8 @@ AppBlockEditing& ShopProductEditController::media() {
         auto setup = [self]() -> AppBlockSetup {
             if (!self || !self->m_deps.mediaSetup) return AppBlockSetup{};
             const ShopProductEdit* p = self->product();
-            return self->m_deps.mediaSetup(self->m_args.store.merchantid, p ? int(p->limits.imagesMax) : 9,
-                                           p ? int(p->limits.videosMax) : 1);
+            return self->m_deps.mediaSetup(self->m_args.store.merchantid, p ? saturatedInt(p->limits.imagesMax) : 9,
+                                           p ? saturatedInt(p->limits.videosMax) : 1);
         };
         m_media = std::make_unique<AppBlockEditing>(setup, [self] {
             if (self) self->touch();

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/ready_task.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "repositories/staff/admin/admin_shop_bcast_api.h"
 
 #include <QPointer>
@@ -244,7 +245,7 @@ QCoro::Task<> ShopBcastEditController::pickParamStoresTask(int filter, QString p
     const QString name = cond->name;
     QList<BcastPickedStore> values;
     for (const QString& id : bcastStrList(cond->param(param))) values.append({id, m_storeNames.value(id)});
-    const int max = static_cast<int>(bcastMerchantsCap(*spec, m_meta.limits));
+    const int max = saturatedInt(bcastMerchantsCap(*spec, m_meta.limits));
     auto picking = m_ports.pickStores(bcastParamLabel(*spec, m_meta), true, max, values);
     const std::optional<QList<BcastPickedStore>> picked = co_await picking;
     if (!guard || isClosed() || !picked) co_return;

@@ -3,11 +3,16 @@
 #include "core/net/response_code.h"
 #include "core/text/core_util.h"
 #include "core/translator.h"
+#include "models/common/json_read.h"
 #include "page_parts/staff/kit/one_time_secret.h"
 #include "widgets/password_controller.h"
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QtNumeric>
+
+#include <algorithm>
+#include <limits>
 
 namespace zk {
 
@@ -44,7 +49,10 @@ bool AccountSetupController::codeOk(const QString& code) {
 }
 
 bool AccountSetupController::setupLocked(const QString& lockMsg, qint64 lockUntilSecs, qint64 nowMs) {
-    return !lockMsg.isEmpty() || nowMs < lockUntilSecs * 1000;
+    if (!lockMsg.isEmpty()) return true;
+    qint64 untilMs = 0;
+    if (qMulOverflow(lockUntilSecs, qint64(1000), &untilMs)) return lockUntilSecs > 0;
+    return nowMs < untilMs;
 }
 
 QString AccountSetupController::groupSecret(const QString& secret) {
@@ -131,7 +139,10 @@ QCoro::Task<> AccountSetupController::submit() {
         qint64 until = 0;
         if (result.value() && result.value()->is_object()) {
             const auto it = result.value()->find("lockuntil");
-            if (it != result.value()->end() && it->is_number()) until = static_cast<qint64>(it->get<double>());
+            // Seconds beyond what milliseconds hold are a lock for as long as the clock can tell.
+            if (it != result.value()->end())
+                until = std::clamp<qint64>(json_read::truncatedNumber(*it).value_or(0), 0,
+                                           std::numeric_limits<qint64>::max() / 1000);
         }
         m_lockMsg = until < 1 ? result.message() : QString();
         m_lockUntil = until;

@@ -200,7 +200,9 @@ Json BcastAudience::toJson() const {
 
 double BcastUnits::progress() const {
     if (total < 1) return 0.0;
-    const double v = static_cast<double>(done + failed + canceled) / static_cast<double>(total);
+    // Each count as the server sent it may be any 64-bit value: bounded first, added as doubles.
+    const auto part = [this](qint64 n) { return static_cast<double>(std::clamp<qint64>(n, 0, total)); };
+    const double v = (part(done) + part(failed) + part(canceled)) / static_cast<double>(total);
     return std::clamp(v, 0.0, 1.0);
 }
 

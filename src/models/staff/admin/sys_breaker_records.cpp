@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zk {
 
@@ -159,7 +160,8 @@ bool BreakerHalt::maintenance() const { return breakerMaintenance(reason); }
 
 qint64 BreakerPending::leftHours(qint64 nowSeconds) const {
     const qint64 left = expiresAt - nowSeconds;
-    return left > 0 ? (left + 3599) / 3600 : 0;
+    // Rounded up without adding first: the reader takes times up to the 64-bit limit.
+    return left > 0 ? left / 3600 + (left % 3600 != 0 ? 1 : 0) : 0;
 }
 
 BreakerSnapshot BreakerSnapshot::fromJson(const Json& value) {
@@ -276,7 +278,11 @@ QString breakerScopeLabel(const QString& scope) {
     return scope;
 }
 
-QString breakerTimeText(qint64 seconds) { return seconds <= 0 ? QString() : localTimeText(seconds * 1000); }
+QString breakerTimeText(qint64 seconds) {
+    // The reader takes any integer of seconds; past what milliseconds hold there is no time to show.
+    if (seconds <= 0 || seconds > std::numeric_limits<qint64>::max() / 1000) return QString();
+    return localTimeText(seconds * 1000);
+}
 
 QString breakerReasonText(const QString& reason) {
     if (reason == QLatin1String("MAC_INVALID")) return zk::tr(QStringLiteral("bal_brk_reason_mac"));
@@ -292,7 +298,7 @@ bool breakerByRecon(const BreakerHalt& halt) {
 
 QString breakerMetaLine(qint64 at, const QString& operatorSn, bool manual, bool nameUnavailable, bool autoBy) {
     QStringList parts;
-    if (at > 0) parts << breakerTimeText(at);
+    if (const QString time = breakerTimeText(at); !time.isEmpty()) parts << time;
     if (nameUnavailable && !operatorSn.isEmpty())
         parts << zk::tr(QStringLiteral("bal_brk_by_unavailable"));
     else if (!operatorSn.isEmpty())

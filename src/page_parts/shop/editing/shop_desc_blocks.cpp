@@ -1,6 +1,7 @@
 #include "page_parts/shop/editing/shop_desc_blocks.h"
 
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 
 #include <QPointer>
 
@@ -69,8 +70,8 @@ std::optional<ShopDescBlock> shopDescBlockOf(const AppEditBlock& block) {
 ShopDescPageState::ShopDescPageState(ShopDescPageArgs args, QObject* parent)
     : QObject(parent), m_args(std::move(args)) {
     const ShopProductLimits& l = m_args.limits;
-    AppBlockSetup setup = shopMediaSetup(m_args.merchantid, int(l.descImagesMax), int(l.descVideosMax),
-                                         ShopMediaSetupArgs{int(l.descBlocksMax), int(l.descCharsMax), true});
+    AppBlockSetup setup = shopMediaSetup(m_args.merchantid, saturatedInt(l.descImagesMax), saturatedInt(l.descVideosMax),
+                                         ShopMediaSetupArgs{saturatedInt(l.descBlocksMax), saturatedInt(l.descCharsMax), true});
     m_editing = std::make_unique<AppBlockEditing>(
         [setup] { return setup; },
         [this] {
@@ -102,7 +103,7 @@ std::variant<QList<ShopDescBlock>, ShopDescRefusal> ShopDescPageState::done() co
     for (const AppEditBlockPtr& b : blocks)
         if (!b->textCtrl && !b->isExtra && b->state().get() != AppMediaState::done)
             return ShopDescRefusal{QStringLiteral("shopp_wait_upload"), std::nullopt};
-    const int max = int(m_args.limits.descCharsMax);
+    const int max = saturatedInt(m_args.limits.descCharsMax);
     if (max >= 1 && m_editing->textLength() > max) return ShopDescRefusal{QStringLiteral("shopp_desc_too_long"), max};
     QList<ShopDescBlock> out;
     for (const AppEditBlockPtr& b : blocks)

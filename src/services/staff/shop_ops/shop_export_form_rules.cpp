@@ -1,6 +1,7 @@
 #include "services/staff/shop_ops/shop_export_form_rules.h"
 
 #include "core/translator.h"
+#include "models/common/json_read.h"
 #include "models/staff/shop_ops/shop_ops_parse.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
 #include "services/staff/shop_ops/shop_ops_texts.h"
@@ -19,16 +20,6 @@ QString withoutSpace(const QString& text) {
     for (const QChar c : text)
         if (!c.isSpace()) out.append(c);
     return out;
-}
-
-// A number, or a text that is a whole decimal number; none otherwise.
-std::optional<qint64> integerOf(const Json& value) {
-    if (value.is_number_integer()) return value.get<qint64>();
-    if (value.is_number()) return static_cast<qint64>(value.get<double>());
-    if (!value.is_string()) return std::nullopt;
-    bool ok = false;
-    const qint64 n = shop_ops_read::text(value).trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
 }  // namespace shop_export_form_rules_detail
@@ -53,13 +44,12 @@ qint64 shopExportDays(const QDateTime& from, const QDateTime& to) {
 }
 
 ShopExportForm shopExportSetup(const Json& initial, qint64 nowMs) {
-    namespace d = shop_export_form_rules_detail;
     namespace r = shop_ops_read;
     ShopExportForm f;
-    const std::optional<qint64> kind = d::integerOf(r::at(initial, "kind"));
+    const std::optional<qint64> kind = json_read::lenientInteger(r::at(initial, "kind"));
     if (kind && *kind >= 1 && *kind <= 4) f.kind = *kind;
     const Json& method = r::at(initial, "method");
-    const qint64 m = method.is_null() ? 0 : d::integerOf(method).value_or(0);
+    const qint64 m = method.is_null() ? 0 : json_read::lenientInteger(method).value_or(0);
     f.method = m >= 0 && m <= 5 ? m : 0;
     f.to = adminShopParseUtcDay(r::text(r::at(initial, "to"))).value_or(shopExportTodayUtc(nowMs));
     f.from = adminShopParseUtcDay(r::text(r::at(initial, "from"))).value_or(f.to.addDays(-6));
@@ -93,12 +83,11 @@ Json shopExportData(const ShopExportForm& form) {
 }
 
 QList<ShopOpsRow> shopExportRows(const Json& data) {
-    namespace d = shop_export_form_rules_detail;
     namespace r = shop_ops_read;
     QList<ShopOpsRow> rows;
     ShopOpsRow kind;
     kind.labelKey = QStringLiteral("admin_shopexp_f_kind");
-    kind.value = adminShopPExportKindText(d::integerOf(r::at(data, "kind")).value_or(0));
+    kind.value = adminShopPExportKindText(json_read::lenientInteger(r::at(data, "kind")).value_or(0));
     rows << kind;
     ShopOpsRow range;
     range.labelKey = QStringLiteral("admin_shopexp_f_range");
@@ -108,7 +97,7 @@ QList<ShopOpsRow> shopExportRows(const Json& data) {
     rows << range;
     ShopOpsRow method;
     method.labelKey = QStringLiteral("admin_shopexp_f_method");
-    method.value = adminShopPExportMethodText(d::integerOf(r::at(data, "method")).value_or(0));
+    method.value = adminShopPExportMethodText(json_read::lenientInteger(r::at(data, "method")).value_or(0));
     rows << method;
     ShopOpsRow merchant;
     merchant.labelKey = QStringLiteral("admin_shopexp_f_merchant");

@@ -1,8 +1,13 @@
 #include "features/staff/shop_admin/shop_caps_admin_controller.h"
+#include "features/staff/shop_admin/ui/shop_caps_admin_view.h"
 
 #include "peer/admin_peer.h"
 #include "peer/shop_admin_peer.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +109,38 @@ TEST(ShopCapsAdmin, RulesAreWrittenWithTheReviewAsReadAndAConflictRereads) {
     EXPECT_EQ(f.page->caps()->version, "3");
     test::await(f.page->remove(0));
     EXPECT_TRUE(f.page->caps()->off.isEmpty());
+}
+
+// The review's numbers stay as typed on the page; the save refuses them with their errors and writes nothing.
+TEST(ShopCapsAdmin, TypedNumbersStayAsTypedAndAreRefused) {
+    const struct {
+        const char* field;
+        const char* typed;
+        const QString& (ShopCapsAdminController::*text)() const;
+        std::optional<QString> (ShopCapsAdminController::*error)() const;
+    } cases[] = {
+        {"shopadm_caps_sample", "2,5", &ShopCapsAdminController::sampleText, &ShopCapsAdminController::sampleError},
+        {"shopadm_caps_sample", "-2.5", &ShopCapsAdminController::sampleText, &ShopCapsAdminController::sampleError},
+        {"shopadm_caps_sample", "100.005", &ShopCapsAdminController::sampleText, &ShopCapsAdminController::sampleError},
+        {"shopadm_caps_daily", "1,000", &ShopCapsAdminController::dailyText, &ShopCapsAdminController::dailyError},
+        {"shopadm_caps_daily", "1234567890", &ShopCapsAdminController::dailyText, &ShopCapsAdminController::dailyError},
+        {"shopadm_caps_new_store", "12345678901", &ShopCapsAdminController::newStoreText,
+         &ShopCapsAdminController::newStoreError},
+        {"shopadm_caps_new_store", "3x", &ShopCapsAdminController::newStoreText, &ShopCapsAdminController::newStoreError},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        ShopCapsAdminView view(f.page.get());
+        auto* field = view.findChild<AppTextField*>(QString::fromLatin1(c.field) + QStringLiteral("_field"));
+        ASSERT_TRUE(field && field->lineEdit()) << c.field;
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.typed)) << c.field;
+        EXPECT_EQ((f.page.get()->*c.text)(), QString::fromLatin1(c.typed)) << c.field;
+        test::await(f.page->saveReview());
+        EXPECT_TRUE((f.page.get()->*c.error)()) << c.field << " " << c.typed;
+        EXPECT_EQ(f.server->admin.writes("/admin/shop/caps/save"), 0) << c.field << " " << c.typed;
+    }
 }
 
 }  // namespace shop_caps_admin_controller_test

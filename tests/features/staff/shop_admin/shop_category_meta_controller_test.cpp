@@ -1,8 +1,13 @@
 #include "features/staff/shop_admin/shop_category_meta_controller.h"
+#include "features/staff/shop_admin/ui/shop_category_meta_view.h"
 
 #include "peer/admin_peer.h"
 #include "peer/shop_admin_peer.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +197,23 @@ TEST(ShopCategoryMeta, AnEmptyAgeShowsItsErrorAndSendsNothing) {
     test::await(f.page->save());
     EXPECT_EQ(f.page->ageError(), QStringLiteral("shop_err_min_age"));
     EXPECT_TRUE(f.server->admin.bodies.value("/admin/shop/category/meta/save").isEmpty());
+}
+
+// The minimum age stays as typed on the page: "200" is refused with its error, never cut to 20 and saved.
+TEST(ShopCategoryMeta, ATypedAgeStaysAsTypedAndIsRefused) {
+    for (const char* typed : {"200", "-1", "1,5", "18y"}) {
+        Fixture f(QStringLiteral("12"));
+        ShopCategoryMetaView view(f.page.get());
+        auto* field = view.findChild<AppTextField*>(QStringLiteral("shop_meta_age_field"));
+        ASSERT_TRUE(field && field->lineEdit());
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(f.page->ageText(), QString::fromLatin1(typed));
+        test::await(f.page->save());
+        EXPECT_EQ(f.page->ageError(), QStringLiteral("shop_err_min_age")) << typed;
+        EXPECT_TRUE(f.server->admin.bodies.value("/admin/shop/category/meta/save").isEmpty()) << typed;
+    }
 }
 
 TEST(ShopCategoryMeta, TheScopeRootIsSetOnceAndAConflictRereadsOnlyTheScope) {

@@ -23,9 +23,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace zk::test {
 
@@ -332,6 +335,46 @@ TEST_F(ShopBcastEditTest, TypedFieldsCheckThemselvesOnceValidated) {
     EXPECT_EQ(message("land_ref"), QStringLiteral("shop_bcast_err_pick_land_ref"));
     c->setLandRefText(QStringLiteral("00"));
     EXPECT_TRUE(message("land_ref").isEmpty());
+}
+
+// The server's limits are 64-bit counts: one past int allows as much as int does, never wraps to a few.
+TEST_F(ShopBcastEditTest, LimitsBeyondIntStayWide) {
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    meta.limits.titleMax = 4'294'967'297;
+    meta.limits.bodyMax = 4'294'967'296;
+    meta.limits.merchantsMax = 4'294'967'296;
+    for (BcastCondDef& def : meta.sources)
+        for (BcastParamSpec& p : def.params) p.max = 4'294'967'296;
+    auto c = make();
+    ShopBcastEditView view(*c, &bcastParamWidgets);
+    for (const char* key : {"bcast_title_0", "bcast_body_0"}) {
+        auto* field = view.findChild<AppTextField*>(QString::fromLatin1(key));
+        ASSERT_TRUE(field) << key;
+        EXPECT_EQ(field->args().maxLength, kIntMax) << key;
+    }
+    c->setSource(QStringLiteral("store_buyers"));
+    await(c->pickParamStoresTask(-1, QStringLiteral("stores")));
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks[0].max, kIntMax);
+}
+
+// A typed landing target is an id: only digits land, at most 20, on a digit keyboard.
+TEST_F(ShopBcastEditTest, ATypedLandingReferenceTakesDigitsOnly) {
+    auto c = make();
+    ShopBcastEditView view(*c, nullptr);
+    c->setLandKind(QStringLiteral("shop_product"));
+    auto* field = view.findChild<AppTextField*>(QStringLiteral("bcast_land_ref"));
+    ASSERT_TRUE(field && field->lineEdit());
+    EXPECT_TRUE(field->lineEdit()->inputMethodHints() & Qt::ImhDigitsOnly);
+    EXPECT_EQ(field->args().maxLength, 20);
+    // Each keystroke redraws the page: type into the field shown now.
+    for (const QChar ch : QStringLiteral("12a 3-4")) {
+        field = view.findChild<AppTextField*>(QStringLiteral("bcast_land_ref"));
+        ASSERT_TRUE(field && field->lineEdit());
+        field->lineEdit()->setCursorPosition(int(field->text().size()));
+        QTest::keyClicks(field->lineEdit(), QString(ch));
+    }
+    EXPECT_EQ(c->draft().landRefText, QStringLiteral("1234"));
 }
 
 TEST_F(ShopBcastEditTest, ACategoryLandingPicksFromTheCategoryDictionary) {

@@ -40,6 +40,19 @@ void type(QWidget& w, const QString& key, const QString& text) {
     f->controller().setText(text);
 }
 
+// Types text key by key into an emptied field, as an operator does: the field's own filters apply.
+void keys(QWidget& w, const QString& key, const QString& text) {
+    auto* f = w.findChild<AppTextField*>(key);
+    ASSERT_TRUE(f && f->lineEdit()) << key.toStdString();
+    f->controller().setText(QString());
+    QTest::keyClicks(f->lineEdit(), text);
+}
+
+QString shown(QWidget& w, const QString& key) {
+    auto* f = w.findChild<AppTextField*>(key);
+    return f ? f->text() : QStringLiteral("<no field>");
+}
+
 void tap(QWidget& w, const char* key) {
     auto* row = w.findChild<AppActionRow*>(QString::fromLatin1(key));
     ASSERT_NE(row, nullptr) << key;
@@ -147,6 +160,51 @@ TEST_F(ShopFeeRuleFormTest, ANewRuleShowsEveryErrorOfOneSubmitThenSendsItsData) 
     EXPECT_EQ(sent[0].dump(), R"({"ruleid":0,"delete":false,"catid":12,"store_kind":0,"credit_tier":0,"method":5,)"
                               R"("rate_bps":250,"min_fee":{"MYR":"500"},"max_fee":{"MYR":"5000"},)"
                               R"("effective_from_ms":0,"effective_to_ms":0})");
+    ASSERT_TRUE(spinUntil([&] { return done; }));
+}
+
+// The rate and the fees stay as typed; their checks refuse what they cannot take ("2,5" is never 25 %).
+TEST_F(ShopFeeRuleFormTest, TypedNumbersStayAsTypedAndAreRefusedWithTheirError) {
+    namespace d = shop_fee_rule_form_test_detail;
+    launch(Json::object());
+    ASSERT_FALSE(HasFailure());
+    d::tap(editor(), "shopops_fee_add_asset");
+    d::type(editor(), QStringLiteral("shopops_fee_asset_0"), QStringLiteral("MYR"));
+    const QString rate = QStringLiteral("shopops_fee_rate");
+    const QString min = QStringLiteral("shopops_fee_min_0");
+    const QString max = QStringLiteral("shopops_fee_max_0");
+    const struct {
+        QString field;
+        const char* typed;
+        QString errorAt;
+        const char* error;
+    } cases[] = {
+        {rate, "2,5", rate, "shopops_err_rate"},
+        {rate, "12.505", rate, "shopops_err_rate"},  // past its five characters, kept whole
+        {rate, "-2", rate, "shopops_err_rate"},
+        {min, "1,5", max, "shopops_err_fee_amount"},
+        {min, "-5", max, "shopops_err_fee_amount"},
+        {max, "5e3", max, "shopops_err_fee_amount"},
+        {max, "123456789012345678901", max, "shopops_err_fee_amount"},
+    };
+    for (const auto& c : cases) {
+        d::type(editor(), rate, QStringLiteral("2.5"));
+        d::type(editor(), min, QStringLiteral("5"));
+        d::type(editor(), max, QStringLiteral("50"));
+        d::keys(editor(), c.field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(d::shown(editor(), c.field), QString::fromLatin1(c.typed));
+        submit();
+        EXPECT_TRUE(sent.isEmpty()) << c.typed;
+        EXPECT_EQ(d::shown(editor(), c.field), QString::fromLatin1(c.typed));
+        EXPECT_EQ(d::errorLine(editor(), c.errorAt), QString::fromLatin1(c.error)) << c.typed;
+    }
+    d::type(editor(), min, QString());
+    d::keys(editor(), rate, QStringLiteral("2.5"));
+    d::keys(editor(), max, QStringLiteral("50"));
+    submit();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(QString::fromStdString(sent[0].dump()).contains(QStringLiteral(R"("rate_bps":250,"min_fee":{},"max_fee":{"MYR":"50"})")))
+        << sent[0].dump();
     ASSERT_TRUE(spinUntil([&] { return done; }));
 }
 

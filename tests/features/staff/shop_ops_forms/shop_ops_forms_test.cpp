@@ -16,7 +16,9 @@
 #include "widgets/ui/app_text_field.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,20 @@ void type(QWidget& w, const char* key, const QString& text) {
     auto* f = w.findChild<AppTextField*>(QString::fromLatin1(key));
     ASSERT_NE(f, nullptr) << key;
     f->controller().setText(text);
+}
+
+// Types text key by key into an emptied field, as an operator does: the field's own filters apply.
+void keys(QWidget& w, const char* key, const QString& text) {
+    auto* f = w.findChild<AppTextField*>(QString::fromLatin1(key));
+    ASSERT_NE(f, nullptr) << key;
+    ASSERT_NE(f->lineEdit(), nullptr) << key;
+    f->controller().setText(QString());
+    QTest::keyClicks(f->lineEdit(), text);
+}
+
+QString shown(QWidget& w, const char* key) {
+    auto* f = w.findChild<AppTextField*>(QString::fromLatin1(key));
+    return f ? f->text() : QStringLiteral("<no field>");
 }
 
 }  // namespace shop_ops_forms_test_detail
@@ -181,6 +197,60 @@ TEST_F(ShopOpsFormsTest, ForcedRefundWithinItsCap) {
     submit();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dump(), R"({"merchantid":"3001","orderid":"7101","amount":"5000","note":"buyer never got it"})");
+    finish();
+}
+
+// What an operator types into a number field stays there; the check refuses it with its error, so
+// nothing is sent that was not typed ("1,5" never goes out as 15, nor "-5" as 5).
+TEST_F(ShopOpsFormsTest, TypedAmountsStayAsTypedAndAreRefusedWithTheirError) {
+    namespace d = shop_ops_forms_test_detail;
+    launch(kShopForceRefundType, "refund",
+           Json{{"_ctx", {{"merchantid", "3001"}, {"orderid", "7101"}, {"currency", "MYR"}, {"cap", "5000"}}}});
+    ASSERT_FALSE(HasFailure());
+    d::type(editor(), "shopops_refund_note", QStringLiteral("buyer never got it"));
+    const struct {
+        const char* typed;
+        const char* error;
+    } cases[] = {
+        {"1,5", "shopops_err_amount"},
+        {"-5", "shopops_err_amount"},
+        {"1e1", "shopops_err_amount"},
+        {"1.234", "shopops_err_amount"},
+        {"12345678901234567890123", "shopops_err_amount"},  // past the counter, kept whole
+        {"50.01", "shopops_err_amount_over"},
+    };
+    for (const auto& c : cases) {
+        d::keys(editor(), "shopops_refund_amount", QString::fromLatin1(c.typed));
+        EXPECT_EQ(d::shown(editor(), "shopops_refund_amount"), QString::fromLatin1(c.typed));
+        submit();
+        EXPECT_TRUE(sent.isEmpty()) << c.typed;
+        EXPECT_EQ(d::shown(editor(), "shopops_refund_amount"), QString::fromLatin1(c.typed));
+        EXPECT_EQ(d::errorLine(editor(), "shopops_refund_amount"), QString::fromLatin1(c.error)) << c.typed;
+    }
+    d::keys(editor(), "shopops_refund_amount", QStringLiteral("1.5"));
+    submit();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].dump(), R"({"merchantid":"3001","orderid":"7101","amount":"150","note":"buyer never got it"})");
+    finish();
+}
+
+// The penalty's point delta is a typed number too: a comma or a letter is refused, not dropped.
+TEST_F(ShopOpsFormsTest, ATypedPenaltyDeltaStaysAsTyped) {
+    namespace d = shop_ops_forms_test_detail;
+    launch(kShopPenaltyType, "penalty", Json{{"merchantid", "3001"}});
+    ASSERT_FALSE(HasFailure());
+    d::choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("adjust"));
+    for (const char* typed : {"1,5", "5x", "-1000"}) {
+        d::keys(editor(), "shopops_pen_delta", QString::fromLatin1(typed));
+        submit();
+        EXPECT_TRUE(sent.isEmpty()) << typed;
+        EXPECT_EQ(d::shown(editor(), "shopops_pen_delta"), QString::fromLatin1(typed));
+        EXPECT_EQ(d::errorLine(editor(), "shopops_pen_delta"), QStringLiteral("shopops_err_delta")) << typed;
+    }
+    d::keys(editor(), "shopops_pen_delta", QStringLiteral("-15"));
+    submit();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].dump(), R"({"merchantid":"3001","op":"adjust","delta":-15,"note":""})");
     finish();
 }
 

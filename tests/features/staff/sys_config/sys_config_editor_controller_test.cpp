@@ -4,6 +4,11 @@
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/sys_config_peer.h"
+#include "features/staff/sys_config/ui/sys_config_views.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +240,32 @@ TEST_F(SysConfigEditorTest, ScalarFormatsCheckTheirTextAndSecretItemsKeepReplace
     ASSERT_TRUE(QCoro::waitFor(secret->save()));
     EXPECT_EQ(config.item("SessionSigningKey")->value, "");
     EXPECT_EQ(secret->value().secretState(), ConfigSecretState::unset);
+}
+
+// A typed number stays as typed; its check refuses it and nothing can be saved ("1,5" is never 15).
+TEST_F(SysConfigEditorTest, TypedNumbersStayAsTypedAndAreRefused) {
+    const struct {
+        const char* item;
+        const char* typed;
+        const char* error;
+    } cases[] = {
+        {"GatewayTimeoutMs", "1,5", "sys_config_bad_int"},
+        {"GatewayTimeoutMs", "3000ms", "sys_config_bad_int"},
+        {"GatewayRateScale", "1,25", "sys_config_bad_float"},
+        {"GatewayRateScale", "x2", "sys_config_bad_float"},
+    };
+    for (const auto& c : cases) {
+        auto editor = open(c.item);
+        SysConfigEditorView view(*editor);
+        auto* field = view.findChild<AppTextField*>(QStringLiteral("scalar_field"));
+        ASSERT_TRUE(field && field->lineEdit()) << c.item;
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.typed)) << c.item;
+        EXPECT_EQ(editor->value().valueText, QString::fromLatin1(c.typed)) << c.item;
+        EXPECT_EQ(editor->value().scalarError(), QString::fromLatin1(c.error)) << c.typed;
+        EXPECT_FALSE(editor->canSave(false)) << c.typed;
+    }
 }
 
 TEST_F(SysConfigEditorTest, TheListGroupsTheServersItemsAndReloadsOnlyAfterAWrite) {

@@ -1,8 +1,16 @@
 #include "features/staff/sys_ops/sys_error_detail_state.h"
+#include "features/staff/sys_ops/ui/sys_error_detail_view.h"
 
 #include "core/ready_task.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "support/test_util.h"
+#include "widgets/kit_ports.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +110,35 @@ TEST(SysErrorStateForm, StartsFromTheIssueKeepsTextsAcrossStatesAndStaysOpenOnAR
     EXPECT_EQ(b->sent.size(), 1);
     EXPECT_FALSE(form.saving().get());
     EXPECT_EQ(form.general().value(), QStringLiteral("12"));
+}
+
+// A build typed into the sheet stays as typed: the save refuses it, never sends a shorter number.
+TEST(SysErrorStateSheet, TypedBuildsStayAsTypedAndAreRefused) {
+    QWidget window;
+    window.resize(420, 820);
+    window.show();
+    auto host = std::make_unique<OverlayHost>(&window);
+    kitPorts().overlay = host.get();
+    for (const char* typed : {"12a", "12345678901", "1,5"}) {
+        auto b = std::make_shared<Bodies>();
+        auto form = std::make_shared<SysErrorStateForm>(apiOver(b), fixedIssue(), QStringList{QStringLiteral("ios")});
+        runDetached(showSysErrorStateSheet(form), QStringLiteral("test sheet"));
+        for (const char* key : {"sys_err_build", "sys_err_build_ios"}) {
+            auto* field = window.findChild<AppTextField*>(QString::fromLatin1(key));
+            ASSERT_TRUE(field && field->lineEdit()) << key;
+            QTest::keyClicks(field->lineEdit(), QString::fromLatin1(typed));
+            EXPECT_EQ(field->text(), QString::fromLatin1(typed)) << key;
+        }
+        EXPECT_EQ(form->general().value(), QString::fromLatin1(typed));
+        EXPECT_FALSE(test::await(form->save())) << typed;
+        EXPECT_EQ(form->buildError().get(), zk::tr(QStringLiteral("sys_err_build_invalid"))) << typed;
+        EXPECT_TRUE(form->platformErrors().get().contains(QStringLiteral("ios"))) << typed;
+        EXPECT_TRUE(b->sent.isEmpty()) << typed;
+        while (host->closeTop()) {
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    kitPorts().overlay = nullptr;
 }
 
 TEST(SysErrorRules, BarsAndFixedLines) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zk {
 namespace account_setup_test_detail {
 
@@ -37,6 +39,10 @@ TEST(AccountSetupRules, PasswordCodeLockAndSecretGroups) {
     EXPECT_TRUE(AccountSetupController::setupLocked({}, now / 1000 + 1, now));
     EXPECT_FALSE(AccountSetupController::setupLocked({}, now / 1000, now));
     EXPECT_FALSE(AccountSetupController::setupLocked({}, 0, now));
+    // A lock whose milliseconds do not fit 64 bits is far off, still locked.
+    EXPECT_TRUE(AccountSetupController::setupLocked({}, 10'000'000'000'000'000, now));
+    EXPECT_TRUE(AccountSetupController::setupLocked({}, std::numeric_limits<qint64>::max(), now));
+    EXPECT_FALSE(AccountSetupController::setupLocked({}, std::numeric_limits<qint64>::min(), now));
     EXPECT_EQ(AccountSetupController::groupSecret(QStringLiteral("ABCDEFGHIJ")), "ABCD EFGH IJ");
     EXPECT_EQ(AccountSetupController::groupSecret(QStringLiteral("ABCDEFGH")), "ABCD EFGH");
     EXPECT_EQ(AccountSetupController::groupSecret(QString()), "");

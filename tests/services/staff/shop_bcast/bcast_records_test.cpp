@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zk::test {
 
 namespace bcast_records_test_detail {
@@ -94,7 +96,11 @@ TEST(BcastRecords, DetailTextsInOrderAndTheirFallbacks) {
         BcastUnits units;
         double progress;
     };
-    for (const Units& u : {Units{{0, 0, 0, 0, 0}, 0.0}, Units{{2, 3, 0, 0, 0}, 1.0}, Units{{4, 0, 0, 4, 0}, 0.0}}) {
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    // Counts as the server sent them: each bounded to 0..total before they add up.
+    for (const Units& u : {Units{{0, 0, 0, 0, 0}, 0.0}, Units{{2, 3, 0, 0, 0}, 1.0}, Units{{4, 0, 0, 4, 0}, 0.0},
+                           Units{{10, kMax, 1, 0, 0}, 1.0}, Units{{10, 1, kMax, 0, kMax}, 1.0},
+                           Units{{10, -5, 3, 0, 0}, 0.3}, Units{{kMax, kMax, kMax, 0, kMax}, 1.0}}) {
         EXPECT_DOUBLE_EQ(u.units.progress(), u.progress) << u.units.total << " " << u.units.done;
     }
 }

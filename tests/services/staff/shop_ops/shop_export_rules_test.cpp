@@ -114,6 +114,9 @@ TEST(ShopExportFormTest, StartValuesReadBackWhatIsValidAndTodayIsTheUtcDay) {
         {Json{{"kind", "x"}, {"method", "x"}, {"to", "2024-02-29"}}, std::nullopt, 0, "2024-02-23", "2024-02-29", ""},
         {Json{{"kind", 5}, {"method", -1}, {"from", "2026-12-01"}, {"merchantid", "0123"}}, std::nullopt, 0, "2026-12-01",
          "2026-12-31", ""},
+        // Numbers beyond 64 bits read as nothing, not as a wrapped or undefined integer.
+        {Json{{"kind", 1e300}, {"method", -1e300}}, std::nullopt, 0, "2026-12-25", "2026-12-31", ""},
+        {Json{{"kind", 18446744073709551615ULL}, {"method", 3.9}}, std::nullopt, 3, "2026-12-25", "2026-12-31", ""},
     };
     for (const Case& c : cases) {
         const ShopExportForm f = shopExportSetup(c.initial, lateUtc);

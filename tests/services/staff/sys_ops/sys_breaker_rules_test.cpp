@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zk {
 namespace {
 
@@ -140,6 +142,25 @@ TEST(SysBreakerRules, LeftHoursRoundUpAndStopAtZero) {
     EXPECT_EQ(p.leftHours(10'000 - 3601), 2);
     EXPECT_EQ(p.leftHours(10'000), 0);
     EXPECT_EQ(p.leftHours(10'000 + 300), 0);
+}
+
+// The reader takes any integer of seconds; the texts and hours built from one never overflow.
+TEST(SysBreakerRules, TimesUpToTheLargestIntegerStayInRange) {
+    constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+    const BreakerSnapshot s = BreakerSnapshot::fromJson(snapshotWith(
+        Json::array({Json{{"scope", "BTC"}, {"source", "manual"}, {"reason", "R2"}, {"at", kLargest}, {"operator", "1001"}}}),
+        Json::array({Json{{"at", kLargest}, {"expires_at", kLargest}, {"scope", "BTC"}, {"requester", "1001"}, {"mine", false}}})));
+    ASSERT_EQ(s.halts.size(), 1);
+    ASSERT_EQ(s.pending.size(), 1);
+    EXPECT_EQ(breakerTimeText(s.halts[0].at), QString());
+    EXPECT_EQ(breakerTimeText(kLargest / 1000 + 1), QString());
+    EXPECT_FALSE(breakerTimeText(kLargest / 1000).isEmpty());
+    EXPECT_EQ(breakerMetaLine(s.halts[0].at, QStringLiteral("1001"), true, false, false),
+              breakerMetaLine(0, QStringLiteral("1001"), true, false, false));
+    EXPECT_TRUE(breakerPendingMeta(s.pending[0]).endsWith(QStringLiteral(" · ")));
+    BreakerPending far{QStringLiteral("BTC"), {}, 0, kLargest};
+    EXPECT_EQ(far.leftHours(0), kLargest / 3600 + 1);
+    EXPECT_EQ(far.leftHours(kLargest - 3600), 1);
 }
 
 TEST(SysBreakerRules, ReasonClassesAndActions) {

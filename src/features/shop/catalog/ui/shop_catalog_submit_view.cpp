@@ -2,6 +2,7 @@
 
 #include "core/rx.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/shop/catalog/shop_catalog_submit_controller.h"
 #include "layout/ui/appbar_widget.h"
 #include "locales/lang_table.h"
@@ -180,7 +181,7 @@ QWidget* ShopCatalogSubmitView::form() {
         col->addWidget(
             d::notice(QStringLiteral("shopcat_submit_top_err"), AppIcon::error, {}, s.topError, false, true));
 
-    const int titleMax = int(m_c.product()->limits.titleMax > 0 ? m_c.product()->limits.titleMax : 120);
+    const int titleMax = m_c.product()->limits.titleMax > 0 ? saturatedInt(m_c.product()->limits.titleMax) : 120;
     QList<QWidget*> texts;
     ShopLangFieldsArgs title;
     title.controllers = m_c.titles();

@@ -3,6 +3,7 @@
 #include "core/controller/ui/view_scope.h"
 #include "core/text/lang_marks.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/shop/editing/shop_product_edit_controller.h"
 #include "features/shop/editing/shop_product_edit_sections.h"
 #include "layout/ui/appbar_widget.h"
@@ -372,7 +373,7 @@ QWidget* ShopProductEditView::requiredCard() {
     };
 
     const QString lang = c->store().lang;
-    const int titleMax = int(p.limits.titleMax > 0 ? p.limits.titleMax : 120);
+    const int titleMax = p.limits.titleMax > 0 ? saturatedInt(p.limits.titleMax) : 120;
     // The fields keep what is typed; a load or a merge that changed the texts starts them again.
     auto langs = [&](std::unique_ptr<ShopLangControllers>& held, std::unique_ptr<ShopLangControllers>& old,
                      const ShopLabels& texts) {

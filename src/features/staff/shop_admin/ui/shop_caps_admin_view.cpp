@@ -36,15 +36,15 @@ QString countryText(const QString& code) {
     return name.isEmpty() || name == code ? code : name + QStringLiteral(" (") + code + QLatin1Char(')');
 }
 
-void field(QVBoxLayout* into, const QString& key, const QString& label, const QString& text, const QString& pattern,
-           int maxLength, bool enabled, const std::optional<QString>& error, std::function<void(QString)> edited,
-           QWidget* parent) {
+// A number input: what is typed stays as typed, its check on save refusing what it cannot take
+// ("2,5" is never read as 25, nor "1234567" cut to a shorter count).
+void field(QVBoxLayout* into, const QString& key, const QString& label, const QString& text, Qt::InputMethodHints hints,
+           bool enabled, const std::optional<QString>& error, std::function<void(QString)> edited, QWidget* parent) {
     shop_tpl_view::TextArgs t;
     t.key = key;
     t.label = label;
     t.text = text;
-    t.allowed = pattern;
-    t.maxLength = maxLength;
+    t.inputHints = hints;
     t.enabled = enabled;
     t.error = error;
     t.edited = [edited = std::move(edited)](const QString& typed) { edited(typed); };
@@ -132,11 +132,11 @@ void ShopCapsAdminView::rebuild() {
 
     m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopadm_caps_review")), true, false, host));
     d::field(m_body, QStringLiteral("shopadm_caps_sample"), zk::tr(QStringLiteral("shopadm_caps_sample")), c->sampleText(),
-             QStringLiteral("[0-9.]+"), 6, !saving, c->sampleError(), [c](QString t) { c->setSampleText(t); }, host);
+             Qt::ImhFormattedNumbersOnly, !saving, c->sampleError(), [c](QString t) { c->setSampleText(t); }, host);
     d::field(m_body, QStringLiteral("shopadm_caps_daily"), zk::tr(QStringLiteral("shopadm_caps_daily")), c->dailyText(),
-             QStringLiteral("[0-9]+"), 6, !saving, c->dailyError(), [c](QString t) { c->setDailyText(t); }, host);
+             Qt::ImhDigitsOnly, !saving, c->dailyError(), [c](QString t) { c->setDailyText(t); }, host);
     d::field(m_body, QStringLiteral("shopadm_caps_new_store"), zk::tr(QStringLiteral("shopadm_caps_new_store")),
-             c->newStoreText(), QStringLiteral("[0-9]+"), 4, !saving, c->newStoreError(),
+             c->newStoreText(), Qt::ImhDigitsOnly, !saving, c->newStoreError(),
              [c](QString t) { c->setNewStoreText(t); }, host);
     auto* keyword = new QWidget(host);
     auto* kline = new QHBoxLayout(keyword);

@@ -194,8 +194,7 @@ void ShopCategoryMetaView::rebuild() {
         age.label = zk::tr(QStringLiteral("shop_meta_age"));
         age.hint = zk::tr(QStringLiteral("shop_meta_age_hint"));
         age.text = c->ageText();
-        age.maxLength = 2;
-        age.allowed = QStringLiteral("[0-9]+");
+        // Kept as typed: the age check refuses "200" with its error instead of the field cutting it to 20.
         age.inputHints = Qt::ImhDigitsOnly;
         age.enabled = editable;
         age.error = c->ageError();

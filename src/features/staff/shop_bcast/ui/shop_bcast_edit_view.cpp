@@ -4,6 +4,7 @@
 #include "core/ready_task.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/staff/shop_bcast/shop_bcast_edit_controller.h"
 #include "features/staff/shop_bcast/ui/shop_bcast_parts.h"
 #include "routing/navigation.h"
@@ -63,7 +64,7 @@ private:
 
 QWidget* textField(const QString& key, const QString& label, const QString& text, std::optional<int> maxLen, int minLines,
                    int maxLines, const std::optional<QString>& error, bool enabled, std::function<void(const QString&)> onChanged,
-                   bool oneLine) {
+                   bool oneLine, bool digitsOnly = false) {
     auto controller = std::make_shared<TextController>(text);
     AppTextFieldArgs a;
     a.controller = controller.get();
@@ -75,12 +76,14 @@ QWidget* textField(const QString& key, const QString& label, const QString& text
     a.minLines = minLines;
     a.maxLines = maxLines;
     if (oneLine) a.inputFormatters = {denyFormatter(QRegularExpression(QStringLiteral("[\\r\\n]")))};
+    if (digitsOnly) a.inputFormatters.append(allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))));
     if (error) a.errorText = *error;
     a.enabled = enabled;
     a.fieldKey = key + QStringLiteral("_input");
     a.onChanged = std::move(onChanged);
     auto* f = new OwnedTextField(std::move(controller), std::move(a));
     f->setObjectName(key);
+    if (digitsOnly) f->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     return f;
 }
 
@@ -112,13 +115,13 @@ QWidget* langCard(ShopBcastEditController& c, int i) {
     if (const auto e = err(c, QStringLiteral("lang.") + n)) col->addWidget(shopBcastLine(*e, "danger", 12, 3, QStringLiteral("bcast_lang_err_") + n));
     const BcastLimits& limits = c.meta().limits;
     col->addWidget(textField(QStringLiteral("bcast_title_") + n, zk::tr(QStringLiteral("shop_bcast_f_title")), card.title,
-                             static_cast<int>(limits.titleMax), 1, 1, err(c, QStringLiteral("t.") + n), !busy,
+                             saturatedInt(limits.titleMax), 1, 1, err(c, QStringLiteral("t.") + n), !busy,
                              [ctl, i](const QString& t) {
                                  if (ctl) ctl->setTitle(i, t);
                              },
                              true));
     col->addWidget(textField(QStringLiteral("bcast_body_") + n, zk::tr(QStringLiteral("shop_bcast_f_body")), card.body,
-                             static_cast<int>(limits.bodyMax), 3, 8, err(c, QStringLiteral("b.") + n), !busy,
+                             saturatedInt(limits.bodyMax), 3, 8, err(c, QStringLiteral("b.") + n), !busy,
                              [ctl, i](const QString& t) {
                                  if (ctl) ctl->setBody(i, t);
                              },
@@ -374,7 +377,7 @@ void ShopBcastEditView::rebuild() {
                                                 ctl->setLandRef(t.trimmed(), {});
                                             }
                                         },
-                                        true));
+                                        true, true));
         }
         m_body->addWidget(shopBcastCard(QStringLiteral("bcast_land_card"), content));
     }

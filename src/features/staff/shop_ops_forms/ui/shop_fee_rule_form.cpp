@@ -41,12 +41,18 @@ AppSelectField<T>* choice(const QString& key, const char* captionKey, AppIcon ic
     return w;
 }
 
+// A number input keeps what is typed, also past its length (the counter shows it): its check refuses
+// what it cannot take ("2,5" is never read as 25 %). Other inputs stop at their length.
+enum class InputKind { text, number };
+
 AppTextField* input(TextController& c, const QString& key, const char* labelKey, int maxLength,
-                    QList<TextInputFormatter> formatters, bool enabled, const QString& error, const QString& helper = {}) {
+                    QList<TextInputFormatter> formatters, bool enabled, const QString& error, const QString& helper = {},
+                    InputKind kind = InputKind::text) {
     AppTextFieldArgs a;
     a.controller = &c;
     a.label = zk::tr(QString::fromLatin1(labelKey));
     a.maxLength = maxLength;
+    a.enforceMaxLength = kind == InputKind::text;
     a.inputFormatters = std::move(formatters);
     a.errorText = shopOpsFormErrorText(error);
     a.helperText = helper;
@@ -57,8 +63,6 @@ AppTextField* input(TextController& c, const QString& key, const char* labelKey,
     w->setEnabled(enabled);
     return w;
 }
-
-TextInputFormatter allow(const char* pattern) { return allowFormatter(QRegularExpression(QString::fromLatin1(pattern))); }
 
 // Every typed letter in upper case, the selection kept.
 TextInputFormatter upperCase() {
@@ -185,8 +189,8 @@ QList<QWidget*> ShopFeeRuleFormEditor::blocks() {
                               m_v.method = m;
                               rebuild();
                           });
-    AppTextField* rate = d::input(m_rate, QStringLiteral("shopops_fee_rate"), "shopops_f_rate", 5, {d::allow("[0-9.]")},
-                                  !ro, errorOf(QStringLiteral("rate")), d::rateHelp(m_rate.value()));
+    AppTextField* rate = d::input(m_rate, QStringLiteral("shopops_fee_rate"), "shopops_f_rate", 5, {}, !ro,
+                                  errorOf(QStringLiteral("rate")), d::rateHelp(m_rate.value()), d::InputKind::number);
     if (QLineEdit* edit = rate->lineEdit()) edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     {
         const QPointer<AppTextField> field(rate);
@@ -219,11 +223,11 @@ QList<QWidget*> ShopFeeRuleFormEditor::blocks() {
             });
             h->addWidget(del, 0, Qt::AlignTop);
         }
-        AppTextField* min = d::input(r.min, QStringLiteral("shopops_fee_min_") + n, "shopops_f_min_fee", 20,
-                                     {d::allow("[0-9]")}, !ro, QString());
-        AppTextField* max = d::input(r.max, QStringLiteral("shopops_fee_max_") + n, "shopops_f_max_fee", 20,
-                                     {d::allow("[0-9]")}, !ro, errorOf(QStringLiteral("fee") + n),
-                                     zk::tr(QStringLiteral("shopops_fee_minor_helper")));
+        AppTextField* min = d::input(r.min, QStringLiteral("shopops_fee_min_") + n, "shopops_f_min_fee", 20, {}, !ro,
+                                     QString(), {}, d::InputKind::number);
+        AppTextField* max = d::input(r.max, QStringLiteral("shopops_fee_max_") + n, "shopops_f_max_fee", 20, {}, !ro,
+                                     errorOf(QStringLiteral("fee") + n), zk::tr(QStringLiteral("shopops_fee_minor_helper")),
+                                     d::InputKind::number);
         for (AppTextField* f : {min, max})
             if (QLineEdit* edit = f->lineEdit()) edit->setInputMethodHints(Qt::ImhDigitsOnly);
         auto* card = new AppFormCard({head, min, max}, QMargins(16, 12, 16, 12));

@@ -38,7 +38,9 @@ AppSelectField<T>* choice(const char* valueKey, const char* captionKey, AppIcon 
     return w;
 }
 
-// An amount input: digits and a point; the keyboard offers the point only when the unit has decimals.
+// An amount input on a number keyboard that offers the point only when the unit has decimals. What is
+// typed stays as typed, a comma or a sign too: the amount check refuses it with its error rather than
+// the field dropping it ("1,5" must never become 15, nor "-5" 5).
 AppTextField* amountField(const char* valueKey, const char* captionKey, TextController& amount, const QString& asset,
                           int decimals, const QString& errorKey, bool busy) {
     AppTextFieldArgs a;
@@ -47,7 +49,7 @@ AppTextField* amountField(const char* valueKey, const char* captionKey, TextCont
     a.icon = AppIcons::themed(AppIcon::payments);
     a.hint = zk::tr(QStringLiteral("shopops_amount_hint"), {{QStringLiteral("asset"), asset}});
     a.maxLength = decimals + 21;
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9.]")))};
+    a.enforceMaxLength = false;
     a.errorText = errorText(errorKey);
     a.enabled = !busy;
     a.fieldKey = QString::fromLatin1(valueKey);
@@ -290,7 +292,7 @@ QList<QWidget*> ShopPenaltyFormEditor::blocks() {
         a.hint = zk::tr(QStringLiteral("shopops_pen_delta_hint"));
         a.icon = AppIcons::themed(AppIcon::tune);
         a.maxLength = 4;
-        a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[-0-9]")))};
+        a.enforceMaxLength = false;  // kept as typed, like the amounts: the delta check refuses what is not one
         a.errorText = d::errorText(errorOf(QStringLiteral("delta")));
         a.enabled = !busy();
         a.fieldKey = QStringLiteral("shopops_pen_delta");

@@ -490,9 +490,6 @@ void SysConfigEditorView::buildValue(QVBoxLayout* into) {
             a.maxLines = std::nullopt;
             a.minLines = 4;
         }
-        // Typing takes only what a number can hold; a stored value shows as it is.
-        if (f == ConfigFormat::int_ || f == ConfigFormat::float_)
-            a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9eE+\\-.]")))};
         QToolButton* pick = nullptr;
         if (c->canPick()) {
             const bool day = f == ConfigFormat::date;
@@ -506,6 +503,8 @@ void SysConfigEditorView::buildValue(QVBoxLayout* into) {
         auto* field = new AppTextField(std::move(a), host);
         field->setObjectName(QStringLiteral("scalar_field"));
         field->input()->setFont(monoStyle(14));
+        // A number stays as typed: the value check refuses "1,5" with its error rather than the field reading 15.
+        if (f == ConfigFormat::int_ || f == ConfigFormat::float_) field->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         field->controller().setText(v.valueText);
         // Typed and picked texts alike land here.
         field->controller().text().changes(field, [c](const QString& t) {

@@ -431,15 +431,13 @@ QCoro::Task<bool> showSysErrorStateSheet(std::shared_ptr<SysErrorStateForm> form
     bcol->setSpacing(16);
     bcol->addWidget(d::section(zk::tr(QStringLiteral("sys_err_build_group")), builds));
     bcol->addWidget(d::text(zk::tr(QStringLiteral("sys_err_build_hint")), QStringLiteral("sys_err_build_hint"), 12, true, builds, 3));
-    const QList<TextInputFormatter> digits = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))),
-                                              lengthLimitFormatter(SysErrorStateForm::kBuildDigits)};
+    // A build stays as typed: the save refuses "12a" or an eleventh digit with its error, never a shorter number.
     QList<QPointer<AppTextField>> fields;
     const auto buildField = [&](TextController* text, const QString& label, const QString& key, const QString& platform) {
         AppTextFieldArgs a;
         a.controller = text;
         a.label = label;
         a.icon = AppIcons::themed(AppIcon::localOffer);
-        a.inputFormatters = digits;
         a.fieldKey = key;
         a.onChanged = [f, platform](const QString&) { f->buildEdited(platform); };
         auto* field = new AppTextField(std::move(a), builds);
