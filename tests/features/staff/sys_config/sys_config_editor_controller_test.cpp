@@ -207,6 +207,37 @@ TEST_F(SysConfigEditorTest, RollbackSaysWhenItReplacesPendingEditsAndRestoresThe
     EXPECT_EQ(rollbackAsked.size(), 2);
 }
 
+TEST_F(SysConfigEditorTest, AWriteWhoseReplyIsNoDetailCountsAsSavedAndReadsTheItemAfresh) {
+    // What the runner answers for a reply value that is no object, and a detail that does not read.
+    for (const Json& unreadable : {Json::object(), Json{{"name", "GatewayTimeoutMs"}, {"secrets", 5}}}) {
+        SCOPED_TRACE(unreadable.dump());
+        toasts.clear();
+        SysConfigEditorDeps d = deps();
+        d.stepUp = [this, inner = d.stepUp, unreadable](QString path, Json body, std::function<void(const Result&)> onFail) {
+            return mapTask(inner(std::move(path), std::move(body), std::move(onFail)), [unreadable](std::optional<Json> r) {
+                return r ? std::optional(unreadable) : std::nullopt;
+            });
+        };
+        SysConfigEditorController odd(QStringLiteral("GatewayTimeoutMs"), d);
+        QCoro::waitFor(odd.load());
+        odd.value().valueText = odd.value().valueText + QStringLiteral("0");
+        const QString sent = odd.value().valueText;
+        ASSERT_TRUE(QCoro::waitFor(odd.save()));
+        EXPECT_TRUE(odd.writes().saved);
+        EXPECT_FALSE(odd.writes().busy);
+        EXPECT_EQ(toasts, (QStringList{"sys_config_saved"}));
+        // The page holds what the server now holds, on its new version.
+        EXPECT_EQ(odd.value().detail()->version, QString::number(config.item("GatewayTimeoutMs")->version));
+        EXPECT_EQ(odd.value().valueText, sent);
+        EXPECT_TRUE(odd.value().changes().isEmpty());
+        // So the next write is not refused as outdated.
+        odd.value().valueText = QStringLiteral("1234");
+        ASSERT_TRUE(QCoro::waitFor(odd.save()));
+        EXPECT_FALSE(odd.writes().conflict);
+        EXPECT_EQ(config.item("GatewayTimeoutMs")->value, "1234");
+    }
+}
+
 TEST_F(SysConfigEditorTest, ScalarFormatsCheckTheirTextAndSecretItemsKeepReplaceOrClear) {
     auto hex = open("LedgerShardCount");
     EXPECT_EQ(hex->value().scalarError(), "");  // 0x10
