@@ -24,6 +24,7 @@
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/wrap_layout.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,10 +260,13 @@ SysConfigEditorView::SysConfigEditorView(SysConfigEditorController& controller, 
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(16, 8, 16, 40);
     m_top = new QVBoxLayout;
-    m_value = new QVBoxLayout;
+    m_valueBox = new QWidget(content);
+    m_valueBox->setObjectName(QStringLiteral("sys_config_value"));
+    m_value = new QVBoxLayout(m_valueBox);
+    m_value->setContentsMargins(0, 0, 0, 0);
     body->addLayout(m_top);
     body->addSpacing(16);
-    body->addLayout(m_value);
+    body->addWidget(m_valueBox);
     body->addSpacing(16);
     m_note = d::text(zk::tr(QStringLiteral("sys_stepup_note")), content, QStringLiteral("font-size:11px;color:gray"));
     body->addWidget(m_note);
@@ -316,11 +320,22 @@ void SysConfigEditorView::rebuild() {
     }
     if (v.generation() != m_shownGeneration) {
         m_shownGeneration = v.generation();
+        // The document it showed is freed already: nothing may reach it until the editor goes.
+        if (m_tree) m_tree->release();
         clearLayoutLater(m_value);
         m_tree = nullptr;
         m_refreshValue = {};
         buildValue(m_value);
     }
+    // A write's reply replaces the value: nothing is typed into it meanwhile.
+    const bool busy = c->writes().busy;
+    if (busy && m_valueBox->isEnabled()) {
+        // Disabled with the focus, it would hand the focus on down the tab chain
+        // and the scroll area would follow it.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && m_valueBox->isAncestorOf(focus)) m_valueBox->parentWidget()->setFocus(Qt::OtherFocusReason);
+    }
+    m_valueBox->setEnabled(!busy);
     if (m_refreshValue) m_refreshValue();
     refreshSave();
     const SysConfigDetail& detail = *v.detail();
