@@ -54,6 +54,16 @@ bool JsonTreeState::show(JNode* root) {
     return true;
 }
 
+void JsonTreeState::takeMarkers(const JNode& baseline) {
+    m_markers.clear();
+    forEachJsonNode(*m_root, [&](const JNode& n) {
+        if (!n.secret) return;
+        const JNode* theirs = baseline.at(n.pointer());
+        if (theirs && theirs->secret && theirs->kept()) m_markers.insert(&n, theirs->text);
+    });
+    if (m_raw && !m_rawError) m_rawText = m_root->render();
+}
+
 void JsonTreeState::release() {
     m_docAlive = Liveness();
     m_released = std::make_unique<JNode>(JKind::object);

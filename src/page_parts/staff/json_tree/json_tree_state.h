@@ -70,6 +70,10 @@ public:
     // The host shows the editor with a document: a document other than the
     // present one and the editor's own last result is taken in afresh (true).
     bool show(JNode* root);
+    // The host rebased its document on a newer one from the server: a secret
+    // goes back to the marker the baseline holds at its place, and raw text
+    // that parses shows the document's markers as they now are.
+    void takeMarkers(const JNode& baseline);
     // The host freed the document: the state holds an empty one of its own,
     // and the answers of sheets opened on the freed one are dropped.
     void release();

@@ -265,6 +265,21 @@ TEST(JsonTreeStateTest, ANodeSheetsChecksOutliveTheDocumentItWasOpenedOn) {
     }
 }
 
+TEST(JsonTreeStateTest, ARebasedDocumentsSecretsGoBackToTheBaselinesMarkers) {
+    const QString newer = QStringLiteral("\u00abkeep:8\u00bb");
+    Host h(QStringLiteral(R"({"pw":"%1","old":"%1","n":1})").arg(kMarker), {"/pw", "/old"});
+    h.state.applySecret(h.doc->at("/pw"), "");
+    ASSERT_EQ(h.state.setRaw(true), JsonRawRefusal::none);
+    // The server's current document: a new marker for pw, and old no longer stored.
+    h.doc->at("/old")->text = newer;  // what the host's rebase writes into a secret still kept
+    const auto baseline = parseJsonDocument(QStringLiteral(R"({"pw":"%1","old":"","n":1})").arg(newer), {"/pw", "/old"});
+    h.state.takeMarkers(*baseline);
+    EXPECT_EQ(h.state.markerOf(h.doc->at("/pw")), newer);
+    EXPECT_FALSE(h.state.markerOf(h.doc->at("/old")));
+    EXPECT_EQ(h.state.rawText(), h.doc->render());
+    EXPECT_NE(h.state.rawText().indexOf(newer), -1);
+}
+
 TEST(JsonTreeStateTest, ThousandsOfLeavesAreListedAsRows) {
     QString text = QStringLiteral("[");
     for (int i = 0; i < 5000; ++i) text += QStringLiteral("{\"k\":%1,\"s\":\"v\"},").arg(i);

@@ -320,12 +320,16 @@ void SysConfigEditorView::rebuild() {
     }
     if (v.generation() != m_shownGeneration) {
         m_shownGeneration = v.generation();
+        m_shownRebases = v.rebases();
         // The document it showed is freed already: nothing may reach it until the editor goes.
         if (m_tree) m_tree->release();
         clearLayoutLater(m_value);
         m_tree = nullptr;
         m_refreshValue = {};
         buildValue(m_value);
+    } else if (v.rebases() != m_shownRebases) {
+        m_shownRebases = v.rebases();
+        if (m_tree && v.baseline()) m_tree->takeMarkers(*v.baseline());
     }
     // A write's reply replaces the value: nothing is typed into it meanwhile.
     const bool busy = c->writes().busy;

@@ -51,6 +51,7 @@ private:
     JsonTreeEditor* m_tree = nullptr;
     std::function<void()> m_refreshValue;
     quint64 m_shownGeneration = 0;
+    quint64 m_shownRebases = 0;
 };
 
 // The changes sheet: true when confirmed.

@@ -322,6 +322,11 @@ void JsonTreeEditor::showDocument(JNode* root) {
     rebuild();
 }
 
+void JsonTreeEditor::takeMarkers(const JNode& baseline) {
+    m_state.takeMarkers(baseline);
+    rebuild();
+}
+
 void JsonTreeEditor::release() {
     m_state.release();
     closeSheets();

@@ -69,6 +69,8 @@ public:
     const JsonTreeState& state() const { return m_state; }
     // Another document closes the sheets and the row menu opened on the one before.
     void showDocument(JNode* root);
+    // The host rebased its document (JsonTreeState::takeMarkers).
+    void takeMarkers(const JNode& baseline);
     // The host is freeing the document: the sheets and the row menu close, and
     // the editor shows nothing of it any more.
     void release();

@@ -140,5 +140,29 @@ TEST_F(SysConfigPageTest, ASavedDocumentClosesTheNodeSheetAndTheRowMenuOpenOnThe
     EXPECT_TRUE(controller->value().changes().isEmpty());
 }
 
+TEST_F(SysConfigPageTest, AfterAConflictARestoredSecretGoesBackToTheCurrentReadsMarker) {
+    SysConfigEditorView& p = show("GatewayConfig");
+    JsonTreeState& state = p.tree()->state();
+    state.applySecret(state.root()->at("/tls/key"), QStringLiteral("tls-key-2"));
+    ASSERT_TRUE(config.otherAdminSaves("GatewayConfig"));
+    EXPECT_FALSE(QCoro::waitFor(controller->save()));
+    ASSERT_TRUE(controller->writes().conflict);
+    ASSERT_TRUE(QCoro::waitFor(controller->loadCurrent()));
+
+    JNode* secret = p.tree()->state().root()->at("/tls/key");
+    const QString current = controller->value().baseline()->at("/tls/key")->text;
+    ASSERT_EQ(p.tree()->state().markerOf(secret), current);
+    // What the secret sheet's restore answers.
+    p.tree()->state().applySecret(secret, *p.tree()->state().markerOf(secret));
+    EXPECT_EQ(p.tree()->state().secretBadge(*secret), JsonSecretBadge::kept);
+    for (const JsonChange& change : controller->value().changes()) EXPECT_NE(change.path, "/tls/key");
+    p.tree()->state().applyEdit(p.tree()->state().root()->at("/port"), std::nullopt, JNode(JKind::number, "8443"));
+    ASSERT_TRUE(QCoro::waitFor(controller->save()));
+    const QString sent = QString::fromStdString(
+        config.bodies.value(QStringLiteral("/admin/sys/config/save")).last().value("value", std::string()));
+    EXPECT_EQ(parseJsonDocument(sent)->at("/tls/key")->text, current);
+    EXPECT_EQ(parseJsonDocument(config.item("GatewayConfig")->value)->at("/tls/key")->text, "tls-key-1");
+}
+
 }  // namespace sys_config_views_test
 }  // namespace zk
