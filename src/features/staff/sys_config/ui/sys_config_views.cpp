@@ -21,6 +21,7 @@
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -187,6 +188,7 @@ SysConfigView::SysConfigView(SysConfigController* controller, QWidget* parent) :
     controller->loadState().changes(this, [this](const LoadState&) { rebuild(); });
     controller->items().changes(this, [this](const QList<SysConfigItem>&) { rebuild(); });
     controller->query().changes(this, [this](const QString&) { rebuild(); });
+    new PullRefresh(scroll, [controller] { return controller->load(); });
     rebuild();
 }
 

@@ -5,11 +5,13 @@
 #include "support/test_util.h"
 #include "widgets/kit_ports.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +164,34 @@ TEST_F(SysConfigPageTest, AfterAConflictARestoredSecretGoesBackToTheCurrentReads
         config.bodies.value(QStringLiteral("/admin/sys/config/save")).last().value("value", std::string()));
     EXPECT_EQ(parseJsonDocument(sent)->at("/tls/key")->text, current);
     EXPECT_EQ(parseJsonDocument(config.item("GatewayConfig")->value)->at("/tls/key")->text, "tls-key-1");
+}
+
+TEST_F(SysConfigPageTest, TheListReloadsByPullOrTheRefreshKey) {
+    SysConfigListDeps d;
+    d.configs = [this] { return readyTask(call(QStringLiteral("/admin/sys/config/list"), Json::object())); };
+    SysConfigController list(d);
+    list.onInit();
+    SysConfigView view(&list, window.get());
+    view.show();
+    ASSERT_TRUE(view.findChild<QWidget*>(QStringLiteral("config_item_GatewayConfig")));
+    auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("sys_config_list"));
+    ASSERT_TRUE(scroll && view.findChild<PullRefresh*>());
+
+    // A colleague adds an item: the refresh key brings it in, the rows already shown staying meanwhile.
+    peer::SysConfigPeer::Item added;
+    added.name = QStringLiteral("LateItem");
+    added.format = QStringLiteral("text");
+    added.value = QStringLiteral("x");
+    config.addItem(added);
+    QTest::keyClick(scroll, Qt::Key_F5);
+    EXPECT_EQ(list.loadState().get(), LoadState::ready);
+    EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("config_item_LateItem")));
+
+    config.item("LateItem")->remarks = QStringLiteral("pulled");
+    const int calls = int(config.bodies.value(QStringLiteral("/admin/sys/config/list")).size());
+    view.findChild<PullRefresh*>()->trigger();
+    EXPECT_EQ(config.bodies.value(QStringLiteral("/admin/sys/config/list")).size(), calls + 1);
+    EXPECT_EQ(list.items().get().last().remarks, "pulled");
 }
 
 }  // namespace sys_config_views_test
