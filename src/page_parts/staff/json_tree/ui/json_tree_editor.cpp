@@ -65,10 +65,15 @@ QString checkText(const QString& error) {
     return {};
 }
 
-// An open sheet closes, with no answer, once scope is destroyed.
-void closeWith(QWidget* sheet, QObject* scope) {
-    OverlayEntry* entry = scope ? OverlayHost::entryOf(sheet) : nullptr;
+// Shows the sheet; while it is open it closes, with no answer, once scope is
+// destroyed. With no overlay to show it on, the sheet is gone at once.
+template <typename T>
+QCoro::Task<std::optional<T>> sheetClosedWith(QWidget* sheet, QObject* scope) {
+    QPointer<QWidget> shown = sheet;
+    auto answer = sheetAnswer<T>(sheet);
+    OverlayEntry* entry = shown && scope ? OverlayHost::entryOf(shown) : nullptr;
     if (entry) QObject::connect(scope, &QObject::destroyed, entry, [entry] { entry->finish(); });
+    return answer;
 }
 
 }  // namespace json_tree_editor_detail
@@ -532,9 +537,7 @@ QCoro::Task<std::optional<JsonNodeAnswer>> showJsonNodeSheet(const JNode* parent
     // The closure holds the widgets: drop it with the sheet.
     QObject::connect(sheet, &QObject::destroyed, sheet, [sync] { *sync = {}; });
     (*sync)();
-    auto answer = sheetAnswer<JsonNodeAnswer>(sheet);
-    d::closeWith(sheet, closeWith);
-    return answer;
+    return d::sheetClosedWith<JsonNodeAnswer>(sheet, closeWith);
 }
 
 QCoro::Task<std::optional<QString>> showJsonSecretSheet(const JNode* node, std::optional<QString> marker,
@@ -599,9 +602,7 @@ QCoro::Task<std::optional<QString>> showJsonSecretSheet(const JNode* node, std::
         if (!input->text().isEmpty()) closeOverlay(sheet, std::any(input->text()));
     });
     QObject::connect(clear, &QPushButton::clicked, sheet, [sheet] { closeOverlay(sheet, std::any(QString())); });
-    auto answer = sheetAnswer<QString>(sheet);
-    json_tree_editor_detail::closeWith(sheet, closeWith);
-    return answer;
+    return json_tree_editor_detail::sheetClosedWith<QString>(sheet, closeWith);
 }
 
 }  // namespace zk
