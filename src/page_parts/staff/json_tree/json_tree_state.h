@@ -12,8 +12,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <QHash>
-#include <QSet>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -133,7 +133,7 @@ private:
     std::optional<JsonError> m_rawError;
     QHash<const JNode*, QString> m_markers;
     const JNode* m_lastParsed = nullptr;
-    std::unique_ptr<JNode> m_released;
+    std::unique_ptr<JNode> m_released;  // the empty document shown after release
     // Renewed with every other document shown.
     Liveness m_docAlive;
 };

@@ -44,7 +44,7 @@ private:
 
     SysConfigEditorController& m_controller;
     QVBoxLayout* m_top = nullptr;    // rebuilt on every change
-    QWidget* m_valueBox = nullptr;
+    QWidget* m_valueBox = nullptr;  // the value section, taking no input while a write runs
     QVBoxLayout* m_value = nullptr;  // rebuilt only when another detail is taken in
     QWidget* m_note = nullptr;
     SaveAction* m_save = nullptr;
