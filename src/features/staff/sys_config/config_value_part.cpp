@@ -19,6 +19,7 @@ void ConfigValuePart::rebase(const SysConfigDetail& fresh) {
     const bool hadDoc = m_doc != nullptr;
     const bool secretKept = isKeepMarker(secret);
     m_detail = fresh;
+    ++m_rebases;
     m_orig.reset();
     if (hadDoc) {
         if (auto base = parseJsonDocument(fresh.value, fresh.secretPaths(), nullptr)) {

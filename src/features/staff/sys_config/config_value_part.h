@@ -33,6 +33,8 @@ public:
     bool readOnly() const { return m_detail && m_detail->item.readonly; }
     // Moves with every detail taken in by apply.
     quint64 generation() const { return m_generation; }
+    // Moves with every rebase: the baseline (and its secrets' markers) changed under the same document.
+    quint64 rebases() const { return m_rebases; }
 
     // json only with a document; text for a json item that is not one.
     ConfigFormat format() const;
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<JNode> m_doc;
     std::unique_ptr<JNode> m_orig;
     quint64 m_generation = 0;
+    quint64 m_rebases = 0;
 };
 
 }  // namespace zk

@@ -83,16 +83,29 @@ QCoro::Task<bool> SysConfigEditorController::write(QString path, Json body) {
     });
     const std::optional<Json> reply = co_await sent;
     if (!guard || isClosed()) co_return false;
-    m_writes.busy = false;
-    std::optional<SysConfigDetail> detail = reply ? SysConfigDetail::fromMap(*reply) : std::nullopt;
-    if (detail) {
-        m_writes.saved = true;
-        m_writes.suspectText.clear();
-        m_value.apply(*detail);
-        if (m_deps.toast) m_deps.toast(QStringLiteral("sys_config_saved"));
+    if (!reply) {
+        m_writes.busy = false;
+        touched();
+        co_return false;
     }
+    // The server wrote: the page says so even when the reply is not this item's detail.
+    m_writes.saved = true;
+    m_writes.suspectText.clear();
+    if (m_deps.toast) m_deps.toast(QStringLiteral("sys_config_saved"));
+    const std::optional<SysConfigDetail> detail = SysConfigDetail::fromMap(*reply);
+    if (!detail || detail->item.name != m_name) {
+        // Without the new version the next write would be refused as outdated: read
+        // it afresh, the value still taking no input until it is shown.
+        touched();
+        auto reread = load();
+        co_await reread;
+        if (!guard || isClosed()) co_return true;
+    } else {
+        m_value.apply(*detail);
+    }
+    m_writes.busy = false;
     touched();
-    co_return detail.has_value();
+    co_return true;
 }
 
 QCoro::Task<bool> SysConfigEditorController::save() {

@@ -38,17 +38,40 @@ int jsonTreeIndent(int depth) { return std::min(depth, 7) * 14 + 6; }
 
 JsonTreeState::JsonTreeState(JNode* root, bool readOnly) : m_root(root), m_readOnly(readOnly) { collectMarkers(); }
 
-void JsonTreeState::show(JNode* root) {
+bool JsonTreeState::show(JNode* root) {
     if (root == m_root || root == m_lastParsed) {
         m_root = root;
-        return;
+        return false;
     }
     m_root = root;
+    m_released.reset();
+    m_docAlive = Liveness();
     collectMarkers();
     if (m_raw) {
         m_rawText = m_root->render();
         m_rawError.reset();
     }
+    return true;
+}
+
+void JsonTreeState::takeMarkers(const JNode& baseline) {
+    m_markers.clear();
+    forEachJsonNode(*m_root, [&](const JNode& n) {
+        if (!n.secret) return;
+        const JNode* theirs = baseline.at(n.pointer());
+        if (theirs && theirs->secret && theirs->kept()) m_markers.insert(&n, theirs->text);
+    });
+    if (m_raw && !m_rawError) m_rawText = m_root->render();
+}
+
+void JsonTreeState::release() {
+    m_docAlive = Liveness();
+    m_released = std::make_unique<JNode>(JKind::object);
+    m_root = m_released.get();
+    m_lastParsed = nullptr;
+    m_markers.clear();
+    m_rawText.clear();
+    m_rawError.reset();
 }
 
 void JsonTreeState::collectMarkers() {
@@ -177,7 +200,7 @@ void JsonTreeState::startDelete(JNode* node) { runDetached(deleteVia(node), QStr
 
 QCoro::Task<> JsonTreeState::addVia(JNode* container) {
     if (!ports.nodeSheet || !container->isContainer()) co_return;
-    const std::weak_ptr<int> alive = m_alive.token();
+    const std::weak_ptr<int> alive = m_docAlive.token();
     const QString title = container->kind == JKind::object ? QStringLiteral("sys_json_add_field") : QStringLiteral("sys_json_add_item");
     auto shown = ports.nodeSheet(container, nullptr, zk::tr(title));
     const std::optional<JsonNodeAnswer> answer = co_await shown;
@@ -186,7 +209,7 @@ QCoro::Task<> JsonTreeState::addVia(JNode* container) {
 }
 
 QCoro::Task<> JsonTreeState::editVia(JNode* node) {
-    const std::weak_ptr<int> alive = m_alive.token();
+    const std::weak_ptr<int> alive = m_docAlive.token();
     if (node->secret) {
         if (!ports.secretSheet) co_return;
         auto shown = ports.secretSheet(node, markerOf(node));
@@ -204,7 +227,7 @@ QCoro::Task<> JsonTreeState::editVia(JNode* node) {
 }
 
 QCoro::Task<> JsonTreeState::deleteVia(JNode* node) {
-    const std::weak_ptr<int> alive = m_alive.token();
+    const std::weak_ptr<int> alive = m_docAlive.token();
     if (deleteNeedsConfirm(*node)) {
         if (!ports.confirm) co_return;
         ConfirmDialogArgs args;
@@ -257,25 +280,33 @@ void JsonTreeState::rawChanged(const QString& text) {
     JNode* next = fresh.get();
     m_lastParsed = next;
     m_root = next;
+    m_released.reset();
+    m_docAlive = Liveness();
     collectMarkers();
     // The host takes the document over; until it shows it, this state points at it.
     if (onReplaced) onReplaced(std::move(fresh));
 }
 
 JsonNodeDraft::JsonNodeDraft(const JNode* parent, const JNode* node)
-    : kind(node ? node->kind : JKind::string), m_parent(parent), m_node(node) {
+    : kind(node ? node->kind : JKind::string), m_member(parent && parent->kind == JKind::object), m_editing(node != nullptr) {
+    if (m_member) {
+        for (const auto& c : parent->children()) m_siblingKeys.insert(c->key.value_or(QString()));
+    }
     if (node) {
         key = node->key.value_or(QString());
         if (!node->isContainer()) value = node->text;
         boolValue = node->text == QLatin1String("true");
+        m_ownKey = node->key;
+        m_ownKind = node->kind;
+        m_ownChildren = node->isContainer() ? int(node->children().size()) : 0;
     }
 }
 
 QString JsonNodeDraft::keyError() const {
     if (!isMember()) return {};
     if (key.isEmpty()) return QStringLiteral("sys_json_key_required");
-    if (m_node && m_node->key == key) return {};
-    return m_parent->hasKey(key) ? QStringLiteral("sys_json_key_dup") : QString();
+    if (m_editing && m_ownKey == key) return {};
+    return m_siblingKeys.contains(key) ? QStringLiteral("sys_json_key_dup") : QString();
 }
 
 QString JsonNodeDraft::valueError() const {
@@ -289,10 +320,7 @@ bool JsonNodeDraft::canConfirm() const {
     return keyError().isEmpty() && valueError().isEmpty() && !(kind == JKind::number && value.trimmed().isEmpty());
 }
 
-int JsonNodeDraft::childrenLost() const {
-    if (!m_node || !m_node->isContainer() || m_node->children().empty() || kind == m_node->kind) return 0;
-    return int(m_node->children().size());
-}
+int JsonNodeDraft::childrenLost() const { return m_editing && kind != m_ownKind ? m_ownChildren : 0; }
 
 std::unique_ptr<JNode> JsonNodeDraft::answer() const {
     switch (kind) {

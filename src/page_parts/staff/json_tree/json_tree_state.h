@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -67,8 +68,15 @@ public:
     JNode* root() const { return m_root; }
     bool readOnly() const { return m_readOnly; }
     // The host shows the editor with a document: a document other than the
-    // present one and the editor's own last result is taken in afresh.
-    void show(JNode* root);
+    // present one and the editor's own last result is taken in afresh (true).
+    bool show(JNode* root);
+    // The host rebased its document on a newer one from the server: a secret
+    // goes back to the marker the baseline holds at its place, and raw text
+    // that parses shows the document's markers as they now are.
+    void takeMarkers(const JNode& baseline);
+    // The host freed the document: the state holds an empty one of its own,
+    // and the answers of sheets opened on the freed one are dropped.
+    void release();
 
     QList<JsonTreeRow> visibleRows() const;
     void setAll(bool open);
@@ -94,7 +102,8 @@ public:
     static bool deleteNeedsConfirm(const JNode& node);
     void remove(JNode* node);
 
-    // The row actions through the sheets: started here, each checks the state still lives.
+    // The row actions through the sheets: started here, each answer applies only
+    // while the state lives and shows the document the sheet was opened on.
     void startAdd(JNode* container);
     void startEdit(JNode* node);
     void startDelete(JNode* node);
@@ -124,10 +133,14 @@ private:
     std::optional<JsonError> m_rawError;
     QHash<const JNode*, QString> m_markers;
     const JNode* m_lastParsed = nullptr;
-    Liveness m_alive;
+    std::unique_ptr<JNode> m_released;  // the empty document shown after release
+    // Renewed with every other document shown.
+    Liveness m_docAlive;
 };
 
 // The node sheet's fields and checks, for adding to or editing under parent.
+// It copies what its checks need: the sheet may outlive the document it was
+// opened on.
 class JsonNodeDraft {
 public:
     JsonNodeDraft(const JNode* parent, const JNode* node);
@@ -137,8 +150,8 @@ public:
     QString value;
     bool boolValue = false;
 
-    bool isMember() const { return m_parent && m_parent->kind == JKind::object; }
-    bool editing() const { return m_node != nullptr; }
+    bool isMember() const { return m_member; }
+    bool editing() const { return m_editing; }
     // Translation keys, or empty.
     QString keyError() const;
     QString valueError() const;
@@ -153,8 +166,12 @@ public:
     static bool numberChar(QChar c);
 
 private:
-    const JNode* m_parent;
-    const JNode* m_node;
+    bool m_member = false;
+    bool m_editing = false;
+    QSet<QString> m_siblingKeys;  // the keys under the parent
+    std::optional<QString> m_ownKey;
+    JKind m_ownKind = JKind::string;
+    int m_ownChildren = 0;
 };
 
 }  // namespace zk

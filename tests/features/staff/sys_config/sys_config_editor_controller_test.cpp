@@ -1,3 +1,5 @@
+#include "features/staff/sys_config/sys_config_editor_fixture.h"
+
 #include "core/ready_task.h"
 #include "features/staff/sys_config/sys_config_controller.h"
 #include "features/staff/sys_config/sys_config_editor_controller.h"
@@ -16,73 +18,6 @@
 
 namespace zk {
 namespace {
-
-const QString kAdminSn = QStringLiteral("100000000000000010");
-
-// The editor over the configuration peer; the step-up answers the plan with
-// the authenticator code, as the dialog would.
-class SysConfigEditorTest : public ::testing::Test {
-protected:
-    qint64 now = 1767261600000;
-    peer::AdminPeer staff;
-    peer::AuthPeer auth{[this] { return now; }};
-    peer::SysConfigPeer config{&staff, &auth, [this] { return now; }};
-    QList<QList<JsonChange>> sheets;
-    QList<bool> rollbackAsked;  // pendingEdits of each rollback question
-    bool confirm = true;
-    QStringList toasts;
-
-    void SetUp() override {
-        staff.setStaff(kAdminSn, {}, {peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
-        config.seed();
-    }
-    Result call(const QString& path, const Json& body) {
-        peer::PeerSession s;
-        s.sn = kAdminSn;
-        return Result::fromMap(config.answer(path, body, s).map);
-    }
-    SysConfigEditorDeps deps() {
-        SysConfigEditorDeps d;
-        d.detail = [this](QString name) {
-            return readyTask(call(QStringLiteral("/admin/sys/config/get"), Json{{"name", toStd(name)}}));
-        };
-        d.history = [this](QString name) {
-            return readyTask(call(QStringLiteral("/admin/sys/config/history"), Json{{"name", toStd(name)}}));
-        };
-        d.stepUp = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
-            Result r = call(path, body);
-            if (r.key() == QLatin1String("verify.required")) {
-                body["stepname"] = "totpcode";
-                body["stepvalue"] = peer::AuthPeer::kDemoCode;
-                r = call(path, body);
-            }
-            std::optional<Json> out;
-            if (r.isFailure()) {
-                if (onFail) onFail(r);
-            } else {
-                out = r.value().value_or(Json::object());
-            }
-            return readyTask(out);
-        };
-        d.confirmChanges = [this](QList<JsonChange> changes) {
-            sheets << changes;
-            return readyTask(confirm);
-        };
-        d.confirmRollback = [this](ConfigHistory, bool pending) {
-            rollbackAsked << pending;
-            return readyTask(confirm);
-        };
-        d.confirmDiscard = [this] { return readyTask(confirm); };
-        d.toast = [this](QString t) { toasts << t; };
-        return d;
-    }
-    std::unique_ptr<SysConfigEditorController> open(const char* name) {
-        auto c = std::make_unique<SysConfigEditorController>(QString::fromLatin1(name), deps());
-        QCoro::waitFor(c->load());
-        EXPECT_TRUE(c->value().detail()) << name;
-        return c;
-    }
-};
 
 TEST_F(SysConfigEditorTest, JsonEditsAndSecretsSaveThroughTheStepUpAndKeptSecretsStayOnTheServer) {
     auto c = open("GatewayConfig");
@@ -210,6 +145,37 @@ TEST_F(SysConfigEditorTest, RollbackSaysWhenItReplacesPendingEditsAndRestoresThe
     EXPECT_FALSE(ro->canSave(false));
     EXPECT_FALSE(QCoro::waitFor(ro->rollback(entries->last())));
     EXPECT_EQ(rollbackAsked.size(), 2);
+}
+
+TEST_F(SysConfigEditorTest, AWriteWhoseReplyIsNoDetailCountsAsSavedAndReadsTheItemAfresh) {
+    // What the runner answers for a reply value that is no object, and a detail that does not read.
+    for (const Json& unreadable : {Json::object(), Json{{"name", "GatewayTimeoutMs"}, {"secrets", 5}}}) {
+        SCOPED_TRACE(unreadable.dump());
+        toasts.clear();
+        SysConfigEditorDeps d = deps();
+        d.stepUp = [this, inner = d.stepUp, unreadable](QString path, Json body, std::function<void(const Result&)> onFail) {
+            return mapTask(inner(std::move(path), std::move(body), std::move(onFail)), [unreadable](std::optional<Json> r) {
+                return r ? std::optional(unreadable) : std::nullopt;
+            });
+        };
+        SysConfigEditorController odd(QStringLiteral("GatewayTimeoutMs"), d);
+        QCoro::waitFor(odd.load());
+        odd.value().valueText = odd.value().valueText + QStringLiteral("0");
+        const QString sent = odd.value().valueText;
+        ASSERT_TRUE(QCoro::waitFor(odd.save()));
+        EXPECT_TRUE(odd.writes().saved);
+        EXPECT_FALSE(odd.writes().busy);
+        EXPECT_EQ(toasts, (QStringList{"sys_config_saved"}));
+        // The page holds what the server now holds, on its new version.
+        EXPECT_EQ(odd.value().detail()->version, QString::number(config.item("GatewayTimeoutMs")->version));
+        EXPECT_EQ(odd.value().valueText, sent);
+        EXPECT_TRUE(odd.value().changes().isEmpty());
+        // So the next write is not refused as outdated.
+        odd.value().valueText = QStringLiteral("1234");
+        ASSERT_TRUE(QCoro::waitFor(odd.save()));
+        EXPECT_FALSE(odd.writes().conflict);
+        EXPECT_EQ(config.item("GatewayTimeoutMs")->value, "1234");
+    }
 }
 
 TEST_F(SysConfigEditorTest, ScalarFormatsCheckTheirTextAndSecretItemsKeepReplaceOrClear) {

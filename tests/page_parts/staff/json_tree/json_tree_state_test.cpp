@@ -1,6 +1,10 @@
 #include "page_parts/staff/json_tree/json_tree_state.h"
 
+#include "support/kit_fakes.h"
+
 #include <gtest/gtest.h>
+
+#include <qcoro/qcorotask.h>
 
 namespace zk {
 namespace {
@@ -207,6 +211,73 @@ TEST(JsonTreeStateTest, RawModeParsesEachChangeAndKeepsSecretsAndRefusesWhatWoul
     h.state.show(other.get());
     EXPECT_EQ(h.state.rawText(), other->render());
     EXPECT_TRUE(h.state.markerOf(other->at("/k")));
+}
+
+// A node sheet whose answer comes once gate lets it through.
+QCoro::Task<std::optional<JsonNodeAnswer>> answerLater(test::ReplyGate* gate, JsonNodeAnswer answer) {
+    co_await gate->pass();
+    co_return answer;
+}
+
+TEST(JsonTreeStateTest, ASheetsAnswerAppliesOnlyToTheDocumentItWasOpenedOn) {
+    // The host shows another document, or frees its own, while the sheet is open.
+    for (const bool released : {false, true}) {
+        SCOPED_TRACE(released);
+        Host h(R"({"a":1})");
+        test::ReplyGate gate;
+        gate.held = true;
+        h.state.ports.nodeSheet = [&gate](const JNode*, const JNode*, QString) {
+            return answerLater(&gate, JsonNodeAnswer{QStringLiteral("a"), std::make_shared<JNode>(JKind::number, "2")});
+        };
+        auto edit = h.state.editVia(h.doc->at("/a"));
+        auto other = parseJsonDocument(R"({"b":1})");
+        if (released) {
+            h.state.release();
+        } else {
+            h.state.show(other.get());
+        }
+        h.doc.reset();
+        gate.release();
+        QCoro::waitFor(std::move(edit));
+        EXPECT_EQ(h.changes, 0);
+        EXPECT_EQ(other->render(), parseJsonDocument(R"({"b":1})")->render());
+        EXPECT_EQ(h.state.root()->render(), released ? JNode(JKind::object).render() : other->render());
+    }
+}
+
+TEST(JsonTreeStateTest, ANodeSheetsChecksOutliveTheDocumentItWasOpenedOn) {
+    auto doc = parseJsonDocument(R"({"a":{"x":1,"y":2},"b":2})");
+    JsonNodeDraft draft(doc.get(), doc->at("/a"));
+    doc.reset();  // a write's reply replaced it while the sheet was open
+    struct Case {
+        QString key;
+        JKind kind;
+        QString keyError;
+        int lost;
+    };
+    for (const Case& c : QList<Case>{{"b", JKind::object, "sys_json_key_dup", 0},
+                                     {"a", JKind::string, "", 2},
+                                     {"c", JKind::array, "", 2}}) {
+        draft.key = c.key;
+        draft.kind = c.kind;
+        EXPECT_EQ(draft.keyError(), c.keyError) << c.key.toStdString();
+        EXPECT_EQ(draft.childrenLost(), c.lost) << c.key.toStdString();
+    }
+}
+
+TEST(JsonTreeStateTest, ARebasedDocumentsSecretsGoBackToTheBaselinesMarkers) {
+    const QString newer = QStringLiteral("\u00abkeep:8\u00bb");
+    Host h(QStringLiteral(R"({"pw":"%1","old":"%1","n":1})").arg(kMarker), {"/pw", "/old"});
+    h.state.applySecret(h.doc->at("/pw"), "");
+    ASSERT_EQ(h.state.setRaw(true), JsonRawRefusal::none);
+    // The server's current document: a new marker for pw, and old no longer stored.
+    h.doc->at("/old")->text = newer;  // what the host's rebase writes into a secret still kept
+    const auto baseline = parseJsonDocument(QStringLiteral(R"({"pw":"%1","old":"","n":1})").arg(newer), {"/pw", "/old"});
+    h.state.takeMarkers(*baseline);
+    EXPECT_EQ(h.state.markerOf(h.doc->at("/pw")), newer);
+    EXPECT_FALSE(h.state.markerOf(h.doc->at("/old")));
+    EXPECT_EQ(h.state.rawText(), h.doc->render());
+    EXPECT_NE(h.state.rawText().indexOf(newer), -1);
 }
 
 TEST(JsonTreeStateTest, ThousandsOfLeavesAreListedAsRows) {

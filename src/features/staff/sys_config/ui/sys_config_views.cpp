@@ -21,9 +21,11 @@
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/wrap_layout.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +188,7 @@ SysConfigView::SysConfigView(SysConfigController* controller, QWidget* parent) :
     controller->loadState().changes(this, [this](const LoadState&) { rebuild(); });
     controller->items().changes(this, [this](const QList<SysConfigItem>&) { rebuild(); });
     controller->query().changes(this, [this](const QString&) { rebuild(); });
+    new PullRefresh(scroll, [controller] { return controller->load(); });
     rebuild();
 }
 
@@ -259,10 +262,13 @@ SysConfigEditorView::SysConfigEditorView(SysConfigEditorController& controller, 
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(16, 8, 16, 40);
     m_top = new QVBoxLayout;
-    m_value = new QVBoxLayout;
+    m_valueBox = new QWidget(content);
+    m_valueBox->setObjectName(QStringLiteral("sys_config_value"));
+    m_value = new QVBoxLayout(m_valueBox);
+    m_value->setContentsMargins(0, 0, 0, 0);
     body->addLayout(m_top);
     body->addSpacing(16);
-    body->addLayout(m_value);
+    body->addWidget(m_valueBox);
     body->addSpacing(16);
     m_note = d::text(zk::tr(QStringLiteral("sys_stepup_note")), content, QStringLiteral("font-size:11px;color:gray"));
     body->addWidget(m_note);
@@ -316,11 +322,26 @@ void SysConfigEditorView::rebuild() {
     }
     if (v.generation() != m_shownGeneration) {
         m_shownGeneration = v.generation();
+        m_shownRebases = v.rebases();
+        // The document it showed is freed already: nothing may reach it until the editor goes.
+        if (m_tree) m_tree->release();
         clearLayoutLater(m_value);
         m_tree = nullptr;
         m_refreshValue = {};
         buildValue(m_value);
+    } else if (v.rebases() != m_shownRebases) {
+        m_shownRebases = v.rebases();
+        if (m_tree && v.baseline()) m_tree->takeMarkers(*v.baseline());
     }
+    // A write's reply replaces the value: nothing is typed into it meanwhile.
+    const bool busy = c->writes().busy;
+    if (busy && m_valueBox->isEnabled()) {
+        // Disabled with the focus, it would hand the focus on down the tab chain
+        // and the scroll area would follow it.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && m_valueBox->isAncestorOf(focus)) m_valueBox->parentWidget()->setFocus(Qt::OtherFocusReason);
+    }
+    m_valueBox->setEnabled(!busy);
     if (m_refreshValue) m_refreshValue();
     refreshSave();
     const SysConfigDetail& detail = *v.detail();

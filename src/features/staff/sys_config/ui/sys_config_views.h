@@ -44,12 +44,14 @@ private:
 
     SysConfigEditorController& m_controller;
     QVBoxLayout* m_top = nullptr;    // rebuilt on every change
+    QWidget* m_valueBox = nullptr;  // the value section, taking no input while a write runs
     QVBoxLayout* m_value = nullptr;  // rebuilt only when another detail is taken in
     QWidget* m_note = nullptr;
     SaveAction* m_save = nullptr;
     JsonTreeEditor* m_tree = nullptr;
     std::function<void()> m_refreshValue;
     quint64 m_shownGeneration = 0;
+    quint64 m_shownRebases = 0;
 };
 
 // The changes sheet: true when confirmed.

@@ -9,6 +9,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/row_list_view.h"
 
 #include <QHBoxLayout>
@@ -62,6 +63,17 @@ QString checkText(const QString& error) {
         if (key == error) return zk::tr(key);
     }
     return {};
+}
+
+// Shows the sheet; while it is open it closes, with no answer, once scope is
+// destroyed. With no overlay to show it on, the sheet is gone at once.
+template <typename T>
+QCoro::Task<std::optional<T>> sheetClosedWith(QWidget* sheet, QObject* scope) {
+    QPointer<QWidget> shown = sheet;
+    auto answer = sheetAnswer<T>(sheet);
+    OverlayEntry* entry = shown && scope ? OverlayHost::entryOf(shown) : nullptr;
+    if (entry) QObject::connect(scope, &QObject::destroyed, entry, [entry] { entry->finish(); });
+    return answer;
 }
 
 }  // namespace json_tree_editor_detail
@@ -197,8 +209,13 @@ JsonTreeEditor::JsonTreeEditor(JNode* root, bool readOnly, std::function<void()>
     setObjectName(QStringLiteral("json_tree_editor"));
     m_state.onChanged = [this] { edited(); };
     m_state.onReplaced = std::move(onReplaced);
-    m_state.ports.nodeSheet = &showJsonNodeSheet;
-    m_state.ports.secretSheet = &showJsonSecretSheet;
+    m_sheetScope = new QObject(this);
+    m_state.ports.nodeSheet = [this](const JNode* parent, const JNode* node, QString title) {
+        return showJsonNodeSheet(parent, node, std::move(title), m_sheetScope);
+    };
+    m_state.ports.secretSheet = [this](const JNode* node, std::optional<QString> marker) {
+        return showJsonSecretSheet(node, std::move(marker), m_sheetScope);
+    };
     m_state.ports.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
 
     auto* box = new QVBoxLayout(this);
@@ -306,8 +323,27 @@ JsonTreeEditor::JsonTreeEditor(JNode* root, bool readOnly, std::function<void()>
 }
 
 void JsonTreeEditor::showDocument(JNode* root) {
-    m_state.show(root);
+    if (m_state.show(root)) closeSheets();
     rebuild();
+}
+
+void JsonTreeEditor::takeMarkers(const JNode& baseline) {
+    m_state.takeMarkers(baseline);
+    rebuild();
+}
+
+void JsonTreeEditor::release() {
+    m_state.release();
+    closeSheets();
+    rebuild();
+}
+
+QMenu* JsonTreeEditor::menu() const { return m_menu.data(); }
+
+void JsonTreeEditor::closeSheets() {
+    delete m_sheetScope;
+    m_sheetScope = new QObject(this);
+    if (m_menu) m_menu->close();
 }
 
 void JsonTreeEditor::edited() {
@@ -370,21 +406,31 @@ void JsonTreeEditor::tapRow(int row) {
 void JsonTreeEditor::showMenu(int row, const QPoint& at) {
     if (row < 0 || row >= m_model->rowCount()) return;
     JNode* node = m_model->row(row).node;
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("json_row_menu"));
+    if (m_menu) m_menu->close();
+    // Open without a loop of its own: the editor may go while it shows, and the
+    // menu with it; a document shown meanwhile closes it (closeSheets).
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("json_row_menu"));
     if (node->isContainer()) {
-        menu.addAction(zk::tr(node->kind == JKind::object ? QStringLiteral("sys_json_add_field") : QStringLiteral("sys_json_add_item")),
-                       this, [this, node] { m_state.startAdd(node); });
+        menu->addAction(zk::tr(node->kind == JKind::object ? QStringLiteral("sys_json_add_field") : QStringLiteral("sys_json_add_item")),
+                        this, [this, node] { m_state.startAdd(node); });
     }
     if (node->parent()) {
-        menu.addAction(zk::tr(node->secret ? QStringLiteral("sys_json_secret_edit") : QStringLiteral("sys_json_edit")), this,
-                       [this, node] { m_state.startEdit(node); });
-        menu.addAction(zk::tr(QStringLiteral("delete")), this, [this, node] { m_state.startDelete(node); });
+        menu->addAction(zk::tr(node->secret ? QStringLiteral("sys_json_secret_edit") : QStringLiteral("sys_json_edit")), this,
+                        [this, node] { m_state.startEdit(node); });
+        menu->addAction(zk::tr(QStringLiteral("delete")), this, [this, node] { m_state.startDelete(node); });
     }
-    if (!menu.isEmpty()) menu.exec(at);
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    m_menu = menu;
+    menu->popup(at);
 }
 
-QCoro::Task<std::optional<JsonNodeAnswer>> showJsonNodeSheet(const JNode* parent, const JNode* node, QString title) {
+QCoro::Task<std::optional<JsonNodeAnswer>> showJsonNodeSheet(const JNode* parent, const JNode* node, QString title,
+                                                             QObject* closeWith) {
     namespace d = json_tree_editor_detail;
     auto draft = std::make_shared<JsonNodeDraft>(parent, node);
     auto* sheet = new QWidget;
@@ -491,10 +537,11 @@ QCoro::Task<std::optional<JsonNodeAnswer>> showJsonNodeSheet(const JNode* parent
     // The closure holds the widgets: drop it with the sheet.
     QObject::connect(sheet, &QObject::destroyed, sheet, [sync] { *sync = {}; });
     (*sync)();
-    return sheetAnswer<JsonNodeAnswer>(sheet);
+    return d::sheetClosedWith<JsonNodeAnswer>(sheet, closeWith);
 }
 
-QCoro::Task<std::optional<QString>> showJsonSecretSheet(const JNode* node, std::optional<QString> marker) {
+QCoro::Task<std::optional<QString>> showJsonSecretSheet(const JNode* node, std::optional<QString> marker,
+                                                        QObject* closeWith) {
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("json_secret_sheet"));
     auto* box = new QVBoxLayout(sheet);
@@ -555,7 +602,7 @@ QCoro::Task<std::optional<QString>> showJsonSecretSheet(const JNode* node, std::
         if (!input->text().isEmpty()) closeOverlay(sheet, std::any(input->text()));
     });
     QObject::connect(clear, &QPushButton::clicked, sheet, [sheet] { closeOverlay(sheet, std::any(QString())); });
-    return sheetAnswer<QString>(sheet);
+    return json_tree_editor_detail::sheetClosedWith<QString>(sheet, closeWith);
 }
 
 }  // namespace zk

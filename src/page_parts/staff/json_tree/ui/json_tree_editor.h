@@ -8,6 +8,7 @@
 #include "page_parts/staff/json_tree/json_tree_state.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -65,17 +67,27 @@ public:
 
     JsonTreeState& state() { return m_state; }
     const JsonTreeState& state() const { return m_state; }
+    // Another document closes the sheets and the row menu opened on the one before.
     void showDocument(JNode* root);
+    // The host rebased its document (JsonTreeState::takeMarkers).
+    void takeMarkers(const JNode& baseline);
+    // The host is freeing the document: the sheets and the row menu close, and
+    // the editor shows nothing of it any more.
+    void release();
     RowListView* rows() const { return m_list; }
 
     // The row actions, also for tests.
     void tapRow(int row);
     void setRawMode(bool raw);
 
+    // The row actions menu of a row, open beside it; the menu while it is open.
+    void showMenu(int row, const QPoint& at);
+    QMenu* menu() const;
+
 private:
     void rebuild();
-    void showMenu(int row, const QPoint& at);
     void edited();
+    void closeSheets();
 
     JsonTreeState m_state;
     std::function<void()> m_onChanged;
@@ -91,11 +103,17 @@ private:
     QPlainTextEdit* m_raw = nullptr;
     QLabel* m_rawHint = nullptr;
     QLabel* m_notice = nullptr;
+    // The sheets opened on the present document close when it goes.
+    QObject* m_sheetScope = nullptr;
+    QPointer<QMenu> m_menu;
     bool m_syncing = false;
 };
 
-// The sheets, shown over the window's overlay.
-QCoro::Task<std::optional<JsonNodeAnswer>> showJsonNodeSheet(const JNode* parent, const JNode* node, QString title);
-QCoro::Task<std::optional<QString>> showJsonSecretSheet(const JNode* node, std::optional<QString> marker);
+// The sheets, shown over the window's overlay; each closes with no answer once
+// closeWith is destroyed.
+QCoro::Task<std::optional<JsonNodeAnswer>> showJsonNodeSheet(const JNode* parent, const JNode* node, QString title,
+                                                             QObject* closeWith = nullptr);
+QCoro::Task<std::optional<QString>> showJsonSecretSheet(const JNode* node, std::optional<QString> marker,
+                                                        QObject* closeWith = nullptr);
 
 }  // namespace zk
