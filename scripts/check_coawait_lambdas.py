@@ -39,6 +39,12 @@
    default) and reads a member counts as a read: it takes the gone owner
    along. Check the guard after every co_await (if (!guard) co_return;)
    before touching this.
+6. A lambda coroutine with captures called where it is written, whose task
+   outlives the statement (handed to runDetached, kept in a variable,
+   returned): the closure is a temporary gone at the end of the statement,
+   and the frame reads its captures through it after every resumption. Pass
+   what the coroutine needs as parameters of a lambda without captures, or
+   await the task in that statement (test::await, QCoro::waitFor).
 """
 import pathlib
 import re
@@ -372,6 +378,50 @@ def awaited_temporaries(path, text):
     return bad
 
 
+CORO_LAMBDA = re.compile(r"\[([^\[\]]*)\]\s*(\([^()]*(?:\([^()]*\)[^()]*)*\))?\s*(?:mutable\s*)?(?:noexcept\s*)?"
+                         r"->\s*(?:QCoro::)?Task\s*<[^{;]*?>\s*\{")
+BLOCKING_WAIT = re.compile(r"(?:\bawait|\bwaitFor)\s*\(\s*$")
+
+
+def statement_head(text, pos):
+    """Text of the statement that holds pos, from its start up to pos."""
+    depth = 0
+    for i in range(pos - 1, -1, -1):
+        c = text[i]
+        if c in ")]}":
+            depth += 1
+        elif c in "([{":
+            if depth == 0 and c == "{":
+                return text[i + 1:pos]
+            depth = max(0, depth - 1)
+        elif c == ";" and depth == 0:
+            return text[i + 1:pos]
+    return text[:pos]
+
+
+def temporary_closures(path, text):
+    """Capturing lambda coroutines called in place whose task outlives their closure."""
+    bad = []
+    if "co_await" not in text:
+        return bad
+    for m in CORO_LAMBDA.finditer(text):
+        if m.start() > 0 and (text[m.start() - 1].isalnum() or text[m.start() - 1] in "_)]"):
+            continue  # a subscript, not a capture list
+        if not m.group(1).strip():
+            continue  # nothing captured: the frame holds all it reads
+        body = braced(text, m.end() - 1)
+        if not re.search(r"\bco_await\b", without_lambdas(body)):
+            continue  # runs to its end before the statement does
+        if not text[m.end() - 1 + len(body):].lstrip().startswith("("):
+            continue  # kept as a closure, not called in place
+        if BLOCKING_WAIT.search(statement_head(text, m.start())):
+            continue  # awaited before the statement ends
+        line = text.count("\n", 0, m.start()) + 1
+        bad.append(f"{path}:{line}: lambda coroutine with captures [{m.group(1).strip()}] called in place: its "
+                   "closure dies at the end of the statement while the task waits; pass what it needs as parameters")
+    return bad
+
+
 def stripped(path):
     text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), path.read_text(errors="replace"))
     return LITERAL.sub(lambda m: '"' + " " * (len(m.group(0)) - 2) + '"', text)
@@ -397,6 +447,7 @@ def main(roots):
                 bad.append(f"{path}:{line}: QCoro awaits {pointer.group(1)}::{pointer.group(2)}, {why}; "
                            "await a public signal (FlightSignal::done)")
         bad += awaited_temporaries(path, text)
+        bad += temporary_closures(path, text)
         for m in re.finditer(r"\bco_return\b", text):
             expr = expression_after(text, m.end())
             if LVALUE_RETURN.match(expr):

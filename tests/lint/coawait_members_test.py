@@ -8,7 +8,9 @@ is named, wherever the read sits (after a loop's await, after a try's handlers,
 inside a lambda that takes this along);
 a check, a path that ends, another branch and a lambda's own await are not.
 And a braced temporary with arguments inside a co_await expression is named;
-empty braces and a named local are not.
+empty braces and a named local are not. And a lambda coroutine with captures
+called in place is named when its task outlives the statement; one awaited
+there, one without captures, one that never suspends and a named one are not.
 Usage: coawait_members_test.py <scripts dir>
 """
 import pathlib
@@ -91,6 +93,30 @@ BRACED_CASES = [
 ]
 
 
+# The called-in-place closure check: name, statement, expected findings
+CLOSURE_CASES = [
+    ("detached with captures", "runDetached([&]() -> QCoro::Task<> { r = co_await f.get(); }(), \"get\");", 1),
+    ("kept in a variable", "auto t = [this, k]() -> QCoro::Task<int> {\n    co_await a();\n    co_return k;\n}();", 1),
+    ("awaited in the statement", "test::await([&]() -> QCoro::Task<> { r = co_await f.get(); }());", 0),
+    ("no captures, parameters", "runDetached([](Files* f) -> QCoro::Task<> { co_await f->get(); }(&files), \"get\");", 0),
+    ("never suspends", "runDetached([&]() -> QCoro::Task<> { r = 1; co_return; }(), \"set\");", 0),
+    ("a named closure", "auto get = [&]() -> QCoro::Task<> { r = co_await f.get(); };\nco_await get();", 0),
+]
+
+
+def closure_cases(lint):
+    failed = 0
+    for name, statement, expected in CLOSURE_CASES:
+        with tempfile.TemporaryDirectory() as root:
+            path = pathlib.Path(root) / "flow.cpp"
+            path.write_text("void run() {\n" + statement + "\n}\n")
+            found = lint.temporary_closures(path, lint.stripped(path))
+        if len(found) != expected:
+            failed += 1
+            print(f"{name}: expected {expected} finding(s), got {found}")
+    return failed
+
+
 def braced_cases(lint):
     failed = 0
     for name, statement, expected in BRACED_CASES:
@@ -141,7 +167,9 @@ def main():
             print(f"{name}: unexpected text {found[0]}")
     failed += guard_cases(lint)
     failed += braced_cases(lint)
-    print(f"{len(CASES) + len(GUARD_CASES) + len(BRACED_CASES) - failed} passed, {failed} failed")
+    failed += closure_cases(lint)
+    total = len(CASES) + len(GUARD_CASES) + len(BRACED_CASES) + len(CLOSURE_CASES)
+    print(f"{total - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 

@@ -69,13 +69,16 @@ bool urlRefused(const QString& url, bool mainnet) {
     }
     const qsizetype colon = host.indexOf(QLatin1Char(':'));
     if (colon >= 0) host.truncate(colon);
+    // Escapes decode to another host than the one written.
+    if (host.contains(QLatin1Char('%'))) return true;
     if (host.endsWith(QLatin1Char('.'))) host.chop(1);
     if (host.isEmpty()) return true;
     for (const char* name : {"localhost", "local", "internal", "home.arpa"}) {
         const QString n = QString::fromLatin1(name);
         if (host == n || host.endsWith(QStringLiteral(".") + n)) return true;
     }
-    static const QRegularExpression numeric(QStringLiteral("^([0-9.]+|0x[0-9a-f.x]*)\\z"));
+    // Every dotted part a number a resolver reads (decimal, octal or hexadecimal): an address.
+    static const QRegularExpression numeric(QStringLiteral("^([0-9.]+|0x[0-9a-f.x]*|((0x[0-9a-f]*|[0-9]+)\\.)*(0x[0-9a-f]*|[0-9]+))\\z"));
     if (numeric.match(host).hasMatch()) return v4Private(host.split(QLatin1Char('.')));
     return false;
 }

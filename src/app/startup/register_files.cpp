@@ -27,6 +27,7 @@
 #include "services/media/backend_voice_record_engine.h"
 #include "services/media/host_block_media.h"
 #include "services/media/video_prepare_service.h"
+#include "services/media/voice_clip_downloads.h"
 #include "widgets/app_voice_playback.h"
 #include "widgets/block_media_services.h"
 #include "widgets/video_player_port.h"
@@ -59,9 +60,8 @@ void followLifecycle(AppLifecycle* lifecycle, MediaMaintenance* maintenance) {
 
 // Video and voice: the host's video transcoder and the video preparation
 // behind the kit's port, the media backend's players behind the kit's player
-// source, the voice-note recorder and the one voice-clip playback.
-void registerVideoAndVoice(Registry& reg, AppTempFiles* temp, AppLifecycle* lifecycle, const TimeSource& time,
-                           FilesServices& out) {
+// source and the voice-note recorder.
+void registerVideoAndVoice(Registry& reg, AppTempFiles* temp, const TimeSource& time, FilesServices& out) {
     // One transcoder for every preparation: the native side runs one job at a time.
     VideoPrepareService::Deps deps = VideoPrepareService::appDeps(temp, nullptr);
     deps.transcoder = std::make_shared<ChannelVideoTranscoder>(ChannelVideoTranscoder::Deps{{}, deps.deleteOutput});
@@ -72,8 +72,28 @@ void registerVideoAndVoice(Registry& reg, AppTempFiles* temp, AppLifecycle* life
     // Voice notes are recorded into the app's temporary files; the backend loads with the first recording.
     reg.put<VoiceRecordEngineSource>(
         std::make_unique<BackendVoiceRecordEngines>(BackendVoiceRecordEngine::appDeps(temp, time)), {}, true);
-    // A playing voice clip pauses when the app leaves the foreground.
-    auto factory = []() -> std::unique_ptr<VoiceClipPlayer> { return std::make_unique<BackendVoiceClipPlayer>(); };
+}
+
+QCoro::Task<FetchResult> fetchOn(QPointer<FileService> files, QString url, DownloadCancel cancel, qint64 maxBytes) {
+    if (!files) co_return FetchResult::of(FetchStatus::network);
+    co_return co_await files->fetchUrl(std::move(url), std::move(cancel), maxBytes);
+}
+
+// The one voice-clip playback: posts' clips come from the media cache through
+// the file service's downloads (needs both). A playing clip pauses when the
+// app leaves the foreground.
+void registerVoicePlayback(Registry& reg, AppLifecycle* lifecycle, FileService* fileService, UrlDiskLayer* disk,
+                           FilesServices& out) {
+    VoiceClipDownloads downloads;
+    QPointer<FileService> files(fileService);
+    downloads.fetch = [files](QString url, DownloadCancel cancel, qint64 maxBytes) {
+        return fetchOn(files, std::move(url), std::move(cancel), maxBytes);
+    };
+    downloads.disk = disk;
+    auto factory = [downloads]() -> std::unique_ptr<VoiceClipPlayer> {
+        return std::make_unique<BackendVoiceClipPlayer>(
+            [downloads](QString url) { return voiceClipBytes(downloads, std::move(url)); });
+    };
     out.voicePlayback = reg.put(std::make_unique<AppVoicePlayback>(factory, lifecycle), {}, true);
 }
 
@@ -180,7 +200,7 @@ FilesServices registerFiles(FilesDeps deps) {
     followLifecycle(deps.lifecycle, out.maintenance);
     // Transcode outputs, playable copies and voice notes live among the app's temporary files.
     out.temp = deps.temp ? deps.temp : reg.put(std::make_unique<AppTempFiles>(), {}, true);
-    registerVideoAndVoice(reg, out.temp, deps.lifecycle, time, out);
+    registerVideoAndVoice(reg, out.temp, time, out);
 
     // The media cache's files; the cache takes them once the local database is open.
     out.mediaStore = reg.put(createMediaStore(), {}, true);
@@ -191,6 +211,7 @@ FilesServices registerFiles(FilesDeps deps) {
     // partitions; before the local database opens they load without the disk.
     auto* urlDisk = reg.put(std::make_unique<MediaCacheUrlDisk>(), {}, true);
     out.urlCaches = reg.put(std::make_unique<UrlMediaCaches>(urlDisk, time, deps.net), {}, true);
+    registerVoicePlayback(reg, deps.lifecycle, out.files, urlDisk, out);
     auto* avatarDisk = reg.put(std::make_unique<MediaCacheAvatarDisk>(), {}, true);
 
     QPointer<AuthService> auth(deps.auth);

@@ -2,7 +2,6 @@
 
 #include "core/waker.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QUrl>
 
@@ -91,8 +90,9 @@ std::unique_ptr<OpenedVideoPlayer> BackendVideoPlayers::open(const QString& path
     return std::make_unique<BackendVideoPlayerPort>(m_factory(path));
 }
 
-BackendVoiceClipPlayer::BackendVoiceClipPlayer(VideoPlayerFactory factory, OneShotTimerFactory timers, QObject* parent)
-    : QObject(parent), m_factory(std::move(factory)), m_timers(std::move(timers)) {
+BackendVoiceClipPlayer::BackendVoiceClipPlayer(Remote remote, BytesPlayerFactory players, OneShotTimerFactory timers,
+                                               QObject* parent)
+    : QObject(parent), m_remote(std::move(remote)), m_players(std::move(players)), m_timers(std::move(timers)) {
     if (!m_timers) m_timers = [](qint64 ms, std::function<void()> fn) { return startOneShot(ms, std::move(fn)); };
 }
 
@@ -100,11 +100,9 @@ BackendVoiceClipPlayer::~BackendVoiceClipPlayer() {
     if (m_player) m_player->setOnChange({});
 }
 
-QString BackendVoiceClipPlayer::localPath(const QString& url) {
-    const QUrl u(url);
-    if (u.isLocalFile()) return u.toLocalFile();
-    if (u.scheme().isEmpty() && QDir::isAbsolutePath(url)) return url;
-    throw std::invalid_argument("voice clips play from local files only");
+bool BackendVoiceClipPlayer::remoteAddress(const QString& url) {
+    const QUrl u(url, QUrl::StrictMode);
+    return u.isValid() && u.scheme() == QLatin1String("https") && !u.host().isEmpty();
 }
 
 QCoro::Task<> BackendVoiceClipPlayer::dropPlayer() {
@@ -116,15 +114,28 @@ QCoro::Task<> BackendVoiceClipPlayer::dropPlayer() {
 }
 
 QCoro::Task<std::optional<qint64>> BackendVoiceClipPlayer::load(QString url) {
-    const QString path = localPath(url);
-    VideoPlayerFactory factory = m_factory;
-    std::function<std::unique_ptr<VideoPlayer>()> make = [factory, path] { return factory(path); };
-    co_return co_await open(std::move(make));
+    if (!remoteAddress(url)) throw std::invalid_argument("voice clips load from https addresses only");
+    if (!m_remote) throw std::runtime_error("voice clip: no download");
+    QPointer<BackendVoiceClipPlayer> self(this);
+    const int ticket = ++m_ticket;
+    const Remote remote = m_remote;
+    const std::optional<QByteArray> bytes = co_await remote(std::move(url));
+    if (!self) co_return std::nullopt;
+    if (m_ticket != ticket) throw std::runtime_error("voice clip: replaced while downloading");
+    if (!bytes || bytes->isEmpty()) throw std::runtime_error("voice clip: not downloaded");
+    co_return co_await openBytes(*bytes);
 }
 
 QCoro::Task<std::optional<qint64>> BackendVoiceClipPlayer::loadBytes(QByteArray bytes) {
-    // Players over bytes in memory come from the media backend only.
-    std::function<std::unique_ptr<VideoPlayer>()> make = [bytes]() -> std::unique_ptr<VideoPlayer> {
+    ++m_ticket;
+    co_return co_await openBytes(std::move(bytes));
+}
+
+QCoro::Task<std::optional<qint64>> BackendVoiceClipPlayer::openBytes(QByteArray bytes) {
+    // Players over bytes in memory come from the media backend unless given.
+    const BytesPlayerFactory players = m_players;
+    std::function<std::unique_ptr<VideoPlayer>()> make = [players, bytes]() -> std::unique_ptr<VideoPlayer> {
+        if (players) return players(bytes);
         MediaBackend* backend = mediaBackend();
         if (!backend) throw std::runtime_error("no media backend");
         return backend->openPlayerBytes(bytes, QStringLiteral("voice.m4a"));

@@ -54,19 +54,27 @@ private:
     VideoPlayerFactory m_factory;
 };
 
-// Voice clips through the backend's player. Clips play from local files (a
-// path or a file: URL); anything else fails to load.
+// Voice clips through the backend's player, always from bytes in memory. A
+// clip named by an address is an https one whose bytes come from the app's
+// cache (downloaded there on a miss); a local path or file: URL never loads,
+// since the address comes from server data and would open whatever it names.
 class BackendVoiceClipPlayer : public QObject, public VoiceClipPlayer {
     Q_OBJECT
 public:
     static constexpr qint64 kLoadTimeoutMs = 10000;
 
-    explicit BackendVoiceClipPlayer(VideoPlayerFactory factory = qtVideoPlayerFactory(),
+    // The bytes of an https clip from the app's cache, downloaded on a miss; none when there are none.
+    using Remote = std::function<QCoro::Task<std::optional<QByteArray>>(QString url)>;
+    // A player over bytes in memory; empty: the media backend's.
+    using BytesPlayerFactory = std::function<std::unique_ptr<VideoPlayer>(const QByteArray& bytes)>;
+
+    // remote empty: no address loads.
+    explicit BackendVoiceClipPlayer(Remote remote = {}, BytesPlayerFactory players = {},
                                     OneShotTimerFactory timers = {}, QObject* parent = nullptr);
     ~BackendVoiceClipPlayer() override;
 
-    // The local file a clip URL names; throws std::invalid_argument for any other.
-    static QString localPath(const QString& url);
+    // Whether url is an address a clip may load from: https with a host.
+    static bool remoteAddress(const QString& url);
 
     QCoro::Task<std::optional<qint64>> load(QString url) override;
     QCoro::Task<std::optional<qint64>> loadBytes(QByteArray bytes) override;
@@ -81,9 +89,12 @@ private:
     void changed();
     QCoro::Task<> dropPlayer();
     QCoro::Task<std::optional<qint64>> open(std::function<std::unique_ptr<VideoPlayer>()> make);
+    QCoro::Task<std::optional<qint64>> openBytes(QByteArray bytes);
 
-    VideoPlayerFactory m_factory;
+    Remote m_remote;
+    BytesPlayerFactory m_players;
     OneShotTimerFactory m_timers;
+    int m_ticket = 0;  // the newest load; an older one still downloading gives way
     std::unique_ptr<VideoPlayer> m_player;
     Listeners m_listeners;
     Waker* m_loading = nullptr;  // woken by the player while a load waits

@@ -16,8 +16,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,30 @@ struct Players {
         };
     }
 };
+
+// The app's copies of remote clips: each address answers its bytes (none when
+// unknown); an address in hold waits for release().
+struct Remote {
+    QStringList asked;
+    QHash<QString, QByteArray> bytes;
+    QSet<QString> hold;
+    FlightSignal gate;
+    void release() { Q_EMIT gate.done(); }
+    BackendVoiceClipPlayer::Remote fn() {
+        return [this](QString url) { return answer(this, std::move(url)); };
+    }
+    static QCoro::Task<std::optional<QByteArray>> answer(Remote* self, QString url) {
+        self->asked << url;
+        if (self->hold.contains(url)) co_await qCoro(&self->gate, &FlightSignal::done);
+        if (!self->bytes.contains(url)) co_return std::nullopt;
+        co_return self->bytes.value(url);
+    }
+};
+
+// Players over bytes, named by the bytes they were opened over.
+BackendVoiceClipPlayer::BytesPlayerFactory overBytes(Players& players) {
+    return [&players](const QByteArray& bytes) { return players.factory()(QString::fromLatin1(bytes)); };
+}
 
 VideoPlayerReading loaded(qint64 positionMs, qint64 durationMs = 4000) {
     VideoPlayerReading r;
@@ -198,16 +226,24 @@ TEST(BackendVideoPlayerPortTest, VideoControlsDriveTheAdaptedPlayer) {
     KvBox::closeAll();
 }
 
-TEST(BackendVoiceClipPlayerTest, LoadsLocalClipsAndReportsPositionAndEndOnce) {
+TEST(BackendVoiceClipPlayerTest, LoadsRemoteClipsFromTheirCopiesAndReportsPositionAndEndOnce) {
     test::ManualTime time;
     Players players;
-    BackendVoiceClipPlayer clip(players.factory(), time.source().oneShot);
+    Remote remote;
+    remote.bytes = {{"https://media.example/a.m4a", "A"}, {"https://media.example/b.m4a", "B"}};
+    BackendVoiceClipPlayer clip(remote.fn(), overBytes(players), time.source().oneShot);
 
-    // Only local files: nothing is opened for other addresses.
-    for (const QString url : {"https://media.example/v.m4a", "relative/v.m4a", "qrc:/v.m4a"})
+    // Only https addresses, and never a path from outside: nothing is fetched or opened for the others.
+    for (const QString url : {"/dev/zero", "file:///dev/zero", "relative/v.m4a", "qrc:/v.m4a",
+                              "http://media.example/v.m4a", "https:///v.m4a", ""})
         EXPECT_THROW(test::await(clip.load(url)), std::invalid_argument) << url.toStdString();
+    EXPECT_TRUE(remote.asked.isEmpty());
     EXPECT_TRUE(players.opened.isEmpty());
-    EXPECT_EQ(BackendVoiceClipPlayer::localPath("file:///tmp/v%20a.m4a"), "/tmp/v a.m4a");
+    // A clip whose copy cannot be had fails without a player.
+    EXPECT_THROW(test::await(clip.load("https://media.example/gone.m4a")), std::runtime_error);
+    EXPECT_TRUE(players.opened.isEmpty());
+    BackendVoiceClipPlayer offline({}, overBytes(players));  // no downloads
+    EXPECT_THROW(test::await(offline.load("https://media.example/a.m4a")), std::runtime_error);
 
     struct Case {
         const char* name;
@@ -226,7 +262,7 @@ TEST(BackendVoiceClipPlayerTest, LoadsLocalClipsAndReportsPositionAndEndOnce) {
         {"never loads", {}, std::nullopt},
     };
     for (const auto& c : cases) {
-        auto loading = clip.load("/clips/a.m4a");  // lets go of the player before it first
+        auto loading = clip.load("https://media.example/a.m4a");  // lets go of the player before it first
         const int disposedBefore = players.log->disposed;
         ASSERT_NE(players.last, nullptr);
         const bool fails = QString(c.name) == "cannot play the file" || QString(c.name) == "never loads";
@@ -242,7 +278,7 @@ TEST(BackendVoiceClipPlayerTest, LoadsLocalClipsAndReportsPositionAndEndOnce) {
     }
 
     // Position reports and one end per reaching it.
-    auto loading = clip.load("file:///clips/b.m4a");
+    auto loading = clip.load("https://media.example/b.m4a");
     players.last->set(loaded(0, 3000));
     ASSERT_EQ(test::await(std::move(loading)), 3000);
     QList<qint64> positions;
@@ -263,16 +299,37 @@ TEST(BackendVoiceClipPlayerTest, LoadsLocalClipsAndReportsPositionAndEndOnce) {
     players.last->set(end);
     EXPECT_EQ(ends, 2) << "replayed to the end";
     test::await(clip.dispose());
-    EXPECT_EQ(players.opened.last(), "/clips/b.m4a");
+    EXPECT_EQ(players.opened.last(), "B");
+}
+
+TEST(BackendVoiceClipPlayerTest, AClipStillDownloadingGivesWayToTheNextOne) {
+    test::ManualTime time;
+    Players players;
+    Remote remote;
+    remote.bytes = {{"https://media.example/a.m4a", "A"}, {"https://media.example/b.m4a", "B"}};
+    remote.hold = {"https://media.example/a.m4a"};
+    BackendVoiceClipPlayer clip(remote.fn(), overBytes(players), time.source().oneShot);
+    auto first = clip.load("https://media.example/a.m4a");
+    auto second = clip.load("https://media.example/b.m4a");
+    ASSERT_NE(players.last, nullptr);
+    players.last->set(loaded(0, 2000));
+    EXPECT_EQ(test::await(std::move(second)), 2000);
+    remote.release();
+    EXPECT_THROW(test::await(std::move(first)), std::runtime_error);
+    EXPECT_EQ(players.opened, QStringList{"B"});
+    EXPECT_EQ(players.log->disposed, 0) << "the playing clip keeps its player";
+    test::await(clip.dispose());
 }
 
 TEST(BackendVoiceClipPlayerTest, TheAppPlaybackPlaysThroughTheBackendPlayer) {
     Players players;
     test::ManualTime time;
+    Remote remote;
+    remote.bytes = {{"https://media.example/one.m4a", "one"}};
     AppVoicePlayback playback([&]() -> std::unique_ptr<VoiceClipPlayer> {
-        return std::make_unique<BackendVoiceClipPlayer>(players.factory(), time.source().oneShot);
+        return std::make_unique<BackendVoiceClipPlayer>(remote.fn(), overBytes(players), time.source().oneShot);
     }, nullptr);
-    auto toggling = playback.toggle("clip-1", "/clips/one.m4a");
+    auto toggling = playback.toggle("clip-1", "https://media.example/one.m4a");
     ASSERT_TRUE(test::spinUntil([&] { return players.last != nullptr; }));
     players.last->set(loaded(0, 2500));
     EXPECT_TRUE(test::await(std::move(toggling)));
@@ -313,10 +370,13 @@ TEST(BackendVoiceClipPlayerTest, RealBackendLoadsAClip) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(silentWav());
     }
-    BackendVoiceClipPlayer clip;
+    Remote remote;
+    remote.bytes = {{"https://media.example/silence.wav", silentWav()},
+                    {"https://media.example/junk.wav", QByteArray(64, 'x')}};
+    BackendVoiceClipPlayer clip(remote.fn());
     std::optional<qint64> duration;
     try {
-        duration = test::await(clip.load(path));
+        duration = test::await(clip.load("https://media.example/silence.wav"));
     } catch (const std::exception& e) {
         test::await(clip.dispose());
         GTEST_SKIP() << "the backend plays nothing here: " << e.what();
@@ -325,13 +385,7 @@ TEST(BackendVoiceClipPlayerTest, RealBackendLoadsAClip) {
     EXPECT_NEAR(double(*duration), 1000.0, 100.0);
     test::await(clip.dispose());
 
-    const QString junk = dir.filePath("junk.wav");
-    {
-        QFile f(junk);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(64, 'x'));
-    }
-    EXPECT_THROW(test::await(clip.load(junk)), std::runtime_error);
+    EXPECT_THROW(test::await(clip.load("https://media.example/junk.wav")), std::runtime_error);
 
     BackendVideoPlayers source;
     auto port = source.open(path);

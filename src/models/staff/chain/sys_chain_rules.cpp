@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace zk {
 
 namespace sys_chain_rules_detail {
@@ -84,6 +86,14 @@ std::optional<int> v4Part(const QString& part) {
     return v;
 }
 
+// Whether a resolver reads the host as an IPv4 address: every dotted part a
+// number in decimal, octal (a leading zero) or "0x" hexadecimal, as in "127.0x0.0.1".
+bool resolverV4(const QString& host) {
+    static const QRegularExpression part(QStringLiteral("^(0x[0-9a-f]*|[0-9]+)\\z"));
+    const QStringList parts = host.split(QLatin1Char('.'));
+    return std::all_of(parts.begin(), parts.end(), [](const QString& p) { return part.match(p).hasMatch(); });
+}
+
 bool v4Denied(int a, int b, int c) {
     return a == 0 || a == 10 || a == 127 || a >= 224 || (a == 169 && b == 254) || (a == 172 && b >= 16 && b <= 31) ||
            (a == 192 && b == 168) || (a == 100 && b >= 64 && b <= 127) || (a == 198 && (b == 18 || b == 19)) ||
@@ -158,6 +168,9 @@ std::optional<QString> urlHost(const QString& url) {
     }
     const QString authority = url.mid(start + 3, end - start - 3);
     if (authority.contains(QLatin1Char('@'))) return std::nullopt;
+    // A URL parser decodes "%31" or "%2e" in a host; judging the raw text would
+    // miss "localhost%2e". Only an IPv6 zone inside brackets may carry one.
+    if (!authority.startsWith(QLatin1Char('[')) && authority.contains(QLatin1Char('%'))) return std::nullopt;
     QString host;
     QString rest;
     if (authority.startsWith(QLatin1Char('['))) {
@@ -311,7 +324,10 @@ bool sysChainHostDenied(const QString& hostIn) {
         if (host == n || host.endsWith(QStringLiteral(".") + n)) return true;
     }
     if (host.contains(QLatin1Char(':'))) return scrules::v6Denied(host);
-    if (scrules::full(QStringLiteral("^[0-9.]+\\z"), host) || scrules::full(QStringLiteral("^0x[0-9a-f.x]*\\z"), host)) {
+    // Percent escapes are decoded by URL parsers, so the text seen here is not the host reached.
+    if (host.contains(QLatin1Char('%'))) return true;
+    if (scrules::full(QStringLiteral("^[0-9.]+\\z"), host) || scrules::full(QStringLiteral("^0x[0-9a-f.x]*\\z"), host) ||
+        scrules::resolverV4(host)) {
         const QStringList parts = host.split(QLatin1Char('.'));
         if (parts.size() != 4) return true;
         int v[4];

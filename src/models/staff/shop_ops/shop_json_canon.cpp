@@ -46,6 +46,39 @@ QString ecmaNumber(double value) {
     return QString::fromLatin1(out);
 }
 
+// Whether a JSON number literal's magnitude is below one, judged on its digits
+// and exponent rather than a double (which has already overflowed or underflowed).
+bool belowOne(const QByteArray& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && text[i] == '-') ++i;
+    // Decimal exponent of the first significant digit, before the literal's own exponent.
+    qint64 lead = 0;
+    bool seen = false;
+    bool fraction = false;
+    for (; i < n && text[i] != 'e' && text[i] != 'E'; ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            fraction = true;
+        } else if (!seen && c == '0') {
+            if (fraction) --lead;
+        } else if (!seen) {
+            seen = true;
+            lead = fraction ? lead - 1 : 0;
+        } else if (!fraction) {
+            ++lead;
+        }
+    }
+    if (!seen) return true;
+    qint64 exp = 0;
+    bool negative = false;
+    if (i < n) ++i;
+    if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    // Saturate: a billion-digit exponent decides the same as a huge one.
+    for (; i < n; ++i) exp = std::min<qint64>(exp * 10 + (text[i] - '0'), qint64(1) << 40);
+    return lead + (negative ? -exp : exp) < 0;
+}
+
 QString canonNumber(const QString& literal) {
     const QByteArray text = literal.toLatin1();
     const char* begin = text.constData();
@@ -64,7 +97,7 @@ QString canonNumber(const QString& literal) {
     if (r.ptr != end) return literal;
     if (r.ec == std::errc::result_out_of_range) {
         // Past the range of a double: too large stays as written, too small is zero.
-        if (!text.contains("e-") && !text.contains("E-")) return literal;
+        if (!belowOne(text)) return literal;
         value = 0;
     } else if (r.ec != std::errc()) {
         return literal;

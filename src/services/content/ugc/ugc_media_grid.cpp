@@ -15,6 +15,29 @@ const QStringList& pictureExts() {
     return exts;
 }
 
+// A voice clip's extensions (the app records m4a); stored keys carry none.
+const QStringList& voiceExts() {
+    static const QStringList exts{QString(),           QStringLiteral("m4a"), QStringLiteral("aac"),
+                                  QStringLiteral("mp3"), QStringLiteral("ogg"), QStringLiteral("opus"),
+                                  QStringLiteral("wav")};
+    return exts;
+}
+
+// value placed under the base when it is a key, kept when it is a public file there with one of exts.
+QString underBase(const QString& value, const QString& mediaBase, const QStringList& exts) {
+    const QString v = value.trimmed();
+    if (v.isEmpty() || mediaBase.isEmpty()) return {};
+    QString address = v;
+    if (!v.contains(QLatin1String("://"))) {
+        QString b = mediaBase;
+        if (!b.endsWith(QLatin1Char('/'))) b += QLatin1Char('/');
+        address = b + (v.startsWith(QLatin1Char('/')) ? v.mid(1) : v);
+    }
+    // An author names any address: only files under the area's own https base are fetched.
+    if (publicMediaUrlProblem(address, mediaBase, exts)) return {};
+    return address;
+}
+
 }  // namespace ugc_media_grid_detail
 
 double UgcMediaGrid::ratioOf(int w, int h) {
@@ -48,17 +71,11 @@ UgcMediaGrid UgcMediaGrid::of(const QList<QSize>& sizes, int width) {
 }
 
 QString ugcMediaAddress(const QString& value, const QString& mediaBase) {
-    const QString v = value.trimmed();
-    if (v.isEmpty() || mediaBase.isEmpty()) return {};
-    QString address = v;
-    if (!v.contains(QLatin1String("://"))) {
-        QString b = mediaBase;
-        if (!b.endsWith(QLatin1Char('/'))) b += QLatin1Char('/');
-        address = b + (v.startsWith(QLatin1Char('/')) ? v.mid(1) : v);
-    }
-    // An author names any address: only pictures under the area's own https base are fetched.
-    if (publicMediaUrlProblem(address, mediaBase, ugc_media_grid_detail::pictureExts())) return {};
-    return address;
+    return ugc_media_grid_detail::underBase(value, mediaBase, ugc_media_grid_detail::pictureExts());
+}
+
+QString ugcVoiceAddress(const QString& value, const QString& mediaBase) {
+    return ugc_media_grid_detail::underBase(value, mediaBase, ugc_media_grid_detail::voiceExts());
 }
 
 QList<UgcMedia> ugcVisualMedia(const QList<UgcMedia>& media) {

@@ -37,6 +37,9 @@ struct UgcMediaGrid {
 // under the base (publicMediaUrlProblem: https, the base's host and port, plain
 // key segments, a picture's extension or none).
 QString ugcMediaAddress(const QString& value, const QString& mediaBase);
+// The same for a voice clip, with an audio file's extension or none: the
+// player gets nothing else (never a local path or another host).
+QString ugcVoiceAddress(const QString& value, const QString& mediaBase);
 
 // The images and videos of a post, in list order (what the grid shows).
 QList<UgcMedia> ugcVisualMedia(const QList<UgcMedia>& media);

@@ -76,6 +76,21 @@ struct Fixture {
     void releaseUpload() { Q_EMIT uploadGate.done(); }
     std::function<QCoro::Task<>(RouteId)> openAndWait;
 
+    // Stands in for the sealing upload: the store gets new bytes, never the picked buffer.
+    static QCoro::Task<QString> upload(Fixture* self, QByteArray bytes, QString name) {
+        if (self->holdUpload) {
+            self->holdUpload = false;
+            self->uploadHeld = true;
+            co_await qCoro(&self->uploadGate, &FlightSignal::done);
+            self->uploadHeld = false;
+        }
+        peer::PeerFile f = peer::PeerFile::of(QStringLiteral("id"), self->sn);
+        f.name = name;
+        QByteArray sealed(bytes.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i) sealed[i] = char(bytes[i] ^ 0x5a);
+        co_return self->files.seed(f, sealed);
+    }
+
     KycDeps deps() {
         KycDeps d;
         d.repo = &repo;
@@ -91,20 +106,9 @@ struct Fixture {
             if (keepPicked) picked << bytes;
             co_return KycPicked{std::move(bytes), QStringLiteral("photo.png"), QStringLiteral("png")};
         };
-        // Stands in for the sealing upload: the store gets new bytes, never the picked buffer.
-        d.upload = [this](QByteArray bytes, QString, QString name) -> QCoro::Task<QString> {
-            if (holdUpload) {
-                holdUpload = false;
-                uploadHeld = true;
-                co_await qCoro(&uploadGate, &FlightSignal::done);
-                uploadHeld = false;
-            }
-            peer::PeerFile f = peer::PeerFile::of(QStringLiteral("id"), sn);
-            f.name = name;
-            QByteArray sealed(bytes.size(), Qt::Uninitialized);
-            for (qsizetype i = 0; i < bytes.size(); ++i) sealed[i] = char(bytes[i] ^ 0x5a);
-            co_return files.seed(f, sealed);
-        };
+        // The closure goes with the controller's deps, maybe while the upload waits:
+        // the coroutine keeps the fixture as its own parameter.
+        d.upload = [this](QByteArray bytes, QString, QString name) { return upload(this, std::move(bytes), std::move(name)); };
         d.remove = [this](QString key) -> QCoro::Task<bool> {
             removed << key;
             co_return true;

@@ -72,12 +72,10 @@ struct Fixture {
         list->onInit();
         test::spinUntil([this] { return list->loadState().get() != LoadState::loading; });
     }
-    const ShopAdminRow* row(const QString& id) const {
-        static thread_local QList<ShopAdminRow> rows;
-        rows = list->rows();
-        for (const ShopAdminRow& r : rows)
-            if (r.node.id == id) return &r;
-        return nullptr;
+    std::optional<ShopAdminRow> row(const QString& id) const {
+        for (const ShopAdminRow& r : list->rows())
+            if (r.node.id == id) return r;
+        return std::nullopt;
     }
 };
 
@@ -100,12 +98,12 @@ TEST(ShopAdminList, TemplateModeListsLeavesWithTheirPaths) {
     Fixture f(true);
     const QList<ShopAdminRow> rows = f.list->rows();
     EXPECT_EQ(rows.size(), 9);
-    ASSERT_NE(f.row("41"), nullptr);
+    ASSERT_TRUE(f.row("41"));
     EXPECT_EQ(f.row("41")->title, f.row("41")->node.path);
     EXPECT_EQ(f.row("41")->title.count(QStringLiteral(" / ")), 1);
     EXPECT_EQ(f.row("41")->subtitle, "dict_id · shop_admin_tpl_set");
     EXPECT_EQ(f.row("42")->subtitle, "dict_id · shop_admin_tpl_none");
-    EXPECT_EQ(f.row("4"), nullptr);
+    EXPECT_FALSE(f.row("4"));
     EXPECT_EQ(f.row("41")->indent, 16);
     EXPECT_TRUE(f.list->scope().rootCatid.isEmpty());
     EXPECT_TRUE(f.server->admin.bodies.value("/admin/shop/category/scope/get").isEmpty());

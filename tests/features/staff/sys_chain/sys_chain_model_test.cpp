@@ -124,7 +124,8 @@ TEST_F(SysChainModelTest, TheWalletFollowsTheCatalogue) {
     ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::saveToken(token, rev); }));
     EXPECT_FALSE(symbols("testnet", "sepolia").contains("LINK"));  // saved off
     QString tid;
-    for (const SysChainToken& t : shown(*m).network("11")->tokens)
+    const std::optional<SysChainNetwork> sepolia = shown(*m).network("11");
+    for (const SysChainToken& t : sepolia->tokens)
         if (t.symbol == QLatin1String("LINK")) tid = t.tokenid;
     ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::setState(SysChainTable::token, tid, true, rev); }));
     EXPECT_TRUE(symbols("testnet", "sepolia").contains("LINK"));
@@ -232,7 +233,9 @@ TEST_F(SysChainModelTest, FailedReadsAndTheServersRefusals) {
     EXPECT_EQ(errors.size(), 1);
     // A private node address the client let through is refused by the server all the same.
     caller = kAdminSn;
-    for (const char* url : {"https://10.0.0.5/", "http://eth.example/", "https://[::1]/", "https://nas.local/"}) {
+    for (const char* url : {"https://10.0.0.5/", "http://eth.example/", "https://[::1]/", "https://nas.local/",
+                            "https://127.0x0.0.1/", "https://10.0x0.0.1:8545/", "https://169.254.169.0xfe/",
+                            "https://%31%32%37.0.0.1/", "https://%6c%6f%63%61%6c%68%6f%73%74/", "https://localhost%2e/"}) {
         SysChainNodeDraft node{"0", "1", 2, url, "3", 9};
         EXPECT_FALSE(send(*m, [&](QString rev) { return SysChainRepository::saveNode(node, rev); })) << url;
     }

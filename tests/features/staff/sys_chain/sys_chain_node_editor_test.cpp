@@ -22,8 +22,9 @@ protected:
         d.close = [this] { ++closed; };
         std::optional<SysChainNode> node;
         const QString net = QString::fromLatin1(networkid);
+        const std::optional<SysChainNetwork> shownNet = shown(m).network(net);
         if (nodeid)
-            for (const SysChainNode& n : shown(m).network(net)->nodes)
+            for (const SysChainNode& n : shownNet->nodes)
                 if (n.nodeid == *nodeid) node = n;
         return std::make_unique<SysChainNodeEditor>(&m, net, node, role, std::move(d));
     }
@@ -72,7 +73,8 @@ TEST_F(SysChainNodeTest, ANewBackupNodeIsCheckedThenSaved) {
     EXPECT_EQ(toasts, (QStringList{"saved"}));
     EXPECT_EQ(closed, 1);
     bool stored = false;
-    for (const SysChainNode& n : shown(*m).network("1")->nodes) stored = stored || n.url == "https://eth.example.com";
+    const std::optional<SysChainNetwork> net = shown(*m).network("1");
+    for (const SysChainNode& n : net->nodes) stored = stored || n.url == "https://eth.example.com";
     EXPECT_TRUE(stored);
 }
 

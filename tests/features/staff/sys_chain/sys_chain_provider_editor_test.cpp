@@ -156,7 +156,8 @@ TEST_F(SysChainProviderTest, TheSheetsAndTheProviderPageDraw) {
     auto m = loaded();
     const auto node = [&](const char* id) {
         std::optional<SysChainNode> found;
-        for (const SysChainNode& n : shown(*m).network("1")->nodes)
+        const std::optional<SysChainNetwork> net = shown(*m).network("1");
+        for (const SysChainNode& n : net->nodes)
             if (n.nodeid == QLatin1String(id)) found = n;
         return std::make_unique<SysChainNodeSheetBody>(new SysChainNodeEditor(m.get(), "1", found, 1, {}));
     };

@@ -45,8 +45,9 @@ protected:
         icon.error = [this](QString t) { iconErrors << t; };
         std::optional<SysChainToken> token;
         const QString net = QString::fromLatin1(networkid);
+        const std::optional<SysChainNetwork> shownNet = shown(m).network(net);
         if (tokenid)
-            for (const SysChainToken& t : shown(m).network(net)->tokens)
+            for (const SysChainToken& t : shownNet->tokens)
                 if (t.tokenid == *tokenid) token = t;
         return std::make_unique<SysChainTokenEditor>(&m, net, token, std::move(d), std::move(icon));
     }
@@ -88,7 +89,8 @@ TEST_F(SysChainTokenTest, ANewTokenWithAnUploadedIcon) {
     EXPECT_EQ(toasts, (QStringList{"saved"}));
     EXPECT_EQ(closed, 1);
     bool stored = false;
-    for (const SysChainToken& t : shown(*m).network("11")->tokens) stored = stored || (t.symbol == "EURC" && t.icon == "wallet_icon/eurc.png");
+    const std::optional<SysChainNetwork> net = shown(*m).network("11");
+    for (const SysChainToken& t : net->tokens) stored = stored || (t.symbol == "EURC" && t.icon == "wallet_icon/eurc.png");
     EXPECT_TRUE(stored);
 }
 

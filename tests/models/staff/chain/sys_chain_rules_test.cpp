@@ -110,13 +110,17 @@ TEST(SysChainRules, HostDenyList) {
         "[::ffff:127.0.0.1]", "[::10.0.0.1]", "[fd00::1]", "[fc00::]", "[fe80::1%25en0]", "[febf::1]", "[ff02::1]",
         "[2001:db8::1]", "[64:ff9b::808:808]", "[1::2::3]", "[1:2:3:4:5:6:7:8:9]", "[1:2:3:4:5:6:7]",
         "[1:2:3:4::5:6:7:8]", "[12345::]", "[::ffff:1.2.3]", "[::ffff:1.2.3.300]", "[::ffff:1.2.3.4\n]", "[1:2:3:4:5:6:7:]",
+        // Mixed number forms a resolver reads as 127.0.0.1, 10.0.0.1, 169.254.169.254, 8.8.8.8.
+        "127.0x0.0.1", "10.0x0.0.1", "169.254.169.0xfe", "8.8.0x8.8",
+        // Escapes a URL parser decodes: 127.0.0.1, localhost, "localhost.".
+        "%31%32%37.0.0.1", "%6c%6f%63%61%6c%68%6f%73%74", "localhost%2e", "[%3a%3a1]",
     };
     for (const char* host : denied) EXPECT_TRUE(sysChainHostDenied(QString::fromLatin1(host))) << host;
     const char* allowed[] = {
         "8.8.8.8", "172.32.0.1", "172.15.0.1", "100.128.0.1", "100.63.0.1", "192.0.1.1", "192.169.0.1",
         "198.20.0.1", "223.255.255.255", "[2606:4700::1111]", "[::ffff:8.8.8.8]", "[::2:0:0]",
         "[2001:db9::1]", "[fec0::1]", "eth-mainnet.example.com", "locals.example", "node.localhost.example",
-        "[1:2:3:4:5:6:7:8]", "[1:2:3:4:5:6:1.2.3.4]",
+        "[1:2:3:4:5:6:7:8]", "[1:2:3:4:5:6:1.2.3.4]", "0x1.example", "node1.0x2.example", "8.8.8.8.example",
     };
     for (const char* host : allowed) EXPECT_FALSE(sysChainHostDenied(QString::fromLatin1(host))) << host;
 }
@@ -148,6 +152,14 @@ TEST(SysChainRules, NodeUrls) {
         {"https://[2606:4700::1111]/rpc", true, false, ""},
         {"https://rpc.local/", false, false, "sys_chain_url_private"},
         {"https://0x7f.0.0.1/", false, false, "sys_chain_url_private"},
+        {"https://127.0x0.0.1/", false, false, "sys_chain_url_private"},
+        {"https://10.0x0.0.1:8545/", false, false, "sys_chain_url_private"},
+        {"https://169.254.169.0xfe/", false, false, "sys_chain_url_private"},
+        {"https://%31%32%37.0.0.1/", false, false, "sys_chain_url_invalid"},
+        {"https://%6c%6f%63%61%6c%68%6f%73%74/", false, false, "sys_chain_url_invalid"},
+        {"https://localhost%2e/", false, false, "sys_chain_url_invalid"},
+        {"https://eth.example/v2%2f/", false, false, ""},
+        {"https://[fe80::1%25en0]:8545/", false, false, "sys_chain_url_private"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(key(sysChainUrlError(c.url, c.mainnet, c.suffix)), QString::fromLatin1(c.want)) << c.url;

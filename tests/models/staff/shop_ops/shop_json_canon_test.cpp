@@ -100,6 +100,32 @@ TEST(ShopJsonCanon, NumbersNormaliseOnlyWhereNoPrecisionIsAtStake) {
     for (const auto& c : cases) EXPECT_EQ(canon(QString::fromLatin1(c.literal)), QString::fromLatin1(c.canon)) << c.literal;
 }
 
+TEST(ShopJsonCanon, PastTheDoubleRangeTheMagnitudeDecidesNotTheText) {
+    const QString zeros(400, QLatin1Char('0'));
+    const struct {
+        QString literal;
+        QString canon;
+    } cases[] = {
+        // 10^390 written with a negative exponent is still too large: kept.
+        {"1" + zeros + "e-10", "1" + zeros + "e-10"},
+        {"-1" + zeros + "E-10", "-1" + zeros + "E-10"},
+        {"1" + zeros + ".5", "1" + zeros + ".5"},
+        // Too small without any exponent, or with a positive one: zero.
+        {"0." + zeros + "1", "0"},
+        {"-0." + zeros + "1", "0"},
+        {"0." + zeros + "1e+10", "0"},
+        {"1e-400", "0"},
+        {"0." + zeros + "5e-99999999999999999999999", "0"},
+        {"1e99999999999999999999999", "1e99999999999999999999999"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(canon(c.literal), c.canon) << c.literal.left(24).toStdString();
+
+    // A change to such a value is a change, shown as a row.
+    const QString huge = "1" + zeros + "e-10";
+    const ShopConfigDiff d = shopConfigDiff(QStringLiteral(R"({"n":%1})").arg(huge), QStringLiteral(R"({"n":0})"));
+    EXPECT_EQ(d.rows, (QList<Row>{Row{{"n"}, huge, QStringLiteral("0")}}));
+}
+
 TEST(ShopConfigDiff, RowsInPathOrderWithTheirSides) {
     const QString absent;
     const struct {

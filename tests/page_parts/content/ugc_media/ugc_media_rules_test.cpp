@@ -79,6 +79,18 @@ TEST(UgcMediaGridTest, AKeyIsPlacedUnderTheMediaBaseAndNothingComesFromElsewhere
     };
     for (const Case& c : cases) EXPECT_EQ(ugcMediaAddress(c.value, c.base), c.want) << c.value.toStdString();
 
+    // A voice clip's address follows the same rule with an audio file's extension.
+    const QList<Case> voices = {
+        {"ugc_voice/7-ab", base, "https://media.example/ugc/ugc_voice/7-ab"},
+        {"https://media.example/ugc/v/1.m4a", base, "https://media.example/ugc/v/1.m4a"},
+        {"ugc_voice/7.jpg", base, ""},
+        {"/dev/zero", base, "https://media.example/ugc/dev/zero"},
+        {"file:///dev/zero", base, ""},
+        {"https://cdn.example/v/1.m4a", base, ""},
+        {"ugc_voice/1.m4a", "", ""},
+    };
+    for (const Case& c : voices) EXPECT_EQ(ugcVoiceAddress(c.value, c.base), c.want) << c.value.toStdString();
+
     UgcMedia image = medium("image");
     image.url = base + "/full/3.jpg";
     EXPECT_EQ(ugcCellAddress(image, base), image.url) << "an image without a preview shows itself";

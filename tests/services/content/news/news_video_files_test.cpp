@@ -50,6 +50,11 @@ std::optional<QString> copyOf(NewsVideoFiles& files, const QString& url) {
     return test::await(files.localFile(url, kBase, 1'000'000));
 }
 
+// A detached ask: the coroutine holds what it needs as parameters, not through a closure.
+QCoro::Task<> copyInto(NewsVideoFiles& files, std::optional<std::optional<QString>>& out) {
+    out = co_await files.localFile(kUrl, kBase, 4096);
+}
+
 TEST(NewsVideoFilesTest, OneDownloadPerAddressNamedByItsHash) {
     QTemporaryDir dir;
     Server server;
@@ -57,8 +62,8 @@ TEST(NewsVideoFilesTest, OneDownloadPerAddressNamedByItsHash) {
     NewsVideoFiles files(dir.filePath(QStringLiteral("news_video")), server.fetch());
     // Two pages asking while it downloads share the one GET.
     std::optional<std::optional<QString>> first, second;
-    runDetached([&]() -> QCoro::Task<> { first = co_await files.localFile(kUrl, kBase, 4096); }(), "first");
-    runDetached([&]() -> QCoro::Task<> { second = co_await files.localFile(kUrl, kBase, 4096); }(), "second");
+    runDetached(copyInto(files, first), "first");
+    runDetached(copyInto(files, second), "second");
     ASSERT_TRUE(test::spinUntil([&] { return server.gets == 1; }));
     Q_EMIT server.release.done();
     ASSERT_TRUE(test::spinUntil([&] { return first && second; }, 30000));

@@ -141,7 +141,9 @@ UgcMediaStrip::UgcMediaStrip(QList<UgcMedia> media, QString mediaBase, UgcMediaS
     for (int i = 0; i < m_voice.size(); ++i) {
         const UgcMedia& m = m_voice[i];
         std::vector<int> wave(m.wave.begin(), m.wave.end());
-        auto* clip = new AppVoiceClip(ugcVoiceClipId(m, i), m.url, m.sec, std::move(wave), this, m_ports.playback);
+        // The post names the clip: only an address under the media base plays, from the app's copy.
+        auto* clip = new AppVoiceClip(ugcVoiceClipId(m, i), ugcVoiceAddress(m.url, m_base), m.sec, std::move(wave),
+                                      this, m_ports.playback);
         clip->setObjectName(QStringLiteral("ugc-voice-%1").arg(i));
         m_clips << clip;
     }

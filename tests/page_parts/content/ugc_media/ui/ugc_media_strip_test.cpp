@@ -10,12 +10,15 @@
 #include "platform/pinning/test_tls_fixture.h"
 #include "services/files/url_media_cache.h"
 #include "support/manual_time.h"
+#include "support/media_fakes.h"
 #include "support/test_util.h"
+#include "widgets/app_voice_playback.h"
 #include "widgets/ui/app_voice_clip.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QSslConfiguration>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,38 @@ TEST_F(UgcMediaStripTest, OnlyVoiceClipsShowAsPlayersFromTheTop) {
     UgcMediaStrip none({medium("sticker")}, "", {});
     EXPECT_TRUE(none.isEmptyStrip());
     EXPECT_EQ(none.heightForWidth(360), 0);
+}
+
+TEST_F(UgcMediaStripTest, VoiceClipsPlayOnlyFromUnderTheHttpsMediaBase) {
+    const QString mediaBase = "https://media.example/u";
+    auto log = std::make_shared<FakeClipPlayer::Log>();
+    AppVoicePlayback playback([log] { return std::make_unique<FakeClipPlayer>(log); }, nullptr);
+    UgcMediaStripPorts ports;
+    ports.playback = &playback;
+    const struct {
+        const char* url;
+        QString loads;  // empty: nothing reaches the player
+    } cases[] = {
+        {"ugc_voice/7-ab", "load https://media.example/u/ugc_voice/7-ab"},
+        {"https://media.example/u/v/2.m4a", "load https://media.example/u/v/2.m4a"},
+        {"/dev/zero", "load https://media.example/u/dev/zero"},  // a key under the base, never a local path
+        {"file:///dev/zero", ""},
+        {"file:///home/reader/.ssh/id_ed25519", ""},
+        {"https://cdn.example/a.m4a", ""},
+        {"http://media.example/u/v/2.m4a", ""},
+        {"https://media.example/u/../../etc/passwd", ""},
+    };
+    for (const auto& c : cases) {
+        log->calls.clear();
+        UgcMediaStrip strip({medium("voice", c.url)}, mediaBase, ports);
+        ASSERT_EQ(strip.clips().size(), 1);
+        auto* button = strip.clips()[0]->findChild<QToolButton*>();
+        ASSERT_NE(button, nullptr);
+        button->click();
+        ASSERT_TRUE(spinUntil([&] { return !c.loads.isEmpty() ? log->calls.contains(c.loads) : true; })) << c.url;
+        EXPECT_EQ(log->calls.filter("load").join(','), c.loads) << c.url;
+        await(playback.release());
+    }
 }
 
 TEST_F(UgcMediaStripTest, CellsOpenOnlyThroughTheHookOfTheirKind) {
