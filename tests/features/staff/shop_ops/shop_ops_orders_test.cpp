@@ -397,7 +397,7 @@ protected:
                 onFail(QStringLiteral("shop.not_found"));
                 co_return std::nullopt;
             }
-            co_return QByteArray(pdf);
+            co_return QByteArray(pdf.constData(), pdf.size());  // a buffer of its own, as the runner hands over
         };
         calls.saveFile = [this](QByteArray bytes, QString name) -> QCoro::Task<QString> {
             saved << qMakePair(name, QByteArray(bytes.constData(), bytes.size()));
