@@ -9,6 +9,7 @@
 #include "features/staff/shop_moderation/ui/shop_mod_view_parts.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
+#include "models/staff/shop_admin/shop_store_records.h"
 #include "services/shop/media/ui/shop_media_image.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
@@ -527,7 +528,7 @@ void ShopProductModDetailView::rebuild() {
     const Json merchant = p.merchant();
     QWidget* store = d::card(QStringLiteral("shopadm_detail_merchant"), host, &col);
     d::kv(col, QStringLiteral("shopm_name"), rd::text(rd::at(merchant, "name")), store);
-    d::kv(col, QStringLiteral("shopm_kind"), zk::tr(QStringLiteral("shopm_kind_") + rd::text(rd::at(merchant, "kind"))), store);
+    d::kv(col, QStringLiteral("shopm_kind"), zk::tr(shopStaffKindKey(rd::integer(rd::at(merchant, "kind")))), store);
     d::kv(col, QStringLiteral("sn"), rd::text(rd::at(merchant, "owner_sn")), store);
     d::kv(col, QStringLiteral("shopm_state"), zk::tr(QStringLiteral("shopm_state_") + rd::text(rd::at(merchant, "state"))), store);
     auto* only = new QPushButton(zk::tr(QStringLiteral("shopadm_only_store_btn")), store);

@@ -49,12 +49,12 @@ QWidget* badges(qint64 kind, qint64 state, qint64 vis, QWidget* parent) {
     auto* line = new QHBoxLayout(wrap);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    line->addWidget(new AppBadge(zk::tr(QStringLiteral("shopm_kind_") + QString::number(kind)),
+    line->addWidget(new AppBadge(zk::tr(shopStaffKindKey(kind)),
                                  kind == kShopKindOfficial ? BadgeTone::primary : BadgeTone::neutral, std::nullopt, wrap));
     AppBadge* st = shopStateBadge(state, wrap);
     st->setObjectName(QStringLiteral("shop_store_state"));
     line->addWidget(st);
-    if (vis == 1) line->addWidget(new AppBadge(zk::tr(QStringLiteral("shopm_vis_restricted")), BadgeTone::warn, std::nullopt, wrap));
+    if (vis == 1) line->addWidget(new AppBadge(zk::tr(shopStaffRestrictedKey()), BadgeTone::warn, std::nullopt, wrap));
     line->addStretch(1);
     return wrap;
 }
