@@ -139,8 +139,8 @@ void registerShopModerationPages(std::shared_ptr<ShopModerationPagesDeps> deps) 
             DepMode::create)
             .apply(registry);
     }});
-    spec.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
-        return new ShopStoreModListView(&page.registry->find<ShopStoreModListController>(), parent);
+    spec.page = [deps](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new ShopStoreModListView(&page.registry->find<ShopStoreModListController>(), deps->rowTile, parent);
     };
     AppPages::setPage(RouteId::adminShopStore, std::move(spec));
 }
