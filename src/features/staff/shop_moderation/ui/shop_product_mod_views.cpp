@@ -180,7 +180,8 @@ ShopProductModListView::ShopProductModListView(ShopProductModListController* con
     m_noticeBox->setContentsMargins(0, 8, 0, 0);
     topBox->addWidget(m_notice);
     m_notice->hide();
-    m_body = shop_product_mod_views_detail::frame(this, controller, QStringLiteral("shopadm_list"), top);
+    m_body = shop_product_mod_views_detail::frame(this, controller, QStringLiteral("shopadm_list"), top, nullptr,
+                                                  [controller] { return controller->load(true); });
     // The page's parts stay across loads; each is drawn again only when what it shows changed.
     QWidget* host = m_body->parentWidget();
     auto* state = new QWidget(host);
