@@ -96,6 +96,7 @@ TEST_F(ShopModerationWiringTest, TheDemoStoreBannedLeavesSearchAndUnbannedComesB
     find<Router>().open(routePath(RouteId::adminShopStore));
     QWidget* row = shown<QWidget>(QStringLiteral("shop_store_row_1001"), 15000);
     ASSERT_NE(row, nullptr);
+    EXPECT_NE(row->findChild<QWidget*>(QStringLiteral("shop_store_logo")), nullptr) << "the name's letter tile";
     shot(QStringLiteral("shopmod-store-list"));
     tap(row);
 

@@ -2,7 +2,8 @@
 // banned with a reason through the real step-up leaves the storefront at once
 // and the ban lifted brings it back; a pending revision waits on its instance
 // page until its pictures are painted, and approved there the storefront shows
-// its new title; the staff's own submission keeps approve blocked; an account
+// its new title; the staff's own submission keeps approve blocked; a gone
+// product's review fails once, without reloading its page again; an account
 // without a staff role is refused at the route and sends nothing.
 #include "app/startup/flow_detail_open.h"
 #include "app/startup/step_up_answer.h"
@@ -166,6 +167,24 @@ TEST_F(ShopProductModWiringTest, APendingRevisionApprovedOnItsInstancePageGivesT
     ASSERT_FALSE(own.isEmpty());
     FlowDetailController& mine = test::openFlowDetailPage(window, own);
     ASSERT_TRUE(test::spinUntil([&] { return mine.gate().get() && mine.gate().get()->key == "shopadm_review_self_gate"; }, 15000));
+}
+
+TEST_F(ShopProductModWiringTest, AGoneProductShowsItsFailureOnceInsteadOfReloadingThePageWithoutEnd) {
+    start();
+    const peer::ShopPeer::Product p = shop.products()[0];
+    const QString inst = instanceOf(p.productid);
+    ASSERT_FALSE(inst.isEmpty());
+    moderation.drop(p.merchantid, p.productid);
+    const auto reads = [&] { return moderation.bodies.value(QStringLiteral("/admin/shop/product/detail")).size(); };
+    const auto flowReads = [&] { return flow.bodies.value(QStringLiteral("/admin/flow/detail")).size(); };
+    test::openFlowDetailPage(window, inst);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopadm_review_retry"), 15000), nullptr);
+    // Each reload of the page builds a new review whose first load fails the same way:
+    // a reload there would go round for good.
+    EXPECT_FALSE(test::spinUntil([&] { return reads() > 2 || flowReads() > 2; }, 1500)) << reads() << " " << flowReads();
+    EXPECT_LE(reads(), 2);
+    EXPECT_LE(flowReads(), 2);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopadm_review_retry"), 0), nullptr);
 }
 
 TEST_F(ShopProductModWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {

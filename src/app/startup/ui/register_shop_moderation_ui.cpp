@@ -76,6 +76,14 @@ void registerShopModerationUi(ShopModerationUiDeps ui) {
         };
         return parts;
     };
+    deps->rowTile = [](const QString& name, const QString& merchantid, int size) -> QWidget* {
+        ShopStoreLogoArgs a;
+        a.name = name;
+        a.merchantid = merchantid;
+        a.admin = true;
+        a.size = size;
+        return new ShopStoreLogo(std::move(a));
+    };
     registerShopModerationPages(std::move(deps));
 }
 

@@ -24,6 +24,7 @@ struct AdminDictSummary {
     static AdminDictSummary fromMap(const Json& map);
     // The remarks, else the name.
     QString shownTitle() const { return remarks.isEmpty() ? name : remarks; }
+    bool operator==(const AdminDictSummary&) const = default;
 };
 
 struct AdminDictNode {

@@ -84,7 +84,9 @@ void ShopCatalogReviewController::start() {
         QPointer<ShopCatalogReviewController> self = this;
         m_host->watchActFailures(this, [self](const QString& key) {
             if (!self || self->m_disposed || !self->m_open) return;
-            if (key == d::kSelf || key == d::kGone) runDetached(self->load(), QStringLiteral("shop catalog review"));
+            if (key != d::kSelf && key != d::kGone) return;
+            self->m_reloadOnGone = true;
+            runDetached(self->load(), QStringLiteral("shop catalog review"));
         });
     }
     if (m_open) runDetached(load(), QStringLiteral("shop catalog review"));
@@ -92,7 +94,10 @@ void ShopCatalogReviewController::start() {
 
 QString ShopCatalogReviewController::uiLang() { return ShopCategoryRepo::shopLangOf(presentLanguageCode()); }
 
-void ShopCatalogReviewController::retry() { runDetached(load(), QStringLiteral("shop catalog review")); }
+void ShopCatalogReviewController::retry() {
+    m_reloadOnGone = true;
+    runDetached(load(), QStringLiteral("shop catalog review"));
+}
 
 std::optional<FlowApproveGate> ShopCatalogReviewController::gate() const {
     ShopCatalogGateInputs in;
@@ -150,7 +155,9 @@ QCoro::Task<> ShopCatalogReviewController::load() {
     m_errorText = m_selfReview ? zk::tr(QStringLiteral("shopadm_review_self")) : text;
     chooseGate(gate());
     m_shown.set(m_shown.get() + 1);
-    if (key == d::kGone && m_host) runDetached(m_host->load(), QStringLiteral("shop catalog review: flow reload"));
+    // Only after a retry or a failed decision: the page builds a new review on
+    // every reload, and that review's first load would reload it again.
+    if (key == d::kGone && m_host && m_reloadOnGone) runDetached(m_host->load(), QStringLiteral("shop catalog review: flow reload"));
 }
 
 void ShopCatalogReviewController::onMedia(const QString& key, bool ok) {

@@ -62,7 +62,7 @@ public:
     // Listens to the page's failed acts and, for an open flow, loads.
     void start();
     QCoro::Task<> load();
-    // The failure's retry: loads again.
+    // The failure's retry: loads again, and a gone entry then reloads the instance.
     void retry();
     // A picture's outcome, once it was painted (ok) or failed.
     void onMedia(const QString& key, bool ok);
@@ -89,6 +89,8 @@ private:
     bool m_loading = false;
     bool m_disposed = false;
     bool m_selfReview = false;
+    // A gone entry reloads the instance only once a retry or a failed decision asked.
+    bool m_reloadOnGone = false;
     std::optional<AdminCatalogDetail> m_detail;
     QString m_errorText;
     QSet<QString> m_failed;

@@ -14,13 +14,20 @@ ShopProductReviewController::ShopProductReviewController(ShopProductReviewDeps d
     QPointer<ShopProductReviewController> self = this;
     m_host.watchActFailures(this, [self](const QString& key) {
         if (!self || self->isClosed() || !self->m_deps.running) return;
-        if (key == QLatin1String("shop.review_self") || key == QLatin1String("shop.not_found")) self->launch(self->load());
+        if (key != QLatin1String("shop.review_self") && key != QLatin1String("shop.not_found")) return;
+        self->m_reloadOnGone = true;
+        self->launch(self->load());
     });
 }
 
 void ShopProductReviewController::start() {
     if (m_started || !m_deps.running) return;
     m_started = true;
+    launch(load());
+}
+
+void ShopProductReviewController::retry() {
+    m_reloadOnGone = true;
     launch(load());
 }
 
@@ -74,7 +81,9 @@ QCoro::Task<> ShopProductReviewController::load() {
     bump();
     gate();
     // The product or revision went: the instance may have moved on meanwhile.
-    if (key == QLatin1String("shop.not_found")) co_await m_host.load();
+    // Only after a retry or a failed decision: the page builds a new review on
+    // every reload, and that review's first load would reload it again.
+    if (key == QLatin1String("shop.not_found") && m_reloadOnGone) co_await m_host.load();
 }
 
 void ShopProductReviewController::onMedia(const QString& key, bool shown) {

@@ -36,6 +36,8 @@ public:
     // The first showing: loads when the instance runs.
     void start();
     QCoro::Task<> load();
+    // The failure's retry: loads again, and a gone product then reloads the instance.
+    void retry();
     // A thumbnail painted its picture (shown) or gave up.
     void onMedia(const QString& key, bool shown);
     // The instance stopped running while shown: nothing is kept.
@@ -65,6 +67,8 @@ private:
     bool m_loading = false;
     bool m_started = false;
     bool m_self = false;
+    // A gone product reloads the instance only once a retry or a failed decision asked.
+    bool m_reloadOnGone = false;
     QSet<QString> m_pending;
     QSet<QString> m_failed;
     QString m_errorText;

@@ -40,55 +40,56 @@ void ShopStoreModListController::onClose() {
 
 void ShopStoreModListController::retranslate() { updateTitle(zk::tr(QStringLiteral("shopm_admin_store"))); }
 
-QCoro::Task<> ShopStoreModListController::reset() {
+QCoro::Task<> ShopStoreModListController::reset() { return load(true); }
+
+QCoro::Task<> ShopStoreModListController::more() { return load(false); }
+
+QCoro::Task<> ShopStoreModListController::retryMore() {
+    // Without a next page the same cursor would bring the first page twice.
+    return load(m_next.isEmpty());
+}
+
+QCoro::Task<> ShopStoreModListController::load(bool reset) {
+    if (m_loading && !reset) co_return;
     QPointer<ShopStoreModListController> guard = this;
-    const quint64 ticket = m_gen.next();
-    if (m_resetOnce) m_resetTick.set(m_resetTick.get() + 1);
-    m_loadingMore = false;
-    m_loadState.set(LoadState::loading);
+    const quint64 ticket = reset ? m_gen.next() : m_gen.current();
+    if (reset && m_loadState.get() == LoadState::ready) m_resetTick.set(m_resetTick.get() + 1);
+    m_loading = true;
+    m_errorText.clear();
+    m_failure.reset();
+    // Before anything loaded a retry shows the busy state again; later the rows stay.
+    if (m_loadState.get() == LoadState::failed) m_loadState.set(LoadState::loading);
+    bump();
     const ShopStoreFilter filter = m_filter;
+    const QString cursor = reset ? QString() : m_next;
     std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
     QString failed;
+    std::optional<Result> failure;
     try {
         if (!api) throw std::runtime_error("no store client");
-        ShopStorePage page = co_await api->list(filter, m_keyword);
-        if (!guard || isClosed() || !m_gen.isCurrent(ticket)) co_return;
-        m_resetOnce = true;
-        m_rows = std::move(page.rows);
+        ShopStorePage page = co_await api->list(filter, m_keyword, cursor);
+        if (!guard || isClosed() || !m_gen.isCurrent(ticket)) co_return;  // a reset came in between
+        if (reset) m_rows.clear();
+        m_rows.append(page.rows);
         // A sample is one page and never pages on.
         m_next = filter.sample > 0 ? QString() : page.next;
+        m_loading = false;
         m_loadState.set(LoadState::ready);
-        m_shown.set(m_shown.get() + 1);
+        bump();
         co_return;
+    } catch (const ShopAdminError& e) {
+        failed = e.text();
+        failure = e.result();
     } catch (const std::exception& e) {
         failed = shop_store_mod_controller_detail::failText(e);
     }
     if (!guard || isClosed() || !m_gen.isCurrent(ticket)) co_return;
-    m_rows.clear();
-    m_next.clear();
+    // The rows and the cursor stay as they were.
+    m_loading = false;
     m_errorText = failed;
-    m_loadState.set(LoadState::failed);
-    m_shown.set(m_shown.get() + 1);
-}
-
-QCoro::Task<> ShopStoreModListController::more() {
-    if (m_next.isEmpty() || m_loadingMore || m_loadState.get() != LoadState::ready) co_return;
-    QPointer<ShopStoreModListController> guard = this;
-    const quint64 ticket = m_gen.current();
-    m_loadingMore = true;
-    m_shown.set(m_shown.get() + 1);
-    std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
-    try {
-        ShopStorePage page = co_await api->list(m_filter, m_keyword, m_next);
-        if (!guard || isClosed() || !m_gen.isCurrent(ticket)) co_return;  // a reset came in between
-        m_rows.append(page.rows);
-        m_next = page.next;
-    } catch (const std::exception& e) {
-        if (!guard || isClosed() || !m_gen.isCurrent(ticket)) co_return;
-        SnackbarUtil::say(shop_store_mod_controller_detail::failText(e), MessageType::error);
-    }
-    m_loadingMore = false;
-    m_shown.set(m_shown.get() + 1);
+    m_failure = std::move(failure);
+    if (m_loadState.get() != LoadState::ready) m_loadState.set(LoadState::failed);
+    bump();
 }
 
 void ShopStoreModListController::search(QString keyword) {

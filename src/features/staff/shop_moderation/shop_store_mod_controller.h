@@ -1,10 +1,12 @@
 // The store moderation: the marketplace's stores by keyword and filter, 50 a
 // page, and one store's detail where it is banned with a reason or let back.
-// A reset drops whatever an older load or a "more" started before it brings.
+// A reset drops whatever an older load or a "more" started before it brings;
+// the rows shown stay until a load replaces them, also when it fails.
 #pragma once
 
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
+#include "core/result.h"
 #include "core/rx.h"
 #include "core/snackbar_util.h"
 #include "core/util/load_state.h"
@@ -45,25 +47,33 @@ public:
     void onClose() override;
     void retranslate() override;
 
+    // Loading and failed only until a page first loaded; ready ever after, when
+    // a later failure shows below the rows kept.
     const Rx<LoadState>& loadState() const { return m_loadState; }
     // Raised by every reset after the first, for the index card to read again.
     const Rx<int>& resetTick() const { return m_resetTick; }
     ShopIndexCardController* indexCard() const { return m_indexCard; }
     // Whether the last page let this operator create official stores.
     bool canOfficial() const { return m_deps.api && m_deps.api->canOfficial() && m_deps.createOfficial; }
-    // Bumped whenever the rows or the paging change.
+    // Bumped whenever the rows, the paging or a load's state change.
     const Rx<int>& shown() const { return m_shown; }
     const QList<ShopStoreRow>& rows() const { return m_rows; }
     bool hasMore() const { return !m_next.isEmpty(); }
-    bool loadingMore() const { return m_loadingMore; }
+    // A list request runs (a reset or a next page).
+    bool loading() const { return m_loading; }
     const ShopStoreFilter& filter() const { return m_filter; }
     const QString& keyword() const { return m_keyword; }
+    // The last load's failure, "" once a load went through; failure() its reply, when the server refused.
     const QString& errorText() const { return m_errorText; }
+    const std::optional<Result>& failure() const { return m_failure; }
     const std::shared_ptr<ShopStoreAdminApi>& api() const { return m_deps.api; }
 
-    // The first page again with the filter and keyword as they are.
+    // The first page again with the filter and keyword as they are; the rows stay until it answers.
     QCoro::Task<> reset();
+    // The next page, never while a load runs.
     QCoro::Task<> more();
+    // The retry below the rows: the next page, or the first again when there is none.
+    QCoro::Task<> retryMore();
     void search(QString keyword);
     void setFilter(ShopStoreFilter filter);
     QCoro::Task<> chooseFilter();
@@ -71,10 +81,12 @@ public:
     QCoro::Task<> createOfficial();
 
 private:
+    QCoro::Task<> load(bool reset);
+    void bump() { m_shown.set(m_shown.get() + 1); }
+
     ShopStoreModListDeps m_deps;
     ShopIndexCardController* m_indexCard = nullptr;
     Rx<int> m_resetTick{0};
-    bool m_resetOnce = false;
     Rx<LoadState> m_loadState{LoadState::loading};
     Rx<int> m_shown{0};
     QList<ShopStoreRow> m_rows;
@@ -82,7 +94,8 @@ private:
     ShopStoreFilter m_filter;
     QString m_keyword;
     QString m_errorText;
-    bool m_loadingMore = false;
+    std::optional<Result> m_failure;
+    bool m_loading = false;
     LoadGeneration m_gen;
 };
 

@@ -24,6 +24,17 @@ const QStringList& shopBanReasons() {
     return reasons;
 }
 
+QString shopStaffKindKey(qint64 kind) {
+    switch (kind) {
+        case 1: return QStringLiteral("shopm_store_kind_1");
+        case 2: return QStringLiteral("shopm_store_kind_2");
+        case kShopKindOfficial: return QStringLiteral("shopm_store_kind_3");
+        default: return QStringLiteral("shopops_other");
+    }
+}
+
+QString shopStaffRestrictedKey() { return QStringLiteral("shopm_store_vis_restricted"); }
+
 ShopStoreRow ShopStoreRow::fromJson(const Json& value) {
     namespace rd = shop_admin_read;
     ShopStoreRow r;

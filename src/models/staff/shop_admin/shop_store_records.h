@@ -36,6 +36,11 @@ inline constexpr qint64 kShopKindOfficial = 3;
 inline constexpr qint64 kShopStateBanned = 3;
 // The reasons a ban is given with, in the order they are offered.
 const QStringList& shopBanReasons();
+// What staff read a store's kind (1 to 3, any other "shopops_other") and a
+// restricted audience by: about the store, not in the merchant's own words
+// ("Myself", "A group I run").
+QString shopStaffKindKey(qint64 kind);
+QString shopStaffRestrictedKey();
 
 struct ShopStoreRow {
     QString merchantid;

@@ -1,6 +1,7 @@
 #include "services/staff/shop_ops/shop_ops_texts.h"
 
 #include "core/translator.h"
+#include "models/staff/shop_admin/shop_store_records.h"
 
 #include <initializer_list>
 
@@ -49,8 +50,7 @@ QString shopOpsMethodKey(qint64 method) {
 
 QString shopOpsStoreKindKey(qint64 kind) {
     if (kind == 0) return QStringLiteral("shopops_all");
-    if (kind >= 1 && kind <= 3) return QStringLiteral("shopm_kind_") + QString::number(kind);
-    return QStringLiteral("shopops_other");
+    return shopStaffKindKey(kind);
 }
 
 QString shopOpsVerdictCodeKey(qint64 code) {

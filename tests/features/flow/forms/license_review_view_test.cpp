@@ -66,6 +66,8 @@ protected:
             const std::string token = bodyOf(r).value("token", std::string());
             if (failTokens.contains(QString::fromStdString(token)))
                 return sealedJsonReply(Json{{"state", 1}});  // a success without its blob
+            if (junkTokens.contains(QString::fromStdString(token)))
+                return sealedEnvelopeReply(Json{{"state", 1}}, {QByteArray("no picture in here")});
             return sealedEnvelopeReply(Json{{"state", 1}}, {license_review_view_test::png()});
         });
         serveDetail(license_review_view_test::detailOf(license_review_view_test::files({0, 1}), 2));
@@ -95,7 +97,7 @@ protected:
     }
 
     license_review_view_test::Host host;
-    QSet<QString> failTokens;
+    QSet<QString> failTokens, junkTokens;
     int released = 0;
 };
 
@@ -107,21 +109,24 @@ TEST_F(LicenseReviewViewTest, GateFollowsTheImagesAndTheFileCount) {
         int fileCount;
         QStringList failing;
         const char* gate;
+        QStringList junk = {};  // blobs that are no picture
     } cases[] = {
         {"two images shown", files({0, 1}), 2, {}, ""},
         {"fewer files than declared", files({0, 1}), 3, {}, "shoplic_approve_missing"},
         {"no files", Json::array(), 0, {}, "shoplic_approve_missing"},
         {"an image without its blob", files({0, 1}), 2, {"tok_1"}, "shoplic_approve_wait"},
+        {"an image that is no picture", files({0, 1}), 2, {}, "shoplic_approve_wait", {"tok_0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serveDetail(detailOf(c.files, c.fileCount));
         failTokens = QSet<QString>(c.failing.begin(), c.failing.end());
+        junkTokens = QSet<QString>(c.junk.begin(), c.junk.end());
         host.gates.clear();
         auto view = make();
         ASSERT_TRUE(gateBecomes(*view, QString::fromUtf8(c.gate)));
         if (c.files.empty()) EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("shoplic_img_none")));
-        for (const QString& t : c.failing)
+        for (const QString& t : c.failing + c.junk)
             EXPECT_TRUE(spinUntil([&] { return view->findChild<QWidget*>(QStringLiteral("shoplic_img_retry_") + t.mid(4)); }));
         if (c.fileCount == 3) shot(*view, "shoplic-review-missing");
     }

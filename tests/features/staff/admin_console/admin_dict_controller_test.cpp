@@ -2,6 +2,7 @@
 // dictionaries of the test peer; the sheets, questions and the flow engine
 // are scripted.
 #include "features/staff/admin_console/admin_dict_controller.h"
+#include "features/staff/admin_console/ui/admin_dict_views.h"
 
 #include "core/net/net_test_doubles.h"
 #include "core/ready_task.h"
@@ -10,6 +11,10 @@
 #include "peer/auth_peer.h"
 #include "repositories/staff/admin/admin_repository.h"
 #include "support/test_util.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +357,39 @@ TEST_F(AdminDictEditTest, TheListReadsTheSummariesAndAnAccountWithoutStaffIsRefu
     AdminDictEditController editor(deps("apps_category"));
     await(editor.load());
     EXPECT_TRUE(editor.state().get().failed);
+}
+
+TEST_F(AdminDictEditTest, ThePullAndTheRefreshKeyReadTheListAgainAlsoOverAnEmptyOne) {
+    struct Case {
+        const char* name;
+        bool startEmpty;
+    } cases[] = {{"over rows", false}, {"over the empty list", true}};
+    const QList<peer::AdminDictPeer::Dict> seeded = dicts.dicts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dicts.dicts = c.startEmpty ? QList<peer::AdminDictPeer::Dict>{} : seeded.mid(0, 1);
+        auto list = std::make_unique<AdminDictController>(repository.get(), std::function<QCoro::Task<bool>(AdminDictSummary)>{});
+        AdminDictView view(*list);
+        view.resize(420, 700);
+        view.show();
+        list->onInit();
+        ASSERT_TRUE(spinUntil([&] { return !list->loading().get(); }));
+        ASSERT_NE(view.findChild<QWidget*>(c.startEmpty ? "admin_dict_empty" : "dict-apps_category"), nullptr);
+        QPointer<QScrollArea> scroll = view.findChild<QScrollArea*>("admin_dict_list");
+        ASSERT_TRUE(scroll);
+
+        // Another administrator's dictionary shows after the refresh key; the rows stay meanwhile.
+        dicts.dicts = seeded;
+        const int asked = posted.count(QStringLiteral("/admin/dict/list"));
+        QTest::keyClick(scroll.data(), Qt::Key_F5);
+        if (!c.startEmpty) {
+            EXPECT_TRUE(list->loading().get());
+            EXPECT_EQ(view.findChild<QScrollArea*>("admin_dict_list"), scroll.data()) << "the list stays while it reads";
+        }
+        ASSERT_TRUE(spinUntil([&] { return view.findChild<QWidget*>("dict-entity_doc") != nullptr; }));
+        EXPECT_EQ(posted.count(QStringLiteral("/admin/dict/list")), asked + 1);
+        list->onClose();
+    }
 }
 
 }  // namespace zk::test

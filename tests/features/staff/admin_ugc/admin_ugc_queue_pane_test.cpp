@@ -10,6 +10,8 @@
 #include "widgets/ui/app_row_column.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,45 @@ TEST(AdminUgcQueuePane, EveryPostGetsItsRowAndADecisionRemakesOnlyItsOwn) {
     EXPECT_EQ(rows->rowAt(1), third);
     EXPECT_TRUE(test::spinUntil(
         [&] { return pane.findChild<QWidget*>(QStringLiteral("admin_ugc_review_card_500")) == nullptr; }, 5000));
+}
+
+TEST(AdminUgcQueuePane, ThePullAndTheRefreshKeyStartTheQueueAgainAlsoFromItsEmptyState) {
+    struct Case {
+        const char* name;
+        bool sample;
+        int queued;  // before the refresh; five after
+    } cases[] = {
+        {"an empty review queue", false, 0},
+        {"a review queue with posts", false, 3},
+        {"an empty sample queue", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int total = c.queued, reads = 0;
+        AdminUgcCalls calls;
+        calls.queue = [&total, &reads](QString cursor, int, bool, int) {
+            ++reads;
+            return readyTask(pageOf(cursor.isEmpty() ? 0 : cursor.toInt(), 20, total));
+        };
+        auto* model = new AdminUgcQueueModel(calls, {}, c.sample, {}, std::nullopt);
+        AdminUgcQueuePane pane(model, {});
+        pane.resize(480, 700);
+        pane.show();
+        const QString p = model->prefix();
+        ASSERT_TRUE(test::spinUntil([&] { return !model->loading(); }, 5000));
+        EXPECT_EQ(pane.findChild<QWidget*>(p + QStringLiteral("_empty")) != nullptr, c.queued == 0);
+        auto* rows = pane.findChild<AppRowColumn*>(p + QStringLiteral("_rows"));
+        ASSERT_NE(rows, nullptr);
+        ASSERT_TRUE(test::spinUntil([&] { return rows->count() == c.queued; }, 5000));
+
+        total = 5;  // posts queued meanwhile show only on a new first page
+        auto* list = pane.findChild<QScrollArea*>(p + QStringLiteral("_list"));
+        ASSERT_NE(list, nullptr);
+        QTest::keyClick(list, Qt::Key_F5);
+        ASSERT_TRUE(test::spinUntil([&] { return rows->count() == 5; }, 5000)) << rows->count();
+        EXPECT_EQ(reads, 2);
+        EXPECT_TRUE(model->ended());
+    }
 }
 
 }  // namespace admin_ugc_queue_pane_test

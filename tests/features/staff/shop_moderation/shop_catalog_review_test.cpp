@@ -1,6 +1,7 @@
 // The catalogue submission review: which entry a flow names, and the approve
 // gate it hands the flow page as the entry and its pictures come in, on a
-// refusal for the submitter's own entry, and for an entry that is gone.
+// refusal for the submitter's own entry, and for an entry that is gone (the
+// flow page reloads after a retry or a failed decision, never on a first load).
 #include "features/staff/shop_moderation/shop_catalog_review_controller.h"
 
 #include "peer/test_peer.h"
@@ -152,6 +153,24 @@ TEST(ShopCatalogReview, RefusalsKeepApprovalBlockedAndAGoneEntryReloadsTheFlow) 
     EXPECT_EQ(read.reads, 2);
     EXPECT_FALSE(unnamed.errorText().isEmpty());
     EXPECT_EQ(unnamedHost.lastKey(), QStringLiteral("shoplib_review_wait"));
+}
+
+TEST(ShopCatalogReview, AGoneEntrysFirstLoadReloadsNothingAndItsRetryReloadsTheFlow) {
+    // The flow page builds a new review on every reload: a first load that
+    // reloaded the page would go round for good.
+    FakeHost host;
+    Reader read{entry(0, false), QStringLiteral("shop.catalog_not_found"), 0};
+    ShopCatalogReviewController review({QStringLiteral("77"), 3}, true, &host, read.fn());
+    review.start();
+    frame();
+    EXPECT_EQ(read.reads, 1);
+    EXPECT_FALSE(review.errorText().isEmpty());
+    EXPECT_EQ(host.loads, 0);
+    EXPECT_EQ(host.lastKey(), QStringLiteral("shoplib_review_wait"));
+    review.retry();
+    frame();
+    EXPECT_EQ(read.reads, 2);
+    EXPECT_EQ(host.loads, 1);
 }
 
 }  // namespace shop_catalog_review_test_detail

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,20 @@ TEST_F(ShopProductModListViewTest, AReloadKeepsTheRowsThatCameBackAndMakesOnlyTh
     // Gone with its product.
     EXPECT_FALSE(row(QStringLiteral("905")));
     EXPECT_TRUE(slots.at(5).isNull() || !view->isAncestorOf(slots.at(5)));
+}
+
+TEST_F(ShopProductModListViewTest, ThePullAndTheRefreshKeyReadTheFirstPageAgainAlsoOverAnEmptyList) {
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "over the empty list" : "over rows");
+        api->pages[""] = {empty ? QList<Product>{} : products(0, 3), ""};
+        controller->launch(controller->load(true));
+        settle();
+        ASSERT_EQ(controller->rows().isEmpty(), empty);
+        api->pages[""] = {products(40, 43), ""};  // queued meanwhile
+        QTest::keyClick(view->findChild<QScrollArea*>(QStringLiteral("shopadm_list")), Qt::Key_F5);
+        settle();
+        EXPECT_EQ(order(), ids(products(40, 43)));
+    }
 }
 
 TEST_F(ShopProductModListViewTest, APageAppendedAddsItsRowsBelowTheKeptOnesAndMakesOnlyThoseNearTheView) {

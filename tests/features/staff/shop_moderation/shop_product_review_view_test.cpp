@@ -2,7 +2,8 @@
 // approve waits for the load, then for every picture, and is free once each
 // has been painted; a failed picture blocks it until it loads; the changed
 // fields carry their badges; the submitter's own submission keeps approve
-// blocked; a gone product reloads the instance; a closed instance loads nothing.
+// blocked; a gone product reloads the instance after a retry or a failed
+// decision, never on its first load; a closed instance loads nothing.
 #include "features/staff/shop_moderation/ui/shop_product_review_view.h"
 
 #include "features/staff/shop_moderation/shop_product_review_controller.h"
@@ -13,6 +14,7 @@
 #include "services/flow/engine/flow_registries.h"
 #include "support/test_util.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -118,7 +120,7 @@ TEST_F(ShopProductReviewViewTest, ASubmissionWithoutALiveRevisionComparesWithNot
     EXPECT_EQ(child(view.get(), "shopadm_review_media_changed"), nullptr);
 }
 
-TEST_F(ShopProductReviewViewTest, OwnSubmissionsStayBlockedAndAGoneProductReloadsTheInstance) {
+TEST_F(ShopProductReviewViewTest, OwnSubmissionsStayBlockedAndAGoneProductReloadsTheInstanceOnlyWhenAsked) {
     auto own = open(second, 2);  // filed by the reviewer
     ASSERT_TRUE(spinUntil([&] { return own->controller()->selfReview() && host.key() == "shopadm_review_self_gate"; }));
     EXPECT_TRUE(host.gate->warn);
@@ -126,11 +128,16 @@ TEST_F(ShopProductReviewViewTest, OwnSubmissionsStayBlockedAndAGoneProductReload
     EXPECT_EQ(host.loads, 0);
     own.reset();
 
+    // The page builds a new review on every reload: a first load that finds the
+    // product gone stays on its failure, and only the retry reloads the instance.
     moderation.drop(first.merchantid, first.productid);
     auto gone = open(first, 2);
-    ASSERT_TRUE(spinUntil([&] { return host.loads == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return child(gone.get(), "shopadm_review_retry") != nullptr; }));
     EXPECT_FALSE(gone->controller()->submitted().has_value());
+    EXPECT_EQ(host.loads, 0);
     ASSERT_TRUE(spinUntil([&] { return host.key() == "shopadm_review_wait"; }));  // no approving from here
+    child<QAbstractButton>(gone.get(), "shopadm_review_retry")->click();
+    ASSERT_TRUE(spinUntil([&] { return host.loads == 1; }));
 
     // The engine's failure keys of this type load the review again.
     const int asked = moderation.bodies.value(QStringLiteral("/admin/shop/product/detail")).size();

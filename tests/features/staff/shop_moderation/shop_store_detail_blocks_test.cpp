@@ -3,8 +3,11 @@
 // say something, a second picture only with a cover) and the badge tones.
 #include "features/staff/shop_moderation/ui/shop_store_detail_blocks.h"
 
+#include "core/registry.h"
+#include "support/english_pack.h"
 #include "widgets/badge_tone.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,28 @@ TEST(ShopStoreDetailBlocks, EachBlockShowsOnlyWhatTheStoreHas) {
     EXPECT_EQ(b.pictures, 1);
     EXPECT_TRUE(b.has("shop_store_detail_lic_reject_6"));
     EXPECT_TRUE(b.has("shop_store_detail_lic_expire_6"));
+}
+
+TEST(ShopStoreDetailBlocks, StaffReadAboutTheStoreNotInTheMerchantsOwnWords) {
+    EnglishPack english;
+    Registry::instance().bind<Translator>(&english);
+    struct Case {
+        qint64 kind;
+        const char* shown;
+    } cases[] = {{1, "A person"}, {2, "A chat group"}, {3, "A company"}};
+    const QStringList merchantWords{QStringLiteral("Myself"), QStringLiteral("A group I run"), QStringLiteral("Only the audience below")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Json reply = storeReply(1, false, Json{{"licid", "5"}, {"kind", "food"}, {"state", 2}});
+        reply["kind"] = c.kind;
+        Built b = build(reply);
+        QStringList texts;
+        for (const QLabel* l : b.host->findChildren<QLabel*>()) texts << l->text();
+        for (const QString& said : merchantWords) EXPECT_FALSE(texts.contains(said)) << said.toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.shown))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("A chosen audience only")));
+    }
+    Registry::instance().bind<Translator>(nullptr);
 }
 
 TEST(ShopStoreDetailBlocks, BadgeTonesFollowTheStates) {

@@ -3,9 +3,12 @@
 #include "features/staff/sys_ops/ui/sys_breaker_view.h"
 #include "peer/admin_peer.h"
 #include "peer/sys_ops_peer.h"
+#include "support/test_util.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,30 @@ TEST_F(SysBreakerViewTest, ControlsFollowTheOperatorsRights) {
     EXPECT_FALSE(find(requester, QStringLiteral("bal_brk_ops_card")));
     EXPECT_TRUE(find(requester, QStringLiteral("bal_brk_wait_USDT")));
     EXPECT_FALSE(find(requester, QStringLiteral("bal_brk_resume_TRX")));
+}
+
+TEST_F(SysBreakerViewTest, AColleaguesResumeRequestShowsAfterThePullOrTheRefreshKey) {
+    breaker.halts.insert(QStringLiteral("ETH"), peer::BreakerPeer::Halt{QStringLiteral("ETH"), QStringLiteral("auto"),
+                                                                      QStringLiteral("R3/R17"), now - 600, {}});
+    SysBreakerView admin(new SysBreakerController(deps(kAdmin)));
+    admin.resize(480, 900);
+    admin.show();
+    ASSERT_TRUE(test::spinUntil([&] { return find(admin, QStringLiteral("bal_brk_status_card")) != nullptr; }));
+    EXPECT_FALSE(find(admin, QStringLiteral("bal_brk_pending_other_ETH")));
+
+    // The colleague files the resume on their own screen: this page learns of it only by reading again.
+    ASSERT_EQ(breaker.resumeAs(kRequester, QStringLiteral("ETH"), true, false, QStringLiteral("recon fixed")),
+              QStringLiteral("balance.breaker_resume_pending"));
+    auto* scroll = find<QScrollArea>(admin, QStringLiteral("bal_brk_scroll"));
+    ASSERT_TRUE(scroll);
+    const int reads = breaker.bodies.value(QStringLiteral("/admin/balance/breaker/get")).size();
+    QTest::keyClick(scroll, Qt::Key_F5);
+    ASSERT_TRUE(test::spinUntil([&] { return find(admin, QStringLiteral("bal_brk_pending_other_ETH")) != nullptr; }));
+    EXPECT_EQ(breaker.bodies.value(QStringLiteral("/admin/balance/breaker/get")).size(), reads + 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the body drawn before the read
+    auto* confirm = find<QPushButton>(admin, QStringLiteral("bal_brk_resume_ETH"));
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->text(), breakerResumeVerb(BreakerResumeUi::confirm));
 }
 
 TEST_F(SysBreakerViewTest, ActionSheetChecksInputsAndOffersOnlyUnhaltedAssets) {

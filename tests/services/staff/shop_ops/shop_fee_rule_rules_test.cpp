@@ -127,7 +127,7 @@ TEST(ShopFeeRuleRules, RowsOfAFiledRequest) {
     EXPECT_EQ(rows[0].value, QStringLiteral("4101"));
     EXPECT_TRUE(rows[0].mono);
     EXPECT_EQ(rows[2].value, QStringLiteral("Shoes"));
-    EXPECT_EQ(rows[3].value, QStringLiteral("shopm_kind_2"));
+    EXPECT_EQ(rows[3].value, QStringLiteral("shopm_store_kind_2"));
     EXPECT_EQ(rows[4].value, QStringLiteral("shopc_tier"));
     EXPECT_EQ(rows[5].value, QStringLiteral("shoppay_kind_5"));
     EXPECT_EQ(rows[6].value, QStringLiteral("shopops_rate_view"));

@@ -182,7 +182,10 @@ TEST(ShopOpsTexts, EveryCodeHasAKeyAndUnlistedOnesTheirFallback) {
         {shopOpsMethodKey(5), "shoppay_kind_5"},
         {shopOpsMethodKey(6), "shopops_other"},
         {shopOpsMethodKey(-1), "shopops_other"},
-        {shopOpsStoreKindKey(3), "shopm_kind_3"},
+        {shopOpsStoreKindKey(0), "shopops_all"},
+        {shopOpsStoreKindKey(1), "shopm_store_kind_1"},  // about the store, not the merchant's "Myself"
+        {shopOpsStoreKindKey(2), "shopm_store_kind_2"},
+        {shopOpsStoreKindKey(3), "shopm_store_kind_3"},
         {shopOpsStoreKindKey(4), "shopops_other"},
         {shopOpsVerdictCodeKey(31), "shopops_verdict_31"},
         {shopOpsVerdictCodeKey(30), "shopops_other"},

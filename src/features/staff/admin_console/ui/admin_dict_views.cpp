@@ -12,6 +12,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_page_frame.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/text_scale.h"
 
@@ -175,9 +176,17 @@ void AdminDictView::rebuild() {
     namespace d = admin_dict_views_detail;
     const AdminDictListState& s = m_controller.state().get();
     AdminDictController* c = &m_controller;
-    if (s.items.isEmpty() && (m_controller.loading().get() || s.failed)) {
+    const bool loading = m_controller.loading().get();
+    const QString mode = !s.items.isEmpty() ? QStringLiteral("list")
+                         : loading          ? QStringLiteral("busy")
+                         : s.failed         ? QStringLiteral("failed")
+                                            : QStringLiteral("empty");
+    if (mode == m_shownMode && s.items == m_shownItems) return;
+    m_shownMode = mode;
+    m_shownItems = s.items;
+    if (mode == QLatin1String("busy") || mode == QLatin1String("failed")) {
         StaffLoadStateArgs a;
-        a.loading = m_controller.loading().get();
+        a.loading = loading;
         a.key = QStringLiteral("admin_dict");
         a.result = s.failure;
         a.errorText = zk::tr(QStringLiteral("sys_load_failed"));
@@ -185,27 +194,27 @@ void AdminDictView::rebuild() {
         d::replace(m_body, m_shown, staffLoadStateBody(a));
         return;
     }
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
     if (s.items.isEmpty()) {
-        auto* box = new QWidget;
-        auto* col = new QVBoxLayout(box);
         col->setContentsMargins(16, 64, 16, 32);
         auto* empty = new AppEmptyState(AppIcon::category, zk::tr(QStringLiteral("dict_none")));
         empty->setObjectName(QStringLiteral("admin_dict_empty"));
         col->addWidget(empty);
-        col->addStretch(1);
-        d::replace(m_body, m_shown, box);
-        return;
-    }
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 24);
-    col->setSpacing(0);
-    for (int i = 0; i < s.items.size(); ++i) {
-        if (i > 0) col->addWidget(new AppDivider(1, 16, 16));
-        col->addWidget(d::summaryRow(c, s.items.at(i)));
+    } else {
+        col->setContentsMargins(0, 0, 0, 24);
+        col->setSpacing(0);
+        for (int i = 0; i < s.items.size(); ++i) {
+            if (i > 0) col->addWidget(new AppDivider(1, 16, 16));
+            col->addWidget(d::summaryRow(c, s.items.at(i)));
+        }
     }
     col->addStretch(1);
-    d::replace(m_body, m_shown, d::scrollOf(content));
+    // The empty list scrolls too, so that a pull reads again.
+    QScrollArea* scroll = d::scrollOf(content);
+    scroll->setObjectName(QStringLiteral("admin_dict_list"));
+    new PullRefresh(scroll, [c] { return c->load(); });
+    d::replace(m_body, m_shown, scroll);
 }
 
 AdminDictEditView::AdminDictEditView(AdminDictEditController& controller, QWidget* parent)

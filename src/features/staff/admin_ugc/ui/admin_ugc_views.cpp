@@ -18,6 +18,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_row_column.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/app_star_rating.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/text_scale.h"
@@ -180,6 +181,8 @@ AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcVi
     m_placeTimer->setInterval(0);
     QObject::connect(m_placeTimer, &QTimer::timeout, this, [this] { syncRows(); });
     box->addWidget(new ViewScope(model, m_scroll, this));
+    // A reset, also over the empty state: posts queued since show only on a new first page.
+    new PullRefresh(m_scroll, [model] { return model->load(true); });
     QScrollBar* bar = m_scroll->verticalScrollBar();
     QObject::connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
         m_model->scrolled(bar->maximum() - value);

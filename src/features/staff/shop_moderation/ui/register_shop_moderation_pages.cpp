@@ -31,7 +31,7 @@ QCoro::Task<std::optional<ShopStoreFilter>> pickFilter(ShopStoreFilter present) 
         AppFilterChoice<qint64>::Args kind;
         kind.title = zk::tr(QStringLiteral("shopm_kind"));
         kind.options.append({0, zk::tr(QStringLiteral("shopm_all"))});
-        for (qint64 k = 1; k <= 3; ++k) kind.options.append({k, zk::tr(QStringLiteral("shopm_kind_") + QString::number(k))});
+        for (qint64 k = 1; k <= 3; ++k) kind.options.append({k, zk::tr(shopStaffKindKey(k))});
         kind.keyPrefix = QStringLiteral("shop_store_kind_");
         kind.first = true;
         kind.value = draft.kind;
@@ -59,7 +59,7 @@ QCoro::Task<std::optional<ShopStoreFilter>> pickFilter(ShopStoreFilter present) 
 
         AppFilterChoice<bool>::Args vis;
         vis.title = zk::tr(QStringLiteral("shopm_vis_mode"));
-        vis.options = {{false, zk::tr(QStringLiteral("shopm_all"))}, {true, zk::tr(QStringLiteral("shopm_vis_restricted"))}};
+        vis.options = {{false, zk::tr(QStringLiteral("shopm_all"))}, {true, zk::tr(shopStaffRestrictedKey())}};
         vis.keyPrefix = QStringLiteral("shop_store_vis_");
         vis.value = draft.restricted;
         vis.onSelect = [draft, update](bool v) { update(draft.copy({}, v)); };
@@ -139,8 +139,8 @@ void registerShopModerationPages(std::shared_ptr<ShopModerationPagesDeps> deps) 
             DepMode::create)
             .apply(registry);
     }});
-    spec.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
-        return new ShopStoreModListView(&page.registry->find<ShopStoreModListController>(), parent);
+    spec.page = [deps](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new ShopStoreModListView(&page.registry->find<ShopStoreModListController>(), deps->rowTile, parent);
     };
     AppPages::setPage(RouteId::adminShopStore, std::move(spec));
 }

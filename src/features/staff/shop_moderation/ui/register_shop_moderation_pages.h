@@ -3,6 +3,7 @@
 #pragma once
 
 #include "features/staff/shop_moderation/ui/shop_store_detail_blocks.h"
+#include "features/staff/shop_moderation/ui/shop_store_mod_views.h"
 #include "repositories/staff/shop_admin/shop_index_admin_api.h"
 #include "repositories/staff/shop_admin/shop_store_admin_api.h"
 
@@ -25,6 +26,8 @@ struct ShopModerationPagesDeps {
     std::function<QString(const QString& id)> categoryName;
     // What a store's detail takes from around it.
     std::function<ShopStoreDetailParts()> detailParts;
+    // A list row's leading tile (a row carries no picture: its name's letter tile); none leaves it out.
+    ShopStoreRowTile rowTile;
 };
 
 void registerShopModerationPages(std::shared_ptr<ShopModerationPagesDeps> deps);

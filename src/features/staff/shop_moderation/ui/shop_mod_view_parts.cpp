@@ -2,9 +2,11 @@
 
 #include "page_parts/staff/kit/ui/staff_page_frame.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QLabel>
 #include <QMargins>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zk::shop_mod_view_parts {
@@ -20,7 +22,8 @@ QLabel* plain(const QString& text, QWidget* parent, const QString& style, int ma
 }
 
 QVBoxLayout* frame(QWidget* self, BaseController* controller, const QString& scrollKey, QWidget* top,
-                   QWidget* barTrailing) {
+                   QWidget* barTrailing, std::function<QCoro::Task<>()> refresh) {
+    QScrollArea* scroll = nullptr;
     StaffPageFrameArgs a;
     a.self = self;
     a.controller = controller;
@@ -29,7 +32,10 @@ QVBoxLayout* frame(QWidget* self, BaseController* controller, const QString& scr
     a.top = top;
     a.margins = QMargins(0, 0, 0, 32);
     a.spacing = 0;
-    return staffPageFrame(a);
+    a.scrollOut = &scroll;
+    QVBoxLayout* body = staffPageFrame(a);
+    if (refresh) new PullRefresh(scroll, std::move(refresh));
+    return body;
 }
 
 void busy(QVBoxLayout* body) {

@@ -9,6 +9,7 @@
 #include "features/staff/shop_moderation/ui/shop_mod_view_parts.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
+#include "models/staff/shop_admin/shop_store_records.h"
 #include "services/shop/media/ui/shop_media_image.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
@@ -179,7 +180,8 @@ ShopProductModListView::ShopProductModListView(ShopProductModListController* con
     m_noticeBox->setContentsMargins(0, 8, 0, 0);
     topBox->addWidget(m_notice);
     m_notice->hide();
-    m_body = shop_product_mod_views_detail::frame(this, controller, QStringLiteral("shopadm_list"), top);
+    m_body = shop_product_mod_views_detail::frame(this, controller, QStringLiteral("shopadm_list"), top, nullptr,
+                                                  [controller] { return controller->load(true); });
     // The page's parts stay across loads; each is drawn again only when what it shows changed.
     QWidget* host = m_body->parentWidget();
     auto* state = new QWidget(host);
@@ -527,7 +529,7 @@ void ShopProductModDetailView::rebuild() {
     const Json merchant = p.merchant();
     QWidget* store = d::card(QStringLiteral("shopadm_detail_merchant"), host, &col);
     d::kv(col, QStringLiteral("shopm_name"), rd::text(rd::at(merchant, "name")), store);
-    d::kv(col, QStringLiteral("shopm_kind"), zk::tr(QStringLiteral("shopm_kind_") + rd::text(rd::at(merchant, "kind"))), store);
+    d::kv(col, QStringLiteral("shopm_kind"), zk::tr(shopStaffKindKey(rd::integer(rd::at(merchant, "kind")))), store);
     d::kv(col, QStringLiteral("sn"), rd::text(rd::at(merchant, "owner_sn")), store);
     d::kv(col, QStringLiteral("shopm_state"), zk::tr(QStringLiteral("shopm_state_") + rd::text(rd::at(merchant, "state"))), store);
     auto* only = new QPushButton(zk::tr(QStringLiteral("shopadm_only_store_btn")), store);

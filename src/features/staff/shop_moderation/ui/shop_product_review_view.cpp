@@ -141,7 +141,7 @@ void ShopProductReviewView::rebuild() {
     fail.compact = true;
     fail.messageKey = QStringLiteral("shopadm_review_error");
     fail.retryKey = QStringLiteral("shopadm_review_retry");
-    fail.onRetry = [c] { c->launch(c->load()); };
+    fail.onRetry = [c] { c->retry(); };
     auto* w = new AppLoadFailState(std::move(fail), this);
     w->setObjectName(QStringLiteral("shopadm_review_error"));
     m_body->addWidget(w);

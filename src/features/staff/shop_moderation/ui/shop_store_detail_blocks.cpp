@@ -3,6 +3,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_library_records.h"
+#include "models/staff/shop_admin/shop_store_records.h"
 #include "page_parts/wallet/parts/ui/wallet_address_text.h"
 #include "services/shop/kit/ui/shop_console.h"
 #include "widgets/badge_tone.h"
@@ -71,7 +72,7 @@ QWidget* basic(const ShopStoreDetail& d, const QString& lang, const ShopStoreDet
     line->addStretch(1);
     rows << pics;
     rows << shopModKvRow(zk::tr(QStringLiteral("shopm_name")), name, QStringLiteral("shop_store_name"));
-    rows << shopModKvRow(zk::tr(QStringLiteral("shopm_kind")), zk::tr(QStringLiteral("shopm_kind_") + QString::number(s.kind)));
+    rows << shopModKvRow(zk::tr(QStringLiteral("shopm_kind")), zk::tr(shopStaffKindKey(s.kind)));
     if (!d.ownerSn.isEmpty())
         rows << shopModKvRow(zk::tr(QStringLiteral("shoplic_owner_sn")), d.ownerSn, QStringLiteral("shop_store_detail_owner_sn"));
     rows << shopModKvRow(zk::tr(QStringLiteral("shopm_state")), shopStateText(s.state), QStringLiteral("shop_store_detail_state"));
@@ -81,7 +82,7 @@ QWidget* basic(const ShopStoreDetail& d, const QString& lang, const ShopStoreDet
     rows << shopModKvRow(zk::tr(QStringLiteral("shopm_currency")), s.currency);
     rows << shopModKvRow(zk::tr(QStringLiteral("shopm_tz")), s.tz);
     rows << shopModKvRow(zk::tr(QStringLiteral("shopm_row_visibility")),
-                         zk::tr(s.vis == 1 ? QStringLiteral("shopm_vis_restricted") : QStringLiteral("shopm_vis_public")));
+                         zk::tr(s.vis == 1 ? shopStaffRestrictedKey() : QStringLiteral("shopm_vis_public")));
     rows << shopModKvRow(zk::tr(QStringLiteral("shopm_row_staff")), QString::number(d.staffCount));
     QString clonable = zk::tr(s.clonable ? QStringLiteral("shoplib_store_clonable_on") : QStringLiteral("shoplib_store_clonable_off"));
     if (s.cloneCount)

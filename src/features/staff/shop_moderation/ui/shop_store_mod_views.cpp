@@ -10,13 +10,13 @@
 #include "widgets/ui/app_select_field.h"
 #include "layout/ui/appbar_widget.h"
 #include "services/shop/kit/ui/shop_console.h"
+#include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/layout_clear.h"
-#include "widgets/ui/tap_target.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -34,13 +34,21 @@ using shop_mod_view_parts::busy;
 using shop_mod_view_parts::frame;
 using shop_mod_view_parts::plain;
 
-void failed(QVBoxLayout* body, const QString& text, std::function<void()> retry, const QString& key) {
+AppLoadFailState* failure(QWidget* parent, const QString& text, const std::optional<Result>& result,
+                          std::function<void()> retry, const QString& key, bool compact, const QString& retryKey = {}) {
     AppLoadFailStateArgs args;
+    if (result) args.result = *result;
     args.message = text;
     args.onRetry = std::move(retry);
-    auto* fail = new AppLoadFailState(std::move(args), body->parentWidget());
+    args.compact = compact;
+    if (!retryKey.isEmpty()) args.retryKey = retryKey;
+    auto* fail = new AppLoadFailState(std::move(args), parent);
     fail->setObjectName(key);
-    body->addWidget(fail);
+    return fail;
+}
+
+void failed(QVBoxLayout* body, const QString& text, std::function<void()> retry, const QString& key) {
+    body->addWidget(failure(body->parentWidget(), text, std::nullopt, std::move(retry), key, false));
     body->addStretch(1);
 }
 
@@ -49,12 +57,12 @@ QWidget* badges(qint64 kind, qint64 state, qint64 vis, QWidget* parent) {
     auto* line = new QHBoxLayout(wrap);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    line->addWidget(new AppBadge(zk::tr(QStringLiteral("shopm_kind_") + QString::number(kind)),
+    line->addWidget(new AppBadge(zk::tr(shopStaffKindKey(kind)),
                                  kind == kShopKindOfficial ? BadgeTone::primary : BadgeTone::neutral, std::nullopt, wrap));
     AppBadge* st = shopStateBadge(state, wrap);
     st->setObjectName(QStringLiteral("shop_store_state"));
     line->addWidget(st);
-    if (vis == 1) line->addWidget(new AppBadge(zk::tr(QStringLiteral("shopm_vis_restricted")), BadgeTone::warn, std::nullopt, wrap));
+    if (vis == 1) line->addWidget(new AppBadge(zk::tr(shopStaffRestrictedKey()), BadgeTone::warn, std::nullopt, wrap));
     line->addStretch(1);
     return wrap;
 }
@@ -63,10 +71,35 @@ QString timeText(qint64 ms) {
     return ms < 1 ? QString() : QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
+// A store of the list: its name's letter tile (a row carries no picture), the
+// name over its badges and facts, and a chevron to its detail.
+QWidget* storeRow(const ShopStoreRow& r, const ShopStoreRowTile& tile, QWidget* parent, std::function<void()> onTap) {
+    auto* sub = new QWidget;
+    auto* col = new QVBoxLayout(sub);
+    col->setContentsMargins(0, 2, 0, 0);
+    col->setSpacing(4);
+    col->addWidget(badges(r.kind, r.state, r.vis, sub));
+    const QStringList info{zk::tr(QStringLiteral("sn")) + QLatin1Char(' ') + r.ownerSn, r.country, timeText(r.createMs)};
+    QLabel* line = plain(info.join(QStringLiteral(" · ")), sub, QStringLiteral("font-size:12px;color:gray"), 1);
+    line->setObjectName(QStringLiteral("shop_store_info_") + r.merchantid);
+    col->addWidget(line);
+    AppRecordRowArgs a;
+    if (tile) a.leading = tile(r.name, r.merchantid, 36);
+    a.titleText = r.name;
+    a.subtitle = sub;
+    a.onTap = std::move(onTap);
+    a.chevron = true;
+    a.padding = QMargins(16, 10, 16, 10);
+    a.topAlign = true;
+    auto* row = new AppRecordRow(std::move(a), parent);
+    row->setObjectName(QStringLiteral("shop_store_row_") + r.merchantid);
+    return row;
+}
+
 }  // namespace shop_store_mod_views_detail
 
-ShopStoreModListView::ShopStoreModListView(ShopStoreModListController* controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+ShopStoreModListView::ShopStoreModListView(ShopStoreModListController* controller, ShopStoreRowTile rowTile, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_rowTile(std::move(rowTile)) {
     setObjectName(QStringLiteral("shop_store_list_view"));
     AppSearchFieldArgs search;
     search.hint = zk::tr(QStringLiteral("shopm_store_search"));
@@ -92,7 +125,8 @@ ShopStoreModListView::ShopStoreModListView(ShopStoreModListController* controlle
     m_official->setToolTip(zk::tr(QStringLiteral("shopm_official_create")));
     m_official->setAutoRaise(true);
     QObject::connect(m_official, &QToolButton::clicked, controller, [controller] { controller->launch(controller->createOfficial()); });
-    m_body = shop_store_mod_views_detail::frame(this, controller, QStringLiteral("shop_store_list"), top, m_official);
+    m_body = shop_store_mod_views_detail::frame(this, controller, QStringLiteral("shop_store_list"), top, m_official,
+                                                [controller] { return controller->reset(); });
     controller->shown().changes(this, [this](const int&) { rebuild(); });
     controller->loadState().changes(this, [this](const LoadState&) { rebuild(); });
     rebuild();
@@ -106,38 +140,43 @@ void ShopStoreModListView::rebuild() {
     m_official->setVisible(c->canOfficial());
     switch (c->loadState().get()) {
     case LoadState::loading: d::busy(m_body); return;
-    case LoadState::failed: d::failed(m_body, c->errorText(), [c] { c->launch(c->reset()); }, QStringLiteral("shop_store_error")); return;
+    case LoadState::failed:
+        m_body->addWidget(d::failure(host, c->errorText(), c->failure(), [c] { c->launch(c->reset()); },
+                                     QStringLiteral("shop_store_error"), false));
+        m_body->addStretch(1);
+        return;
     case LoadState::ready: break;
     }
     if (c->rows().isEmpty()) {
+        // A reload that failed over no rows keeps this too.
         m_body->addSpacing(48);
-        QLabel* empty = d::plain(zk::tr(QStringLiteral("shopm_store_empty")), host, QStringLiteral("color:gray"));
+        auto* empty = new AppEmptyState(AppIcon::storefront, zk::tr(QStringLiteral("shopm_store_empty")), host);
         empty->setObjectName(QStringLiteral("shop_store_empty"));
-        empty->setAlignment(Qt::AlignCenter);
         m_body->addWidget(empty);
         m_body->addStretch(1);
         return;
     }
-    for (const ShopStoreRow& r : c->rows()) {
-        auto* tap = new TapTarget(host);
-        tap->setObjectName(QStringLiteral("shop_store_row_") + r.merchantid);
-        auto* col = new QVBoxLayout(tap);
-        col->setContentsMargins(16, 10, 16, 10);
-        col->setSpacing(4);
-        QLabel* name = d::plain(r.name, tap, QStringLiteral("font-weight:600"));
-        name->setWordWrap(false);
-        col->addWidget(name);
-        col->addWidget(d::badges(r.kind, r.state, r.vis, tap));
-        QStringList info{zk::tr(QStringLiteral("sn")) + QLatin1Char(' ') + r.ownerSn, r.country, d::timeText(r.createMs)};
-        col->addWidget(d::plain(info.join(QStringLiteral(" · ")), tap, QStringLiteral("font-size:12px;color:gray")));
-        const QString id = r.merchantid;
-        tap->setOnTap([c, id] { c->launch(c->open(id)); });
-        m_body->addWidget(tap);
+    for (int i = 0; i < c->rows().size(); ++i) {
+        const ShopStoreRow& r = c->rows().at(i);
+        if (i > 0) m_body->addWidget(new AppDivider(1, 16, 16, host));
+        m_body->addWidget(d::storeRow(r, m_rowTile, host, [c, id = r.merchantid] { c->launch(c->open(id)); }));
     }
-    if (c->hasMore()) {
-        auto* more = new QPushButton(zk::tr(c->loadingMore() ? QStringLiteral("loading") : QStringLiteral("shopm_more")), host);
+    // The footer: a failed load below the rows it kept, "more", or the end's space.
+    if (!c->errorText().isEmpty()) {
+        auto* pad = new QWidget(host);
+        auto* box = new QVBoxLayout(pad);
+        box->setContentsMargins(16, 8, 16, 8);
+        AppLoadFailState* fail = d::failure(pad, c->errorText(), c->failure(), [c] { c->launch(c->retryMore()); },
+                                            QStringLiteral("shop_store_more_error"), true, QStringLiteral("shop_store_retry"));
+        box->addWidget(fail);
+        m_body->addWidget(pad);
+    } else if (!c->hasMore()) {
+        m_body->addSpacing(32);
+    } else {
+        auto* more = new QPushButton(zk::tr(QStringLiteral("shopm_oplog_more")), host);
         more->setObjectName(QStringLiteral("shop_store_more"));
-        more->setEnabled(!c->loadingMore());
+        more->setFlat(true);
+        more->setEnabled(!c->loading());
         QObject::connect(more, &QPushButton::clicked, c, [c] { c->launch(c->more()); });
         m_body->addWidget(more, 0, Qt::AlignHCenter);
     }

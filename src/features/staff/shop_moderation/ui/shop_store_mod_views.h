@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QToolButton;
 class QVBoxLayout;
 
@@ -14,15 +16,20 @@ namespace zk {
 class ShopStoreModListController;
 class ShopStoreModDetailController;
 
+// A list row's leading tile at the size given, for the store of that name.
+using ShopStoreRowTile = std::function<QWidget*(const QString& name, const QString& merchantid, int size)>;
+
 class ShopStoreModListView : public QWidget {
     Q_OBJECT
 public:
-    explicit ShopStoreModListView(ShopStoreModListController* controller, QWidget* parent = nullptr);
+    explicit ShopStoreModListView(ShopStoreModListController* controller, ShopStoreRowTile rowTile = {},
+                                  QWidget* parent = nullptr);
 
 private:
     void rebuild();
 
     ShopStoreModListController* m_controller;
+    ShopStoreRowTile m_rowTile;
     QVBoxLayout* m_body = nullptr;
     QToolButton* m_official = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/text_input_formatter.h"
@@ -257,8 +258,12 @@ QWidget* SysBreakerView::body() {
     }
     const BreakerSnapshot& s = *snap;
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("bal_brk_scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A colleague's resume request or halt shows only on the next read.
+    SysBreakerModel* model = m_model;
+    new PullRefresh(scroll, [model] { return model->load(); });
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(16, 12, 16, 16);

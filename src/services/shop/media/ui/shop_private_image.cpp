@@ -78,13 +78,16 @@ QCoro::Task<> ShopPrivateImage::fetch() {
         if (got) wipeShopPrivateImage(*got);
         co_return;
     }
-    if (!got || got->isEmpty()) {
-        m_failed = true;
-    } else {
-        m_bytes = std::move(*got);
-        m_image = kycImageProviders(m_bytes)[0].decode();
-        m_decodeFailed = m_image.isNull();
+    if (got && !got->isEmpty()) {
+        m_image = kycImageProviders(*got)[0].decode();
+        if (m_image.isNull()) {
+            // Bytes that are no picture fail as a lost download does, so the caller offers its retry.
+            wipeShopPrivateImage(*got);
+        } else {
+            m_bytes = std::move(*got);
+        }
     }
+    m_failed = m_image.isNull();
     refresh();
     if (m_failed && m_args.onFailed) m_args.onFailed();
 }
@@ -92,7 +95,7 @@ QCoro::Task<> ShopPrivateImage::fetch() {
 void ShopPrivateImage::refresh() {
     const bool loading = m_bytes.isEmpty() && !m_failed;
     m_spinner->setVisible(loading);
-    m_broken->setVisible(m_failed || m_decodeFailed);
+    m_broken->setVisible(m_failed);
     m_broken->setGeometry(rect());
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
     setCursor(hasBytes() ? Qt::PointingHandCursor : Qt::ArrowCursor);

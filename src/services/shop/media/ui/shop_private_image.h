@@ -40,7 +40,7 @@ struct ShopPrivateImageArgs {
     int size = 72;  // the width; the height too unless given
     QString label;
     QString keyPrefix;
-    std::function<void()> onFailed = {};  // when the loader gave no bytes
+    std::function<void()> onFailed = {};  // when the loader gave no bytes, or bytes that are no picture
     int height = 0;
     bool fit = false;  // the whole picture inside the box, not covering it
 };
@@ -77,7 +77,6 @@ private:
     QByteArray m_bytes;
     QImage m_image;
     bool m_failed = false;
-    bool m_decodeFailed = false;
     bool m_shown = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     AppInlineSpinner* m_spinner = nullptr;

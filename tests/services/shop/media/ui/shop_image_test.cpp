@@ -105,6 +105,44 @@ TEST(ShopPrivateImageTest, BytesArrivingAfterTheTileWentAreWipedAndFailuresShowT
     EXPECT_EQ(broken.openViewer(), nullptr) << "a tap does nothing without bytes";
 }
 
+TEST(ShopPrivateImageTest, BytesThatAreNoPictureFailAsALostDownloadDoes) {
+    // A tile that neither shows nor fails keeps its caller waiting for good.
+    struct Case {
+        const char* name;
+        QByteArray bytes;  // empty: the loader throws
+    } cases[] = {
+        {"no bytes", {}},
+        {"bytes that are no picture", QByteArray("not a picture at all")},
+        {"a picture cut short", png().left(40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldLoader l;
+        l.bytes = c.bytes;
+        const QByteArray shared = l.bytes;
+        int failed = 0, shown = 0;
+        ShopPrivateImageArgs a;
+        a.onShown = [&] { ++shown; };
+        a.loader = l.loader();
+        a.keyPrefix = QStringLiteral("doc");
+        a.onFailed = [&] { ++failed; };
+        ShopPrivateImage tile(std::move(a));
+        tile.show();
+        l.release();
+        ASSERT_TRUE(test::spinUntil([&] { return tile.failed(); }));
+        EXPECT_EQ(failed, 1);
+        auto* icon = tile.findChild<QLabel*>("doc_failed");
+        ASSERT_TRUE(icon);
+        EXPECT_TRUE(icon->isVisible());
+        EXPECT_FALSE(tile.hasBytes());
+        EXPECT_EQ(tile.openViewer(), nullptr);
+        tile.repaint();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, 0);
+        if (!c.bytes.isEmpty()) EXPECT_TRUE(allZeros(shared)) << "what came is not kept";
+    }
+}
+
 TEST(KycImageProvidersTest, ThePageAndViewerDecodersCapTheLongerSideAndWipeZeroesInPlace) {
     struct Case {
         int w, h;
