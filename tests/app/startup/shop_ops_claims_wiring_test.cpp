@@ -3,13 +3,15 @@
 // section, a claim claimed, its screenshot painted, judged through the real
 // step-up dialog and closed after the reload (its order moved); a claim
 // someone else holds and a case someone else closed first show the server's
-// answer; a store's payment-code history from its case.
+// answer; a store's payment-code history from its case; the
+// penalty row of a case's sheet closes it and opens its form in reach.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/step_up_answer.h"
 #include "core/router/router.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
+#include "peer/flow_peer.h"
 #include "peer/shop_ops_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -263,6 +265,31 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_view"), 10000), nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return !ops.bodies.value(QStringLiteral("/admin/shop/order/detail")).isEmpty(); }, 10000));
     EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/order/detail")).last().value("orderid", std::string()), "7001");
+}
+
+// With the penalty flow startable: the sheet's penalty row closes the sheet
+// and its form opens in reach, for the case's store.
+class ShopOpsRiskPenaltyWiringTest : public ShopOpsClaimsWiringTest {
+protected:
+    void installPeer() override {
+        ShopOpsClaimsWiringTest::installPeer();
+        flow.seedShopOps(&ops, nullptr);
+        flow.install(peer);
+    }
+    peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+};
+
+TEST_F(ShopOpsRiskPenaltyWiringTest, ThePenaltyRowClosesTheSheetAndOpensItsFormOnTop) {
+    start();
+    openSection("risk");
+    ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_9001"), 15000));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), 10000), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("shopops_risk_penalty")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shown<QWidget>(QStringLiteral("flow_form_page"), 0) &&
+               !shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), 0);
+    }, 15000));
+    EXPECT_EQ(calls("/admin/shop/risk/close"), 0);
 }
 
 }  // namespace zk::shop_ops_claims_wiring_test

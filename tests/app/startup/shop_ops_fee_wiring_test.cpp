@@ -186,5 +186,24 @@ TEST_F(ShopOpsFeeWiringTest, TheDesksVersionApprovedShowsLiveAndANewVersionIsFil
     EXPECT_EQ(newestFeeStarter(), QString::fromLatin1(kFeeStaffSn));
 }
 
+// A version's approval link opens its instance on top, not under the section's page.
+TEST_F(ShopOpsFeeWiringTest, AVersionsLinkOpensItsInstanceOnTop) {
+    start();
+    if (HasFatalFailure()) return;
+    openRules();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_fr_group_4101"), 15000), nullptr);
+    auto* hist = shown<AppActionRow>(QStringLiteral("shopops_fr_hist_4101"), 10000);
+    ASSERT_NE(hist, nullptr);
+    QTest::keyClick(hist, Qt::Key_Space);
+    auto* link = shown<AppActionRow>(QStringLiteral("shopops_fr_inst_4101_2"), 10000);
+    ASSERT_NE(link, nullptr);
+    QTest::keyClick(link, Qt::Key_Space);
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shown<QWidget>(QStringLiteral("flow_detail_view"), 0) && !shown<QWidget>(QStringLiteral("shopops_fee_page"), 0);
+    }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return !flow.bodies.value(QStringLiteral("/admin/flow/detail")).isEmpty(); }, 15000));
+    EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/detail")).last().value("instid", ""), "7001");
+}
+
 }  // namespace
 }  // namespace zk

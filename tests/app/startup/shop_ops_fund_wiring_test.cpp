@@ -173,4 +173,20 @@ TEST_F(ShopOpsFundWiringTest, AHoldReleasedAndADebtDecidedThroughTheirForms) {
     shot(QStringLiteral("shopops-fund-05-adjustments"));
 }
 
+// A hold's approval link opens its instance on top, not under the section's page.
+TEST_F(ShopOpsFundWiringTest, AHoldsLinkOpensItsInstanceOnTop) {
+    start();
+    if (HasFatalFailure()) return;
+    find<Router>().open(routePath(RouteId::adminShopOps));
+    ASSERT_TRUE(click(QStringLiteral("admin_shop_ops_sec_fund"), 15000));
+    tab(1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(click(QStringLiteral("shopops_hold_ref_6102")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shown<QWidget>(QStringLiteral("flow_detail_view"), 0) && !shown<QWidget>(QStringLiteral("shopops_fund_page"), 0);
+    }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return !flow.bodies.value(QStringLiteral("/admin/flow/detail")).isEmpty(); }, 15000));
+    EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/detail")).last().value("instid", ""), "880001");
+}
+
 }  // namespace zk::shop_ops_fund_wiring_test

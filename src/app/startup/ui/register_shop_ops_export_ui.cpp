@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_shop_ops_export_ui.h"
 
 #include "app/startup/app_extensions.h"
+#include "app/startup/ui/shop_ops_instance_open.h"
 #include "core/clock.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_export.h"
@@ -80,15 +81,7 @@ ShopOpsExportParts& registerShopOpsExportUi(AppExtensions& extensions, ShopOpsEx
     // Only http and https leave for the browser; the host is the server's to choose.
     deps.openUrl = [kept](QString url) { return ExternalBrowserLauncher::openExternalUrl(url, kept->browser); };
     deps.openInstance = [flowPages](QString instid) {
-        // The section is a plain page over the shells and the instance page a
-        // route under them: the section closes first (after the tap that asked).
-        QMetaObject::invokeMethod(
-            qApp,
-            [flowPages, instid] {
-                if (RootNavigator* nav = rootNavigator(); nav && nav->canPop()) nav->pop({});
-                runDetached(openFlowDetail(flowPages, instid), QStringLiteral("export request open"));
-            },
-            Qt::QueuedConnection);
+        openShopOpsInstance(flowPages, std::move(instid), QStringLiteral("export request open"));
     };
     deps.toast = [](const QString& text, MessageType type) { SnackbarUtil::say(text, type); };
     deps.nowMs = [time] {

@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_shop_ops_fee_ui.h"
 
+#include "app/startup/ui/shop_ops_instance_open.h"
 #include "core/clock.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_fee.h"
@@ -29,7 +30,7 @@ std::function<QWidget*(QWidget* parent)> shopOpsFeeSection(SysadminRepository* s
     };
     if (flowPages) {
         deps.openInstance = [flowPages](QString instid) {
-            runDetached(openFlowDetail(flowPages, std::move(instid)), QStringLiteral("fee rule approval open"));
+            openShopOpsInstance(flowPages, std::move(instid), QStringLiteral("fee rule approval open"));
         };
     }
     return shopOpsFeePage(std::move(deps), [](qint64 catid) {

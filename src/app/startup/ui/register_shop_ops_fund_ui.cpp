@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_shop_ops_fund_ui.h"
 
+#include "app/startup/ui/shop_ops_instance_open.h"
 #include "core/ready_task.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/ui/shop_ops_fund_page.h"
@@ -26,7 +27,7 @@ std::shared_ptr<const ShopOpsFundPageDeps> pageDeps(const ShopOpsFundUiDeps& ui)
     bindShopOpsLaunch(deps->base, ui.launch);
     FlowDetailPages* pages = ui.flowPages;
     deps->base.openFlow = [pages](QString instid) {
-        runDetached(openFlowDetail(pages, std::move(instid)), QStringLiteral("fund flow open"));
+        openShopOpsInstance(pages, std::move(instid), QStringLiteral("fund flow open"));
     };
     return deps;
 }

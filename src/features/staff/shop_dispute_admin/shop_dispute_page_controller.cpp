@@ -37,21 +37,26 @@ QCoro::Task<> ShopDisputePageController::load() {
     const quint64 ticket = m_generation.next();
     const std::shared_ptr<AdminShopDisputeApi> api = m_deps.api;
     std::optional<ShopDispute> dispute;
+    std::optional<AdminShopDisputeError> error;
     try {
         if (!api) throw AdminShopDisputeError({}, {});
         auto call = api->detail(m_row.merchantid, m_row.disputeid);
         dispute = co_await call;
+    } catch (const AdminShopDisputeError& e) {
+        error = e;
     } catch (const std::exception&) {
-        dispute.reset();
+        error = AdminShopDisputeError({}, {});
     }
     if (!guard || isClosed() || !m_generation.isCurrent(ticket)) co_return;
     m_busy = false;
     if (!dispute) {
         m_failed = true;
+        m_failure = error.value_or(AdminShopDisputeError({}, {}));
         changed();
         co_return;
     }
     m_failed = false;
+    m_failure.reset();
     m_dispute = std::move(dispute);
     changed();
     // The loaded dispute names the merchant, not the row.

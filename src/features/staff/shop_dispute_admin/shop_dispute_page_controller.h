@@ -48,6 +48,8 @@ public:
     const std::optional<ShopCredit>& credit() const { return m_credit; }
     bool busy() const { return m_busy; }
     bool failed() const { return m_failed; }
+    // The last load's failure (a refusal shows the denied state); none after a success.
+    const std::optional<AdminShopDisputeError>& failure() const { return m_failure; }
     bool claiming() const { return m_claiming; }
     bool claimedHere() const { return m_claimedHere; }
     bool claimVisible() const;
@@ -70,6 +72,7 @@ private:
     std::optional<ShopCredit> m_credit;
     bool m_busy = true;
     bool m_failed = false;
+    std::optional<AdminShopDisputeError> m_failure;
     bool m_claiming = false;
     bool m_claimedHere = false;
     Rx<int> m_revision{0};

@@ -25,9 +25,10 @@ void ShopOpsRiskCloseController::setNote(const QString& note) {
 
 void ShopOpsRiskCloseController::submitNow() { runDetached(submit(), "shop ops risk close"); }
 
-void ShopOpsRiskCloseController::penaltyNow(QWidget* context) {
+void ShopOpsRiskCloseController::penaltyNow() {
     if (m_inFlight || !m_penalty) return;
-    runDetached(m_penalty(context), "shop ops penalty");
+    m_penalty();
+    Q_EMIT penaltyAsked();
 }
 
 QCoro::Task<> ShopOpsRiskCloseController::submit() {

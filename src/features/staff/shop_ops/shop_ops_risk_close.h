@@ -30,8 +30,9 @@ class ShopOpsRiskCloseController : public QObject {
     Q_OBJECT
 public:
     static constexpr int kNoteMax = 200;
-    // Starts the penalty flow from the sheet's context (the sheet stays open).
-    using Penalty = std::function<QCoro::Task<>(QWidget* context)>;
+    // Asks for the penalty flow: the sheet closes first and its page starts the
+    // flow (a form opened over the sheet would stand beneath it).
+    using Penalty = std::function<void()>;
 
     ShopOpsRiskCloseController(AdminShopRiskCase c, std::shared_ptr<AdminShopOpsApi> api, Penalty penalty,
                                QObject* parent = nullptr);
@@ -49,11 +50,13 @@ public:
     // A note that now passes drops its error (without a redraw: the field is being typed in).
     void setNote(const QString& note);
     void submitNow();
-    void penaltyNow(QWidget* context);
+    void penaltyNow();
     QCoro::Task<> submit();
 
 Q_SIGNALS:
     void done();
+    // The penalty was asked for: the sheet closes.
+    void penaltyAsked();
 
 private:
     void bump() { m_revision.set(m_revision.get() + 1); }

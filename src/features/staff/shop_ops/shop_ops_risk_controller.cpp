@@ -3,6 +3,7 @@
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops/shop_ops_risk_close.h"
+#include "models/staff/shop_ops/shop_ops_credit_records.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 
@@ -185,21 +186,22 @@ QCoro::Task<> ShopOpsRiskController::filterTask() {
 QCoro::Task<> ShopOpsRiskController::closeTask(AdminShopRiskCase c) {
     QPointer<ShopOpsRiskController> guard = this;
     if (!m_ports.closeSheet || !mayClose(c)) co_return;
+    // The sheet closes before the penalty form opens: a form pushed while the
+    // sheet is up would open beneath it, out of reach.
     ShopOpsRiskCloseController::Penalty penalty;
-    if (m_mayPenalise.value_or(false) && c.subjectKind == 1 && !c.subject.isEmpty() && m_deps.launch) {
-        auto launch = m_deps.launch;
-        const QString merchantid = c.subject;
-        penalty = [launch, merchantid](QWidget* context) -> QCoro::Task<> {
-            Json data = Json::object();
-            data["merchantid"] = toStd(merchantid);
-            return mapTask(launch(context, QStringLiteral("shop_penalty"), std::move(data)),
-                           [](std::optional<ShopOpsStartResult>) {});
-        };
-    }
+    auto penaltyAsked = std::make_shared<bool>(false);
+    const QString merchantid = c.subject;
+    if (m_mayPenalise.value_or(false) && c.subjectKind == 1 && !c.subject.isEmpty() && m_deps.launch)
+        penalty = [penaltyAsked] { *penaltyAsked = true; };
     auto* sheet = new ShopOpsRiskCloseController(std::move(c), m_deps.api, std::move(penalty));
     auto shown = m_ports.closeSheet(sheet);
     co_await shown;
     if (!guard || isClosed()) co_return;
+    if (*penaltyAsked && m_deps.launch) {
+        auto started = m_deps.launch(nullptr, QStringLiteral("shop_penalty"), shopOpsPenaltyAskValues(merchantid));
+        co_await started;
+        if (!guard || isClosed()) co_return;
+    }
     co_await load(false);
 }
 

@@ -1,7 +1,8 @@
 // The claim, risk and history pages' logic over a scripted server: what the
 // proof counts as seen, which verdicts the sheet offers and when it sends, the
 // risk bodies, paging and the newest load winning, the figures and order ids
-// of a case, the close sheet's checks and conflict, and the history's kept list.
+// of a case, the close sheet's checks and conflict, the penalty it offers and starts
+// once closed, and the history's kept list.
 #include "features/staff/shop_ops/shop_ops_claim_controller.h"
 #include "features/staff/shop_ops/shop_ops_claim_verdict.h"
 #include "features/staff/shop_ops/shop_ops_qr_controller.h"
@@ -14,6 +15,8 @@
 #include "support/test_util.h"
 
 #include <QSignalSpy>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -380,6 +383,69 @@ TEST_F(ShopOpsClaimRulesTest, TheCloseSheetChecksFirstAndClosesAfterAConflict) {
     server.stepKey = QStringLiteral("shop.conflict");
     test::await(sheet.submit());
     EXPECT_EQ(done.count(), 1);
+}
+
+TEST_F(ShopOpsClaimRulesTest, ThePenaltyIsOfferedForStoresItMayStartForAndStartsOnceTheSheetHasClosed) {
+    struct PenaltyCase {
+        const char* name;
+        std::optional<bool> mayStart;
+        qint64 subjectKind;
+        const char* subject;
+        bool offered;
+    };
+    for (const PenaltyCase& pc : QList<PenaltyCase>{{"store", true, 1, "3001", true},
+                                                    {"buyer", true, 2, "20002", false},
+                                                    {"store without id", true, 1, "", false},
+                                                    {"not startable", false, 1, "3001", false},
+                                                    {"startable unknown", std::nullopt, 1, "3001", false}}) {
+        SCOPED_TRACE(pc.name);
+        QStringList events;
+        QList<Json> launched;
+        ShopOpsClaimDeps d = deps(acts({QStringLiteral("risk_close")}));
+        QStringList asked;
+        d.canStart = [&asked, pc](QString biztype) -> QCoro::Task<std::optional<bool>> {
+            asked << biztype;
+            co_return std::optional<bool>(pc.mayStart);
+        };
+        d.launch = [&](QWidget*, QString biztype, Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
+            events << QStringLiteral("launch ") + biztype;
+            launched << data;
+            co_return std::nullopt;
+        };
+        bool offered = false;
+        ShopOpsRiskController::Ports ports;
+        ports.closeSheet = [&](ShopOpsRiskCloseController* sheet) -> QCoro::Task<> {
+            std::unique_ptr<ShopOpsRiskCloseController> owned(sheet);
+            offered = sheet->hasPenalty();
+            QSignalSpy closing(sheet, &ShopOpsRiskCloseController::penaltyAsked);
+            sheet->penaltyNow();
+            // The sheet asks to close; nothing starts while it is still up.
+            EXPECT_EQ(closing.count(), offered ? 1 : 0);
+            EXPECT_TRUE(events.isEmpty());
+            events << QStringLiteral("closed");
+            co_return;
+        };
+        ShopOpsRiskController page(d, ports);
+        test::await(page.access());
+        EXPECT_EQ(asked, QStringList{QStringLiteral("shop_penalty")});
+        AdminShopRiskCase rc;
+        rc.caseid = QStringLiteral("9001");
+        rc.state = 1;
+        rc.subjectKind = pc.subjectKind;
+        rc.subject = QString::fromLatin1(pc.subject);
+        const int lists = sent("/admin/shop/risk/list");
+        test::await(page.closeTask(rc));
+        EXPECT_EQ(offered, pc.offered);
+        if (pc.offered) {
+            EXPECT_EQ(events, (QStringList{QStringLiteral("closed"), QStringLiteral("launch shop_penalty")}));
+            ASSERT_EQ(launched.size(), 1);
+            EXPECT_EQ(launched.first().dump(), R"({"merchantid":"3001"})");
+        } else {
+            EXPECT_EQ(events, QStringList{QStringLiteral("closed")});
+        }
+        // Whatever the sheet ended with, the list reads again.
+        EXPECT_EQ(sent("/admin/shop/risk/list"), lists + 1);
+    }
 }
 
 TEST_F(ShopOpsClaimRulesTest, TheHistoryKeepsItsEntriesThroughAFailedReload) {

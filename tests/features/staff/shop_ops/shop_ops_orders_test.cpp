@@ -1,10 +1,11 @@
 // The orders section's controllers over scripted calls: the search's query,
-// time window and pages; the order page's offers and the adjustments it
+// time window and pages; the order page's offers (the invoice's among them) and the adjustments it
 // lists; the sensitive sheets' reasons, refusals, screen holds and files.
 #include "features/staff/shop_ops/shop_ops_address_controller.h"
 #include "features/staff/shop_ops/shop_ops_invoice_controller.h"
 #include "features/staff/shop_ops/shop_ops_order_controller.h"
 #include "features/staff/shop_ops/shop_ops_order_search_controller.h"
+#include "features/staff/shop_ops/ui/shop_ops_order_view.h"
 #include "support/kit_fakes.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -179,6 +180,10 @@ protected:
             launches << qMakePair(biztype, data);
             co_return launchOutcome;
         };
+        deps.openInvoice = [this](bool hasFile, QString, QString) -> QCoro::Task<> {
+            invoiceOpens << hasFile;
+            co_return;
+        };
         auto c = std::make_unique<ShopOpsOrderController>(std::move(deps), QStringLiteral("3001"), QStringLiteral("7101"));
         c->onInit();
         QCoreApplication::processEvents();
@@ -201,6 +206,7 @@ protected:
     QStringList adjustCursors;
     QList<QPair<QString, Json>> launches;
     std::optional<ShopOpsStartResult> launchOutcome;
+    QList<bool> invoiceOpens;  // the has-file flag of each invoice sheet opened
 };
 
 TEST_F(ShopOpsOrderPageTest, TheForcedRefundIsOfferedOnlyWhenItCanStart) {
@@ -303,6 +309,47 @@ TEST_F(ShopOpsOrderPageTest, AReloadKeepsTheDetailAndAnOutcomeReloads) {
     detailFailure = QStringLiteral("system.permission_denied");
     test::await(c->load());
     EXPECT_TRUE(c->denied());
+}
+
+TEST_F(ShopOpsOrderPageTest, TheInvoiceOpensOnlyWithThePermissionForAnUnmaskedIssuedInvoice) {
+    AdminShopOpsHome allowed;
+    allowed.acts.insert(QStringLiteral("invoice_view"));
+    struct Case {
+        const char* name;
+        std::optional<AdminShopOpsHome> home;
+        int state;
+        bool hasFile, masked, offered;
+    };
+    const QList<Case> cases = {
+        {"requested", allowed, 1, false, false, true},
+        {"issued with file", allowed, 3, true, false, true},
+        {"none yet", allowed, 0, false, false, false},
+        {"past the issued states", allowed, 4, true, false, false},
+        {"masked", allowed, 2, true, true, false},
+        {"without the act", AdminShopOpsHome{}, 2, false, false, false},
+        {"summary unknown", std::nullopt, 2, false, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        invoiceOpens.clear();
+        Json d = detail(Json::object(), Json::array({Json{{"pay_amt", "1000"}}}));
+        d["invoice"] = Json{{"state", k.state}, {"has_file", k.hasFile}, {"masked", k.masked}};
+        PageScript s{d, true, true};
+        s.home = k.home;
+        auto c = make(std::move(s));
+        ASSERT_TRUE(c->detail().has_value());
+        ShopOpsOrderView view(c.get());
+        view.rebuild();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(view.findChild<QWidget*>(QStringLiteral("admin_shopinv_block")), nullptr);
+        EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("admin_shopinv_open")) != nullptr, k.offered);
+        EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("admin_shopinv_block_masked")) != nullptr, k.masked);
+        EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("admin_shopinv_block_file")) != nullptr, k.hasFile);
+        // The page opens nothing it does not offer.
+        c->openInvoice();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(invoiceOpens, k.offered ? QList<bool>{k.hasFile} : QList<bool>{});
+    }
 }
 
 // ---- the sheets

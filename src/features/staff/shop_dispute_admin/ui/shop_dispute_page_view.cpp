@@ -125,13 +125,15 @@ QWidget* ShopDisputePageView::body() {
             col->addStretch(1);
             return holder;
         }
-        AppErrorStateArgs args;
+        // A refusal shows the denied state, not a retry that cannot help.
+        AppLoadFailStateArgs args;
+        if (c->failure()) args.error = std::make_exception_ptr(*c->failure());
         args.message = zk::tr(QStringLiteral("sys_load_failed"));
         args.onRetry = [g] {
             if (g) g->reload();
         };
         args.retryKey = QStringLiteral("admin_shopd_page_retry");
-        auto* error = new AppErrorState(std::move(args));
+        auto* error = new AppLoadFailState(std::move(args));
         error->setObjectName(QStringLiteral("admin_shopd_page_error"));
         return error;
     }

@@ -94,6 +94,7 @@ ShopOpsRiskCloseSheet::ShopOpsRiskCloseSheet(ShopOpsRiskCloseController& control
     ShopOpsRiskCloseController* c = &controller;
     QObject::connect(m_ok, &QPushButton::clicked, this, [c] { c->submitNow(); });
     QObject::connect(&controller, &ShopOpsRiskCloseController::done, this, [this] { finish(std::any(true)); });
+    QObject::connect(&controller, &ShopOpsRiskCloseController::penaltyAsked, this, [this] { finish(std::any(false)); });
     m_note.text().changes(this, [this, c](const QString& text) {
         c->setNote(text);
         if (m_noteField && !c->errors().contains(QStringLiteral("note"))) m_noteField->setErrorText(QString());
@@ -161,10 +162,9 @@ void ShopOpsRiskCloseSheet::redraw() {
     }
     m_column->addWidget(shopOpsLine(zk::tr(QStringLiteral("shopops_risk_no_auto_penalty")), "faint", 12, 3));
     if (m_c.hasPenalty()) {
-        QWidget* self = this;
         QWidget* row = shopFormRow(QStringLiteral("shopops_risk_penalty"), AppIcon::gavel,
                                    zk::tr(QStringLiteral("shopops_risk_penalty")), QString(), nullptr,
-                                   [c, self] { c->penaltyNow(self); });
+                                   [c] { c->penaltyNow(); });
         row->setEnabled(!busy);
         m_column->addWidget(row);
     }
