@@ -159,7 +159,7 @@ const char* const kStaffRoutes[] = {
     "/admin/notice", "/admin/apps", "/admin/sys/roles", "/admin/sys/users", "/admin/sys/config", "/admin/sys/flow",
     "/admin/sys/chain_nodes", "/admin/sys/features", "/admin/sys/balance_breaker", "/admin/sys/errors",
     "/admin/sys/devices", "/staff/device_key", "/admin/shop_points", "/admin/shop_product", "/admin/shop_caps",
-    "/admin/shop_library",
+    "/admin/shop_library", "/admin/flow/todo", "/admin/flow/detail",
 };
 
 TEST_F(AppPagesTest, StaffRoutesOpenOnlyForStaff) {
@@ -191,10 +191,9 @@ TEST_F(AppPagesTest, StaffRoutesOpenOnlyForStaff) {
     }
     // Exactly these rows carry the guard.
     EXPECT_EQ(countGuards(AppPages::root(), "EnsureStaffMiddleware"), int(std::size(kStaffRoutes)));
-    // The flow desk stays open to every signed-in account; the refusal page too.
+    // The refusal page stays open to every signed-in account.
     session.loggedIn = true;
     session.roles = {};
-    EXPECT_EQ(open("/admin/flow/todo"), QStringLiteral("/admin/flow/todo"));
     EXPECT_EQ(open("/feature_off?why=staff"), QStringLiteral("/feature_off?why=staff"));
 }
 
