@@ -24,6 +24,9 @@ struct BootState {
     // the session epoch it was asked in: opened again once they land.
     std::optional<QString> heldStaffRoute;
     quint64 heldStaffEpoch = 0;
+    // A link to a staff console refused while the roles were not known yet:
+    // the session epoch it came in, whose account learns why once they land.
+    std::optional<quint64> heldStaffRefusal;
 
     // Reads and clears the remembered deep link.
     std::optional<QString> takeDeepLink() { return std::exchange(bootDeepLink, std::nullopt); }

@@ -69,12 +69,32 @@ QString EnsureStaffMiddleware::redirect(const QString& location) {
 void recheckHeldStaffRoute() {
     BootState& boot = bootState();
     const std::optional<QString> held = std::exchange(boot.heldStaffRoute, std::nullopt);
+    const std::optional<quint64> refusal = std::exchange(boot.heldStaffRefusal, std::nullopt);
     SessionGateway* s = AppPages::session();
     Router* router = rootRouter();
-    if (!held || !s || !router || boot.heldStaffEpoch != s->sessionEpoch()) return;
+    if (!s || !router) return;
+    if (refusal && *refusal == s->sessionEpoch() && s->isLoggedIn() && !staffNow() &&
+        router->currentLocation() != Routes::staffOnly)
+        router->open(Routes::staffOnly);
+    if (!held || boot.heldStaffEpoch != s->sessionEpoch()) return;
     // Only while the refusal it led to is still on top: a page the user moved to stays.
     if (router->currentLocation() != Routes::staffOnly) return;
     router->replace(*held);
+}
+
+bool refuseStaffLink(const QString& link) {
+    const QString target =
+        GuestRoutes::pathOf(link) == Routes::guideLogin ? locationQuery(link).value(QStringLiteral("then")) : link;
+    if (target.isEmpty() || !GuestRoutes::isStaffOnly(target) || !loggedInNow()) return false;
+    SessionGateway* s = AppPages::session();
+    if (!s->staffRolesKnown()) {
+        bootState().heldStaffRefusal = s->sessionEpoch();
+        return true;
+    }
+    Router* router = rootRouter();
+    if (staffNow() || !router) return false;
+    if (router->currentLocation() != Routes::staffOnly) router->open(Routes::staffOnly);
+    return true;
 }
 
 QString EnsureSetupMiddleware::redirect(const QString& location) {

@@ -55,6 +55,14 @@ public:
 };
 void recheckHeldStaffRoute();
 
+// A link (the start-up link, a location handed over) never opens a staff
+// console by itself. An account without a staff role is told why instead: the
+// refusal page opens, at once, or once the session's roles land when they are
+// not known yet. link may be the login page continuing to the console, as the
+// boot gate keeps it. True when the refusal opened or waits for the roles;
+// false for any other link, for a guest and for staff.
+bool refuseStaffLink(const QString& link);
+
 // The session's first-login set-up deadline (epoch ms, 0 for none), as the
 // composition root reads it from the signed-in account; none set reads 0.
 void setSetupDeadlineSource(std::function<qint64()> source);
@@ -117,6 +125,8 @@ struct GuestRoutes {
     // (AppPages::guardsByPath).
     static const QHash<QString, std::vector<RouteGuardPtr>>& table();
     static bool isRegistered(const QString& location);
+    // A staff console: the staff guard applies to this path.
+    static bool isStaffOnly(const QString& location);
     // A login guard applies and does not let guests through to this path.
     static bool needsLogin(const QString& location);
     // The trimmed text when it is a safe page to return to after login.

@@ -10,11 +10,21 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace zk {
 
 const QHash<QString, std::vector<RouteGuardPtr>>& GuestRoutes::table() { return AppPages::guardsByPath(); }
 
 bool GuestRoutes::isRegistered(const QString& location) { return table().contains(pathOf(location)); }
+
+bool GuestRoutes::isStaffOnly(const QString& location) {
+    const auto it = table().constFind(pathOf(location));
+    if (it == table().constEnd()) return false;
+    return std::any_of(it->begin(), it->end(), [](const RouteGuardPtr& g) {
+        return dynamic_cast<const EnsureStaffMiddleware*>(g.get()) != nullptr;
+    });
+}
 
 bool GuestRoutes::needsLogin(const QString& location) {
     const QString path = pathOf(location);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QPaintEvent>
 #include <QTest>
 #include <QToolButton>
@@ -432,6 +433,41 @@ TEST(RootWindowTest, ClosingTheWindowAnswersOpenPlainPagesWithNothing) {
     f.window.reset();
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }, 1000));
     EXPECT_FALSE(got->has_value());
+}
+
+// A picker over an editor over a record: none of them stays, and each waiter
+// hears the page closed without a value; the route page and a dialog stay.
+TEST(RootWindowTest, ClosingThePlainPagesClosesEveryOneButLeavesTheRoutesAndDialogs) {
+    ShellFixture f;
+    f.router->open(QStringLiteral("/top"));
+    const int depth = f.router->depth();
+    std::vector<QPointer<QWidget>> pages;
+    int answered = 0;
+    int empty = 0;
+    const auto waitOn = [&](const char* name) -> QCoro::Task<> {
+        auto* w = new QLabel(QString::fromLatin1(name));
+        pages.emplace_back(w);
+        const std::any got = co_await f.window->pushPlain(QString::fromLatin1(name), {}, w, {});
+        ++answered;
+        empty += got.has_value() ? 0 : 1;
+    };
+    auto record = waitOn("record");
+    auto editor = waitOn("editor");
+    auto picker = waitOn("picker");
+    ASSERT_EQ(f.window->plainCount(), 3);
+    f.window->overlay()->push(new QLabel);
+
+    f.window->closePlainPages();
+    EXPECT_EQ(f.window->plainCount(), 0);
+    EXPECT_TRUE(f.window->findChild<QStackedWidget*>(QStringLiteral("plain_pages"))->isHidden());
+    ASSERT_TRUE(test::spinUntil([&] { return answered == 3; }, 1000));
+    EXPECT_EQ(empty, 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<QWidget>& p : pages) EXPECT_TRUE(p.isNull());
+    EXPECT_EQ(f.router->depth(), depth);
+    EXPECT_TRUE(f.window->overlay()->hasOverlay());
+    f.window->closePlainPages();  // none left: nothing happens
+    EXPECT_EQ(f.window->plainCount(), 0);
 }
 
 TEST(RootWindowTest, TheTitleAndTheLateStepsComeAfterTheFirstFrameAndTheTitleFollowsTheLanguage) {

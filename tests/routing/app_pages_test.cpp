@@ -159,7 +159,7 @@ const char* const kStaffRoutes[] = {
     "/admin/notice", "/admin/apps", "/admin/sys/roles", "/admin/sys/users", "/admin/sys/config", "/admin/sys/flow",
     "/admin/sys/chain_nodes", "/admin/sys/features", "/admin/sys/balance_breaker", "/admin/sys/errors",
     "/admin/sys/devices", "/staff/device_key", "/admin/shop_points", "/admin/shop_product", "/admin/shop_caps",
-    "/admin/shop_library",
+    "/admin/shop_library", "/admin/flow/todo", "/admin/flow/detail",
 };
 
 TEST_F(AppPagesTest, StaffRoutesOpenOnlyForStaff) {
@@ -191,11 +191,79 @@ TEST_F(AppPagesTest, StaffRoutesOpenOnlyForStaff) {
     }
     // Exactly these rows carry the guard.
     EXPECT_EQ(countGuards(AppPages::root(), "EnsureStaffMiddleware"), int(std::size(kStaffRoutes)));
-    // The flow desk stays open to every signed-in account; the refusal page too.
+    // The refusal page stays open to every signed-in account.
     session.loggedIn = true;
     session.roles = {};
-    EXPECT_EQ(open("/admin/flow/todo"), QStringLiteral("/admin/flow/todo"));
     EXPECT_EQ(open("/feature_off?why=staff"), QStringLiteral("/feature_off?why=staff"));
+}
+
+// A link never opens a staff console by itself; an account without a staff
+// role gets the refusal page in its place, once its roles are known.
+TEST_F(AppPagesTest, AStaffLinkTellsAnAccountWithoutAStaffRoleWhyItStaysShut) {
+    useFeatures(Json{{"wallet", true}, {"balance", true}, {"shop_preview", true}}, Json::object());
+    struct RolesSession : SignedIn {
+        bool known = true;
+        quint64 epoch = 1;
+        bool staffRolesKnown() const override { return known; }
+        quint64 sessionEpoch() const override { return epoch; }
+    } who;
+    AppPages::setSession(&who);
+    const QString before = QStringLiteral("/news_detail?id=5");
+    struct Case {
+        const char* name;
+        bool signedIn;
+        QList<int> roles;
+        const char* link;
+        bool refused;
+    } cases[] = {
+        {"a console, no staff role", true, {}, "/admin/shop_ops?section=qr", true},
+        {"the flow desk, an ordinary role", true, {3}, "/admin/flow/todo", true},
+        {"the login page on to a console, as the boot gate keeps it", true, {}, "/guide/login?then=%2Fadmin%2Fsys%2Fusers", true},
+        {"a console, staff", true, {10}, "/admin/shop_ops", false},
+        {"a console, a guest", false, {}, "/admin/shop_ops", false},
+        {"no console", true, {}, "/main/wallet_send", false},
+        {"the login page on to no console", true, {}, "/guide/login?then=%2Fbalance", false},
+        {"a console's name inside another page's query", true, {}, "/news_detail?then=%2Fadmin%2Fshop_ops", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        who.loggedIn = c.signedIn;
+        who.roles = c.roles;
+        ASSERT_EQ(open(before.toUtf8().constData()), before);
+        EXPECT_EQ(refuseStaffLink(QString::fromUtf8(c.link)), c.refused);
+        EXPECT_EQ(router->currentLocation(), c.refused ? Routes::staffOnly : before);
+        EXPECT_EQ(router->depth(), c.refused ? 2 : 1);
+    }
+
+    // Roles not known yet: nothing opens until they land, then only for an account without a staff role.
+    struct Later {
+        const char* name;
+        QList<int> roles;
+        quint64 epochThen;
+        bool refused;
+    } later[] = {
+        {"no staff role", {}, 1, true},
+        {"staff", {1}, 1, false},
+        {"another session by then", {}, 2, false},
+    };
+    for (const Later& l : later) {
+        SCOPED_TRACE(l.name);
+        who.loggedIn = true;
+        who.known = false;
+        who.roles = {};
+        who.epoch = 1;
+        ASSERT_EQ(open(before.toUtf8().constData()), before);
+        EXPECT_TRUE(refuseStaffLink(QStringLiteral("/admin/sys/users")));
+        EXPECT_EQ(router->currentLocation(), before);
+        who.known = true;
+        who.roles = l.roles;
+        who.epoch = l.epochThen;
+        recheckHeldStaffRoute();
+        EXPECT_EQ(router->currentLocation(), l.refused ? Routes::staffOnly : before);
+        recheckHeldStaffRoute();  // once only
+        EXPECT_EQ(router->depth(), l.refused ? 2 : 1);
+    }
+    AppPages::setSession(&session);
 }
 
 TEST_F(AppPagesTest, AccountSetupOpensOnlyWhileItsDeadlineIsSet) {

@@ -132,11 +132,14 @@ QCoro::Task<> AuthLanding::restoreSession() {
             routes().pendingDeepLink.reset();
             co_return;
         }
-        const StartupLanding landing = StartupPlan::loggedInLanding(routes().pendingDeepLink);
+        const std::optional<QString> link = routes().pendingDeepLink;
+        const StartupLanding landing = StartupPlan::loggedInLanding(link);
         const AuthUiPorts& ui = session->uiPorts();
         ui.goShell(landing.route);
         session->pushSessionSettled(true);
         routes().pendingDeepLink.reset();
+        // A link to a staff console stays shut; an account without a staff role learns why.
+        if (link) refuseStaffLink(*link);
         routes().unlockForLogin = false;
         routes().unlockForLoginRoute.reset();
         if (landing.then) {

@@ -184,6 +184,18 @@ bool RootWindow::pop(std::any result) {
     return false;
 }
 
+void RootWindow::closePlainPages() {
+    // Read again after every close: a waiter may take its page off the list.
+    for (;;) {
+        Plain* top = nullptr;
+        for (auto it = m_plain.rbegin(); it != m_plain.rend() && !top; ++it) {
+            if (!(*it)->done) top = it->get();
+        }
+        if (!top) return;
+        closePlain(top, {});
+    }
+}
+
 void RootWindow::closePlain(Plain* plain, std::any result) {
     if (plain->done) return;
     plain->done = true;

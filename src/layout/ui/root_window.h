@@ -71,6 +71,9 @@ public:
     QCoro::Task<std::any> pushPlain(QString name, std::any arguments, QWidget* page,
                                     std::function<void()> onDisposed) override;
     int plainCount() const;
+    // Closes every plain page, topmost first, as its back button would: their
+    // waiters get no value, their controllers go with them.
+    void closePlainPages();
 
     // Runs step in the turn after the window's first frame, with the title;
     // at once when that frame has already come. For what the first frame does

@@ -34,9 +34,10 @@ protected:
         keys.install(peer);
     }
 
-    // The app ends as when it is closed and starts again over the same data; the
-    // saved session is opened with the PIN on the lock screen.
-    void restartAndUnlock() {
+    // The app ends as when it is closed and starts again over the same data
+    // (with deepLink on its command line); the saved session is opened with
+    // the PIN on the lock screen.
+    void restartAndUnlock(const QString& deepLink = {}) {
         window->close();
         QCoreApplication::processEvents();
         closeComposition();
@@ -46,7 +47,9 @@ protected:
         WcExtNetwork::overrideRelay(relay.url());
         NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
         AppBuild::setBuild(217);
-        window = test::await(composeApp({}));
+        CompositionOptions options;
+        options.deepLink = deepLink;
+        window = test::await(composeApp(options));
         ASSERT_NE(window, nullptr);
         window->show();
         // An entry made while the screen is still busy is dropped by it: the PIN
@@ -58,8 +61,9 @@ protected:
                 if (idle && lock->entryOutcome().get().kind != UnlockController::EntryOutcome::Kind::right)
                     lock->verifySecret(QStringLiteral("2580"));
             }
+            const QString at = currentRouteName();
             return find<AuthService>().loggedIn().get() && !bootState().shellSwitching &&
-                   currentRouteName().startsWith(QStringLiteral("/home"));
+                   (at.startsWith(QStringLiteral("/home")) || at == routePath(RouteId::featureOff));
         }, 20000)) << currentRouteName().toStdString();
     }
 
@@ -108,6 +112,52 @@ TEST_F(StaffRestoreWiringTest, ARestoredPlainAccountNeverReachesAConsole) {
     ASSERT_TRUE(test::spinUntil([] { return find<AuthService>().staffRolesKnown(); }, 15000));
     QCoreApplication::processEvents();
     EXPECT_EQ(router.currentLocation(), Routes::staffOnly);
+    EXPECT_FALSE(seen.contains(routePath(RouteId::adminSysConfig))) << seen.join(QLatin1Char(' ')).toStdString();
+}
+
+// Started by a link to a console: the restored account holds no staff role,
+// so the console stays shut and the refusal page says why once the roles land.
+TEST_F(StaffRestoreWiringTest, AStartUpLinkToAConsoleTellsAPlainAccountWhyItStaysShut) {
+    const QString sn = QString::fromLatin1(kStaffSn);
+    composeSignedInWithRoles(sn, {});
+    ASSERT_FALSE(HasFatalFailure());
+    restartAndUnlock(QStringLiteral("zemko://admin/sys/config"));
+    ASSERT_FALSE(HasFatalFailure());
+    Router& router = find<Router>();
+    ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == Routes::staffOnly; }, 15000))
+        << router.currentLocation().toStdString();
+    EXPECT_TRUE(find<AuthService>().staffRolesKnown());
+    EXPECT_NE(shown<QWidget>(QStringLiteral("feature_off_panel")), nullptr);
+    // Over the landing, so back leads home.
+    EXPECT_EQ(router.depth(), 2);
+}
+
+// A link handed to the running app: the console never opens by itself; an
+// account without a staff role gets the refusal page, staff get nothing.
+TEST_F(StaffRestoreWiringTest, AHandedOverLinkToAConsoleTellsOnlyAPlainAccountWhyItStaysShut) {
+    const QString sn = QString::fromLatin1(kStaffSn);
+    composeSignedInWithRoles(sn, {});
+    ASSERT_FALSE(HasFatalFailure());
+    Router& router = find<Router>();
+    QStringList seen;
+    QObject::connect(&router, &Router::changed, window, [&] { seen << router.currentLocation(); });
+    const QString home = router.currentLocation();
+    const QString link = QStringLiteral("zemko://admin/sys/config");
+
+    openLocation(link);
+    ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == Routes::staffOnly; }, 15000))
+        << router.currentLocation().toStdString();
+    EXPECT_NE(shown<QWidget>(QStringLiteral("feature_off_panel")), nullptr);
+
+    // Made staff on the server: the same link now leaves the page as it is.
+    admin.setStaff(sn, {}, {peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_TRUE(test::await(find<AuthService>().refreshMy()));
+    router.replaceAll(home);
+    openLocation(link);
+    const QString marker = QStringLiteral("/apps_public?mark=1");
+    openLocation(marker);
+    ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == marker; }, 15000));
+    EXPECT_EQ(seen.count(Routes::staffOnly), 1) << seen.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(seen.contains(routePath(RouteId::adminSysConfig))) << seen.join(QLatin1Char(' ')).toStdString();
 }
 

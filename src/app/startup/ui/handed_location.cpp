@@ -3,6 +3,7 @@
 #include "core/router/router.h"
 #include "features/account/screen_unlock/unlock_controller.h"
 #include "routing/boot_state.h"
+#include "routing/guards.h"
 #include "routing/startup_plan.h"
 #include "services/account/app_lock/app_lock_service.h"
 #include "services/account/auth/auth_service.h"
@@ -47,7 +48,9 @@ HandOverOutcome handOverLocation(const QString& route, const HandOverTargets& t)
     namespace d = handed_location_detail;
     // The start-up link's rule: payments, transfers and anything else with an
     // effect of its own never open without a tap.
-    if (route.isEmpty() || !StartupPlan::autoOpenable(route)) return HandOverOutcome::refused;
+    if (route.isEmpty()) return HandOverOutcome::refused;
+    if (!StartupPlan::autoOpenable(route))
+        return refuseStaffLink(route) ? HandOverOutcome::explained : HandOverOutcome::refused;
     if (t.boot && !t.boot->bootGateReleased) {
         // The start-up decision has not run yet; it takes the latest link.
         t.boot->bootDeepLink = route;

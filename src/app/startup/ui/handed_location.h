@@ -22,6 +22,7 @@ struct HandOverTargets {
 
 enum class HandOverOutcome {
     refused,      // not a page that opens by itself, or nothing to open it with
+    explained,    // a staff console asked for by an account without a staff role: the refusal page says why
     opened,       // opened now
     atStart,      // held by the boot gate for the start-up decision
     atLanding,    // left to the landing that follows the start-up lock screen

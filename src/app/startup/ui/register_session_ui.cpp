@@ -72,7 +72,8 @@ void closeOverlays(OverlayHost* host) {
     }
 }
 
-void installLockScreen(Registry& reg, SessionArea& area, OverlayHost* overlay) {
+void installLockScreen(Registry& reg, SessionArea& area, RootWindow* window) {
+    OverlayHost* overlay = window->overlay();
     auto* state = area.lockScreen = reg.put(std::make_unique<LockScreenState>(), {}, true);
     LockScreen screen{ScreenUnlockDeps{area.appLock, area.appLock, area.landing, area.recheck}, state, overlay};
     AuthService& session = *area.auth;
@@ -80,6 +81,10 @@ void installLockScreen(Registry& reg, SessionArea& area, OverlayHost* overlay) {
     ports.showUnlock = [screen](UnlockRequestSpec spec) { return showLockScreen(screen, std::move(spec)); };
     QPointer<OverlayHost> host(overlay);
     ports.closeDialogs = [host] { closeOverlays(host); };
+    QPointer<RootWindow> shown(window);
+    ports.closePages = [shown] {
+        if (shown) shown->closePlainPages();
+    };
     ports.replaceOpenUnlock = [state] { return state->replaceOpenRequestWithCreate(); };
     ports.unlockShowing = [state] { return state->dialogIsOpen().get(); };
     session.setUiPorts(std::move(ports));
@@ -153,7 +158,7 @@ void registerSessionUi(Registry& reg, SessionArea& area, SessionPages& pages, Ro
     if (area.push) area.push->setCodePresenter(banner);
     // needs: the window's overlay for the lock screen, and the dialogs for its wipe.
     if (area.recheck) area.recheck->setDialogs(dialogs);
-    d::installLockScreen(reg, area, overlay);
+    d::installLockScreen(reg, area, window);
     // The sign-in's waiting overlay and e-mail prompt.
     area.oauthPrompts = reg.put<OAuthPrompts>(std::make_unique<OverlayOAuthPrompts>(dialogs), {}, true);
 

@@ -65,6 +65,7 @@ AuthUiPorts defaultPorts() {
         return r ? r->currentLocation() : QString();
     };
     p.closeDialogs = [] {};
+    p.closePages = [] {};
     p.afterFrame = [](std::function<void()> fn) { BaseController::afterFrame(std::move(fn)); };
     p.showFailure = [](const QString& text) { SnackbarUtil::say(text); };
     p.confirmWalletWipe = [](QStringList) -> QCoro::Task<bool> { co_return true; };
@@ -115,6 +116,7 @@ void AuthService::setUiPorts(AuthUiPorts ports) {
     if (!ports.push) ports.push = d.push;
     if (!ports.currentLocation) ports.currentLocation = d.currentLocation;
     if (!ports.closeDialogs) ports.closeDialogs = d.closeDialogs;
+    if (!ports.closePages) ports.closePages = d.closePages;
     if (!ports.afterFrame) ports.afterFrame = d.afterFrame;
     if (!ports.showFailure) ports.showFailure = d.showFailure;
     if (!ports.confirmWalletWipe) ports.confirmWalletWipe = d.confirmWalletWipe;
@@ -455,6 +457,9 @@ void AuthService::runSessionReset(const QString& sn) {
 }
 
 void AuthService::runSessionEnd(const QString& sn) {
+    // What the ending account had open above the route stack goes with it:
+    // a console's record left over the login page, or over the next account.
+    m_ui.closePages();
     for (const auto& step : m_hooks->sessionEnd()) {
         try {
             step.run(sn);

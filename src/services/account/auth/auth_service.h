@@ -56,6 +56,9 @@ struct AuthUiPorts {
     std::function<void(const QString& route)> push;
     std::function<QString()> currentLocation;
     std::function<void()> closeDialogs;
+    // Closes every page pushed above the route stack (pickers, editors, the
+    // consoles' sections and records), their controllers with them.
+    std::function<void()> closePages;
     // Shows the lock screen for one request; completes when it closes.
     std::function<QCoro::Task<bool>(UnlockRequestSpec request)> showUnlock;
     // Replaces the request of an open lock screen by a create request; false when none is open.
