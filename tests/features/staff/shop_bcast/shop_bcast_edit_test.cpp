@@ -3,7 +3,8 @@
 // through two pending polls, an audience changed while counting dropping the
 // old answer, and submitted; a sensitive text marked on its card's body;
 // another staff member's save refused with the input kept; a save answered
-// without an id counting as failed.
+// without an id counting as failed, and a create whose answer was lost or
+// unconfirmed looked for before it goes again.
 #include "features/staff/shop_bcast/shop_bcast_edit_controller.h"
 #include "features/staff/shop_bcast/ui/shop_bcast_edit_view.h"
 
@@ -46,11 +47,20 @@ protected:
         bcast.buyers = {QStringLiteral("100000000000000042"), QStringLiteral("100000000000000043"),
                         QStringLiteral("100000000000000044")};
         bcast.seedDemo(QStringLiteral("Aina"));
-        for (const char* p : {"meta", "get", "estimate", "estimate_poll", "save", "submit"}) {
+        for (const char* p : {"meta", "get", "list", "estimate", "estimate_poll", "save", "submit"}) {
             const QString path = QStringLiteral("/admin/shop/bcast/") + QString::fromLatin1(p);
             peer.on(QStringLiteral("/api/v1") + path, [this, path](const peer::PeerRequest& r) {
                 const Json body = Json::parse(FakeSealer::open(r.body, FakeSession::kKey).toStdString());
-                return sealedJsonReply(bcast.answer(path, body, kStaff).map);
+                if (lost.contains(path)) {
+                    const bool made = lost.take(path);
+                    if (!made) bcast.bodies[path].append(body);  // sent, though never stored
+                    peer::PeerReply cut = sealedJsonReply((made ? bcast.answer(path, body, kStaff) : peer::SealedReply::success(Json::object())).map);
+                    cut.cutAfter = 4;  // the connection closes inside the answer
+                    return cut;
+                }
+                peer::SealedReply reply = bcast.answer(path, body, kStaff);
+                if (reshape.contains(path)) reshape.take(path)(reply.map["value"]);
+                return sealedJsonReply(reply.map);
             });
         }
         api = std::make_shared<AdminShopBcastApi>(provider.get());
@@ -99,6 +109,10 @@ protected:
         return QString::fromStdString(bcast.bodies.value(QStringLiteral("/admin/shop/bcast/") + QString::fromLatin1(path)).last().dump());
     }
 
+    // Paths whose next answer is lost on the way back: true after the server did the work.
+    QMap<QString, bool> lost;
+    // Paths whose next answer's value is changed so after the server did the work.
+    QMap<QString, std::function<void(Json&)>> reshape;
     ManualTime time{kStart};
     TimeSource timeSource = time.source();
     peer::AdminPeer staff;
@@ -227,6 +241,88 @@ TEST_F(ShopBcastEditTest, ASaveAnsweredWithoutAnIdCountsAsFailed) {
     EXPECT_TRUE(c->draft().bcastId.isEmpty());
     EXPECT_EQ(c->actionError().value_or(QString()), QStringLiteral("shop_bcast_err_save_no_id"));
     EXPECT_TRUE(closed.isEmpty());
+}
+
+TEST_F(ShopBcastEditTest, ANewBroadcastWhoseSaveWentUnconfirmedIsLookedForBeforeItGoesAgain) {
+    const auto dropVer = [](Json& v) { v.erase("ver"); };
+    const auto dropId = [](Json& v) { v.erase("bcastid"); };
+    struct Case {
+        const char* name;
+        std::optional<bool> lost;               // the answer is lost; true: after the server made it
+        std::function<void(Json&)> reply;       // else the answer as it comes back
+        bool changedSince = false;              // the title is edited before the next save
+        bool listFails = false;                 // the look-up cannot read the drafts
+        const char* notice;                     // the toast or, when nothing is sent, the action error
+        bool saved;                             // the second save's result
+        int saves;                              // saves posted in all
+    };
+    const Case cases[] = {
+        {"lost after it was made", true, {}, false, false, "shop_create_found", true, 1},
+        {"lost after it was made, changed since", true, {}, true, false, "shop_create_found", true, 2},
+        {"lost before it was made", false, {}, false, false, "shop_create_absent", true, 2},
+        {"answered without an id", std::nullopt, dropId, false, false, "shop_create_found", true, 1},
+        {"answered without a version", std::nullopt, dropVer, false, false, "shop_create_found", true, 1},
+        {"lost, and the drafts cannot be read", true, {}, false, true, "shop_create_unknown", false, 1},
+    };
+    int round = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        bcast.bodies.clear();
+        toastKeys.clear();
+        const qsizetype before = bcast.bcasts.size();
+        auto c = make();
+        fill(*c);
+        const QString title = QStringLiteral("Tea  week ") + QString::number(++round);
+        c->setTitle(0, title);
+        if (k.lost) lost[QStringLiteral("/admin/shop/bcast/save")] = *k.lost;
+        if (k.reply) reshape[QStringLiteral("/admin/shop/bcast/save")] = k.reply;
+        EXPECT_FALSE(await(c->save()));
+        ASSERT_EQ(posts("save"), 1);
+        EXPECT_TRUE(c->dirty());
+        EXPECT_TRUE(c->draft().bcastId.isEmpty());
+        EXPECT_EQ(c->draft().ver, 0);
+
+        if (k.changedSince) c->setTitle(0, title + QStringLiteral("!"));
+        if (k.listFails) lost[QStringLiteral("/admin/shop/bcast/list")] = false;
+        toastKeys.clear();
+        EXPECT_EQ(await(c->save()), k.saved);
+        EXPECT_EQ(posts("save"), k.saves);
+        EXPECT_EQ(c->dirty(), !k.saved);
+        if (k.saved) {
+            EXPECT_EQ(toastKeys.value(0), QLatin1String(k.notice)) << toastKeys.join(';').toStdString();
+            EXPECT_EQ(bcast.bcasts.size(), before + 1) << "made once";
+            ASSERT_TRUE(bcast.bcasts.contains(c->draft().bcastId));
+            const Json& made = bcast.bcasts[c->draft().bcastId];
+            EXPECT_EQ(c->draft().ver, made.value("ver", qint64(0)));
+            EXPECT_EQ(QString::fromStdString(made["texts"]["en_US"].value("t", std::string())), c->draft().cards[0].title);
+        } else {
+            EXPECT_EQ(c->actionError().value_or(QString()), QLatin1String(k.notice));
+            EXPECT_TRUE(c->draft().bcastId.isEmpty());
+        }
+    }
+}
+
+TEST_F(ShopBcastEditTest, AnEditAnsweredWithoutAStoredVersionStaysUnsaved) {
+    for (const auto& [name, reply] : std::initializer_list<std::pair<const char*, std::function<void(Json&)>>>{
+             {"without a version", [](Json& v) { v.erase("ver"); }},
+             {"at version 0", [](Json& v) { v["ver"] = 0; }},
+             {"without an id or a version", [](Json& v) { v = Json::object(); }}}) {
+        SCOPED_TRACE(name);
+        const BcastDetail draft = await(api->detail(QStringLiteral("9002")));  // each round stored one more version
+        ASSERT_GE(draft.ver, 1);
+        auto e = make(draft);
+        e->setTitle(0, QStringLiteral("Teas of the week"));
+        e->setSendAt(time.clock.nowMs() + kHour);
+        e->setExpireAt(time.clock.nowMs() + 3 * kHour);
+        reshape[QStringLiteral("/admin/shop/bcast/save")] = reply;
+        toastKeys.clear();
+        EXPECT_FALSE(await(e->save()));
+        EXPECT_TRUE(e->dirty());
+        EXPECT_EQ(e->draft().ver, draft.ver);
+        EXPECT_EQ(e->draft().bcastId, QStringLiteral("9002"));
+        EXPECT_EQ(e->actionError().value_or(QString()), QStringLiteral("shop_bcast_err_save_no_id"));
+        EXPECT_TRUE(toastKeys.isEmpty());
+    }
 }
 
 TEST_F(ShopBcastEditTest, ACopyStartsDirtyAndSavesAsANewBroadcast) {
