@@ -546,6 +546,55 @@ TEST_F(ShopBcastEditTest, PickedStoresFillTheLandingAndAStoreListParameter) {
 
 // The estimate started from the foot of a long form: the page stays where the
 // user was while it counts and when the count comes.
+TEST_F(ShopBcastEditTest, ARefusedSaveBringsTheFirstErrorIntoView) {
+    struct Case {
+        const char* name;
+        std::function<void(ShopBcastEditController&)> spoil;
+        const char* field;  // the field in error shown first
+    };
+    const Case cases[] = {
+        {"the first card's title", [](ShopBcastEditController& c) { c.setTitle(0, QString()); }, "bcast_title_0"},
+        {"the second card's body and the expiry",
+         [](ShopBcastEditController& c) {
+             c.setBody(1, QStringLiteral("  "));
+             c.setExpireAt(*c.draft().sendAtMs);
+         },
+         "bcast_body_1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = make();
+        fill(*c);
+        k.spoil(*c);
+        ShopBcastEditView view(*c, &bcastParamWidgets);
+        view.resize(480, 420);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        auto* list = view.findChild<QScrollArea*>(QStringLiteral("bcast_edit_list"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return list->verticalScrollBar()->maximum() > 300; }));
+        auto* save = view.findChild<QPushButton*>(QStringLiteral("bcast_save"));
+        ASSERT_NE(save, nullptr);
+        list->ensureWidgetVisible(save);
+        const auto inView = [&] {
+            QWidget* field = view.findChild<QWidget*>(QString::fromLatin1(k.field));
+            if (!field) return false;
+            const QRect shown(field->mapTo(list->viewport(), QPoint(0, 0)), field->size());
+            return list->viewport()->rect().intersects(shown);
+        };
+        ASSERT_FALSE(inView());
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return c->refusals() == 1 && inView(); }));
+        EXPECT_EQ(posts("save"), 0);
+        // Typing after it leaves the page where the user is.
+        const int place = list->verticalScrollBar()->value();
+        c->setTitle(1, QStringLiteral("茶周!"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->verticalScrollBar()->value(), place);
+    }
+}
+
 TEST_F(ShopBcastEditTest, AnEstimateStartedAtTheFootKeepsThePagesPlace) {
     auto c = make();
     fill(*c);
