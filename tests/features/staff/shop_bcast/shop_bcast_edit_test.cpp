@@ -325,6 +325,98 @@ TEST_F(ShopBcastEditTest, AnEditAnsweredWithoutAStoredVersionStaysUnsaved) {
     }
 }
 
+TEST_F(ShopBcastEditTest, LanguageCardsKeepTheDefaultOnAHeldLanguage) {
+    auto c = make();
+    c->addLang();
+    c->addLang();
+    ASSERT_EQ(c->draft().cards.size(), 3);
+    EXPECT_EQ(c->draft().cards[1].lang, QStringLiteral("zh_CN"));  // the offered order, skipping the held
+    EXPECT_EQ(c->draft().cards[2].lang, QStringLiteral("ms_MY"));
+    c->addLang();  // every offered language has its card
+    EXPECT_EQ(c->draft().cards.size(), 3);
+    EXPECT_TRUE(c->dirty());
+
+    // The default follows its card to another language; another card's change leaves it.
+    c->setDefLang(QStringLiteral("zh_CN"));
+    c->removeLangNow(2);  // blank: goes without a question
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(c->draft().cards.size(), 2);
+    c->setLang(1, QStringLiteral("ms_MY"));
+    EXPECT_EQ(c->draft().defLang, QStringLiteral("ms_MY"));
+    c->setLang(0, QStringLiteral("zh_CN"));
+    EXPECT_EQ(c->draft().defLang, QStringLiteral("ms_MY"));
+    c->setLang(0, QStringLiteral("fr_FR"));  // not offered
+    EXPECT_EQ(c->draft().cards[0].lang, QStringLiteral("zh_CN"));
+
+    // A card with text asks first; removing the default's card moves the default to the first
+    // card left, and the positions' messages go with the shift.
+    EXPECT_FALSE(await(c->save()));
+    EXPECT_TRUE(c->errors().contains(QStringLiteral("t.0")));
+    EXPECT_TRUE(c->errors().contains(QStringLiteral("b.1")));
+    c->setTitle(1, QStringLiteral("Minggu teh"));
+    discard = false;
+    c->removeLangNow(1);
+    question.release();
+    ASSERT_TRUE(spinUntil([&] { return asked.size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->draft().cards.size(), 2) << "declined: the card stays";
+    discard = true;
+    c->removeLangNow(1);
+    ASSERT_TRUE(spinUntil([&] { return c->draft().cards.size() == 1; }));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("shop_bcast_lang_del_title"), QStringLiteral("shop_bcast_lang_del_title")}));
+    EXPECT_EQ(c->draft().defLang, QStringLiteral("zh_CN"));
+    for (const QString& key : c->errors().keys()) {
+        EXPECT_FALSE(key.startsWith(QLatin1String("t.")) || key.startsWith(QLatin1String("b.")) ||
+                     key.startsWith(QLatin1String("lang.")))
+            << key.toStdString();
+    }
+}
+
+TEST_F(ShopBcastEditTest, PendingEstimatesPollTheirOwnJobUntilAnAnswerOrAFailure) {
+    auto c = make();
+    fill(*c);
+    await(c->estimateTask());
+    ASSERT_TRUE(c->estimate() && c->estimate()->pending);
+    const QString job = c->estimate()->jobId;
+    ASSERT_FALSE(job.isEmpty());
+    const auto polledJob = [&] {
+        return QString::fromStdString(bcast.bodies.value(QStringLiteral("/admin/shop/bcast/estimate_poll")).last().value("jobid", std::string()));
+    };
+    // A pending answer naming another job is polled on with this one.
+    reshape[QStringLiteral("/admin/shop/bcast/estimate_poll")] = [](Json& v) { v["jobid"] = "elsewhere"; };
+    time.advance(3000);
+    ASSERT_TRUE(spinUntil([&] { return posts("estimate_poll") == 1 && time.live() == 1; }));
+    EXPECT_EQ(c->estimate()->jobId, job);
+    time.advance(3000);
+    ASSERT_TRUE(spinUntil([&] { return posts("estimate_poll") == 2 && time.live() == 1; }));
+    EXPECT_EQ(polledJob(), job);
+    // A failed poll ends the polling with its message; the submission is no longer held.
+    lost[QStringLiteral("/admin/shop/bcast/estimate_poll")] = false;
+    time.advance(3000);
+    ASSERT_TRUE(spinUntil([&] { return c->estimateError().has_value(); }));
+    EXPECT_FALSE(c->estimate());
+    EXPECT_FALSE(c->estimateBlocks());
+    EXPECT_EQ(time.live(), 0);
+    time.advance(10'000);
+    EXPECT_EQ(posts("estimate_poll"), 3);
+
+    // A pending answer without a job sets no poll, and holds the submission back.
+    reshape[QStringLiteral("/admin/shop/bcast/estimate")] = [](Json& v) { v.erase("jobid"); };
+    await(c->estimateTask());
+    ASSERT_TRUE(c->estimate() && c->estimate()->pending);
+    EXPECT_EQ(time.live(), 0);
+    EXPECT_TRUE(c->estimateBlocks());
+    EXPECT_FALSE(c->maySubmit());
+
+    // Closing the page stops the poll under way.
+    await(c->estimateTask());
+    ASSERT_EQ(time.live(), 1);
+    c->onClose();
+    EXPECT_EQ(time.live(), 0);
+    time.advance(10'000);
+    EXPECT_EQ(posts("estimate_poll"), 3);
+}
+
 TEST_F(ShopBcastEditTest, ACopyStartsDirtyAndSavesAsANewBroadcast) {
     const BcastDetail done = await(api->detail(QStringLiteral("9004")));
     auto c = make(done, true);
