@@ -102,6 +102,16 @@ protected:
         c.setSendAt(time.clock.nowMs() + kHour);
         c.setExpireAt(time.clock.nowMs() + 2 * kHour);
     }
+    // The page shown in a window short enough to scroll: its list, none when it never came up.
+    static QScrollArea* showTall(ShopBcastEditView& view) {
+        view.resize(480, 420);
+        view.show();
+        view.activateWindow();
+        if (!QTest::qWaitForWindowActive(&view)) return nullptr;
+        auto* list = view.findChild<QScrollArea*>(QStringLiteral("bcast_edit_list"));
+        if (!list || !spinUntil([&] { return list->verticalScrollBar()->maximum() > 300; })) return nullptr;
+        return list;
+    }
     int posts(const char* path) const {
         return int(bcast.bodies.value(QStringLiteral("/admin/shop/bcast/") + QString::fromLatin1(path)).size());
     }
@@ -659,13 +669,8 @@ TEST_F(ShopBcastEditTest, ARefusedSaveBringsTheFirstErrorIntoView) {
         fill(*c);
         k.spoil(*c);
         ShopBcastEditView view(*c, &bcastParamWidgets);
-        view.resize(480, 420);
-        view.show();
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-        auto* list = view.findChild<QScrollArea*>(QStringLiteral("bcast_edit_list"));
+        QScrollArea* list = showTall(view);
         ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(spinUntil([&] { return list->verticalScrollBar()->maximum() > 300; }));
         auto* save = view.findChild<QPushButton*>(QStringLiteral("bcast_save"));
         ASSERT_NE(save, nullptr);
         list->ensureWidgetVisible(save);
@@ -691,13 +696,8 @@ TEST_F(ShopBcastEditTest, AnEstimateStartedAtTheFootKeepsThePagesPlace) {
     auto c = make();
     fill(*c);
     ShopBcastEditView view(*c, &bcastParamWidgets);
-    view.resize(480, 420);
-    view.show();
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    auto* list = view.findChild<QScrollArea*>(QStringLiteral("bcast_edit_list"));
+    QScrollArea* list = showTall(view);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return list->verticalScrollBar()->maximum() > 300; }));
     auto* button = view.findChild<QPushButton*>(QStringLiteral("bcast_estimate"));
     ASSERT_NE(button, nullptr);
     list->ensureWidgetVisible(button);
