@@ -138,10 +138,12 @@ QCoro::Task<> ShopOpenController::submitTask() {
     namespace d = shop_open_controller_detail;
     QPointer guard = this;
     m_showErrors = true;
+    const bool entityMissing = m_check && m_check->entities && !m_check->entities->byValue(m_draft.entityLineid);
+    if (!m_submitting && m_check && (!m_draft.errors().isEmpty() || entityMissing)) ++m_refusals;
     bump();
     if (!m_draft.errors().isEmpty() || m_submitting || !m_check) co_return;
     if (quotaFull()) co_return;
-    if (m_check->entities && !m_check->entities->byValue(m_draft.entityLineid)) co_return;
+    if (entityMissing) co_return;
     m_submitting = true;
     bump();
     const QString key = idem();

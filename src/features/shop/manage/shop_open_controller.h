@@ -69,6 +69,8 @@ public:
     bool submitting() const { return m_submitting; }
     bool changed() const { return m_changed; }
     bool showErrors() const { return m_showErrors; }
+    // Counts the submissions stopped by the form's errors, so the page brings the first into view once each.
+    int refusals() const { return m_refusals; }
     ShopNewStoreDraft& draft() { return m_draft; }
     const ShopNewStoreDraft& draft() const { return m_draft; }
     const QString& deviceZone() const { return m_deviceTz; }
@@ -147,6 +149,7 @@ private:
     bool m_submitting = false;
     bool m_changed = false;
     bool m_showErrors = false;
+    int m_refusals = 0;
     bool m_started = false;
 };
 

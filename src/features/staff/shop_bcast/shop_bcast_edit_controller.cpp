@@ -5,6 +5,7 @@
 #include "core/translator.h"
 #include "core/util/int_range.h"
 #include "repositories/staff/admin/admin_shop_bcast_api.h"
+#include "services/shop/kit/shop_create_check.h"
 
 #include <QPointer>
 
@@ -23,6 +24,17 @@ QString failureText(const std::exception_ptr& failure) {
     } catch (...) {
     }
     return zk::tr(QStringLiteral("msg_load_failed"));
+}
+
+bool madeBy(const BcastListItem& item, const Json& sent) {
+    if (item.bcastId.isEmpty()) return false;
+    if (sent.contains("bcastid")) return toStd(item.bcastId) == sent.at("bcastid");
+    // Without its id the create is known by its default title and its send time; the server tidies white space.
+    const std::string def = sent.value("def_lang", std::string());
+    const Json texts = sent.value("texts", Json::object());
+    const Json text = texts.is_object() && texts.contains(def) ? texts.at(def) : Json::object();
+    const QString title = QString::fromStdString(text.value("t", std::string()));
+    return item.title.simplified() == title.simplified() && item.sendAtMs == sent.value("send_at_ms", qint64(0));
 }
 
 }  // namespace shop_bcast_edit_detail
@@ -459,10 +471,22 @@ QCoro::Task<bool> ShopBcastEditController::save(bool quiet) {
     m_errors = validate();
     m_checked = true;
     m_actionError.reset();
+    if (!m_errors.isEmpty()) ++m_refusals;
     bump();
     if (!m_errors.isEmpty()) co_return false;
     m_busy = true;
     bump();
+    if (m_draft.bcastId.isEmpty() && m_create.open()) {
+        auto checking = checkCreate();
+        const std::optional<bool> settled = co_await checking;
+        if (!guard || isClosed()) co_return false;
+        if (settled) {
+            m_busy = false;
+            bump();
+            const bool ok = *settled;
+            co_return ok;
+        }
+    }
     const BcastSaveReq req = bcastSaveRequest(m_draft, m_meta);
     auto kept = std::make_shared<std::optional<BcastFail>>();
     std::shared_ptr<AdminShopBcastApi> api = m_ports.api;
@@ -473,30 +497,95 @@ QCoro::Task<bool> ShopBcastEditController::save(bool quiet) {
     }
     if (!guard || isClosed()) co_return false;
     m_busy = false;
-    // Without an id there is nothing to submit or to save again: not saved.
-    if (saved && saved->bcastId.isEmpty() && m_draft.bcastId.isEmpty()) {
+    // Only a reply naming the broadcast and a stored version confirms the save;
+    // anything less keeps the old version, so the next save does not meet a conflict of its own making.
+    const bool confirmed = saved && (!saved->bcastId.isEmpty() || !m_draft.bcastId.isEmpty()) && saved->ver >= 1;
+    if (req.bcastId.isEmpty()) {
+        // A create that may have been made: the next save looks for it before sending it again.
+        const bool lost = !saved && kept->has_value() && (*kept)->code.isEmpty();
+        Json sent = req.toJson();
+        if (saved && !saved->bcastId.isEmpty()) sent["bcastid"] = toStd(saved->bcastId);
+        m_create.answered(lost || (saved && !confirmed), std::move(sent));
+    }
+    if (saved && !confirmed) {
         saved.reset();
         m_actionError = zk::tr(QStringLiteral("shop_bcast_err_save_no_id"));
     }
     if (!saved) {
         applyFail(*kept);
+        ++m_refusals;
         bump();
         co_return false;
     }
     if (!saved->bcastId.isEmpty()) m_draft.bcastId = saved->bcastId;
     m_draft.ver = saved->ver;
     m_draft.copyOf.clear();
-    m_saved = saved->texts;
+    takeSavedTexts(saved->texts);
+    m_dirty = false;
+    updateTitle(zk::tr(titleKey()));
+    bump();
+    if (!quiet && m_ports.toast) m_ports.toast(QStringLiteral("shop_bcast_saved"));
+    co_return true;
+}
+
+void ShopBcastEditController::takeSavedTexts(const BcastTexts& texts) {
+    m_saved = texts;
     for (BcastDraftCard& card : m_draft.cards) {
         if (const std::optional<BcastText> t = m_saved.find(card.lang)) {
             card.title = t->t;
             card.body = t->b;
         }
     }
-    m_dirty = false;
+}
+
+QCoro::Task<std::optional<bool>> ShopBcastEditController::checkCreate() {
+    namespace d = shop_bcast_edit_detail;
+    QPointer<ShopBcastEditController> guard = this;
+    const Json sent = m_create.sent();
+    std::shared_ptr<AdminShopBcastApi> api = m_ports.api;
+    if (!api) co_return std::nullopt;
+    // A new broadcast is a draft, and the newest drafts list first.
+    const std::function<QCoro::Task<QList<BcastListItem>>()> list = [api]() -> QCoro::Task<QList<BcastListItem>> {
+        auto reading = api->list(QString(), {1});
+        BcastPage page = co_await reading;
+        QList<BcastListItem> items = std::move(page.items);
+        co_return items;
+    };
+    const std::function<bool(const BcastListItem&)> matches = [sent](const BcastListItem& item) {
+        return d::madeBy(item, sent);
+    };
+    auto looking = ShopCreateCheck::lookUp<BcastListItem>(list, matches);
+    const ShopCreateLookup<BcastListItem> seen = co_await looking;
+    if (!guard || isClosed()) co_return false;
+    std::optional<BcastDetail> made;
+    if (seen.record) {
+        try {
+            auto reading = api->detail(seen.record->bcastId);
+            made = co_await reading;
+        } catch (const std::exception&) {
+            made.reset();
+        }
+        if (!guard || isClosed()) co_return false;
+    }
+    if (seen.seen == ShopCreateSeen::unknown || (seen.record && !made)) {
+        m_actionError = zk::tr(shopCreateSeenKey(ShopCreateSeen::unknown));
+        ++m_refusals;
+        co_return false;
+    }
+    if (m_ports.toast) m_ports.toast(shopCreateSeenKey(seen.seen));
+    Json now = bcastSaveRequest(m_draft, m_meta).toJson();
+    if (sent.contains("bcastid")) now["bcastid"] = sent.at("bcastid");
+    const bool same = m_create.same(now);
+    m_create.forget();
+    if (!made) co_return std::nullopt;  // not made: sent again
+    // It was made: the page edits it from now on, and what changed since goes to it.
+    m_draft.bcastId = made->bcastId;
+    m_draft.ver = made->ver;
+    m_draft.copyOf.clear();
     updateTitle(zk::tr(titleKey()));
-    bump();
-    if (!quiet && m_ports.toast) m_ports.toast(QStringLiteral("shop_bcast_saved"));
+    if (!same) co_return std::nullopt;
+    takeSavedTexts(made->texts);
+    m_dirty = false;
     co_return true;
 }
 
@@ -582,6 +671,7 @@ QCoro::Task<> ShopBcastEditController::submit() {
     m_busy = false;
     if (!inst) {
         applyFail(*kept);
+        ++m_refusals;
         bump();
         co_return;
     }

@@ -5,7 +5,8 @@
 // TimeSource, and an audience change or a newer request drops whatever was
 // under way. A save must leave a broadcast id, else it counts as failed, so a
 // submission never posts an empty id and a saved-again broadcast is never a
-// second one.
+// second one: after a create whose answer was lost or unconfirmed, the next
+// save first looks the broadcast up among the drafts.
 #pragma once
 
 #include "core/async_util.h"
@@ -15,6 +16,7 @@
 #include "widgets/date_time_wheel.h"
 #include "features/staff/shop_bcast/shop_bcast_detail_controller.h"
 #include "models/staff/admin/shop_bcast_records.h"
+#include "services/shop/kit/shop_create_check.h"
 #include "services/staff/shop_bcast/bcast_rules.h"
 
 #include <QMap>
@@ -65,6 +67,8 @@ public:
     bool busy() const { return m_busy; }
     const QMap<QString, QString>& errors() const { return m_errors; }
     const std::optional<QString>& actionError() const { return m_actionError; }
+    // Counts the saves and submissions that ended refused, so the page brings the first error into view once each.
+    int refusals() const { return m_refusals; }
     QString titleKey() const;
     // Back: true when the page may go at once; while dirty the page asks first, while busy never.
     bool mayLeaveNow() const { return !m_dirty && !m_busy; }
@@ -137,6 +141,10 @@ private:
     void applyEstimate(quint64 generation, BcastEstimate estimate);
     QCoro::Task<> pollOnce(quint64 generation, QString jobId, QString estKey);
     void applyFail(const std::optional<BcastFail>& fail);
+    void takeSavedTexts(const BcastTexts& texts);
+    // Before a create goes again after an unconfirmed one: looks for the broadcast it may
+    // have made. The save's result when that settles it, none when the save goes on.
+    QCoro::Task<std::optional<bool>> checkCreate();
     void removeErrorsWithPrefix(const QStringList& prefixes);
     // A typed field's message after a keystroke: gone, or once the page has been
     // validated, what validation says of it now. True when it changed.
@@ -156,6 +164,8 @@ private:
     QMap<QString, QString> m_storeNames;
     QMap<QString, QString> m_errors;
     std::optional<QString> m_actionError;
+    ShopCreateCheck m_create;
+    int m_refusals = 0;
     std::optional<BcastEstimate> m_est;
     QString m_estAudience;
     bool m_estimating = false;

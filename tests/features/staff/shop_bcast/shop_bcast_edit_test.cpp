@@ -3,7 +3,8 @@
 // through two pending polls, an audience changed while counting dropping the
 // old answer, and submitted; a sensitive text marked on its card's body;
 // another staff member's save refused with the input kept; a save answered
-// without an id counting as failed.
+// without an id counting as failed, and a create whose answer was lost or
+// unconfirmed looked for before it goes again.
 #include "features/staff/shop_bcast/shop_bcast_edit_controller.h"
 #include "features/staff/shop_bcast/ui/shop_bcast_edit_view.h"
 
@@ -46,11 +47,20 @@ protected:
         bcast.buyers = {QStringLiteral("100000000000000042"), QStringLiteral("100000000000000043"),
                         QStringLiteral("100000000000000044")};
         bcast.seedDemo(QStringLiteral("Aina"));
-        for (const char* p : {"meta", "get", "estimate", "estimate_poll", "save", "submit"}) {
+        for (const char* p : {"meta", "get", "list", "estimate", "estimate_poll", "save", "submit"}) {
             const QString path = QStringLiteral("/admin/shop/bcast/") + QString::fromLatin1(p);
             peer.on(QStringLiteral("/api/v1") + path, [this, path](const peer::PeerRequest& r) {
                 const Json body = Json::parse(FakeSealer::open(r.body, FakeSession::kKey).toStdString());
-                return sealedJsonReply(bcast.answer(path, body, kStaff).map);
+                if (lost.contains(path)) {
+                    const bool made = lost.take(path);
+                    if (!made) bcast.bodies[path].append(body);  // sent, though never stored
+                    peer::PeerReply cut = sealedJsonReply((made ? bcast.answer(path, body, kStaff) : peer::SealedReply::success(Json::object())).map);
+                    cut.cutAfter = 4;  // the connection closes inside the answer
+                    return cut;
+                }
+                peer::SealedReply reply = bcast.answer(path, body, kStaff);
+                if (reshape.contains(path)) reshape.take(path)(reply.map["value"]);
+                return sealedJsonReply(reply.map);
             });
         }
         api = std::make_shared<AdminShopBcastApi>(provider.get());
@@ -92,6 +102,16 @@ protected:
         c.setSendAt(time.clock.nowMs() + kHour);
         c.setExpireAt(time.clock.nowMs() + 2 * kHour);
     }
+    // The page shown in a window short enough to scroll: its list, none when it never came up.
+    static QScrollArea* showTall(ShopBcastEditView& view) {
+        view.resize(480, 420);
+        view.show();
+        view.activateWindow();
+        if (!QTest::qWaitForWindowActive(&view)) return nullptr;
+        auto* list = view.findChild<QScrollArea*>(QStringLiteral("bcast_edit_list"));
+        if (!list || !spinUntil([&] { return list->verticalScrollBar()->maximum() > 300; })) return nullptr;
+        return list;
+    }
     int posts(const char* path) const {
         return int(bcast.bodies.value(QStringLiteral("/admin/shop/bcast/") + QString::fromLatin1(path)).size());
     }
@@ -99,6 +119,10 @@ protected:
         return QString::fromStdString(bcast.bodies.value(QStringLiteral("/admin/shop/bcast/") + QString::fromLatin1(path)).last().dump());
     }
 
+    // Paths whose next answer is lost on the way back: true after the server did the work.
+    QMap<QString, bool> lost;
+    // Paths whose next answer's value is changed so after the server did the work.
+    QMap<QString, std::function<void(Json&)>> reshape;
     ManualTime time{kStart};
     TimeSource timeSource = time.source();
     peer::AdminPeer staff;
@@ -227,6 +251,180 @@ TEST_F(ShopBcastEditTest, ASaveAnsweredWithoutAnIdCountsAsFailed) {
     EXPECT_TRUE(c->draft().bcastId.isEmpty());
     EXPECT_EQ(c->actionError().value_or(QString()), QStringLiteral("shop_bcast_err_save_no_id"));
     EXPECT_TRUE(closed.isEmpty());
+}
+
+TEST_F(ShopBcastEditTest, ANewBroadcastWhoseSaveWentUnconfirmedIsLookedForBeforeItGoesAgain) {
+    const auto dropVer = [](Json& v) { v.erase("ver"); };
+    const auto dropId = [](Json& v) { v.erase("bcastid"); };
+    struct Case {
+        const char* name;
+        std::optional<bool> lost;               // the answer is lost; true: after the server made it
+        std::function<void(Json&)> reply;       // else the answer as it comes back
+        bool changedSince = false;              // the title is edited before the next save
+        bool listFails = false;                 // the look-up cannot read the drafts
+        const char* notice;                     // the toast or, when nothing is sent, the action error
+        bool saved;                             // the second save's result
+        int saves;                              // saves posted in all
+    };
+    const Case cases[] = {
+        {"lost after it was made", true, {}, false, false, "shop_create_found", true, 1},
+        {"lost after it was made, changed since", true, {}, true, false, "shop_create_found", true, 2},
+        {"lost before it was made", false, {}, false, false, "shop_create_absent", true, 2},
+        {"answered without an id", std::nullopt, dropId, false, false, "shop_create_found", true, 1},
+        {"answered without a version", std::nullopt, dropVer, false, false, "shop_create_found", true, 1},
+        {"lost, and the drafts cannot be read", true, {}, false, true, "shop_create_unknown", false, 1},
+    };
+    int round = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        bcast.bodies.clear();
+        toastKeys.clear();
+        const qsizetype before = bcast.bcasts.size();
+        auto c = make();
+        fill(*c);
+        const QString title = QStringLiteral("Tea  week ") + QString::number(++round);
+        c->setTitle(0, title);
+        if (k.lost) lost[QStringLiteral("/admin/shop/bcast/save")] = *k.lost;
+        if (k.reply) reshape[QStringLiteral("/admin/shop/bcast/save")] = k.reply;
+        EXPECT_FALSE(await(c->save()));
+        ASSERT_EQ(posts("save"), 1);
+        EXPECT_TRUE(c->dirty());
+        EXPECT_TRUE(c->draft().bcastId.isEmpty());
+        EXPECT_EQ(c->draft().ver, 0);
+
+        if (k.changedSince) c->setTitle(0, title + QStringLiteral("!"));
+        if (k.listFails) lost[QStringLiteral("/admin/shop/bcast/list")] = false;
+        toastKeys.clear();
+        EXPECT_EQ(await(c->save()), k.saved);
+        EXPECT_EQ(posts("save"), k.saves);
+        EXPECT_EQ(c->dirty(), !k.saved);
+        if (k.saved) {
+            EXPECT_EQ(toastKeys.value(0), QLatin1String(k.notice)) << toastKeys.join(';').toStdString();
+            EXPECT_EQ(bcast.bcasts.size(), before + 1) << "made once";
+            ASSERT_TRUE(bcast.bcasts.contains(c->draft().bcastId));
+            const Json& made = bcast.bcasts[c->draft().bcastId];
+            EXPECT_EQ(c->draft().ver, made.value("ver", qint64(0)));
+            EXPECT_EQ(QString::fromStdString(made["texts"]["en_US"].value("t", std::string())), c->draft().cards[0].title);
+        } else {
+            EXPECT_EQ(c->actionError().value_or(QString()), QLatin1String(k.notice));
+            EXPECT_TRUE(c->draft().bcastId.isEmpty());
+        }
+    }
+}
+
+TEST_F(ShopBcastEditTest, AnEditAnsweredWithoutAStoredVersionStaysUnsaved) {
+    for (const auto& [name, reply] : std::initializer_list<std::pair<const char*, std::function<void(Json&)>>>{
+             {"without a version", [](Json& v) { v.erase("ver"); }},
+             {"at version 0", [](Json& v) { v["ver"] = 0; }},
+             {"without an id or a version", [](Json& v) { v = Json::object(); }}}) {
+        SCOPED_TRACE(name);
+        const BcastDetail draft = await(api->detail(QStringLiteral("9002")));  // each round stored one more version
+        ASSERT_GE(draft.ver, 1);
+        auto e = make(draft);
+        e->setTitle(0, QStringLiteral("Teas of the week"));
+        e->setSendAt(time.clock.nowMs() + kHour);
+        e->setExpireAt(time.clock.nowMs() + 3 * kHour);
+        reshape[QStringLiteral("/admin/shop/bcast/save")] = reply;
+        toastKeys.clear();
+        EXPECT_FALSE(await(e->save()));
+        EXPECT_TRUE(e->dirty());
+        EXPECT_EQ(e->draft().ver, draft.ver);
+        EXPECT_EQ(e->draft().bcastId, QStringLiteral("9002"));
+        EXPECT_EQ(e->actionError().value_or(QString()), QStringLiteral("shop_bcast_err_save_no_id"));
+        EXPECT_TRUE(toastKeys.isEmpty());
+    }
+}
+
+TEST_F(ShopBcastEditTest, LanguageCardsKeepTheDefaultOnAHeldLanguage) {
+    auto c = make();
+    c->addLang();
+    c->addLang();
+    ASSERT_EQ(c->draft().cards.size(), 3);
+    EXPECT_EQ(c->draft().cards[1].lang, QStringLiteral("zh_CN"));  // the offered order, skipping the held
+    EXPECT_EQ(c->draft().cards[2].lang, QStringLiteral("ms_MY"));
+    c->addLang();  // every offered language has its card
+    EXPECT_EQ(c->draft().cards.size(), 3);
+    EXPECT_TRUE(c->dirty());
+
+    // The default follows its card to another language; another card's change leaves it.
+    c->setDefLang(QStringLiteral("zh_CN"));
+    c->removeLangNow(2);  // blank: goes without a question
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(c->draft().cards.size(), 2);
+    c->setLang(1, QStringLiteral("ms_MY"));
+    EXPECT_EQ(c->draft().defLang, QStringLiteral("ms_MY"));
+    c->setLang(0, QStringLiteral("zh_CN"));
+    EXPECT_EQ(c->draft().defLang, QStringLiteral("ms_MY"));
+    c->setLang(0, QStringLiteral("fr_FR"));  // not offered
+    EXPECT_EQ(c->draft().cards[0].lang, QStringLiteral("zh_CN"));
+
+    // A card with text asks first; removing the default's card moves the default to the first
+    // card left, and the positions' messages go with the shift.
+    EXPECT_FALSE(await(c->save()));
+    EXPECT_TRUE(c->errors().contains(QStringLiteral("t.0")));
+    EXPECT_TRUE(c->errors().contains(QStringLiteral("b.1")));
+    c->setTitle(1, QStringLiteral("Minggu teh"));
+    discard = false;
+    c->removeLangNow(1);
+    question.release();
+    ASSERT_TRUE(spinUntil([&] { return asked.size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->draft().cards.size(), 2) << "declined: the card stays";
+    discard = true;
+    c->removeLangNow(1);
+    ASSERT_TRUE(spinUntil([&] { return c->draft().cards.size() == 1; }));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("shop_bcast_lang_del_title"), QStringLiteral("shop_bcast_lang_del_title")}));
+    EXPECT_EQ(c->draft().defLang, QStringLiteral("zh_CN"));
+    for (const QString& key : c->errors().keys()) {
+        EXPECT_FALSE(key.startsWith(QLatin1String("t.")) || key.startsWith(QLatin1String("b.")) ||
+                     key.startsWith(QLatin1String("lang.")))
+            << key.toStdString();
+    }
+}
+
+TEST_F(ShopBcastEditTest, PendingEstimatesPollTheirOwnJobUntilAnAnswerOrAFailure) {
+    auto c = make();
+    fill(*c);
+    await(c->estimateTask());
+    ASSERT_TRUE(c->estimate() && c->estimate()->pending);
+    const QString job = c->estimate()->jobId;
+    ASSERT_FALSE(job.isEmpty());
+    const auto polledJob = [&] {
+        return QString::fromStdString(bcast.bodies.value(QStringLiteral("/admin/shop/bcast/estimate_poll")).last().value("jobid", std::string()));
+    };
+    // A pending answer naming another job is polled on with this one.
+    reshape[QStringLiteral("/admin/shop/bcast/estimate_poll")] = [](Json& v) { v["jobid"] = "elsewhere"; };
+    time.advance(3000);
+    ASSERT_TRUE(spinUntil([&] { return posts("estimate_poll") == 1 && time.live() == 1; }));
+    EXPECT_EQ(c->estimate()->jobId, job);
+    time.advance(3000);
+    ASSERT_TRUE(spinUntil([&] { return posts("estimate_poll") == 2 && time.live() == 1; }));
+    EXPECT_EQ(polledJob(), job);
+    // A failed poll ends the polling with its message; the submission is no longer held.
+    lost[QStringLiteral("/admin/shop/bcast/estimate_poll")] = false;
+    time.advance(3000);
+    ASSERT_TRUE(spinUntil([&] { return c->estimateError().has_value(); }));
+    EXPECT_FALSE(c->estimate());
+    EXPECT_FALSE(c->estimateBlocks());
+    EXPECT_EQ(time.live(), 0);
+    time.advance(10'000);
+    EXPECT_EQ(posts("estimate_poll"), 3);
+
+    // A pending answer without a job sets no poll, and holds the submission back.
+    reshape[QStringLiteral("/admin/shop/bcast/estimate")] = [](Json& v) { v.erase("jobid"); };
+    await(c->estimateTask());
+    ASSERT_TRUE(c->estimate() && c->estimate()->pending);
+    EXPECT_EQ(time.live(), 0);
+    EXPECT_TRUE(c->estimateBlocks());
+    EXPECT_FALSE(c->maySubmit());
+
+    // Closing the page stops the poll under way.
+    await(c->estimateTask());
+    ASSERT_EQ(time.live(), 1);
+    c->onClose();
+    EXPECT_EQ(time.live(), 0);
+    time.advance(10'000);
+    EXPECT_EQ(posts("estimate_poll"), 3);
 }
 
 TEST_F(ShopBcastEditTest, ACopyStartsDirtyAndSavesAsANewBroadcast) {
@@ -450,17 +648,56 @@ TEST_F(ShopBcastEditTest, PickedStoresFillTheLandingAndAStoreListParameter) {
 
 // The estimate started from the foot of a long form: the page stays where the
 // user was while it counts and when the count comes.
+TEST_F(ShopBcastEditTest, ARefusedSaveBringsTheFirstErrorIntoView) {
+    struct Case {
+        const char* name;
+        std::function<void(ShopBcastEditController&)> spoil;
+        const char* field;  // the field in error shown first
+    };
+    const Case cases[] = {
+        {"the first card's title", [](ShopBcastEditController& c) { c.setTitle(0, QString()); }, "bcast_title_0"},
+        {"the second card's body and the expiry",
+         [](ShopBcastEditController& c) {
+             c.setBody(1, QStringLiteral("  "));
+             c.setExpireAt(*c.draft().sendAtMs);
+         },
+         "bcast_body_1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = make();
+        fill(*c);
+        k.spoil(*c);
+        ShopBcastEditView view(*c, &bcastParamWidgets);
+        QScrollArea* list = showTall(view);
+        ASSERT_NE(list, nullptr);
+        auto* save = view.findChild<QPushButton*>(QStringLiteral("bcast_save"));
+        ASSERT_NE(save, nullptr);
+        list->ensureWidgetVisible(save);
+        const auto inView = [&] {
+            QWidget* field = view.findChild<QWidget*>(QString::fromLatin1(k.field));
+            if (!field) return false;
+            const QRect shown(field->mapTo(list->viewport(), QPoint(0, 0)), field->size());
+            return list->viewport()->rect().intersects(shown);
+        };
+        ASSERT_FALSE(inView());
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return c->refusals() == 1 && inView(); }));
+        EXPECT_EQ(posts("save"), 0);
+        // Typing after it leaves the page where the user is.
+        const int place = list->verticalScrollBar()->value();
+        c->setTitle(1, QStringLiteral("茶周!"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->verticalScrollBar()->value(), place);
+    }
+}
+
 TEST_F(ShopBcastEditTest, AnEstimateStartedAtTheFootKeepsThePagesPlace) {
     auto c = make();
     fill(*c);
     ShopBcastEditView view(*c, &bcastParamWidgets);
-    view.resize(480, 420);
-    view.show();
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    auto* list = view.findChild<QScrollArea*>(QStringLiteral("bcast_edit_list"));
+    QScrollArea* list = showTall(view);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return list->verticalScrollBar()->maximum() > 300; }));
     auto* button = view.findChild<QPushButton*>(QStringLiteral("bcast_estimate"));
     ASSERT_NE(button, nullptr);
     list->ensureWidgetVisible(button);

@@ -18,6 +18,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_pick_field.h"
 #include "widgets/ui/app_select_field.h"
+#include "widgets/ui/form_error_reveal.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -98,6 +99,10 @@ void ShopOpenView::redraw() {
         shopFormClear(m_column);
         m_column->addWidget(body(), 1);
     });
+    if (m_c.refusals() != m_refusalsShown) {
+        m_refusalsShown = m_c.refusals();
+        revealFirstError(m_form);
+    }
 }
 
 QWidget* ShopOpenView::body() {
@@ -155,6 +160,7 @@ QWidget* ShopOpenView::body() {
     children << submitButton();
     auto* form = new AppFormBody(children);
     form->setObjectName(QStringLiteral("shop_open_form"));
+    m_form = form;
     return form;
 }
 

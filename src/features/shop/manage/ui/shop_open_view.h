@@ -2,7 +2,8 @@
 // clone of one's own store, another store by its link), the template notice,
 // the new-store form with the operating-entity field, the quota, identity and
 // entity notices, and the submit button. Drawn again from the controller on
-// every change, keeping the focused field and the scroll place.
+// every change, keeping the focused field and the scroll place; a submission
+// stopped by the form's errors brings the first of them into view.
 //
 // Object names: "shop_open_page", "shop_open_loading", "shop_open_error", "shop_open_industry",
 // "shop_open_industry_clear", "shop_open_clone_mine", "shop_open_from_other", "shop_open_tpl_hint",
@@ -12,6 +13,8 @@
 
 #include "core/clock.h"
 
+#include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +50,8 @@ private:
     ShopOpenViewParts m_parts;
     QVBoxLayout* m_column = nullptr;
     bool m_pending = false;
+    QPointer<QScrollArea> m_form;
+    int m_refusalsShown = 0;  // the controller's refusals whose first error was brought into view
 };
 
 }  // namespace zk

@@ -10,6 +10,7 @@
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/shop/notice/ui/shop_bcast_preview_card.h"
+#include "widgets/ui/form_error_reveal.h"
 #include "widgets/text_controller.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_back_guard.h"
@@ -228,6 +229,8 @@ ShopBcastEditView::ShopBcastEditView(ShopBcastEditController& controller, Fields
         if (c) c->back();
     });
     m_body = f.body;
+    m_list = f.list;
+    m_refusalsShown = controller.refusals();
     m_guard = new AppBackGuard(
         this, [c] { return c && !c->mayLeaveNow(); }, [c] {
             if (c) c->back();
@@ -525,6 +528,10 @@ void ShopBcastEditView::rebuild() {
     m_body->addStretch(1);
     // Drawn again in place: the page keeps its height and the user's place.
     showLaidOutNow(m_body);
+    if (m_c.refusals() != m_refusalsShown) {
+        m_refusalsShown = m_c.refusals();
+        revealFirstError(m_list);
+    }
     if (!focused.isEmpty()) {
         if (QWidget* again = findChild<QWidget*>(focused + QStringLiteral("_input"))) {
             again->setFocus();

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zk {
@@ -29,6 +30,8 @@ private:
 
     ShopBcastEditController& m_c;
     QVBoxLayout* m_body = nullptr;
+    QScrollArea* m_list = nullptr;
+    int m_refusalsShown = 0;
     Fields m_fields;
     AppBackGuard* m_guard = nullptr;
     int m_previewTab = 0;

@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -186,6 +188,32 @@ TEST_F(ShopOpenViewsTest, TheOpenPageShowsTheEntityChoiceAndItsNotices) {
     EXPECT_EQ(named<QPushButton>(view, "shop_open_submit")->text(), texts.translate("shopcln_open_with_tpl", {}));
     EXPECT_TRUE(bodies.isEmpty()) << "a form with errors sends nothing";
     shoot(view, "open_template_errors", 2300);
+}
+
+TEST_F(ShopOpenViewsTest, AStoppedSubmissionBringsTheFirstErrorIntoView) {
+    auto c = openPage(demoCheck());
+    ShopOpenView view(*c);
+    view.resize(420, 640);
+    view.show();
+    settle();
+    auto* form = named<QScrollArea>(view, "shop_open_form");
+    ASSERT_TRUE(form);
+    auto* submit = named<QPushButton>(view, "shop_open_submit");
+    ASSERT_TRUE(submit && submit->isEnabled());
+    form->ensureWidgetVisible(submit);
+    settle();
+    const int foot = form->verticalScrollBar()->value();
+    ASSERT_GT(foot, 400);
+    QTest::mouseClick(submit, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(bodies.isEmpty());
+    form = named<QScrollArea>(view, "shop_open_form");
+    ASSERT_TRUE(form);
+    auto* name = named<QWidget>(view, "shop_open_name_en");  // the first field in error
+    ASSERT_TRUE(name);
+    const QRect shown(name->mapTo(form->viewport(), QPoint(0, 0)), name->size());
+    EXPECT_TRUE(form->viewport()->rect().intersects(shown)) << form->verticalScrollBar()->value();
+    EXPECT_LT(form->verticalScrollBar()->value(), foot);
 }
 
 TEST_F(ShopOpenViewsTest, AFullQuotaDisablesTheSubmit) {
