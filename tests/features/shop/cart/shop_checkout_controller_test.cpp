@@ -109,6 +109,27 @@ TEST_F(ShopCheckoutControllerTest, PointsAreNeverAddedToMoney) {
     EXPECT_EQ(p.ptsTotal->amount, st.lines[1].line->amount);
 }
 
+// Balance is offered by the server, but the payment page cannot pay an order
+// with it yet: the row is shut, and choosing it anyway changes nothing.
+TEST_F(ShopCheckoutControllerTest, AWayToPayThePaymentPageCannotTakeIsNotOffered) {
+    ShopCheckoutController& c = opened1();
+    const QString key = storeKey();
+    c.choosePayOption(key);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(picks.size(), 1);
+    QStringList enabled;
+    for (const ShopCheckoutPickRow& r : picks[0].rows) {
+        ASSERT_TRUE(r.pay.has_value());
+        if (r.enabled) enabled << QString::number(r.pay->method);
+        if (!r.enabled) EXPECT_FALSE(r.badge.isEmpty()) << "says why";
+    }
+    EXPECT_EQ(enabled, (QStringList{"5", "3"}));
+    c.setPayOption(key, QStringLiteral("1:1"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(previews(), 1);
+    EXPECT_EQ(c.choiceOf(key)->method, 5);
+}
+
 TEST_F(ShopCheckoutControllerTest, PointsSwitchFillsTheCapInTheFieldsUnitAndSendsTheServersOwnAmountBack) {
     shop.checkout.ptsDecimals = 2;
     shop.checkout.ptsBalance = QStringLiteral("880");
