@@ -176,7 +176,30 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
         QString name;
         for (const ShopPeer::Store& s : m_shop->stores())
             if (s.merchantid == head.merchantid) name = s.name;
-        const qint64 goods = pr.goods;
+        // Each currency is totalled apart, as the server does: the store's own
+        // money makes the order's amounts when it has lines in it (else the
+        // lines' one currency, points among them); goods priced in points beside
+        // money are paid with points, less the platform's points-funded offer.
+        QString currency = head.currency;
+        for (const Line& l : ls)
+            if (l.currency == priced.asks[k].currency) currency = l.currency;
+        qint64 goods = 0, ptsGoods = 0;
+        for (const Json& l : priced.asks[k].lines) {
+            const qint64 amount = l.value("amount", qint64(0));
+            const QString lineCurrency = d::text(l, "currency");
+            if (lineCurrency == currency) {
+                goods += amount;
+            } else if (lineCurrency == QLatin1String("PTS")) {
+                ptsGoods += amount;
+            } else {
+                if (!totals.contains(lineCurrency)) totalOrder << lineCurrency;
+                totals[lineCurrency] += amount;
+            }
+        }
+        const bool pointsApart = ptsGoods > 0;
+        const qint64 subsidy = pointsApart ? 0 : pr.subsidy;
+        ptsGoods = std::max<qint64>(0, ptsGoods - (pointsApart ? pr.subsidy : 0));
+        for (int i = 0; i < ptsDecimals; ++i) ptsGoods *= 10;  // whole in the price, in the ledger's decimals when spent
         Json outLines = pr.lines;
         Json warnings = pr.warnings;
         for (const Line& l : ls) {
@@ -194,7 +217,9 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
         std::optional<ShipPeer::CheckoutFee> shipFee;
         if (delivery == 1 || delivery == 2) {
             QList<ShipPeer::Line> shipLines;
-            for (const Line& l : ls) shipLines.append({l.productid, l.skuid, l.qty, amountOf(l, sn)});
+            // Only the store's own money counts towards its free-shipping threshold.
+            for (const Line& l : ls)
+                shipLines.append({l.productid, l.skuid, l.qty, l.currency == currency ? amountOf(l, sn) : 0});
             shipFee = m_shop->ships.checkoutFee(sn, head.merchantid, delivery, shipLines, d::text(body, "addressid"));
         }
         if (shipFee) {
@@ -203,7 +228,10 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
         }
 
         const qint64 discount = pr.discount;
-        const qint64 beforePoints = std::max<qint64>(0, goods + ship - discount - pr.subsidy);
+        const qint64 beforePoints = std::max<qint64>(0, goods + ship - discount - subsidy);
+        // Goods priced in points come out of the balance before any offset.
+        balance = std::max<qint64>(0, balance - ptsGoods);
+        ptsUsed += ptsGoods;
         const qint64 bps = 5000;
         const qint64 cap = d::capOf(beforePoints, bps, balance);
         qint64 used = 0;
@@ -220,12 +248,12 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
         // The store's QR code first: a method the app pays today, so a checkout
         // that names none becomes an order the buyer can pay.
         Json payOptions = Json::array({
-            Json{{"method", 5}, {"pmid", "51"}, {"available", true}, {"price", d::money(head.currency, payable)}},
+            Json{{"method", 5}, {"pmid", "51"}, {"available", true}, {"price", d::money(currency, payable)}},
             // USDT on Ethereum, by the ids the wallet's network list gives them.
             Json{{"method", 3}, {"pmid", "31"}, {"available", true},
                  {"price", Json{{"network", "1"}, {"token", "21"}, {"symbol", "USDT"}, {"decimals", 6},
                                 {"amount", d::str(payable * 2500)}}}},
-            Json{{"method", 1}, {"pmid", "1"}, {"available", true}, {"price", d::money(head.currency, payable)}},
+            Json{{"method", 1}, {"pmid", "1"}, {"available", true}, {"price", d::money(currency, payable)}},
             Json{{"method", 2}, {"pmid", "2"}, {"available", false}, {"reason", "points_low"}},
             Json{{"method", 4}, {"pmid", "41"}, {"available", false}, {"reason", "closed"}},
         });
@@ -246,16 +274,16 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
         Json store{{"merchantid", toStd(head.merchantid)}, {"locationid", toStd(head.locationid)},
                    {"store", Json{{"name", toStd(name)}}}, {"lines", outLines}, {"delivery_opts", Json::array({1, 2, 4})},
                    {"delivery", delivery}, {"method", method}, {"pmid", toStd(pmid)}, {"pay_options", payOptions},
-                   {"goods", d::money(head.currency, goods)}, {"ship", d::money(head.currency, ship)},
-                   {"discount", d::money(head.currency, discount)}, {"payable", d::money(head.currency, payable)},
+                   {"goods", d::money(currency, goods)}, {"ship", d::money(currency, ship)},
+                   {"discount", d::money(currency, discount)}, {"payable", d::money(currency, payable)},
                    {"points_offset", Json{{"allow", true}, {"bps", bps}, {"max", ptsMax}, {"used", ptsUse}}},
                    {"warnings", warnings}, {"coupons", pr.coupons}, {"promos", pr.promos}};
-        if (pr.subsidy > 0) store["subsidy"] = d::money(head.currency, pr.subsidy);
+        if (pr.subsidy > 0) store["subsidy"] = d::money(pointsApart ? QStringLiteral("PTS") : currency, pr.subsidy);
         if (delivery == 2)
             store["local"] = shipFee && !shipFee->local.is_null() ? shipFee->local : Json{{"distance_m", 2400}, {"in_range", true}};
         stores.push_back(store);
-        if (!totals.contains(head.currency)) totalOrder << head.currency;
-        totals[head.currency] += payable;
+        if (!totals.contains(currency)) totalOrder << currency;
+        totals[currency] += payable;
     }
     Json totalList = Json::array();
     for (const QString& c : totalOrder) totalList.push_back(d::money(c, totals.value(c)));

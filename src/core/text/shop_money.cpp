@@ -18,7 +18,8 @@ int ShopCurrency::scale(const QString& currency) {
                                         QStringLiteral("JOD"), QStringLiteral("TND"), QStringLiteral("LYD"),
                                         QStringLiteral("IQD")};
     const QString code = currency.toUpper();
-    if (none.contains(code)) return 0;
+    // Shop prices in points are whole points, as checkout counts them.
+    if (none.contains(code) || code == QLatin1String("PTS")) return 0;
     if (three.contains(code)) return 3;
     return 2;
 }

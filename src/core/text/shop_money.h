@@ -9,7 +9,7 @@ namespace zk {
 
 class ShopCurrency {
 public:
-    // Decimals of a currency: 0 for JPY, KRW, VND, CLP, ISK, UGX, PYG, XAF, XOF;
+    // Decimals of a currency: 0 for points (PTS) and JPY, KRW, VND, CLP, ISK, UGX, PYG, XAF, XOF;
     // 3 for BHD, KWD, OMR, JOD, TND, LYD, IQD; 2 for every other code. Case does not matter.
     static int scale(const QString& currency);
 };

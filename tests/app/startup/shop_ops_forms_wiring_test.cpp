@@ -202,8 +202,8 @@ TEST_F(ShopOpsFormsWiringTest, TheSeededAdjustmentAndPenaltyShowTheirDataAndOwnC
         const char* title;
         const char* verb;
     } cases[] = {
-        // The server wrote the fund's decimals as a text, which is not taken: its minor units show.
-        {"shop_adjust", "shopops_adj_effect", "shopops_adj_view_amount", "250", "shopops_final_adjust_title",
+        // The server wrote the fund's decimals as a text, which is not taken: the currency's own scale shows.
+        {"shop_adjust", "shopops_adj_effect", "shopops_adj_view_amount", "MYR 2.50", "shopops_final_adjust_title",
          "shopops_final_exec"},
         {"shop_penalty", "shopops_pen_view_effect", "", "+7", "shopops_final_penalty_title", "shopops_final_exec"},
     };

@@ -2,6 +2,7 @@
 
 #include "core/text/shop_money.h"
 #include "core/translator.h"
+#include "models/shop/common/shop_pay_method.h"
 #include "models/shop/common/shop_query.h"
 #include "models/shop/common/shop_read.h"
 #include "models/shop/common/shop_values.h"
@@ -73,10 +74,13 @@ QList<ShopCheckoutPickRow> shopPayOptionRows(const QList<ShopPayOption>& options
         r.value = QString::number(o.method) + QLatin1Char(':') + o.pmid;
         r.label = zk::tr(shopPayMethodLabelKey(o.method));
         if (o.price && o.price->value()) r.subtitle = shopAmountString(*o.price);
-        r.enabled = o.available;
+        r.enabled = o.available && ShopPayKind::payable(o.method);
         r.pay = o;
         if (!o.available) {
             r.badge = shopPayReasonText(o.reason);
+        } else if (!r.enabled) {
+            // The order it would make could not be paid.
+            r.badge = shopPayReasonText(QStringLiteral("coming_soon"));
         } else if (o.noEscrow) {
             r.badge = zk::tr(QStringLiteral("shopc_no_escrow"));
             r.warnBadge = true;
@@ -462,7 +466,7 @@ void ShopCheckoutController::setPayOption(const QString& key, const QString& val
     if (!s) return;
     for (const ShopPayOption& o : s->payOptions) {
         if (QString::number(o.method) + QLatin1Char(':') + o.pmid != value) continue;
-        if (!o.available) return;
+        if (!o.available || !ShopPayKind::payable(o.method)) return;
         ShopStoreChoice::Change change;
         change.method = o.method;
         change.pmid = o.pmid;

@@ -201,6 +201,8 @@ void ShopOpsOrderController::adjust(const AdminShopOrderFund& fund) {
     ctx.merchantid = m_detail->order.merchantid;
     ctx.fundid = fund.fundid;
     ctx.asset = fund.asset;
+    // The form parses the typed amount in the unit's decimals; offered only with a template.
+    ctx.decimals = fundUnit(fund).templ->decimals;
     ctx.r = fund.r();
     ctx.escrow = true;
     launch(launchFlow(QStringLiteral("shop_adjust"), Json{{"op", "owner"}, {"_ctx", ctx.toJson()}}));

@@ -27,6 +27,9 @@ struct ShopPayKind {
     static QString detail(qint64 kind);
     // "shoppay_desc_N" for 1..5 (the add sheet's option descriptions), untranslated.
     static QString descKey(qint64 kind);
+    // Whether an order's payment page can pay this kind: crypto, offline and a
+    // bound QR code; balance and points not yet, so checkout does not offer them.
+    static bool payable(qint64 kind);
 };
 
 struct ShopPayMethod {

@@ -90,7 +90,11 @@ QList<QList<AdminShopFeeRule>> adminShopFeeRuleGroups(const QList<AdminShopFeeRu
 
 QString adminShopFeeText(const AdminShopFeeMap& fees) {
     QStringList parts;
-    for (const auto& [asset, amount] : fees) parts << amount + QLatin1Char(' ') + asset;
+    for (const auto& [asset, amount] : fees) {
+        // The amounts are minor units: "20" of MYR is MYR 0.20.
+        const std::optional<ShopAmount> a = ShopOpsUnit::of(asset, std::nullopt, true).amount(amount);
+        parts << (a ? shopAmountString(*a) : amount + QLatin1Char(' ') + asset);
+    }
     return parts.join(QStringLiteral(" · "));
 }
 

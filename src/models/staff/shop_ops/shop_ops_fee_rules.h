@@ -47,7 +47,8 @@ QString adminShopFeeRuleStateKey(AdminShopFeeRuleLive live);
 // Versions by rule, each group highest version first; groups by the start of
 // their newest version, latest first, then by rule id as text, greater first.
 QList<QList<AdminShopFeeRule>> adminShopFeeRuleGroups(const QList<AdminShopFeeRule>& rules);
-// "amount asset" per entry, joined by " · ".
+// Each entry's amount in its asset's unit ("MYR 0.20", "900 points"), else
+// "amount asset", joined by " · ".
 QString adminShopFeeText(const AdminShopFeeMap& fees);
 // The fee map as a JSON object, in order.
 Json adminShopFeeJson(const AdminShopFeeMap& fees);

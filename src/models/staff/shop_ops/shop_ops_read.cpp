@@ -1,7 +1,10 @@
 #include "models/staff/shop_ops/shop_ops_read.h"
 
 #include "core/text/big_int.h"
+#include "core/text/country_lang.h"
 #include "core/text/shop_money.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +78,18 @@ std::optional<int> integerDecimals(const Json& value) {
 bool decimalsInRange(std::optional<int> d) { return d && *d >= 0 && *d <= 30; }
 
 QString pad(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
+
+// A currency some country of the built-in table pays in; points and the
+// platform's own assets are none.
+bool countryCurrency(const QString& code) {
+    static const QSet<QString> codes = [] {
+        QSet<QString> out;
+        for (const CountryLang& row : CountryLang::table())
+            if (!row.currencyCode.isEmpty()) out.insert(row.currencyCode);
+        return out;
+    }();
+    return codes.contains(code);
+}
 
 }  // namespace shop_ops_read_detail
 
@@ -165,7 +180,8 @@ ShopOpsUnit ShopOpsUnit::of(const QString& code, std::optional<int> decimals, bo
         unit.templ = a;
         return unit;
     }
-    const bool points = platform || code == QLatin1String("PTS");
+    // Money the platform holds in a currency is still that currency, counted in its minor units.
+    const bool points = code == QLatin1String("PTS") || (platform && !d::countryCurrency(code));
     if (decimals && !d::decimalsInRange(decimals)) return unit;
     ShopAmount a;
     if (decimals) {

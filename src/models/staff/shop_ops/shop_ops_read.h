@@ -88,8 +88,9 @@ struct ShopOpsUnit {
     std::optional<ShopAmount> templ;  // an amount of 0 in this unit; none when it cannot be shown
 
     // A fiat or platform code takes the given decimals (0 to 30), else PTS and
-    // platform codes 0 and a three-letter currency its scale; "network:token"
-    // needs decimals and a symbol.
+    // platform codes 0 and a three-letter currency its scale; a known currency
+    // stays fiat when the platform holds it; "network:token" needs decimals and
+    // a symbol.
     static ShopOpsUnit of(const QString& code, std::optional<int> decimals = std::nullopt, bool platform = false,
                           const QString& symbol = {});
     // The amount of a minor-unit integer text; none without a template or when

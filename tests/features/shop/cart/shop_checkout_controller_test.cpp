@@ -80,6 +80,56 @@ TEST_F(ShopCheckoutControllerTest, ChoiceChangesRePreviewAndOnlyTheNewestAnswerL
     EXPECT_EQ(c.request().perStore.first().note, "leave at the door");
 }
 
+// Goods priced in points beside goods priced in ringgit: the store's money
+// counts only its ringgit, the QR code asks for that, and the points are
+// spent as points.
+TEST_F(ShopCheckoutControllerTest, PointsAreNeverAddedToMoney) {
+    const peer::ShopPeer::Product& money = shop.products().at(3);
+    const peer::ShopPeer::Product& points = shop.products().at(4);
+    ASSERT_EQ(points.currency, QStringLiteral("PTS"));
+    ASSERT_EQ(money.currency, QStringLiteral("MYR"));
+    ASSERT_EQ(money.merchantid, points.merchantid);
+    shop.checkout.ptsBalance = QStringLiteral("100000");
+    ShopCheckoutController& c = open(itemsArg({cartLine(3, "1"), cartLine(4, "1")}));
+    ASSERT_TRUE(spinUntil([&] { return c.preview().has_value() && !c.isLoading(); }));
+    const ShopCheckoutPreview& p = *c.preview();
+    ASSERT_EQ(p.stores.size(), 1);
+    const ShopCheckoutStore& st = p.stores.first();
+    ASSERT_EQ(st.lines.size(), 2);
+    ASSERT_TRUE(st.lines[1].line.has_value());
+    EXPECT_TRUE(st.lines[1].line->isPoints());
+    ASSERT_TRUE(st.goods && st.payable);
+    EXPECT_EQ(st.goods->fiat, QStringLiteral("MYR"));
+    EXPECT_EQ(st.goods->amount, st.lines[0].line->amount) << "the points line is not in the ringgit";
+    ASSERT_EQ(p.totals.size(), 1);
+    EXPECT_EQ(p.totals.first(), *st.payable);
+    for (const ShopPayOption& o : st.payOptions)
+        if (o.method == 5) EXPECT_EQ(o.price, st.payable) << "the QR code asks for the ringgit alone";
+    ASSERT_TRUE(p.ptsTotal.has_value());
+    EXPECT_EQ(p.ptsTotal->amount, st.lines[1].line->amount);
+}
+
+// Balance is offered by the server, but the payment page cannot pay an order
+// with it yet: the row is shut, and choosing it anyway changes nothing.
+TEST_F(ShopCheckoutControllerTest, AWayToPayThePaymentPageCannotTakeIsNotOffered) {
+    ShopCheckoutController& c = opened1();
+    const QString key = storeKey();
+    c.choosePayOption(key);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(picks.size(), 1);
+    QStringList enabled;
+    for (const ShopCheckoutPickRow& r : picks[0].rows) {
+        ASSERT_TRUE(r.pay.has_value());
+        if (r.enabled) enabled << QString::number(r.pay->method);
+        if (!r.enabled) EXPECT_FALSE(r.badge.isEmpty()) << "says why";
+    }
+    EXPECT_EQ(enabled, (QStringList{"5", "3"}));
+    c.setPayOption(key, QStringLiteral("1:1"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(previews(), 1);
+    EXPECT_EQ(c.choiceOf(key)->method, 5);
+}
+
 TEST_F(ShopCheckoutControllerTest, PointsSwitchFillsTheCapInTheFieldsUnitAndSendsTheServersOwnAmountBack) {
     shop.checkout.ptsDecimals = 2;
     shop.checkout.ptsBalance = QStringLiteral("880");

@@ -430,6 +430,30 @@ TEST_F(ShopOpsFundTest, AnApprovedAdjustmentJoinsTheStoresList) {
     EXPECT_EQ(done.state, 2);
 }
 
+// A debt and an adjustment the platform holds in MYR read in ringgit, as the
+// order they came from does, not as whole units of MYR.
+TEST_F(ShopOpsFundTest, PlatformHeldRinggitReadsInItsMinorUnits) {
+    auto c = make(QStringLiteral("3001"));
+    ShopOpsFundView view(*c);
+    settle();
+    const struct {
+        int tab;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {3, "shopops_debt_amount_7730", "MYR 15.00"},
+        {4, "shopops_adjust_amount_8802", "MYR 12.00"},
+        {4, "shopops_adjust_amount_8803", "1.5 ETH"},
+    };
+    for (const auto& k : cases) {
+        c->setTab(k.tab);
+        settle();
+        auto* amount = view.findChild<QLabel*>(QString::fromLatin1(k.key));
+        ASSERT_NE(amount, nullptr) << k.key;
+        EXPECT_EQ(amount->text(), QString::fromUtf8(k.text)) << k.key;
+    }
+}
+
 // The cards as drawn: the diff rows' two titles, a cut unknown asset without
 // a flow link, the failed adjustment's text, and a denial that leaves only
 // the denied state (no tabs, no search, no hold button).

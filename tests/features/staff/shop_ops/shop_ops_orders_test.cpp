@@ -6,6 +6,12 @@
 #include "features/staff/shop_ops/shop_ops_order_controller.h"
 #include "features/staff/shop_ops/shop_ops_order_search_controller.h"
 #include "features/staff/shop_ops/ui/shop_ops_order_view.h"
+#include "core/registry.h"
+#include "peer/admin_peer.h"
+#include "peer/shop_ops_peer.h"
+#include "peer/shop_peer.h"
+#include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+#include "support/english_pack.h"
 #include "support/kit_fakes.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -268,6 +274,7 @@ TEST_F(ShopOpsOrderPageTest, AdjustmentsAreListedOnlyForAnEscrowFundThatCanBeAdj
                                                  {"fundid", "81"},
                                                  {"asset", "MYR"},
                                                  {"symbol", ""},
+                                                 {"decimals", 2},
                                                  {"r", "1000"},
                                                  {"escrow", true}}}})
                                              .dump());
@@ -350,6 +357,85 @@ TEST_F(ShopOpsOrderPageTest, TheInvoiceOpensOnlyWithThePermissionForAnUnmaskedIs
         QCoreApplication::processEvents();
         EXPECT_EQ(invoiceOpens, k.offered ? QList<bool>{k.hasFile} : QList<bool>{});
     }
+}
+
+// ---- the seeded ringgit order against the console's peer
+
+class ShopOpsOrderPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Registry::instance().bind<Translator>(&texts);
+        admin.setStaff(kStaff, {});
+        ops.grantAll(kStaff);
+        ops.seedOrder(QStringLiteral("20002"));
+    }
+
+    std::unique_ptr<ShopOpsOrderController> make() {
+        api = std::make_shared<AdminShopOpsApi>(
+            [this](QString path, Json body, bool) { return post(this, std::move(path), std::move(body)); },
+            AdminShopOpsApi::StepUp{}, AdminShopOpsApi::StepUpBlobs{});
+        ShopOpsOrderDeps deps;
+        deps.detail = [this](QString m, QString id) { return api->orderDetail(std::move(m), std::move(id)); };
+        deps.home = [this]() -> QCoro::Task<std::optional<AdminShopOpsHome>> { co_return co_await api->home(); };
+        deps.canStart = [](QString) -> QCoro::Task<std::optional<bool>> { co_return true; };
+        deps.adjusts = [this](QString m, QString cursor) { return api->fundAdjusts(std::move(m), std::move(cursor)); };
+        deps.launch = [this](QString biztype, Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
+            launches << qMakePair(biztype, data);
+            co_return std::nullopt;
+        };
+        auto c = std::make_unique<ShopOpsOrderController>(std::move(deps), QStringLiteral("3001"), QStringLiteral("7101"));
+        c->onInit();
+        for (int k = 0; k < 4; ++k) QCoreApplication::processEvents();
+        return c;
+    }
+
+    static QCoro::Task<Result> post(ShopOpsOrderPeerTest* self, QString path, Json body) {
+        peer::PeerSession s;
+        s.sn = kStaff;
+        co_return Result::fromMap(self->ops.answer(path, body, s).map);
+    }
+
+    static inline const QString kStaff = QStringLiteral("100000000000000021");
+    test::EnglishPack texts;
+    peer::AdminPeer admin;
+    peer::ShopPeer shop;
+    peer::ShopOpsPeer ops{&admin, nullptr, [] { return qint64(1'767'261'600'000); }, &shop.orders};
+    std::shared_ptr<AdminShopOpsApi> api;
+    QList<QPair<QString, Json>> launches;
+};
+
+// MYR 45.90 paid into escrow: the head and the fund read in ringgit, and the
+// adjustment form is told the currency's decimals so "5" means MYR 5.00.
+TEST_F(ShopOpsOrderPeerTest, EscrowRinggitReadsAsTheOrderAndTheAdjustmentCarriesItsDecimals) {
+    auto c = make();
+    ASSERT_TRUE(c->detail().has_value());
+    ShopOpsOrderView view(c.get());
+    for (int k = 0; k < 4; ++k) QCoreApplication::processEvents();
+    const struct {
+        const char* key;
+        const char* text;
+    } amounts[] = {
+        {"shopops_ordd_payable", "MYR 45.90"},
+        {"shopops_fund_r_8101", "MYR 39.08"},
+    };
+    // Labels and the keyed lines the cards paint both carry their text as "text".
+    for (const auto& k : amounts) {
+        QObject* shown = view.findChild<QObject*>(QString::fromLatin1(k.key));
+        ASSERT_NE(shown, nullptr) << k.key;
+        EXPECT_EQ(shown->property("text").toString(), QString::fromUtf8(k.text)) << k.key;
+    }
+    for (QObject* o : view.findChildren<QObject*>()) {
+        const QString text = o->property("text").toString();
+        EXPECT_FALSE(text.endsWith(QStringLiteral(" MYR"))) << text.toStdString();
+    }
+
+    const AdminShopOrderFund& fund = c->detail()->funds.front();
+    ASSERT_TRUE(c->adjustOffered(fund));
+    c->adjust(fund);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(launches.size(), 1);
+    EXPECT_EQ(launches[0].second.dump(),
+              R"({"op":"owner","_ctx":{"merchantid":"3001","fundid":"8101","asset":"MYR","symbol":"","decimals":2,"r":"3908","escrow":true}})");
 }
 
 // ---- the sheets

@@ -22,6 +22,9 @@ TEST(ShopPriceTextTest, Pieces) {
     EXPECT_EQ(*ShopPriceLook::spans("500", "JPY", false, false, 14, "", 600),
               (QList<Span>{{"JPY ", 11, 600}, {"500", 14, 600}}));
     EXPECT_EQ(ShopPriceLook::parts("-1250", "MYR")->prefix, "-MYR ");
+    // Points are whole, as checkout counts them: 349 points, not 3.49.
+    EXPECT_EQ(*ShopPriceLook::spans("349", "PTS", false, false, 20, "", 700),
+              (QList<Span>{{"PTS ", 16, 600}, {"349", 20, 700}}));
     for (const char* odd : {"12.5", "", "abc"})
         EXPECT_FALSE(ShopPriceLook::spans(odd, "MYR", false, false, 14, "", 600));
 

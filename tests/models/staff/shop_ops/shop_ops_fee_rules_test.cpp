@@ -46,13 +46,29 @@ TEST(AdminShopFeeRule, ReadsAnItemKeepingOnlyValidFeesAndDroppingOneWithoutAnId)
     EXPECT_EQ(r->rateBps, 250);
     EXPECT_EQ(r->toMs, 0);
     // Lower case and non-digit amounts left out; a chain asset and a number amount kept.
-    EXPECT_EQ(adminShopFeeText(r->minFee), QStringLiteral("50 MYR · 7 1:2 · 5 ETH"));
+    EXPECT_EQ(adminShopFeeText(r->minFee), QStringLiteral("MYR 0.50 · 7 1:2 · 5 ETH"));
     EXPECT_TRUE(r->maxFee.isEmpty());
 
     for (const char* bad : {R"({"ruleid":""})", R"({"ruleid":"0123"})", R"({"ruleid":"12345678901234567890"})",
                             R"({"ver":1})", R"([1,2])", R"("4101")"})
         EXPECT_FALSE(AdminShopFeeRule::maybe(Json::parse(bad))) << bad;
     EXPECT_TRUE(AdminShopFeeRule::maybe(Json::parse(R"({"ruleid":"9999999999999999999"})")));
+}
+
+// Fees are minor units: a currency shows in its own scale, a platform asset
+// and a chain token without a symbol in whole units as given.
+TEST(AdminShopFeeRule, FeeTextReadsMinorUnitsInTheirCurrency) {
+    const struct {
+        const char* fees;
+        const char* text;
+    } cases[] = {
+        {R"({"MYR":"20"})", "MYR 0.20"},
+        {R"({"JPY":"20","KWD":"1500"})", "JPY 20 · KWD 1.500"},
+        {R"({"GEM":"900","1:2":"7"})", "900 GEM · 7 1:2"},
+        {R"({})", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(adminShopFeeText(AdminShopFeeRule::fees(Json::parse(c.fees))), QString::fromUtf8(c.text)) << c.fees;
 }
 
 TEST(AdminShopFeeRule, LiveAtItsEdges) {

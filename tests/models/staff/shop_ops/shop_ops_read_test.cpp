@@ -125,6 +125,11 @@ TEST(ShopOpsUnit, NamesTheAmountFormOfACode) {
         {"USDT", std::nullopt, false, "", false, "", 0},
         {"USDT", 6, false, "", true, "f:USDT", 6},
         {"GEM", 4, true, "", true, "a:GEM", 4},
+        // A currency the platform holds is still that currency.
+        {"MYR", std::nullopt, true, "", true, "f:MYR", 2},
+        {"KWD", std::nullopt, true, "", true, "f:KWD", 3},
+        {"MYR", 2, true, "", true, "f:MYR", 2},
+        {"PTS", std::nullopt, true, "", true, "a:PTS", 0},
         {"EUR", 31, false, "", false, "", 0},
         {"EUR", -1, false, "", false, "", 0},
         {"1:2", 18, false, "", false, "", 0},

@@ -156,6 +156,43 @@ TEST(ShopOpsFormRules, AdjustOwnerChecksAmountsWithinTheRemainder) {
               R"({"op":"owner","merchantid":"3001","fundid":"8101","amount":"1000","reason":"other","note":"fix"})");
 }
 
+// An escrow fund's context may come without decimals: a currency the platform
+// holds still takes its own scale, points stay whole, for the operator who
+// files and for the approver who reads the filed amount.
+TEST(ShopOpsFormRules, PlatformHeldCurrencyKeepsItsScale) {
+    struct Case {
+        const char* asset;
+        const char* typed;
+        const char* minor;
+        const char* unit;
+        int decimals;
+    };
+    const Case cases[] = {
+        {"MYR", "5", "500", "f:MYR", 2},
+        {"JPY", "5", "5", "f:JPY", 0},
+        {"KWD", "1.5", "1500", "f:KWD", 3},
+        {"PTS", "5", "5", "a:PTS", 0},
+    };
+    for (const Case& c : cases) {
+        const Json ctx{{"merchantid", "3001"}, {"fundid", "8101"}, {"asset", c.asset},
+                       {"symbol", ""},         {"r", "100000"},    {"escrow", true}};
+        const ShopAdjustSetup setup = shopAdjustSetup(Json{{"op", "owner"}, {"_ctx", ctx}});
+        const ShopOpsCollect out = shopAdjustCollect(
+            setup, {QString::fromLatin1(c.typed), QStringLiteral("recon_fix"), std::nullopt, {}, {}});
+        ASSERT_TRUE(out.data.has_value()) << c.asset;
+        EXPECT_EQ(out.data->value("amount", std::string()), c.minor) << c.asset;
+
+        const Json filed{{"op", "owner"}, {"merchantid", "3001"}, {"fundid", "8101"},
+                         {"amount", c.minor}, {"reason", "recon_fix"}, {"asset", c.asset}};
+        const QList<ShopOpsRow> rows = shopAdjustRows(filed);
+        const ShopOpsRow* amount = shop_ops_form_rules_test_detail::rowOf(rows, "shopops_f_amount");
+        ASSERT_NE(amount, nullptr);
+        ASSERT_TRUE(amount->amount->unit.templ) << c.asset;
+        EXPECT_EQ(amount->amount->unit.templ->unit(), QString::fromLatin1(c.unit)) << c.asset;
+        EXPECT_EQ(amount->amount->unit.templ->decimals, c.decimals) << c.asset;
+    }
+}
+
 TEST(ShopOpsFormRules, AdjustDebtDecision) {
     namespace d = shop_ops_form_rules_test_detail;
     const ShopAdjustSetup setup = shopAdjustSetup(

@@ -154,7 +154,7 @@ TEST_F(ShopCheckoutViewTest, TheSignedInPageShowsACardPerStoreAndItsSheets) {
         EXPECT_FALSE(shown(sheet, prefix + QStringLiteral("4:41"))->isEnabled());
         EXPECT_TRUE(shown(sheet, prefix + QStringLiteral("4:41_reason")));
         EXPECT_TRUE(shown(sheet, prefix + QStringLiteral("3:31_noescrow")));
-        EXPECT_TRUE(shown(sheet, prefix + QStringLiteral("1:1"))->isEnabled());
+        EXPECT_FALSE(shown(sheet, prefix + QStringLiteral("1:1"))->isEnabled()) << "the payment page cannot take balance";
         for (const ShopPayOption& o : c.preview()->stores.first().payOptions) {
             const QString row = prefix + QString::number(o.method) + QLatin1Char(':') + o.pmid;
             ASSERT_TRUE(shown(sheet, row)) << row.toStdString();
