@@ -187,7 +187,8 @@ void ShopIndustryEditController::onFail(const Result& result) {
     }
     // A refused save names what breaks the rules; the head lists them.
     namespace rd = shop_industry_edit_controller_detail::rd;
-    const Json& problems = rd::at(result.value().value_or(Json()), "problems");
+    const Json reply = result.value().value_or(Json());
+    const Json& problems = rd::at(reply, "problems");
     if (problems.is_array()) {
         m_work.problems = shopViolations(problems);
         bump();
