@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace zk::peer {
 
 namespace shop_admin_peer_detail {
@@ -164,8 +166,12 @@ SealedReply ShopAdminPeer::metaSave(const Json& body) {
     if (takeSavedFirst(QStringLiteral("/admin/shop/category/meta/save")))
         stored["version"] = toStd(QString::number(d::integer(stored, "version") + 1));
     if (d::text(body, "version") != d::text(stored, "version")) return d::conflict();
+    // The server knows more forms than the six of this client: a code the category already
+    // holds goes back as it came.
+    const Json held = stored.value("forms", Json::array());
     for (const Json& f : body.value("forms", Json::array()))
-        if (!d::forms().contains(jsonText(f))) return d::failure("shop.bad_forms", QStringLiteral("unknown form"), Json{{"path", "forms"}});
+        if (!d::forms().contains(jsonText(f)) && std::find(held.begin(), held.end(), f) == held.end())
+            return d::failure("shop.bad_forms", QStringLiteral("unknown form"), Json{{"path", "forms"}});
     for (const char* key : {"image", "sensitive", "min_age", "forms", "banned", "view_mode", "status"})
         if (body.contains(key)) stored[key] = body[key];
     const QString version = QString::number(d::integer(stored, "version") + 1);

@@ -365,7 +365,8 @@ Json ShopIndustryPeer::jobOf(const Import& job) {
                 {"state", state},
                 {"mode", 1},
                 {"source", Json{{"kind", 1}, {"name", toStd(job.storeName)}}},
-                {"target", Json{{"merchantid", toStd(job.industryid)}, {"name", toStd(job.storeName)}}},
+                // The target of an import is a template, named by "industryid" below, not a merchant.
+                {"target", Json{{"merchantid", ""}, {"name", toStd(job.storeName)}}},
                 {"step", steps.value(int(at))},
                 {"step_name", ""},
                 {"counts", Json::object()},

@@ -5,6 +5,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -267,7 +268,7 @@ QWidget* AppFilterRange::tapBox(TapBox& box, const QString& hint, const QString&
 
 void AppFilterRange::showTap(TapBox& box, const std::optional<QString>& value) {
     const bool has = value && !value->isEmpty();
-    box.button->setText(has ? *value : box.hint);
+    box.button->setText(has ? plainButtonText(*value) : box.hint);
     box.clear->setVisible(has);
 }
 

@@ -161,6 +161,39 @@ TEST_F(ShopAdminWiringTest, AStaffMemberEditsACategoryFromTheList) {
     ASSERT_TRUE(test::spinUntil([&] { return subtitleOf(QStringLiteral("12")).contains(QStringLiteral("Sensitive")); }, 15000));
 }
 
+TEST_F(ShopAdminWiringTest, ACleanBackAfterAPartlySavedCategoryStillReloadsTheList) {
+    start({peer::AdminPeer::kStaffRole});
+    window->resize(480, 1000);
+    find<Router>().open(routePath(RouteId::adminShopCategory));
+    ASSERT_TRUE(subtitleOf(QStringLiteral("13")).contains(QStringLiteral("Sensitive")));
+    QWidget* row = shown<QWidget>(QStringLiteral("shop_admin_row_13"), 15000);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    auto* sensitive = shown<AppSwitch>(QStringLiteral("shop_meta_sensitive"), 10000);
+    ASSERT_NE(sensitive, nullptr);
+    sensitive->setChecked(false);
+    QWidget* banned = shown<QWidget>(QStringLiteral("shop_ban_buyer_SG"), 5000);
+    ASSERT_NE(banned, nullptr);
+    QPushButton* remove = banned->findChild<QPushButton*>();
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    // A colleague changes the bans meanwhile: the metadata is written, the bans meet the conflict.
+    catalogue.bans.insert(QStringLiteral("13"), Json::parse(R"([{"country":"TH","side":1}])"));
+    auto* save = enabled<QPushButton>(QStringLiteral("shop_meta_save"), 5000);
+    ASSERT_NE(save, nullptr);
+    save->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return !catalogue.metas.value(QStringLiteral("13")).value("sensitive", true); }, 15000));
+    auto* reread = enabled<QPushButton>(QStringLiteral("confirm_dialog_ok"), 10000);
+    ASSERT_NE(reread, nullptr);
+    reread->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_ban_store_TH"), 10000), nullptr);  // the page shows the colleague's bans, clean
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shop_meta_page"), 0) == nullptr; }, 10000));
+    EXPECT_TRUE(test::spinUntil([&] { return !subtitleOf(QStringLiteral("13")).contains(QStringLiteral("Sensitive")); }, 15000));
+}
+
 TEST_F(ShopAdminWiringTest, TheSamplingIsSavedThroughTheStepUp) {
     start({peer::AdminPeer::kStaffRole});
     window->resize(480, 1000);

@@ -66,6 +66,28 @@ protected:
         });
         return found;
     }
+    // On the import page: the store's id typed, the start pressed and confirmed.
+    void startImport(const QString& merchantid) {
+        QLineEdit* merchant = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            for (QLineEdit* w : window->findChildren<QLineEdit*>(QStringLiteral("shoplib_import_merchant")))
+                if (w->isVisible()) merchant = w;
+            return merchant != nullptr;
+        }));
+        merchant->setText(merchantid);
+        button(QStringLiteral("shoplib_import_start"))->click();
+        QPushButton* sure = button(QStringLiteral("confirm_dialog_ok"));
+        ASSERT_NE(sure, nullptr);
+        sure->click();
+    }
+    // The library page on its industry tab, the list loaded.
+    void openIndustryTab() {
+        find<Router>().open(routePath(RouteId::adminShopLibrary));
+        QWidget* tab = shown<QWidget>(QStringLiteral("app_tab_2"), 15000);
+        ASSERT_NE(tab, nullptr);
+        QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+        ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_industry_new"), 15000), nullptr);
+    }
     void signIn() {
         admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
         composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
@@ -142,17 +164,8 @@ TEST_F(ShopIndustryWiringTest, ANewTemplatesPageImportsAStoreAndTurnsIntoTheImpo
     QPushButton* import = button(QStringLiteral("shoplib_ind_import"));
     ASSERT_NE(import, nullptr);
     import->click();
-    QLineEdit* merchant = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (QLineEdit* w : window->findChildren<QLineEdit*>(QStringLiteral("shoplib_import_merchant")))
-            if (w->isVisible()) merchant = w;
-        return merchant != nullptr;
-    }));
-    merchant->setText(QStringLiteral("1001"));
-    button(QStringLiteral("shoplib_import_start"))->click();
-    QPushButton* sure = button(QStringLiteral("confirm_dialog_ok"));
-    ASSERT_NE(sure, nullptr);
-    sure->click();
+    startImport(QStringLiteral("1001"));
+    if (HasFatalFailure()) return;
     QPushButton* open = button(QStringLiteral("shoplib_import_open"));
     ASSERT_NE(open, nullptr);
     ASSERT_EQ(industries.bodies[QStringLiteral("/admin/shop/industry/import_store")].size(), 1);
@@ -172,26 +185,14 @@ TEST_F(ShopIndustryWiringTest, TheLibrarysIndustryTabImportsAStoreOpensItsTempla
     shop.manage.store(QStringLiteral("1001"));
     signIn();
     if (HasFatalFailure()) return;
-    find<Router>().open(routePath(RouteId::adminShopLibrary));
-    QWidget* tab = shown<QWidget>(QStringLiteral("app_tab_2"), 15000);
-    ASSERT_NE(tab, nullptr);
-    QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_industry_new"), 15000), nullptr);
+    openIndustryTab();
+    if (HasFatalFailure()) return;
     const int listed = int(library.bodies[QStringLiteral("/admin/shop/industry/list")].size());
     QPushButton* import = button(QStringLiteral("shoplib_industry_import"));
     ASSERT_NE(import, nullptr);
     import->click();
-    QLineEdit* merchant = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (QLineEdit* w : window->findChildren<QLineEdit*>(QStringLiteral("shoplib_import_merchant")))
-            if (w->isVisible()) merchant = w;
-        return merchant != nullptr;
-    }));
-    merchant->setText(QStringLiteral("1001"));
-    button(QStringLiteral("shoplib_import_start"))->click();
-    QPushButton* sure = button(QStringLiteral("confirm_dialog_ok"));
-    ASSERT_NE(sure, nullptr);
-    sure->click();
+    startImport(QStringLiteral("1001"));
+    if (HasFatalFailure()) return;
     QPushButton* open = button(QStringLiteral("shoplib_import_open"));
     ASSERT_NE(open, nullptr);
     ASSERT_EQ(industries.bodies[QStringLiteral("/admin/shop/industry/import_store")].size(), 1);
@@ -208,6 +209,28 @@ TEST_F(ShopIndustryWiringTest, TheLibrarysIndustryTabImportsAStoreOpensItsTempla
     QTest::keyClick(window, Qt::Key_Escape);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_industry_row_") + made, 15000), nullptr);
     EXPECT_GT(int(library.bodies[QStringLiteral("/admin/shop/industry/list")].size()), listed);
+}
+
+TEST_F(ShopIndustryWiringTest, EscapeFromTheImportPageOnceAJobStartedReloadsTheLibrarysTemplates) {
+    shop.manage.store(QStringLiteral("1001"));
+    signIn();
+    if (HasFatalFailure()) return;
+    openIndustryTab();
+    if (HasFatalFailure()) return;
+    QPushButton* import = button(QStringLiteral("shoplib_industry_import"));
+    ASSERT_NE(import, nullptr);
+    import->click();
+    startImport(QStringLiteral("1001"));
+    if (HasFatalFailure()) return;
+    // The page follows the job once its start has answered.
+    ASSERT_TRUE(test::spinUntil([&] { return !industries.bodies[QStringLiteral("/admin/shop/industry/import_status")].isEmpty(); }, 10000));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_import_steps"), 10000), nullptr);
+    const int listed = int(library.bodies[QStringLiteral("/admin/shop/industry/list")].size());
+
+    // Left while the job runs: the template it makes is listed on the way back.
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shoplib_import_page"), 0) == nullptr; }));
+    EXPECT_TRUE(test::spinUntil([&] { return int(library.bodies[QStringLiteral("/admin/shop/industry/list")].size()) > listed; }));
 }
 
 TEST_F(ShopIndustryWiringTest, ATemplateOpenedFromTheLibraryIsRenamedSavedAndReopenedWithTheNewName) {

@@ -183,7 +183,7 @@ void ShopCategoryMetaController::setAgeText(const QString& text, bool redraw) {
 }
 
 void ShopCategoryMetaController::setForm(const QString& code, bool on) {
-    if (!editable()) return;
+    if (!editable() || !formCodes().contains(code)) return;
     if (on && !m_forms.contains(code)) m_forms.append(code);
     if (!on) m_forms.removeAll(code);
     bump();
@@ -243,11 +243,13 @@ ShopMeta ShopCategoryMetaController::edited() const {
     m.banned = m_banned;
     m.viewMode = m_viewMode;
     m.status = m_status;
-    // Codes outside the six are not carried over.
+    // A code outside the six is none this page can edit: it goes back as it came, or a save
+    // would delete it on the server.
     m.forms.clear();
     for (const QString& code : formCodes()) {
         if (m_forms.contains(code)) m.forms.append(code);
     }
+    m.forms.append(otherForms());
     bool ok = false;
     const qint64 age = m_age.trimmed().toLongLong(&ok, 10);
     m.minAge = ok ? age : 0;
@@ -261,8 +263,16 @@ QList<ShopBan> ShopCategoryMetaController::editedBans() const {
     return out;
 }
 
+QStringList ShopCategoryMetaController::otherForms() const {
+    QStringList other;
+    for (const QString& code : m_orig.forms) {
+        if (!formCodes().contains(code) && !other.contains(code)) other.append(code);
+    }
+    return other;
+}
+
 bool ShopCategoryMetaController::metaDirty() const {
-    // The forms as they would be sent: a stored code outside the six counts as a change.
+    // The forms as they would be sent.
     const QStringList sent = edited().forms;
     const QSet<QString> forms(sent.cbegin(), sent.cend());
     const QSet<QString> origForms(m_orig.forms.cbegin(), m_orig.forms.cend());

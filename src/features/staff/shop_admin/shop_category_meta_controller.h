@@ -80,6 +80,8 @@ public:
     int viewMode() const { return m_viewMode; }
     const QString& ageText() const { return m_age; }
     bool hasForm(const QString& code) const { return m_forms.contains(code); }
+    // The stored codes outside the six, in their order: shown, never edited, saved unchanged.
+    QStringList otherForms() const;
     const QStringList& countries(int side) const { return side == 1 ? m_store : m_buyer; }
     const QString& image() const { return m_image; }
 

@@ -187,7 +187,8 @@ void ShopIndustryEditController::onFail(const Result& result) {
     }
     // A refused save names what breaks the rules; the head lists them.
     namespace rd = shop_industry_edit_controller_detail::rd;
-    const Json& problems = rd::at(result.value().value_or(Json()), "problems");
+    const Json reply = result.value().value_or(Json());
+    const Json& problems = rd::at(reply, "problems");
     if (problems.is_array()) {
         m_work.problems = shopViolations(problems);
         bump();
@@ -315,7 +316,24 @@ QCoro::Task<> ShopIndustryEditController::roles() {
     const std::optional<QString> version = co_await opening;
     if (!guard || isClosed() || !version) co_return;
     m_saved = true;
-    co_await load();
+    if (!dirty()) {
+        co_await load();
+        co_return;
+    }
+    // Unsaved edits stay on the form: only the roles and the version their write made are
+    // taken, so a later save still meets a change someone else made meanwhile.
+    if (!version->isEmpty()) m_record->version = m_work.version = *version;
+    bump();
+    std::shared_ptr<ShopLibraryAdminApi> api = m_deps.api;
+    try {
+        auto reading = api->industryGet(m_id);
+        const AdminIndustryDetail stored = co_await reading;
+        if (!guard || isClosed() || !m_record) co_return;
+        if (version->isEmpty()) m_record->version = m_work.version = stored.version;
+        m_record->roles = m_work.roles = stored.roles;
+        bump();
+    } catch (const ShopAdminError&) {
+    }
 }
 
 QCoro::Task<> ShopIndustryEditController::importFromStore() {

@@ -46,8 +46,9 @@ bool ShopIndustryImportController::failed() const {
 }
 
 QString ShopIndustryImportController::templateId() const {
+    // Only the job's own industry id names the template: its target is a merchant.
     if (!m_job) return {};
-    return m_job->industryid.isEmpty() ? m_job->job.targetMerchantid : m_job->industryid;
+    return m_job->industryid;
 }
 
 void ShopIndustryImportController::setPart(const QString& code, bool on) {

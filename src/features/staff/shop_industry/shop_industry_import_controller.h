@@ -61,7 +61,7 @@ public:
     bool running() const;
     bool finished() const;
     bool failed() const;
-    // The new template: the job's industry id, else its target's id.
+    // The new template: the job's industry id; empty while the job names none.
     QString templateId() const;
 
     void setMerchant(const QString& text) { m_merchant = text; }

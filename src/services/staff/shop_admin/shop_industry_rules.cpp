@@ -85,6 +85,8 @@ QList<int> shopCapOptions(const QString& code) {
 void shopCapChoose(Json& doc, const QString& code, int choice) {
     namespace d = shop_industry_rules_detail;
     const std::string c = toStd(code);
+    // Adding a member to the ordered map may move the others: make both before holding either.
+    shopDocList(doc, "caps_off");
     Json& on = shopDocList(doc, "caps_on");
     Json& off = shopDocList(doc, "caps_off");
     d::removeCode(on, c);

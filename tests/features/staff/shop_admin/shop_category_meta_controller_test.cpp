@@ -183,11 +183,24 @@ TEST(ShopCategoryMeta, WhatCountsAsAChange) {
     EXPECT_EQ(f.page->countries(1), QStringList{"MY"});
     EXPECT_FALSE(f.page->dirty());  // order does not count
 
+}
+
+TEST(ShopCategoryMeta, AFormCodeThePageDoesNotKnowIsKeptAsStored) {
+    // A code the server stored but this page does not know.
     Fixture g(QStringLiteral("41"), [](ShopMeta& m) { m.forms << QStringLiteral("barter"); });
+    g.server->admin.metas[QStringLiteral("41")]["forms"].push_back("barter");
+    EXPECT_EQ(g.page->otherForms(), QStringList{"barter"});
+    EXPECT_FALSE(g.page->dirty());
+    EXPECT_EQ(g.page->edited().forms, (QStringList{"physical", "slot", "barter"}));
+    g.page->setForm(QStringLiteral("barter"), false);  // read-only
+    EXPECT_TRUE(g.page->hasForm(QStringLiteral("barter")));
+    g.page->setForm(QStringLiteral("virtual"), true);
     EXPECT_TRUE(g.page->metaDirty());
-    EXPECT_EQ(g.page->edited().forms, (QStringList{"physical", "slot"}));
     test::await(g.page->save());
-    EXPECT_EQ(g.server->admin.bodies.value("/admin/shop/category/meta/save").last()["forms"].dump(), R"(["physical","slot"])");
+    ASSERT_EQ(g.server->admin.bodies.value("/admin/shop/category/meta/save").size(), 1);
+    EXPECT_EQ(g.server->admin.bodies.value("/admin/shop/category/meta/save").last()["forms"].dump(),
+              R"(["physical","virtual","slot","barter"])");
+    EXPECT_EQ(g.server->admin.metas.value(QStringLiteral("41"))["forms"].dump(), R"(["physical","virtual","slot","barter"])");
 }
 
 TEST(ShopCategoryMeta, AnEmptyAgeShowsItsErrorAndSendsNothing) {

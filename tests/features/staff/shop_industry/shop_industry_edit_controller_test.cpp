@@ -68,6 +68,7 @@ protected:
             ++imports;
             co_return imported;
         };
+        if (rolesPage) d.openRoles = [this](AdminIndustryDetail detail) { return rolesPage(std::move(detail)); };
         editor = std::make_unique<ShopIndustryEditController>(std::move(d));
         if (id.isEmpty()) editor->onInit();
         else await(editor->load());
@@ -93,6 +94,7 @@ protected:
     std::optional<bool> result;
     std::optional<QString> picked, imported;
     int picks = 0, imports = 0;
+    std::function<QCoro::Task<std::optional<QString>>(AdminIndustryDetail)> rolesPage;
 };
 
 TEST_F(ShopIndustryEditControllerTest, CategoriesArePickedUpToThreeWithoutRepeatsAndSaved) {
@@ -299,6 +301,50 @@ TEST_F(ShopIndustryEditControllerTest, RolePresetsAreCheckedThenSavedWithTheTemp
     ASSERT_EQ(server.staffed(id)->roles.size(), 3u);
     EXPECT_EQ(server.staffed(id)->roles[1]["preset"], "barista");
     EXPECT_EQ(server.staffed(id)->roles[2]["seq"], 2);
+}
+
+TEST_F(ShopIndustryEditControllerTest, SavingRolePresetsKeepsTheFormsUnsavedEdits) {
+    // The roles page as staff use it: one more preset, saved on its own write.
+    rolesPage = [this](AdminIndustryDetail detail) -> QCoro::Task<std::optional<QString>> {
+        std::optional<QString> version;
+        ShopIndustryRolesDeps d;
+        d.detail = std::move(detail);
+        d.api = api;
+        d.done = [&version](std::optional<QString> v) { version = std::move(v); };
+        ShopIndustryRolesController roles(std::move(d));
+        const QString key = roles.roles().size() < 3 ? QStringLiteral("barista") : QStringLiteral("baker");
+        roles.add(key);
+        for (int i = 0; i < roles.roles().size(); ++i)
+            if (roles.roles()[i].preset == key) roles.tick(i, QStringLiteral("withdraw"), true);
+        co_await roles.save();
+        co_return version;
+    };
+    const QString id = seeded();
+    ShopIndustryEditController& e = open(id);
+    const qsizetype presets = e.work().roles.size();
+    e.setCode(QStringLiteral("florist_two"));
+    shopCapChoose(e.doc(), QStringLiteral("menu"), 2);
+    e.touch();
+
+    await(e.open(QStringLiteral("roles")));
+    ASSERT_EQ(server.bodies["/admin/shop/industry/roles_save"].size(), 1);
+    EXPECT_TRUE(e.saved());
+    EXPECT_TRUE(e.dirty());
+    EXPECT_EQ(e.code(), "florist_two");
+    EXPECT_EQ(shopCapChoice(e.doc(), QStringLiteral("menu")), 2);
+    EXPECT_EQ(e.work().roles.size(), presets + 1);
+
+    // The kept edits save over the roles' new version without a conflict, and keep the roles.
+    await(e.save());
+    EXPECT_FALSE(e.dirty());
+    EXPECT_EQ(server.staffed(id)->code, "florist_two");
+    EXPECT_EQ(qsizetype(server.staffed(id)->roles.size()), presets + 1);
+
+    // With nothing unsaved the form simply shows the server's copy again.
+    await(e.open(QStringLiteral("roles")));
+    EXPECT_FALSE(e.dirty());
+    EXPECT_EQ(e.work().roles.size(), presets + 2);
+    EXPECT_EQ(e.loaded().version, QString::number(server.staffed(id)->version));
 }
 
 }  // namespace shop_industry_edit_controller_test_detail

@@ -33,12 +33,18 @@ protected:
                 const Json body = Json::parse(FakeSealer::open(r.body, FakeSession::kKey).toStdString());
                 peer::PeerSession s;
                 s.sn = kStaff;
-                return sealedJsonReply(server.answer(path, body, s).map);
+                Json reply = server.answer(path, body, s).map;
+                if (reword && path.endsWith(QLatin1String("import_status")) && reply["value"].is_object())
+                    reword(reply["value"]);
+                return sealedJsonReply(reply);
             });
         }
         shop.manage.store(QStringLiteral("1001"));
         sysadmin = std::make_unique<SysadminRepository>(provider.get());
         api = std::make_shared<ShopLibraryAdminApi>(shopLibraryAdminApiOver(sysadmin.get(), nullptr));
+        make();
+    }
+    void make() {
         ShopIndustryImportDeps d;
         d.api = api;
         d.time = time.source();
@@ -67,10 +73,11 @@ protected:
         return spinUntil([&] { return reads() == n && !importer->reading(); }) && reads() == n;
     }
     void started() {
+        const int before = reads();
         importer->setMerchant(QStringLiteral(" 1001 "));
         await(importer->submit());
         ASSERT_FALSE(importer->jobid().isEmpty());
-        ASSERT_TRUE(readsReach(1));
+        ASSERT_TRUE(readsReach(before + 1));
     }
 
     qint64 serverMs = 5'000'000;
@@ -85,6 +92,8 @@ protected:
     int asked = 0;
     QString opened;
     std::optional<bool> left;
+    // Rewords each job status the server sends.
+    std::function<void(Json& job)> reword;
 };
 
 TEST_F(ShopIndustryImportControllerTest, TheFormRefusesBadIdsAndNoPartsBeforeAsking) {
@@ -167,6 +176,30 @@ TEST_F(ShopIndustryImportControllerTest, AFailedJobStopsThePollingAndOpensNothin
     EXPECT_FALSE(importer->job()->lastError.isEmpty());
     importer->openTemplate();
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(ShopIndustryImportControllerTest, OnlyTheJobsIndustryIdNamesTheTemplateToOpen) {
+    struct Case {
+        const char* name;
+        const char* job;  // merged into the finished job the server sends
+        const char* opens;
+    };
+    const Case cases[] = {
+        {"its template", R"({"state": 3, "industryid": "77", "target": {"merchantid": "1001"}})", "77"},
+        {"none named, a target merchant", R"({"state": 3, "industryid": null, "target": {"merchantid": "1001"}})", ""},
+        {"none named, partly done", R"({"state": 4, "industryid": "0", "target": {"merchantid": "1001"}})", ""},
+    };
+    for (const Case& c : cases) {
+        make();
+        opened.clear();
+        reword = [&c](Json& job) { job.merge_patch(Json::parse(c.job)); };
+        started();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(importer->finished()) << c.name;
+        EXPECT_EQ(importer->templateId(), c.opens) << c.name;
+        importer->openTemplate();
+        EXPECT_EQ(opened, c.opens) << c.name;
+    }
 }
 
 }  // namespace shop_industry_import_controller_test_detail

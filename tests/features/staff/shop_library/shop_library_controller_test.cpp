@@ -18,6 +18,7 @@
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/tap_target.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -58,6 +59,7 @@ protected:
         };
         auto step = [this](QString path, Json body, ShopLibraryAdminApi::OnFail) -> QCoro::Task<std::optional<Json>> {
             ++stepUps;
+            if (std::exchange(cancelNextStep, false)) co_return std::nullopt;
             peer::PeerSession s;
             s.sn = kStaff;
             const Result r = Result::fromMap(server.answer(path, body, s).map);
@@ -98,6 +100,7 @@ protected:
     bool holdNext = false;
     int heldAnswered = 0;
     int stepUps = 0;
+    bool cancelNextStep = false;  // the staff member closes the next step-up
     QPointer<FlightSignal> held;
 };
 
@@ -491,6 +494,89 @@ TEST_F(ShopLibraryControllerTest, TheImportReloadsTheTemplatesOnceAJobStartedAnd
     ASSERT_NE(import, nullptr);
     EXPECT_FALSE(import->isEnabled());
     bare->onClose();
+}
+
+TEST_F(ShopLibraryControllerTest, ATemplateDraggedOnThePageIsSavedInItsNewOrderFromTheNotice) {
+    while (shop.clones.templates.size() < 5) {
+        peer::ClonePeer::Template t = shop.clones.templates.isEmpty() ? peer::ClonePeer::Template{} : shop.clones.templates.last();
+        t.industryid = QString::number(900 + shop.clones.templates.size());
+        t.code = QStringLiteral("tpl_") + t.industryid;
+        shop.clones.templates.append(t);
+    }
+    auto c = page();
+    c->select(2);
+    ShopLibIndustryPane* pane = c->industry();
+    ASSERT_TRUE(spinUntil([&] { return pane->loaded(); }));
+    ShopLibIndustryPaneView view(pane);
+    view.resize(480, 900);
+    view.show();
+    auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto ids = [&] {
+        QStringList out;
+        for (const AdminIndustryRow& r : pane->rows()) out << r.brief.industryid;
+        return out;
+    };
+    auto saveButton = [&] { return view.findChild<QPushButton*>(QStringLiteral("shoplib_industry_sort_save")); };
+    auto noticeSays = [&](const char* key) {
+        auto* notice = view.findChild<QWidget*>(QStringLiteral("shoplib_industry_sort_notice"));
+        if (!notice) return false;
+        for (QLabel* l : notice->findChildren<QLabel*>())
+            if (l->text() == zk::tr(QString::fromLatin1(key))) return true;
+        return false;
+    };
+    auto drag = [&](int from, int over) {
+        auto* handle = view.findChild<QToolButton*>(QStringLiteral("shoplib_industry_drag_") + QString::number(from));
+        auto* target = view.findChild<QWidget*>(QStringLiteral("shoplib_industry_row_") + ids().at(over));
+        ASSERT_NE(handle, nullptr);
+        ASSERT_NE(target, nullptr);
+        QTest::mousePress(handle, Qt::LeftButton);
+        const QPoint drop = target->mapToGlobal(QPoint(10, target->height() * 3 / 4));
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(drop), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &release);
+        settle();
+    };
+    const QStringList before = ids();
+    ASSERT_EQ(before.size(), 5);
+    EXPECT_TRUE(noticeSays("shoplib_industry_sort_hint"));
+    EXPECT_EQ(saveButton(), nullptr);
+
+    // The first row's handle let go over the third row's lower half puts it third.
+    drag(0, 2);
+    if (HasFatalFailure()) return;
+    const QStringList moved = {before[1], before[2], before[0], before[3], before[4]};
+    ASSERT_EQ(ids(), moved);
+    EXPECT_TRUE(pane->orderChanged());
+    EXPECT_TRUE(noticeSays("shoplib_sort_dirty"));
+    EXPECT_NE(view.findChild<QWidget*>(QStringLiteral("shoplib_industry_row_") + before[0]), nullptr);
+
+    // A closed step-up leaves the order marked and the save offered; the next save writes it.
+    cancelNextStep = true;
+    ASSERT_NE(saveButton(), nullptr);
+    saveButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !pane->orderSaving(); }));
+    settle();
+    EXPECT_TRUE(pane->orderChanged());
+    ASSERT_NE(saveButton(), nullptr);
+    EXPECT_TRUE(saveButton()->isEnabled());
+    saveButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !pane->orderChanged(); }));
+    settle();
+    ASSERT_FALSE(server.bodies[QStringLiteral("/admin/shop/industry/sort")].isEmpty());
+    Json sent = Json::array();
+    for (const QString& id : moved) sent.push_back(toStd(id));
+    EXPECT_EQ(server.bodies[QStringLiteral("/admin/shop/industry/sort")].last()["ids"], sent);
+    EXPECT_TRUE(noticeSays("shoplib_industry_sort_hint"));
+    EXPECT_EQ(saveButton(), nullptr);
+
+    // Reloaded, the server's list comes in the saved order.
+    const qsizetype listed = server.bodies[QStringLiteral("/admin/shop/industry/list")].size();
+    c->launch(pane->load());
+    ASSERT_TRUE(spinUntil([&] { return server.bodies[QStringLiteral("/admin/shop/industry/list")].size() == listed + 1; }));
+    ASSERT_TRUE(spinUntil([&] { return ids() == moved; }));
+    c->onClose();
 }
 
 }  // namespace shop_library_controller_test_detail

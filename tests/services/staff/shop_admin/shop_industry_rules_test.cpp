@@ -81,6 +81,8 @@ TEST(ShopIndustryRules, ACapabilityIsInOneListAtMost) {
         {"default clears", R"({"caps_on": ["a"], "caps_off": ["menu", "a"]})", "menu", 0, R"(["a"])", R"(["a"])"},
         {"lists made", R"({"v": "s1"})", "menu", 2, "[]", R"(["menu"])"},
         {"on to off", R"({"caps_on": ["menu"], "caps_off": 5})", "menu", 2, "[]", R"(["menu"])"},
+        {"off list missing", R"({"caps_on": ["menu", "a"]})", "menu", 2, R"(["a"])", R"(["menu"])"},
+        {"off list missing, set on", R"({"v": "s1", "caps_on": ["a"]})", "menu", 1, R"(["a","menu"])", "[]"},
     };
     for (const Case& c : cases) {
         Json doc = parse(c.doc);

@@ -14,6 +14,7 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -543,7 +544,7 @@ AppFormSheet* FriendView::openTagPicker() {
         for (const FriendTag& t : controller->tags().get()) {
             if (t.isGroup()) continue;
             any = true;
-            auto* chip = new QPushButton(t.name);
+            auto* chip = new QPushButton(plainButtonText(t.name));
             chip->setObjectName(QStringLiteral("friend_tag_chip_") + t.id);
             chip->setCheckable(true);
             chip->setChecked(working->contains(t.id));

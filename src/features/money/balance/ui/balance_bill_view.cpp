@@ -11,6 +11,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -56,7 +57,7 @@ QWidget* BalanceBillView::ready() {
         auto* chips = new QWidget;
         auto* wrap = new WrapLayout(chips, 8, 8);
         for (const BalanceAsset& a : assets) {
-            auto* chip = new QPushButton(balanceAssetName(a));
+            auto* chip = new QPushButton(plainButtonText(balanceAssetName(a)));
             chip->setObjectName(QStringLiteral("balance_bill_asset_") + a.asset);
             chip->setCheckable(true);
             chip->setChecked(a.asset == c->asset().get());

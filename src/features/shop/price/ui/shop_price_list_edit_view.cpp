@@ -15,6 +15,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/clamped_label.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
@@ -115,7 +116,7 @@ ShopPriceListEditPage::ShopPriceListEditPage(ShopPriceListEditController& contro
     QList<QWidget*> bind{d::faint(m_c.kText(QStringLiteral("shopr_pl_bind_hint")), 3)};
     if (m_c.locations().isEmpty()) bind << d::faint(m_c.kText(QStringLiteral("shopr_pl_no_locs")), 2, QStringLiteral("shopr_pl_no_locs"));
     for (const ShopLocation& loc : m_c.locations()) {
-        auto* box = new QCheckBox(m_c.locName(loc.locationid));
+        auto* box = new QCheckBox(plainButtonText(m_c.locName(loc.locationid)));
         box->setObjectName(QStringLiteral("shopr_pl_loc_") + loc.locationid);
         box->setFont(KitTextScale::sized(box->font(), 14));
         const QString id = loc.locationid;

@@ -111,8 +111,9 @@ QCoro::Task<bool> openShopCategoryMeta(std::shared_ptr<ShopAdminPagesDeps> deps,
         controller->onClose();
         controller->deleteLater();
     });
+    // Popped by the back gesture while unchanged: a save made on the visit still counts.
     return mapTask(nav->pushPlain(QStringLiteral("shop_meta"), {}, page, {}),
-                   [](std::any answer) { return overlayResultIsTrue(answer); });
+                   [edit](std::any answer) { return overlayResultIsTrue(answer) || (edit && edit->changed()); });
 }
 
 void registerShopAdminPages(std::shared_ptr<ShopAdminPagesDeps> deps) {

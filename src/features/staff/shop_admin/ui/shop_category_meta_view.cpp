@@ -13,6 +13,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/layout_clear.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -212,6 +213,14 @@ void ShopCategoryMetaView::rebuild() {
         box->setChecked(c->hasForm(code));
         box->setEnabled(editable);
         QObject::connect(box, &QCheckBox::toggled, c, [c, code](bool on) { c->setForm(code, on); });
+        m_body->addWidget(box);
+    }
+    // Codes this page does not know stay as stored: shown ticked, never editable.
+    for (const QString& code : c->otherForms()) {
+        auto* box = new QCheckBox(plainButtonText(code), host);
+        box->setObjectName(QStringLiteral("shop_meta_form_") + code);
+        box->setChecked(true);
+        box->setEnabled(false);
         m_body->addWidget(box);
     }
 

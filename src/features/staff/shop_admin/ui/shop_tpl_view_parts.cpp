@@ -7,6 +7,7 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/tap_target.h"
 
 #include <QCheckBox>
@@ -157,7 +158,7 @@ ShopAttrValueField::ShopAttrValueField(ShopAttrValueArgs args, QWidget* parent) 
         rows->setContentsMargins(0, 0, 0, 0);
         const QList<qint64> chosen = shopAttrIds(m_args.value);
         for (const ShopAdminOption& o : shopAttrVisibleOptions(f, m_args.value)) {
-            auto* box = new QCheckBox(shopOptName(f, o.id), list);
+            auto* box = new QCheckBox(plainButtonText(shopOptName(f, o.id)), list);
             box->setObjectName(prefix + QStringLiteral("_opt_") + QString::number(o.id));
             box->setChecked(chosen.contains(o.id));
             const qint64 id = o.id;

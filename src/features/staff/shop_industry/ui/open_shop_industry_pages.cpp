@@ -164,14 +164,22 @@ QCoro::Task<std::optional<QString>> openShopIndustryImport(std::shared_ptr<ShopL
     controller->setOpenTemplate([nav, shown](QString id) {
         if (shown && shown->isVisible()) nav->pop(std::any(std::optional<QString>(std::move(id))));
     });
+    // Back goes through the controller, which answers whether a job was started.
+    new AppBackGuard(
+        page, [] { return true; },
+        [importer] {
+            if (importer) importer->leave();
+        });
     QObject::connect(page, &QObject::destroyed, controller, [controller] {
         controller->setDone({});
         controller->setOpenTemplate({});
         controller->onClose();
         controller->deleteLater();
     });
-    return mapTask(nav->pushPlain(QStringLiteral("shoplib_industry_import"), {}, page, {}), [](std::any answer) {
+    return mapTask(nav->pushPlain(QStringLiteral("shoplib_industry_import"), {}, page, {}), [importer](std::any answer) {
         if (const auto* got = std::any_cast<std::optional<QString>>(&answer)) return *got;
+        // Popped without an answer: a job started on the visit still made a template.
+        if (importer && !importer->jobid().isEmpty()) return std::optional<QString>(QString());
         return std::optional<QString>();
     });
 }

@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "page_parts/staff/kit/ui/staff_page_frame.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +38,7 @@ QWidget* shopIndustryRow(const QString& title, const QString& subtitle, const QS
     row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* b = new QPushButton(title, line);
+    auto* b = new QPushButton(plainButtonText(title), line);
     b->setObjectName(key);
     b->setFlat(true);
     b->setStyleSheet(QStringLiteral("text-align:left;padding:8px 8px 2px 8px"));

@@ -20,6 +20,7 @@
 #include "widgets/ui/app_translate_bar.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -422,7 +423,7 @@ void ShopCatalogEditView::fillSkuRefs() {
     for (int i = 0; i < count; ++i) {
         const ShopRefPrices prices = c->skuRefs(i);
         const QString line = prices.isEmpty() ? zk::tr(QStringLiteral("shoplib_sku_ref_none")) : shopCatRefLine(prices);
-        auto* row = d::button(c->skuLabel(i) + QStringLiteral("\n") + line, QStringLiteral("shoplib_sku_ref_") + QString::number(i),
+        auto* row = d::button(plainButtonText(c->skuLabel(i) + QStringLiteral("\n") + line), QStringLiteral("shoplib_sku_ref_") + QString::number(i),
                               !c->readOnly(), card);
         row->setStyleSheet(QStringLiteral("text-align:left;padding:6px"));
         QObject::connect(row, &QPushButton::clicked, c, [c, i] { c->launch(c->editSkuRef(i)); });

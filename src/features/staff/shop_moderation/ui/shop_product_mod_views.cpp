@@ -19,6 +19,7 @@
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/layout_clear.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -151,7 +152,7 @@ QWidget* thumbOf(const AdminProductRow& r, const ShopMediaPorts& ports, QWidget*
 
 // A field that opens a choice sheet: its label over the chosen text.
 QPushButton* pickButton(const QString& label, const QString& value, const QString& key, QWidget* parent) {
-    auto* b = new QPushButton(label + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("—") : value), parent);
+    auto* b = new QPushButton(label + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("—") : plainButtonText(value)), parent);
     b->setObjectName(key);
     b->setStyleSheet(QStringLiteral("text-align:left;padding:8px"));
     return b;

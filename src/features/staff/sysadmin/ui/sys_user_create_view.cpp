@@ -22,6 +22,7 @@
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -291,7 +292,7 @@ SysUserCreateView::SysUserCreateView(SysUserCreateController& controller, const 
 void SysUserCreateView::labelChips() {
     for (QPushButton* chip : m_chips) {
         const qint64 id = chip->property("roleId").toLongLong();
-        chip->setText(m_names ? m_names->roleName(id) : QStringLiteral("#") + QString::number(id));
+        chip->setText(m_names ? plainButtonText(m_names->roleName(id)) : QStringLiteral("#") + QString::number(id));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QApplication>
@@ -142,7 +143,7 @@ UgcRatingSummary::UgcRatingSummary(UgcRatingSummaryArgs args, QWidget* parent)
         const QString text = tag.name + QLatin1Char(' ') + QString::number(tag.count);
         QWidget* w = nullptr;
         if (m_args.onTag) {
-            auto* b = new QPushButton(text, this);
+            auto* b = new QPushButton(plainButtonText(text), this);
             b->setCursor(Qt::PointingHandCursor);
             b->setFont(KitTextScale::sized(b->font(), 12));
             const ThemeColor& theme = presentThemeColor();

@@ -7,6 +7,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
@@ -76,7 +77,7 @@ QWidget* shopFormAction(const QString& key, const QString& label, AppIcon icon, 
 }
 
 QWidget* shopFormCheckRow(const QString& key, const QString& title, bool checked, std::function<void(bool)> onToggle) {
-    auto* box = new QCheckBox(title);
+    auto* box = new QCheckBox(plainButtonText(title));
     box->setObjectName(key);
     box->setFont(KitTextScale::sized(box->font(), 14));
     box->setChecked(checked);

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,39 @@ TEST_F(ShopIndustryPartPagesTest, SectionsAreAddedOverBothLevelsRenamedAndDelete
     EXPECT_EQ(doc["sections"][0]["key"], "s2");
     EXPECT_EQ(child<QPushButton>(&page, QStringLiteral("shoplib_sec_s3")), nullptr);
     EXPECT_EQ(changes, 4);
+}
+
+TEST_F(ShopIndustryPartPagesTest, ANameWithAnAmpersandShowsWholeAndGivesItsButtonNoShortcut) {
+    doc["sections"] = parse(R"([{"key": "s1", "name": {"zh": "Tea&Coffee"}}, {"key": "s2", "name": {"zh": "A && B"}}])");
+    int asked = 0;
+    ShopIndustryNameAsk ask = [&asked](QString, ShopLabels) {
+        ++asked;
+        return readyTask(std::optional<ShopLabels>());
+    };
+    ShopIndustrySectionsController sections(ref(), changed, ask);
+    ShopIndustrySectionsView page(&sections, {});
+    page.show();
+    QApplication::setActiveWindow(&page);
+    // What a button draws of its text: a lone "&" marks the next letter and is not drawn, "&&" draws one.
+    auto drawn = [](const QString& text) {
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+            out += text[i];
+        }
+        return out;
+    };
+    const std::pair<const char*, const char*> shown[] = {{"shoplib_sec_s1", "Tea&Coffee"}, {"shoplib_sec_s2", "A && B"}};
+    for (const auto& [key, name] : shown) {
+        QPushButton* b = child<QPushButton>(&page, QString::fromLatin1(key));
+        ASSERT_NE(b, nullptr) << key;
+        EXPECT_EQ(drawn(b->text()), QString::fromLatin1(name)) << key;
+        EXPECT_TRUE(QKeySequence::mnemonic(b->text()).isEmpty()) << key;
+    }
+    QPushButton* tea = child<QPushButton>(&page, QStringLiteral("shoplib_sec_s1"));
+    QTest::keyClick(&page, Qt::Key_C, Qt::AltModifier);
+    EXPECT_FALSE(tea->isDown());
+    EXPECT_EQ(asked, 0);
 }
 
 TEST_F(ShopIndustryPartPagesTest, AnOptionGroupIsWrittenOnlyOnAConfirmThatPasses) {

@@ -18,6 +18,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_qr_image.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/visibility_gate.h"
 
@@ -660,7 +661,7 @@ private:
         auto* row = new QHBoxLayout(picks);
         row->setContentsMargins(0, 0, 0, 0);
         for (const BalanceAsset& a : assets) {
-            auto* b = new QPushButton(a.kind == 2 ? zk::tr(QStringLiteral("balance_points")) : a.asset);
+            auto* b = new QPushButton(a.kind == 2 ? zk::tr(QStringLiteral("balance_points")) : plainButtonText(a.asset));
             b->setObjectName(QStringLiteral("balance_receive_asset_") + a.asset);
             b->setProperty("variant", a.asset == m_asset ? QStringLiteral("filled") : QStringLiteral("outlined"));
             b->setEnabled(!m_busy);
