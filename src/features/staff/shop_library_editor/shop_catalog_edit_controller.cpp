@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace zk {
 
@@ -573,7 +574,7 @@ QCoro::Task<bool> ShopCatalogEditController::checkCreate(Json doc) {
         AdminCatalogFilter filter;
         filter.category = category;
         AdminLibPage<AdminCatalogRow> page = co_await api->catalogList(filter, QString(), keyword, QString());
-        co_return page.items;
+        co_return std::move(page.items);
     };
     const std::function<bool(const AdminCatalogRow&)> matches = [category, titles](const AdminCatalogRow& r) {
         return r.item.category == category && titles.contains(r.item.title.trimmed());

@@ -1,7 +1,8 @@
 // The library page's panes and a clone job's page against the library's test
 // server over the demo market: a "more" started before a reset never appends,
 // a typed barcode searches by barcode, a whole category loaded page by page
-// becomes sortable and its dragged order is what merchants then see, the
+// becomes sortable and its dragged order is what merchants then see, a drag
+// made while the order save is out stays to be saved, the
 // submissions' fixed source never counts as a filter, the clone search reads
 // "m" as a merchant, a job is retried and cancelled only when asked, and the
 // import from a store reloads the templates and opens the one it made.

@@ -4,7 +4,8 @@
 // conflict rereads the stored entry and drops the edits, every state
 // operation with its questions, the unsaved-changes question before a state
 // change and on leaving, the audit close only after the entry is unlisted,
-// and an account that is no staff gets the load failure and sends nothing.
+// an account that is no staff gets the load failure and sends nothing, and a
+// create whose answer went astray is looked up before it goes again.
 #include "features/staff/shop_library_editor/shop_catalog_edit_controller.h"
 
 #include "core/async_util.h"
