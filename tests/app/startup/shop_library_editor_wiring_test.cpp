@@ -8,6 +8,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/step_up_answer.h"
 #include "app/startup/ui/app_composition.h"
+#include "app/startup/ui/register_shop_library_editor_ui.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/file_peer.h"
@@ -19,8 +20,11 @@
 #include "support/composed_app_test.h"
 #include "support/path_picker.h"
 #include "support/test_util.h"
+#include "widgets/kit_ports.h"
 #include "widgets/ui/app_block_editor.h"
+#include "widgets/ui/app_country_field.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -234,6 +238,62 @@ TEST_F(ShopLibraryEditorWiringTest, APicturePickedFromDiskUploadsIsSavedAndShows
     shot(QStringLiteral("editor-media-reopened"));
     back();
     ASSERT_TRUE(test::spinUntil([&wrote] { return wrote.has_value(); }, 15000));
+}
+
+// A SKU's reference-price sheet: a stored code of any currency shows, a row is deleted and one added,
+// and the rows left are what is confirmed.
+TEST(ShopSkuRefSheetTest, RowsAreDeletedAndAddedAndAnyStoredCurrencyShows) {
+    QWidget window;
+    window.resize(420, 820);
+    OverlayHost host(&window);
+    OverlayHost* before = kitPorts().overlay.get();
+    kitPorts().overlay = &host;  // where the kit's dialogs open
+    struct Restore {
+        OverlayHost* was;
+        ~Restore() { kitPorts().overlay = was; }
+    } restore{before};
+    window.show();
+    std::optional<std::optional<ShopRefPrices>> got;
+    const ShopRefPrices stored{{QStringLiteral("BND"), QStringLiteral("100")}, {QStringLiteral("MYR"), QStringLiteral("250")}};
+    auto run = [&]() -> QCoro::Task<> {
+        auto sheet = register_shop_library_editor_ui_detail::editSkuRefs(QStringLiteral("Red / L"), stored);
+        got = co_await sheet;
+    };
+    QCoro::Task<> running = run();
+    // Rows drawn away are hidden at once and go later: only what shows counts.
+    auto find = [&](const QString& name) -> QWidget* {
+        for (QWidget* w : window.findChildren<QWidget*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    };
+    auto curText = [&](int i) {
+        auto* f = qobject_cast<AppFiatField*>(find(QStringLiteral("shoplib_sku_ref_cur_") + QString::number(i)));
+        return f ? std::optional<QString>(f->text()) : std::nullopt;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return find(QStringLiteral("shoplib_sku_ref_cur_1")) != nullptr; }));
+    EXPECT_EQ(curText(0), QStringLiteral("BND"));
+    EXPECT_EQ(curText(1), QStringLiteral("MYR"));
+
+    auto* del = qobject_cast<QPushButton*>(find(QStringLiteral("shoplib_sku_ref_del_0")));
+    ASSERT_NE(del, nullptr);
+    del->click();
+    // The rows are drawn again: MYR moves up and a second row is gone.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return curText(0) == QStringLiteral("MYR") && !find(QStringLiteral("shoplib_sku_ref_cur_1")) &&
+               find(QStringLiteral("shoplib_sku_ref_add"));
+    }));
+
+    auto* add = qobject_cast<QPushButton*>(find(QStringLiteral("shoplib_sku_ref_add")));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    ASSERT_TRUE(test::spinUntil([&] { return find(QStringLiteral("shoplib_sku_ref_amount_1")) != nullptr; }));
+    EXPECT_EQ(curText(1), QString());  // MYR is taken: the new row starts without a currency
+
+    auto* ok = qobject_cast<QAbstractButton*>(find(QStringLiteral("confirm_dialog_ok")));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(*got, std::optional<ShopRefPrices>(ShopRefPrices{{"MYR", "2.50"}}));  // the empty row is left out
 }
 
 }  // namespace shop_library_editor_wiring_test

@@ -14,12 +14,14 @@
 #include "widgets/kit_ports.h"
 #include "services/shop/kit/ui/shop_console.h"
 #include "widgets/text_controller.h"
+#include "widgets/ui/app_country_field.h"
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -55,14 +57,8 @@ QCoro::Task<bool> confirm(ShopCatQuestion q) {
     co_return co_await confirmDialog(args);
 }
 
-AppSelectOptions<QString> currencies() {
-    AppSelectOptions<QString> out;
-    for (const char* code : {"MYR", "SGD", "USD", "CNY", "IDR", "THB"})
-        out.push_back({QString::fromLatin1(code), QString::fromLatin1(code)});
-    return out;
-}
-
-// The SKU's rows on a dialog, opened again over the typed rows while one fails its check.
+// The SKU's rows on a dialog, opened again over the typed rows while one fails its check. The rows
+// are drawn again after an add or a delete; the amounts typed so far stay in the rows.
 QCoro::Task<std::optional<ShopRefPrices>> editSkuRefs(QString title, ShopRefPrices stored) {
     auto rows = std::make_shared<ShopCatRefRows>(ShopCatRefRows::fromStored(stored));
     if (rows->size() == 0) rows->add();
@@ -70,8 +66,6 @@ QCoro::Task<std::optional<ShopRefPrices>> editSkuRefs(QString title, ShopRefPric
         auto* body = new QWidget;
         body->setObjectName(QStringLiteral("shoplib_sku_ref_sheet"));
         auto* col = new QVBoxLayout(body);
-        auto texts = std::make_shared<std::vector<std::unique_ptr<TextController>>>();
-        QObject::connect(body, &QObject::destroyed, body, [texts] {});
         if (blocked) {
             auto* notice = new QLabel(zk::tr(QStringLiteral("shoplib_ref_err_blocked")), body);
             notice->setObjectName(QStringLiteral("shoplib_sku_ref_blocked"));
@@ -80,24 +74,64 @@ QCoro::Task<std::optional<ShopRefPrices>> editSkuRefs(QString title, ShopRefPric
             notice->setStyleSheet(QStringLiteral("color:#c62828"));
             col->addWidget(notice);
         }
-        for (int i = 0; i < rows->size(); ++i) {
-            const QString cur = rows->rows().at(i).first;
-            AppSelectFieldArgs<QString> sel;
-            sel.options = currencies();
-            if (!cur.isEmpty()) sel.value = cur;
-            sel.label = zk::tr(QStringLiteral("shoplib_ref_currency"));
-            sel.key = QStringLiteral("shoplib_sku_ref_cur_") + QString::number(i);
-            sel.keyPrefix = sel.key + QLatin1Char('_');
-            sel.onChanged = [rows, i](const QString& code) { rows->setCurrency(i, code); };
-            col->addWidget(new AppSelectField<QString>(std::move(sel), body));
-            texts->push_back(std::make_unique<TextController>(rows->rows().at(i).second));
-            AppTextFieldArgs a;
-            a.controller = texts->back().get();
-            a.label = zk::tr(QStringLiteral("shoplib_sku_ref"));
-            a.fieldKey = QStringLiteral("shoplib_sku_ref_amount_") + QString::number(i);
-            a.onChanged = [rows, i](const QString& t) { rows->setAmount(i, t); };
-            col->addWidget(new AppTextField(std::move(a), body));
-        }
+        auto* list = new QWidget(body);
+        auto* listCol = new QVBoxLayout(list);
+        listCol->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(list);
+        // The text controllers live as long as the sheet: a field being drawn away may still hold one.
+        auto texts = std::make_shared<std::vector<std::unique_ptr<TextController>>>();
+        auto draw = std::make_shared<std::function<void()>>();
+        QObject::connect(body, &QObject::destroyed, body, [texts, draw] { *draw = nullptr; });
+        std::weak_ptr<std::function<void()>> again = draw;
+        *draw = [rows, list, listCol, texts, again] {
+            while (QLayoutItem* item = listCol->takeAt(0)) {
+                if (QWidget* w = item->widget()) {
+                    w->hide();
+                    w->deleteLater();  // its button may be the one being clicked
+                }
+                delete item;
+            }
+            const auto redraw = [again] {
+                if (const auto d = again.lock(); d && *d) (*d)();
+            };
+            for (int i = 0; i < rows->size(); ++i) {
+                const QString n = QString::number(i);
+                auto* line = new QWidget(list);
+                auto* h = new QHBoxLayout(line);
+                h->setContentsMargins(0, 0, 0, 0);
+                AppFiatFieldArgs fiat;
+                fiat.value = rows->rows().at(i).first;
+                fiat.label = zk::tr(QStringLiteral("shoplib_ref_currency"));
+                fiat.onChanged = [rows, i](const QString& code) { rows->setCurrency(i, code); };
+                auto* cur = new AppFiatField(std::move(fiat), line);
+                cur->setObjectName(QStringLiteral("shoplib_sku_ref_cur_") + n);
+                h->addWidget(cur, 1);
+                auto* del = new QPushButton(QStringLiteral("\u00d7"), line);
+                del->setObjectName(QStringLiteral("shoplib_sku_ref_del_") + n);
+                del->setToolTip(zk::tr(QStringLiteral("delete")));
+                QObject::connect(del, &QPushButton::clicked, line, [rows, i, redraw] {
+                    rows->remove(i);
+                    redraw();
+                });
+                h->addWidget(del);
+                listCol->addWidget(line);
+                texts->push_back(std::make_unique<TextController>(rows->rows().at(i).second));
+                AppTextFieldArgs a;
+                a.controller = texts->back().get();
+                a.label = zk::tr(QStringLiteral("shoplib_sku_ref"));
+                a.fieldKey = QStringLiteral("shoplib_sku_ref_amount_") + n;
+                a.onChanged = [rows, i](const QString& t) { rows->setAmount(i, t); };
+                listCol->addWidget(new AppTextField(std::move(a), list));
+            }
+            auto* add = new QPushButton(zk::tr(QStringLiteral("shoplib_ref_add")), list);
+            add->setObjectName(QStringLiteral("shoplib_sku_ref_add"));
+            QObject::connect(add, &QPushButton::clicked, list, [rows, redraw] {
+                rows->add();
+                redraw();
+            });
+            listCol->addWidget(add);
+        };
+        (*draw)();
         ConfirmDialogArgs args;
         args.title = title;
         args.confirmText = zk::tr(QStringLiteral("confirm"));

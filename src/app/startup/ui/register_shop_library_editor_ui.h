@@ -3,6 +3,14 @@
 // staff step-up and the shop's category templates, names and signed pictures.
 #pragma once
 
+#include "services/staff/shop_admin/shop_catalog_specs.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
 namespace zk {
 
 class DictService;
@@ -20,5 +28,10 @@ struct ShopLibraryEditorUiDeps {
 
 // Before the route tree is first read.
 void registerShopLibraryEditorUi(ShopLibraryPages& pages, ShopLibraryEditorUiDeps deps);
+
+namespace register_shop_library_editor_ui_detail {
+// A SKU's reference prices on a sheet titled title; none when left.
+QCoro::Task<std::optional<ShopRefPrices>> editSkuRefs(QString title, ShopRefPrices stored);
+}  // namespace register_shop_library_editor_ui_detail
 
 }  // namespace zk

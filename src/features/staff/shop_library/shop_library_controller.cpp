@@ -19,6 +19,16 @@ void moveRow(QList<T>& rows, int from, int to) {
     rows.insert(to, std::move(row));
 }
 
+template <typename T, typename Id>
+QStringList idsOf(const QList<T>& rows, Id id) {
+    QStringList ids;
+    for (const T& r : rows) ids << id(r);
+    return ids;
+}
+
+QString catalogIdOf(const AdminCatalogRow& r) { return r.item.catalogid; }
+QString industryIdOf(const AdminIndustryRow& r) { return r.brief.industryid; }
+
 }  // namespace shop_library_controller_detail
 
 QString ShopLibPane::failText(const std::exception& e) {
@@ -140,13 +150,14 @@ QCoro::Task<> ShopLibCatalogPane::saveOrder() {
     QPointer<ShopLibCatalogPane> guard = this;
     m_orderSaving = true;
     bump();
-    QStringList ids;
-    for (const AdminCatalogRow& r : m_rows) ids << r.item.catalogid;
+    const QStringList ids = shop_library_controller_detail::idsOf(m_rows, shop_library_controller_detail::catalogIdOf);
     std::shared_ptr<ShopLibraryAdminApi> api = m_deps->api;
     const bool done = co_await api->catalogSort(m_filter.category, ids);
     if (!guard || gone()) co_return;
     m_orderSaving = false;
-    if (done) m_orderChanged = false;  // a refused save keeps offering itself
+    // A refused save keeps offering itself, and so does a drag made while it was out.
+    if (done && shop_library_controller_detail::idsOf(m_rows, shop_library_controller_detail::catalogIdOf) == ids)
+        m_orderChanged = false;
     bump();
 }
 
@@ -198,13 +209,13 @@ QCoro::Task<> ShopLibIndustryPane::saveOrder() {
     QPointer<ShopLibIndustryPane> guard = this;
     m_orderSaving = true;
     bump();
-    QStringList ids;
-    for (const AdminIndustryRow& r : m_rows) ids << r.brief.industryid;
+    const QStringList ids = shop_library_controller_detail::idsOf(m_rows, shop_library_controller_detail::industryIdOf);
     std::shared_ptr<ShopLibraryAdminApi> api = m_deps->api;
     const bool done = co_await api->industrySort(ids);
     if (!guard || gone()) co_return;
     m_orderSaving = false;
-    if (done) m_orderChanged = false;
+    if (done && shop_library_controller_detail::idsOf(m_rows, shop_library_controller_detail::industryIdOf) == ids)
+        m_orderChanged = false;
     bump();
 }
 

@@ -9,6 +9,10 @@
 
 #include <QPointer>
 
+#include <exception>
+#include <memory>
+#include <utility>
+
 namespace zk {
 
 namespace shop_catalog_edit_controller_detail {
@@ -512,8 +516,22 @@ QCoro::Task<> ShopCatalogEditController::save() {
     m_busy = true;
     bump();
     QPointer<ShopCatalogEditController> guard = this;
+    // What the look-up after a lost create found; it stays in view past the reload.
+    std::optional<QString> told;
+    if (m_catalogid.isEmpty() && m_create.open()) {
+        const bool go = co_await checkCreate(collected->first);
+        if (!guard) co_return;
+        told = m_formError;
+        if (!go) {
+            m_busy = false;
+            bump();
+            co_return;
+        }
+    }
     // Built before the wait: a temporary inside the awaited call would outlive its frame slot.
-    ShopLibraryAdminApi::OnFail failed = [guard](const Result& r) {
+    auto lost = std::make_shared<bool>(false);
+    ShopLibraryAdminApi::OnFail failed = [guard, lost](const Result& r) {
+        *lost = shopReplyUncertain(r);
         if (guard) guard->onFail(r);
     };
     Json doc = collected->first;
@@ -522,16 +540,77 @@ QCoro::Task<> ShopCatalogEditController::save() {
         co_await m_deps.api->catalogSave(m_catalogid, std::move(doc), m_lang, std::move(refs), m_version, std::move(failed));
     if (!guard) co_return;
     m_busy = false;
+    const QString id = reply ? shopIdText(shop_admin_read::at(*reply, "catalogid")) : QString();
+    // A create that went without an answer, or whose answer names no entry, may have made one.
+    if (m_catalogid.isEmpty()) m_create.answered(*lost || (reply && id.isEmpty()), collected->first);
     if (!reply) {
         bump();
         co_return;
     }
     m_changed = true;
-    m_dirty = false;
-    const QString id = shopIdText(shop_admin_read::at(*reply, "catalogid"));
     if (!id.isEmpty()) m_catalogid = id;
+    if (!m_catalogid.isEmpty()) m_dirty = false;
     bump();
     if (!m_catalogid.isEmpty()) co_await load();
+    if (guard && told) {
+        m_formError = told;
+        bump();
+    }
+}
+
+QCoro::Task<bool> ShopCatalogEditController::checkCreate(Json doc) {
+    QPointer<ShopCatalogEditController> guard = this;
+    const Json sent = m_create.sent();
+    const std::shared_ptr<ShopLibraryAdminApi> api = m_deps.api;
+    const QString category = shopIdText(shop_admin_read::at(sent, "category"));
+    // Looked for under what went, not under what was typed since.
+    const ShopLabels sentTitle = ShopLabels::fromJson(sent.value("title", Json()));
+    QStringList titles;
+    for (const QString& t : sentTitle.texts())
+        if (!t.trimmed().isEmpty()) titles << t.trimmed();
+    const QString keyword = sentTitle.pick(m_lang).trimmed();
+    const std::function<QCoro::Task<QList<AdminCatalogRow>>()> list = [api, category,
+                                                                       keyword]() -> QCoro::Task<QList<AdminCatalogRow>> {
+        AdminCatalogFilter filter;
+        filter.category = category;
+        AdminLibPage<AdminCatalogRow> page = co_await api->catalogList(filter, QString(), keyword, QString());
+        co_return std::move(page.items);
+    };
+    const std::function<bool(const AdminCatalogRow&)> matches = [category, titles](const AdminCatalogRow& r) {
+        return r.item.category == category && titles.contains(r.item.title.trimmed());
+    };
+    auto looking = ShopCreateCheck::lookUp<AdminCatalogRow>(list, matches);
+    const ShopCreateLookup<AdminCatalogRow> seen = co_await looking;
+    if (!guard) co_return false;
+    m_formError = zk::tr(shopCreateSeenKey(seen.seen));
+    if (seen.seen == ShopCreateSeen::unknown) co_return false;
+    const bool same = m_create.same(doc);
+    m_create.forget();
+    if (!seen.record) co_return true;
+    // It was made: the editor holds it from now on; edits made since go as a change of it.
+    m_catalogid = seen.record->item.catalogid;
+    m_changed = true;
+    if (same) {
+        const std::optional<QString> found = m_formError;
+        m_dirty = false;
+        co_await load();
+        if (guard) m_formError = found;
+        co_return false;
+    }
+    std::optional<QString> version;
+    try {
+        const AdminCatalogDetail made = co_await api->catalogGet(m_catalogid);
+        version = made.version();
+    } catch (const std::exception&) {
+        version.reset();
+    }
+    if (!guard) co_return false;
+    if (!version) {
+        m_formError = zk::tr(QStringLiteral("shop_create_unknown"));
+        co_return false;
+    }
+    m_version = *version;
+    co_return true;
 }
 
 void ShopCatalogEditController::onFail(const Result& result) {

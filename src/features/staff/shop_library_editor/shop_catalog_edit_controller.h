@@ -15,6 +15,7 @@
 #include "models/staff/shop_admin/shop_library_records.h"
 #include "repositories/staff/shop_admin/shop_library_admin_api.h"
 #include "services/shop/editing/shop_spec_logic.h"
+#include "services/shop/kit/shop_create_check.h"
 #include "services/staff/shop_admin/shop_catalog_specs.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
 #include "widgets/app_block_editing.h"
@@ -194,6 +195,8 @@ public:
 
 private:
     void apply(const std::optional<AdminCatalogDetail>& entry);
+    // After a create whose answer was lost: looks the entry up before it goes again; false: send nothing.
+    QCoro::Task<bool> checkCreate(Json doc);
     void renewMedia();
     void watchTranslate();
     Json mediaItems() const;
@@ -229,6 +232,7 @@ private:
     bool m_loaded = false, m_busy = false, m_dirty = false, m_changed = false, m_auditDone = false;
     QString m_loadErrorText;
     std::optional<QString> m_formError;
+    ShopCreateCheck m_create;
 };
 
 }  // namespace zk

@@ -1,7 +1,8 @@
 // The library page's panes and a clone job's page against the library's test
 // server over the demo market: a "more" started before a reset never appends,
 // a typed barcode searches by barcode, a whole category loaded page by page
-// becomes sortable and its dragged order is what merchants then see, the
+// becomes sortable and its dragged order is what merchants then see, a drag
+// made while the order save is out stays to be saved, the
 // submissions' fixed source never counts as a filter, the clone search reads
 // "m" as a merchant, a job is retried and cancelled only when asked, and the
 // import from a store reloads the templates and opens the one it made.
@@ -44,20 +45,13 @@ protected:
     void SetUp() override {
         staff.setStaff(kStaff, {});
         auto post = [this](QString path, Json body, bool) -> QCoro::Task<Result> {
-            const bool hold = holdNext;
-            holdNext = false;
-            if (hold) {
-                auto* gate = new FlightSignal;
-                held = gate;
-                co_await qCoro(gate, &FlightSignal::done);
-                gate->deleteLater();
-                ++heldAnswered;
-            }
+            co_await holdIfAsked();
             peer::PeerSession s;
             s.sn = kStaff;
             co_return Result::fromMap(server.answer(path, body, s).map);
         };
         auto step = [this](QString path, Json body, ShopLibraryAdminApi::OnFail) -> QCoro::Task<std::optional<Json>> {
+            co_await holdIfAsked();
             ++stepUps;
             if (std::exchange(cancelNextStep, false)) co_return std::nullopt;
             peer::PeerSession s;
@@ -67,6 +61,18 @@ protected:
             co_return r.value().value_or(Json::object());
         };
         api = std::make_shared<ShopLibraryAdminApi>(post, step);
+    }
+
+    // The next call, read or write, waits until held answers.
+    QCoro::Task<> holdIfAsked() {
+        const bool hold = holdNext;
+        holdNext = false;
+        if (!hold) co_return;
+        auto* gate = new FlightSignal;
+        held = gate;
+        co_await qCoro(gate, &FlightSignal::done);
+        gate->deleteLater();
+        ++heldAnswered;
     }
 
     std::unique_ptr<ShopLibraryController> page(ShopLibraryDeps deps = {}) {
@@ -206,6 +212,71 @@ TEST_F(ShopLibraryControllerTest, AWholeCategoryLoadedIsSortableAndMerchantsSeeI
     const int sorts = int(server.bodies.value(QStringLiteral("/admin/shop/catalog/sort")).size());
     await(p->saveOrder());
     EXPECT_EQ(int(server.bodies.value(QStringLiteral("/admin/shop/catalog/sort")).size()), sorts);
+    c->onClose();
+}
+
+// A drag made while the order save is out stays marked, and the next save sends it.
+TEST_F(ShopLibraryControllerTest, ADragMadeWhileTheOrderSaveIsOutStaysToBeSaved) {
+    fillCategory(5);
+    for (const char* id : {"71", "72", "73"}) {
+        peer::ClonePeer::Template t;
+        t.industryid = QString::fromLatin1(id);
+        t.name = QStringLiteral("Template ") + t.industryid;
+        shop.clones.templates.append(t);
+    }
+    auto c = page();
+    ShopLibCatalogPane* catalog = c->catalog();
+    catalog->setFilter(AdminCatalogFilter{}.copy(std::nullopt, std::nullopt, std::nullopt, kBigCategory));
+    ASSERT_TRUE(spinUntil([&] { return catalog->loaded() && !catalog->loading(); }));
+    ASSERT_TRUE(catalog->sortable());
+    c->select(2);
+    ShopLibIndustryPane* industry = c->industry();
+    ASSERT_TRUE(spinUntil([&] { return industry->loaded(); }));
+    ASSERT_GE(industry->rows().size(), 3);
+
+    auto industryIds = [&] {
+        QStringList ids;
+        for (const AdminIndustryRow& r : industry->rows()) ids << r.brief.industryid;
+        return ids;
+    };
+    struct Case {
+        const char* name;
+        QString sortPath;
+        std::function<void(int, int)> move;
+        std::function<QCoro::Task<>()> save;
+        std::function<bool()> changed;
+        std::function<QStringList()> ids;
+    };
+    for (const Case& k :
+         {Case{"catalogue", QStringLiteral("/admin/shop/catalog/sort"), [&](int a, int b) { catalog->move(a, b); },
+               [&] { return catalog->saveOrder(); }, [&] { return catalog->orderChanged(); }, [&] { return idsOf(*catalog); }},
+          Case{"templates", QStringLiteral("/admin/shop/industry/sort"), [&](int a, int b) { industry->move(a, b); },
+               [&] { return industry->saveOrder(); }, [&] { return industry->orderChanged(); }, industryIds}}) {
+        SCOPED_TRACE(k.name);
+        const QList<Json>& sent = server.bodies[k.sortPath];
+        k.move(2, 0);
+        held = nullptr;
+        holdNext = true;
+        bool saved = false;
+        auto first = [&]() -> QCoro::Task<> {
+            co_await k.save();
+            saved = true;
+        };
+        catalog->launch(first());
+        ASSERT_TRUE(spinUntil([&] { return !held.isNull(); }));
+        k.move(2, 1);  // dragged while the first save is out
+        const QStringList dragged = k.ids();
+        Q_EMIT held->done();
+        ASSERT_TRUE(spinUntil([&] { return saved; }));
+        EXPECT_TRUE(k.changed());
+
+        await(k.save());
+        EXPECT_FALSE(k.changed());
+        ASSERT_FALSE(sent.isEmpty());
+        QStringList last;
+        for (const Json& id : sent.last().value("ids", Json::array())) last << jsonText(id);
+        EXPECT_EQ(last, dragged);
+    }
     c->onClose();
 }
 

@@ -4,7 +4,8 @@
 // conflict rereads the stored entry and drops the edits, every state
 // operation with its questions, the unsaved-changes question before a state
 // change and on leaving, the audit close only after the entry is unlisted,
-// and an account that is no staff gets the load failure and sends nothing.
+// an account that is no staff gets the load failure and sends nothing, and a
+// create whose answer went astray is looked up before it goes again.
 #include "features/staff/shop_library_editor/shop_catalog_edit_controller.h"
 
 #include "core/async_util.h"
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 
 #include <qcoro/qcorosignal.h>
 
@@ -48,10 +50,24 @@ protected:
     void SetUp() override {
         staff.setStaff(kStaff, {});
         ShopLibraryAdminApi::Post post = [this](QString path, Json body, bool) -> QCoro::Task<Result> {
+            if (listFails && path == QLatin1String("/admin/shop/catalog/list"))
+                co_return Result::fromError(QStringLiteral("unable to connect"));
             co_return reply(path, body);
         };
         ShopLibraryAdminApi::StepUp step = [this](QString path, Json body,
                                                   ShopLibraryAdminApi::OnFail onFail) -> QCoro::Task<std::optional<Json>> {
+            if (path == QLatin1String("/admin/shop/catalog/save") && lose != Lose::none) {
+                const Lose how = std::exchange(lose, Lose::none);
+                std::optional<Json> made;
+                if (how != Lose::before) made = reply(path, body).value();
+                if (how == Lose::noId) {
+                    Json v = made.value_or(Json::object());
+                    v.erase("catalogid");
+                    co_return v;
+                }
+                if (onFail) onFail(Result::fromError(QStringLiteral("unable to connect")));
+                co_return std::nullopt;
+            }
             const Result r = reply(path, body);
             if (!r.isSuccess()) {
                 if (onFail) onFail(r);
@@ -113,6 +129,10 @@ protected:
     }
     qint64 stateOf(const QString& id) { return server.staffed(id) ? server.staffed(id)->state : -1; }
 
+    // How the next catalogue save's answer goes astray: lost before or after the server made it, or without an id.
+    enum class Lose { none, before, after, noId };
+    Lose lose = Lose::none;
+    bool listFails = false;
     QString caller = kStaff;
     peer::ShopPeer shop;
     peer::AdminPeer staff;
@@ -240,6 +260,55 @@ TEST_F(ShopCatalogEditTest, ANewEntryNeedsTitleAndCategoryThenIsStoredAndReloade
     EXPECT_TRUE(c->changed());
     // The single SKU's stored prices come back as the entry's rows.
     EXPECT_EQ(c->refs().rows(), (ShopRefPrices{{"MYR", "9.00"}}));
+}
+
+// A create whose answer went astray is looked up before the next press sends it again, and the
+// notice says which it was; a look-up that fails sends nothing.
+TEST_F(ShopCatalogEditTest, ACreateWhoseAnswerWentAstrayIsLookedUpBeforeItGoesAgain) {
+    struct Case {
+        const char* name;
+        Lose lose;
+        bool listFails;   // the look-up before the second press fails
+        bool editAfter;   // the title is changed before the second press
+        int saves;        // the saves that reached the server over both presses
+        int made;         // the entries with the title afterwards
+        const char* notice;
+    };
+    for (const Case& k : {Case{"made, answer lost", Lose::after, false, false, 1, 1, "shop_create_found"},
+                          Case{"made, no id", Lose::noId, false, false, 1, 1, "shop_create_found"},
+                          Case{"made, edited since", Lose::after, false, true, 2, 1, "shop_create_found"},
+                          Case{"never made", Lose::before, false, false, 1, 1, "shop_create_absent"},
+                          Case{"look-up fails", Lose::after, true, false, 1, 1, "shop_create_unknown"}}) {
+        SCOPED_TRACE(k.name);
+        // Each case its own title, so it finds only its own entry.
+        const QString title = QStringLiteral("Durian box ") + QString::fromLatin1(k.name);
+        const QString edited = QStringLiteral("Big durian box ") + QString::fromLatin1(k.name);
+        auto c = editor(QString());
+        c->setLang(QStringLiteral("zh"));
+        c->setTitleText(QStringLiteral("zh"), title);
+        c->setCategory(QStringLiteral("11"));
+        const auto saves = [&] { return int(server.bodies.value(QStringLiteral("/admin/shop/catalog/save")).size()); };
+        const int before = saves();
+        lose = k.lose;
+        await(c->save());
+        EXPECT_TRUE(c->isNew());
+
+        listFails = k.listFails;
+        if (k.editAfter) c->setTitleText(QStringLiteral("zh"), edited);
+        await(c->save());
+        listFails = false;
+        EXPECT_EQ(saves() - before, k.saves);
+        EXPECT_EQ(c->formError(), zk::tr(QString::fromLatin1(k.notice)));
+        QSet<QString> made;
+        for (const QString& t : {title, edited}) {
+            const AdminLibPage<AdminCatalogRow> page = await(api->catalogList(AdminCatalogFilter{}, QString(), t, QString()));
+            for (const AdminCatalogRow& r : page.items) made.insert(r.item.catalogid);
+        }
+        EXPECT_EQ(int(made.size()), k.made);
+        EXPECT_EQ(c->isNew(), k.listFails);
+        if (!k.listFails) EXPECT_EQ(c->titleText(QStringLiteral("zh")), k.editAfter ? edited : title);
+        if (!k.listFails) EXPECT_FALSE(c->dirty());
+    }
 }
 
 TEST_F(ShopCatalogEditTest, PicturesUploadAsTheMerchantsDoAndASaveWaitsUntilEveryOneIsStored) {

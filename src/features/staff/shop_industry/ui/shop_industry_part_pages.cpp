@@ -7,6 +7,7 @@
 #include "services/shop/places/ui/shop_time_segments.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_country_field.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
@@ -64,23 +65,19 @@ QWidget* priceRows(ShopIndustryPrices& prices, const QString& prefix, const QStr
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     owned.clear();
-    AppSelectOptions<QString> currencies;
-    for (const char* code : {"MYR", "SGD", "USD", "CNY", "IDR", "THB", "JPY"})
-        currencies.push_back({QString::fromLatin1(code), QString::fromLatin1(code)});
     ShopIndustryPrices* rows = &prices;
     for (int i = 0; i < rows->rows().size(); ++i) {
         const QString index = QString::number(i);
         auto* line = new QWidget(box);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
-        AppSelectFieldArgs<QString> sel;
-        sel.options = currencies;
-        if (!rows->rows().at(i).first.isEmpty()) sel.value = rows->rows().at(i).first;
-        sel.label = zk::tr(QStringLiteral("shoplib_ref_currency"));
-        sel.key = prefix + QStringLiteral("_cur_") + index;
-        sel.keyPrefix = sel.key + QLatin1Char('_');
-        sel.onChanged = [rows, i](const QString& code) { rows->setCurrency(i, code); };
-        row->addWidget(new AppSelectField<QString>(std::move(sel), line), 2);
+        AppFiatFieldArgs fiat;
+        fiat.value = rows->rows().at(i).first;
+        fiat.label = zk::tr(QStringLiteral("shoplib_ref_currency"));
+        fiat.onChanged = [rows, i](const QString& code) { rows->setCurrency(i, code); };
+        auto* cur = new AppFiatField(std::move(fiat), line);
+        cur->setObjectName(prefix + QStringLiteral("_cur_") + index);
+        row->addWidget(cur, 2);
         owned.push_back(std::make_unique<TextController>(rows->rows().at(i).second));
         AppTextFieldArgs a;
         a.controller = owned.back().get();

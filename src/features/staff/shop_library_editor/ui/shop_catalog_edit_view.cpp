@@ -14,6 +14,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_country_field.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
@@ -99,13 +100,6 @@ QWidget* select(const QString& key, const QString& label, const QList<std::pair<
 QList<std::pair<QString, QString>> reasonOptions() {
     QList<std::pair<QString, QString>> out;
     for (const QString& code : shopCatUnlistReasons()) out.append({code, zk::tr(QStringLiteral("shoplib_unlist_") + code)});
-    return out;
-}
-
-QList<std::pair<QString, QString>> currencyOptions() {
-    QList<std::pair<QString, QString>> out;
-    for (const char* code : {"MYR", "SGD", "USD", "CNY", "IDR", "THB"})
-        out.append({QString::fromLatin1(code), QString::fromLatin1(code)});
     return out;
 }
 
@@ -390,10 +384,14 @@ QWidget* ShopCatalogEditView::refsCard() {
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
         const QString cur = rows.at(i).first;
-        h->addWidget(d::select(QStringLiteral("shoplib_ref_cur_") + n, zk::tr(QStringLiteral("shoplib_ref_currency")),
-                               d::currencyOptions(), cur.isEmpty() ? std::nullopt : std::optional<QString>(cur),
-                               !c->readOnly(), [c, i](QString code) { c->setRefCurrency(i, code); }, line),
-                     1);
+        AppFiatFieldArgs fiat;
+        fiat.value = cur;
+        fiat.label = zk::tr(QStringLiteral("shoplib_ref_currency"));
+        fiat.enabled = !c->readOnly();
+        fiat.onChanged = [c, i](const QString& code) { c->setRefCurrency(i, code); };
+        auto* curField = new AppFiatField(std::move(fiat), line);
+        curField->setObjectName(QStringLiteral("shoplib_ref_cur_") + n);
+        h->addWidget(curField, 1);
         auto* del = d::button(QStringLiteral("\u00d7"), QStringLiteral("shoplib_ref_del_") + n, !c->readOnly(), line);
         del->setToolTip(zk::tr(QStringLiteral("delete")));
         QObject::connect(del, &QPushButton::clicked, c, [c, i] { c->removeRef(i); });

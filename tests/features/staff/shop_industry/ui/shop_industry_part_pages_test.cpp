@@ -7,6 +7,7 @@
 
 #include "core/ready_task.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
+#include "widgets/ui/app_country_field.h"
 #include "widgets/ui/app_reorder_list.h"
 #include "support/test_util.h"
 
@@ -268,6 +269,19 @@ TEST_F(ShopIndustryPartPagesTest, AnOptionGroupIsWrittenOnlyOnAConfirmThatPasses
         EXPECT_EQ(written->dump(),
                   R"({"key":"og4","pick":"1","unit_max":"5","x_og":true,"name":{"zh":"杯型","en":"","ms":""},"min_n":"2","max_n":"0","options":[{"name":{"zh":"大杯","en":"","ms":""},"dflt":"0","ref":{"MYR":"-150"}}]})");
         EXPECT_TRUE(child<QLabel>(&page, QStringLiteral("shoplib_og_opt_0_line"))->text().contains(QStringLiteral("-MYR 1.50")));
+    }
+}
+
+// The currency is the kit's fiat field, so a stored code of any currency shows as it is.
+TEST_F(ShopIndustryPartPagesTest, AStoredPriceOfAnyCurrencyShowsItsCode) {
+    ShopIndustryOptController option(parse(R"({"name": {"zh": "大杯"}, "ref": {"BND": "100", "MYR": "5"}})"),
+                                     [](std::optional<Json>) {});
+    ShopIndustryOptView page(&option, {});
+    for (const auto& [key, code] : {std::pair{"shoplib_opt_ref_cur_0", "BND"}, std::pair{"shoplib_opt_ref_cur_1", "MYR"}}) {
+        SCOPED_TRACE(key);
+        auto* field = child<AppFiatField>(&page, QString::fromLatin1(key));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), QString::fromLatin1(code));
     }
 }
 
