@@ -26,6 +26,9 @@ public:
     qsizetype size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
     QByteArrayView view() const { return QByteArrayView(data(), m_size); }
+    // The whole buffer the slice lies in (shared, not copied): what a holder
+    // done with a reply's blobs zero-fills.
+    const QByteArray& buffer() const { return m_buffer; }
     operator QByteArrayView() const { return view(); }  // NOLINT: a slice reads like a view
 
     // A QByteArray of the bytes: the buffer itself when the slice is all of it,

@@ -34,9 +34,11 @@ namespace http_provider_detail {
 const QString kOctetStream = QStringLiteral("application/octet-stream");
 const QByteArray kJsonContentType = QByteArrayLiteral("application/json; charset=utf-8");
 
-// Zero-fills a buffer of our own (never shared, so no copy is made).
+// Zero-fills a buffer where it is: a detach would zero a fresh copy and leave
+// the one a holder shares as it was.
 void zeroFill(QByteArray& bytes) {
-    if (!bytes.isEmpty()) sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    if (!bytes.isEmpty() && bytes.data_ptr().isMutable())
+        sodium_memzero(const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size()));
 }
 
 // A private copy of the session key, zero-filled when it goes.
@@ -420,6 +422,10 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
                 KeyCopy key(sessionKey);
                 plain = co_await sealer->openData(body, key.bytes());
             }
+            // Zero-filled unless blobs are handed out in it: their holder wipes it once done with them.
+            auto wipePlain = qScopeGuard([&plain, &out] {
+                if (out.blobs().isEmpty()) zeroFill(plain);
+            });
             if (WireCodec::isEncoded(plain)) {
                 // The blobs stay views on the opened buffer.
                 auto message = WireCodec::decode(plain);

@@ -39,6 +39,13 @@ void wipe(std::string& bytes) {
     bytes.clear();
 }
 
+void wipe(const ByteSlices& slices) {
+    for (const ByteSlice& slice : slices) {
+        QByteArray shared = slice.buffer();
+        wipe(shared);
+    }
+}
+
 // The text forms of secrets pass through a byte buffer of their own: zero-filled here.
 QString toBase64(const QByteArray& bytes) {
     QByteArray text = bytes.toBase64();

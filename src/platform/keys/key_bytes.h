@@ -2,6 +2,8 @@
 // strict Base64, zero-filling of secret buffers, hexadecimal.
 #pragma once
 
+#include "core/byte_slice.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -53,6 +55,10 @@ namespace keybytes {
 void wipe(QByteArray& bytes);
 void wipe(QString& text);
 void wipe(std::string& bytes);
+// Zero-fills, in place, the whole buffer each slice lies in (a reply's opened
+// plaintext, header and map included): for the holder done with the blobs,
+// after which every slice and copy sharing those buffers reads zeros.
+void wipe(const ByteSlices& slices);
 // For a copy handed in by value: zero-filled when this is the buffer's last
 // holder, else only let go (the holder that still has it wipes it where it dies).
 void release(QByteArray& bytes);

@@ -3,6 +3,8 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrlQuery>
 
 #include <stdexcept>
@@ -15,11 +17,29 @@ bool isWebUrl(const QUrl& url) {
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
+
+// The desktop's opener, started here: Qt's own prints the whole link, query
+// and all (a download's bearer link), when it finds no handler.
+bool openWithDesktop(const QUrl& url) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        // Only where it would have gone: the rest may be a credential.
+        qWarning().noquote() << "external: no desktop opener for a" << url.scheme() << "link to"
+                             << AppDiag::scrub(url.host());
+        return false;
+    }
+    return QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)});
+#else
+    return QDesktopServices::openUrl(url);
+#endif
+}
+
 }  // namespace external_launchers_detail
 
 bool launchExternal(const QUrl& url, const UrlLauncher& launcher) {
     try {
-        return launcher ? launcher(url) : QDesktopServices::openUrl(url);
+        return launcher ? launcher(url) : external_launchers_detail::openWithDesktop(url);
     } catch (const std::exception& e) {
         qWarning().noquote() << QString::fromUtf8("external: 打开系统浏览器失败 ") + QString::fromUtf8(e.what());
         return false;

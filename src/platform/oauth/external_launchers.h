@@ -12,7 +12,8 @@
 namespace zk {
 
 // Opens a URI in an external application. Every opener below takes one; an
-// empty one asks the desktop (tests hand in a fake browser).
+// empty one asks the desktop's opener (tests hand in a fake browser); no part
+// of a link but its scheme and host is ever logged.
 using UrlLauncher = std::function<bool(const QUrl&)>;
 // Asks launcher (the desktop when empty); any error answers false.
 bool launchExternal(const QUrl& url, const UrlLauncher& launcher = {});

@@ -26,7 +26,18 @@ std::optional<QString> readSystemClipboard() {
 
 void writeSystemClipboard(const QString& text) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    if (QClipboard* cb = QGuiApplication::clipboard()) cb->setText(text, QClipboard::Clipboard);
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (!cb) return;
+    if (text.isEmpty()) {
+        cb->setText(text, QClipboard::Clipboard);
+        return;
+    }
+    // Desktop clipboard managers keep no history entry of a text marked so;
+    // without it a history would hold what the guard clears here.
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(QString::fromLatin1(ClipboardGuard::kManagerHintType), QByteArrayLiteral("secret"));
+    cb->setMimeData(data, QClipboard::Clipboard);
 }
 
 }  // namespace clipboard_guard_detail
@@ -62,6 +73,18 @@ void ClipboardGuard::clearNow() {
     m_timer.reset();
     stopDefer();
     clearIfOurs();
+}
+
+void ClipboardGuard::clearIfHolds(const QString& secret) {
+    if (secret.isEmpty()) return;
+    if (m_text && m_text->contains(secret)) {
+        m_timer.reset();
+        stopDefer();
+        m_text.reset();
+    }
+    if (!m_enabled()) return;
+    const std::optional<QString> current = m_clipboard.read ? m_clipboard.read() : std::nullopt;
+    if (current && current->contains(secret)) m_clipboard.write(QString());
 }
 
 void ClipboardGuard::onDue() {

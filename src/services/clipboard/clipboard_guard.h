@@ -31,18 +31,25 @@ public:
 
     static constexpr qint64 kDefaultDelayMs = 60000;
     static constexpr qint64 kGiveUpMs = 600000;
+    // The entry that keeps a copy out of desktop clipboard histories.
+    static constexpr const char* kManagerHintType = "x-kde-passwordManagerHint";
 
     // clock: the wall clock expiries are judged against.
     explicit ClipboardGuard(const Clock* clock = &Clock::system(), QObject* parent = nullptr);
     ~ClipboardGuard() override;
 
-    // Copies text; it is cleared after 60 s, or at expireAtMs (epoch ms, judged
-    // against nowMs or the clock) when that comes sooner.
+    // Copies text, marked to stay out of clipboard histories; it is cleared
+    // after 60 s, or at expireAtMs (epoch ms, judged against nowMs or the
+    // clock) when that comes sooner.
     void copy(const QString& text, std::optional<qint64> expireAtMs = std::nullopt,
               std::optional<qint64> nowMs = std::nullopt);
     // Clears at once what the last copy put there (when it is still there),
     // without waiting for its time or the window.
     void clearNow();
+    // Empties the clipboard at once when it holds secret (alone or within a
+    // longer text), however it got there: a copy of ours given up on, one the
+    // user made by hand. Anything else on it is left alone.
+    void clearIfHolds(const QString& secret);
 
     // Seams (defaults: always enabled, no foreground flag (a due clear runs at
     // once; start-up hands the window's), QTimer, the application clipboard).

@@ -124,6 +124,34 @@ TEST_F(HttpProviderTest, EachReplyFormIsReadByItsRules) {
     EXPECT_EQ(post(QStringLiteral("/form")).rawdata(), (Json{{"raw", true}}));
 }
 
+// An opened reply is zero-filled where it lies once read, unless blobs are
+// handed out in it: then their holder wipes it when done with them.
+TEST_F(HttpProviderTest, TheOpenedReplyIsWipedUnlessItsBlobsAreHandedOut) {
+    const struct {
+        const char* name;
+        peer::PeerReply reply;
+        bool wiped;
+    } cases[] = {
+        {"sealed JSON", sealedJsonReply(kSuccess), true},
+        {"sealed list", peer::PeerReply::bytes(FakeSealer::seal("[1,2]", FakeSession::kKey)), true},
+        {"sealed text that is no JSON", peer::PeerReply::bytes(FakeSealer::seal("{\"state\":", FakeSession::kKey)), true},
+        {"sealed envelope without blobs", sealedEnvelopeReply(kSuccess, {}), true},
+        {"sealed envelope with a blob", sealedEnvelopeReply(kSuccess, {QByteArray("invoice-pdf")}), false},
+    };
+    sealer.keepOpened = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sealer.opened.clear();
+        peer.on(QStringLiteral("/api/v1/form"), c.reply);
+        const Result r = post(QStringLiteral("/form"), std::nullopt, true);
+        ASSERT_EQ(sealer.opened.size(), 1);
+        const QByteArray& opened = sealer.opened.first();
+        ASSERT_FALSE(opened.isEmpty());
+        EXPECT_EQ(opened.count('\0') == opened.size(), c.wiped);
+        if (!c.wiped) EXPECT_EQ(r.blobs(), (ByteSlices{QByteArray("invoice-pdf")}));
+    }
+}
+
 TEST_F(HttpProviderTest, HttpStatusesMapToTransportCodes) {
     const std::vector<std::pair<int, QString>> cases = {
         {404, "9994"}, {502, "9998"}, {503, "9998"}, {504, "9998"},

@@ -64,13 +64,20 @@ public:
         lastSealKey = key;
         co_return seal(plain, key, cipherId);
     }
-    QCoro::Task<QByteArray> openData(QByteArray sealed, const QByteArray& key) override { co_return open(sealed, key); }
+    QCoro::Task<QByteArray> openData(QByteArray sealed, const QByteArray& key) override {
+        QByteArray plain = open(sealed, key);
+        if (keepOpened) opened << plain;
+        co_return plain;
+    }
     QCoro::Task<QString> openText(QString sealed, const QByteArray& key) override {
         co_return QString::fromUtf8(open(QByteArray::fromBase64(sealed.toLatin1()), key));
     }
 
     bool failSeal = false;
     QByteArray lastSealKey;
+    // With keepOpened, every opened body as handed to the transport (sharing its buffer).
+    bool keepOpened = false;
+    QList<QByteArray> opened;
 };
 
 class FakeSession : public SessionGateway {

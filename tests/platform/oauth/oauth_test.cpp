@@ -1,8 +1,12 @@
 #include "platform/oauth/external_launchers.h"
 #include "platform/oauth/loopback_oauth_receiver.h"
+#include "support/log_capture.h"
 #include "support/test_util.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -186,6 +190,38 @@ TEST(ExternalLaunchers, OnlyWebLinksLeaveForTheBrowser) {
     EXPECT_EQ(launched.size(), 1);
     const UrlLauncher failing = [](const QUrl&) -> bool { throw std::runtime_error("no desktop"); };
     EXPECT_FALSE(test::await(ExternalBrowserLauncher::openExternalUrl(QStringLiteral("https://example.com"), failing)));
+}
+
+// A download's link carries its bearer token: whether the desktop opens it or
+// has nothing to open it with, no part of it but the host reaches the log.
+TEST(ExternalLaunchers, TheDesktopOpensTheWholeLinkAndNoLogHoldsIt) {
+    const QUrl link(QStringLiteral("https://files.example.com/export/77.xlsx?token=bearer-7f3a9c&sig=QmFk"));
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString opened = bin.filePath(QStringLiteral("opened.txt"));
+    const QByteArray path = qgetenv("PATH");
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    for (const bool hasOpener : {false, true}) {
+        SCOPED_TRACE(hasOpener ? "an opener" : "no opener");
+        if (hasOpener) {
+            QFile script(bin.filePath(QStringLiteral("xdg-open")));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.part\" && /bin/mv \"$0.part\" \"" + QFile::encodeName(opened) + "\"\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        test::LogCapture log;
+        EXPECT_EQ(launchExternal(link), hasOpener);
+        if (hasOpener) {
+            ASSERT_TRUE(test::spinUntil([&] { return QFile::exists(opened); }, 10000));
+            QFile got(opened);
+            ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(got.readAll()), link.toString(QUrl::FullyEncoded));
+        }
+        EXPECT_TRUE(log.containing(QStringLiteral("bearer-7f3a9c")).isEmpty());
+        EXPECT_TRUE(log.containing(QStringLiteral("/export/77")).isEmpty());
+    }
 }
 
 TEST(ExternalLaunchers, MapLinkRepeatsCoordinatesWithoutALabel) {

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QToolButton>
 
 #include <functional>
@@ -171,6 +172,53 @@ TEST_F(ClipboardGuardTest, DisabledGuardForgetsTheText) {
     ASSERT_TRUE(timers.fire(60000));
     EXPECT_EQ(board, QStringLiteral("x"));
     EXPECT_FALSE(guard.pendingText());
+}
+
+TEST_F(ClipboardGuardTest, ClearIfHoldsTakesAnyTextWithTheSecretAndLeavesTheRest) {
+    const struct {
+        const char* name;
+        QString board;
+        bool fails;
+        QString after;
+    } cases[] = {
+        {"the secret itself", QStringLiteral("Xk7#mP2q"), false, QString()},
+        {"a text holding it", QStringLiteral("pwd: Xk7#mP2q\nsteps"), false, QString()},
+        {"another text", QStringLiteral("a note"), false, QStringLiteral("a note")},
+        {"a part of it only", QStringLiteral("Xk7#"), false, QStringLiteral("Xk7#")},
+        {"an unreadable clipboard", QStringLiteral("Xk7#mP2q"), true, QStringLiteral("Xk7#mP2q")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        board = c.board;
+        readFails = c.fails;
+        guard.clearIfHolds(QStringLiteral("Xk7#mP2q"));
+        EXPECT_EQ(board, c.after);
+    }
+    readFails = false;
+    board = QStringLiteral("x");
+    guard.clearIfHolds(QString());  // no secret: nothing to look for
+    EXPECT_EQ(board, QStringLiteral("x"));
+
+    // A pending copy holding the secret is done with; another one keeps its clear.
+    guard.copy(QStringLiteral("pwd: Xk7#mP2q"));
+    guard.clearIfHolds(QStringLiteral("Xk7#mP2q"));
+    EXPECT_TRUE(board.isEmpty());
+    EXPECT_FALSE(guard.armed());
+    guard.copy(QStringLiteral("123456"));
+    guard.clearIfHolds(QStringLiteral("Xk7#mP2q"));
+    EXPECT_EQ(board, QStringLiteral("123456"));
+    EXPECT_TRUE(guard.armed());
+}
+
+TEST(ClipboardGuardSystemTest, ACopyIsMarkedToStayOutOfClipboardHistories) {
+    ClipboardGuard guard;
+    guard.copy(QStringLiteral("Xk7#mP2q"));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("Xk7#mP2q"));
+    EXPECT_EQ(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArrayLiteral("secret"));
+    guard.clearNow();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 TEST(ClipboardGuardSystemTest, ClearsTheApplicationClipboardWithRealTimers) {

@@ -112,8 +112,8 @@ void registerSysDevicesUi(SysDevicesUiDeps ui) {
             clipboard->copy(text);
             SnackbarUtil::say(zk::tr(QStringLiteral("copied")), MessageType::success);
         };
-        s.clearCopy = [clipboard] {
-            if (clipboard) clipboard->clearNow();
+        s.clearCopy = [clipboard](QString secret) {
+            if (clipboard) clipboard->clearIfHolds(secret);
         };
         return s;
     });

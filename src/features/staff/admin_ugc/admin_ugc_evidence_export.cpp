@@ -2,10 +2,9 @@
 
 #include "models/staff/admin/admin_ugc_rules.h"
 #include "platform/files/file_stream_io.h"
+#include "platform/keys/key_bytes.h"
 
 #include <QStandardPaths>
-
-#include <cstring>
 
 namespace zk {
 
@@ -26,8 +25,9 @@ QCoro::Task<QString> adminUgcSaveEvidence(QString dir, QString postId, qint64 fe
     } catch (...) {
         failure = std::current_exception();
     }
-    // The writer's copy is gone by now: this clears the one buffer the bytes are in.
-    if (!buffer->isEmpty()) std::memset(buffer->data(), 0, size_t(buffer->size()));
+    // In place: the writer's worker may still share the buffer, and a detach
+    // would zero a fresh copy and leave that one as it was.
+    keybytes::wipe(*buffer);
     if (failure) std::rethrow_exception(failure);
     co_return path;
 }

@@ -1,10 +1,10 @@
 #include "features/staff/admin_ugc/admin_ugc_evidence_model.h"
 
+#include "platform/keys/key_bytes.h"
 #include "repositories/staff/admin/admin_ugc_api.h"
 
 #include <QPointer>
 
-#include <cstring>
 #include <exception>
 
 namespace zk {
@@ -118,7 +118,7 @@ QCoro::Task<> AdminUgcEvidenceModel::save() {
         ok = false;
     }
     // Whatever the writer did, the bytes do not stay behind in memory.
-    if (!buffer->isEmpty()) std::memset(buffer->data(), 0, size_t(buffer->size()));
+    keybytes::wipe(*buffer);
     const bool alive = self && !m_disposed;
     if (ok) {
         if (alive && toast) {

@@ -2,18 +2,11 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "platform/keys/key_bytes.h"
 
 #include <QPointer>
 
 namespace zk {
-
-namespace shop_ops_invoice_controller_detail {
-
-void wipe(QByteArray& bytes) {
-    if (!bytes.isEmpty()) bytes.fill('\0');
-}
-
-}  // namespace shop_ops_invoice_controller_detail
 
 ShopOpsInvoiceController::ShopOpsInvoiceController(ShopOpsSheetDeps deps, Calls calls, bool hasFile, QString merchantid,
                                                    QString orderid, QObject* parent)
@@ -87,7 +80,6 @@ QCoro::Task<> ShopOpsInvoiceController::view() {
 }
 
 QCoro::Task<> ShopOpsInvoiceController::savePdf() {
-    namespace d = shop_ops_invoice_controller_detail;
     QPointer<ShopOpsInvoiceController> guard = this;
     if (m_busy || m_fileBusy || m_closed || m_released || forbidden() || !canSaveFiles()) co_return;
     const std::optional<QString> reason = pickReason();
@@ -110,7 +102,7 @@ QCoro::Task<> ShopOpsInvoiceController::savePdf() {
     }
     if (!guard || m_released) {
         // Nothing is written for a sheet that went.
-        d::wipe(*bytes);
+        keybytes::wipe(*bytes);
         co_return;
     }
     m_saving = true;
@@ -127,7 +119,7 @@ QCoro::Task<> ShopOpsInvoiceController::savePdf() {
         saved = true;
     } catch (...) {
     }
-    d::wipe(*bytes);
+    keybytes::wipe(*bytes);
     if (!guard || m_released) co_return;
     if (toast) {
         if (saved) {

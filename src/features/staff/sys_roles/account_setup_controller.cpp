@@ -32,9 +32,7 @@ void AccountSetupController::onInit() {
 }
 
 void AccountSetupController::onClose() {
-    // The copied secret goes with the page.
-    if (m_copied && m_deps.clearCopy) m_deps.clearCopy();
-    m_copied = false;
+    clearSecretCopy();
     ++m_fetch;
     BaseController::onClose();
 }
@@ -105,6 +103,7 @@ QCoro::Task<> AccountSetupController::refreshOtp() {
     QPointer<AccountSetupController> self(this);
     std::optional<TotpInfo> info = co_await m_deps.generateTotp();
     if (!self || ticket != m_fetch || !info) co_return;
+    clearSecretCopy();  // the old secret is dropped
     m_totp = std::move(info);
     bump();
 }
@@ -130,8 +129,7 @@ QCoro::Task<> AccountSetupController::submit() {
     m_busy = false;
     bump();
     if (result.isSuccess()) {
-        if (m_copied && m_deps.clearCopy) m_deps.clearCopy();
-        m_copied = false;
+        clearSecretCopy();
         if (m_deps.finishSetup) co_await m_deps.finishSetup();
         co_return;
     }
@@ -161,7 +159,6 @@ QCoro::Task<> AccountSetupController::submit() {
 void AccountSetupController::copySecret() {
     if (!m_totp || m_totp->secret.isEmpty() || !m_deps.copy) return;
     m_deps.copy(m_totp->secret);
-    m_copied = true;
 }
 
 QCoro::Task<bool> AccountSetupController::addLocal() {
@@ -173,6 +170,12 @@ void AccountSetupController::requestAddLocal() {
     launch([](QPointer<AccountSetupController> self) -> QCoro::Task<> {
         if (self) co_await self->addLocal();
     }(this));
+}
+
+void AccountSetupController::clearSecretCopy() {
+    // However it got to the clipboard: by the copy button or by hand, cleared
+    // in time or given up on by the guard.
+    if (m_totp && !m_totp->secret.isEmpty() && m_deps.clearCopy) m_deps.clearCopy(m_totp->secret);
 }
 
 void AccountSetupController::logout() {

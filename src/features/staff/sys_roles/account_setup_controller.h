@@ -31,9 +31,10 @@ struct AccountSetupDeps {
     std::function<void()> logout;
     // Adds the link to the app's own authenticator; none when there is none here.
     std::function<QCoro::Task<bool>(QString url)> addLocal;
-    // Copies the secret so that it does not stay on the clipboard; clearCopy takes it off at once.
+    // Copies the secret so that it does not stay on the clipboard; clearCopy
+    // empties the clipboard at once when it still holds the secret.
     std::function<void(QString text)> copy;
-    std::function<void()> clearCopy;
+    std::function<void(QString secret)> clearCopy;
 };
 
 class AccountSetupController : public BaseController {
@@ -90,6 +91,8 @@ public:
 
 private:
     void bump() { m_revision.set(m_revision.get() + 1); }
+    // The clipboard loses the secret when it still holds it.
+    void clearSecretCopy();
 
     AccountSetupDeps m_deps;
     int m_step = 0;
@@ -102,7 +105,6 @@ private:
     QString m_lockMsg;
     std::optional<TotpInfo> m_totp;
     bool m_totpStarted = false;
-    bool m_copied = false;
     quint64 m_fetch = 0;
     Rx<quint64> m_revision{0};
 };

@@ -1,6 +1,7 @@
 #include "models/staff/admin/admin_ugc_rules.h"
 
 #include "core/translator.h"
+#include "platform/keys/key_bytes.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -246,7 +247,9 @@ QByteArray adminUgcEvidenceBytes(const Json& data, qint64 exportedMs, const QStr
         s += "{}";
     }
     s += "\n}";
-    return QByteArray(s.data(), qsizetype(s.size()));
+    QByteArray out(s.data(), qsizetype(s.size()));
+    keybytes::wipe(s);  // the text's only other copy
+    return out;
 }
 
 }  // namespace zk

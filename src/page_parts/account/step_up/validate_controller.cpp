@@ -16,9 +16,10 @@ Result localFailure(const char* key, const QString& message = {}) {
     return Result::fromMap(Json{{"state", -1}, {"key", key}, {"code", ""}, {"message", toStd(message)}});
 }
 
+// Copies of their own: the reply's buffer is zero-filled once they are handed over.
 QList<QByteArray> blobsOf(const Result& reply) {
     QList<QByteArray> out;
-    for (const ByteSlice& s : reply.blobs()) out << s.toByteArray();
+    for (const ByteSlice& s : reply.blobs()) out << QByteArray(s.data(), s.size());
     return out;
 }
 
@@ -409,6 +410,7 @@ void ValidateController::finish(const Result& reply, bool withBlobs) {
     afterTrip();
     closeDialog();
     if (withBlobs && onBlobs) onBlobs(d::blobsOf(reply));
+    if (withBlobs) validate_reply::zeroFill(reply);
     if (onFinish) onFinish(validate_reply::isMap(reply.value()) ? *reply.value() : Json::object());
 }
 

@@ -2,8 +2,7 @@
 
 #include "core/net/response_code.h"
 #include "page_parts/account/step_up/validate_controller.h"
-
-#include <sodium.h>
+#include "platform/keys/key_bytes.h"
 
 namespace zk {
 
@@ -15,10 +14,7 @@ bool verifyExpired(const Result& reply) {
     return response_code::parseCode(response_code::numberOf(reply.code())) == ResponseCode::verifyExpired;
 }
 
-void zeroFill(const Result& reply) {
-    for (const ByteSlice& s : reply.blobs())
-        if (!s.isEmpty()) sodium_memzero(const_cast<char*>(s.data()), size_t(s.size()));
-}
+void zeroFill(const Result& reply) { keybytes::wipe(reply.blobs()); }
 
 }  // namespace validate_reply
 

@@ -34,7 +34,7 @@ namespace validate_reply {
 bool isMap(const std::optional<Json>& value);
 // The server says the verification expired: the plan starts again.
 bool verifyExpired(const Result& reply);
-// Overwrites the reply's bytes where they live: every holder of the buffer
+// Overwrites the reply's opened buffer where it lives: every holder of it
 // sees zeros afterwards.
 void zeroFill(const Result& reply);
 

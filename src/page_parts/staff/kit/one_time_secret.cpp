@@ -19,7 +19,11 @@ bool OneTimeSecret::copy(ClipboardGuard* clipboard, const QString& text) {
 }
 
 void OneTimeSecret::close(ClipboardGuard* clipboard) {
-    if (m_copied && clipboard) clipboard->clearNow();
+    if (clipboard) {
+        if (m_copied) clipboard->clearNow();
+        // Also when the guard gave up waiting, or the text got there by hand.
+        clipboard->clearIfHolds(m_plain);
+    }
     m_copied = false;
     wipe();
 }

@@ -23,8 +23,8 @@ public:
     // Copies text (the secret, or a handover text holding it) through the
     // clipboard guard; false when there is none to copy with.
     bool copy(ClipboardGuard* clipboard, const QString& text);
-    // The sheet closed: whatever of ours is on the clipboard goes now, and the
-    // secret is zero-filled.
+    // The sheet closed: whatever of ours is on the clipboard goes now, so does
+    // any clipboard text holding the secret, and the secret is zero-filled.
     void close(ClipboardGuard* clipboard);
 
     // Zero-fills a text in place (its shared copies too) and empties it.

@@ -1,6 +1,7 @@
 #include "repositories/staff/admin/admin_review_error.h"
 
 #include "core/translator.h"
+#include "platform/keys/key_bytes.h"
 
 namespace zk {
 
@@ -19,9 +20,14 @@ QString adminReviewErrorKey(const std::exception& error) {
 }
 
 QByteArray adminReviewFileBytes(const Result& result) {
-    if (!result.isSuccess() || result.blobs().isEmpty() || result.blobs().first().isEmpty()) return {};
-    const ByteSlice& blob = result.blobs().first();
-    return QByteArray(blob.data(), blob.size());
+    QByteArray out;
+    if (result.isSuccess() && !result.blobs().isEmpty()) {
+        const ByteSlice& blob = result.blobs().first();
+        out = QByteArray(blob.data(), blob.size());
+    }
+    // Handed over: the opened reply is zero-filled, the page holds the one copy.
+    keybytes::wipe(result.blobs());
+    return out;
 }
 
 }  // namespace zk

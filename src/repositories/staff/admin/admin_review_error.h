@@ -47,7 +47,7 @@ QString adminReviewErrorKey(const std::exception& error);
 
 // The first blob of a successful file reply, copied into a buffer of its own
 // so its holder alone decides when it is zero-filled; empty when the reply
-// failed or carries no usable blob.
+// failed or carries no usable blob. The reply's opened buffer is zero-filled.
 QByteArray adminReviewFileBytes(const Result& result);
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 
 #include "core/net/base_repository.h"
+#include "platform/keys/key_bytes.h"
 
 namespace zk {
 
@@ -28,10 +29,6 @@ Json reasonBody(const QString& merchantid, const QString& orderid, const QString
     Json j = pair("merchantid", merchantid, "orderid", orderid);
     j["reason"] = toStd(reason);
     return j;
-}
-
-void wipe(QByteArray& bytes) {
-    if (!bytes.isEmpty()) bytes.fill('\0');
 }
 
 }  // namespace admin_shop_ops_api_detail
@@ -263,7 +260,7 @@ QCoro::Task<std::optional<QByteArray>> AdminShopOpsApi::invoicePdf(QString merch
                                d::reasonBody(merchantid, orderid, reason), d::keyOnly(onFail));
     if (!reply) co_return std::nullopt;
     const bool pdf = !reply->blobs.isEmpty() && adminShopIsPdf(reply->blobs.front());
-    for (qsizetype i = pdf ? 1 : 0; i < reply->blobs.size(); ++i) d::wipe(reply->blobs[i]);
+    for (qsizetype i = pdf ? 1 : 0; i < reply->blobs.size(); ++i) keybytes::wipe(reply->blobs[i]);
     if (!pdf) {
         if (onFail) onFail(QStringLiteral("shop.not_found"));
         co_return std::nullopt;

@@ -4,8 +4,11 @@
 #include "core/snackbar_util.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
 #include "core/translator.h"
+#include "platform/keys/key_bytes.h"
 #include "services/account/step_up/step_up_entry.h"
 #include "services/account/step_up/step_up_verifier.h"
+
+#include <QScopeGuard>
 
 namespace zk {
 
@@ -93,13 +96,18 @@ QCoro::Task<std::optional<StaffBlobReply>> runStepUpBlobs(SysadminRepository* re
     auto run = std::make_shared<d::Run>();
     auto call = d::post(repository, verifier, std::move(path), std::move(body), {}, {}, run, true);
     const std::optional<Result> outcome = co_await call;
+    // The opened reply is zero-filled on every path: the console holds the only
+    // copies of its blobs from here on, and wipes them where they die.
+    const auto wipeOpened = qScopeGuard([&outcome] {
+        if (outcome) keybytes::wipe(outcome->blobs());
+    });
     if (outcome && outcome->isSuccess()) {
         StaffBlobReply reply;
         reply.value = d::mapOf(*outcome);
         if (run->finalBlobsGiven) {
-            reply.blobs = run->finalBlobs;
+            reply.blobs = std::move(run->finalBlobs);
         } else {
-            for (const auto& slice : outcome->blobs()) reply.blobs.append(slice.toByteArray());
+            for (const auto& slice : outcome->blobs()) reply.blobs.append(QByteArray(slice.data(), slice.size()));
         }
         co_return reply;
     }

@@ -26,14 +26,20 @@ TEST(AdminUgcEvidenceExport, AnOwnerOnlyFileNeverOverwrittenAndTheBufferCleared)
     const qint64 fetched = 1'798'732'799'900;
     const QString name = adminUgcEvidenceFileName(QStringLiteral("123"), fetched);
     auto buffer = std::make_shared<QByteArray>();
-    const QString first = test::await(adminUgcSaveEvidence(dir.path(), QStringLiteral("123"), fetched, data,
-                                                           QStringLiteral("Asia/Kuala_Lumpur"), buffer));
+    auto saving = adminUgcSaveEvidence(dir.path(), QStringLiteral("123"), fetched, data,
+                                       QStringLiteral("Asia/Kuala_Lumpur"), buffer);
+    // Shares the bytes being written, as the writer's worker does.
+    const QByteArray held = *buffer;
+    const char* at = held.constData();
+    ASSERT_FALSE(held.isEmpty());
+    const QString first = test::await(std::move(saving));
     EXPECT_EQ(QFileInfo(first).fileName(), name);
     EXPECT_EQ(contentOf(first), adminUgcEvidenceBytes(data, fetched, QStringLiteral("Asia/Kuala_Lumpur")));
     EXPECT_EQ(QFileInfo(first).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
-    ASSERT_FALSE(buffer->isEmpty());
-    EXPECT_EQ(buffer->count('\0'), buffer->size()) << "every byte written is zero afterwards";
+    ASSERT_EQ(held.constData(), at);
+    EXPECT_EQ(held.count('\0'), held.size()) << "the very bytes written are zero afterwards";
+    EXPECT_TRUE(buffer->isEmpty());
 
     // The same bundle again: a second file with the same content, the first untouched.
     const QString second = test::await(adminUgcSaveEvidence(dir.path(), QStringLiteral("123"), fetched, data,
@@ -52,11 +58,14 @@ TEST(AdminUgcEvidenceExport, AFailedWriteStillClearsTheBuffer) {
     blocker.close();
     auto buffer = std::make_shared<QByteArray>();
     // A folder that cannot be made: a plain file stands in its way.
-    EXPECT_THROW(test::await(adminUgcSaveEvidence(dir.filePath(QStringLiteral("file/sub")), QStringLiteral("9"), 5,
-                                                  Json::object(), {}, buffer)),
-                 FileSystemError);
-    ASSERT_FALSE(buffer->isEmpty());
-    EXPECT_EQ(buffer->count('\0'), buffer->size());
+    auto saving = adminUgcSaveEvidence(dir.filePath(QStringLiteral("file/sub")), QStringLiteral("9"), 5,
+                                       Json::object(), {}, buffer);
+    const QByteArray held = *buffer;
+    const char* at = held.constData();
+    ASSERT_FALSE(held.isEmpty());
+    EXPECT_THROW(test::await(std::move(saving)), FileSystemError);
+    ASSERT_EQ(held.constData(), at);
+    EXPECT_EQ(held.count('\0'), held.size());
 }
 
 }  // namespace admin_ugc_evidence_export_test

@@ -51,7 +51,9 @@ struct Script {
     int releases = 0;
     int saveFailures = 0;
     QList<std::pair<QString, bool>> toasts;
-    std::shared_ptr<QByteArray> written;
+    // The bytes written, shared as the writer holds them, and where they lie.
+    QByteArray written;
+    const char* writtenAt = nullptr;
     bool saveThrows = false;
 
     AdminUgcEvidenceDeps deps() {
@@ -72,7 +74,8 @@ struct Script {
         d.save = [this](QString, qint64 fetched, Json data, QString tz, std::shared_ptr<QByteArray> buffer)
             -> QCoro::Task<QString> {
             *buffer = adminUgcEvidenceBytes(data, fetched, tz);
-            written = buffer;
+            written = *buffer;
+            writtenAt = written.constData();
             if (saveThrows) throw std::runtime_error("disk full");
             co_return QStringLiteral("/home/u/Downloads/x.json");
         };
@@ -221,8 +224,9 @@ TEST_F(AdminUgcEvidencePaneTest, AFailedSaveIsRecordedToastedAndItsBytesCleared)
     EXPECT_EQ(script.saveFailures, 1);
     ASSERT_EQ(script.toasts.size(), 1);
     EXPECT_EQ(script.toasts[0], std::make_pair(QStringLiteral("admin_ugc_ev_save_failed"), false));
-    ASSERT_TRUE(script.written && !script.written->isEmpty());
-    EXPECT_EQ(script.written->count('\0'), script.written->size());
+    ASSERT_FALSE(script.written.isEmpty());
+    ASSERT_EQ(script.written.constData(), script.writtenAt);
+    EXPECT_EQ(script.written.count('\0'), script.written.size()) << "the very bytes written are zero";
     EXPECT_NE(visible(QStringLiteral("admin_ugc_ev_post")), nullptr) << "the evidence stays shown";
 
     script.saveThrows = false;
@@ -230,7 +234,8 @@ TEST_F(AdminUgcEvidencePaneTest, AFailedSaveIsRecordedToastedAndItsBytesCleared)
     settle();
     ASSERT_TRUE(test::spinUntil([&] { return script.toasts.size() == 2 && !pane->model()->saving(); }, 5000));
     EXPECT_EQ(script.toasts[1], std::make_pair(QStringLiteral("admin_ugc_ev_saved"), true));
-    EXPECT_EQ(script.written->count('\0'), script.written->size());
+    ASSERT_EQ(script.written.constData(), script.writtenAt);
+    EXPECT_EQ(script.written.count('\0'), script.written.size());
 }
 
 TEST_F(AdminUgcEvidencePaneTest, AReplyAfterThePaneWentChangesNothingAndTheScreenIsGivenBack) {

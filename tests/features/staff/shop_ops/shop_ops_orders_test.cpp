@@ -397,10 +397,11 @@ protected:
                 onFail(QStringLiteral("shop.not_found"));
                 co_return std::nullopt;
             }
-            co_return QByteArray(pdf);
+            co_return QByteArray(pdf.constData(), pdf.size());  // a buffer of its own, as the runner hands over
         };
         calls.saveFile = [this](QByteArray bytes, QString name) -> QCoro::Task<QString> {
             saved << qMakePair(name, QByteArray(bytes.constData(), bytes.size()));
+            writerHold = bytes;
             if (saveFails) throw std::runtime_error("disk full");
             co_return QStringLiteral("/downloads/") + name;
         };
@@ -416,6 +417,7 @@ protected:
     bool saveFails = false;
     QStringList reasons;
     QList<QPair<QString, QByteArray>> saved;
+    QByteArray writerHold;  // the bytes as the writer's worker shares them
     QList<QPair<QString, MessageType>> toasts;
 };
 
@@ -430,6 +432,9 @@ TEST_F(ShopOpsInvoiceSheetTest, ThePdfIsSavedUnderItsNameWithTheChosenReason) {
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].first, QStringLiteral("shop-invoice-123-20240131-235959.pdf"));
     EXPECT_EQ(saved[0].second, pdf);
+    // The PDF the writer shared reads zeros where it lies once written.
+    ASSERT_EQ(writerHold.size(), pdf.size());
+    EXPECT_EQ(writerHold.count('\0'), writerHold.size());
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts[0].second, MessageType::success);
     EXPECT_FALSE(c->fileBusy());

@@ -5,6 +5,7 @@
 #include "peer/auth_peer.h"
 #include "peer/sysadmin_peer.h"
 #include "services/account/authenticator/totp_util.h"
+#include "services/clipboard/clipboard_guard.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
@@ -61,6 +62,7 @@ protected:
     int finished = 0;
     QStringList copies;
     int cleared = 0;
+    ClipboardGuard* guard = nullptr;  // the copies go through it when set
     std::optional<Result> scripted;  // answers the set-up call instead of the peer
 
     void SetUp() override {
@@ -97,8 +99,14 @@ protected:
             ++finished;
             return readyTask();
         };
-        d.copy = [this](QString t) { copies << t; };
-        d.clearCopy = [this] { ++cleared; };
+        d.copy = [this](QString t) {
+            copies << t;
+            if (guard) guard->copy(t);
+        };
+        d.clearCopy = [this](QString secret) {
+            ++cleared;
+            if (guard) guard->clearIfHolds(secret);
+        };
         return d;
     }
     void fill(AccountSetupController& c, const QString& code) {
@@ -175,6 +183,52 @@ TEST_F(AccountSetupTest, TheCopiedSecretIsClearedWhenThePageCloses) {
     EXPECT_EQ(cleared, 0);
     c->onClose();
     EXPECT_EQ(cleared, 1);
+}
+
+// However the secret got to the clipboard, it is not left there by the page.
+TEST_F(AccountSetupTest, ThePageTakesTheSecretOffTheClipboardWhenItStillHoldsIt) {
+    enum class Then { close, newSecret };
+    struct Case {
+        const char* name;
+        bool away;      // the window is elsewhere from the copy on
+        qint64 waitMs;  // before the page goes
+        Then then;
+    } cases[] = {
+        {"closed at once", false, 0, Then::close},
+        {"closed after the window was away 11 minutes", true, 11 * 60 * 1000, Then::close},
+        {"a new secret replaced the copied one", true, 11 * 60 * 1000, Then::newSecret},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString board;
+        Rx<bool> front{true};
+        ClipboardGuard clipboard(&time.clock);
+        clipboard.setTimerFactory(time.source().oneShot);
+        clipboard.setForeground([&] { return &front; });
+        clipboard.setClipboard({[&] { return std::optional<QString>(board); }, [&](const QString& t) { board = t; }});
+        guard = &clipboard;
+        auto page = std::make_unique<AccountSetupController>(deps());
+        fill(*page, QString());
+        ASSERT_TRUE(page->totp());
+        const QString secret = page->totp()->secret;
+        front.set(!c.away);
+        page->copySecret();
+        time.advance(c.waitMs);
+        front.set(true);
+        ASSERT_EQ(board, secret);  // the guard gave up or had no time yet
+        if (c.then == Then::close) {
+            page->onClose();
+        } else {
+            await(page->refreshOtp());
+            ASSERT_NE(page->totp()->secret, secret);
+        }
+        EXPECT_TRUE(board.isEmpty());
+        // Something else the user copied stays.
+        board = QStringLiteral("a note");
+        page->onClose();
+        EXPECT_EQ(board, QStringLiteral("a note"));
+        guard = nullptr;
+    }
 }
 
 }  // namespace account_setup_test_detail

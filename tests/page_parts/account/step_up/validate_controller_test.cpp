@@ -440,12 +440,29 @@ TEST_F(ValidateControllerTest, ClosedMidPostRunsNothingAndWipesBlobs) {
     EXPECT_TRUE(gotBlobs.isEmpty());
     EXPECT_TRUE(aborted.isEmpty());
 
-    // Open to the end: blobs first, then the value.
+    // Open to the end: blobs first, then the value; the opened reply is
+    // zero-filled where it lies once its blobs are handed over.
     open(plan(stepsToDo({"emailcode"})));
-    fakes.replies = {success(Json{{"k", 2}}, ByteSlices{ByteSlice(QByteArray("b1"))})};
+    QByteArray opened("head|b1|b2");
+    opened.detach();
+    const char* at = opened.constData();
+    fakes.replies = {success(Json{{"k", 2}}, ByteSlices{ByteSlice(opened, 5, 2), ByteSlice(opened, 8, 2)})};
     await(controller->submitStep(verify_name::emailcode));
-    EXPECT_EQ(gotBlobs, QList<QByteArray>{"b1"});
+    EXPECT_EQ(gotBlobs, (QList<QByteArray>{"b1", "b2"}));
     EXPECT_EQ(finished, (QList<Json>{Json{{"k", 2}}}));
+    fakes.replies.clear();
+    ASSERT_EQ(opened.constData(), at);
+    EXPECT_EQ(opened, QByteArray(10, '\0'));
+
+    // A blob that is the whole buffer is handed over as a copy of its own, not wiped with it.
+    open(plan(stepsToDo({"emailcode"})));
+    QByteArray whole("b3");
+    whole.detach();
+    fakes.replies = {success(Json{{"k", 3}}, ByteSlices{ByteSlice(whole)})};
+    await(controller->submitStep(verify_name::emailcode));
+    EXPECT_EQ(gotBlobs, QList<QByteArray>{"b3"});
+    fakes.replies.clear();
+    EXPECT_EQ(whole, QByteArray(2, '\0'));
 }
 
 TEST_F(ValidateControllerTest, CaptchaRoutesItsAnswer) {

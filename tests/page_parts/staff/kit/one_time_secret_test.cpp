@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace zk {
@@ -16,9 +17,11 @@ struct GuardedClipboard {
     GuardedClipboard() : guard(&time.clock) {
         guard.setTimerFactory(time.source().oneShot);
         guard.setClipboard({[this] { return std::optional<QString>(board); }, [this](const QString& t) { board = t; }});
+        guard.setForeground([this] { return &foreground; });
     }
     test::ManualTime time;
     QString board;
+    Rx<bool> foreground{true};
     ClipboardGuard guard;
 };
 
@@ -44,6 +47,34 @@ TEST(OneTimeSecret, ACopyLeavesTheClipboardAfterAMinuteOrWhenTheSheetCloses) {
         g.time.advance(c.waitMs);
         if (c.closeSheet) secret.close(&g.guard);
         EXPECT_EQ(!g.board.isEmpty(), c.onBoard);
+    }
+}
+
+TEST(OneTimeSecret, ClosingClearsTheSecretHoweverItReachedTheClipboard) {
+    const QString plain = QStringLiteral("Xk7#mP2qXk7#mP2q");
+    struct Case {
+        const char* name;
+        std::function<void(one_time_secret_test_detail::GuardedClipboard&, OneTimeSecret&)> put;
+    } cases[] = {
+        {"selected and copied by hand", [&](auto& g, auto&) { g.board = plain; }},
+        {"within a longer text copied by hand", [&](auto& g, auto&) { g.board = QStringLiteral("pwd: ") + plain + QStringLiteral("\n"); }},
+        {"copied while the window was away past the guard's patience",
+         [&](auto& g, OneTimeSecret& secret) {
+             g.foreground.set(false);
+             ASSERT_TRUE(secret.copy(&g.guard, QStringLiteral("sn: 7\npwd: ") + plain));
+             g.time.advance(11 * 60 * 1000);
+             ASSERT_FALSE(g.guard.pendingText());  // the guard gave up
+             g.foreground.set(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        one_time_secret_test_detail::GuardedClipboard g;
+        OneTimeSecret secret(QString(plain.constData(), plain.size()));
+        c.put(g, secret);
+        ASSERT_NE(g.board.indexOf(plain), -1);
+        secret.close(&g.guard);
+        EXPECT_TRUE(g.board.isEmpty());
     }
 }
 

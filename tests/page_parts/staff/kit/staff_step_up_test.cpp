@@ -138,10 +138,16 @@ TEST_F(StaffStepUpTest, BlobsComeFromTheFinalRePost) {
     peer.on(QStringLiteral("/api/v1/admin/sys/user/roles"),
             sealedEnvelopeReply(Json{{"state", 1}, {"value", {{"n", 2}}}}, {QByteArray("first")}));
     dialog.shown = 0;
+    sealer.keepOpened = true;
     const auto direct = await(runStepUpBlobs(sysadmin.get(), &dialog, QStringLiteral("/admin/sys/user/roles"), Json::object()));
     ASSERT_TRUE(direct);
     EXPECT_EQ(direct->blobs, QList<QByteArray>{QByteArray("first")});
     EXPECT_EQ(dialog.shown, 0);
+    // The opened reply, the blob's bytes among them, reads zeros where it lies once handed over.
+    ASSERT_EQ(sealer.opened.size(), 1);
+    const QByteArray& opened = sealer.opened.first();
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_EQ(opened.count('\0'), opened.size());
 }
 
 TEST_F(StaffStepUpTest, FailKeysReachTheDialog) {

@@ -85,10 +85,15 @@ TEST_F(AdminReviewApiTest, AFileIsTheFirstNonEmptyBlobInABufferOfItsOwn) {
     const QString kycPath = QStringLiteral("/api/v1/admin/kyc/file");
     const QByteArray jpeg("\xFF\xD8\xFF photo", 10);
     peer.on(kycPath, sealedEnvelopeReply(Json{{"state", 1}}, {jpeg, QByteArray("second")}));
+    sealer.keepOpened = true;
     QByteArray bytes = zk::test::await(kyc.file("t1"));
     EXPECT_EQ(bytes, jpeg);
     EXPECT_FALSE(bytes.isSharedWith(jpeg));
     EXPECT_TRUE(bytes.isDetached());  // wiping it touches nothing else
+    // The opened reply the file came in reads zeros where it lies once handed over.
+    ASSERT_EQ(sealer.opened.size(), 1);
+    EXPECT_EQ(sealer.opened.first().count('\0'), sealer.opened.first().size());
+    sealer.keepOpened = false;
 
     struct Case {
         const char* name;

@@ -257,7 +257,7 @@ void AccountSetupView::rebuildSecret() {
     auto* secret = x::text(AccountSetupController::groupSecret(totp->secret), keyBox);
     secret->setObjectName(QStringLiteral("setup_secret"));
     secret->setFont(monoStyle(13, QFont::DemiBold));
-    secret->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Not selectable: a copy by hand would pass the clipboard guard.
     keyCol->addWidget(secret);
     keyRow->addLayout(keyCol, 1);
     auto* copy = new QToolButton(keyBox);

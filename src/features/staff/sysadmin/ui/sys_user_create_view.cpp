@@ -125,7 +125,7 @@ void InitialPasswordField::rebuild() {
         auto* shown = new QLabel(line);
         shown->setObjectName(QStringLiteral("generated-pwd"));
         shown->setTextFormat(Qt::PlainText);
-        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Not selectable: a copy by hand would pass the clipboard guard.
         shown->setFont(monoStyle(20, QFont::DemiBold));
         shown->setText(m_password.generated());
         row->addWidget(shown, 1);

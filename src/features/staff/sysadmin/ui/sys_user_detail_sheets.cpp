@@ -134,7 +134,7 @@ QCoro::Task<std::optional<QString>> showSysResetSheet(QString name) {
     pwd->setObjectName(QStringLiteral("generated-pwd"));
     pwd->setWordWrap(false);
     pwd->setFont(monoStyle(20, QFont::DemiBold));
-    pwd->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Not selectable: a copy by hand would pass the clipboard guard.
     row->addWidget(pwd, 1);
     auto* again = new QToolButton(field);
     again->setObjectName(QStringLiteral("sys_pwd_regenerate"));

@@ -1,0 +1,30 @@
+#include "features/staff/sysadmin/initial_password.h"
+#include "features/staff/sysadmin/ui/sys_user_create_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QTest>
+
+namespace zk {
+
+// Selecting the generated password and pressing the copy keys puts nothing on
+// the clipboard: only the copy button, through the guard, copies it.
+TEST(InitialPasswordField, TheShownPasswordCannotBeCopiedByHand) {
+    InitialPassword password([] { return QStringLiteral("Ab3$Ab3$Ab3$Ab3$"); });
+    InitialPasswordField field(password, [] { return false; });
+    field.show();
+    auto* shown = field.findChild<QLabel*>(QStringLiteral("generated-pwd"));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->text(), QStringLiteral("Ab3$Ab3$Ab3$Ab3$"));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::mouseClick(shown, Qt::LeftButton);
+    shown->setSelection(0, int(shown->text().size()));
+    QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_FALSE(shown->hasSelectedText());
+}
+
+}  // namespace zk
