@@ -4,6 +4,10 @@
 #include "page_parts/staff/kit/parse_list.h"
 #include "repositories/staff/admin/admin_repository.h"
 
+#include <QPointer>
+
+#include <tuple>
+
 namespace zk {
 
 AdminNoticeController::AdminNoticeController(AdminNoticeDeps deps, QObject* parent)
@@ -90,6 +94,7 @@ AdminNoticeEditController::AdminNoticeEditController(AdminNoticeEditDeps deps, Q
         m_draft.publish = n.publishtime;
         m_draft.expire = n.expiretime;
     }
+    m_opened = m_draft;
     if (m_draft.lang.isEmpty()) m_draft.lang = m_deps.appLang;
 }
 
@@ -160,6 +165,27 @@ QCoro::Task<> AdminNoticeEditController::save() {
     m_saving = false;
     bump();
     if (result.isSuccess() && m_deps.close) m_deps.close(true);
+}
+
+bool AdminNoticeEditController::dirty() const {
+    const auto fields = [](const AdminNoticeDraft& d) {
+        return std::tie(d.level, d.lang, d.title, d.content, d.publish, d.expire);
+    };
+    return fields(m_draft) != fields(m_opened);
+}
+
+QCoro::Task<> AdminNoticeEditController::leave() {
+    if (m_saving || m_asking || !m_deps.close) co_return;
+    if (dirty()) {
+        if (!m_deps.confirmDiscard) co_return;
+        QPointer<AdminNoticeEditController> self = this;
+        m_asking = true;
+        const bool discard = co_await m_deps.confirmDiscard();
+        if (!self) co_return;
+        m_asking = false;
+        if (isClosed() || !discard) co_return;
+    }
+    m_deps.close(false);
 }
 
 }  // namespace zk

@@ -72,6 +72,8 @@ struct AdminNoticeEditDeps {
         pickTime;
     // Closes the page with the result.
     std::function<void(bool saved)> close;
+    // Whether a changed draft may go; none: it may not.
+    std::function<QCoro::Task<bool>()> confirmDiscard;
 };
 
 class AdminNoticeEditController : public BaseController {
@@ -89,6 +91,8 @@ public:
     const Rx<int>& changed() const { return m_changed; }
     bool saving() const { return m_saving; }
     bool maySave() const { return !m_saving && !m_draft.title.trimmed().isEmpty(); }
+    // The draft differs from what the page opened with.
+    bool dirty() const;
 
     void setLang(QString lang);
     void setTitleText(QString text);
@@ -97,11 +101,16 @@ public:
     void clearExpire();
     QCoro::Task<> pick(bool publish);
     QCoro::Task<> save();
+    // Back: nothing while saving, closes a clean draft, asks before a changed one goes.
+    QCoro::Task<> leave();
+    void leaveNow() { launch(leave()); }
 
 private:
     void bump();
     AdminNoticeEditDeps m_deps;
     AdminNoticeDraft m_draft;
+    AdminNoticeDraft m_opened;
+    bool m_asking = false;
     Rx<int> m_changed{0};
     bool m_saving = false;
 };

@@ -63,6 +63,9 @@ QCoro::Task<> SysUserCreateController::submit() {
     // The page's copy, zero-filled with the handover sheet.
     std::shared_ptr<OneTimeSecret> secret = m_secret;
     secret->set(QString(m_password.value().constData(), m_password.value().size()));
+    // Once posted, the account exists with this password: its handover outlives the page.
+    const auto handOver = m_deps.handover;
+    ClipboardGuard* const clipboard = m_deps.clipboard;
     std::optional<Json> reply;
     try {
         const QString verifier = co_await m_deps.hash(secret->text());
@@ -76,14 +79,15 @@ QCoro::Task<> SysUserCreateController::submit() {
         }
         throw;
     }
-    if (!guard) co_return;
-    m_busy.set(false);
-    Q_EMIT changed();
+    if (guard) {
+        m_busy.set(false);
+        Q_EMIT changed();
+    }
     if (!reply) co_return;
     // A reply without a record still hands the password over.
     const SysUser user = SysUser::fromMap(reply->is_object() ? *reply : Json::object()).value_or(SysUser{});
-    SysHandover handover{user.sn, user.uname, secret, user.deadline, false, m_deps.clipboard};
-    if (m_deps.handover) co_await m_deps.handover(std::move(handover));
+    SysHandover handover{user.sn, user.uname, secret, user.deadline, false, clipboard};
+    if (handOver) co_await handOver(std::move(handover));
     if (!guard) co_return;
     if (onDone) onDone(true);
 }

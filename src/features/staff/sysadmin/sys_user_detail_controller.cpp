@@ -177,6 +177,12 @@ QCoro::Task<bool> SysUserDetailController::reset() {
     OneTimeSecret password(std::move(*typed));
     OneTimeSecret::zeroFill(*typed);
     setBusy(true);
+    // Once posted, the server has the new password: its handover outlives the page.
+    const auto handOver = m_ports.handover;
+    SysResetHandover handover;
+    handover.sn = m_sn;
+    handover.uname = m_record.uname;
+    handover.password = &password;
     std::optional<Json> reply;
     try {
         auto hashing = m_ports.hash(password.text());
@@ -189,21 +195,16 @@ QCoro::Task<bool> SysUserDetailController::reset() {
         if (self) setBusy(false);
         throw;
     }
-    if (!self) co_return false;
-    setBusy(false);
-    if (!reply || isClosed()) co_return false;
-    m_changed = true;
+    if (self) setBusy(false);
+    if (!reply) co_return false;
+    if (self) m_changed = true;
     const std::optional<SysUser> written = SysUser::fromMap(*reply);
-    SysResetHandover handover;
-    handover.sn = m_sn;
-    handover.uname = m_record.uname;
     handover.deadline = written ? written->deadline : std::nullopt;
-    handover.password = &password;
-    if (m_ports.handover) {
-        auto handed = m_ports.handover(handover);
+    if (handOver) {
+        auto handed = handOver(handover);
         co_await handed;
     }
-    if (!self) co_return true;
+    if (!self || isClosed()) co_return true;
     launch(load());
     co_return true;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace zk {
 
 namespace {
@@ -70,6 +72,46 @@ TEST(AdminNoticeEdit, APickedTimeIsKeptAndAClearedExpirySavesZero) {
     EXPECT_EQ(adminNoticeSaveBody(edit.draft())["expireat"], 0);
     edit.setTitleText(QStringLiteral("  "));
     EXPECT_FALSE(edit.maySave());
+}
+
+TEST(AdminNoticeEdit, BackAsksBeforeAChangedDraftGoes) {
+    struct Case {
+        const char* name;
+        std::function<void(AdminNoticeEditController&)> edit;
+        bool discard;  // the question's answer
+        int asked;
+        int closed;
+    } cases[] = {
+        {"untouched: leaves without asking", [](AdminNoticeEditController&) {}, false, 0, 1},
+        {"the body written, kept", [](AdminNoticeEditController& e) { e.setBody(QStringLiteral("Back at nine")); },
+         false, 1, 0},
+        {"the level changed, discarded", [](AdminNoticeEditController& e) { e.setLevel(2); }, true, 1, 1},
+        {"the expiry cleared, kept", [](AdminNoticeEditController& e) { e.clearExpire(); }, false, 1, 0},
+        {"a title typed and typed back: unchanged",
+         [](AdminNoticeEditController& e) {
+             e.setTitleText(QStringLiteral("Maintenance!"));
+             e.setTitleText(QStringLiteral("Maintenance"));
+         },
+         false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        QList<bool> closed;
+        AdminNoticeEditDeps deps;
+        deps.notice = stored(1, "en_US");
+        deps.confirmDiscard = [&] {
+            ++asked;
+            return readyTask(c.discard);
+        };
+        deps.close = [&](bool saved) { closed << saved; };
+        AdminNoticeEditController edit(std::move(deps));
+        c.edit(edit);
+        test::await(edit.leave());
+        EXPECT_EQ(asked, c.asked);
+        ASSERT_EQ(closed.size(), c.closed);
+        if (c.closed) EXPECT_FALSE(closed[0]);
+    }
 }
 
 }  // namespace zk

@@ -1,9 +1,13 @@
 #include "features/staff/sysadmin/sys_user_create_controller.h"
 
+#include "core/async_util.h"
+
 #include "page_parts/staff/kit/one_time_secret.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
+
+#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,15 @@ struct FakeCreate {
     QString passwordOnSheet;
     int draws = 0;
 
+    FlightSignal* replyHeld = nullptr;  // the reply waits for its done() when set
+
+    QCoro::Task<std::optional<Json>> post(QString path, Json body) {
+        body["path"] = path.toStdString();
+        posted << body;
+        if (replyHeld) co_await qCoro(replyHeld, &FlightSignal::done);
+        co_return reply;
+    }
+
     SysUserCreateDeps deps(ClipboardGuard* clipboard = nullptr) {
         SysUserCreateDeps d;
         d.hash = [this](QString password) -> QCoro::Task<QString> {
@@ -33,11 +46,8 @@ struct FakeCreate {
             if (hashThrows) throw std::runtime_error("hasher failed");
             co_return QStringLiteral("verifier-of-") + QString::number(password.size());
         };
-        d.write = [this](QString path, Json body) -> QCoro::Task<std::optional<Json>> {
-            body["path"] = path.toStdString();
-            posted << body;
-            co_return reply;
-        };
+        // Not a coroutine lambda: the call outlives the controller holding the port.
+        d.write = [this](QString path, Json body) { return post(std::move(path), std::move(body)); };
         d.handover = [this, clipboard](SysHandover h) -> QCoro::Task<> {
             handedOver = h;
             passwordOnSheet = QString(h.password->text().constData(), h.password->text().size());
@@ -121,6 +131,27 @@ TEST(SysUserCreateController, CreatingSendsTheVerifierAndSortedRolesThenHandsThe
     EXPECT_TRUE(server.handedOver->password->isEmpty());
     EXPECT_EQ(done, std::optional<bool>(true));
     EXPECT_FALSE(create.busy().get());
+}
+
+TEST(SysUserCreateController, APageClosedWhileTheCreateRunsStillHandsThePasswordOver) {
+    sucd::FakeCreate server;
+    FlightSignal replied;
+    server.replyHeld = &replied;
+    auto create = std::make_unique<SysUserCreateController>(server.deps());
+    const QString plain(create->password().value().constData(), create->password().value().size());
+    create->setUname(QStringLiteral("ann_1"));
+    create->toggleRole(2);
+    bool done = false;
+    auto running = create->submit().then([&] { done = true; });
+    ASSERT_TRUE(test::spinUntil([&] { return server.posted.size() == 1; }));
+    // The page, and the controller with it, goes before the server answers.
+    create.reset();
+    Q_EMIT replied.done();
+    ASSERT_TRUE(test::spinUntil([&] { return done; }));
+    ASSERT_TRUE(server.handedOver.has_value());
+    EXPECT_EQ(server.handedOver->sn, 100046);
+    EXPECT_EQ(server.passwordOnSheet, plain);
+    EXPECT_TRUE(server.handedOver->password->isEmpty());
 }
 
 TEST(SysUserCreateController, AFailedOrRecordlessCreateAndAFailingHasher) {

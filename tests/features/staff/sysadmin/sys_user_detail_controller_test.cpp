@@ -68,12 +68,8 @@ struct Fakes {
             if (gate) co_await gate->wait();
             co_return ok(reply);
         };
-        p.write = [this](QString path, Json body) -> QCoro::Task<std::optional<Json>> {
-            writes.append({path, body});
-            if (writeGate) co_await writeGate->wait();
-            if (writeRefused) co_return std::nullopt;
-            co_return Json{{"sn", 100045}, {"deadline", 1767520800000}};
-        };
+        // Not a coroutine lambda: the call outlives the controller holding the port.
+        p.write = [this](QString path, Json body) { return post(std::move(path), std::move(body)); };
         p.confirmRoles = [this](QString, QStringList) -> QCoro::Task<bool> { co_return confirms; };
         p.blockSheet = [this](std::shared_ptr<SysBlockSheetState> sheet) -> QCoro::Task<bool> {
             ++blockSheets;
@@ -108,6 +104,13 @@ struct Fakes {
         };
         p.flows.toast = [this](const QString& text) { toasts << text; };
         return p;
+    }
+
+    QCoro::Task<std::optional<Json>> post(QString path, Json body) {
+        writes.append({path, body});
+        if (writeGate) co_await writeGate->wait();
+        if (writeRefused) co_return std::nullopt;
+        co_return Json{{"sn", 100045}, {"deadline", 1767520800000}};
     }
 
     std::unique_ptr<SysUserDetailController> open() {
@@ -165,6 +168,26 @@ TEST(SysUserDetailController, AResetPostsOnlyTheHashAndHandsThePasswordOver) {
     EXPECT_THROW(test::await(page->reset()), std::runtime_error);
     EXPECT_FALSE(page->busy());
     EXPECT_TRUE(f.writes.isEmpty());
+}
+
+TEST(SysUserDetailController, APageLeftWhileTheResetRunsStillHandsThePasswordOver) {
+    // The server applies the reset whatever became of the page: only the handover tells the password.
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "the page went" : "the page closed");
+        sudt::Fakes f;
+        f.writeGate = std::make_shared<sudt::Gate>();
+        auto page = f.open();
+        bool done = false;
+        auto running = page->reset().then([&](bool) { done = true; });
+        ASSERT_TRUE(test::spinUntil([&] { return f.writes.size() == 1; }));
+        page->onClose();
+        if (destroyed) page.reset();
+        f.writeGate->open();
+        ASSERT_TRUE(test::spinUntil([&] { return done; }));
+        ASSERT_EQ(f.handovers.size(), 1);
+        EXPECT_EQ(f.handovers[0].second, QStringLiteral("Pw-9xQ!m"));
+        ASSERT_TRUE(f.handovers[0].first.has_value());
+    }
 }
 
 TEST(SysUserDetailController, ABlockChecksTheReasonAsksAndThenWrites) {

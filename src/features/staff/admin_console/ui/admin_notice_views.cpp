@@ -175,7 +175,8 @@ AdminPagedListView* AdminNoticeView::makeList(int kind) {
     return list;
 }
 
-AdminNoticeEditView::AdminNoticeEditView(AdminNoticeEditController& controller, QWidget* parent)
+AdminNoticeEditView::AdminNoticeEditView(AdminNoticeEditController& controller, std::function<void()> onBack,
+                                         QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("admin_notice_edit_view"));
     auto* page = new QWidget;
@@ -184,6 +185,7 @@ AdminNoticeEditView::AdminNoticeEditView(AdminNoticeEditController& controller, 
     m_box->setSpacing(0);
     AppbarArgs bar;
     bar.title = &controller.title();
+    bar.backAction = std::move(onBack);
     m_box->addWidget(new AppbarWidget(std::move(bar)));
     AdminNoticeEditController* c = &controller;
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -32,7 +34,8 @@ private:
 class AdminNoticeEditView : public QWidget {
     Q_OBJECT
 public:
-    explicit AdminNoticeEditView(AdminNoticeEditController& controller, QWidget* parent = nullptr);
+    // onBack: the bar's back (the editor asks before a changed draft goes).
+    AdminNoticeEditView(AdminNoticeEditController& controller, std::function<void()> onBack, QWidget* parent = nullptr);
 
 private:
     void rebuild();

@@ -13,9 +13,11 @@
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"
 #include "widgets/date_time_wheel.h"
+#include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
 #include "widgets/ui/pick_reason_sheet.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -60,16 +62,36 @@ QCoro::Task<bool> openEditor(AdminRepository* repository, QString appLang, int k
     deps.notice = std::move(notice);
     deps.appLang = std::move(appLang);
     deps.pickTime = pickTime;
-    deps.close = [](bool saved) {
-        if (RootNavigator* n = rootNavigator()) n->pop(saved);
+    deps.confirmDiscard = [] {
+        Dialogs* dialogs = windowDialogs();
+        if (!dialogs) return readyTask(false);
+        ConfirmDialogArgs args;
+        args.title = zk::tr(QStringLiteral("sys_discard_title"));
+        args.content = zk::tr(QStringLiteral("sys_discard_desc"));
+        args.confirmText = zk::tr(QStringLiteral("flow_discard"));
+        args.danger = true;
+        return dialogs->confirmDialog(std::move(args));
     };
-    auto* controller = new AdminNoticeEditController(std::move(deps));
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("admin_notice_edit_page"));
+    QPointer<QWidget> shown = page;
+    // Only the editor closes: a save landing under another page leaves that one.
+    deps.close = [shown](bool saved) {
+        RootNavigator* n = rootNavigator();
+        if (shown && n && shown->isVisible()) n->pop(saved);
+    };
+    auto* controller = new AdminNoticeEditController(std::move(deps));
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
     controller->onInit();
-    box->addWidget(new AdminNoticeEditView(*controller, page));
+    QPointer<AdminNoticeEditController> guard = controller;
+    box->addWidget(new AdminNoticeEditView(*controller, [guard] { if (guard) guard->leaveNow(); }, page));
+    // The window's own back asks too while the draft is changed or saving.
+    new AppBackGuard(
+        page, [guard] { return guard && (guard->dirty() || guard->saving()); },
+        [guard] {
+            if (guard) guard->leaveNow();
+        });
     QObject::connect(page, &QObject::destroyed, controller, [controller] {
         controller->onClose();
         controller->deleteLater();

@@ -9,6 +9,7 @@
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"
+#include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QPointer>
@@ -36,7 +37,10 @@ QCoro::Task<bool> openSysUserCreate(SysUserCreateDeps deps, const SysUsersContro
         }, Qt::QueuedConnection);
     };
     controller->onDone = [close](bool made) { close(std::any(made)); };
-    box->addWidget(new SysUserCreateView(*controller, names, [close] { close(std::any()); }, page));
+    // The page stays while the create runs, so the list learns of the account and reloads.
+    const auto held = [running = QPointer<SysUserCreateController>(controller)] { return running && running->busy().get(); };
+    box->addWidget(new SysUserCreateView(*controller, names, [close, held] { if (!held()) close(std::any()); }, page));
+    new AppBackGuard(page, held);
     return mapTask(nav->pushPlain(QStringLiteral("sys_user_create"), {}, page, {}),
                    [](std::any answer) { return overlayResultIsTrue(answer); });
 }

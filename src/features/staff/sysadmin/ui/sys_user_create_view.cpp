@@ -19,6 +19,8 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/icon_label.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -107,11 +109,11 @@ void InitialPasswordField::rebuild() {
     auto* head = new QWidget(box);
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 0);
-    auto* key = new QLabel(head);
-    key->setPixmap(AppIcons::pixmap(AppIcon::key, presentThemeColor().primary(), 18, devicePixelRatioF()));
-    headRow->addWidget(key);
-    auto* title = d::sectionTitle(zk::tr(custom ? QStringLiteral("sys_pwd_custom") : QStringLiteral("sys_pwd_generated")), head);
-    headRow->addWidget(title, 1);
+    auto* title = new IconLabel(AppIcon::key, zk::tr(custom ? QStringLiteral("sys_pwd_custom") : QStringLiteral("sys_pwd_generated")), head);
+    title->setObjectName(QStringLiteral("pwd-title"));
+    title->label()->setFont(KitTextScale::sized(head, 14, QFont::DemiBold));
+    headRow->addWidget(title);
+    headRow->addStretch(1);
     auto* mode = new QPushButton(zk::tr(custom ? QStringLiteral("sys_pwd_use_generated") : QStringLiteral("sys_pwd_use_custom")), head);
     mode->setObjectName(QStringLiteral("pwd-mode"));
     mode->setFlat(true);

@@ -1,6 +1,10 @@
 #include "features/staff/sysadmin/initial_password.h"
 #include "features/staff/sysadmin/ui/sys_user_create_view.h"
 
+#include "core/translator.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/icon_label.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,6 +29,20 @@ TEST(InitialPasswordField, TheShownPasswordCannotBeCopiedByHand) {
     QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
     EXPECT_FALSE(shown->hasSelectedText());
+}
+
+// The head names the mode beside the key icon, and follows a switch of mode.
+TEST(InitialPasswordField, TheHeadNamesTheModeBesideTheKey) {
+    InitialPassword password([] { return QStringLiteral("Ab3$Ab3$Ab3$Ab3$"); });
+    InitialPasswordField field(password, [] { return false; });
+    const auto head = [&] {
+        auto* title = field.findChild<IconLabel*>(QStringLiteral("pwd-title"));
+        return title ? title->label()->fullText() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(head(), zk::tr(QStringLiteral("sys_pwd_generated")));
+    password.useCustom(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(head(), zk::tr(QStringLiteral("sys_pwd_custom")));
 }
 
 }  // namespace zk
