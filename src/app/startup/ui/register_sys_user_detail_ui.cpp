@@ -96,7 +96,6 @@ SysUserDetailPorts portsOf(const SysUserDetailUiDeps& deps) {
         a.danger = true;
         return ask(std::move(a));
     };
-    p.resetSheet = &showSysResetSheet;
     const KitPorts* kit = deps.kit;
     p.hash = [kit](QString password) -> QCoro::Task<QString> {
         SessionPassHasher* hasher = kit ? kit->passHasher.get() : nullptr;
@@ -104,6 +103,7 @@ SysUserDetailPorts portsOf(const SysUserDetailUiDeps& deps) {
         co_return co_await hasher->hashWithSalt(std::move(password), QString());
     };
     ClipboardGuard* clipboard = deps.clipboard;  // the session's, for the process
+    p.resetSheet = [clipboard](QString name) { return showSysResetSheet(std::move(name), clipboard); };
     p.handover = [clipboard](SysResetHandover h) { return showSysResetHandover(std::move(h), clipboard); };
     p.notice = [](const QString& text, bool success) {
         SnackbarUtil::say(text, success ? MessageType::success : MessageType::warn);

@@ -49,7 +49,7 @@ struct Server {
 
     QCoro::Task<Result> post(std::shared_ptr<Reply> r) {
         if (r->held && !r->released) co_await qCoro(r->held.get(), &FlightSignal::done);
-        co_return r->result;
+        co_return Result(r->result);
     }
 
     std::unique_ptr<SysFeatureModel> model() {

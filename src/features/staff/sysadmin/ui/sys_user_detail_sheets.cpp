@@ -3,6 +3,8 @@
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/ready_task.h"
+#include "features/staff/sysadmin/initial_password.h"
+#include "features/staff/sysadmin/ui/sys_user_create_view.h"
 #include "models/staff/admin/staff_rules.h"
 #include "models/staff/admin/sys_role.h"
 #include "page_parts/staff/kit/one_time_secret.h"
@@ -10,7 +12,6 @@
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_sheet_title.h"
-#include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QDateTime>
@@ -20,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -112,11 +112,10 @@ QCoro::Task<bool> showSysBlockSheet(std::shared_ptr<SysBlockSheetState> state) {
     return mapTask(sheetAnswer<bool>(sheet), [](std::optional<bool> answer) { return answer.value_or(false); });
 }
 
-QCoro::Task<std::optional<QString>> showSysResetSheet(QString name) {
+QCoro::Task<std::optional<QString>> showSysResetSheet(QString name, ClipboardGuard* clipboard) {
     namespace d = sys_user_detail_sheets_detail;
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("sys_reset_sheet"));
-    auto secret = std::make_shared<OneTimeSecret>(generateStrongPassword());
     auto* box = new QVBoxLayout(sheet);
     box->setContentsMargins(16, 0, 16, 16);
     box->addWidget(new AppSheetTitle(AppSheetTitleArgs{zk::tr(QStringLiteral("sys_reset_title"), {{QStringLiteral("name"), name}})},
@@ -125,36 +124,23 @@ QCoro::Task<std::optional<QString>> showSysResetSheet(QString name) {
         box->addWidget(d::label(QStringLiteral("\u2022 ") + zk::tr(QString::fromLatin1(key)), sheet,
                                 QStringLiteral("font-size:13px;color:gray")));
     box->addSpacing(12);
-    auto* field = d::fieldBox(sheet);
-    auto* col = new QVBoxLayout(field);
-    col->setContentsMargins(12, 10, 12, 10);
-    col->addWidget(d::label(zk::tr(QStringLiteral("sys_pwd_generated")), field, QStringLiteral("font-size:13px;font-weight:600")));
-    auto* row = new QHBoxLayout;
-    auto* pwd = d::label(secret->text(), field);
-    pwd->setObjectName(QStringLiteral("generated-pwd"));
-    pwd->setWordWrap(false);
-    pwd->setFont(monoStyle(20, QFont::DemiBold));
-    // Not selectable: a copy by hand would pass the clipboard guard.
-    row->addWidget(pwd, 1);
-    auto* again = new QToolButton(field);
-    again->setObjectName(QStringLiteral("sys_pwd_regenerate"));
-    again->setText(QStringLiteral("\u21BB"));
-    again->setToolTip(zk::tr(QStringLiteral("sys_pwd_regenerate")));
-    QObject::connect(again, &QToolButton::clicked, pwd, [secret, pwd] {
-        secret->set(generateStrongPassword());
-        pwd->setText(secret->text());
-    });
-    row->addWidget(again);
-    col->addLayout(row);
-    col->addWidget(d::label(zk::tr(QStringLiteral("sys_pwd_local_note")), field, QStringLiteral("font-size:11px;color:gray")));
-    box->addWidget(field);
+    // The creation page's field: generated, or typed with its rule marks.
+    auto* password = new InitialPassword({}, sheet);
+    auto copied = std::make_shared<OneTimeSecret>();
+    box->addWidget(new InitialPasswordField(
+        *password, [copied, password, clipboard] { return copied->copy(clipboard, password->value()); }, sheet));
+    // Whatever the sheet put on the clipboard leaves with it.
+    QObject::connect(sheet, &QObject::destroyed, [copied, clipboard] { copied->close(clipboard); });
     box->addSpacing(16);
     auto* confirm = new QPushButton(zk::tr(QStringLiteral("sys_reset_confirm")), sheet);
     confirm->setObjectName(QStringLiteral("sys_reset_confirm"));
     confirm->setStyleSheet(d::filledDanger(presentThemeColor().dangerAction()));
+    confirm->setEnabled(password->valid());
+    QObject::connect(password, &InitialPassword::changed, confirm, [confirm, password] { confirm->setEnabled(password->valid()); });
     // The page gets its own buffer: the sheet's is zero-filled when the sheet goes.
-    QObject::connect(confirm, &QPushButton::clicked, sheet,
-                     [sheet, secret] { closeOverlay(sheet, std::any(d::ownCopy(secret->text()))); });
+    QObject::connect(confirm, &QPushButton::clicked, sheet, [sheet, password] {
+        if (password->valid()) closeOverlay(sheet, std::any(d::ownCopy(password->value())));
+    });
     box->addWidget(confirm);
     return sheetAnswer<QString>(sheet);
 }

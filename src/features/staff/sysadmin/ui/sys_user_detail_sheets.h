@@ -1,5 +1,5 @@
 // The sheets of an account's detail: the block sheet (reason, confirmation,
-// write), the password reset sheet (a generated one-time password) and the
+// write), the password reset sheet (a one-time password, generated or typed) and the
 // handover of the new password after a reset.
 #pragma once
 
@@ -17,8 +17,9 @@ class ClipboardGuard;
 // True only when it closed after a written block; false when dismissed.
 QCoro::Task<bool> showSysBlockSheet(std::shared_ptr<SysBlockSheetState> state);
 
-// The new password for the account named, none when left.
-QCoro::Task<std::optional<QString>> showSysResetSheet(QString name);
+// The new password for the account named (generated, or typed by the rules),
+// none when left; a copy goes through clipboard and leaves it with the sheet.
+QCoro::Task<std::optional<QString>> showSysResetSheet(QString name, ClipboardGuard* clipboard = nullptr);
 
 // Shows the new password until its done button; the password is copied only
 // through clipboard and leaves the clipboard when the sheet closes.
