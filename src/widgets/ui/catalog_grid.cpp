@@ -75,6 +75,7 @@ CatalogTile::CatalogTile(Args args, QWidget* parent) : TapTarget(parent), m_dimm
     auto* title = new ScaledLabel(args.title, 10, this);
     title->setObjectName(QStringLiteral("catalog_title"));
     title->setAlignment(Qt::AlignCenter);
+    title->setMaxLines(args.titleLines);
     if (m_dimmed) {
         QPalette pal = title->palette();
         QColor ink = pal.color(QPalette::WindowText);
@@ -129,8 +130,8 @@ int CatalogGrid::colsFor(double textScale, double width) {
     return n;
 }
 
-int CatalogGrid::rowHeightFor(double textScale, bool subtitle, bool badge) {
-    double h = 13 * textScale * 1.5 + 64;
+int CatalogGrid::rowHeightFor(double textScale, bool subtitle, bool badge, int titleLines) {
+    double h = 13 * textScale * 1.5 * std::max(1, titleLines) + 64;
     const double small = 11 * textScale * 1.5 + 2;
     if (subtitle) h += small;
     if (badge) h += small + 4;
@@ -145,7 +146,17 @@ CatalogGrid::CatalogGrid(int count, Builder builder, bool subtitle, bool badge, 
     setSizePolicy(sp);
 }
 
-int CatalogGrid::rowHeight() const { return rowHeightFor(KitTextScale::of(this), m_subtitle, m_badge); }
+int CatalogGrid::rowHeight() const {
+    return rowHeightFor(KitTextScale::of(this), m_subtitle, m_badge, m_titleLines);
+}
+
+void CatalogGrid::setTitleLines(int lines) {
+    lines = std::max(1, lines);
+    if (lines == m_titleLines) return;
+    m_titleLines = lines;
+    updateGeometry();
+    place();
+}
 
 int CatalogGrid::colsAt(int width) const {
     int cols = colsFor(KitTextScale::of(this), width - 8);

@@ -28,6 +28,8 @@ public:
         QString subtitle;
         QWidget* badge = nullptr;
         bool dimmed = false;
+        // Lines the title wraps to before it is cut; its grid then needs as many (setTitleLines).
+        int titleLines = 1;
         std::function<void()> onTap;
         std::function<void()> onLongPress;
     };
@@ -58,7 +60,10 @@ public:
     // where 2 fit by width (1 for a width of 0 or less).
     static int colsFor(double textScale, double width);
     // A row: the 13-point title line and the icon, plus the subtitle and badge lines when asked.
-    static int rowHeightFor(double textScale, bool subtitle, bool badge);
+    // Each further title line adds one line of the scaled title font.
+    static int rowHeightFor(double textScale, bool subtitle, bool badge, int titleLines = 1);
+    // Rows tall enough for tiles whose titles wrap to this many lines.
+    void setTitleLines(int lines);
 
     int columns() const { return m_cols; }
     // At most this many columns (0: as many as fit), so a short row of tiles shares the width.
@@ -85,6 +90,7 @@ private:
     int m_cols = 1;
     int m_maxCols = 0;
     bool m_fitItems = false;
+    int m_titleLines = 1;
 };
 
 }  // namespace zk

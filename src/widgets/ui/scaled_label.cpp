@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QTextLayout>
 
 namespace zk {
 
@@ -20,11 +21,51 @@ void ScaledLabel::setFullText(const QString& text) {
     refit();
 }
 
+void ScaledLabel::setMaxLines(int lines) {
+    lines = std::max(1, lines);
+    if (lines == m_maxLines) return;
+    m_maxLines = lines;
+    refit();
+    updateGeometry();
+}
+
+namespace {
+
+// The text laid out in lines of at most width, the last of maxLines lines cut
+// with an ellipsis when the text runs on.
+QString wrapElided(const QString& text, const QFont& font, int width, int maxLines) {
+    const QFontMetrics fm(font);
+    QTextLayout layout(text, font);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    QStringList lines;
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (int(lines.size()) == maxLines - 1) {
+            // The last line takes the rest of the text, cut to fit.
+            lines << fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
 QSize ScaledLabel::sizeHint() const {
     const QSize s = QLabel::sizeHint();
     if (!m_elide) return s;
     const QMargins m = contentsMargins();
-    return {QFontMetrics(font()).horizontalAdvance(m_full) + m.left() + m.right() + 2, s.height()};
+    const QFontMetrics fm(font());
+    const int h = m_maxLines > 1 ? std::max(s.height(), fm.lineSpacing() * int(text().count(QLatin1Char('\n')) + 1))
+                                 : s.height();
+    return {fm.horizontalAdvance(m_full) + m.left() + m.right() + 2, h};
 }
 
 QSize ScaledLabel::minimumSizeHint() const {
@@ -47,8 +88,13 @@ void ScaledLabel::refit() {
         return;
     }
     const int w = width() > 0 ? width() : 10000;
-    setText(QFontMetrics(font()).elidedText(m_full, Qt::ElideRight, w));
-    setPlainToolTip(this, text() == m_full ? QString() : m_full);
+    if (m_maxLines > 1)
+        setText(wrapElided(m_full, font(), std::max(1, contentsRect().width() > 0 ? contentsRect().width() : w),
+                           m_maxLines));
+    else
+        setText(QFontMetrics(font()).elidedText(m_full, Qt::ElideRight, w));
+    const bool whole = m_maxLines > 1 ? !text().endsWith(QChar(0x2026)) : text() == m_full;
+    setPlainToolTip(this, whole ? QString() : m_full);
 }
 
 void ScaledLabel::changeEvent(QEvent* e) {

@@ -1,6 +1,7 @@
 // A plain-text label drawn at a size in points times the text scale around
 // its parent, set again whenever the style is applied anew; by default on one
-// line cut with an ellipsis, the whole text then in its tooltip.
+// line cut with an ellipsis, the whole text then in its tooltip; an eliding
+// label given more lines wraps at word boundaries and cuts only its last.
 #pragma once
 
 #include <QLabel>
@@ -13,6 +14,9 @@ public:
     ScaledLabel(const QString& text, double points, QWidget* parent = nullptr, bool elide = true);
     const QString& fullText() const { return m_full; }
     void setFullText(const QString& text);
+    // How many lines an eliding label wraps to before it cuts (at least 1).
+    void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
     // As wide as the whole text; an eliding label may be given less.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -28,6 +32,7 @@ private:
     QString m_full;
     double m_points;
     bool m_elide;
+    int m_maxLines = 1;
     bool m_applying = false;
 };
 

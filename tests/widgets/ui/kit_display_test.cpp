@@ -19,6 +19,8 @@
 #include "widgets/ui/icon_label.h"
 #include "widgets/ui/image_rotation_widget.h"
 #include "widgets/ui/loading_widget.h"
+#include "widgets/ui/scaled_label.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/tier_badge.h"
 #include "widgets/ui/tx_summary_card.h"
 
@@ -752,6 +754,55 @@ TEST(CatalogGridTest, ADimmedTileInACardDrawsItsIconFaded) {
     EXPECT_LT(faded.lightness(), 230) << "but drawn";
     EXPECT_TRUE(log.containing(QStringLiteral("Painter not active")).isEmpty())
         << log.containing(QStringLiteral("Painter not active")).join('\n').toStdString();
+}
+
+TEST(CatalogGridTest, TwoLineTitlesWrapBeforeTheyCutAndTheRowsGrowByOneLine) {
+    EXPECT_EQ(CatalogGrid::rowHeightFor(1, false, false, 2), 103);    // 2 x 13 x 1.5 + 64
+    EXPECT_EQ(CatalogGrid::rowHeightFor(1.3, false, false, 2), 115);  // 114.7, rounded up
+    EXPECT_EQ(CatalogGrid::rowHeightFor(1, false, false, 0), 84) << "never fewer than one line";
+
+    QWidget host;
+    host.resize(300, 200);
+    host.show();
+    const QFontMetrics fm(ScaledLabel(QString(), 10, &host).font());
+    const int width = fm.horizontalAdvance(QStringLiteral("Withdrawal")) + 4;
+    struct Case {
+        QString text;
+        int lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Orders"), 1, false},
+        {QStringLiteral("Withdrawal review"), 2, false},
+        {QStringLiteral("Withdrawal review queue and more"), 2, true},
+    };
+    for (const Case& c : cases) {
+        ScaledLabel label(c.text, 10, &host);
+        label.setMaxLines(2);
+        label.resize(width, 60);
+        label.show();
+        const QStringList shown = label.text().split(QLatin1Char('\n'));
+        EXPECT_EQ(int(shown.size()), c.lines) << c.text.toStdString() << ": " << label.text().toStdString();
+        for (const QString& line : shown) EXPECT_LE(fm.horizontalAdvance(line), width) << line.toStdString();
+        EXPECT_EQ(label.text().endsWith(QChar(0x2026)), c.cut) << c.text.toStdString();
+        EXPECT_EQ(label.toolTip().isEmpty(), !c.cut) << "the whole name in the tooltip only when cut";
+        if (!c.cut) EXPECT_EQ(shown.join(QLatin1Char(' ')), c.text);
+    }
+
+    // A grid asked for two lines gives its tiles rows that tall.
+    auto grid = std::make_unique<CatalogGrid>(
+        2,
+        [](int i, QWidget* parent) -> QWidget* {
+            CatalogTile::Args args;
+            args.title = QStringLiteral("Withdrawal review queue %1").arg(i);
+            args.titleLines = 2;
+            return new CatalogTile(std::move(args), parent);
+        },
+        false, false);
+    grid->resize(400, 300);
+    grid->setTitleLines(2);
+    EXPECT_EQ(grid->items().at(0)->height(), CatalogGrid::rowHeightFor(KitTextScale::of(grid.get()), false, false, 2));
+    EXPECT_EQ(grid->items().at(0)->findChild<ScaledLabel*>(QStringLiteral("catalog_title"))->maxLines(), 2);
 }
 
 TEST(CatalogGridTest, RowsAndColumnsFollowTheWidthAndYieldOnlyToLargeText) {

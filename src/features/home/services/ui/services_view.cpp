@@ -388,6 +388,8 @@ QWidget* ServicesView::buildSystemTab() {
                     CatalogTile::Args args;
                     args.icon = marked;
                     args.title = entry.name;
+                    // Staff service names run long: two lines before any cut.
+                    args.titleLines = 2;
                     args.onTap = [&c, entry] { c.open(entry); };
                     args.onLongPress = [this, entry] { m_controller.longPress(m_sheets, entry); };
                     auto* tile = new CatalogTile(std::move(args), parent);
@@ -396,6 +398,7 @@ QWidget* ServicesView::buildSystemTab() {
                 },
                 false, false, owner);
             grid->setObjectName(QStringLiteral("services_sort_") + QString::number(sort.id));
+            grid->setTitleLines(2);
             column->addWidget(grid);
         }
     });

@@ -7,6 +7,9 @@
 #include "layout/ui/home_page_ports.h"
 #include "themes/theme_data.h"
 #include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/catalog_grid.h"
+#include "widgets/ui/scaled_label.h"
+#include "widgets/ui/text_scale.h"
 #include "themes/themes.h"
 
 #include <QApplication>
@@ -70,6 +73,14 @@ TEST_F(ServicesViewTest, ThePageShowsTheCatalogueButNeverItself) {
     settle();
     EXPECT_EQ(names(&view, QStringLiteral("services_sort_")), QStringList({"3"}));
     EXPECT_EQ(names(&view, QStringLiteral("catalog_tile_")), QStringList({"21", "22"}));
+    // Staff service names run long: their titles wrap to two lines, the rows one line taller.
+    auto* sortGrid = view.findChild<CatalogGrid*>(QStringLiteral("services_sort_3"));
+    ASSERT_TRUE(sortGrid);
+    EXPECT_EQ(sortGrid->rowHeight(), CatalogGrid::rowHeightFor(KitTextScale::of(sortGrid), false, false, 2));
+    for (QWidget* tile : sortGrid->items()) {
+        EXPECT_EQ(tile->height(), sortGrid->rowHeight());
+        EXPECT_EQ(tile->findChild<ScaledLabel*>(QStringLiteral("catalog_title"))->maxLines(), 2);
+    }
 
     // The add mark shows on services not in the list and adds them.
     auto* tile22 = view.findChild<QWidget*>(QStringLiteral("catalog_tile_22"));
