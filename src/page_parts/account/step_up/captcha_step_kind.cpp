@@ -2,6 +2,7 @@
 
 #include "models/common/json_read.h"
 #include "page_parts/account/step_up/validate_controller.h"
+#include "widgets/avatar_controller.h"
 
 #include <QDebug>
 
@@ -94,6 +95,8 @@ QCoro::Task<> CaptchaStepKind::answerTask(QList<double> points) {
             applyLock(merged.lockuntil, {});
             stepPassed(verify_name::captcha);
             addValidateStep(merged);
+            // The plan's further steps name the account: its avatar is shown beside them.
+            if (AvatarController* avatar = controller().avatar()) avatar->onDownloadAvatar();
             co_return;
         }
     }

@@ -1,9 +1,11 @@
 #include "page_parts/account/step_up/validate_controller.h"
 
+#include "core/registry.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/common/json_read.h"
 #include "services/account/step_up/step_up_entry.h"
+#include "widgets/avatar_controller.h"
 
 #include <QDebug>
 
@@ -39,6 +41,14 @@ ValidateController::ValidateController(ValidateArgs args, StepUpPorts ports, QOb
     add(m_texts);
     add(m_totp);
     add(m_wallet);
+    // One avatar controller for the dialog; a dialog opened over another uses
+    // the one already there.
+    const QString tag = QStringLiteral("validate");
+    m_avatar = tryFind<AvatarController>(tag);
+    if (!m_avatar) {
+        m_avatar = Registry::instance().put(std::make_unique<AvatarController>(), tag);
+        m_ownsAvatar = true;
+    }
 }
 
 ValidateController::~ValidateController() = default;
@@ -52,6 +62,9 @@ void ValidateController::onInit() {
 void ValidateController::onClose() {
     if (isClosed()) return;
     for (const auto& k : m_kinds) k->close();
+    if (m_ownsAvatar) Registry::instance().remove<AvatarController>(QStringLiteral("validate"), true);
+    m_avatar = nullptr;
+    m_ownsAvatar = false;
     BaseController::onClose();
 }
 

@@ -64,6 +64,8 @@ struct ValidateArgs {
     WalletSignState::Loader walletSignLoader;
 };
 
+class AvatarController;
+
 class ValidateController : public BaseController {
     Q_OBJECT
 public:
@@ -111,6 +113,10 @@ public:
     Rx<QString>& smsCodeText() { return m_texts->smsCodeText(); }
     Rx<QString>& totpCodeText() { return m_texts->totpCodeText(); }
     QSet<QString>& unreachableChannels() { return m_texts->unreachableChannels(); }
+
+    // The signed-in account's avatar the dialog shows, registered under the
+    // tag "validate" while the dialog is open.
+    AvatarController* avatar() const { return m_avatar; }
 
     // Captcha.
     const Rx<int>& captchaType() const { return m_captcha->type(); }
@@ -241,6 +247,8 @@ private:
 
     // Every kind, in the order they hear of plans, resets and the close.
     std::vector<std::unique_ptr<ValidateStepKind>> m_kinds;
+    AvatarController* m_avatar = nullptr;
+    bool m_ownsAvatar = false;  // registered by this dialog, removed when it closes
     CaptchaStepKind* m_captcha = nullptr;
     DeviceStepKind* m_device = nullptr;
     TextStepKind* m_texts = nullptr;

@@ -6,7 +6,10 @@
 #include "peer/auth_peer.h"
 #include "repositories/account/common/account_repository.h"
 #include "repositories/account/device/device_repository.h"
+#include "support/chrome_fakes.h"
 #include "themes/themes.h"
+#include "widgets/avatar_controller.h"
+#include "widgets/kit_ports.h"
 
 #include <QTemporaryDir>
 
@@ -500,6 +503,30 @@ TEST_F(ValidateControllerTest, CaptchaRoutesItsAnswer) {
     EXPECT_EQ(controller->stepIndex().get(), 1);
     EXPECT_EQ(controller->sbsv().sn, QStringLiteral("sn-7"));
     EXPECT_EQ(lastPost()["stepvalue"], "1,2,3,4");
+}
+
+// The dialog holds the account's avatar under "validate" while it is open; a
+// captcha passed with further steps loads it again for the steps that follow.
+TEST_F(ValidateControllerTest, TheDialogsAvatarLoadsWhenACaptchaLeadsToFurtherSteps) {
+    FakeKitSession session;
+    session.info.sn = QStringLiteral("sn-7");
+    session.signedIn.set(true);
+    FakeAvatarSource avatars;
+    KitPorts& kit = kitPorts();
+    const KitPorts saved = kit;
+    kit.session = &session;
+    kit.avatars = &avatars;
+    open(plan(stepsToDo({"captcha", "emailcode"})));
+    ASSERT_NE(tryFind<AvatarController>(QStringLiteral("validate")), nullptr);
+    EXPECT_EQ(tryFind<AvatarController>(QStringLiteral("validate")), controller->avatar());
+    const qsizetype atOpen = avatars.loads.size();
+    fakes.replies = {failure("verify.required", plan(stepsToDo({"emailcode"}), {{"sn", "sn-7"}}))};
+    await(controller->captchaTask({1, 2, 3, 4}));
+    EXPECT_EQ(avatars.loads.size(), atOpen + 1);
+    EXPECT_EQ(avatars.loads.last(), QStringLiteral("sn-7"));
+    controller->onClose();
+    EXPECT_EQ(tryFind<AvatarController>(QStringLiteral("validate")), nullptr);
+    kit = saved;
 }
 
 TEST_F(ValidateControllerTest, ApprovalCountdownWatchAndCooldown) {
