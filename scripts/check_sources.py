@@ -16,6 +16,9 @@
   goes through `plainToolTip`/`setPlainToolTip` (widgets/ui/plain_tool_tip.h):
   Qt shows a tooltip that looks like markup as rich text, and text from
   outside is shown as plain text, as labels are.
+- src/ decodes UTF-8 text from JSON or other std::string through toQString
+  (core/json.h), never QString::fromStdString: Qt drops a leading U+FEFF as
+  a byte-order mark, which in a JSON value is a character of the text.
 - text is never given a fixed size in src/ (`setPointSizeF(14)`,
   `setPixelSize(12)`): the user's text size scales it through
   `KitTextScale::points`/`pixels` (widgets/ui/text_scale.h).
@@ -77,6 +80,7 @@ FIXED_FONT_ALLOW = {
     "widgets/ui/list_builders.cpp": "the bottom bar's labels: navLabelScale scales and fits them",
     "features/account/guide_auth/ui/more_login_sheet.cpp": "a stand-in size only for measuring a font that has none",
 }
+FROM_STD_STRING = re.compile(r"\bQString::fromStdString\s*\(")
 FILE_SCOPE_USING = re.compile(r"^using namespace\s+(?!std::(\w+::)?\w*literals\b)[\w:]+\s*;")
 
 
@@ -154,6 +158,8 @@ def check(roots):
                     and "plainToolTip(" not in code:
                 errors.append(f"{path}:{no}: tooltip of text that may come from outside: use setPlainToolTip "
                               "(widgets/ui/plain_tool_tip.h) or a translated text")
+            if not rel.startswith("..") and FROM_STD_STRING.search(code) and home != "core/json.h":
+                errors.append(f"{path}:{no}: QString::fromStdString drops a leading U+FEFF: use toQString (core/json.h)")
             if not rel.startswith("..") and FIXED_FONT.search(code) and home not in FIXED_FONT_ALLOW:
                 errors.append(f"{path}:{no}: text of a fixed size: scale it with KitTextScale::points/pixels "
                               "(widgets/ui/text_scale.h) so it follows the user's text size")

@@ -1,10 +1,17 @@
 #include "core/json.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 namespace zk {
+
+QString json_detail::textKeepingInitialBom(std::string_view utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
 
 namespace json_parse_detail {
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace zk {
 
@@ -18,7 +19,16 @@ using Json = nlohmann::ordered_json;
 // parse error and nothing recursive ever sees it.
 inline constexpr int kMaxJsonDepth = 256;
 
-inline QString toQString(const std::string& s) { return QString::fromStdString(s); }
+namespace json_detail {
+QString textKeepingInitialBom(std::string_view utf8);
+}
+// The text of a JSON string, every character kept: Qt's UTF-8 decoding drops
+// a leading U+FEFF as a byte-order mark, which inside a JSON value is part of
+// the text (a value saved back, or two values compared, would lose it).
+inline QString toQString(std::string_view utf8) {
+    if (utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0) return json_detail::textKeepingInitialBom(utf8);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 inline std::string toStd(const QString& s) { return s.toStdString(); }
 
 // Compact JSON text as UTF-8 bytes.
@@ -39,8 +49,8 @@ std::optional<Json> parseJson(QByteArrayView utf8);
 // texts as they are, numbers in their shortest decimal form, null as empty.
 inline QString jsonText(const Json& j) {
     if (j.is_null()) return {};
-    if (j.is_string()) return QString::fromStdString(j.get<std::string>());
-    return QString::fromStdString(j.dump());
+    if (j.is_string()) return toQString(j.get_ref<const std::string&>());
+    return toQString(j.dump());
 }
 
 }  // namespace zk

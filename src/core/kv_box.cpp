@@ -1,4 +1,5 @@
 #include "core/kv_box.h"
+#include "core/json.h"
 #include "core/registry.h"
 
 #include <QDebug>
@@ -117,7 +118,7 @@ Json KvBox::value(const QString& key, const Json& fallback) const {
 QString KvBox::text(const QString& key, const QString& fallback) const {
     auto v = get(key);
     if (!v || !v->is_string()) return fallback;
-    return QString::fromStdString(v->get<std::string>());
+    return toQString(v->get<std::string>());
 }
 
 qint64 KvBox::integer(const QString& key, qint64 fallback) const {
@@ -139,7 +140,7 @@ qint64 KvBox::integer(const QString& key, qint64 fallback) const {
 
 QStringList KvBox::keys() const {
     QStringList out;
-    for (auto it = m_data.begin(); it != m_data.end(); ++it) out << QString::fromStdString(it.key());
+    for (auto it = m_data.begin(); it != m_data.end(); ++it) out << toQString(it.key());
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "core/result.h"
+#include "core/json.h"
 
 #include <cmath>
 #include <cstdint>
@@ -104,7 +105,7 @@ DataPacket encOf(const Json& map) {
     auto enc = map.find("encdata");
     if (enc != map.end() && !enc->is_null()) {
         if (!enc->is_string()) throw ReplyDecodeError("encdata is not text");
-        p.encdata = QString::fromStdString(enc->get<std::string>());
+        p.encdata = toQString(enc->get<std::string>());
     }
     return p;
 }

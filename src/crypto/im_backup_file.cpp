@@ -1,5 +1,6 @@
 #include "crypto/im_backup_file.h"
 
+#include "core/json.h"
 #include "crypto/cipher.h"
 #include "platform/keys/key_bytes.h"
 
@@ -57,7 +58,7 @@ BackupData BackupData::fromJson(const Json& body) {
         const Json& messages = body["messages"];
         if (!messages.is_object()) throw std::invalid_argument("messages is not an object");
         for (auto it = messages.begin(); it != messages.end(); ++it)
-            out.messages.append({QString::fromStdString(it.key()), objectsOf(it.value())});
+            out.messages.append({toQString(it.key()), objectsOf(it.value())});
     }
     return out;
 }

@@ -436,9 +436,9 @@ std::optional<WcJwtClaims> wcVerifyRelayJwt(const QString& jwt) {
         if (!pl.contains(k) || !pl[k].is_number_integer()) return std::nullopt;
     }
     WcJwtClaims c;
-    c.iss = QString::fromStdString(pl["iss"].get<std::string>());
-    c.sub = QString::fromStdString(pl["sub"].get<std::string>());
-    c.aud = QString::fromStdString(pl["aud"].get<std::string>());
+    c.iss = toQString(pl["iss"].get<std::string>());
+    c.sub = toQString(pl["sub"].get<std::string>());
+    c.aud = toQString(pl["aud"].get<std::string>());
     c.iat = pl["iat"].get<qint64>();
     c.exp = pl["exp"].get<qint64>();
     auto pub = wcDidKeyPublic(c.iss);

@@ -1,5 +1,6 @@
 #include "locales/locales.h"
 
+#include "core/json.h"
 #include "core/kv_box.h"
 
 #include <QCoreApplication>
@@ -97,10 +98,10 @@ public:
     bool number_integer(number_integer_t v) { return put(QString::number(v)); }
     bool number_unsigned(number_unsigned_t v) { return put(QString::number(v)); }
     bool number_float(number_float_t v, const string_t&) { return put(jsonText(Json(v))); }
-    bool string(string_t& v) { return put(QString::fromStdString(v)); }
+    bool string(string_t& v) { return put(toQString(v)); }
     bool binary(binary_t&) { return false; }
     bool key(string_t& v) {
-        m_key = QString::fromStdString(v);
+        m_key = toQString(v);
         return true;
     }
     bool start_object(std::size_t) {
@@ -289,9 +290,9 @@ std::optional<LangPack> decodeNestedPack(const QByteArray& json) {
         if (v.is_string() || v.is_number() || v.is_boolean()) {
             text = jsonText(v);
         } else if (!v.is_null()) {
-            text = QString::fromStdString(v.dump());
+            text = toQString(v.dump());
         }
-        pack.insert(QString::fromStdString(it.key()), text);
+        pack.insert(toQString(it.key()), text);
     }
     return pack;
 }
@@ -610,7 +611,7 @@ std::optional<QString> Locales::packEtag(const QString& code) {
     if (!meta) return std::nullopt;
     auto it = meta->find("etag");
     if (it == meta->end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
+    return toQString(it->get<std::string>());
 }
 
 void Locales::publish(const QString& code, LangPack table) {

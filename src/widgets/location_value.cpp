@@ -1,4 +1,5 @@
 #include "widgets/location_value.h"
+#include "core/json.h"
 
 #include <QHashFunctions>
 #include <QStringList>
@@ -23,8 +24,8 @@ QString fixedTrimmed(double x, int decimals) {
 // are, null as "", anything else in its JSON form.
 QString textOf(const Json* v) {
     if (!v || v->is_null()) return {};
-    if (v->is_string()) return QString::fromStdString(v->get<std::string>());
-    return QString::fromStdString(v->dump());
+    if (v->is_string()) return toQString(v->get<std::string>());
+    return toQString(v->dump());
 }
 
 const Json* field(const Json& map, const char* key) {

@@ -1,4 +1,5 @@
 #include "widgets/verify_code_controller.h"
+#include "core/json.h"
 #include "widgets/kit_ports.h"
 
 #include "core/net/http_provider.h"
@@ -89,7 +90,7 @@ QString VerifyCodeController::parseReqCode(const std::optional<Json>& value) {
     if (!value || !value->is_object()) return {};
     const auto it = value->find("reqcode");
     if (it == value->end() || !it->is_string()) return {};
-    const QString code = QString::fromStdString(it->get<std::string>());
+    const QString code = toQString(it->get<std::string>());
     if (code.size() != 5) return {};
     for (const QChar c : code) {
         if (c < u'0' || c > u'9') return {};

@@ -28,6 +28,19 @@ TEST(JsonTest, NestingUpToTheLimitIsReadDeeperIsAParseError) {
     EXPECT_TRUE(parseJson(R"({"a":")" + QByteArray(1000, '[') + R"("})").has_value());
 }
 
+// U+FEFF at the start of a text is a character of it: read, written back and
+// compared as it came, where Qt's UTF-8 decoding would take it for a mark.
+TEST(JsonTest, ATextKeepsALeadingByteOrderMark) {
+    const Json doc = parseJsonOrThrow(QByteArrayView("{\"a\":\"\uFEFFhi\",\"b\":\"hi\",\"c\":\"\uFEFF\"}"));
+    const QString a = toQString(doc["a"].get<std::string>());
+    EXPECT_EQ(a, QString(QChar(0xFEFF)) + QStringLiteral("hi"));
+    EXPECT_NE(a, toQString(doc["b"].get<std::string>()));
+    EXPECT_EQ(jsonText(doc["c"]), QString(QChar(0xFEFF)));
+    EXPECT_EQ(Json(toStd(a)), doc["a"]);  // written back the same
+    EXPECT_EQ(toQString("plain"), QStringLiteral("plain"));
+    EXPECT_EQ(toQString(""), QString());
+}
+
 TEST(JsonTest, ReadsStrictlyAndKeepsOrderAndLargeIntegers) {
     const auto j = parseJson(R"({"z":9007199254740993,"a":[1.5,"x",null]})");
     ASSERT_TRUE(j.has_value());

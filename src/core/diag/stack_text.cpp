@@ -1,6 +1,7 @@
 // Frames name their source file and line (libbacktrace, from the compiler's own libraries).
 #define BOOST_STACKTRACE_USE_BACKTRACE
 #include "core/diag/stack_text.h"
+#include "core/json.h"
 
 #include <boost/stacktrace.hpp>
 
@@ -12,7 +13,7 @@ QString currentStackText(int skip, int maxFrames) {
     try {
         // One more for this function itself.
         const boost::stacktrace::stacktrace trace(std::size_t(skip) + 1, std::size_t(maxFrames));
-        return QString::fromStdString(boost::stacktrace::to_string(trace));
+        return toQString(boost::stacktrace::to_string(trace));
     } catch (...) {
         return {};
     }

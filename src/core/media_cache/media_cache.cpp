@@ -1,5 +1,6 @@
 #include "core/media_cache/media_cache.h"
 
+#include "core/json.h"
 #include "core/caught.h"
 #include "core/kv_box.h"
 #include "core/media_cache/media_maintenance.h"
@@ -254,7 +255,7 @@ QCoro::Task<> checkKey(std::shared_ptr<KeyMemo> memo) {
         const auto row = port->kvGet(media_cache_impl::kKeyIdRow);
         QString stored;
         if (row && row->is_object() && row->contains("id") && (*row)["id"].is_string())
-            stored = QString::fromStdString((*row)["id"].get<std::string>());
+            stored = toQString((*row)["id"].get<std::string>());
         if (stored != *keyId) {
             const QString id = *keyId;
             std::function<QCoro::Task<bool>()> reset = [port, id]() -> QCoro::Task<bool> {

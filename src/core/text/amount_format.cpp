@@ -1,5 +1,6 @@
 #include "core/text/amount_format.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "core/translator.h"
 
@@ -13,7 +14,7 @@ struct Digits {
 };
 
 Digits digitsOf(const BigInt& v) {
-    return {v.sign() < 0, QString::fromStdString(BigInt(boost::multiprecision::abs(v)).str())};
+    return {v.sign() < 0, toQString(BigInt(boost::multiprecision::abs(v)).str())};
 }
 
 std::optional<Digits> parseDigits(QStringView text) {

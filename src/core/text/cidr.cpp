@@ -1,5 +1,6 @@
 #include "core/text/cidr.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 
 #include <QHash>
@@ -215,7 +216,7 @@ std::optional<QByteArray> Cidr::parseAddress(QStringView text) {
 
 QString Cidr::sizeText() const {
     const BigInt size = BigInt(1) << hostBits();
-    return QString::fromStdString(size.str());
+    return toQString(size.str());
 }
 
 bool Cidr::contains(const QByteArray& address) const {

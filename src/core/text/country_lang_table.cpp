@@ -1,4 +1,5 @@
 #include "core/text/country_lang.h"
+#include "core/json.h"
 
 #include <QDebug>
 #include <QFile>
@@ -11,7 +12,7 @@ namespace country_lang_detail {
 std::optional<QString> textAt(const Json& row, const char* key) {
     auto it = row.find(key);
     if (it == row.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
+    return toQString(it->get<std::string>());
 }
 
 std::optional<CountryLang> readRow(const Json& row) {

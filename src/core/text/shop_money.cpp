@@ -1,5 +1,6 @@
 #include "core/text/shop_money.h"
 
+#include "core/json.h"
 #include "core/text/amount_format.h"
 #include "core/text/big_int.h"
 
@@ -71,7 +72,7 @@ std::optional<QString> ShopMoney::parse(const QString& typed, const QString& cur
     BigInt minor = *parseBigInt(whole);
     for (int i = 0; i < places; ++i) minor *= 10;
     if (places > 0) minor += *parseBigInt(fraction.leftJustified(places, QLatin1Char('0')));
-    return QString::fromStdString(minor.str());
+    return toQString(minor.str());
 }
 
 }  // namespace zk

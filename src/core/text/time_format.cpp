@@ -1,5 +1,6 @@
 #include "core/text/time_format.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 
 #include <QRegularExpression>
@@ -136,7 +137,7 @@ qint64 msOf(const Json& value) {
         return qint64(d);
     }
     if (value.is_string())
-        return time_format_detail::parseDecimalInt(QString::fromStdString(value.get<std::string>())).value_or(0);
+        return time_format_detail::parseDecimalInt(toQString(value.get<std::string>())).value_or(0);
     return 0;
 }
 

@@ -43,7 +43,7 @@ QString strictText(const Json& map, const char* key, const QString& fallback) {
     const Json& v = at(map, key);
     if (v.is_null()) return fallback;
     if (!v.is_string()) json_read_detail::typeError(key, "a string", v);
-    return QString::fromStdString(v.get<std::string>());
+    return toQString(v.get_ref<const std::string&>());
 }
 
 qint64 strictInt64(const Json& map, const char* key, qint64 fallback) {
@@ -71,8 +71,8 @@ bool strictBool(const Json& map, const char* key, bool fallback) {
 
 QString anyText(const Json& value, const QString& fallback) {
     if (value.is_null()) return fallback;
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (value.is_string()) return toQString(value.get_ref<const std::string&>());
+    return toQString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 bool lenientBool(const Json& value) {
@@ -101,7 +101,7 @@ std::optional<qint64> lenientInteger(const Json& value) {
     if (value.is_number()) return truncatedNumber(value);
     if (value.is_string()) {
         bool ok = false;
-        const qint64 n = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok, 10);
+        const qint64 n = toQString(value.get_ref<const std::string&>()).trimmed().toLongLong(&ok, 10);
         if (ok) return n;
     }
     return std::nullopt;

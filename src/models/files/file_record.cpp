@@ -1,5 +1,6 @@
 #include "models/files/file_record.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 #include <QHash>
@@ -54,7 +55,7 @@ PutHeaders UploadPresign::headersOf(const Json& map) {
     if (!headers.is_object()) return out;
     for (const auto& [name, value] : headers.items()) {
         if (name.empty() || !value.is_string()) continue;
-        out.append({QString::fromStdString(name), QString::fromStdString(value.get<std::string>())});
+        out.append({toQString(name), toQString(value.get<std::string>())});
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include "platform/db/sqlite_local_database.h"
+#include "core/json.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -74,7 +75,7 @@ QString recordText(const Json& record, const char* name) {
     if (!record.is_object()) return {};
     const auto it = record.find(name);
     if (it == record.end() || it->is_null()) return {};
-    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    if (it->is_string()) return toQString(it->get<std::string>());
     throw std::invalid_argument(std::string("account record field is not text: ") + name);
 }
 
@@ -172,7 +173,7 @@ void SqliteLocalDatabase::insert(const QString& key, const Json& map) {
     auto& db = connection();
     auto st = db.prepare(
         QStringLiteral("INSERT OR REPLACE INTO api_data (key, value, timestamp) VALUES (?1, ?2, ?3)"));
-    st.bind(1, key).bind(2, QString::fromStdString(map.dump())).bind(3, m_clock->nowMs());
+    st.bind(1, key).bind(2, toQString(map.dump())).bind(3, m_clock->nowMs());
     st.run();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/image/qr_image_decoder.h"
 
+#include "core/json.h"
 #include "platform/codes/code_reader.h"
 
 #include <QBuffer>
@@ -24,7 +25,7 @@ QStringList readCodes(const QImage& image, unsigned kinds, bool firstOnly) {
     const QImage px = image.convertToFormat(QImage::Format_RGB32);
     for (const std::string& text :
          reader->read(px.constBits(), px.width(), px.height(), int(px.bytesPerLine()), kinds, firstOnly))
-        out << QString::fromStdString(text);
+        out << toQString(text);
     return out;
 }
 

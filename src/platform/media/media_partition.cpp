@@ -1,4 +1,5 @@
 #include "platform/media/media_partition.h"
+#include "core/json.h"
 
 #include <QHashFunctions>
 #include <QRegularExpression>
@@ -127,7 +128,7 @@ QString text(const Json& m, const char* k, bool required) {
         return QString();
     }
     if (!m[k].is_string()) throw MediaArgumentError(QStringLiteral("row field %1 is not text").arg(k));
-    return QString::fromStdString(m[k].get<std::string>());
+    return toQString(m[k].get<std::string>());
 }
 
 qint64 number(const Json& m, const char* k, bool required) {

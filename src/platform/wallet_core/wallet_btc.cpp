@@ -1,5 +1,6 @@
 #include "platform/wallet_core/wallet_btc.h"
 
+#include "core/json.h"
 #include "core/text/amount_format.h"
 #include "core/text/big_int.h"
 #include "platform/wallet_core/wallet_bech32.h"
@@ -424,7 +425,7 @@ WalletBtcPlan walletBtcPlanTx(const BitcoinTransferRequest& request) {
         const BigInt fee = rate * out.vsize;
         const BigInt send = total - fee;
         if (send <= 0 || send < dust) wbt::planFails("btc.not_enough");
-        out.plan = {QString::fromStdString(fee.str()), QStringLiteral("0"), QString::fromStdString(send.str()), coins};
+        out.plan = {toQString(fee.str()), QStringLiteral("0"), toQString(send.str()), coins};
         return out;
     }
     const BigInt amount = *parseBigInt(request.amount);
@@ -439,7 +440,7 @@ WalletBtcPlan walletBtcPlanTx(const BitcoinTransferRequest& request) {
         const BigInt change = total - amount - changeFee;
         if (change >= dust && change > 0) {
             out.vsize = withChange;
-            out.plan = {QString::fromStdString(changeFee.str()), QString::fromStdString(change.str()),
+            out.plan = {toQString(changeFee.str()), toQString(change.str()),
                         request.amount, chosen};
             return out;
         }
@@ -447,7 +448,7 @@ WalletBtcPlan walletBtcPlanTx(const BitcoinTransferRequest& request) {
         if (total >= amount + rate * noChange) {
             // What is left over would be dust as change: it goes to the fee.
             out.vsize = noChange;
-            out.plan = {QString::fromStdString(BigInt(total - amount).str()), QStringLiteral("0"), request.amount, chosen};
+            out.plan = {toQString(BigInt(total - amount).str()), QStringLiteral("0"), request.amount, chosen};
             return out;
         }
     }

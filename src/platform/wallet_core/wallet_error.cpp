@@ -1,4 +1,5 @@
 #include "platform/wallet_core/wallet_error.h"
+#include "core/json.h"
 
 #include <array>
 
@@ -35,7 +36,7 @@ WalletException::WalletException(WalletError error, std::optional<QString> messa
       m_error(error),
       m_message(std::move(message)) {}
 
-QString WalletException::toString() const { return QString::fromStdString(what()); }
+QString WalletException::toString() const { return toQString(what()); }
 
 WalletFormatError::WalletFormatError(const QString& message, QString source)
     : std::runtime_error(message.toStdString()), m_message(message), m_source(std::move(source)) {}

@@ -1,5 +1,6 @@
 #include "platform/wallet_core/wallet_evm.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "platform/wallet_core/wallet_encoding.h"
 #include "platform/wallet_core/wallet_error.h"
@@ -131,7 +132,7 @@ std::optional<QString> walletEvmSignedMatches(const EvmTransferRequest& request,
         if (!signer || signer->toLower() != request.from.toLower()) return QStringLiteral("signer");
         return std::nullopt;
     } catch (const RlpError& e) {
-        return QString::fromStdString(e.what());
+        return toQString(e.what());
     } catch (...) {
         return QStringLiteral("decode");
     }

@@ -1,5 +1,6 @@
 #include "platform/wallet_core/wallet_sol.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "platform/wallet_core/wallet_encoding.h"
 #include "platform/wallet_core/wallet_error.h"
@@ -378,7 +379,7 @@ std::optional<QString> walletSolAta(QStringView owner, QStringView mint) {
 QString walletSolFee(qint64 cuLimit, QStringView cuPrice) {
     const BigInt price = parseBigInt(cuPrice).value_or(0);
     const BigInt fee = 5000 + (BigInt(cuLimit) * price + 1000000 - 1) / 1000000;
-    return QString::fromStdString(fee.str());
+    return toQString(fee.str());
 }
 
 std::optional<QString> walletSolRequestFee(const SolanaTransferRequest& request) {

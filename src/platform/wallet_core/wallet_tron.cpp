@@ -1,5 +1,6 @@
 #include "platform/wallet_core/wallet_tron.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "platform/wallet_core/wallet_address.h"
 #include "platform/wallet_core/wallet_encoding.h"
@@ -68,7 +69,7 @@ QString word(const BigInt& n) {
 // The address form of a signed transaction: base58 as it is, hex converted.
 std::optional<QString> addressForm(const Json& value) {
     if (!value.is_string()) return std::nullopt;
-    const QString text = QString::fromStdString(value.get<std::string>());
+    const QString text = toQString(value.get<std::string>());
     if (text.startsWith(QLatin1Char('T'))) return text;
     return WalletAddressCheck::tronFromHex(text);
 }
@@ -194,7 +195,7 @@ QString walletTronSignTx(const TronTransferRequest& request, const SecureBytes& 
     QByteArray signature = secp256k1SignRecoverable(*hexDecode(tx.txid), privateKey.view());
     signature[64] = static_cast<char>(27 + static_cast<unsigned char>(signature[64]));
     tx.json["signature"] = Json::array({hexEncode(signature).toStdString()});
-    return QString::fromStdString(tx.json.dump());
+    return toQString(tx.json.dump());
 }
 
 bool walletTronSignedMatches(const TronTransferRequest& request, QStringView signedJson) {
@@ -231,7 +232,7 @@ bool walletTronSignedMatches(const TronTransferRequest& request, QStringView sig
         if (!value.contains("contract_address") || wtd::addressForm(value["contract_address"]) != *request.contract)
             return false;
         if (!value.contains("data") || !value["data"].is_string()) return false;
-        QString data = QString::fromStdString(value["data"].get<std::string>()).toLower();
+        QString data = toQString(value["data"].get<std::string>()).toLower();
         if (data.startsWith(QLatin1String("0x"))) data = data.mid(2);
         if (data.size() != 136 || !data.startsWith(QLatin1String("a9059cbb"))) return false;
         const QStringView account = QStringView(data).sliced(8, 64);

@@ -1,5 +1,6 @@
 #include "repositories/files/file_repository.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 namespace zk {
@@ -26,7 +27,7 @@ std::optional<QString> readAvatarUrl(const std::optional<Json>& value) {
     std::optional<QString> out;
     if (!value || !value->is_object()) return out;
     const Json& url = json_read::at(*value, "url");
-    if (url.is_string()) out = QString::fromStdString(url.get<std::string>());
+    if (url.is_string()) out = toQString(url.get<std::string>());
     return out;
 }
 

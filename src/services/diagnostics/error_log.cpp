@@ -1,5 +1,6 @@
 #include "services/diagnostics/error_log.h"
 
+#include "core/json.h"
 #include "core/diag/app_diag.h"
 
 #include <QCryptographicHash>
@@ -27,7 +28,7 @@ QString textOf(const Json& json, const char* key) {
 
 QString stringOf(const Json& json, const char* key) {
     const auto it = json.find(key);
-    return it != json.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    return it != json.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
 }
 
 std::optional<qint64> integerOf(const Json& json, const char* key) {
@@ -90,7 +91,7 @@ std::optional<ErrorLog> ErrorLog::fromJson(const Json& json) {
     if (cr != json.end() && cr->is_array()) {
         for (const Json& c : *cr) {
             if (e.crumbs.size() >= kMaxCrumbs) break;
-            if (c.is_string()) e.crumbs << QString::fromStdString(c.get<std::string>());
+            if (c.is_string()) e.crumbs << toQString(c.get<std::string>());
         }
     }
     return e;

@@ -1,5 +1,6 @@
 #include "services/dict/dict_tree_codec.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 namespace zk {
@@ -29,7 +30,7 @@ DictItem dictItemFromMap(const Json& map) {
     const Json& flags = json_read::at(map, "flags");
     if (flags.is_array()) {
         for (const Json& f : flags) {
-            if (f.is_string() && !f.get<std::string>().empty()) item.flags.append(QString::fromStdString(f.get<std::string>()));
+            if (f.is_string() && !f.get<std::string>().empty()) item.flags.append(toQString(f.get<std::string>()));
         }
     }
     item.children = dict_tree_codec_detail::itemsOf(map, "children");

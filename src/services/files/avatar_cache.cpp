@@ -1,5 +1,6 @@
 #include "services/files/avatar_cache.h"
 
+#include "core/json.h"
 #include "core/async_util.h"
 #include "platform/db/sqlite_local_database.h"
 #include "services/files/file_service.h"
@@ -52,7 +53,7 @@ std::optional<QString> AvatarCache::readRecord(const QString& user) {
     try {
         const std::optional<Json> rec = db->get(name);
         if (rec && rec->contains("filekey") && (*rec)["filekey"].is_string())
-            return QString::fromStdString((*rec)["filekey"].get<std::string>());
+            return toQString((*rec)["filekey"].get<std::string>());
     } catch (...) {
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "services/files/storage_usage_service.h"
 
+#include "core/json.h"
 #include "core/caught.h"
 #include "core/cache/byte_lru.h"
 #include "core/kv_box.h"
@@ -126,8 +127,8 @@ qint64 storageBoxBytes(const KvBox& box, const std::function<bool(const QString&
             const std::optional<Json> value = box.get(key);
             if (!value || value->is_null()) continue;
             total += utf8Len(key);
-            total += value->is_string() ? utf8Len(QString::fromStdString(value->get<std::string>()))
-                                        : utf8Len(QString::fromStdString(value->dump()));
+            total += value->is_string() ? utf8Len(toQString(value->get<std::string>()))
+                                        : utf8Len(toQString(value->dump()));
         }
     } catch (...) {
         // What was counted stays.

@@ -1,5 +1,6 @@
 #include "services/push/push_service.h"
 
+#include "core/json.h"
 #include "core/uncaught_error.h"
 #include "platform/platform_pc.h"
 #include "routing/app_pages.h"
@@ -410,7 +411,7 @@ std::optional<qint64> PushService::unixSeconds(const Json& value) {
         if (std::isfinite(d) && std::abs(d) < 1e15) out = qint64(d);
     } else if (value.is_string()) {
         bool ok = false;
-        const qint64 v = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+        const qint64 v = toQString(value.get<std::string>()).trimmed().toLongLong(&ok);
         if (ok) out = v;
     }
     // Far beyond any expiry; keeps the millisecond arithmetic in range.
@@ -420,7 +421,7 @@ std::optional<qint64> PushService::unixSeconds(const Json& value) {
 
 QString PushService::pushedTxLine(const Json& value) {
     if (!value.is_string()) return {};
-    const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
+    const QString text = toQString(value.get<std::string>()).trimmed();
     if (text.isEmpty()) return {};
     qsizetype points = 0;
     for (const char32_t c : text.toUcs4()) {

@@ -1,5 +1,6 @@
 #include "services/session/user_safe_store.h"
 
+#include "core/json.h"
 #include "crypto/cipher.h"
 #include "crypto/exchanger.h"
 #include "crypto/hasher.h"
@@ -24,7 +25,7 @@ QString textOf(const Json& map, const char* key) {
     const Json* v = field(map, key);
     if (!v) return {};
     if (!v->is_string()) throw UserSafeTypeError(QString::fromLatin1(key), "text");
-    return QString::fromStdString(v->get<std::string>());
+    return toQString(v->get<std::string>());
 }
 
 qint64 intOf(const Json& map, const char* key) {

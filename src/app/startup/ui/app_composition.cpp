@@ -1,4 +1,5 @@
 #include "app/startup/ui/app_composition.h"
+#include "core/json.h"
 #include "app/startup/ui/register_account_pages_ui.h"
 #include "services/account/app_lock/app_lock_service.h"
 #include "services/wallet/state/wallet_local_cleanup.h"
@@ -270,8 +271,8 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
         }
     }
     if (!failure.empty()) {
-        qCritical().noquote() << "start-up failed:" << QString::fromStdString(failure);
-        showStandalone(new StartupFailedView(QString::fromStdString(failure), [] { QApplication::quit(); }));
+        qCritical().noquote() << "start-up failed:" << toQString(failure);
+        showStandalone(new StartupFailedView(toQString(failure), [] { QApplication::quit(); }));
         co_return nullptr;
     }
     co_return window;

@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_builtin_flow_forms.h"
 
+#include "core/json.h"
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
 #include "core/kv_box.h"
@@ -84,7 +85,7 @@ void registerShopCatalogForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     view.build = [http, dicts, shop](const FlowDetail& detail, FlowDetailHost& host, QWidget* parent) -> QWidget* {
         const Json& form = detail.data;
         const Json subject = form.is_object() ? form.value("subject", Json()) : Json();
-        const QString subjectText = subject.is_string() ? QString::fromStdString(subject.get<std::string>()) : detail.title;
+        const QString subjectText = subject.is_string() ? toQString(subject.get<std::string>()) : detail.title;
         auto repository = std::make_shared<SysadminRepository>(http);
         auto api = std::make_shared<ShopLibraryAdminApi>(
             [repository](QString path, Json body, bool silent) { return repository->post(std::move(path), std::move(body), silent); },

@@ -37,7 +37,7 @@ std::pair<QString, QString> loadTlsPinMissingText(const QLocale& locale) {
     auto text = [&](const char* key) -> QString {
         auto it = json->find(key);
         if (it == json->end() || !it->is_string()) return {};
-        return QString::fromStdString(it->get<std::string>());
+        return toQString(it->get<std::string>());
     };
     const QString title = text("network_pin_missing_title");
     const QString desc = text("network_pin_missing");

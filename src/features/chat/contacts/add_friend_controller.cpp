@@ -1,5 +1,6 @@
 #include "features/chat/contacts/add_friend_controller.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "layout/im_layout_controller.h"
 #include "repositories/chat/im/im_repository.h"
@@ -40,7 +41,7 @@ void AddFriendController::onInit() {
         m_source = int(it->get<qint64>());
     } else if (it != args.end() && it->is_string()) {
         bool ok = false;
-        const int v = QString::fromStdString(it->get<std::string>()).toInt(&ok);
+        const int v = toQString(it->get<std::string>()).toInt(&ok);
         if (ok) m_source = v;
     }
     const QString sn = add_friend_detail::textOf(args, "sn").trimmed();

@@ -11,7 +11,7 @@ std::optional<CardBody> CardBody::parse(const QString& content) {
     const auto text = [&](const char* key) -> QString {
         const auto it = map->find(key);
         if (it == map->end() || it->is_null()) return {};
-        if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+        if (it->is_string()) return toQString(it->get<std::string>());
         if (it->is_number_integer()) return QString::number(it->get<qint64>());
         return {};
     };

@@ -1,5 +1,6 @@
 #include "features/chat/room/chat_room_controller.h"
 
+#include "core/json.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/chat/room/card_body.h"
@@ -64,7 +65,7 @@ ChatRoomArgs ChatRoomController::argsOf(const Json& map) {
     if (!map.is_object()) return a;
     const auto t = map.find("convtype");
     if (t != map.end() && t->is_number_integer()) a.convtype = t->get<int>() == 2 ? 2 : 1;
-    if (t != map.end() && t->is_string()) a.convtype = QString::fromStdString(t->get<std::string>()) == QLatin1String("2") ? 2 : 1;
+    if (t != map.end() && t->is_string()) a.convtype = toQString(t->get<std::string>()) == QLatin1String("2") ? 2 : 1;
     a.id = mapTextOf(map, "id");
     a.name = mapTextOf(map, "name");
     return a;

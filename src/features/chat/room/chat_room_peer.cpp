@@ -1,5 +1,6 @@
 #include "features/chat/room/chat_room_peer.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 
@@ -131,7 +132,7 @@ QCoro::Task<> ChatRoomPeer::loadMembers() {
         if (first) {
             const auto ep = value.find("epoch");
             if (ep != value.end() && ep->is_number_integer()) epoch = ep->get<qint64>();
-            if (ep != value.end() && ep->is_string()) epoch = QString::fromStdString(ep->get<std::string>()).toLongLong();
+            if (ep != value.end() && ep->is_string()) epoch = toQString(ep->get<std::string>()).toLongLong();
             const auto unchanged = value.find("unchanged");
             if (unchanged != value.end() && unchanged->is_boolean() && unchanged->get<bool>()) co_return;
         }

@@ -1,5 +1,6 @@
 #include "features/chat/room/chat_room_rules.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "models/chat/im/conv_key.h"
 #include "models/chat/im/local_ids.h"
@@ -257,7 +258,7 @@ std::optional<ChatMessage> lastOwnSent(const QList<ChatMessage>& messages, const
 QString mapTextOf(const Json& map, const char* key) {
     const auto it = map.find(key);
     if (it == map.end() || it->is_null()) return {};
-    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    if (it->is_string()) return toQString(it->get<std::string>());
     if (it->is_number_integer()) return QString::number(it->get<qint64>());
     return {};
 }

@@ -1,5 +1,6 @@
 #include "features/flow/forms/balance_rules.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "models/money/balance/admin_balance_records.h"
 #include "models/wallet/common/wallet_amount.h"
@@ -72,7 +73,7 @@ std::optional<QString> parseBalanceTxnId(const QString& text) {
 std::optional<BigInt> balanceRawAmount(const Json& value) {
     QString t;
     if (value.is_string()) {
-        t = QString::fromStdString(value.get<std::string>());
+        t = toQString(value.get<std::string>());
     } else if (value.is_number_integer()) {
         t = jsonText(value);
     } else {

@@ -1,5 +1,6 @@
 #include "features/flow/forms/balance_views.h"
 
+#include "core/json.h"
 #include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/flow/forms/balance_asset_update.h"
@@ -78,7 +79,7 @@ QString plain(const QString& key, const Json& v) {
 
 QString balanceFlowAmountText(const BigInt& amount, const QString& code, const std::optional<BalanceFlowAsset>& asset) {
     const std::string digits = amount.str();
-    const QString units = QString::fromStdString(digits);
+    const QString units = toQString(digits);
     if (!asset) {
         return units + QLatin1Char(' ') + code + QLatin1Char(' ') + zk::tr(QStringLiteral("flow_bal_min_unit"));
     }

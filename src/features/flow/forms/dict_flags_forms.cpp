@@ -1,5 +1,6 @@
 #include "features/flow/forms/dict_flags_forms.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "features/flow/forms/flow_form_values.h"
 
@@ -15,7 +16,7 @@ QString dictFlagsLabel(const Json& names, qint64 id) {
         const auto m = names.find(lang.toStdString());
         if (m == names.end() || !m->is_object()) continue;
         const auto n = m->find(key);
-        if (n != m->end() && n->is_string() && !n->get<std::string>().empty()) return QString::fromStdString(n->get<std::string>());
+        if (n != m->end() && n->is_string() && !n->get<std::string>().empty()) return toQString(n->get<std::string>());
     }
     return QStringLiteral("#") + QString::number(id);
 }

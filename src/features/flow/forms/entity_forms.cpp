@@ -1,5 +1,6 @@
 #include "features/flow/forms/entity_forms.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "features/flow/forms/flow_form_values.h"
 #include "models/flow/common/flow_read.h"
@@ -237,7 +238,7 @@ QList<FlowField> entityPolicyView(const Json& data, const DictService* dicts) {
     }
     QStringList kinds;
     for (auto it = shop.begin(); it != shop.end(); ++it) {
-        const QString k = QString::fromStdString(it.key());
+        const QString k = toQString(it.key());
         if (entityKindKeyOk(k)) kinds.append(k);
     }
     std::sort(kinds.begin(), kinds.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });

@@ -1,5 +1,6 @@
 #include "features/flow/forms/entity_policy_model.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/flow/forms/entity_forms.h"
@@ -31,7 +32,7 @@ QMap<QString, bool> initOpen(const Json& init) {
     const Json& open = at(at(init, "require"), "shop_open");
     if (!open.is_object()) return out;
     for (auto it = open.begin(); it != open.end(); ++it) {
-        if (it.value().is_boolean()) out.insert(QString::fromStdString(it.key()), it.value().get<bool>());
+        if (it.value().is_boolean()) out.insert(toQString(it.key()), it.value().get<bool>());
     }
     return out;
 }

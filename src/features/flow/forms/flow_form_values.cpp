@@ -1,10 +1,11 @@
 #include "features/flow/forms/flow_form_values.h"
+#include "core/json.h"
 
 namespace zk {
 
 QString flowText(const Json& value) {
     if (value.is_null() || value.is_string()) return jsonText(value);
-    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return toQString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 QString flowText(const Json& data, const char* key) {

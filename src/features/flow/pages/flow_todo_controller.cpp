@@ -1,5 +1,6 @@
 #include "features/flow/pages/flow_todo_controller.h"
 
+#include "core/json.h"
 #include "services/flow/engine/flow_detail_pages.h"
 
 #include "core/kv_box.h"
@@ -29,7 +30,7 @@ QString FlowPrefs::readZone(KvBox* box) {
     try {
         const std::optional<Json> value = box->get(flow_todo_detail::kZoneKey);
         if (!value || !value->is_string()) return {};
-        return QString::fromStdString(value->get<std::string>());
+        return toQString(value->get<std::string>());
     } catch (const std::exception&) {
         return {};
     }

@@ -1,5 +1,6 @@
 #include "features/shop/editing/shop_product_edit_controller.h"
 
+#include "core/json.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "core/util/int_range.h"
@@ -15,8 +16,8 @@ namespace zk {
 namespace shop_product_edit_controller_detail {
 
 QString textOf(const Json& v) {
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    return QString::fromStdString(v.dump());
+    if (v.is_string()) return toQString(v.get<std::string>());
+    return toQString(v.dump());
 }
 
 bool anyValues(const ShopProductEdit& p) {

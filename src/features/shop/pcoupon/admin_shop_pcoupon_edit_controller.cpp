@@ -1,5 +1,6 @@
 #include "features/shop/pcoupon/admin_shop_pcoupon_edit_controller.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_amount.h"
@@ -17,7 +18,7 @@ namespace admin_shop_pcoupon_edit_detail {
 QString wholeText(const std::optional<ShopAmount>& amount) {
     if (!amount) return {};
     const std::optional<BigInt> v = amount->value();
-    return v ? QString::fromStdString(v->str()) : QString();
+    return v ? toQString(v->str()) : QString();
 }
 
 QString countText(qint64 n) {

@@ -1,5 +1,6 @@
 #include "features/shop/refund/shop_refund_apply_rules.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 
 #include <QRegularExpression>
@@ -24,7 +25,7 @@ bool shopRefundPickable(const ShopRefundOption& option) {
 }
 
 QString shopRefundLineCap(const ShopRefundOption& option, std::optional<int> reason) {
-    return QString::fromStdString(option.limitFor(reason.value_or(0)).str());
+    return toQString(option.limitFor(reason.value_or(0)).str());
 }
 
 QList<int> shopRefundKindsOf(const QList<ShopRefundDraftLine>& lines) {

@@ -1,5 +1,6 @@
 #include "features/shop/stock/shop_soldout_controller.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
 #include "models/shop/common/shop_read.h"
@@ -15,14 +16,14 @@ qint64 intOf(const Json& v) {
     if (v.is_number()) return shop_read::integer(v);  // 0 outside 64 bits
     if (v.is_string()) {
         bool ok = false;
-        const qint64 n = QString::fromStdString(v.get<std::string>()).toLongLong(&ok);
+        const qint64 n = toQString(v.get<std::string>()).toLongLong(&ok);
         return ok ? n : 0;
     }
     return 0;
 }
 
 QString textOf(const Json& v) {
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_string()) return toQString(v.get<std::string>());
     if (v.is_number_integer()) return QString::number(v.get<qint64>());
     return QString();
 }

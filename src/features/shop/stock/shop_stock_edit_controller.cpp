@@ -1,5 +1,6 @@
 #include "features/shop/stock/shop_stock_edit_controller.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
 #include "models/shop/common/shop_values.h"
@@ -209,7 +210,7 @@ void ShopStockEditController::sayInUse(const Result& r) {
     const auto args = shopStockErrArgs(r);
     auto text = [&](const char* key, const char* dflt) {
         const Json v = args.value(QString::fromLatin1(key));
-        if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+        if (v.is_string()) return toQString(v.get<std::string>());
         if (v.is_number_integer()) return QString::number(v.get<qint64>());
         return QString::fromLatin1(dflt);
     };

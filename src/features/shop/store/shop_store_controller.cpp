@@ -1,5 +1,6 @@
 #include "features/shop/store/shop_store_controller.h"
 
+#include "core/json.h"
 #include "core/cache/resident_cache.h"
 #include "models/shop/common/shop_values.h"
 #include "core/translator.h"
@@ -16,7 +17,7 @@ QString argText(const Json& arguments, const QMap<QString, QString>& query, cons
     if (arguments.is_object()) {
         const auto it = arguments.find(key);
         if (it != arguments.end() && !it->is_null())
-            return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+            return it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump());
     }
     return query.value(QString::fromLatin1(key));
 }

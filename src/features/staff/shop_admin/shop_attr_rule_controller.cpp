@@ -1,5 +1,6 @@
 #include "features/staff/shop_admin/shop_attr_rule_controller.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "services/shop/price/shop_price_break_rows.h"
 
@@ -17,8 +18,8 @@ QString uiLang() { return presentLanguageCode().left(2).toLower(); }
 QString opText(const QString& op) { return zk::tr(QStringLiteral("shopadm_rule_op_") + op); }
 
 QString plainText(const Json& value) {
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
+    if (value.is_string()) return toQString(value.get<std::string>());
+    return toQString(value.dump());
 }
 
 }  // namespace shop_attr_rule_controller_detail

@@ -1,5 +1,6 @@
 #include "features/staff/shop_admin/shop_cap_pack_controller.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_admin_failures.h"
 
@@ -18,8 +19,8 @@ ShopAdminApi::OnFail keep(const Failed& failed) {
 QString text(const Json& map, const char* key) {
     if (!map.is_object() || !map.contains(key)) return {};
     const Json& v = map[key];
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    if (v.is_number()) return QString::fromStdString(v.dump());
+    if (v.is_string()) return toQString(v.get<std::string>());
+    if (v.is_number()) return toQString(v.dump());
     return {};
 }
 

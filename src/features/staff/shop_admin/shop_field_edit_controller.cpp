@@ -1,5 +1,6 @@
 #include "features/staff/shop_admin/shop_field_edit_controller.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_field_types.h"
 
@@ -184,7 +185,7 @@ ShopAdminField ShopFieldEditController::edited() const {
     return f;
 }
 
-QString ShopFieldEditController::norm(const ShopAdminField& field) { return QString::fromStdString(field.toJson().dump()); }
+QString ShopFieldEditController::norm(const ShopAdminField& field) { return toQString(field.toJson().dump()); }
 
 bool ShopFieldEditController::dirty() const { return norm(edited()) != m_initial; }
 

@@ -1,5 +1,6 @@
 #include "features/staff/shop_dispute_admin/shop_dispute_admin_rules.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
@@ -71,7 +72,7 @@ std::optional<QString> adminShopJudgeCap(const ShopDispute& dispute) {
                                                       : QString();
     const std::optional<BigInt> cap = parseBigInt(text);
     if (text.isEmpty() || !cap) return std::nullopt;
-    return QString::fromStdString(cap->str());
+    return toQString(cap->str());
 }
 
 std::optional<QString> adminShopJudgeAmountMinor(const ShopDispute& dispute, const QString& amount) {

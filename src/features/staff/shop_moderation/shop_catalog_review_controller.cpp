@@ -1,5 +1,6 @@
 #include "features/staff/shop_moderation/shop_catalog_review_controller.h"
 
+#include "core/json.h"
 #include "core/controller/base_controller.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -16,7 +17,7 @@ const QString kSelf = QStringLiteral("shop.review_self");
 const QString kGone = QStringLiteral("shop.catalog_not_found");
 
 QString textOf(const Json& v) {
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_string()) return toQString(v.get<std::string>());
     if (v.is_number_integer()) return QString::number(v.get<qint64>());
     return {};
 }

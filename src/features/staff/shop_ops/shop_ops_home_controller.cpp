@@ -11,7 +11,7 @@ std::optional<QString> ShopOpsHomeController::requestedSection(const std::any& a
     if (const auto* j = std::any_cast<Json>(&arguments); j && j->is_object()) {
         const auto it = j->find("section");
         if (it != j->end()) {
-            if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+            if (it->is_string()) return toQString(it->get<std::string>());
             return std::nullopt;
         }
     }

@@ -1,5 +1,6 @@
 #include "features/staff/shop_ops/shop_ops_risk_controller.h"
 
+#include "core/json.h"
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops/shop_ops_risk_close.h"
@@ -25,11 +26,11 @@ QList<QPair<QString, QString>> adminShopRiskDetailLines(const Json& detail) {
     QList<QPair<QString, QString>> out;
     if (!detail.is_object()) return out;
     for (auto it = detail.begin(); it != detail.end(); ++it) {
-        const QString label = QString::fromStdString(it.key());
+        const QString label = toQString(it.key());
         if (adminShopRiskDetailLabelKey(label).isEmpty()) continue;
         const Json& v = it.value();
         if (v.is_string()) {
-            out.append({label, QString::fromStdString(v.get<std::string>())});
+            out.append({label, toQString(v.get<std::string>())});
         } else if (v.is_number_integer()) {
             out.append({label, QString::number(v.get<qint64>())});
         } else if (v.is_number()) {

@@ -1,5 +1,6 @@
 #include "features/staff/sys_roles/staff_key_model.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 #include "services/staff/signing/admin_key_service.h"
 
@@ -18,7 +19,7 @@ std::optional<QDateTime> time(const Json& map, const char* key) {
 
 QString text(const Json& map, const char* key) {
     const Json& v = json_read::at(map, key);
-    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
+    return v.is_string() ? toQString(v.get<std::string>()) : QString();
 }
 
 const Json* mapAt(const Json& map, const char* key) {

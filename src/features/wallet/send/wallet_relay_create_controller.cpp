@@ -1,5 +1,6 @@
 #include "features/wallet/send/wallet_relay_create_controller.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "core/translator.h"
 #include "features/wallet/send/wallet_send_presets.h"
@@ -126,8 +127,8 @@ QCoro::Task<> WalletRelayCreateController::load() {
                 if (!e.is_object() || !e.contains("chain") || !e["chain"].is_string() || !e.contains("address") ||
                     !e["address"].is_string())
                     continue;
-                const QString chain = QString::fromStdString(e["chain"].get<std::string>());
-                const QString address = QString::fromStdString(e["address"].get<std::string>());
+                const QString chain = toQString(e["chain"].get<std::string>());
+                const QString address = toQString(e["address"].get<std::string>());
                 if (!m_own.contains(chain)) continue;
                 if (!wallet::WalletAddressCheck::check(chain, address, {}, m_own.value(chain), m_config->isTestnet()))
                     checked.insert(chain, wallet::WalletAddressCheck::canonical(chain, address));
@@ -244,7 +245,7 @@ std::optional<QString> WalletRelayCreateController::parsedAmount() const {
     if (!units) return std::nullopt;
     const std::optional<BigInt> value = parseBigInt(*units);
     if (!value) return std::nullopt;
-    const QString digits = QString::fromStdString(value->str());
+    const QString digits = toQString(value->str());
     if (digits.size() > 78) return std::nullopt;
     return digits;
 }
@@ -313,7 +314,7 @@ wallet::WalletSignIntent WalletRelayCreateController::intent() {
     out.source = m_preset && (m_preset->source == QLatin1String("chat") || m_preset->source == QLatin1String("news"))
                      ? m_preset->source
                      : QStringLiteral("wallet");
-    const QString text = QString::fromStdString(out.toJson().dump());
+    const QString text = toQString(out.toJson().dump());
     if (m_lastIntent && *m_lastIntent != text) m_cid = wallet::WalletSignIntent::newCid();
     m_lastIntent = text;
     out.cid = m_cid;
@@ -341,7 +342,7 @@ QCoro::Task<> WalletRelayCreateController::submit() {
         static const QRegularExpression reqidRe(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}")));
         const std::optional<Json>& value = result->value();
         const bool shaped = value && value->is_object() && value->contains("reqid") && (*value)["reqid"].is_string() &&
-                            reqidRe.match(QString::fromStdString((*value)["reqid"].get<std::string>())).hasMatch();
+                            reqidRe.match(toQString((*value)["reqid"].get<std::string>())).hasMatch();
         if (!shaped) {
             m_submitError = zk::tr(QStringLiteral("wallet_send_bad_reply"));
             co_return;
@@ -349,7 +350,7 @@ QCoro::Task<> WalletRelayCreateController::submit() {
         m_uncertain = false;
         m_busyLocked = false;
         WalletRelayWaitArgs args;
-        args.reqid = QString::fromStdString((*value)["reqid"].get<std::string>());
+        args.reqid = toQString((*value)["reqid"].get<std::string>());
         args.pushed = !(value->contains("pushed") && (*value)["pushed"].is_boolean() && !(*value)["pushed"].get<bool>());
         args.preset = m_preset;
         args.state = 1;

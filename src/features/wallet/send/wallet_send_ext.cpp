@@ -1,5 +1,6 @@
 #include "features/wallet/send/wallet_send_ext.h"
 
+#include "core/json.h"
 #include "core/async_util.h"
 #include "core/net/app_lifecycle.h"
 #include "core/one_shot_timer.h"
@@ -501,7 +502,7 @@ QCoro::Task<bool> WalletSendExt::next() {
     plan.prepared = *reply;
     plan.network = asset->network;
     plan.token = asset->token;
-    plan.estimatedFee = QString::fromStdString(d::wholeOf(*reply, "estimated_fee").value_or(BigInt(0)).str());
+    plan.estimatedFee = toQString(d::wholeOf(*reply, "estimated_fee").value_or(BigInt(0)).str());
     plan.feeWarnOnly = d::flagOf(*reply, "feeWarnOnly");
     plan.firstTime = !m_context.store().hasSentTo(QStringLiteral("evm"), intent.to, intent.net);
     const WalletSource fresh = live(m_context.payer().get());

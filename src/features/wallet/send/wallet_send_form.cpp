@@ -4,6 +4,7 @@
 // "/wallet/prepare", for an external payer through the external payer's fill.
 #include "features/wallet/send/wallet_send_form.h"
 
+#include "core/json.h"
 #include "core/text/amount_format.h"
 #include "core/text/big_int.h"
 #include "core/translator.h"
@@ -274,8 +275,8 @@ QCoro::Task<std::optional<QList<WalletSendAsset>>> WalletSendForm::applyPeer(qui
                 malformed = true;
                 break;
             }
-            const QString chain = QString::fromStdString(e["chain"].get<std::string>());
-            const QString address = QString::fromStdString(e["address"].get<std::string>());
+            const QString chain = toQString(e["chain"].get<std::string>());
+            const QString address = toQString(e["address"].get<std::string>());
             if (!own.contains(chain)) continue;
             if (!wallet::WalletAddressCheck::check(chain, address, {}, own.value(chain), config.isTestnet()))
                 m_peerAddresses.insert(chain, wallet::WalletAddressCheck::canonical(chain, address));
@@ -358,13 +359,13 @@ QCoro::Task<std::optional<QString>> WalletSendForm::fillAll(ExternalFill externa
     const auto moved = [&] { return !self || m_context.closed() || !m_asset.get() || m_asset.get()->id() != asset.id(); };
 
     if (external) {
-        auto filling = external(asset, to, QString::fromStdString(balance->str()));
+        auto filling = external(asset, to, toQString(balance->str()));
         const std::optional<QString> text = co_await filling;
         if (moved() || !text) co_return std::nullopt;
         co_return answer(*text);
     }
     if (family == QLatin1String("btc")) {
-        auto filling = fillAllBtc(asset, to, QString::fromStdString(balance->str()));
+        auto filling = fillAllBtc(asset, to, toQString(balance->str()));
         const std::optional<QString> text = co_await filling;
         if (moved() || !text) co_return std::nullopt;
         co_return answer(*text);
@@ -380,7 +381,7 @@ QCoro::Task<std::optional<QString>> WalletSendForm::fillAll(ExternalFill externa
         reply.result.key() == QLatin1String("wallet.rent_required") && *balance > rentFloor) {
         // A new account needs more than one lamport: ask again with all but the base fee.
         auto again = repository->prepare(family, asset.network.key, to, QString(),
-                                         QString::fromStdString(BigInt(*balance - rentFloor).str()), net);
+                                         toQString(BigInt(*balance - rentFloor).str()), net);
         reply = co_await again;
         if (moved()) co_return std::nullopt;
     }
@@ -417,7 +418,7 @@ QCoro::Task<std::optional<QString>> WalletSendForm::fillAllBtc(WalletSendAsset a
     if (moved()) co_return std::nullopt;
     if (reply.result.isFailure() && reply.result.key() == QLatin1String("wallet.amount_too_small") && balance > BigInt(0)) {
         auto again = repository->prepare(asset.network.family, asset.network.key, to, QString(),
-                                         QString::fromStdString(balance.str()), net);
+                                         toQString(balance.str()), net);
         reply = co_await again;
         if (moved()) co_return std::nullopt;
     }

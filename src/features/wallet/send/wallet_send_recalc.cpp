@@ -1,5 +1,6 @@
 #include "features/wallet/send/wallet_send_recalc.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "core/translator.h"
 #include "features/wallet/send/wallet_send_controller.h"
@@ -17,7 +18,7 @@ std::optional<QString> walletAllFee(const WalletPrepared& prepared) {
         const std::optional<BigInt> cap = parseBigInt(evm->maxFeePerGas);
         if (!cap || evm->gasLimit < 0) return std::nullopt;
         const BigInt fee = BigInt(evm->gasLimit) * ((*cap * 5 + 3) / 4);
-        return QString::fromStdString(fee.str());
+        return toQString(fee.str());
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "features/wallet/send/wallet_send_relay.h"
 
+#include "core/json.h"
 #include "core/text/amount_format.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -148,8 +149,8 @@ QCoro::Task<bool> WalletSendRelay::peerStillIs(QString family, QString recipient
         if (!e.is_object() || !e.contains("chain") || !e["chain"].is_string() || !e.contains("address") ||
             !e["address"].is_string())
             continue;
-        if (QString::fromStdString(e["chain"].get<std::string>()) != family) continue;
-        co_return wallet::WalletAddressCheck::sameAddress(family, QString::fromStdString(e["address"].get<std::string>()),
+        if (toQString(e["chain"].get<std::string>()) != family) continue;
+        co_return wallet::WalletAddressCheck::sameAddress(family, toQString(e["address"].get<std::string>()),
                                                           recipient);
     }
     co_return false;

@@ -57,7 +57,7 @@ bool sameUtxos(const QList<wallet::BitcoinUtxo>& a, const QList<zk::BitcoinUtxo>
     return true;
 }
 
-QString big(const BigInt& v) { return QString::fromStdString(v.str()); }
+QString big(const BigInt& v) { return toQString(v.str()); }
 
 QVariantMap toVariant(const Json& json) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(json.dump())).toVariant().toMap();
@@ -233,7 +233,7 @@ bool walletTronSignedTied(const wallet::TronTransferRequest& request, QStringVie
         if (!json) return false;
         const auto textOf = [&](const char* key) -> QString {
             const auto it = json->find(key);
-            return it != json->end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+            return it != json->end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
         };
         const std::optional<QByteArray> rawHex = wallet::hexDecode(textOf("raw_data_hex"));
         const std::optional<QByteArray> txid = wallet::hexDecode(textOf("txID"));
@@ -244,7 +244,7 @@ bool walletTronSignedTied(const wallet::TronTransferRequest& request, QStringVie
         if (built.rawData != *rawHex) return false;
         const auto sigs = json->find("signature");
         if (sigs == json->end() || !sigs->is_array() || sigs->size() != 1 || !(*sigs)[0].is_string()) return false;
-        const std::optional<QByteArray> sig = wallet::hexDecode(QString::fromStdString((*sigs)[0].get<std::string>()));
+        const std::optional<QByteArray> sig = wallet::hexDecode(toQString((*sigs)[0].get<std::string>()));
         if (!sig || sig->size() != 65) return false;
         const std::optional<QByteArray> key = wallet::recoverUncompressedPubkey(*txid, *sig);
         return key && wallet::walletTronAddressOfPublicKey(*key) == request.from;
@@ -286,7 +286,7 @@ QString walletLocalTxid(const QString& family, const QString& raw) {
                 QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-fA-F]{64}")));
             const std::optional<Json> json = d::objectOf(raw);
             if (!json || !json->contains("txID") || !(*json)["txID"].is_string()) return {};
-            const QString id = QString::fromStdString((*json)["txID"].get<std::string>());
+            const QString id = toQString((*json)["txID"].get<std::string>());
             return hex64.match(id).hasMatch() ? id : QString();
         }
         if (family == QLatin1String("btc")) return wallet::walletBtcTxid(raw);

@@ -1,5 +1,6 @@
 #include "features/wallet/setup/wallet_prelogin_stash.h"
 
+#include "core/json.h"
 #include "core/caught.h"
 #include "core/kv_box.h"
 #include "core/translator.h"
@@ -64,14 +65,14 @@ QList<WalletStashEntry> walletStashEntries(const Json& stored) {
     if (!stored.is_array()) return out;
     for (const Json& item : stored) {
         if (item.is_string()) {
-            out << WalletStashEntry{QString::fromStdString(item.get<std::string>()), std::nullopt, {}, 0};
+            out << WalletStashEntry{toQString(item.get<std::string>()), std::nullopt, {}, 0};
             continue;
         }
         if (!item.is_object() || !item.contains("sn") || !item["sn"].is_string()) continue;
         WalletStashEntry e;
-        e.sn = QString::fromStdString(item["sn"].get<std::string>());
+        e.sn = toQString(item["sn"].get<std::string>());
         if (item.contains("at") && item["at"].is_number_integer()) e.at = item["at"].get<qint64>();
-        if (item.contains("target") && item["target"].is_string()) e.target = QString::fromStdString(item["target"].get<std::string>());
+        if (item.contains("target") && item["target"].is_string()) e.target = toQString(item["target"].get<std::string>());
         if (item.contains("tries") && item["tries"].is_number_integer() && item["tries"].get<qint64>() >= 1)
             e.tries = int(std::min<qint64>(item["tries"].get<qint64>(), 1000));
         out << e;

@@ -1,5 +1,6 @@
 #include "models/account/approval/tx_summary.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 #include <QRegularExpression>
@@ -22,7 +23,7 @@ int decimalsOf(const Json& v) {
         n = json_read::truncatedNumber(v);
     } else if (v.is_string()) {
         bool ok = false;
-        const qint64 parsed = QString::fromStdString(v.get<std::string>()).trimmed().toLongLong(&ok, 10);
+        const qint64 parsed = toQString(v.get<std::string>()).trimmed().toLongLong(&ok, 10);
         if (ok) n = parsed;
     }
     if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) return -1;

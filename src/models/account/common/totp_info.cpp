@@ -1,4 +1,5 @@
 #include "models/account/common/totp_info.h"
+#include "core/json.h"
 
 #include <stdexcept>
 #include <string>
@@ -11,7 +12,7 @@ QString textField(const Json& map, const char* key) {
     const auto it = map.find(key);
     if (it == map.end() || it->is_null()) return {};
     if (!it->is_string()) throw std::invalid_argument(std::string("authenticator field \"") + key + "\" is not text");
-    return QString::fromStdString(it->get<std::string>());
+    return toQString(it->get<std::string>());
 }
 
 }  // namespace totp_info_detail

@@ -1,5 +1,6 @@
 #include "models/account/common/user_records.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 #include <QRegularExpression>
@@ -26,7 +27,7 @@ QString textOf(const Json& map, const char* key) {
     const Json* v = field(map, key);
     if (!v) return {};
     if (!v->is_string()) typeError(key, "text");
-    return QString::fromStdString(v->get<std::string>());
+    return toQString(v->get<std::string>());
 }
 
 qint64 intOf(const Json& map, const char* key) {
@@ -137,7 +138,7 @@ UsernameState UsernameState::fromJson(const Json& map) {
     s.nextTime = lenientStr(at(map, "nexttime"));
     const Json& nextIn = at(map, "nextin");
     if (nextIn.is_string()) {
-        s.nextIn = user_records_detail::decimal(QString::fromStdString(nextIn.get<std::string>()).trimmed()).value_or(0);
+        s.nextIn = user_records_detail::decimal(toQString(nextIn.get<std::string>()).trimmed()).value_or(0);
     } else {
         s.nextIn = truncatedNumber(nextIn).value_or(0);
     }

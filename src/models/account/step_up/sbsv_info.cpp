@@ -1,5 +1,6 @@
 #include "models/account/step_up/sbsv_info.h"
 
+#include "core/json.h"
 #include "core/result.h"
 #include "models/common/json_read.h"
 
@@ -109,8 +110,8 @@ Json SbsvInfo::toJson() const {
 }
 
 QString SbsvInfo::toString() const {
-    const QString wc = walletchallenge.is_null() ? QStringLiteral("null") : QString::fromStdString(walletchallenge.dump());
-    const QString txText = m_tx ? QString::fromStdString(m_tx->toJson().dump()) : QStringLiteral("null");
+    const QString wc = walletchallenge.is_null() ? QStringLiteral("null") : toQString(walletchallenge.dump());
+    const QString txText = m_tx ? toQString(m_tx->toJson().dump()) : QStringLiteral("null");
     return QStringLiteral("SbsvInfo(sn: %1, challenge: %2, pwdnonce: %3, tradenonce: %4, trusted: %5, "
                           "devicechannel: %6, walletchallenge: %7, walletmode: %8, lockuntil: %9, tx: %10, steps: %11)")
         .arg(sn, challenge, pwdnonce, tradenonce, sbsv_info_detail::boolText(trusted),

@@ -1,4 +1,5 @@
 #include "models/chat/im/group_code.h"
+#include "core/json.h"
 
 namespace zk {
 
@@ -15,7 +16,7 @@ std::optional<GroupCode> parseGroupQr(const QString& text) {
 
 QString groupCardBody(const QString& groupId, const QString& name, const QString& token) {
     // Written by hand: the members keep this order.
-    const auto quoted = [](const QString& s) { return QString::fromStdString(Json(s.toStdString()).dump()); };
+    const auto quoted = [](const QString& s) { return toQString(Json(s.toStdString()).dump()); };
     return QStringLiteral("{\"t\":\"group\",\"id\":%1,\"token\":%2,\"name\":%3}")
         .arg(quoted(groupId), quoted(token), quoted(name));
 }

@@ -1,5 +1,6 @@
 #include "models/chat/im/location_body.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 #include <QTextBoundaryFinder>
@@ -53,7 +54,7 @@ std::optional<QString> sanitizeAddress(const QString& text) {
 
 std::optional<QString> sanitizeAddress(const Json& value) {
     if (!value.is_string()) return std::nullopt;
-    return sanitizeAddress(QString::fromStdString(value.get<std::string>()));
+    return sanitizeAddress(toQString(value.get<std::string>()));
 }
 
 Json LocationBody::encode() const {

@@ -1,5 +1,6 @@
 #include "models/chat/sys_msg/sys_msg_info.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 namespace zk {
@@ -10,7 +11,7 @@ qint64 secondsOf(const Json& value) {
     if (const std::optional<qint64> n = json_read::truncatedNumber(value)) return *n;
     if (value.is_string()) {
         bool ok = false;
-        const qint64 n = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+        const qint64 n = toQString(value.get<std::string>()).trimmed().toLongLong(&ok);
         if (ok) return n;
     }
     return 0;

@@ -1,4 +1,5 @@
 #include "models/content/news/news_records.h"
+#include "core/json.h"
 
 #include <cmath>
 #include <limits>
@@ -16,8 +17,8 @@ const Json* at(const Json& map, const char* key) {
 }
 
 QString textOf(const Json& v) {
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    return QString::fromStdString(v.dump());
+    if (v.is_string()) return toQString(v.get<std::string>());
+    return toQString(v.dump());
 }
 
 qint64 integerOf(const Json& v) {

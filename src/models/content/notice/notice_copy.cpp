@@ -1,5 +1,6 @@
 #include "models/content/notice/notice_copy.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 namespace zk {
@@ -21,7 +22,7 @@ NoticeCopy NoticeCopy::decode(const QString& text) {
     const auto version = v.find("version");
     if (version != v.end() && !version->is_null()) {
         if (!version->is_string()) throw ModelTypeError("\"version\" must be a text");
-        c.version = QString::fromStdString(version->get<std::string>());
+        c.version = toQString(version->get<std::string>());
     }
     const auto items = v.find("items");
     if (items != v.end() && !items->is_null()) {

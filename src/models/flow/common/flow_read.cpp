@@ -1,5 +1,6 @@
 #include "models/flow/common/flow_read.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 #include <climits>
@@ -40,7 +41,7 @@ LangNames names(const Json& map, const char* key) {
     const Json& value = json_read::at(map, key);
     if (!value.is_object()) return out;
     for (auto it = value.begin(); it != value.end(); ++it) {
-        out.append({QString::fromStdString(it.key()), textOf(it.value())});
+        out.append({toQString(it.key()), textOf(it.value())});
     }
     return out;
 }

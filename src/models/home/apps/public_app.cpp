@@ -1,5 +1,6 @@
 #include "models/home/apps/public_app.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 namespace zk {
@@ -23,7 +24,7 @@ QList<qint64> integers(const Json& list) {
             if (const auto v = json_read::truncatedNumber(e)) out << *v;
         } else if (e.is_string()) {
             bool ok = false;
-            const qint64 v = QString::fromStdString(e.get<std::string>()).trimmed().toLongLong(&ok);
+            const qint64 v = toQString(e.get<std::string>()).trimmed().toLongLong(&ok);
             if (ok) out << v;
         }
     }

@@ -1,5 +1,6 @@
 #include "models/home/bar/home_bar_config.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ QList<qint64> readIds(const Json& v) {
             if (id) out << *id;
         }
     } else if (v.is_string()) {
-        for (const QString& part : QString::fromStdString(v.get<std::string>()).split(u','))
+        for (const QString& part : toQString(v.get<std::string>()).split(u','))
             if (const auto id = parseId(part)) out << *id;
     }
     return out;

@@ -1,4 +1,5 @@
 #include "models/money/balance/admin_balance_records.h"
+#include "core/json.h"
 
 #include <QRegularExpression>
 
@@ -192,7 +193,7 @@ std::optional<qint64> balanceIntOf(const Json& value) {
     }
     if (value.is_string()) {
         static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
-        const QString t = QString::fromStdString(value.get<std::string>()).trimmed();
+        const QString t = toQString(value.get<std::string>()).trimmed();
         if (!re.match(t).hasMatch()) return std::nullopt;
         bool ok = false;
         const qint64 v = t.toLongLong(&ok);

@@ -1,4 +1,5 @@
 #include "models/money/balance/balance_values.h"
+#include "core/json.h"
 
 #include <QRegularExpression>
 
@@ -90,7 +91,7 @@ bool balanceCodeMatches(const QString& text) {
     return !text.contains(QLatin1Char('\n')) && balance_values_detail::codeRe().match(text).hasMatch();
 }
 
-QString balanceAmountText(const BigInt& amount) { return QString::fromStdString(amount.str()); }
+QString balanceAmountText(const BigInt& amount) { return toQString(amount.str()); }
 
 namespace balance_read {
 

@@ -1,5 +1,6 @@
 #include "models/shop/common/shop_amount.h"
 
+#include "core/json.h"
 #include "core/text/amount_format.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
@@ -48,7 +49,7 @@ Json ShopAmount::toJson() const {
 
 ShopAmount ShopAmount::withAmount(const BigInt& v) const {
     ShopAmount a = *this;
-    a.amount = QString::fromStdString(v.str());
+    a.amount = toQString(v.str());
     return a;
 }
 
@@ -99,7 +100,7 @@ QString shopAmountString(const ShopAmount& a) {
         const QString n = amountTrimmed(*v, decimals);
         return a.symbol.isEmpty() ? n : n + QLatin1Char(' ') + a.symbol;
     }
-    return ShopMoney::text(QString::fromStdString(v->str()), a.fiat, decimals);
+    return ShopMoney::text(toQString(v->str()), a.fiat, decimals);
 }
 
 }  // namespace zk

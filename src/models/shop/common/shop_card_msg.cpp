@@ -1,5 +1,6 @@
 #include "models/shop/common/shop_card_msg.h"
 
+#include "core/json.h"
 #include "models/shop/common/shop_values.h"
 
 namespace zk {
@@ -8,7 +9,7 @@ namespace shop_card_msg_detail {
 
 QString textMember(const Json& map, const char* key) {
     const auto it = map.find(key);
-    return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    return it != map.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
 }
 
 // An integer as it is; any other value read as a decimal text; 0 when that fails.

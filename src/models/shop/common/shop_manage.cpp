@@ -1,5 +1,6 @@
 #include "models/shop/common/shop_manage.h"
 
+#include "core/json.h"
 #include "models/shop/common/shop_read.h"
 
 namespace zk {
@@ -24,7 +25,7 @@ const QString kSep = QString::fromUtf8(" \u00b7 ");
 QStringList shopStrs(const Json& value) {
     QStringList out;
     for (const Json& item : rd::list(value))
-        out.append(item.is_string() ? rd::str(item) : QString::fromStdString(item.dump()));
+        out.append(item.is_string() ? rd::str(item) : toQString(item.dump()));
     return out;
 }
 
@@ -69,7 +70,7 @@ ShopMy ShopMy::fromJson(const Json& value) {
         QStringList held;
         for (const QString& p : shopStrs(codes))
             if (!held.contains(p)) held.append(p);
-        my.permsByLocation.append({QString::fromStdString(loc), held});
+        my.permsByLocation.append({toQString(loc), held});
     }
     return my;
 }

@@ -1,4 +1,5 @@
 #include "models/shop/common/shop_notice.h"
+#include "core/json.h"
 
 #include <QSet>
 
@@ -44,7 +45,7 @@ qint64 integer(const Json& value) {
     }
     if (value.is_string()) {
         bool ok = false;
-        const qint64 n = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
+        const qint64 n = toQString(value.get<std::string>()).toLongLong(&ok);
         return ok ? n : 0;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "models/shop/common/shop_product.h"
 
+#include "core/json.h"
 #include "models/shop/common/shop_read.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ ShopSku ShopSku::fromJson(const Json& value) {
     const Json& m = rd::map(value);
     ShopSku s;
     s.skuid = shop_product_detail::orDefault(rd::str(rd::at(m, "skuid")), s.skuid);
-    for (const auto& [k, v] : rd::map(rd::at(m, "spec")).items()) s.spec.insert(QString::fromStdString(k), rd::str(v));
+    for (const auto& [k, v] : rd::map(rd::at(m, "spec")).items()) s.spec.insert(toQString(k), rd::str(v));
     s.price = rd::str(rd::at(m, "price"));
     s.points = shop_product_detail::textOrNone(rd::at(m, "points"));
     s.listPrice = shop_product_detail::textOrNone(rd::at(m, "list_price"));

@@ -1,5 +1,6 @@
 #include "models/shop/common/shop_product_edit.h"
 
+#include "core/json.h"
 #include "models/shop/common/shop_read.h"
 
 #include <QSet>
@@ -17,7 +18,7 @@ QList<Json> mapsOf(const Json& value) {
 
 QMap<QString, QString> textMapOf(const Json& value) {
     QMap<QString, QString> out;
-    for (const auto& [k, v] : rd::map(value).items()) out.insert(QString::fromStdString(k), rd::str(v));
+    for (const auto& [k, v] : rd::map(value).items()) out.insert(toQString(k), rd::str(v));
     return out;
 }
 
@@ -63,7 +64,7 @@ Json comboOut(const Json& combo) {
 
 QMap<QString, QString> specMapOf(const Json& spec) {
     QMap<QString, QString> out;
-    for (const auto& [k, v] : spec.items()) out.insert(QString::fromStdString(k), rd::str(v));
+    for (const auto& [k, v] : spec.items()) out.insert(toQString(k), rd::str(v));
     return out;
 }
 
@@ -107,7 +108,7 @@ ShopSaveResult ShopSaveResult::fromJson(const Json& value) {
     const Json& remap = rd::map(rd::at(m, "remap"));
     r.dims = detail_pe::textMapOf(rd::at(remap, "dims"));
     for (const auto& [dim, inner] : rd::map(rd::at(remap, "values")).items())
-        r.values.insert(QString::fromStdString(dim), detail_pe::textMapOf(inner));
+        r.values.insert(toQString(dim), detail_pe::textMapOf(inner));
     r.inputs = detail_pe::textMapOf(rd::at(remap, "inputs"));
     r.groups = detail_pe::textMapOf(rd::at(remap, "groups"));
     r.violations = shopViolations(rd::at(m, "violations"));
@@ -163,7 +164,7 @@ ShopProductEdit ShopProductEdit::fromJson(const Json& value, ShopLocalNumbers& n
     }
     p.attrs = rd::map(rd::at(m, "attrs"));
     for (const auto& [k, v] : rd::map(rd::at(m, "attr_texts")).items())
-        p.attrTexts.append({QString::fromStdString(k), ShopLabels::fromJson(v)});
+        p.attrTexts.append({toQString(k), ShopLabels::fromJson(v)});
     for (const Json& dim : rd::list(rd::at(m, "specs"))) p.specs.append(ShopSpecDim::fromJson(dim, numbers));
     const QList<ShopSku> skus = rd::listOf<ShopSku>(rd::at(m, "skus"), ShopSku::fromJson);
     if (!skus.isEmpty()) p.skus = skus;

@@ -1,4 +1,5 @@
 #include "models/shop/common/shop_read.h"
+#include "core/json.h"
 
 #include <cmath>
 #include <optional>
@@ -77,7 +78,7 @@ bool has(const Json& value, const char* key) {
 
 QString str(const Json& value) {
     // A text is read in place, without the copy jsonText makes.
-    if (value.is_string()) return QString::fromStdString(value.get_ref<const std::string&>());
+    if (value.is_string()) return toQString(value.get_ref<const std::string&>());
     return jsonText(value);
 }
 

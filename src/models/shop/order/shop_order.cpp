@@ -1,5 +1,6 @@
 #include "models/shop/order/shop_order.h"
 
+#include "core/json.h"
 #include "models/shop/common/shop_read.h"
 #include "models/shop/common/shop_values.h"
 
@@ -141,7 +142,7 @@ ShopOrderPage ShopOrderPage::fromJson(const Json& value) {
     }
     p.cursor = rd::str(rd::at(value, "cursor"));
     for (const auto& [key, count] : rd::map(rd::at(value, "counts")).items())
-        p.counts.insert(QString::fromStdString(key), std::clamp<qint64>(rd::integer(count), 0, kMaxCount));
+        p.counts.insert(toQString(key), std::clamp<qint64>(rd::integer(count), 0, kMaxCount));
     return p;
 }
 

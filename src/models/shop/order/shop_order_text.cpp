@@ -1,5 +1,6 @@
 #include "models/shop/order/shop_order_text.h"
 
+#include "core/json.h"
 #include "core/text/amount_format.h"
 #include "core/translator.h"
 
@@ -121,8 +122,8 @@ QString shopTimelineNote(const ShopOrderStep& step) {
     QMap<QString, QString> params;
     if (step.args.is_object())
         for (const auto& [key, value] : step.args.items())
-            params.insert(QString::fromStdString(key),
-                          value.is_string() ? QString::fromStdString(value.get<std::string>()) : jsonText(value));
+            params.insert(toQString(key),
+                          value.is_string() ? toQString(value.get<std::string>()) : jsonText(value));
     for (const char* note : otd::kNotes)
         if (step.noteKey == QLatin1String(note)) return tr(QString::fromLatin1(note), params);
     return {};

@@ -1,5 +1,6 @@
 #include "models/shop/refund/shop_dispute.h"
 
+#include "core/json.h"
 #include "models/shop/common/shop_read.h"
 
 #include <QRegularExpression>
@@ -77,7 +78,7 @@ std::optional<ShopDispute> ShopDispute::fromJson(const Json& value) {
     d.roundsMax = rd::integer(rd::at(value, "rounds_max"));
     d.verdict = ShopVerdict::maybe(rd::at(value, "verdict"));
     if (const Json& rounds = rd::at(value, "rounds"); rounds.is_object())
-        for (const auto& [party, n] : rounds.items()) d.rounds.insert(QString::fromStdString(party), rd::integer(n));
+        for (const auto& [party, n] : rounds.items()) d.rounds.insert(toQString(party), rd::integer(n));
     for (const Json& item : rd::list(rd::at(value, "evidence"))) {
         ShopDisputeEv ev = ShopDisputeEv::fromJson(item);
         if (!ev.evid.isEmpty()) d.evidence.append(std::move(ev));

@@ -1,5 +1,6 @@
 #include "models/shop/refund/shop_refund.h"
 
+#include "core/json.h"
 #include "core/text/shop_money.h"
 #include "models/shop/common/shop_read.h"
 #include "models/shop/common/shop_values.h"
@@ -76,7 +77,7 @@ QString joinSet(const QStringList& parts) {
 
 std::optional<qint64> decimalKey(const std::string& key) {
     bool ok = false;
-    const qint64 n = QString::fromStdString(key).trimmed().toLongLong(&ok, 10);
+    const qint64 n = toQString(key).trimmed().toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
@@ -291,7 +292,7 @@ QString shopRefundDefaultAmount(const BigInt& max, const QString& qty, const QSt
     const BigInt a = shopQtyMilli(qty);
     const BigInt b = shopQtyMilli(maxQty);
     const BigInt out = a >= 0 && b > 0 && a < b ? BigInt(max * a / b) : max;
-    return QString::fromStdString(out.str());
+    return toQString(out.str());
 }
 
 qint64 shopRefundClockOffset(qint64 serverNowMs, qint64 recvMs) {

@@ -1,5 +1,6 @@
 #include "models/shop/resource/shop_resource.h"
 
+#include "core/json.h"
 #include "models/shop/common/shop_read.h"
 
 #include <QSet>
@@ -42,7 +43,7 @@ bool follows(const Json& m) {
 QStringList texts(const Json& list) {
     QStringList out;
     for (const Json& item : rd::list(list))
-        out.append(item.is_string() ? rd::str(item) : QString::fromStdString(item.dump()));
+        out.append(item.is_string() ? rd::str(item) : toQString(item.dump()));
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "models/shop/ship/shop_ship_read.h"
+#include "core/json.h"
 
 #include <cmath>
 #include <limits>
@@ -27,8 +28,8 @@ const Json& at(const Json& value, const char* key) {
 
 QString text(const Json& value) {
     if (value.is_null()) return {};
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
+    if (value.is_string()) return toQString(value.get<std::string>());
+    return toQString(value.dump());
 }
 
 QString n(const Json& value, const QString& fallback) {

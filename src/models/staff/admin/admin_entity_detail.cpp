@@ -1,5 +1,6 @@
 #include "models/staff/admin/admin_entity_detail.h"
 
+#include "core/json.h"
 #include "models/staff/admin/admin_review_read.h"
 
 #include <QRegularExpression>
@@ -67,7 +68,7 @@ AdminEntityDetail AdminEntityDetail::fromJson(const Json& value) {
     const Json& files = r::object(value, "files");
     AdminEntityDetail d;
     for (auto it = files.begin(); it != files.end(); ++it) {
-        const QString slot = QString::fromStdString(it.key());
+        const QString slot = toQString(it.key());
         if (!entitySlotOk(slot)) r::fail("slot");
         const QString token = jsonText(it.value());
         if (!token.isEmpty()) d.files.append({slot, token});

@@ -1,5 +1,6 @@
 #include "models/staff/admin/admin_entity_records.h"
 
+#include "core/json.h"
 #include "models/flow/common/flow_read.h"
 
 #include <QRegularExpression>
@@ -93,7 +94,7 @@ QMap<QString, bool> AdminEntityConfig::shopOpen() const {
     const Json& open = admin_entity_detail::at(require, "shop_open");
     if (!open.is_object()) return out;
     for (auto it = open.begin(); it != open.end(); ++it) {
-        const QString key = QString::fromStdString(it.key());
+        const QString key = toQString(it.key());
         if (entityKindKeyOk(key) && it.value().is_boolean()) out.insert(key, it.value().get<bool>());
     }
     return out;

@@ -1,4 +1,5 @@
 #include "models/staff/admin/admin_pending_counts.h"
+#include "core/json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,7 @@ qint64 countValue(const Json& v) {
     }
     if (v.is_string()) {
         bool ok = false;
-        const qint64 n = QString::fromStdString(v.get<std::string>()).toLongLong(&ok, 10);
+        const qint64 n = toQString(v.get<std::string>()).toLongLong(&ok, 10);
         return ok ? n : 0;
     }
     return 0;

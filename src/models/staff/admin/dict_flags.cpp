@@ -1,5 +1,6 @@
 #include "models/staff/admin/dict_flags.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "models/flow/common/flow_read.h"
 
@@ -32,11 +33,11 @@ std::optional<DictFlagRule> DictFlagRule::fromDetail(const Json& detail) {
     if (!editable.is_boolean() || !editable.get<bool>() || !rule.is_object()) return std::nullopt;
     DictFlagRule out;
     for (auto it = rule.begin(); it != rule.end(); ++it) {
-        const auto layer = d::integerText(QString::fromStdString(it.key()));
+        const auto layer = d::integerText(toQString(it.key()));
         if (!layer || *layer < 1 || *layer > 1000000 || !it.value().is_array()) return std::nullopt;
         QStringList keys;
         for (const Json& k : it.value()) {
-            if (k.is_string() && !k.get<std::string>().empty()) keys.append(QString::fromStdString(k.get<std::string>()));
+            if (k.is_string() && !k.get<std::string>().empty()) keys.append(toQString(k.get<std::string>()));
         }
         if (!keys.isEmpty()) out.layers.insert(static_cast<int>(*layer), keys);
     }
@@ -44,7 +45,7 @@ std::optional<DictFlagRule> DictFlagRule::fromDetail(const Json& detail) {
     const Json proofs = detail.value("proofs", Json());
     if (proofs.is_array()) {
         for (const Json& p : proofs) {
-            if (p.is_string() && !p.get<std::string>().empty()) out.proofs.append(QString::fromStdString(p.get<std::string>()));
+            if (p.is_string() && !p.get<std::string>().empty()) out.proofs.append(toQString(p.get<std::string>()));
         }
     }
     return out;

@@ -1,4 +1,5 @@
 #include "models/staff/admin/shop_bcast_records.h"
+#include "core/json.h"
 
 #include <QRegularExpression>
 
@@ -62,7 +63,7 @@ QList<BcastEnum<qint64>> intEnums(const Json& value) {
             out.append({*n, text(e, "label")});
         } else if (v.is_string()) {
             bool ok = false;
-            const qint64 n = QString::fromStdString(v.get<std::string>()).toLongLong(&ok);
+            const qint64 n = toQString(v.get<std::string>()).toLongLong(&ok);
             if (!ok) continue;
             out.append({n, text(e, "label")});
         }
@@ -117,7 +118,7 @@ BcastTexts BcastTexts::of(const Json& value) {
             text.t = shop_bcast_detail::text(it.value(), "t");
             text.b = shop_bcast_detail::text(it.value(), "b");
         }
-        out.insert(QString::fromStdString(it.key()), text);
+        out.insert(toQString(it.key()), text);
     }
     return out;
 }
@@ -229,7 +230,7 @@ BcastDetail BcastDetail::fromJson(const Json& value) {
     out.reachN = d::integer(value, "reach_n");
     out.insertN = d::integer(value, "insert_n");
     const Json skip = bcastMapOf(d::member(value, "skip_n"));
-    for (auto it = skip.begin(); it != skip.end(); ++it) out.skipN.append({QString::fromStdString(it.key()), bcastIntOf(*it)});
+    for (auto it = skip.begin(); it != skip.end(); ++it) out.skipN.append({toQString(it.key()), bcastIntOf(*it)});
     out.pushOkN = d::integer(value, "push_ok_n");
     out.pushFailN = d::integer(value, "push_fail_n");
     out.readN = d::integer(value, "read_n");
@@ -302,7 +303,7 @@ BcastMeta BcastMeta::fromJson(const Json& value) {
     }
     const Json can = bcastMapOf(d::member(value, "can"));
     for (auto it = can.begin(); it != can.end(); ++it) {
-        m.can.insert(QString::fromStdString(it.key()), it->is_boolean() && it->get<bool>());
+        m.can.insert(toQString(it.key()), it->is_boolean() && it->get<bool>());
     }
     m.enabled = d::flag(value, "enabled");
     return m;
@@ -432,7 +433,7 @@ BcastFail BcastFail::of(const Result& result) {
     if (!value || !value->is_object()) return f;
     const Json& args = shop_bcast_detail::member(*value, "args");
     if (!args.is_object()) return f;
-    for (auto it = args.begin(); it != args.end(); ++it) f.args.insert(QString::fromStdString(it.key()), jsonText(*it));
+    for (auto it = args.begin(); it != args.end(); ++it) f.args.insert(toQString(it.key()), jsonText(*it));
     return f;
 }
 

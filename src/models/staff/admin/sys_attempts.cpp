@@ -1,5 +1,6 @@
 #include "models/staff/admin/sys_attempts.h"
 
+#include "core/json.h"
 #include "models/staff/admin/sys_user.h"
 #include "models/common/json_read.h"
 
@@ -20,7 +21,7 @@ AttemptStatus AttemptStatus::fromMap(const Json& map) {
         s.locks.append({sys_read::integer(at(l, "kind")), sys_read::secs(at(l, "until"))});
     if (const Json& counters = at(map, "counters"); counters.is_object()) {
         for (auto it = counters.begin(); it != counters.end(); ++it)
-            s.counters.insert(QString::fromStdString(it.key()), sys_read::integer(it.value()));
+            s.counters.insert(toQString(it.key()), sys_read::integer(it.value()));
     }
     for (const Json& d : json_read::lenientList(at(map, "devices"))) {
         s.devices.append({sys_read::integer(at(d, "idx")), json_read::lenientStr(at(d, "name")),

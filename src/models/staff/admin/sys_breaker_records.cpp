@@ -1,5 +1,6 @@
 #include "models/staff/admin/sys_breaker_records.h"
 
+#include "core/json.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 
@@ -33,7 +34,7 @@ const Json& listOf(const Json& v, const char* name) {
 
 QString str(const Json& v, const char* name) {
     if (!v.is_string()) fail(name);
-    return QString::fromStdString(v.get<std::string>());
+    return toQString(v.get<std::string>());
 }
 
 bool boolOf(const Json& v, const char* name) {
@@ -80,14 +81,14 @@ QString scope(const Json& v, const char* name) {
 }
 
 BreakerHaltSource haltSource(const Json& v) {
-    const QString s = v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
+    const QString s = v.is_string() ? toQString(v.get<std::string>()) : QString();
     for (BreakerHaltSource m : {BreakerHaltSource::auto_, BreakerHaltSource::manual, BreakerHaltSource::cli})
         if (v.is_string() && s == breakerHaltSourceName(m)) return m;
     fail("halt_source");
 }
 
 BreakerEnableSource enableSource(const Json& v) {
-    const QString s = v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
+    const QString s = v.is_string() ? toQString(v.get<std::string>()) : QString();
     for (BreakerEnableSource m : {BreakerEnableSource::db, BreakerEnableSource::redis, BreakerEnableSource::config})
         if (v.is_string() && s == breakerEnableSourceName(m)) return m;
     fail("enable_source");

@@ -1,5 +1,6 @@
 #include "models/staff/admin/sys_error_records.h"
 
+#include "core/json.h"
 #include "core/text/time_format.h"
 
 #include <QRegularExpression>
@@ -27,7 +28,7 @@ const Json& mapOf(const Json& v, const char* name) {
 QString text(const Json& map, const char* key) {
     const Json& v = field(map, key);
     if (!v.is_string()) fail(key);
-    return QString::fromStdString(v.get<std::string>());
+    return toQString(v.get<std::string>());
 }
 
 std::optional<qint64> integerOf(const Json& v) {
@@ -69,7 +70,7 @@ QStringList texts(const Json& map, const char* key) {
     QStringList out;
     for (const Json& e : listOf(map, key)) {
         if (!e.is_string()) fail(key);
-        out << QString::fromStdString(e.get<std::string>());
+        out << toQString(e.get<std::string>());
     }
     return out;
 }
@@ -80,7 +81,7 @@ QList<SysErrorCount> counts(const Json& map, const char* key) {
         if (!e.is_object()) fail(key);
         const Json& v = field(e, "v");
         if (!v.is_string()) fail(key);
-        out << SysErrorCount{natural(field(e, "n"), key), QString::fromStdString(v.get<std::string>())};
+        out << SysErrorCount{natural(field(e, "n"), key), toQString(v.get<std::string>())};
     }
     return out;
 }
@@ -131,7 +132,7 @@ SysErrorIssue SysErrorIssue::fromJson(const Json& value, bool withNote) {
     const Json& fixed = d::field(m, "fixed_builds");
     if (!fixed.is_object() || fixed.size() > 10) d::fail("fixed_builds");
     for (auto it = fixed.begin(); it != fixed.end(); ++it) {
-        const QString key = QString::fromStdString(it.key());
+        const QString key = toQString(it.key());
         const std::optional<qint64> build = d::integerOf(it.value());
         if (!sysErrorPlatforms().contains(key) || !build || *build < 1 || *build > 2147483647) d::fail("fixed_builds");
         i.fixedBuilds << qMakePair(key, *build);

@@ -1,5 +1,6 @@
 #include "models/staff/admin/sys_feature_records.h"
 
+#include "core/json.h"
 #include "models/staff/admin/sys_error_records.h"
 
 #include <QRegularExpression>
@@ -48,14 +49,14 @@ qint64 integer(const Json& map, const char* key, const char* tag) {
 QString text(const Json& map, const char* key, const char* tag) {
     const Json& v = field(map, key);
     if (!v.is_string()) fail(tag);
-    return QString::fromStdString(v.get<std::string>());
+    return toQString(v.get<std::string>());
 }
 
 QString optionalText(const Json& map, const char* key, const char* tag) {
     const Json& v = field(map, key);
     if (v.is_null()) return {};
     if (!v.is_string()) fail(tag);
-    return QString::fromStdString(v.get<std::string>());
+    return toQString(v.get<std::string>());
 }
 
 QMap<QString, qint64> builds(const Json& map, const char* key) {
@@ -157,7 +158,7 @@ SysDomain SysDomain::fromJson(const Json& v) {
 std::optional<QString> sysFeatureRev(const Json& value) {
     static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0|[1-9][0-9]{0,18}")));
     if (!value.is_string()) return std::nullopt;
-    const QString t = QString::fromStdString(value.get<std::string>());
+    const QString t = toQString(value.get<std::string>());
     if (!re.match(t).hasMatch()) return std::nullopt;
     return t;
 }

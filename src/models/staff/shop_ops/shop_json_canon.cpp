@@ -1,5 +1,6 @@
 #include "models/staff/shop_ops/shop_json_canon.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 
 
@@ -151,7 +152,7 @@ void canonInto(const Json& value, QString& out) {
     if (value.is_object()) {
         std::vector<std::pair<QString, const Json*>> members;
         members.reserve(value.size());
-        for (auto it = value.begin(); it != value.end(); ++it) members.emplace_back(QString::fromStdString(it.key()), &*it);
+        for (auto it = value.begin(); it != value.end(); ++it) members.emplace_back(toQString(it.key()), &*it);
         std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         out += QLatin1Char('{');
         bool first = true;
@@ -171,12 +172,12 @@ void canonInto(const Json& value, QString& out) {
         }
         out += QLatin1Char(']');
     } else if (value.is_string()) {
-        out += shopJsonString(QString::fromStdString(value.get<std::string>()));
+        out += shopJsonString(toQString(value.get<std::string>()));
     } else if (value.is_number_float()) {
         const double d = value.get<double>();
-        out += std::isfinite(d) ? canonNumber(QString::fromStdString(value.dump())) : QStringLiteral("null");
+        out += std::isfinite(d) ? canonNumber(toQString(value.dump())) : QStringLiteral("null");
     } else {
-        out += QString::fromStdString(value.dump());  // integers exactly, flags, null
+        out += toQString(value.dump());  // integers exactly, flags, null
     }
 }
 

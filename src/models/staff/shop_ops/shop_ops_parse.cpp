@@ -1,5 +1,6 @@
 #include "models/staff/shop_ops/shop_ops_parse.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
 
@@ -44,7 +45,7 @@ std::optional<QString> shopOpsAmountParse(const QString& text, int decimals) {
         value += f;
     }
     if (value <= 0) return std::nullopt;
-    return QString::fromStdString(value.str());
+    return toQString(value.str());
 }
 
 bool shopOpsWithinCap(const QString& amount, const QString& cap) {
@@ -71,8 +72,8 @@ QString shopOpsRatioText(qint64 part, qint64 whole) {
     if (whole < 1 || part < 0) return QString(QChar(0x2014));
     const BigInt perMille = BigInt(part) * 1000 / BigInt(whole);
     const BigInt tenths = perMille % 10;
-    return QString::fromStdString(BigInt(perMille / 10).str()) + QLatin1Char('.') +
-           QString::fromStdString(tenths.str()) + QLatin1Char('%');
+    return toQString(BigInt(perMille / 10).str()) + QLatin1Char('.') +
+           toQString(tenths.str()) + QLatin1Char('%');
 }
 
 bool shopOpsHoldAssetOk(const QString& code) {

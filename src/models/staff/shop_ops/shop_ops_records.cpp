@@ -1,5 +1,6 @@
 #include "models/staff/shop_ops/shop_ops_records.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 
 #include <QDateTime>
@@ -146,7 +147,7 @@ QString AdminShopOrderFund::r() const {
     using shop_ops_records_detail::countValue;
     const BigInt left = countValue(paid) + countValue(subsidy) - countValue(refunded) - countValue(settled) -
                         countValue(reserve) - countValue(fee);
-    return QString::fromStdString(left.str());
+    return toQString(left.str());
 }
 
 AdminShopRefundBrief AdminShopRefundBrief::of(const Json& value) {
@@ -228,7 +229,7 @@ QString AdminShopOrderDetail::refundCap() const {
         const BigInt left = countValue(line.payAmt) - countValue(line.refunded);
         if (left > 0) cap += left;
     }
-    return QString::fromStdString(cap.str());
+    return toQString(cap.str());
 }
 
 std::optional<AdminShopQrPending> AdminShopQrPending::maybe(const Json& value) {

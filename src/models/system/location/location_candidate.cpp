@@ -1,5 +1,6 @@
 #include "models/system/location/location_candidate.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 namespace zk {
@@ -8,7 +9,7 @@ namespace location_candidate_detail {
 
 QString field(const Json& map, const char* key) {
     const Json& v = json_read::at(map, key);
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).trimmed();
+    if (v.is_string()) return toQString(v.get<std::string>()).trimmed();
     if (v.is_number()) return json_read::anyText(v);
     return {};
 }

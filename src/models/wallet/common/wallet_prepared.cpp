@@ -1,5 +1,6 @@
 #include "models/wallet/common/wallet_prepared.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "models/wallet/common/wallet_read.h"
 #include "models/wallet/common/wallet_sign_request.h"
@@ -207,7 +208,7 @@ SolanaPrepared SolanaPrepared::fromJson(const Json& object) {
 
 QString SolanaPrepared::feeLamports() const {
     const BigInt priority = (BigInt(cuLimit) * parseBigInt(cuPrice).value_or(BigInt(0)) + 999999) / 1000000;
-    return QString::fromStdString((BigInt(5000) + priority).str());
+    return toQString((BigInt(5000) + priority).str());
 }
 
 WalletSignRequestPtr SolanaPrepared::toSignRequest(const WalletTransferDraft& draft) const {

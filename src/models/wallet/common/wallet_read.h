@@ -16,7 +16,7 @@ namespace zk {
 class WalletFormatError : public std::runtime_error {
 public:
     explicit WalletFormatError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
+    QString message() const { return toQString(what()); }
 };
 
 namespace wallet_read {

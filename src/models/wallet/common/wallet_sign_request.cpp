@@ -1,5 +1,6 @@
 #include "models/wallet/common/wallet_sign_request.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "models/wallet/common/wallet_exception.h"
 #include "models/wallet/common/wallet_read.h"
@@ -181,7 +182,7 @@ std::optional<QString> walletSolRequestFee(const SolanaTransferRequest& request)
     const std::optional<BigInt> price = parseBigInt(request.cuPrice);
     if (!price || *price < 0 || request.cuLimit < 0 || request.cuPrice.trimmed() != request.cuPrice) return std::nullopt;
     const BigInt fee = 5000 + (BigInt(request.cuLimit) * *price + 999999) / 1000000;
-    return QString::fromStdString(fee.str());
+    return toQString(fee.str());
 }
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "repositories/shop/common/shop_stock_repository.h"
 
+#include "core/json.h"
 #include "core/net/http_provider.h"
 #include "core/snackbar_util.h"
 #include "models/shop/common/shop_read.h"
@@ -274,7 +275,7 @@ QMap<QString, Json> shopStockErrArgs(const Result& result) {
     if (result.isSuccess() || !result.value() || !result.value()->is_object()) return out;
     const Json& args = rd::at(*result.value(), "args");
     if (!args.is_object()) return out;
-    for (auto it = args.begin(); it != args.end(); ++it) out.insert(QString::fromStdString(it.key()), it.value());
+    for (auto it = args.begin(); it != args.end(); ++it) out.insert(toQString(it.key()), it.value());
     return out;
 }
 

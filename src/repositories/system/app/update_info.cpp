@@ -1,4 +1,5 @@
 #include "repositories/system/app/update_info.h"
+#include "core/json.h"
 
 #include <cmath>
 #include <limits>
@@ -24,7 +25,7 @@ qint64 sizeOf(const Json& map) {
     }
     if (it->is_string()) {
         bool ok = false;
-        const qint64 n = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong(&ok);
+        const qint64 n = toQString(it->get<std::string>()).trimmed().toLongLong(&ok);
         return ok ? n : 0;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "repositories/system/translate/translate_repository.h"
 
+#include "core/json.h"
 #include "models/common/json_read.h"
 
 namespace zk {
@@ -13,7 +14,7 @@ std::optional<QMap<QString, QString>> readTexts(const std::optional<Json>& value
     if (texts.is_null()) return out;
     if (!texts.is_object()) throw ModelTypeError("\"texts\" must be a map");
     for (auto it = texts.begin(); it != texts.end(); ++it) {
-        out.insert(QString::fromStdString(it.key()), json_read::anyText(it.value()));
+        out.insert(toQString(it.key()), json_read::anyText(it.value()));
     }
     return out;
 }

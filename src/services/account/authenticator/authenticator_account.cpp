@@ -1,4 +1,5 @@
 #include "services/account/authenticator/authenticator_account.h"
+#include "core/json.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -18,7 +19,7 @@ QString stringField(const Json& map, const char* key) {
     const auto it = map.find(key);
     if (it == map.end() || it->is_null()) return {};
     if (!it->is_string()) throw std::invalid_argument(std::string("authenticator field \"") + key + "\" is not text");
-    return QString::fromStdString(it->get<std::string>());
+    return toQString(it->get<std::string>());
 }
 
 // Text shown in the list must not carry line breaks or reorder the text around

@@ -1,4 +1,5 @@
 #include "services/account/authenticator/authenticator_store.h"
+#include "core/json.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -68,7 +69,7 @@ QCoro::Task<QStringList> AuthenticatorStore::readPurges() {
     const std::optional<Json> parsed = parseJson(raw->toUtf8());
     if (!parsed || !parsed->is_array()) co_return out;
     for (const auto& v : *parsed) {
-        if (v.is_string()) out << QString::fromStdString(v.get<std::string>());
+        if (v.is_string()) out << toQString(v.get<std::string>());
     }
     co_return out;
 }
@@ -132,7 +133,7 @@ QCoro::Task<> AuthenticatorStore::saveLocked(AccountList list) {
     auto storage = m_storage;
     Json arr = Json::array();
     for (const auto& a : list) arr.push_back(a.toJson());
-    const QString plain = QString::fromStdString(arr.dump());
+    const QString plain = toQString(arr.dump());
     const QString sealed = co_await lock->encrypt(plain);
     const QString key = kStorageKey;
     co_await storage->write(key, sealed);
@@ -294,7 +295,7 @@ QCoro::Task<> AuthenticatorStore::clearAccount(QString sn) {
         Json arr = Json::array();
         for (const auto& s : purges) arr.push_back(s.toStdString());
         const QString key = kPurgeKey;
-        const QString text = QString::fromStdString(arr.dump());
+        const QString text = toQString(arr.dump());
         co_await storage->write(key, text);
         if (self) m_purgePending = true;
     } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 #include "services/account/device_code/device_code_ws_service.h"
+#include "core/json.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -47,7 +48,7 @@ qint64 secondsOf(const Json& map, const char* key) {
         v = it->get<double>();
     } else if (it->is_string()) {
         bool ok = false;
-        const qint64 parsed = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong(&ok);
+        const qint64 parsed = toQString(it->get<std::string>()).trimmed().toLongLong(&ok);
         if (!ok) return 0;
         v = static_cast<double>(parsed);
     } else {

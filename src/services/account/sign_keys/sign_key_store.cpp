@@ -153,7 +153,7 @@ QCoro::Task<> SignKeyStore::load() {
             for (auto it = map.begin(); it != map.end(); ++it) {
                 Json& value = it.value();
                 std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-                opened.insert(QString::fromStdString(it.key()), QString::fromStdString(text));
+                opened.insert(toQString(it.key()), toQString(text));
                 keybytes::wipe(text);
                 if (value.is_string()) keybytes::wipe(value.get_ref<std::string&>());
             }
@@ -194,7 +194,7 @@ QCoro::Task<> SignKeyStore::save() {
     }
     std::string utf8 = map.dump();
     for (auto& value : map) keybytes::wipe(value.get_ref<std::string&>());
-    QString plain = QString::fromStdString(utf8);
+    QString plain = toQString(utf8);
     keybytes::wipe(utf8);
     QString sealed;
     try {

@@ -1,4 +1,5 @@
 #include "services/account/step_up/wallet_proof.h"
+#include "core/json.h"
 
 #include <QCryptographicHash>
 
@@ -64,7 +65,7 @@ QString proofJson(const QString& checksummed, const QString& signatureHex) {
     j["signature"] = ("0x" + signatureHex.toLower()).toStdString();
     j["source"] = 1;
     j["wallet"] = "";
-    return QString::fromStdString(j.dump());
+    return toQString(j.dump());
 }
 
 QCoro::Task<QString> localSign(WalletVault& vault, QString sn, QString address, QString nonce, WalletUnlock unlock) {

@@ -1,5 +1,6 @@
 #include "services/account/step_up/wallet_step_up.h"
 
+#include "core/json.h"
 #include "repositories/wallet/common/wallet_repository.h"
 #include "services/account/step_up/step_up_ports.h"
 
@@ -21,7 +22,7 @@ QCoro::Task<std::optional<Json>> WalletStepUp::replaceFinalParams(
     QString message;
     if (challenge.isSuccess() && challenge.value() && challenge.value()->is_object()) {
         const auto it = challenge.value()->find("message");
-        if (it != challenge.value()->end() && it->is_string()) message = QString::fromStdString(it->get<std::string>());
+        if (it != challenge.value()->end() && it->is_string()) message = toQString(it->get<std::string>());
     }
     if (message.isEmpty()) {
         if (challenge.isFailure()) throw StepUpAbort(challenge);

@@ -119,10 +119,10 @@ void BurnQueue::load() {
             due = it->get<qint64>();
         } else if (it->is_string()) {
             bool ok = false;
-            due = QString::fromStdString(it->get<std::string>()).toLongLong(&ok);
+            due = toQString(it->get<std::string>()).toLongLong(&ok);
             if (!ok) due = 0;
         }
-        if (due > 0) m_due.insert(QString::fromStdString(it.key()), due);
+        if (due > 0) m_due.insert(toQString(it.key()), due);
     }
     const qint64 now = m_time.clock->nowMs();
     QStringList overdue;

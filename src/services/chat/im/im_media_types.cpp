@@ -194,7 +194,7 @@ QString buildContent(const QString& blur, const QString& fileKey, const QString&
     if (seconds > 0) o["seconds"] = seconds;
     if (!thumbFileKey.isEmpty()) o["thumb"] = Json{{"filekey", toStd(thumbFileKey)}, {"key", toStd(thumbKey)}};
     if (!blur.isEmpty()) o["blur"] = toStd(blur);
-    return QString::fromStdString(o.dump());
+    return toQString(o.dump());
 }
 
 QString buildExtra(const QString& mime, qint64 seconds, qint64 size) {
@@ -202,7 +202,7 @@ QString buildExtra(const QString& mime, qint64 seconds, qint64 size) {
     o["size"] = size;
     if (!mime.isEmpty()) o["mime"] = toStd(mime);
     if (seconds > 0) o["seconds"] = seconds;
-    return QString::fromStdString(o.dump());
+    return toQString(o.dump());
 }
 
 QString keyTag(const QString& key) {

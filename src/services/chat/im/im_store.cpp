@@ -1,5 +1,6 @@
 #include "services/chat/im/im_store.h"
 
+#include "core/json.h"
 #include "services/chat/im/im_store_batch.h"
 
 #include "models/chat/im/conv_key.h"
@@ -414,7 +415,7 @@ QCoro::Task<QSet<QString>> ImStore::deletedIds(QString convKey) {
     const std::optional<Json> row = read(k(QStringLiteral("deleted:") + convKey));
     if (!row || !row->is_object() || !row->contains("ids") || !(*row)["ids"].is_array()) co_return out;
     for (const Json& id : (*row)["ids"])
-        if (id.is_string()) out.insert(QString::fromStdString(id.get<std::string>()));
+        if (id.is_string()) out.insert(toQString(id.get<std::string>()));
     co_return out;
 }
 

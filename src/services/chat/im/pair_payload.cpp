@@ -17,7 +17,7 @@ QString textAt(const Json& map, const char* key) {
 }  // namespace pair_payload_detail
 
 QString pairPayloadOf(const QString& sn, const QString& dev, const QString& pub) {
-    return QString::fromStdString(
+    return toQString(
         Json{{"t", kPairTag}, {"sn", toStd(sn)}, {"dev", toStd(dev)}, {"pub", toStd(pub)}}.dump());
 }
 

@@ -1,5 +1,6 @@
 #include "services/content/news/news_publish_rules.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 
 #include <QTextBoundaryFinder>
@@ -23,7 +24,7 @@ QMap<QString, QString> textsOf(const Json& map) {
     QMap<QString, QString> out;
     for (auto it = map.begin(); it != map.end(); ++it) {
         const std::string key = it.key();
-        out.insert(QString::fromStdString(key), news_read::text(map, key.c_str()));
+        out.insert(toQString(key), news_read::text(map, key.c_str()));
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "services/content/news/notice_service.h"
 
+#include "core/json.h"
 #include "core/kv_box.h"
 #include "core/uncaught_error.h"
 #include "models/common/json_read.h"
@@ -79,7 +80,7 @@ void NoticeService::loadLocal(int kind) {
         return;
     }
     try {
-        NoticeCopy c = NoticeCopy::decode(QString::fromStdString(stored->get<std::string>()));
+        NoticeCopy c = NoticeCopy::decode(toQString(stored->get<std::string>()));
         Kind& k = slot(kind);
         k.version = c.version;
         k.items.set(std::move(c.items));

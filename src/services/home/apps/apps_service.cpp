@@ -1,5 +1,6 @@
 #include "services/home/apps/apps_service.h"
 
+#include "core/json.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
 #include "core/router/router.h"
@@ -309,7 +310,7 @@ QCoro::Task<> AppsService::loadLocal() {
                 QMap<qint64, MiniApp> apps;
                 for (auto it = stored->begin(); it != stored->end(); ++it) {
                     bool ok = false;
-                    const qint64 id = QString::fromStdString(it.key()).toLongLong(&ok);
+                    const qint64 id = toQString(it.key()).toLongLong(&ok);
                     if (!ok) throw std::runtime_error(key.toStdString() + ": a key that is not a number");
                     apps.insert(id, MiniApp::fromMap(it.value()));
                 }

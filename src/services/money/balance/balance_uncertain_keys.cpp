@@ -1,5 +1,6 @@
 #include "services/money/balance/balance_uncertain_keys.h"
 
+#include "core/json.h"
 #include "core/kv_box.h"
 #include "core/uncaught_error.h"
 
@@ -132,7 +133,7 @@ QCoro::Task<> BalanceUncertainKeys::save(QString account) {
     const std::weak_ptr<int> alive = m_live.token();
     QString sealed;
     try {
-        auto sealing = seal(QString::fromStdString(Json{{"keys", list}}.dump()));
+        auto sealing = seal(toQString(Json{{"keys", list}}.dump()));
         sealed = co_await sealing;
     } catch (const std::exception& e) {
         d::warn(QStringLiteral("the keys stay in memory only"), e);

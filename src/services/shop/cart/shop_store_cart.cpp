@@ -1,5 +1,6 @@
 #include "services/shop/cart/shop_store_cart.h"
 
+#include "core/json.h"
 #include "core/uncaught_error.h"
 #include "models/shop/common/shop_values.h"
 #include "models/shop/cart/shop_cart_add.h"
@@ -230,8 +231,8 @@ struct ShopStoreCart::State {
         auto text = [&](const char* key) {
             const auto it = ref.find(key);
             if (it == ref.end() || it->is_null()) return QString();
-            return it->is_string() ? QString::fromStdString(it->get<std::string>())
-                                   : QString::fromStdString(it->dump());
+            return it->is_string() ? toQString(it->get<std::string>())
+                                   : toQString(it->dump());
         };
         l.productid = text("productid");
         if (l.productid.isEmpty() && item.card) l.productid = item.card->productid;

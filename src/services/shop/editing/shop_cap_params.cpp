@@ -1,4 +1,5 @@
 #include "services/shop/editing/shop_cap_params.h"
+#include "core/json.h"
 #include "services/shop/editing/shop_param_fixed.h"
 
 #include "core/translator.h"
@@ -100,7 +101,7 @@ QList<std::pair<QString, QList<ShopParamDecl>>> ShopParamDecl::schemaFromJson(co
         if (!list.is_array() || list.empty()) continue;
         QList<ShopParamDecl> decls;
         for (const Json& d : list) decls.append(fromJson(d));
-        out.append({QString::fromStdString(it.key()), std::move(decls)});
+        out.append({toQString(it.key()), std::move(decls)});
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "services/shop/editing/shop_edit_rules.h"
 
+#include "core/json.h"
 #include "core/text/lang_marks.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
@@ -82,7 +83,7 @@ namespace {
 
 bool attrMissing(const Json& value) {
     if (value.is_null()) return true;
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>()).trimmed().isEmpty();
+    if (value.is_string()) return toQString(value.get<std::string>()).trimmed().isEmpty();
     if (value.is_array()) return value.empty();
     return false;
 }

@@ -131,7 +131,7 @@ QCoro::Task<bool> ShopCryptoSentStore::writeStored(QString key, Doc doc, bool de
     if (!seal && !(m_deps.lockSet && m_deps.lockSet())) seal = deviceSeal();
     if (!seal) co_return false;
     try {
-        auto sealing = seal->encrypt(QString::fromStdString(shopCryptoSentList(doc.sent, doc.reports).dump()));
+        auto sealing = seal->encrypt(toQString(shopCryptoSentList(doc.sent, doc.reports).dump()));
         const QString sealed = co_await sealing;
         device(seal == lock ? key : byDevice).write(Json(toStd(sealed)));
     } catch (const std::exception&) {

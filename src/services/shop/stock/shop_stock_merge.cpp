@@ -1,4 +1,5 @@
 #include "services/shop/stock/shop_stock_merge.h"
+#include "core/json.h"
 
 namespace zk {
 
@@ -45,9 +46,9 @@ void shopStockTakeTheirs(ShopStockItem& p, const ShopStockItem& t, const QString
 QString shopStockFieldText(const ShopStockItem& p, const QString& f) {
     namespace d = shop_stock_merge_detail;
     const Json v = d::valueOf(p, f);
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_string()) return toQString(v.get<std::string>());
     if (v.is_null()) return QString();
-    return QString::fromStdString(v.dump());
+    return toQString(v.dump());
 }
 
 ShopStockMerged shopStockMerge(const ShopStockItem& base, const ShopStockItem& theirs, const ShopStockItem& mine) {

@@ -1,5 +1,6 @@
 #include "services/staff/shop_admin/shop_catalog_specs.h"
 
+#include "core/json.h"
 #include "core/text/shop_money.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 
@@ -31,7 +32,7 @@ Json mediaOrNull(const std::optional<ShopMedia>& media) { return media ? media->
 ShopRefPrices shopRefPricesOf(const Json& value) {
     ShopRefPrices out;
     for (const auto& [currency, amount] : shop_admin_read::map(value).items())
-        out.append({QString::fromStdString(currency), shop_admin_read::text(amount)});
+        out.append({toQString(currency), shop_admin_read::text(amount)});
     return out;
 }
 
@@ -51,7 +52,7 @@ ShopCatalogSpecs ShopCatalogSpecs::fromDoc(const Json& doc, ShopLocalNumbers& nu
         const Json& s = rd::map(item);
         ShopSku sku;
         sku.skuid = QStringLiteral("c") + QString::number(++position);
-        for (const auto& [k, v] : rd::map(rd::at(s, "spec")).items()) sku.spec.insert(QString::fromStdString(k), rd::text(v));
+        for (const auto& [k, v] : rd::map(rd::at(s, "spec")).items()) sku.spec.insert(toQString(k), rd::text(v));
         sku.barcode = rd::text(rd::at(s, "barcode"));
         sku.weightG = rd::integer(rd::at(s, "weight_g"));
         sku.state = rd::at(s, "state").is_null() ? 1 : rd::integer(rd::at(s, "state"));

@@ -1,5 +1,6 @@
 #include "services/staff/shop_ops/shop_ops_form_rules.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -34,7 +35,7 @@ bool intIn(const Json& v, qint64 lo, qint64 hi) {
 
 // A whole number given as a number or as its decimal text.
 std::optional<QString> integerText(const Json& v) {
-    if (v.is_number_integer()) return QString::fromStdString(v.dump());
+    if (v.is_number_integer()) return toQString(v.dump());
     if (v.is_string() && matches(r::text(v), "^-?\\d{1,40}\\z")) return r::text(v);
     return std::nullopt;
 }
@@ -175,7 +176,7 @@ QString shopOpsMinorTextIn(const QString& pattern, const QString& minor, const Q
     if (asset.isEmpty()) out.remove(QStringLiteral(" @asset"));
     out.replace(QStringLiteral("@asset"), asset);
     const std::optional<BigInt> n = parseBigInt(minor);
-    out.replace(QStringLiteral("@n"), n ? QString::fromStdString(n->str()) : QStringLiteral("0"));
+    out.replace(QStringLiteral("@n"), n ? toQString(n->str()) : QStringLiteral("0"));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "services/staff/shop_ops/shop_stats_rules.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "core/translator.h"
 
@@ -14,7 +15,7 @@ namespace shop_stats_rules_detail {
 
 BigInt big(const QString& text) { return parseBigInt(text).value_or(BigInt(0)); }
 
-QString str(const BigInt& v) { return QString::fromStdString(v.str()); }
+QString str(const BigInt& v) { return toQString(v.str()); }
 
 // A total with its money kept as numbers while the rows are summed.
 struct Sum {

@@ -19,7 +19,7 @@ namespace zk {
 class ExtFormatError : public std::runtime_error {
 public:
     explicit ExtFormatError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
+    QString message() const { return toQString(what()); }
 };
 
 struct ExtAddress {

@@ -1,5 +1,6 @@
 #include "services/wallet/ext/ext_connect_flow.h"
 
+#include "core/json.h"
 #include "core/caught.h"
 #include "core/net/net_failure.h"
 #include "core/uncaught_error.h"
@@ -26,7 +27,7 @@ struct StateName {
     QString operator()(const ExtCOcaRetry&) const { return QStringLiteral("ExtCOcaRetry"); }
 };
 
-QString jsonString(const Json& v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString(); }
+QString jsonString(const Json& v) { return v.is_string() ? toQString(v.get<std::string>()) : QString(); }
 
 const QStringList& authMethods() {
     static const QStringList m{QStringLiteral("personal_sign"), QStringLiteral("eth_sendTransaction"),

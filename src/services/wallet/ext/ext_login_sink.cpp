@@ -1,4 +1,5 @@
 #include "services/wallet/ext/ext_login_sink.h"
+#include "core/json.h"
 
 namespace zk {
 
@@ -17,7 +18,7 @@ QString extLoginProof(const QString& address, const QString& message, const QStr
     proof["signature"] = toStd(signature);
     proof["source"] = 2;
     proof["wallet"] = toStd(cut);
-    return QString::fromStdString(proof.dump());
+    return toQString(proof.dump());
 }
 
 QCoro::Task<std::optional<ExtNonce>> ExtLoginSink::nonce() {

@@ -27,7 +27,7 @@ std::optional<ExtPendingState> extStateOf(const QString& name);
 class ExtRecordFormatError : public std::runtime_error {
 public:
     explicit ExtRecordFormatError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
+    QString message() const { return toQString(what()); }
 };
 
 // A damaged section: "ext_pending" or "ext_tombstones", with the bad record

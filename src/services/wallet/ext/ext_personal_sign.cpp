@@ -1,5 +1,6 @@
 #include "services/wallet/ext/ext_personal_sign.h"
 
+#include "core/json.h"
 #include "core/caught.h"
 #include "core/async_util.h"
 #include "core/uncaught_error.h"
@@ -48,7 +49,7 @@ QString startKey(std::exception_ptr error) {
 
 bool isSignature(const Json& answer) {
     static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{130}")));
-    return answer.is_string() && re.match(QString::fromStdString(answer.get<std::string>())).hasMatch();
+    return answer.is_string() && re.match(toQString(answer.get<std::string>())).hasMatch();
 }
 
 }  // namespace ext_personal_sign_detail
@@ -102,7 +103,7 @@ QCoro::Task<QString> extPersonalSign(ExtWalletService* service, ExtAddress addre
         throw ExtSignFailure(key);
     }
     if (!d::isSignature(race->answer)) throw ExtSignFailure(QStringLiteral("wallet_ext_sign_failed"));
-    co_return QString::fromStdString(race->answer.get<std::string>());
+    co_return toQString(race->answer.get<std::string>());
 }
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "services/wallet/ext/ext_state_machine.h"
 
+#include "core/json.h"
 #include "core/text/amount_format.h"
 #include "core/text/big_int.h"
 #include "platform/wallet_core/wallet_encoding.h"
@@ -40,7 +41,7 @@ QString hexOf(const BigInt& v) {
     if (v == 0) return QStringLiteral("0");
     std::string s = v.str(0, std::ios_base::hex);
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return QString::fromStdString(s);
+    return toQString(s);
 }
 
 BigInt parseAmount(const QString& amount) {

@@ -1,5 +1,6 @@
 #include "services/wallet/ext/ext_wallet_service.h"
 
+#include "core/json.h"
 #include "core/uncaught_error.h"
 #include "models/wallet/common/wallet_config.h"
 #include "repositories/wallet/common/wallet_repository.h"
@@ -468,7 +469,7 @@ bool ExtWalletService::ocaOff(const QString& walletId) const {
     const Json app = m_host->app();
     if (!app.is_object() || !app.contains("oca_off") || !app["oca_off"].is_array()) return false;
     for (const Json& id : app["oca_off"])
-        if (id.is_string() && QString::fromStdString(id.get<std::string>()) == walletId) return true;
+        if (id.is_string() && toQString(id.get<std::string>()) == walletId) return true;
     return false;
 }
 

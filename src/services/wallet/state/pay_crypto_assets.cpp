@@ -1,5 +1,6 @@
 #include "services/wallet/state/pay_crypto_assets.h"
 
+#include "core/json.h"
 #include "core/text/big_int.h"
 #include "platform/wallet_core/wallet_address.h"
 #include "platform/wallet_core/wallet_requests.h"
@@ -118,14 +119,14 @@ std::optional<QString> WalletFiat::cents(const QString& amount, qint64 decimals,
     if (!units || !value) return std::nullopt;
     BigInt numerator = *units * *value * 100;
     const qint64 shift = decimals + price.scale;
-    if (shift <= 0) return QString::fromStdString((numerator * pow10(-shift)).str());
+    if (shift <= 0) return toQString((numerator * pow10(-shift)).str());
     const BigInt divisor = pow10(shift);
     const bool negative = numerator < 0;
     if (negative) numerator = -numerator;
     BigInt quotient = numerator / divisor;
     if ((numerator % divisor) * 2 >= divisor) ++quotient;
     if (negative) quotient = -quotient;
-    return QString::fromStdString(quotient.str());
+    return toQString(quotient.str());
 }
 
 QList<WalletAsset> payAssetRows(const QList<WalletNetwork>& networks, const QMap<QString, QList<WalletBalance>>& balances,

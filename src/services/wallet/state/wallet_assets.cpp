@@ -1,5 +1,6 @@
 #include "services/wallet/state/wallet_assets.h"
 
+#include "core/json.h"
 #include "core/text/amount_format.h"
 #include "core/text/big_int.h"
 
@@ -262,7 +263,7 @@ public:
             const qint64 high = qint64(m_small / 1'000'000'000'000'000'000);
             const qint64 low = qint64(m_small % 1'000'000'000'000'000'000);
             const BigInt all = m_sum + BigInt(high) * BigInt(1'000'000'000'000'000'000) + BigInt(low);
-            totals.cents = QString::fromStdString(all.str());
+            totals.cents = toQString(all.str());
         }
         return totals;
     }
@@ -280,7 +281,7 @@ QString WalletFiat::format(const QString& cents) {
     const std::optional<BigInt> value = parseBigInt(cents);
     if (!value) return {};
     const bool negative = *value < 0;
-    QString digits = QString::fromStdString((negative ? BigInt(-*value) : *value).str());
+    QString digits = toQString((negative ? BigInt(-*value) : *value).str());
     while (digits.size() < 3) digits.prepend(QLatin1Char('0'));
     digits.insert(digits.size() - 2, QLatin1Char('.'));
     return negative ? QLatin1Char('-') + digits : digits;
@@ -295,12 +296,12 @@ QString WalletFiat::unitPrice(const WalletDecimal& price) {
         return rounded ? format(*rounded) : QString();
     }
     if (*value == 0) return QStringLiteral("0");
-    const QString digits = QString::fromStdString(value->str());
+    const QString digits = toQString(value->str());
     const int length = int(digits.size());
     if (length <= 4) return AmountFormat::trimmed(digits, price.scale);
     const BigInt step = d::tenTo(length - 4);
     const BigInt kept = (*value + step / 2) / step;
-    return AmountFormat::trimmed(QString::fromStdString(kept.str()), price.scale - length + 4);
+    return AmountFormat::trimmed(toQString(kept.str()), price.scale - length + 4);
 }
 
 std::optional<WalletBalance> walletFindBalance(const QList<WalletBalance>& list, const WalletToken& token,

@@ -1,5 +1,6 @@
 #include "services/wallet/state/wallet_registration.h"
 
+#include "core/json.h"
 #include "platform/wallet_core/wallet_address.h"
 #include "platform/wallet_core/wallet_btc.h"
 #include "platform/wallet_core/wallet_encoding.h"
@@ -69,7 +70,7 @@ QString messageOf(const Result& result) {
     if (!result.isSuccess() || !value || !value->is_object()) return {};
     const auto it = value->find("message");
     if (it == value->end() || !it->is_string()) return {};
-    return QString::fromStdString(it->get<std::string>());
+    return toQString(it->get<std::string>());
 }
 
 // Bytes of a signature text: trimmed, an optional "0x", an even number of hex digits.

@@ -98,7 +98,7 @@ std::optional<WalletTransferCard> WalletTransferCard::read(const QString& text) 
     WalletTransferCard card;
     if (const auto net = o.find("net"); net != o.end()) {
         if (!net->is_string()) return std::nullopt;
-        card.net = QString::fromStdString(net->get<std::string>());
+        card.net = toQString(net->get<std::string>());
         if (d::badChar(card.net) || !d::matches(d::netText(), card.net)) return std::nullopt;
     }
     const std::pair<const char*, QString*> texts[] = {{"chain", &card.chain},   {"network", &card.network},
@@ -108,7 +108,7 @@ std::optional<WalletTransferCard> WalletTransferCard::read(const QString& text) 
     for (const auto& [key, out] : texts) {
         const auto it = o.find(key);
         if (it == o.end() || !it->is_string()) return std::nullopt;
-        *out = QString::fromStdString(it->get<std::string>());
+        *out = toQString(it->get<std::string>());
         if (d::badChar(*out)) return std::nullopt;
     }
     const auto decimals = o.find("decimals");
@@ -168,7 +168,7 @@ QString WalletTransferCard::encode() const {
     o["decimals"] = decimals;
     o["txid"] = txid.toStdString();
     o["to"] = to.toStdString();
-    return QString::fromStdString(o.dump());
+    return toQString(o.dump());
 }
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "features/flow/forms/ui/app_release_forms_ui.h"
 
+#include "core/json.h"
 #include "core/kv_box.h"
 #include "core/translator.h"
 #include "features/flow/forms/app_release_forms.h"
@@ -151,7 +152,7 @@ ReleaseNotesForm::ReleaseNotesForm(const QString& key, const Json& initial, bool
     : FlowFormFrame(key, initial, busy, parent), m_box(box), m_langKey(releaseNotesLangKey(accountSn)) {
     const Json& lang = this->initial().value("lang", Json());
     if (lang.is_string() && !lang.get<std::string>().empty()) {
-        m_lang = QString::fromStdString(lang.get<std::string>());
+        m_lang = toQString(lang.get<std::string>());
     } else if (m_box && !m_langKey.isEmpty() && !m_box->text(m_langKey).isEmpty()) {
         m_lang = m_box->text(m_langKey);
     } else {

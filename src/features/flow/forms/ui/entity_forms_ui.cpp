@@ -1,5 +1,6 @@
 #include "features/flow/forms/ui/entity_forms_ui.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "features/flow/forms/entity_forms.h"
 #include "features/flow/forms/entity_policy_model.h"
@@ -242,7 +243,7 @@ QWidget* flowReviewStandIn(const FlowDetail& detail, QWidget* parent) {
     for (const FlowForm& f : detail.forms) {
         const Json data = detail.formData(f.code);
         for (auto it = data.begin(); it != data.end(); ++it)
-            rows.append({QString::fromStdString(it.key()), flowText(it.value()), true});
+            rows.append({toQString(it.key()), flowText(it.value()), true});
     }
     return formRowsCard(rows, QStringLiteral("flow_review_fields"), parent);
 }

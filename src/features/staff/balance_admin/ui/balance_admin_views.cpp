@@ -1,5 +1,6 @@
 #include "features/staff/balance_admin/ui/balance_admin_views.h"
 
+#include "core/json.h"
 #include "core/text/date_input_formatter.h"
 #include "core/translator.h"
 #include "features/staff/balance_admin/account_query_controller.h"
@@ -41,7 +42,7 @@ using admin_frame::spinner;
 
 QLabel* section(const QString& text, const QString& key, QWidget* parent) { return admin_frame::heading(text, key, parent); }
 
-QString amountText(const BigInt& v) { return QString::fromStdString(v.str()); }
+QString amountText(const BigInt& v) { return toQString(v.str()); }
 
 QWidget* card(const QList<QWidget*>& rows, const QString& key, QWidget* parent) {
     return admin_frame::card(rows, key, parent, 0, QMargins(12, 4, 12, 4));

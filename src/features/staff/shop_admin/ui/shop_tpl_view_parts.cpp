@@ -1,5 +1,6 @@
 #include "features/staff/shop_admin/ui/shop_tpl_view_parts.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_field_types.h"
 #include "page_parts/staff/kit/ui/staff_page_frame.h"
@@ -134,8 +135,8 @@ namespace shop_tpl_view_parts_detail {
 
 QString valueText(const std::optional<Json>& value) {
     if (!value || value->is_null() || value->is_array()) return {};
-    if (value->is_string()) return QString::fromStdString(value->get<std::string>());
-    return QString::fromStdString(value->dump());
+    if (value->is_string()) return toQString(value->get<std::string>());
+    return toQString(value->dump());
 }
 
 }  // namespace shop_tpl_view_parts_detail

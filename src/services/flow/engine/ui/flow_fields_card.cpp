@@ -1,5 +1,6 @@
 #include "services/flow/engine/ui/flow_fields_card.h"
 
+#include "core/json.h"
 #include "models/flow/common/flow_read.h"
 #include "themes/themes.h"
 #include "widgets/ui/elided_label.h"
@@ -61,7 +62,7 @@ QList<FlowField> genericFields(const Json& data) {
     if (!data.is_object()) return out;
     for (auto it = data.begin(); it != data.end(); ++it) {
         FlowField f;
-        f.label = QString::fromStdString(it.key());
+        f.label = toQString(it.key());
         f.value = flow_read::textOf(it.value());
         out.append(std::move(f));
     }

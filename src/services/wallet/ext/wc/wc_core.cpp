@@ -1,5 +1,6 @@
 #include "services/wallet/ext/wc/wc_core.h"
 
+#include "core/json.h"
 #include "core/uncaught_error.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/wc_crypto.h"
@@ -185,7 +186,7 @@ QByteArray ZemkoWcCore::clientSeed() {
     if (!m_seed.isEmpty()) return m_seed;
     const Json k = keychain();
     auto it = k.find(wc_core_detail::kSeedId);
-    if (it != k.end() && it->is_string()) m_seed = wc_core_detail::unhex(QString::fromStdString(it->get<std::string>()));
+    if (it != k.end() && it->is_string()) m_seed = wc_core_detail::unhex(toQString(it->get<std::string>()));
     if (m_seed.size() != 32) {
         m_seed = QByteArray(32, Qt::Uninitialized);
         randombytes_buf(m_seed.data(), 32);
@@ -197,7 +198,7 @@ QByteArray ZemkoWcCore::symKey(const QString& topic) const {
     const Json k = keychain();
     auto it = k.find(wc_core_detail::str(topic));
     if (it == k.end() || !it->is_string()) return {};
-    return wc_core_detail::unhex(QString::fromStdString(it->get<std::string>()));
+    return wc_core_detail::unhex(toQString(it->get<std::string>()));
 }
 
 QCoro::Task<> ZemkoWcCore::setSymKey(const QString& topic, const QByteArray& key) {
@@ -224,7 +225,7 @@ QStringList ZemkoWcCore::topics() const {
     QStringList out;
     const Json m = m_store->storage().get(QLatin1String(wc_core_detail::kTopicMap));
     if (m.is_object()) {
-        for (const auto& [t, v] : m.items()) out << QString::fromStdString(t);
+        for (const auto& [t, v] : m.items()) out << toQString(t);
     }
     return out;
 }
@@ -352,7 +353,7 @@ QCoro::Task<> ZemkoWcCore::unsubscribe(QString topic) {
     QString subId;
     if (map.is_object() && map.contains(wc_core_detail::str(topic))) {
         if (map[wc_core_detail::str(topic)].is_string())
-            subId = QString::fromStdString(map[wc_core_detail::str(topic)].get<std::string>());
+            subId = toQString(map[wc_core_detail::str(topic)].get<std::string>());
         map.erase(wc_core_detail::str(topic));
         co_await m_store->storage().set(QLatin1String(wc_core_detail::kTopicMap), map);
         if (!self) co_return;

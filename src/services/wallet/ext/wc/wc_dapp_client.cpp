@@ -1,5 +1,6 @@
 #include "services/wallet/ext/wc/wc_dapp_client.h"
 
+#include "core/json.h"
 #include "core/uncaught_error.h"
 #include "crypto/wc_crypto.h"
 #include "services/wallet/ext/wc/wc_core.h"
@@ -26,7 +27,7 @@ constexpr qint64 kAuthTtl = 3600;
 constexpr qint64 kSessionLife = 7 * 86400;
 
 std::string str(const QString& s) { return s.toStdString(); }
-QString qs(const Json& j) { return j.is_string() ? QString::fromStdString(j.get<std::string>()) : QString(); }
+QString qs(const Json& j) { return j.is_string() ? toQString(j.get<std::string>()) : QString(); }
 QByteArray unhex(const QString& s) { return QByteArray::fromHex(s.toLatin1()); }
 
 Json strList(const QStringList& l) {
@@ -532,7 +533,7 @@ void WcDappClient::checkExpiry() {
     const Json all = sessionsMap();
     for (const auto& [topic, s] : all.items()) {
         if (s.value("expiry", Json()).is_number_integer() && s["expiry"].get<qint64>() <= now)
-            runDetached(wc_dapp_detail::sendOr(dropSession(QString::fromStdString(topic), WcDappEventKind::sessionExpired), {}),
+            runDetached(wc_dapp_detail::sendOr(dropSession(toQString(topic), WcDappEventKind::sessionExpired), {}),
                         QStringLiteral("wc expire"));
     }
 }

@@ -1,5 +1,6 @@
 #include "services/wallet/ext/wc/wc_personal_sign.h"
 
+#include "core/json.h"
 #include "core/uncaught_error.h"
 #include "services/wallet/ext/wc/wc_completer.h"
 #include "services/wallet/ext/wc/wc_core.h"
@@ -31,7 +32,7 @@ Json wcPersonalSignParams(const QString& text, const QString& address) {
 
 bool wcIsSignature(const Json& answer) {
     static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{130}")));
-    return answer.is_string() && re.match(QString::fromStdString(answer.get<std::string>())).hasMatch();
+    return answer.is_string() && re.match(toQString(answer.get<std::string>())).hasMatch();
 }
 
 QCoro::Task<QString> wcPersonalSign(WcDapp& dapp, QString topic, qint64 chainId, QString text, QString address,
@@ -52,7 +53,7 @@ QCoro::Task<QString> wcPersonalSign(WcDapp& dapp, QString topic, qint64 chainId,
     const Json result = co_await fut;
     timer->stop();
     if (!wcIsSignature(result)) throw WcSignFailure(QStringLiteral("wallet_ext_sign_failed"));
-    co_return QString::fromStdString(result.get<std::string>());
+    co_return toQString(result.get<std::string>());
 }
 
 QCoro::Task<std::map<qint64, JsonRpcRecordView>> wcReadHistory(std::shared_ptr<WcVault> vault, QString sn,

@@ -1,5 +1,6 @@
 #include "services/wallet/ext/wc/wc_record.h"
 
+#include "core/json.h"
 #include "crypto/crypto_primitives.h"
 #include "platform/keys/key_bytes.h"
 
@@ -76,7 +77,7 @@ bool sectionOk(const Json& v) {
 
 std::map<QString, Json> sectionOf(const Json& v) {
     std::map<QString, Json> out;
-    for (const auto& [k, item] : v.items()) out.emplace(QString::fromStdString(k), item);
+    for (const auto& [k, item] : v.items()) out.emplace(toQString(k), item);
     return out;
 }
 
@@ -179,7 +180,7 @@ WcRecordData decodeWcRecord(const QByteArray& bytes, const QString& sn) {
     const Json& j = *parsed;
     if (!j.contains("v") || !j["v"].is_number_integer() || j["v"].get<qint64>() != 1)
         throw WcVaultCorrupt(QStringLiteral("version"));
-    if (!j.contains("sn") || !j["sn"].is_string() || QString::fromStdString(j["sn"].get<std::string>()) != sn)
+    if (!j.contains("sn") || !j["sn"].is_string() || toQString(j["sn"].get<std::string>()) != sn)
         throw WcVaultCorrupt(QStringLiteral("sn"));
     if (!j.contains("role") || j["role"] != "dapp") throw WcVaultCorrupt(QStringLiteral("role"));
     if (!j.contains("storage") || !sectionOk(j["storage"]) || !j.contains("secure") || !sectionOk(j["secure"]))

@@ -1,5 +1,6 @@
 #include "services/wallet/ext/wc/wc_session_topics.h"
 
+#include "core/json.h"
 #include "services/wallet/ext/wc/wc_host.h"
 
 #include <QCryptographicHash>
@@ -128,7 +129,7 @@ QStringList wcAppGone(const Json& app) {
     QStringList out;
     if (!app.is_object() || !app.value("gone", Json()).is_array()) return out;
     for (const auto& g : app["gone"]) {
-        if (g.is_string()) out << QString::fromStdString(g.get<std::string>());
+        if (g.is_string()) out << toQString(g.get<std::string>());
     }
     return out;
 }
@@ -176,7 +177,7 @@ QString wcAppWalletOf(const Json& app, const QString& topic) {
     if (!app.is_object() || !app.value("topics", Json()).is_object()) return {};
     const Json rec = app["topics"].value(topic.toStdString(), Json());
     if (!rec.is_object() || !rec.value("wallet", Json()).is_string()) return {};
-    return QString::fromStdString(rec["wallet"].get<std::string>());
+    return toQString(rec["wallet"].get<std::string>());
 }
 
 QCoro::Task<> WcAppSection::update(std::function<std::optional<Json>(Json)> step) {

@@ -1,5 +1,6 @@
 #include "services/wallet/ext/wc/wc_wire.h"
 
+#include "core/json.h"
 #include "crypto/wc_crypto.h"
 
 #include <QRegularExpression>
@@ -22,8 +23,8 @@ std::optional<WcRelayFrame> wcParseRelayFrame(const QString& text) {
             return std::nullopt;
         out.kind = WcRelayFrame::Kind::subscription;
         out.rawId = f["id"];
-        out.topic = QString::fromStdString(data["topic"].get<std::string>());
-        out.message = QString::fromStdString(data["message"].get<std::string>());
+        out.topic = toQString(data["topic"].get<std::string>());
+        out.message = toQString(data["message"].get<std::string>());
         if (data.value("publishedAt", Json()).is_number_integer()) out.publishedAt = data["publishedAt"].get<qint64>();
         return out;
     }
@@ -37,7 +38,7 @@ std::optional<WcRelayFrame> wcParseRelayFrame(const QString& text) {
             out.errorCode = c >= INT_MIN && c <= INT_MAX ? static_cast<int>(c) : 0;
         }
         out.errorMessage = e.is_object() && e.value("message", Json()).is_string()
-                               ? QString::fromStdString(e["message"].get<std::string>())
+                               ? toQString(e["message"].get<std::string>())
                                : QStringLiteral("relay error");
         return out;
     }
