@@ -33,7 +33,7 @@ bool madeBy(const BcastListItem& item, const Json& sent) {
     const std::string def = sent.value("def_lang", std::string());
     const Json texts = sent.value("texts", Json::object());
     const Json text = texts.is_object() && texts.contains(def) ? texts.at(def) : Json::object();
-    const QString title = QString::fromStdString(text.value("t", std::string()));
+    const QString title = toQString(text.value("t", std::string()));
     return item.title.simplified() == title.simplified() && item.sendAtMs == sent.value("send_at_ms", qint64(0));
 }
 
