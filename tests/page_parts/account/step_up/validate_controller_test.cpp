@@ -513,7 +513,8 @@ TEST_F(ValidateControllerTest, TheDialogsAvatarLoadsWhenACaptchaLeadsToFurtherSt
     session.signedIn.set(true);
     FakeAvatarSource avatars;
     KitPorts& kit = kitPorts();
-    const KitPorts saved = kit;
+    KitSession* const savedSession = kit.session.get();
+    AvatarSource* const savedAvatars = kit.avatars.get();
     kit.session = &session;
     kit.avatars = &avatars;
     open(plan(stepsToDo({"captcha", "emailcode"})));
@@ -526,7 +527,8 @@ TEST_F(ValidateControllerTest, TheDialogsAvatarLoadsWhenACaptchaLeadsToFurtherSt
     EXPECT_EQ(avatars.loads.last(), QStringLiteral("sn-7"));
     controller->onClose();
     EXPECT_EQ(tryFind<AvatarController>(QStringLiteral("validate")), nullptr);
-    kit = saved;
+    kit.session = savedSession;
+    kit.avatars = savedAvatars;
 }
 
 TEST_F(ValidateControllerTest, ApprovalCountdownWatchAndCooldown) {

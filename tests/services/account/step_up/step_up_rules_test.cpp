@@ -274,8 +274,8 @@ TEST(StepUpRulesTest, StepPostsMatchTheGoldenBodies) {
         } else {
             std::optional<Json> fin;
             if (c.contains("final")) fin = c.at("final");
-            body = stepPostBody(toQString(c.at("password")), toQString(c.at("stepname")),
-                                toQString(c.at("stepvalue")), c.at("base"), fin);
+            body = stepPostBody(toQString(c.at("password").get<std::string>()), toQString(c.at("stepname").get<std::string>()),
+                                toQString(c.at("stepvalue").get<std::string>()), c.at("base"), fin);
         }
         EXPECT_EQ(body.dump(), c.at("expected").dump());  // keys in order, types exact
     }
