@@ -1,6 +1,5 @@
 #include "page_parts/account/step_up/validate_controller.h"
 
-#include "core/registry.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/common/json_read.h"
@@ -41,14 +40,9 @@ ValidateController::ValidateController(ValidateArgs args, StepUpPorts ports, QOb
     add(m_texts);
     add(m_totp);
     add(m_wallet);
-    // One avatar controller for the dialog; a dialog opened over another uses
-    // the one already there.
-    const QString tag = QStringLiteral("validate");
-    m_avatar = tryFind<AvatarController>(tag);
-    if (!m_avatar) {
-        m_avatar = Registry::instance().put(std::make_unique<AvatarController>(), tag);
-        m_ownsAvatar = true;
-    }
+    // The account's avatar for the dialog's lifetime, loaded as it opens.
+    m_avatar = std::make_unique<AvatarController>();
+    m_avatar->onInit();
 }
 
 ValidateController::~ValidateController() = default;
@@ -62,9 +56,7 @@ void ValidateController::onInit() {
 void ValidateController::onClose() {
     if (isClosed()) return;
     for (const auto& k : m_kinds) k->close();
-    if (m_ownsAvatar) Registry::instance().remove<AvatarController>(QStringLiteral("validate"), true);
-    m_avatar = nullptr;
-    m_ownsAvatar = false;
+    m_avatar.reset();
     BaseController::onClose();
 }
 

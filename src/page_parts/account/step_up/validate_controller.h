@@ -114,9 +114,9 @@ public:
     Rx<QString>& totpCodeText() { return m_texts->totpCodeText(); }
     QSet<QString>& unreachableChannels() { return m_texts->unreachableChannels(); }
 
-    // The signed-in account's avatar the dialog shows, registered under the
-    // tag "validate" while the dialog is open.
-    AvatarController* avatar() const { return m_avatar; }
+    // The signed-in account's avatar beside the plan's steps, held while the
+    // dialog is open (null once it closed).
+    AvatarController* avatar() const { return m_avatar.get(); }
 
     // Captcha.
     const Rx<int>& captchaType() const { return m_captcha->type(); }
@@ -247,8 +247,7 @@ private:
 
     // Every kind, in the order they hear of plans, resets and the close.
     std::vector<std::unique_ptr<ValidateStepKind>> m_kinds;
-    AvatarController* m_avatar = nullptr;
-    bool m_ownsAvatar = false;  // registered by this dialog, removed when it closes
+    std::unique_ptr<AvatarController> m_avatar;
     CaptchaStepKind* m_captcha = nullptr;
     DeviceStepKind* m_device = nullptr;
     TextStepKind* m_texts = nullptr;

@@ -505,8 +505,8 @@ TEST_F(ValidateControllerTest, CaptchaRoutesItsAnswer) {
     EXPECT_EQ(lastPost()["stepvalue"], "1,2,3,4");
 }
 
-// The dialog holds the account's avatar under "validate" while it is open; a
-// captcha passed with further steps loads it again for the steps that follow.
+// The dialog holds the account's avatar while it is open; a captcha passed
+// with further steps loads it again for the steps that follow.
 TEST_F(ValidateControllerTest, TheDialogsAvatarLoadsWhenACaptchaLeadsToFurtherSteps) {
     FakeKitSession session;
     session.info.sn = QStringLiteral("sn-7");
@@ -518,15 +518,14 @@ TEST_F(ValidateControllerTest, TheDialogsAvatarLoadsWhenACaptchaLeadsToFurtherSt
     kit.session = &session;
     kit.avatars = &avatars;
     open(plan(stepsToDo({"captcha", "emailcode"})));
-    ASSERT_NE(tryFind<AvatarController>(QStringLiteral("validate")), nullptr);
-    EXPECT_EQ(tryFind<AvatarController>(QStringLiteral("validate")), controller->avatar());
+    ASSERT_NE(controller->avatar(), nullptr);
     const qsizetype atOpen = avatars.loads.size();
     fakes.replies = {failure("verify.required", plan(stepsToDo({"emailcode"}), {{"sn", "sn-7"}}))};
     await(controller->captchaTask({1, 2, 3, 4}));
     EXPECT_EQ(avatars.loads.size(), atOpen + 1);
     EXPECT_EQ(avatars.loads.last(), QStringLiteral("sn-7"));
     controller->onClose();
-    EXPECT_EQ(tryFind<AvatarController>(QStringLiteral("validate")), nullptr);
+    EXPECT_EQ(controller->avatar(), nullptr);
     kit.session = savedSession;
     kit.avatars = savedAvatars;
 }
