@@ -4,6 +4,7 @@
 #include "core/text/big_int.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "models/common/json_read.h"
 #include "models/shop/refund/shop_refund_text.h"
 #include "models/staff/shop_ops/shop_ops_parse.h"
 #include "services/staff/shop_ops/shop_fee_rule_rules.h"
@@ -292,7 +293,9 @@ QList<ShopOpsRow> shopAdjustRows(const Json& data) {
     if (filled.contains("asset")) {
         const QString asset = d::r::text(filled.at("asset"));
         std::optional<int> decimals;
-        if (filled.contains("decimals")) decimals = int(filled.at("decimals").get<qint64>());
+        // A scale the unit can hold, else the code's own: the filed data is the server's.
+        if (filled.contains("decimals"))
+            if (const auto n = json_read::lenientInteger(filled.at("decimals")); n && *n >= 0 && *n <= 30) decimals = int(*n);
         const QString symbol = filled.contains("symbol") ? d::r::text(filled.at("symbol")) : QString();
         unit = ShopOpsUnit::of(asset, decimals, !asset.contains(QLatin1Char(':')), symbol);
     }

@@ -191,6 +191,16 @@ TEST(ShopOpsFormRules, PlatformHeldCurrencyKeepsItsScale) {
         EXPECT_EQ(amount->amount->unit.templ->unit(), QString::fromLatin1(c.unit)) << c.asset;
         EXPECT_EQ(amount->amount->unit.templ->decimals, c.decimals) << c.asset;
     }
+    // A filed scale that is no small whole number reads as the code's own, never throws.
+    for (const Json& odd : {Json("two"), Json(-1), Json(4294967298LL), Json(1e300)}) {
+        const Json filed{{"op", "owner"}, {"merchantid", "3001"}, {"fundid", "8101"}, {"amount", "500"},
+                         {"reason", "recon_fix"}, {"asset", "MYR"}, {"decimals", odd}};
+        const QList<ShopOpsRow> rows = shopAdjustRows(filed);
+        const ShopOpsRow* amount = shop_ops_form_rules_test_detail::rowOf(rows, "shopops_f_amount");
+        ASSERT_NE(amount, nullptr) << odd.dump();
+        ASSERT_TRUE(amount->amount->unit.templ) << odd.dump();
+        EXPECT_EQ(amount->amount->unit.templ->decimals, 2) << odd.dump();
+    }
 }
 
 TEST(ShopOpsFormRules, AdjustDebtDecision) {
