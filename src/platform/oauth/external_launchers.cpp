@@ -3,8 +3,6 @@
 
 #include <QDebug>
 #include <QDesktopServices>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrlQuery>
 
 #include <stdexcept>
@@ -18,21 +16,43 @@ bool isWebUrl(const QUrl& url) {
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-// The desktop's opener, started here: Qt's own prints the whole link, query
-// and all (a download's bearer link), when it finds no handler.
+// While a link is with Qt's desktop services: they print the whole link,
+// query and all (a download's bearer link), when they find no browser.
+struct HeldLink {
+    QtMessageHandler before = nullptr;
+    QStringList forms;  // the link as Qt may print it
+    bool held = false;
+};
+static HeldLink* heldLink = nullptr;
+
+void holdLinkLines(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (heldLink) {
+        for (const QString& form : heldLink->forms) {
+            if (form.isEmpty() || !message.contains(form)) continue;
+            heldLink->held = true;
+            return;
+        }
+    }
+    if (heldLink && heldLink->before) heldLink->before(type, context, message);
+}
+
+// The desktop's handler (a scheme's registered handler first, as Qt does),
+// with no line that carries the link.
 bool openWithDesktop(const QUrl& url) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) {
+    HeldLink held;
+    held.forms = {url.toString(), url.toString(QUrl::FullyEncoded), url.query(QUrl::FullyDecoded),
+                  url.query(QUrl::FullyEncoded)};
+    heldLink = &held;
+    held.before = qInstallMessageHandler(&holdLinkLines);
+    const bool opened = QDesktopServices::openUrl(url);
+    qInstallMessageHandler(held.before);
+    heldLink = nullptr;
+    if (!opened || held.held) {
         // Only where it would have gone: the rest may be a credential.
         qWarning().noquote() << "external: no desktop opener for a" << url.scheme() << "link to"
                              << AppDiag::scrub(url.host());
-        return false;
     }
-    return QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)});
-#else
-    return QDesktopServices::openUrl(url);
-#endif
+    return opened;
 }
 
 }  // namespace external_launchers_detail

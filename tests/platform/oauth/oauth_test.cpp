@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTcpSocket>
+#include <QDesktopServices>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -192,33 +193,32 @@ TEST(ExternalLaunchers, OnlyWebLinksLeaveForTheBrowser) {
     EXPECT_FALSE(test::await(ExternalBrowserLauncher::openExternalUrl(QStringLiteral("https://example.com"), failing)));
 }
 
-// A download's link carries its bearer token: whether the desktop opens it or
-// has nothing to open it with, no part of it but the host reaches the log.
+// A download's link carries its bearer token: whether the desktop's handler
+// takes it or nothing can open it, no part of it but the host reaches the log.
+class LinkTaker : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+
 TEST(ExternalLaunchers, TheDesktopOpensTheWholeLinkAndNoLogHoldsIt) {
     const QUrl link(QStringLiteral("https://files.example.com/export/77.xlsx?token=bearer-7f3a9c&sig=QmFk"));
-    QTemporaryDir bin;
-    ASSERT_TRUE(bin.isValid());
-    const QString opened = bin.filePath(QStringLiteral("opened.txt"));
     const QByteArray path = qgetenv("PATH");
     const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
-    for (const bool hasOpener : {false, true}) {
-        SCOPED_TRACE(hasOpener ? "an opener" : "no opener");
-        if (hasOpener) {
-            QFile script(bin.filePath(QStringLiteral("xdg-open")));
-            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.part\" && /bin/mv \"$0.part\" \"" + QFile::encodeName(opened) + "\"\n");
-            script.close();
-            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        qputenv("PATH", QFile::encodeName(bin.path()));
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    qputenv("PATH", QFile::encodeName(empty.path()));  // no browser to find
+    for (const bool handled : {false, true}) {
+        SCOPED_TRACE(handled ? "a handler" : "nothing to open it");
+        LinkTaker taker;
+        if (handled) QDesktopServices::setUrlHandler(QStringLiteral("https"), &taker, "open");
         test::LogCapture log;
-        EXPECT_EQ(launchExternal(link), hasOpener);
-        if (hasOpener) {
-            ASSERT_TRUE(test::spinUntil([&] { return QFile::exists(opened); }, 10000));
-            QFile got(opened);
-            ASSERT_TRUE(got.open(QIODevice::ReadOnly));
-            EXPECT_EQ(QString::fromUtf8(got.readAll()), link.toString(QUrl::FullyEncoded));
-        }
+        const bool opened = launchExternal(link);
+        if (handled) QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        EXPECT_EQ(opened, handled);
+        EXPECT_EQ(taker.urls, handled ? QList<QUrl>{link} : QList<QUrl>{});
         EXPECT_TRUE(log.containing(QStringLiteral("bearer-7f3a9c")).isEmpty());
         EXPECT_TRUE(log.containing(QStringLiteral("/export/77")).isEmpty());
     }
@@ -236,3 +236,5 @@ TEST(ExternalLaunchers, MapLinkRepeatsCoordinatesWithoutALabel) {
 
 }  // namespace
 }  // namespace zk
+
+#include "oauth_test.moc"
