@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,20 @@ QByteArray contentOf(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Keeps the workers from starting the write until the test holds the bytes
+// being written: a write that ended first would have wiped them already.
+struct WorkersHeld {
+    WorkersHeld() : threads(QThreadPool::globalInstance()->maxThreadCount()) {
+        QThreadPool::globalInstance()->setMaxThreadCount(0);
+    }
+    ~WorkersHeld() { release(); }
+    void release() {
+        if (threads > 0) QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        threads = 0;
+    }
+    int threads;
+};
+
 TEST(AdminUgcEvidenceExport, AnOwnerOnlyFileNeverOverwrittenAndTheBufferCleared) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -26,10 +41,12 @@ TEST(AdminUgcEvidenceExport, AnOwnerOnlyFileNeverOverwrittenAndTheBufferCleared)
     const qint64 fetched = 1'798'732'799'900;
     const QString name = adminUgcEvidenceFileName(QStringLiteral("123"), fetched);
     auto buffer = std::make_shared<QByteArray>();
+    WorkersHeld workers;
     auto saving = adminUgcSaveEvidence(dir.path(), QStringLiteral("123"), fetched, data,
                                        QStringLiteral("Asia/Kuala_Lumpur"), buffer);
     // Shares the bytes being written, as the writer's worker does.
     const QByteArray held = *buffer;
+    workers.release();
     const char* at = held.constData();
     ASSERT_FALSE(held.isEmpty());
     const QString first = test::await(std::move(saving));
@@ -57,10 +74,12 @@ TEST(AdminUgcEvidenceExport, AFailedWriteStillClearsTheBuffer) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     auto buffer = std::make_shared<QByteArray>();
+    WorkersHeld workers;
     // A folder that cannot be made: a plain file stands in its way.
     auto saving = adminUgcSaveEvidence(dir.filePath(QStringLiteral("file/sub")), QStringLiteral("9"), 5,
                                        Json::object(), {}, buffer);
     const QByteArray held = *buffer;
+    workers.release();
     const char* at = held.constData();
     ASSERT_FALSE(held.isEmpty());
     EXPECT_THROW(test::await(std::move(saving)), FileSystemError);
