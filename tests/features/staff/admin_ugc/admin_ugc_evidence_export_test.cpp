@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -21,17 +22,26 @@ QByteArray contentOf(const QString& path) {
 }
 
 // Keeps the workers from starting the write until the test holds the bytes
-// being written: a write that ended first would have wiped them already.
+// being written: a write that ended first would have wiped them already. The
+// pool always keeps one thread, so that one is given a task that waits.
 struct WorkersHeld {
     WorkersHeld() : threads(QThreadPool::globalInstance()->maxThreadCount()) {
-        QThreadPool::globalInstance()->setMaxThreadCount(0);
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] {
+            started.release();
+            gate.acquire();
+        });
+        started.acquire();
     }
     ~WorkersHeld() { release(); }
     void release() {
-        if (threads > 0) QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        if (threads == 0) return;
+        gate.release();
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
         threads = 0;
     }
     int threads;
+    QSemaphore started, gate;
 };
 
 TEST(AdminUgcEvidenceExport, AnOwnerOnlyFileNeverOverwrittenAndTheBufferCleared) {
