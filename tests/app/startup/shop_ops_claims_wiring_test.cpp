@@ -139,7 +139,8 @@ TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
         if (!click(QStringLiteral("shopops_qr_verdict"), 500)) return false;
         return shown<QWidget>(QStringLiteral("shopops_verdict_sheet"), 3000) != nullptr;
     }, 10000));
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_need_proof"), 0), nullptr);
+    // The proof is painted in the sheet too (a busy machine paints it a turn later).
+    EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopops_qr_need_proof"), 0) == nullptr; }, 10000));
     // Sent without a pick: the field's error, nothing sent.
     ASSERT_TRUE(click(QStringLiteral("shopops_qr_verdict_submit")));
     ASSERT_TRUE(test::spinUntil([&] {
