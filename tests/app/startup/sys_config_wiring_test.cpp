@@ -230,10 +230,14 @@ TEST_F(SysConfigWiringTest, DateAndTimeItemsArePickedOnTheWheelSavedAndLeftWithB
         shown<QPushButton>(QStringLiteral("wheel_confirm"), 0)->click();
         ASSERT_TRUE(test::spinUntil([&] { return field->text() == QString::fromLatin1(c.written); }, 5000))
             << field->text().toStdString();
-        // The page above the field is drawn once.
-        int historyButtons = 0;
-        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("config-history"))) historyButtons += w->isVisible() ? 1 : 0;
-        EXPECT_EQ(historyButtons, 1);
+        // The page above the field is drawn once. A rebuilt section shows its widgets on the next turn of the
+        // event loop, so wait for it to settle rather than count at once.
+        const auto historyButtons = [&] {
+            int n = 0;
+            for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("config-history"))) n += w->isVisible() ? 1 : 0;
+            return n;
+        };
+        ASSERT_TRUE(test::spinUntil([&] { return historyButtons() == 1; }, 5000)) << historyButtons();
         auto* save = shown<SaveAction>(QStringLiteral("sys_config_save"), 5000);
         ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }, 5000));
         ASSERT_TRUE(saveThroughSheet());
