@@ -1,5 +1,6 @@
 // The one host-platform object of the process: every native facility of the
-// desktop host is reached through it (found as PlatformService.pf).
+// desktop host is reached through it (found as PlatformService.pf), the wallet
+// signer too: the composition root gives it the vault channel to forward to.
 #pragma once
 
 #include "core/async_util.h"
@@ -11,6 +12,7 @@
 #include "platform/image/file_picker.h"
 #include "platform/keys/admin_key_ports.h"
 #include "platform/media/scan_source.h"
+#include "platform/wallet_signer.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -43,7 +45,7 @@ struct HostDeviceFacts {
     QString osRelease;
 };
 
-class PlatformPC : public QObject, public FilePickSource {
+class PlatformPC : public QObject, public FilePickSource, public WalletSignerDelegate {
     Q_OBJECT
 public:
     // Reads the host's description; throws when the host cannot be asked.

@@ -220,7 +220,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     session.oauthRepo = reg.put(std::make_unique<OAuthRepository>(http), {}, true);  // sign-in with an identity provider
     session.oauthDiag = registerOAuthDiagSink();  // needs: the error log
     // The device's key vault, lent to the step-up's wallet step and the wallet's clean-up.
-    out.vault = registerWalletVault(reg, {&ext.wallet, &ext.walletCleanup, secureStore.get(), time->clock, {}});
+    out.vault = registerWalletVault(reg, {&ext.wallet, &ext.walletCleanup, secureStore.get(), time->clock, &platform->pf(), {}});
     const WalletVaultServices& vault = out.vault;
     // The wallet areas' ports: "not available on this device" until they register their own.
     registerSignin(ext.wallet);
@@ -241,14 +241,14 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // The wallet's repository, state and clean-up; needs: the transport, the
     // session and its hooks, the languages. Its clean-up step comes first in
     // an account's removal.
-    out.wallet = registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales, lifecycle, vault.channel});
+    out.wallet = registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales, lifecycle, vault.signer});
     // The external wallets' service, right after the wallet repository; needs: the wallet's stores
     // and the session's hooks.
     const WalletServices& wallet = out.wallet;
     out.walletExt = registerWalletExt(reg, {wallet.repository, wallet.stores, &ext.session, &ext.walletCleanup, &ext.balance,
-                            vault.channel, time, &ext.wallet});
+                            vault.signer, time, &ext.wallet});
     // The wallet's address registration and its step-up changes; the login's registrar.
-    out.walletSetup = registerWalletSetup(reg, {&ext.wallet, vault.channel, wallet.repository, wallet.stores, &ext.walletCleanup});
+    out.walletSetup = registerWalletSetup(reg, {&ext.wallet, vault.signer, wallet.repository, wallet.stores, &ext.walletCleanup});
     // The balance ledger's repository and its clean-up step; needs: the transport and the session's hooks.
     QPointer<AppLockService> balanceLock(session.appLock);
     out.balance = registerBalance(reg, {http, &ext.session, &ext.balance, [balanceLock]() -> AppLockCipher* { return balanceLock.data(); }});

@@ -23,7 +23,7 @@ ShopRefundEvidenceParts makeShopRefundEvidence(const StartupServices& s) {
 
     ShopRefundProofs::Ports ports;
     ports.pay = s.shopPay ? &s.shopPay->payApi() : nullptr;
-    ports.channel = s.vault.channel;
+    ports.channel = s.vault.signer;
     if (WalletPassword* password = s.vault.password)
         ports.derive = [password](QString sn, QString typed) { return password->derive(std::move(sn), std::move(typed)); };
     ports.ext = s.walletExt.service;

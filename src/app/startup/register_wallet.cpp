@@ -4,13 +4,13 @@
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "locales/locales.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/common/wallet_repository.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/session_hooks.h"
 #include "services/account/step_up/wallet_proof.h"
 #include "services/wallet/state/pay_crypto_assets.h"
 #include "services/wallet/state/wallet_auto_lock.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_local_cleanup.h"
 #include "services/wallet/state/wallet_removal_confirm.h"
 #include "services/wallet/state/wallet_store.h"
@@ -100,8 +100,8 @@ WalletServices registerWallet(Registry& reg, WalletDeps deps) {
     }
     // The vault locks when the app goes to the background or stays inactive.
     if (deps.lifecycle && deps.channel) {
-        WalletChannel* channel = deps.channel;
-        out.autoLock = reg.put(std::make_unique<WalletAutoLock>(*deps.lifecycle, [channel] { channel->lockNow(); }), {}, true);
+        IWalletSigner* channel = deps.channel;
+        out.autoLock = reg.put(std::make_unique<WalletAutoLock>(*deps.lifecycle, [channel] { channel->walletLockNow(); }), {}, true);
     }
     return out;
 }

@@ -17,7 +17,7 @@ class Locales;
 class Registry;
 class SessionHooks;
 class WalletAutoLock;
-class WalletChannel;
+class IWalletSigner;
 class WalletLocalCleanup;
 class WalletRepository;
 class WalletStores;
@@ -34,7 +34,7 @@ struct WalletDeps {
     const Locales* locales = nullptr;
     // The app's life cycle the vault's auto-lock follows, and the vault it locks; null: no auto-lock.
     AppLifecycle* lifecycle = nullptr;
-    WalletChannel* channel = nullptr;
+    IWalletSigner* channel = nullptr;
 };
 
 struct WalletServices {

@@ -9,10 +9,10 @@
 #include "core/registry.h"
 #include "core/uncaught_error.h"
 #include "features/wallet/ext/ext_signers.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/login/wallet_login_repository.h"
 #include "services/account/auth/session_hooks.h"
 #include "services/money/balance/balance_points.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_local_cleanup.h"
 #include "services/wallet/state/wallet_store.h"
 #include "services/wallet/ext/ext_pending_files.h"
@@ -97,10 +97,10 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
     service.cleanup = parts->runner.get();
     service.timers = cleanupTimers;
     service.featureOn = [] { return FeatureGate::isOn(QStringLiteral("wallet")); };
-    if (WalletChannel* channel = deps.channel) {
+    if (IWalletSigner* channel = deps.channel) {
         // The channel is a permanent entry put before this service, so it outlives it.
         service.walletExists = [channel](QString sn) -> QCoro::Task<bool> {
-            auto asking = channel->exists(std::move(sn));
+            auto asking = channel->walletExists(std::move(sn));
             co_return co_await asking;
         };
     }

@@ -17,7 +17,7 @@ class ExtSigners;
 class ExtWalletService;
 class Registry;
 class SessionHooks;
-class WalletChannel;
+class IWalletSigner;
 class WalletRepository;
 class WalletStores;
 struct BalancePoints;
@@ -31,7 +31,7 @@ struct WalletExtDeps {
     SessionHooks* session = nullptr;         // required
     WalletCleanupPoints* cleanupPoints = nullptr;
     BalancePoints* balance = nullptr;
-    WalletChannel* channel = nullptr;  // whether an account has a local wallet; null: none has
+    IWalletSigner* channel = nullptr;  // whether an account has a local wallet; null: none has
     const TimeSource* time = nullptr;
     WalletPorts* ports = nullptr;  // gets the external signers
 };

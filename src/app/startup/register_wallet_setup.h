@@ -7,7 +7,7 @@
 namespace zk {
 
 class Registry;
-class WalletChannel;
+class IWalletSigner;
 class WalletRegistrar;
 class WalletRepository;
 class WalletStepUp;
@@ -19,7 +19,7 @@ struct WalletPorts;
 // What start-up lends the wallet setup (the pages' own deps are WalletSetupDeps).
 struct WalletSetupStartDeps {
     WalletPorts* ports = nullptr;  // required: its registrar is filled
-    WalletChannel* channel = nullptr;
+    IWalletSigner* channel = nullptr;
     WalletRepository* repository = nullptr;
     WalletStores* stores = nullptr;
     // Its staging records are filled with the pre-login stash; none: left alone.

@@ -74,7 +74,7 @@ protected:
     QString importWallet(const QString& password) {
         test::await(find<WalletPassword>().deleteWallet(sn));  // a run before may have left one
         const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, password));
-        test::await(find<WalletChannel>().importWallet(
+        test::await(find<WalletChannel>().walletImport(
             sn, QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about"),
             key));
         return QStringLiteral("0x9858effd232b4033e47d90003d41ec34ecaeda94");

@@ -262,10 +262,10 @@ TEST_F(ApprovalWiringTest, RemovingAnAccountWhoseWalletWasNeverBackedUpAsksTwice
     WalletChannel& channel = find<WalletChannel>();
     test::await(find<WalletPassword>().deleteWallet(other));
     const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(other, QStringLiteral("Wallet#2026")));
-    test::await(channel.importWallet(
+    test::await(channel.walletImport(
         other, QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about"),
         key));
-    ASSERT_TRUE(test::await(channel.exists(other)));
+    ASSERT_TRUE(test::await(channel.walletExists(other)));
     find<Router>().open(routePath(RouteId::mainAccountSwitch));
     AccountSwitchController* c = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (c = tryFind<AccountSwitchController>()) && c->accounts().get().size() == 2; },
@@ -283,7 +283,7 @@ TEST_F(ApprovalWiringTest, RemovingAnAccountWhoseWalletWasNeverBackedUpAsksTwice
     ASSERT_TRUE(answerDialog(unbacked, false)) << "the second question names the missing backup";
     ASSERT_TRUE(test::spinUntil([&] { return !c->busy().get(); }, 10000));
     EXPECT_EQ(find<AccountsService>().accounts().size(), 2);
-    EXPECT_TRUE(test::await(channel.exists(other)));
+    EXPECT_TRUE(test::await(channel.walletExists(other)));
 
     // Yes to both: the account and its wallet go, the signed-in one stays.
     c->remove(saved);
@@ -292,7 +292,7 @@ TEST_F(ApprovalWiringTest, RemovingAnAccountWhoseWalletWasNeverBackedUpAsksTwice
     ASSERT_TRUE(test::spinUntil([&] { return c->accounts().get().size() == 1; }, 10000));
     EXPECT_EQ(find<AccountsService>().accounts().size(), 1);
     EXPECT_EQ(find<AccountsService>().accounts().first().sn, QStringLiteral("1002"));
-    EXPECT_TRUE(test::spinUntil([&] { return !test::await(channel.exists(other)); }, 10000)) << "its wallet is deleted";
+    EXPECT_TRUE(test::spinUntil([&] { return !test::await(channel.walletExists(other)); }, 10000)) << "its wallet is deleted";
     EXPECT_TRUE(auth.isLoggedIn());
 }
 

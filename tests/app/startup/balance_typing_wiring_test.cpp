@@ -416,7 +416,7 @@ TEST_F(BalanceSheetWiringTest, TheReceivePagesCryptoChoiceShowsTheWalletsAddress
     start();
     const QString phrase = QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about");
     const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kTypingMe, QStringLiteral("pass word")));
-    test::await(find<WalletChannel>().importWallet(kTypingMe, phrase, key));
+    test::await(find<WalletChannel>().walletImport(kTypingMe, phrase, key));
     wallet.registerDemoAddresses(kTypingMe);
     find<Router>().open(routePath(RouteId::payReceive));
     BalanceReceiveController* c = nullptr;

@@ -163,7 +163,7 @@ protected:
         if (!synced) return {};
         test::await(find<WalletPassword>().deleteWallet(kSn));
         const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kSn, kPassword));
-        test::await(find<WalletChannel>().importWallet(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
+        test::await(find<WalletChannel>().walletImport(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
         wallet.registerDemoAddresses(kSn);
         const QString friendSn = imFriend.friendOf(kSn);
         wallet.registerAddress(friendSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
@@ -373,7 +373,7 @@ TEST_F(WalletChatCardWiringTest, TheDemoFriendHasAnAddressToPayOnEveryFamily) {
     signIn(kSn);
     test::await(find<WalletPassword>().deleteWallet(kSn));
     const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kSn, kPassword));
-    test::await(find<WalletChannel>().importWallet(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
+    test::await(find<WalletChannel>().walletImport(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
     wallet.registerDemoAddresses(kSn);
     const QString friendSn = imFriend.friendOf(kSn);
     wallet.registerDemoFriend(friendSn);

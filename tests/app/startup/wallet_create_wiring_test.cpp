@@ -102,10 +102,10 @@ TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses)
         find<ScreenService>().sweep();
         return find<ScreenService>().secureCount() == 0;
     })) << "and no longer once they are gone";
-    EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn)));
+    EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(sn)));
     click(QStringLiteral("wallet_done"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletCreateController>(); }));
-    EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn))) << "a verified wallet stays";
+    EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(sn))) << "a verified wallet stays";
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
@@ -163,7 +163,7 @@ TEST_F(WalletCreateWiringTest, APageLeftBeforeTheWordsWereCheckedLeavesNoWalletA
     composeSignedIn();
     WalletCreateController* page = createUpToWords();
     ASSERT_TRUE(page);
-    EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn)));
+    EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(sn)));
     // Copies sharing the page's buffers: the wipe on close reaches them too.
     const QStringList words = page->words();
     const QByteArray key = page->passwordKey();
@@ -187,7 +187,7 @@ TEST_F(WalletCreateWiringTest, APageLeftBeforeTheWordsWereCheckedLeavesNoWalletA
                    chain += std::string(w->metaObject()->className()) + ":" + w->objectName().toStdString() + (w->isVisible() ? "+" : "-") + " / ";
                return chain;
            }();
-    ASSERT_TRUE(test::spinUntil([&] { return !test::await(find<WalletChannel>().exists(sn)); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !test::await(find<WalletChannel>().walletExists(sn)); }));
     EXPECT_EQ(wallet.proofsVerified, 0);
 
     WalletCreateController* again = createUpToWords();

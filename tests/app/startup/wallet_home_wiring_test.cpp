@@ -68,7 +68,7 @@ protected:
     void holdWallet() {
         WalletPassword& password = find<WalletPassword>();
         const QByteArray key = test::await(password.deriveForNewWallet(sn, QStringLiteral("pass word")));
-        test::await(find<WalletChannel>().importWallet(sn, kPhrase, key));
+        test::await(find<WalletChannel>().walletImport(sn, kPhrase, key));
         wallet.registerDemoAddresses(sn);
         WalletStore store = find<WalletStores>().of(sn);
         store.setFiat(QStringLiteral("usd"));
@@ -93,7 +93,7 @@ protected:
     // then offers to adopt it, or null.
     WalletController* stageAdoption(const QString& staging) {
         const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(staging, QStringLiteral("pass word")));
-        test::await(find<WalletChannel>().importWallet(staging, kPhrase, key));
+        test::await(find<WalletChannel>().walletImport(staging, kPhrase, key));
         KvBox::defaultBox().put(WalletVaultStash::kBoxKey,
                                 walletStashJson({WalletStashEntry{staging, Clock::registered().nowMs(), sn, 0}}));
         if (!openRoute(RouteId::mainWallet)) return nullptr;
@@ -141,14 +141,14 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInWaitsOnTheEmptyHomeUntilItIsGive
     click(QStringLiteral("confirm_dialog_cancel"));
     ASSERT_TRUE(test::spinUntil([&] { return !home->adoptBusy().get(); }, 10000));
     EXPECT_TRUE(home->adoptPending().get());
-    EXPECT_TRUE(test::await(find<WalletChannel>().exists(staging)));
+    EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(staging)));
 
     click(QStringLiteral("wallet_login_abandon"));
     click(QStringLiteral("confirm_dialog_ok"));
     ASSERT_TRUE(test::spinUntil([&] { return !home->adoptPending().get() && !home->adoptBusy().get(); }, 20000));
     EXPECT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_login_pending"), 0); }, 10000));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_login_abandon"), 0));
-    EXPECT_FALSE(test::await(find<WalletChannel>().exists(staging))) << "the staged wallet left the vault";
+    EXPECT_FALSE(test::await(find<WalletChannel>().walletExists(staging))) << "the staged wallet left the vault";
     EXPECT_TRUE(walletStashEntries(KvBox::defaultBox().get(WalletVaultStash::kBoxKey).value_or(Json::array())).isEmpty());
 }
 
@@ -167,8 +167,8 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInJoinsTheAccountOnceItsPasswordIs
         auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"), 0);
         return ok && ok->isEnabled() && shown<QWidget>(QStringLiteral("wallet_password_prompt"), 0);
     }, 30000));
-    EXPECT_TRUE(test::await(find<WalletChannel>().exists(staging)));
-    EXPECT_FALSE(test::await(find<WalletChannel>().exists(sn)));
+    EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(staging)));
+    EXPECT_FALSE(test::await(find<WalletChannel>().walletExists(sn)));
 
     typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("pass word"));
     click(QStringLiteral("wallet_pw_ok"));
@@ -178,8 +178,8 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInJoinsTheAccountOnceItsPasswordIs
     EXPECT_FALSE(home->adoptPending().get());
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ready"), 20000));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_login_pending"), 0));
-    EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn)));
-    EXPECT_FALSE(test::await(find<WalletChannel>().exists(staging))) << "the staged copy left the vault";
+    EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(sn)));
+    EXPECT_FALSE(test::await(find<WalletChannel>().walletExists(staging))) << "the staged copy left the vault";
     EXPECT_EQ(home->addresses().get().value(QStringLiteral("evm")), wallet.addressOf(sn, QStringLiteral("evm"), QStringLiteral("mainnet")));
     EXPECT_TRUE(walletStashEntries(KvBox::defaultBox().get(WalletVaultStash::kBoxKey).value_or(Json::array())).isEmpty());
 }
@@ -580,9 +580,9 @@ TEST_F(WalletHomeWiringTest, ThePasswordSheetReKeysTheVaultAndRefusesAWrongPrese
     click(QStringLiteral("wallet_pw_submit"));
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_change_password"), 0); }, 20000));
     const QByteArray key = test::await(find<WalletPassword>().derive(sn, QStringLiteral("Wallet#2027")));
-    test::await(find<WalletChannel>().verifyPassword(sn, key));  // throws unless the vault holds the new key
+    test::await(find<WalletChannel>().walletVerifyPassword(sn, key));  // throws unless the vault holds the new key
     const QByteArray oldKey = test::await(find<WalletPassword>().derive(sn, QStringLiteral("pass word")));
-    EXPECT_THROW(test::await(find<WalletChannel>().verifyPassword(sn, oldKey)), WalletException);
+    EXPECT_THROW(test::await(find<WalletChannel>().walletVerifyPassword(sn, oldKey)), WalletException);
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
@@ -744,7 +744,7 @@ TEST_F(WalletSettingsWiringTest, PasswordChangeRefusesInOrderThenReKeysTheVault)
     EXPECT_EQ(change("pass word", "Wallet#2027"), std::nullopt);
     EXPECT_TRUE(said.contains(zk::tr(QStringLiteral("wallet_password_changed"))));
     const QByteArray key = test::await(find<WalletPassword>().derive(sn, QStringLiteral("Wallet#2027")));
-    test::await(find<WalletChannel>().verifyPassword(sn, key));  // throws unless the vault holds the new key
+    test::await(find<WalletChannel>().walletVerifyPassword(sn, key));  // throws unless the vault holds the new key
     c->onClose();
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
@@ -766,7 +766,7 @@ TEST_F(WalletSettingsWiringTest, DeletionAsksWarnsChecksThePasswordAndUnregister
         asked.clear();
         test::await(c->deleteWallet());
         EXPECT_EQ(sheetText, zk::tr(QStringLiteral("wallet_password_wrong")));
-        EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn)));
+        EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(sn)));
         EXPECT_EQ(asked.size(), 2);
 
         typed = QStringLiteral("pass word");
@@ -775,7 +775,7 @@ TEST_F(WalletSettingsWiringTest, DeletionAsksWarnsChecksThePasswordAndUnregister
         const int removals = count("/wallet/address/remove");
         test::await(c->deleteWallet());
         EXPECT_EQ(asked.size(), 3) << "warning, confirmation, the unregister question";
-        EXPECT_FALSE(test::await(find<WalletChannel>().exists(sn)));
+        EXPECT_FALSE(test::await(find<WalletChannel>().walletExists(sn)));
         EXPECT_TRUE(said.contains(zk::tr(QStringLiteral("wallet_deleted"))));
         EXPECT_EQ(left, 1);
         if (k.unregister) {
@@ -826,7 +826,7 @@ TEST_F(WalletSettingsWiringTest, AnUnreadableStoreIsDeletedOnlyAfterTheTypedWord
         EXPECT_EQ(asked[2], zk::tr(QStringLiteral("wallet_broken_title")));
         EXPECT_EQ(asked[3], zk::tr(QStringLiteral("wallet_broken_confirm_title")));
         EXPECT_EQ(words.last(), zk::tr(QStringLiteral("wallet_delete_word")));
-        EXPECT_EQ(test::await(find<WalletChannel>().exists(sn)), !typed);
+        EXPECT_EQ(test::await(find<WalletChannel>().walletExists(sn)), !typed);
         d->onClose();
     }
     EXPECT_EQ(words.size(), 2);
@@ -863,11 +863,11 @@ TEST_F(WalletSettingsWiringTest, ADamagedVaultFileIsDeletedThroughTheBrokenWayOu
         EXPECT_EQ(asked[2], zk::tr(QStringLiteral("wallet_broken_title")));
         EXPECT_TRUE(said.contains(zk::tr(QStringLiteral("wallet_deleted"))));
         EXPECT_FALSE(QFile::exists(file));
-        EXPECT_FALSE(test::await(find<WalletChannel>().exists(sn)));
+        EXPECT_FALSE(test::await(find<WalletChannel>().walletExists(sn)));
         c->onClose();
 
         holdWallet();  // made anew; the next case damages this one
-        EXPECT_EQ(test::await(find<WalletChannel>().addresses(sn)).evm, QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"));
+        EXPECT_EQ(test::await(find<WalletChannel>().walletAddresses(sn)).evm, QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"));
     }
 
     overwrite(QByteArrayLiteral("garbage"));

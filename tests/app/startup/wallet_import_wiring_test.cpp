@@ -232,7 +232,7 @@ TEST_F(WalletImportWiringTest, TheRetrySheetStaysOpenOnAWrongPasswordAndCountsTh
     }
     WalletPassword& password = find<WalletPassword>();
     QByteArray key = test::await(password.deriveForNewWallet(sn, QStringLiteral("Wallet#2026")));
-    test::await(find<WalletChannel>().importWallet(sn, QString::fromLatin1(wd::kAbandon), key));
+    test::await(find<WalletChannel>().walletImport(sn, QString::fromLatin1(wd::kAbandon), key));
     wipeWalletKey(key);
     auto sheetOpen = [&] { return shown<AppFormSheet>(QString(), 0) != nullptr; };
     auto submit = [&](const QString& text) {
@@ -292,7 +292,7 @@ TEST_F(WalletImportWiringTest, TheRetrySheetStaysOpenOnAWrongPasswordAndCountsTh
         }
         WalletVaultState state;
         ASSERT_TRUE(test::spinUntil([&] {
-            state = test::await(find<WalletChannel>().vaultStatus(sn));
+            state = test::await(find<WalletChannel>().walletVaultStatus(sn));
             return state.lockedUntilMs.has_value();
         }, 30000)) << "failures " << state.failures;
         auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"));

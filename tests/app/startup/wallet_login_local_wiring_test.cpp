@@ -164,10 +164,10 @@ TEST_F(WalletLoginLocalWiringTest, AWalletMadeOnTheSignInSignsInIsAdoptedUnderTh
     // Adopted: the wallet and its salt moved to the account; the staging number is gone.
     WalletChannel& vault = find<WalletChannel>();
     ASSERT_TRUE(test::spinUntil([&] { return stash->registeredSns().isEmpty(); }, 30000));
-    EXPECT_FALSE(test::await(vault.exists(staging)));
-    EXPECT_TRUE(test::await(vault.exists(sn)));
+    EXPECT_FALSE(test::await(vault.walletExists(staging)));
+    EXPECT_TRUE(test::await(vault.walletExists(sn)));
     QByteArray key = test::await(find<WalletPassword>().derive(sn, kPassword));
-    EXPECT_NO_THROW(test::await(vault.verifyPassword(sn, key)));
+    EXPECT_NO_THROW(test::await(vault.walletVerifyPassword(sn, key)));
     wipeWalletKey(key);
     EXPECT_EQ(find<WalletStores>().of(sn).registeredAddress(QStringLiteral("evm"), WalletNet::mainnet).toLower(), evm.toLower());
     test::await(find<WalletPassword>().deleteWallet(sn));

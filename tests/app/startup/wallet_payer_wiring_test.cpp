@@ -32,7 +32,7 @@ protected:
     void holdWallet() {
         WalletPassword& password = find<WalletPassword>();
         const QByteArray key = test::await(password.deriveForNewWallet(sn, QStringLiteral("pass word")));
-        test::await(find<WalletChannel>().importWallet(sn, kPhrase, key));
+        test::await(find<WalletChannel>().walletImport(sn, kPhrase, key));
         wallet.registerDemoAddresses(sn);
         WalletStore store = find<WalletStores>().of(sn);
         store.setFiat(QStringLiteral("usd"));

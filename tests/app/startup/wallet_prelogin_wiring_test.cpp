@@ -108,9 +108,9 @@ TEST_F(WalletPreloginWiringTest, AnImportOnTheSignInIsAdoptedUnderTheNewAccountA
     // The sign-in confirmed the address; the account gets the wallet and its salt.
     EXPECT_EQ(test::await(stash->adopt(got, sn, got->address())), AdoptOutcome::adopted);
     WalletChannel& vault = find<WalletChannel>();
-    EXPECT_FALSE(test::await(vault.exists(staging)));
+    EXPECT_FALSE(test::await(vault.walletExists(staging)));
     const QByteArray key = test::await(find<WalletPassword>().derive(sn, QStringLiteral("Wallet#2026")));
-    EXPECT_NO_THROW(test::await(vault.verifyPassword(sn, key)));
+    EXPECT_NO_THROW(test::await(vault.walletVerifyPassword(sn, key)));
     QByteArray copy = key;
     wipeWalletKey(copy);
 
@@ -133,13 +133,13 @@ TEST_F(WalletPreloginWiringTest, TheSignInSweepsAStaleStagedWallet) {
     const QString stale = QStringLiteral("pl") + QString::number(QCoreApplication::applicationPid()).rightJustified(32, QLatin1Char('0'));
     WalletPassword& password = find<WalletPassword>();
     const QByteArray key = test::await(password.deriveForNewWallet(stale, QStringLiteral("pw")));
-    test::await(find<WalletChannel>().importWallet(stale, QString::fromLatin1(wd::kAbandon), key));
+    test::await(find<WalletChannel>().walletImport(stale, QString::fromLatin1(wd::kAbandon), key));
     const qint64 old = Clock::registered().nowMs() - 2 * WalletVaultStash::kStaleMs;
     KvBox::defaultBox().put(WalletVaultStash::kBoxKey, walletStashJson({WalletStashEntry{stale, old, {}, 0}}));
 
     ASSERT_TRUE(openRoute(RouteId::guideWalletLoginLocal));
     ASSERT_TRUE(test::spinUntil([&] { return stash->registeredSns().isEmpty(); }, 30000));
-    EXPECT_FALSE(test::await(find<WalletChannel>().exists(stale)));
+    EXPECT_FALSE(test::await(find<WalletChannel>().walletExists(stale)));
 }
 
 }  // namespace wallet_prelogin_wiring_test

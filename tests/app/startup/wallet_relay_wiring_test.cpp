@@ -64,7 +64,7 @@ protected:
     void becomeWalletDevice() {
         becomeDevice(QStringLiteral("Zem Ko desktop"));
         const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, kPassword));
-        test::await(find<WalletChannel>().importWallet(sn, QString::fromUtf8(test::wallet_data::kAbandon), key));
+        test::await(find<WalletChannel>().walletImport(sn, QString::fromUtf8(test::wallet_data::kAbandon), key));
     }
     template <typename C>
     C* page(const std::function<bool(C&)>& ready, const QString& tag = {}) {

@@ -49,7 +49,7 @@ protected:
     void composeWithWallet() {
         composeSignedIn();
         const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, kPassword));
-        test::await(find<WalletChannel>().importWallet(sn, QString::fromUtf8(test::wallet_data::kAbandon), key));
+        test::await(find<WalletChannel>().walletImport(sn, QString::fromUtf8(test::wallet_data::kAbandon), key));
         wallet.registerDemoAddresses(sn);
     }
     // The composition ends as when the app is killed, and the app is composed again over the same data.

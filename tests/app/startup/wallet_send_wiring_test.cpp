@@ -47,7 +47,7 @@ protected:
     void composeWithWallet() {
         composeSignedIn();
         const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, kPassword));
-        test::await(find<WalletChannel>().importWallet(sn, QString::fromUtf8(test::wallet_data::kAbandon), key));
+        test::await(find<WalletChannel>().walletImport(sn, QString::fromUtf8(test::wallet_data::kAbandon), key));
         wallet.registerDemoAddresses(sn);
     }
     WalletSendController* pageAt(WalletSendPhase phase) {

@@ -38,7 +38,7 @@ TEST_F(WalletSetupWiringTest, AnImportedWalletRegistersItsFourAddressesThroughTh
     WalletPassword& password = find<WalletPassword>();
     test::await(password.deleteWallet(sn));
     const QByteArray key = test::await(password.deriveForNewWallet(sn, QStringLiteral("pass word")));
-    test::await(find<WalletChannel>().importWallet(
+    test::await(find<WalletChannel>().walletImport(
         sn, QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about"), key));
 
     ASSERT_TRUE(ext.wallet.registrar);

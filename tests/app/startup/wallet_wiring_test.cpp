@@ -134,7 +134,7 @@ TEST_F(WalletWiringTest, TheStepUpsWalletStepSignsWithTheDevicesVault) {
     WalletChannel& channel = find<WalletChannel>();
     test::await(find<WalletPassword>().deleteWallet(sn));  // a run before may have left one
     const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, QStringLiteral("pass word")));
-    test::await(channel.importWallet(
+    test::await(channel.walletImport(
         sn, QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about"), key));
     const QString address = test::await(vault->evmAddress(sn));
     EXPECT_EQ(address, QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"));
@@ -161,7 +161,7 @@ TEST_F(WalletWiringTest, TheStepUpsWalletStepSignsWithTheDevicesVault) {
     for (const auto& step : ext.session.clearAccount()) {
         if (step.label == QLatin1String("wallet")) test::await(step.run(sn));
     }
-    EXPECT_FALSE(test::await(channel.exists(sn)));
+    EXPECT_FALSE(test::await(channel.walletExists(sn)));
 }
 
 TEST_F(WalletWiringTest, TheAppGoingToTheBackgroundLocksTheVault) {

@@ -321,7 +321,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     home.time = &time;
     home.balance = app.balance.repository;
     home.stepUp = &extensions.stepUp;
-    home.vault = app.vault.channel;
+    home.vault = app.vault.signer;
     home.rooms = chatRoom.rooms;
     const HomeUi homeUi = registerHomeUi(extensions, std::move(home));
     // The news feed under the dashboard's tabs and the check before publishing.
@@ -567,7 +567,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     balance.screen = display.screen;
     balance.files = files.files;
     balance.fileRepository = files.repository;
-    balance.vault = app.vault.channel;
+    balance.vault = app.vault.signer;
     balance.wallets = app.wallet.repository;
     balance.payAssets = app.wallet.payAssets;
     registerBalanceUi(reg, std::move(balance));

@@ -12,6 +12,7 @@
 #include "features/money/balance/code/ui/register_pending_sheet.h"
 #include "features/money/balance/code/ui/register_paycode_page.h"
 #include "features/money/balance/code/ui/register_scan_pay_pages.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/common/wallet_repository.h"
 #include "core/net/http_provider.h"
 #include "services/push/push_service.h"
@@ -29,7 +30,6 @@
 #include "platform/platform_pc.h"
 #include "repositories/files/file_repository.h"
 #include "services/files/image_saver.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "repositories/money/balance/balance_repository.h"
 #include "routing/navigation.h"
 #include "services/account/auth/auth_service.h"
@@ -80,14 +80,14 @@ std::shared_ptr<ReceivePageUiDeps> receiveDeps(const BalanceUiDeps& deps, const 
                         QStringLiteral("receive code save"));
     };
     d.toast = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
-    WalletChannel* wallet = deps.vault;
+    IWalletSigner* wallet = deps.vault;
     d.cryptoAccount = [auth, points, wallet]() -> QCoro::Task<std::optional<QString>> {
         const QString sn = auth && auth->loggedIn().get() ? auth->sn() : QString();
         ReceiveWalletHost host;
-        if (WalletChannel* vault = wallet) {
-            host.capabilityReady = [vault] { return vault->capabilityReady(); };
+        if (IWalletSigner* vault = wallet) {
+            host.capabilityReady = [vault] { return vault->walletCapabilityReady(); };
             host.supportsSigning = [vault] { return vault->supportsWalletSigning(); };
-            host.walletExists = [vault](QString who) { return vault->exists(std::move(who)); };
+            host.walletExists = [vault](QString who) { return vault->walletExists(std::move(who)); };
         }
         std::function<QCoro::Task<bool>(QString)> registered;
         std::function<QString(QString)> ext;

@@ -20,7 +20,7 @@ class ImService;
 class PayCryptoAssetsLoader;
 class Registry;
 class ScreenService;
-class WalletChannel;
+class IWalletSigner;
 class WalletRepository;
 struct BalancePoints;
 struct BalanceServices;
@@ -46,7 +46,7 @@ struct BalanceUiDeps {
     ScreenService* screen = nullptr;           // the receive page's secure hold; none: no hold
     FileService* files = nullptr;              // sealed codes and pay-method pictures; none: neither
     FileRepository* fileRepository = nullptr;  // a dropped pay-method picture's removal
-    WalletChannel* vault = nullptr;            // whether this device holds the account's wallet
+    IWalletSigner* vault = nullptr;            // whether this device holds the account's wallet
     WalletRepository* wallets = nullptr;       // the networks of a scanned code
     const PayCryptoAssetsLoader* payAssets = nullptr;  // the wallet's coins when payCryptoAssets is empty
 };

@@ -8,10 +8,10 @@
 #include "features/wallet/home/ui/wallet_receive_view.h"
 #include "features/wallet/home/wallet_receive_controller.h"
 #include "page_parts/wallet/parts/ui/crypto_icon.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/common/wallet_repository.h"
 #include "services/money/balance/balance_points.h"
 #include "services/money/balance/ui/pay_method_icon.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_store.h"
 #include "services/wallet/ext/ext_wallet_service.h"
 
@@ -61,7 +61,7 @@ QCoro::Task<bool> registeredAny(WalletRepository* repo, const WalletStores* stor
 
 void fillBalanceWalletPoints(Registry& reg, const WalletUiParts& parts, BalancePoints& points) {
     namespace d = register_balance_wallet_ui_detail;
-    auto* channel = &needPart(parts.vault.channel, "vault.channel");
+    auto* channel = &needPart(parts.vault.signer, "vault.signer");
     auto* stores = &needPart(parts.wallet.stores, "wallet.stores");
     auto* repo = &needPart(parts.wallet.repository, "wallet.repository");
     points.walletFiat = [stores](QString sn) { return sn.isEmpty() ? QString() : stores->of(sn).fiat(); };

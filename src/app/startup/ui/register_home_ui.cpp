@@ -17,9 +17,9 @@
 #include "features/money/balance/code/ui/register_pay_me_page.h"
 #include "features/money/balance/code/ui/register_pay_common_card.h"
 #include "core/snackbar_util.h"
+#include "platform/wallet_signer.h"
 #include "repositories/money/balance/balance_repository.h"
 #include "services/account/step_up/step_up_verifier.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "core/feature_gate/feature_gate.h"
 #include "routing/navigation.h"
 #include "routing/route_binding.h"
@@ -134,11 +134,11 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     common->api = [balance, stepUp] { return BalanceApi::over(balance, stepUp ? stepUp->verifier.get() : nullptr); };
     common->featureOn = [](const QString& feature) { return FeatureGate::isOn(feature); };
     common->unitOff = [](const QString& feature) { return FeatureGate::unitOff(feature); };
-    WalletChannel* wallet = deps.vault;
+    IWalletSigner* wallet = deps.vault;
     common->canSign = [wallet]() -> QCoro::Task<bool> {
-        WalletChannel* vault = wallet;
+        IWalletSigner* vault = wallet;
         if (!vault) co_return false;
-        co_await vault->capabilityReady();
+        co_await vault->walletCapabilityReady();
         co_return vault->supportsWalletSigning();
     };
     common->open = [](RouteId route, std::any argument) { openRoute(route, {}, std::move(argument)); };

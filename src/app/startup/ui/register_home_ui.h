@@ -22,7 +22,7 @@ class ImBlockList;
 class AdminPendingService;
 class BalanceRepository;
 class ChatRoomOpener;
-class WalletChannel;
+class IWalletSigner;
 struct StepUpParts;
 struct TimeSource;
 class AppIconSource;
@@ -53,7 +53,7 @@ struct HomeUiDeps {
     const TimeSource* time = nullptr;           // required
     BalanceRepository* balance = nullptr;       // required: the pay home's common actions
     const StepUpParts* stepUp = nullptr;        // its verifier, read when the actions' client is made
-    WalletChannel* vault = nullptr;             // whether this device signs; none: it does not
+    IWalletSigner* vault = nullptr;             // whether this device signs; none: it does not
     ChatRoomOpener* rooms = nullptr;            // the support chat; none: it does not open
 };
 

@@ -10,12 +10,12 @@
 #include "core/registry.h"
 #include "features/shop/order/ui/register_shop_pay_page.h"
 #include "features/wallet/send/wallet_send_entry.h"
+#include "platform/wallet_signer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "services/shop/kit/shop_services.h"
 #include "services/shop/order/shop_pay_services.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/ext/ext_wallet_service.h"
 #include "services/money/balance/pay_method_kind.h"
 #include "services/money/balance/ui/pay_method_icon.h"
@@ -48,12 +48,12 @@ QCoro::Task<std::optional<ShopClaimShot>> pickShot() {
 }
 
 // Which wallets can pay: the app's own when this device's vault can sign, an external one when bound and usable.
-QCoro::Task<ShopPayCaps> capsOf(WalletChannel* channel, ExtWalletService* ext, std::function<QString()> sn) {
+QCoro::Task<ShopPayCaps> capsOf(IWalletSigner* channel, ExtWalletService* ext, std::function<QString()> sn) {
     ShopPayCaps caps;
     if (!FeatureGate::isOn(QStringLiteral("wallet"))) co_return caps;
     if (channel) {
         try {
-            co_await channel->capabilityReady();
+            co_await channel->walletCapabilityReady();
             caps.local = channel->supportsWalletSigning();
         } catch (...) {
             caps.local = false;
@@ -74,7 +74,7 @@ void registerShopPayUi(Registry& reg, ShopPayUiDeps deps) {
     ShopPayServices* services = deps.pay;
     if (!services) return;
     WalletUiParts* wallet = deps.wallet;
-    WalletChannel* channel = wallet ? wallet->vault.channel : nullptr;
+    IWalletSigner* channel = wallet ? wallet->vault.signer : nullptr;
     ExtWalletService* ext = wallet ? wallet->ext.service : nullptr;
     std::function<QString()> sn = wallet && wallet->accountSn ? wallet->accountSn : shop->deps().accountSn;
 

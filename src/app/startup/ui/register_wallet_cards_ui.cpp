@@ -15,13 +15,13 @@
 #include "features/wallet/send/wallet_sent_reports.h"
 #include "page_parts/wallet/parts/ui/wallet_transfer_bubble.h"
 #include "platform/oauth/external_launchers.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/common/wallet_repository.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/money/balance/balance_points.h"
 #include "services/money/balance/balance_transfer_args.h"
 #include "services/money/balance/ui/balance_rail_sheet.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_store.h"
 #include "services/wallet/ext/ext_wallet_service.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -88,7 +88,7 @@ QString externalPayerOf(ExtWalletService* ext, QString sn) {
 QCoro::Task<> openCrypto(const WalletUiParts* parts, WalletTransferStart* start, WalletSendPreset preset, QString sn,
                          WalletNet net) {
     WalletCryptoRouteDeps deps;
-    deps.channel = parts->vault.channel;
+    deps.channel = parts->vault.signer;
     ExtWalletService* ext = parts->ext.service;
     deps.externalPayer = [ext](QString payer) { return externalPayerOf(ext, std::move(payer)); };
     deps.busy = &showTransferBusy;

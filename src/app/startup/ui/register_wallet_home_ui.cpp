@@ -64,7 +64,7 @@ QCoro::Task<bool> confirm(ConfirmDialogArgs args) {
     co_return yes;
 }
 
-QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecycle* lifecycle, QString sn, QString title,
+QCoro::Task<bool> askPassword(IWalletSigner* channel, TimeSource time, AppLifecycle* lifecycle, QString sn, QString title,
                               QString subtitle, QString action, bool danger, WalletSettingsDeps::Check check) {
     OverlayHost* host = windowOverlay();
     if (!host) co_return false;
@@ -74,7 +74,7 @@ QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecy
     args.actionLabel = std::move(action);
     args.danger = danger;
     args.onSubmit = std::move(check);
-    args.status = [channel, sn] { return channel->vaultStatus(sn); };
+    args.status = [channel, sn] { return channel->walletVaultStatus(sn); };
     args.time = std::move(time);
     args.lifecycle = lifecycle;
     auto showing = showWalletPasswordSheet(std::move(args), host);
@@ -148,7 +148,7 @@ QCoro::Task<bool> abandonAdopt(WalletAdoptResume* adopt, QString sn) {
 
 void registerWalletHomeUi(Registry& reg, WalletUiParts& parts, const ShellSlots& shells) {
     namespace d = register_wallet_home_ui_detail;
-    auto* channel = &needPart(parts.vault.channel, "vault.channel");
+    auto* channel = &needPart(parts.vault.signer, "vault.signer");
     auto* stores = &needPart(parts.wallet.stores, "wallet.stores");
     auto* repo = &needPart(parts.wallet.repository, "wallet.repository");
     const TimeSource* time = &needPart(parts.time, "time");

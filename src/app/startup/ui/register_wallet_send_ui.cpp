@@ -25,6 +25,7 @@
 #include "features/wallet/send/wallet_send_ext.h"
 #include "features/wallet/send/wallet_sent_reports.h"
 #include "platform/oauth/external_launchers.h"
+#include "platform/wallet_signer.h"
 #include "services/push/push_service.h"
 #include "services/account/step_up/wallet_step_up.h"
 #include "services/wallet/state/wallet_relay_completer.h"
@@ -32,7 +33,6 @@
 #include "repositories/wallet/common/wallet_repository.h"
 #include "routing/navigation.h"
 #include "routing/scan_picker.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_password.h"
 #include "services/wallet/state/wallet_store.h"
 #include "services/wallet/ext/ext_send_flow.h"
@@ -50,7 +50,7 @@ namespace zk {
 namespace register_wallet_send_ui_detail {
 
 // The send page's password sheet, with the vault's lock-out read for the account.
-QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecycle* lifecycle, QString sn,
+QCoro::Task<bool> askPassword(IWalletSigner* channel, TimeSource time, AppLifecycle* lifecycle, QString sn,
                               WalletSendDeps::Check check) {
     OverlayHost* host = windowOverlay();
     if (!host) co_return false;
@@ -59,7 +59,7 @@ QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecy
     args.subtitle = zk::tr(QStringLiteral("wallet_send_password_hint"));
     args.actionLabel = zk::tr(QStringLiteral("wallet_send_confirm"));
     args.onSubmit = std::move(check);
-    args.status = [channel, sn] { return channel->vaultStatus(sn); };
+    args.status = [channel, sn] { return channel->walletVaultStatus(sn); };
     args.time = std::move(time);
     args.lifecycle = lifecycle;
     auto showing = showWalletPasswordSheet(std::move(args), host);
@@ -128,7 +128,7 @@ QCoro::Task<> openRelaySend(WalletSendPreset preset) {
 
 void registerWalletSendUi(Registry& reg, WalletUiParts& parts, const ShellSlot* mainShell) {
     namespace d = register_wallet_send_ui_detail;
-    auto* channel = &needPart(parts.vault.channel, "vault.channel");
+    auto* channel = &needPart(parts.vault.signer, "vault.signer");
     auto* password = &needPart(parts.vault.password, "vault.password");
     auto* stores = &needPart(parts.wallet.stores, "wallet.stores");
     auto* repository = &needPart(parts.wallet.repository, "wallet.repository");

@@ -58,7 +58,7 @@ QCoro::Task<std::optional<bool>> hasRegistered(WalletRepository* repository, con
 }
 
 // The retry's password sheet, with the vault's lock-out read for the account.
-QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecycle* lifecycle, QString sn,
+QCoro::Task<bool> askPassword(IWalletSigner* channel, TimeSource time, AppLifecycle* lifecycle, QString sn,
                               WalletRetryDeps::Check check) {
     OverlayHost* host = windowOverlay();
     if (!host) co_return false;
@@ -66,7 +66,7 @@ QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecy
     args.title = zk::tr(QStringLiteral("wallet_password_enter"));
     args.subtitle = zk::tr(QStringLiteral("wallet_register_password_hint"));
     args.onSubmit = std::move(check);
-    args.status = [channel, sn] { return channel->vaultStatus(sn); };
+    args.status = [channel, sn] { return channel->walletVaultStatus(sn); };
     args.time = std::move(time);
     args.lifecycle = lifecycle;
     auto showing = showWalletPasswordSheet(std::move(args), host);
@@ -108,7 +108,7 @@ QCoro::Task<bool> confirmAbandon() {
 
 void registerWalletSetupUi(Registry& reg, WalletUiParts& parts, const ShellSlot* mainShell, ScreenService* screen) {
     namespace d = register_wallet_setup_ui_detail;
-    auto* channel = &needPart(parts.vault.channel, "vault.channel");
+    auto* channel = &needPart(parts.vault.signer, "vault.signer");
     auto* password = &needPart(parts.vault.password, "vault.password");
     auto* stores = &needPart(parts.wallet.stores, "wallet.stores");
     auto* registrar = &needPart(parts.setup.registrar, "walletSetup.registrar");
@@ -150,7 +150,7 @@ void registerWalletSetupUi(Registry& reg, WalletUiParts& parts, const ShellSlot*
 
     {  // the retry of a registration the home offers
         WalletRetryDeps retry;
-        retry.biometricAvailable = [channel] { return channel->biometricAvailable(); };
+        retry.biometricAvailable = [channel] { return channel->walletBiometricAvailable(); };
         retry.derive = [password](QString sn, QString text) { return password->derive(std::move(sn), std::move(text)); };
         retry.accountSn = deps->accountSn;
         retry.viewNet = [stores](QString sn) { return stores->viewNetOf(sn); };

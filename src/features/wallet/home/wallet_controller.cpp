@@ -99,8 +99,8 @@ void WalletController::onInit() {
     updateTitle(zk::tr(QStringLiteral("wallet")));
     if (m_deps.lifecycle) {
         connect(m_deps.lifecycle, &AppLifecycle::stateChanged, this, [this](AppLifecycle::State s) { onAppState(s); });
-        WalletChannel* vault = m_deps.channel;
-        m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->lockNow(); }, m_deps.time.oneShot);
+        IWalletSigner* vault = m_deps.channel;
+        m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->walletLockNow(); }, m_deps.time.oneShot);
     }
     if (m_deps.prefs) {
         m_tabKey.set(m_deps.prefs->text(d::kHomeTabKey));
@@ -123,7 +123,7 @@ void WalletController::onClose() {
     if (m_deps.lifecycle) disconnect(m_deps.lifecycle, nullptr, this, nullptr);
     if (m_autoLock) m_autoLock->dispose();
     m_autoLock.reset();
-    m_deps.channel->lockNow();
+    m_deps.channel->walletLockNow();
     BaseController::onClose();
 }
 
@@ -231,14 +231,14 @@ QCoro::Task<> WalletController::load() {
     m_config.set(m_configs.contains(m_viewNet.get()) ? std::optional<WalletConfig>(m_configs.value(m_viewNet.get()))
                                                       : std::nullopt);
     m_otherNetPending.set(0);
-    WalletChannel& vault = *m_deps.channel;
-    m_busyText.set(vault.tier() == WalletTier::browser ? QStringLiteral("wallet_checking_env") : QStringLiteral("wallet_reading"));
-    auto settling = vault.capabilityReady();
+    IWalletSigner& vault = *m_deps.channel;
+    m_busyText.set(vault.walletTier() == WalletTier::browser ? QStringLiteral("wallet_checking_env") : QStringLiteral("wallet_reading"));
+    auto settling = vault.walletCapabilityReady();
     co_await settling;
     if (!guard || stale(gen)) co_return;
     m_busyText.set(QStringLiteral("wallet_reading"));
 
-    auto asking = caught([&] { return vault.exists(m_sn); });
+    auto asking = caught([&] { return vault.walletExists(m_sn); });
     const Caught<bool> asked = co_await std::move(asking);
     if (!guard || stale(gen)) co_return;
     const bool exists = asked.value.value_or(false);
@@ -252,11 +252,11 @@ QCoro::Task<> WalletController::load() {
         co_return;
     }
     m_canSign = vault.supportsWalletSigning();
-    m_soft.set(m_canSign && vault.tier() != WalletTier::hardware);
+    m_soft.set(m_canSign && vault.walletTier() != WalletTier::hardware);
     if (m_soft.get()) {
         WalletVaultStatus status;
         try {
-            auto reading = vault.vaultStatus(m_sn);
+            auto reading = vault.walletVaultStatus(m_sn);
             const WalletVaultState state = co_await reading;
             if (!guard) co_return;
             const qint64 wait = state.waitMsAt(m_deps.time.clock->nowMs());
@@ -291,7 +291,7 @@ QCoro::Task<> WalletController::load() {
         m_backedUp.set(store.backedUp());
         bool fromRecord = false;
         try {
-            auto reading = vault.addresses(m_sn);
+            auto reading = vault.walletAddresses(m_sn);
             const wallet::WalletAddresses vaultAddresses = co_await reading;
             if (!guard || stale(gen)) co_return;
             QMap<QString, QString> addresses;

@@ -17,12 +17,13 @@
 #include "features/wallet/home/wallet_home_sources.h"
 #include "models/wallet/common/wallet_amount.h"
 #include "models/wallet/common/wallet_config.h"
+#include "models/wallet/common/wallet_exception.h"
 #include "models/wallet/common/wallet_net.h"
 #include "models/wallet/common/wallet_source.h"
+#include "platform/wallet_signer.h"
 #include "routing/app_pages.h"
 #include "services/account/step_up/wallet_ports.h"
 #include "services/wallet/state/wallet_assets.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_homes.h"
 #include "models/wallet/common/wallet_records.h"
 #include "services/wallet/ext/ext_pending_doc.h"
@@ -52,7 +53,7 @@ enum class WalletPhase { loading, error, empty, readOnly, ready };
 
 // What the home is built with; the wallet home's register function fills it.
 struct WalletHomeDeps {
-    WalletChannel* channel = nullptr;      // required
+    IWalletSigner* channel = nullptr;      // required
     const WalletStores* stores = nullptr;  // required
     WalletRepository* repo = nullptr;      // required
     AppLifecycle* lifecycle = nullptr;     // none: always in front, no auto-lock

@@ -4,8 +4,8 @@
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
 #include "models/wallet/common/wallet_exception.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/common/wallet_repository.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_store.h"
 #include "services/wallet/ext/ext_wallet_service.h"
 
@@ -124,14 +124,14 @@ QCoro::Task<> WalletReceiveController::load() {
         co_await loading;
         co_return;
     }
-    WalletChannel& vault = *m_deps.channel;
-    auto settling = vault.capabilityReady();
+    IWalletSigner& vault = *m_deps.channel;
+    auto settling = vault.walletCapabilityReady();
     co_await settling;
     if (!guard || stale(gen)) co_return;
     bool exists = false;
     bool existsFailed = false;
     try {
-        auto asking = vault.exists(sn);
+        auto asking = vault.walletExists(sn);
         exists = co_await asking;
     } catch (...) {
         existsFailed = true;
@@ -176,7 +176,7 @@ QCoro::Task<> WalletReceiveController::load() {
     m_registered.set(registered);
     if (canSign && exists) {
         try {
-            auto reading = vault.addresses(sn);
+            auto reading = vault.walletAddresses(sn);
             const wallet::WalletAddresses vaultAddresses = co_await reading;
             if (!guard || stale(gen)) co_return;
             QMap<QString, QString> addresses;

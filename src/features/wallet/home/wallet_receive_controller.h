@@ -23,7 +23,7 @@ namespace zk {
 class PageChrome;
 class ExtWalletService;
 class ShellSlot;
-class WalletChannel;
+class IWalletSigner;
 class WalletRepository;
 class WalletStores;
 
@@ -31,7 +31,7 @@ enum class WalletReceivePhase { loading, error, ready };
 enum class WalletReceiveSource { local, registered, none, external };
 
 struct WalletReceiveDeps {
-    WalletChannel* channel = nullptr;      // required
+    IWalletSigner* channel = nullptr;      // required
     const WalletStores* stores = nullptr;  // required
     WalletRepository* repo = nullptr;      // required
     std::function<QString()> accountSn;    // required; "" when signed out

@@ -6,9 +6,9 @@
 #include "layout/shell_controller.h"
 #include "models/wallet/common/wallet_exception.h"
 #include "platform/wallet_core/wallet_secure.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/common/wallet_repository.h"
 #include "services/wallet/state/wallet_auto_lock.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_password.h"
 #include "services/wallet/state/wallet_registration.h"
 #include "services/wallet/state/wallet_store.h"
@@ -111,8 +111,8 @@ void WalletSettingsController::onInit() {
     if (m_chrome) m_chrome->setActions({});
     retranslate();
     if (m_deps.lifecycle) {
-        WalletChannel* vault = m_deps.channel;
-        m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->lockNow(); }, m_deps.time.oneShot);
+        IWalletSigner* vault = m_deps.channel;
+        m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->walletLockNow(); }, m_deps.time.oneShot);
     }
     launch(load());
 }
@@ -121,7 +121,7 @@ void WalletSettingsController::onClose() {
     m_closed = true;
     if (m_autoLock) m_autoLock->dispose();
     m_autoLock.reset();
-    m_deps.channel->lockNow();
+    m_deps.channel->walletLockNow();
     BaseController::onClose();
 }
 
@@ -147,7 +147,7 @@ void WalletSettingsController::fail(const QString& text) {
     m_phase.set(WalletSettingsPhase::error);
 }
 
-WalletTier WalletSettingsController::tier() const { return m_deps.channel->tier(); }
+WalletTier WalletSettingsController::tier() const { return m_deps.channel->walletTier(); }
 
 QCoro::Task<> WalletSettingsController::load() {
     QPointer<WalletSettingsController> guard = this;
@@ -159,13 +159,13 @@ QCoro::Task<> WalletSettingsController::load() {
         fail(zk::tr(QStringLiteral("wallet_load_failed")));
         co_return;
     }
-    WalletChannel& vault = *m_deps.channel;
-    auto settling = vault.capabilityReady();
+    IWalletSigner& vault = *m_deps.channel;
+    auto settling = vault.walletCapabilityReady();
     co_await settling;
     if (!guard || stale(gen)) co_return;
     bool exists = false;
     try {
-        auto asking = vault.exists(m_sn);
+        auto asking = vault.walletExists(m_sn);
         exists = co_await asking;
     } catch (...) {
         using wallet_settings_detail::kVaultErrorKeys;
@@ -175,11 +175,11 @@ QCoro::Task<> WalletSettingsController::load() {
     }
     if (!guard || stale(gen)) co_return;
     const bool signing = vault.supportsWalletSigning();
-    m_soft.set(signing && vault.tier() != WalletTier::hardware);
+    m_soft.set(signing && vault.walletTier() != WalletTier::hardware);
     if (m_soft.get()) {
         WalletVaultState status;
         try {
-            auto reading = vault.vaultStatus(m_sn);
+            auto reading = vault.walletVaultStatus(m_sn);
             status = co_await reading;
         } catch (...) {
             status = {};
@@ -194,7 +194,7 @@ QCoro::Task<> WalletSettingsController::load() {
     if (signing && exists) {
         bool available = false;
         try {
-            auto asking = vault.biometricAvailable();
+            auto asking = vault.walletBiometricAvailable();
             available = co_await asking;
         } catch (...) {
             available = false;
@@ -328,7 +328,7 @@ QCoro::Task<> WalletSettingsController::pickFiat(QString code) {
 }
 
 QCoro::Task<WalletVaultState> WalletSettingsController::unlockStatus() {
-    auto reading = m_deps.channel->vaultStatus(m_sn);
+    auto reading = m_deps.channel->walletVaultStatus(m_sn);
     const WalletVaultState state = co_await reading;
     co_return state;
 }
@@ -353,7 +353,7 @@ QCoro::Task<std::optional<QString>> WalletSettingsController::changePassword(QSt
     }
     std::optional<QString> failure;
     try {
-        auto changing = m_deps.channel->changePassword(m_sn, keys.first, keys.second);
+        auto changing = m_deps.channel->walletChangePassword(m_sn, keys.first, keys.second);
         co_await changing;
     } catch (const WalletException& e) {
         failure = e.error() == WalletError::wrongPassword
@@ -469,7 +469,7 @@ QCoro::Task<> WalletSettingsController::deleteSteps() {
                 try {
                     auto deriving = self->m_deps.password->derive(self->m_sn, text);
                     key = co_await deriving;
-                    auto verifying = self->m_deps.channel->verifyPassword(self->m_sn, key);
+                    auto verifying = self->m_deps.channel->walletVerifyPassword(self->m_sn, key);
                     co_await verifying;
                 } catch (...) {
                     failure = std::current_exception();
@@ -593,13 +593,13 @@ QCoro::Task<> WalletSettingsController::toggleBiometric(bool on) {
     WalletSettingsDeps::Check check = [guard, on, message](QString password) -> QCoro::Task<std::optional<QString>> {
         if (!guard || guard->m_closed) co_return std::nullopt;
         const QString sn = guard->m_sn;
-        WalletChannel* vault = guard->m_deps.channel;
+        IWalletSigner* vault = guard->m_deps.channel;
         QByteArray key;
         std::exception_ptr failure;
         try {
             auto deriving = guard->m_deps.password->derive(sn, password);
             key = co_await deriving;
-            auto setting = vault->setBiometric(sn, on, key);
+            auto setting = vault->walletSetBiometric(sn, on, key);
             co_await setting;
         } catch (...) {
             failure = std::current_exception();

@@ -12,9 +12,10 @@
 #include "core/controller/dialogs.h"
 #include "core/result.h"
 #include "models/wallet/common/wallet_config.h"
+#include "models/wallet/common/wallet_exception.h"
 #include "models/wallet/common/wallet_net.h"
 #include "platform/channels/app_lock_bio.h"
-#include "services/wallet/state/wallet_channel.h"
+#include "platform/wallet_signer.h"
 #include "services/wallet/state/wallet_homes.h"
 
 #include <QMap>
@@ -44,7 +45,7 @@ struct WalletVisibilityRow {
 };
 
 struct WalletSettingsDeps {
-    WalletChannel* channel = nullptr;      // required
+    IWalletSigner* channel = nullptr;      // required
     WalletPassword* password = nullptr;    // required
     const WalletStores* stores = nullptr;  // required
     WalletRepository* repo = nullptr;      // required

@@ -19,8 +19,8 @@
 namespace zk {
 
 class AppLifecycle;
+class IWalletSigner;
 class ShellSlot;
-class WalletChannel;
 class WalletRepository;
 class WalletStores;
 
@@ -36,7 +36,7 @@ struct WalletRelayWaitArgs {
 struct WalletRelayDeps {
     WalletRepository* repository = nullptr;  // required
     const WalletStores* stores = nullptr;    // required
-    WalletChannel* channel = nullptr;        // required: whether this device can sign
+    IWalletSigner* channel = nullptr;        // required: whether this device can sign
     QPointer<WalletRelayNav> nav;  // required
     QPointer<WalletRelayCompleter> completer;
     TimeSource time;

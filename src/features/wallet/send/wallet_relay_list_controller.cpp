@@ -6,8 +6,8 @@
 #include "features/wallet/send/wallet_relay_rules.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/common/wallet_repository.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_relay_completer.h"
 #include "services/wallet/state/wallet_store.h"
 
@@ -129,13 +129,13 @@ QCoro::Task<> WalletRelayListController::load() {
     const quint64 ticket = m_loads.next();
     m_phase = WalletRelayListPhase::loading;
     m_sn = currentSn();
-    auto settling = m_deps.channel->capabilityReady();
+    auto settling = m_deps.channel->walletCapabilityReady();
     co_await settling;
     if (!self || stale(ticket)) co_return;
     bool can = false;
     if (!m_sn.isEmpty() && m_deps.channel->supportsWalletSigning()) {
         try {
-            auto asking = m_deps.channel->exists(m_sn);
+            auto asking = m_deps.channel->walletExists(m_sn);
             can = co_await asking;
         } catch (...) {
             can = false;

@@ -31,7 +31,7 @@
 namespace zk {
 
 class AppLifecycle;
-class WalletChannel;
+class IWalletSigner;
 class WalletSentReports;
 struct ExtSendTracking;
 class WalletRepository;
@@ -62,7 +62,7 @@ struct WalletSendPreset {
 };
 
 struct WalletSendDeps {
-    WalletChannel* channel = nullptr;        // required: the vault
+    IWalletSigner* channel = nullptr;        // required: the vault
     WalletRepository* repository = nullptr;  // required
     const WalletStores* stores = nullptr;    // required
     TimeSource time;

@@ -5,9 +5,9 @@
 #include "layout/shell_controller.h"
 #include "models/wallet/common/wallet_exception.h"
 #include "platform/wallet_core/wallet_address.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/common/wallet_repository.h"
 #include "services/wallet/state/wallet_auto_lock.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_store.h"
 #include "features/wallet/send/wallet_send_ext.h"
 
@@ -121,8 +121,8 @@ void WalletSendController::onInit() {
         m_chrome->setTitle(zk::tr(QStringLiteral("wallet_send")));
     }
     if (deps().lifecycle) {
-        WalletChannel* vault = deps().channel;
-        m_autoLock = std::make_unique<WalletAutoLock>(*deps().lifecycle, [vault] { vault->lockNow(); }, deps().time.oneShot);
+        IWalletSigner* vault = deps().channel;
+        m_autoLock = std::make_unique<WalletAutoLock>(*deps().lifecycle, [vault] { vault->walletLockNow(); }, deps().time.oneShot);
     }
     m_relay->attach();
     launch(load());
@@ -135,7 +135,7 @@ void WalletSendController::onClose() {
     m_relay->detach();
     m_tracker->dispose();
     m_signer->dispose();
-    deps().channel->lockNow();
+    deps().channel->walletLockNow();
     BaseController::onClose();
 }
 
@@ -218,8 +218,8 @@ QCoro::Task<> WalletSendController::load() {
     c.setError(QString());
     m_tracker->clearUnreadable();
     c.setSn(deps().accountSn ? deps().accountSn() : QString());
-    WalletChannel* channel = deps().channel;
-    auto settling = channel->capabilityReady();
+    IWalletSigner* channel = deps().channel;
+    auto settling = channel->walletCapabilityReady();
     co_await settling;
     if (!self || c.stale(ticket)) co_return;
     if (sn().isEmpty()) {
@@ -229,7 +229,7 @@ QCoro::Task<> WalletSendController::load() {
     bool local = false;
     if (channel->supportsWalletSigning()) {
         try {
-            auto asking = channel->exists(sn());
+            auto asking = channel->walletExists(sn());
             local = co_await asking;
             if (self) local = local && channel->supportsWalletSigning();
         } catch (...) {
@@ -264,7 +264,7 @@ QCoro::Task<> WalletSendController::load() {
     bool needsRepair = false;
     std::optional<wallet::WalletAddresses> vault;
     try {
-        auto reading = channel->addresses(sn());
+        auto reading = channel->walletAddresses(sn());
         vault = co_await reading;
     } catch (const WalletException& e) {
         if (!self || c.stale(ticket)) co_return;

@@ -64,7 +64,7 @@ WalletSendPreset walletMerchantPreset(WalletMerchantPay merchant, const QString&
 enum class WalletMerchantStart { opened, busy, invalid, noLocal, noExternal };
 
 struct WalletMerchantPayDeps {
-    WalletChannel* channel = nullptr;  // the vault; none: no local wallet
+    IWalletSigner* channel = nullptr;  // the vault; none: no local wallet
     std::function<QString()> sn;       // the signed-in account; "" for none
     // The external payer key of the account: its default payer, else "ext:" and the
     // first bound address; "" without a usable external wallet (walletExternalPayerOf).

@@ -14,8 +14,8 @@
 #include "models/wallet/common/wallet_exception.h"
 #include "models/wallet/common/wallet_read.h"
 #include "platform/wallet_core/wallet_address.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/common/wallet_repository.h"
-#include "services/wallet/state/wallet_channel.h"
 
 #include <QPointer>
 
@@ -437,7 +437,7 @@ QCoro::Task<std::optional<QString>> WalletSendForm::fillAllBtc(WalletSendAsset a
         const wallet::WalletSignRequest request = walletSendRequestOf(*keep, draft);
         const auto* btc = std::get_if<wallet::BitcoinTransferRequest>(&request);
         if (!btc) throw WalletFormatError(QStringLiteral("wallet.family"));
-        auto planning = m_context.deps().channel->planTx(m_context.sn(), *btc);
+        auto planning = m_context.deps().channel->walletPlanTx(m_context.sn(), *btc);
         plan = co_await planning;
     } catch (const WalletFormatError&) {
         if (!moved()) m_note = zk::tr(QStringLiteral("wallet_send_bad_reply"));

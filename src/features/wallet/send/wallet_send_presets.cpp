@@ -3,7 +3,7 @@
 #include "core/text/big_int.h"
 #include "core/translator.h"
 #include "platform/wallet_core/wallet_address.h"
-#include "services/wallet/state/wallet_channel.h"
+#include "platform/wallet_signer.h"
 
 #include <QSet>
 
@@ -45,8 +45,8 @@ std::optional<WalletSendAsset> walletDefaultAsset(const QList<WalletSendAsset>& 
 }
 
 QCoro::Task<WalletCryptoRoute> walletCryptoRoute(WalletCryptoRouteDeps deps, QString sn, WalletNet net) {
-    WalletChannel* channel = deps.channel;
-    const QString label = zk::tr(channel && channel->tier() == WalletTier::browser ? QStringLiteral("wallet_checking_env")
+    IWalletSigner* channel = deps.channel;
+    const QString label = zk::tr(channel && channel->walletTier() == WalletTier::browser ? QStringLiteral("wallet_checking_env")
                                                                                     : QStringLiteral("wallet_reading"));
     std::function<void()> hide = deps.busy ? deps.busy(label) : std::function<void()>();
     struct Hide {
@@ -57,12 +57,12 @@ QCoro::Task<WalletCryptoRoute> walletCryptoRoute(WalletCryptoRouteDeps deps, QSt
     } hiding{std::move(hide)};
     WalletCryptoRoute out;
     if (channel) {
-        auto settling = channel->capabilityReady();
+        auto settling = channel->walletCapabilityReady();
         co_await settling;
         bool local = false;
         if (!sn.isEmpty() && channel->supportsWalletSigning()) {
             try {
-                auto asking = channel->exists(sn);
+                auto asking = channel->walletExists(sn);
                 local = co_await asking;
             } catch (...) {
                 local = false;

@@ -21,7 +21,7 @@
 
 namespace zk {
 
-class WalletChannel;
+class IWalletSigner;
 
 // 1, 5, 10 and 50 whole units of USDT or USDC (any case) in the smallest
 // unit; nothing for another token or one without decimals.
@@ -40,7 +40,7 @@ std::optional<WalletSendAsset> walletDefaultAsset(const QList<WalletSendAsset>& 
                                                   const QList<WalletNetwork>& known);
 
 struct WalletCryptoRouteDeps {
-    WalletChannel* channel = nullptr;  // the vault; none: no local wallet
+    IWalletSigner* channel = nullptr;  // the vault; none: no local wallet
     // The default payer key of a usable external wallet for the account; "" or none: none.
     std::function<QString(QString sn)> externalPayer;
     // Shows the busy card with the label; the answer hides it. None: nothing shown.

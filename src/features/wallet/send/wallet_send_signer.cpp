@@ -7,9 +7,9 @@
 #include "models/wallet/common/wallet_exception.h"
 #include "models/wallet/common/wallet_signed_tx.h"
 #include "platform/wallet_core/wallet_address.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/common/wallet_repository.h"
 #include "services/account/step_up/wallet_ports.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_store.h"
 #include "services/wallet/state/wallet_vault_errors.h"
 
@@ -149,7 +149,7 @@ QCoro::Task<std::optional<WalletSendPlan>> WalletSendSigner::planTiers(WalletSen
     for (const QString& tier : {QStringLiteral("normal"), QStringLiteral("slow"), QStringLiteral("fast")}) {
         const wallet::BitcoinTransferRequest asked = request.withFeeRate(prepared->feeRateOf(tier), tier);
         try {
-            auto planning = m_context.deps().channel->planTx(m_context.sn(), asked);
+            auto planning = m_context.deps().channel->walletPlanTx(m_context.sn(), asked);
             const wallet::WalletTxPlan vaultPlan = co_await planning;
             if (!self || m_context.closed()) co_return std::nullopt;
             const wallet::BitcoinTransferRequest planned = asked.withPlan(vaultPlan);
@@ -187,7 +187,7 @@ QCoro::Task<> WalletSendSigner::switchTier(QString tier) {
     const wallet::BitcoinTransferRequest asked = request->withFeeRate(prepared->feeRateOf(tier), tier);
     const int serial = current->serial;
     try {
-        auto planning = m_context.deps().channel->planTx(m_context.sn(), asked);
+        auto planning = m_context.deps().channel->walletPlanTx(m_context.sn(), asked);
         const wallet::WalletTxPlan vaultPlan = co_await planning;
         if (!self || m_context.closed()) co_return;
         const wallet::BitcoinTransferRequest planned = asked.withPlan(vaultPlan);
@@ -299,7 +299,7 @@ QCoro::Task<std::optional<QString>> WalletSendSigner::unlockAndSign(const wallet
     auto raw = std::make_shared<QString>();
     auto mismatch = std::make_shared<QString>();
     const QString sn = m_context.sn();
-    WalletChannel* channel = deps.channel;
+    IWalletSigner* channel = deps.channel;
     auto derive = deps.derive;
     const wallet::WalletSignRequest held = request;
     WalletSendDeps::Check check = [self, sn, channel, derive, held, raw, mismatch](QString password) -> QCoro::Task<std::optional<QString>> {
@@ -319,7 +319,7 @@ QCoro::Task<std::optional<QString>> WalletSendSigner::unlockAndSign(const wallet
         }
         std::optional<QString> shown;
         try {
-            auto signing = channel->signTx(sn, held, WalletKeyUnlock::password(key));
+            auto signing = channel->walletSignTx(sn, held, WalletKeyUnlock::password(key));
             *raw = co_await signing;
         } catch (const WalletException& e) {
             if (e.error() == WalletError::wrongPassword)
@@ -350,7 +350,7 @@ QCoro::Task<std::optional<QString>> WalletSendSigner::unlockAndSign(const wallet
 QCoro::Task<bool> WalletSendSigner::signerIs(QString family, QString from) {
     QPointer<WalletSendSigner> self(this);
     try {
-        auto reading = m_context.deps().channel->addresses(m_context.sn());
+        auto reading = m_context.deps().channel->walletAddresses(m_context.sn());
         const wallet::WalletAddresses addresses = co_await reading;
         // The page may have gone while the vault answered: its configuration with it.
         if (!self) co_return false;

@@ -30,7 +30,7 @@ void WalletBackupController::start() {
 }
 
 QCoro::Task<WalletVaultState> WalletBackupController::vaultStatus() {
-    auto reading = channel().vaultStatus(sn());
+    auto reading = channel().walletVaultStatus(sn());
     const WalletVaultState state = co_await reading;
     co_return state;
 }
@@ -49,7 +49,7 @@ QCoro::Task<std::optional<QString>> WalletBackupController::unlock(QString passw
             wipeWalletKey(key);
             co_return std::nullopt;
         }
-        auto exporting = channel().exportMnemonic(sn, key);
+        auto exporting = channel().walletExportMnemonic(sn, key);
         phrase = co_await exporting;
     } catch (const WalletException& e) {
         if (e.error() == WalletError::wrongPassword) {

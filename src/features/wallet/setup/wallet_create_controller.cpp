@@ -38,7 +38,7 @@ QString WalletCreateController::riskTitle() const {
 }
 
 QStringList WalletCreateController::riskTexts() const {
-    if (softRisk()) return walletSoftRiskTexts(channel().tier());
+    if (softRisk()) return walletSoftRiskTexts(channel().walletTier());
     return {zk::tr(QStringLiteral("wallet_risk_1")), zk::tr(QStringLiteral("wallet_risk_2")), zk::tr(QStringLiteral("wallet_risk_3"))};
 }
 
@@ -65,7 +65,7 @@ void WalletCreateController::createWith(QString password) {
 QCoro::Task<> WalletCreateController::runCreate(QString password) {
     QPointer<WalletCreateController> self(this);
     const QString sn = this->sn();
-    const bool backupRequired = channel().backupRequired();
+    const bool backupRequired = channel().walletBackupRequired();
     QByteArray key;
     QString phrase;
     std::exception_ptr failure;
@@ -81,7 +81,7 @@ QCoro::Task<> WalletCreateController::runCreate(QString password) {
             abandonPrelogin();
             co_return;
         }
-        auto creating = channel().create(sn, key);
+        auto creating = channel().walletCreate(sn, key);
         phrase = co_await creating;
     } catch (...) {
         failure = std::current_exception();
@@ -126,7 +126,7 @@ QCoro::Task<> WalletCreateController::runCreate(QString password) {
     if (closed()) {
         wipeWalletKey(key);
         walletWipeText(phrase);
-        if (!backupRequired) runDetached(channel().discardCreated(sn), QStringLiteral("WalletCreateController::discard"));
+        if (!backupRequired) runDetached(channel().walletDiscardCreated(sn), QStringLiteral("WalletCreateController::discard"));
         abandonPrelogin();
         co_return;
     }
@@ -163,7 +163,7 @@ QCoro::Task<> WalletCreateController::runVerified() {
     QByteArray key = std::move(m_key);
     m_key = QByteArray();
     const QString sn = this->sn();
-    if (channel().backupRequired()) {
+    if (channel().walletBackupRequired()) {
         auto saving = saveBackedUp();
         co_await saving;
         if (!self) {
@@ -171,7 +171,7 @@ QCoro::Task<> WalletCreateController::runVerified() {
             co_return;
         }
     } else {
-        auto committing = caught([&] { return channel().commitCreated(sn); });
+        auto committing = caught([&] { return channel().walletCommitCreated(sn); });
         const Caught<void> committed = co_await committing;
         const std::exception_ptr failure = committed.error;
         if (!self) {
@@ -230,8 +230,8 @@ void WalletCreateController::wipeSecrets() {
     wipeWalletKey(m_key);
     m_key = QByteArray();
     dropWords();
-    if (!channel().backupRequired() && !m_committed && !sn().isEmpty())
-        runDetached(channel().discardCreated(sn()), QStringLiteral("WalletCreateController::discard"));
+    if (!channel().walletBackupRequired() && !m_committed && !sn().isEmpty())
+        runDetached(channel().walletDiscardCreated(sn()), QStringLiteral("WalletCreateController::discard"));
 }
 
 }  // namespace zk

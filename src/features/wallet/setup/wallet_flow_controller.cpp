@@ -67,7 +67,7 @@ QString walletUnlockErrorText(std::exception_ptr error) {
     return zk::tr(kVaultErrorKeys.value(key, QStringLiteral("wallet_unlock_failed")));
 }
 
-QString walletExistsErrorText(const WalletChannel& vault, std::exception_ptr error) {
+QString walletExistsErrorText(const IWalletSigner& vault, std::exception_ptr error) {
     using wallet_flow_detail::kVaultErrorKeys;
     const QString key = walletExistsErrorKey(vault, error);
     return zk::tr(kVaultErrorKeys.value(key, QStringLiteral("wallet_load_failed")));
@@ -100,8 +100,8 @@ void WalletFlowController::onInit() {
     BaseController::onInit();
     if (m_deps.shell) m_chrome = m_deps.shell->pageChrome();
     if (m_deps.lifecycle) {
-        WalletChannel* vault = m_deps.channel;
-        m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->lockNow(); }, m_deps.time.oneShot);
+        IWalletSigner* vault = m_deps.channel;
+        m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->walletLockNow(); }, m_deps.time.oneShot);
     }
     launch(gate());
 }
@@ -112,7 +112,7 @@ void WalletFlowController::onClose() {
     Q_EMIT secretsWiped();
     if (m_autoLock) m_autoLock->dispose();
     m_autoLock.reset();
-    m_deps.channel->lockNow();
+    m_deps.channel->walletLockNow();
     BaseController::onClose();
 }
 
@@ -140,7 +140,7 @@ QCoro::Task<> WalletFlowController::gate() {
     co_await tick;
     if (!self) co_return;
     m_sn = m_args.prelogin ? m_args.prelogin->stagingSn : (m_deps.accountSn ? m_deps.accountSn() : QString());
-    auto capable = m_deps.channel->capabilityReady();
+    auto capable = m_deps.channel->walletCapabilityReady();
     co_await capable;
     if (!self || m_closed) co_return;
     if (m_sn.isEmpty() || !m_deps.channel->supportsWalletSigning()) {
@@ -149,7 +149,7 @@ QCoro::Task<> WalletFlowController::gate() {
     }
     bool exists = false;
     try {
-        auto asking = m_deps.channel->exists(m_sn);
+        auto asking = m_deps.channel->walletExists(m_sn);
         exists = co_await asking;
     } catch (...) {
         if (!self || m_closed) co_return;
@@ -167,7 +167,7 @@ QCoro::Task<> WalletFlowController::gate() {
         co_return;
     }
     if (!m_args.prelogin && (m_kind == WalletPageKind::import || m_kind == WalletPageKind::create) &&
-        !m_args.riskAccepted && m_deps.channel->tier() != WalletTier::hardware) {
+        !m_args.riskAccepted && m_deps.channel->walletTier() != WalletTier::hardware) {
         // A wallet whose keys are not in hardware starts at its own risk notice.
         if (m_deps.go) m_deps.go(RouteId::mainWalletSoftIntro, {});
         co_return;
@@ -195,7 +195,7 @@ QCoro::Task<std::optional<WalletRegistration>> WalletFlowController::firstRegist
     const WalletPreloginHandoffPtr handoff = m_args.prelogin;
     const QString sn = m_sn;
     try {
-        auto reading = m_deps.channel->addresses(sn);
+        auto reading = m_deps.channel->walletAddresses(sn);
         const wallet::WalletAddresses addresses = co_await reading;
         if (!self || m_closed) {
             if (self) abandonPrelogin();
@@ -244,7 +244,7 @@ QCoro::Task<bool> WalletFlowController::saveBackedUp() {
 
 QCoro::Task<bool> WalletFlowController::existsAfterFailure() {
     try {
-        auto asking = m_deps.channel->exists(m_sn);
+        auto asking = m_deps.channel->walletExists(m_sn);
         const bool exists = co_await asking;
         co_return exists;
     } catch (...) {

@@ -11,9 +11,10 @@
 
 #include "core/clock.h"
 #include "core/controller/base_controller.h"
+#include "models/wallet/common/wallet_exception.h"
+#include "platform/wallet_signer.h"
 #include "routing/app_pages.h"
 #include "services/account/step_up/wallet_ports.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_registration.h"
 
 #include <QString>
@@ -40,7 +41,7 @@ enum class WalletPageKind { softIntro, import, create, backup };
 
 // What every setup page is built with; the setup's register function fills it.
 struct WalletSetupDeps {
-    WalletChannel* channel = nullptr;    // required: the vault
+    IWalletSigner* channel = nullptr;    // required: the vault
     WalletPassword* password = nullptr;  // required
     const WalletStores* stores = nullptr;  // required
     AppLifecycle* lifecycle = nullptr;   // none: no auto-lock while a page is open
@@ -83,7 +84,7 @@ QString walletCreateErrorText(std::exception_ptr error);
 // The text of a failed unlock: the vault's own, else "wallet_unlock_failed".
 QString walletUnlockErrorText(std::exception_ptr error);
 // The text of a failed look-up of the wallet.
-QString walletExistsErrorText(const WalletChannel& vault, std::exception_ptr error);
+QString walletExistsErrorText(const IWalletSigner& vault, std::exception_ptr error);
 
 // Overwrite the characters, shared copies included, before they are let go.
 void walletWipeText(QString& text);
@@ -105,7 +106,7 @@ public:
     const QString& sn() const { return m_sn; }
     bool closed() const { return m_closed; }
     const Rx<bool>& ready() const { return m_ready; }
-    bool software() const { return m_deps.channel->tier() != WalletTier::hardware; }
+    bool software() const { return m_deps.channel->walletTier() != WalletTier::hardware; }
     bool prelogin() const { return static_cast<bool>(m_args.prelogin); }
     const WalletFlowArgs& args() const { return m_args; }
     // The window's protected mode for the scopes that show words.
@@ -138,7 +139,7 @@ protected:
     void abandonPrelogin();
     void say(const QString& text, MessageType type) const;
 
-    WalletChannel& channel() const { return *m_deps.channel; }
+    IWalletSigner& channel() const { return *m_deps.channel; }
     WalletPassword& password() const { return *m_deps.password; }
     WalletStore store() const;
     const WalletSetupDeps& deps() const { return m_deps; }

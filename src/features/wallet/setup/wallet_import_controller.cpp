@@ -145,7 +145,7 @@ QCoro::Task<> WalletImportController::runImport(QString password) {
             abandonPrelogin();
             co_return;
         }
-        auto importing = channel().importWallet(sn, m_phrase, key);
+        auto importing = channel().walletImport(sn, m_phrase, key);
         co_await importing;
     } catch (...) {
         failure = std::current_exception();

@@ -40,7 +40,7 @@ public:
         return m_step.get() == WalletImportStep::importing || m_step.get() == WalletImportStep::registering;
     }
     bool nativeBusy() const override { return busyNative(); }
-    QStringList riskTexts() const { return walletSoftRiskTexts(channel().tier()); }
+    QStringList riskTexts() const { return walletSoftRiskTexts(channel().walletTier()); }
 
     void loadWords();
     bool acceptRisk(bool value);

@@ -5,7 +5,8 @@
 #include "core/kv_box.h"
 #include "core/translator.h"
 #include "features/wallet/setup/wallet_flow_controller.h"
-#include "services/wallet/state/wallet_channel.h"
+#include "models/wallet/common/wallet_exception.h"
+#include "platform/wallet_signer.h"
 #include "services/wallet/state/wallet_password.h"
 #include "services/wallet/state/wallet_store.h"
 
@@ -174,7 +175,7 @@ QCoro::Task<> WalletVaultStash::discard(QString stagingSn) {
     if (!walletIsStagingSn(stagingSn)) throw WalletArgumentError("stagingSn: 不是暂存号码，拒绝删除");
     m_live.remove(stagingSn);
     try {
-        auto dropping = m_deps.vault->discardCreated(stagingSn);
+        auto dropping = m_deps.vault->walletDiscardCreated(stagingSn);
         co_await dropping;
     } catch (...) {
     }
@@ -202,7 +203,7 @@ QCoro::Task<> WalletVaultStash::discardQuietly(QString staging) {
 
 QCoro::Task<> WalletVaultStash::sweep() {
     try {
-        auto ready = m_deps.vault->capabilityReady();
+        auto ready = m_deps.vault->walletCapabilityReady();
         co_await ready;
         QString session;
         try {
@@ -286,19 +287,19 @@ QCoro::Task<AdoptOutcome> WalletVaultStash::adoptWith(WalletPreloginSessionPtr s
 
 QCoro::Task<std::optional<AdoptOutcome>> WalletVaultStash::reconcileOne(QString staging, QString account) {
     try {
-        auto ready = m_deps.vault->capabilityReady();
+        auto ready = m_deps.vault->walletCapabilityReady();
         co_await ready;
         if (!m_deps.vault->supportsWalletSigning()) co_return std::nullopt;
-        auto stagedExists = m_deps.vault->exists(staging);
+        auto stagedExists = m_deps.vault->walletExists(staging);
         if (!co_await stagedExists) {
             co_await discardQuietly(staging);
             co_return AdoptOutcome::failed;
         }
-        auto accountExists = m_deps.vault->exists(account);
+        auto accountExists = m_deps.vault->walletExists(account);
         if (!co_await accountExists) co_return std::nullopt;
-        auto readingStaged = m_deps.vault->addresses(staging);
+        auto readingStaged = m_deps.vault->walletAddresses(staging);
         const QString stagedEvm = (co_await readingStaged).evm.toLower();
-        auto readingHeld = m_deps.vault->addresses(account);
+        auto readingHeld = m_deps.vault->walletAddresses(account);
         const QString heldEvm = (co_await readingHeld).evm.toLower();
         co_await discardQuietly(staging);
         co_return stagedEvm == heldEvm ? AdoptOutcome::sameWallet : AdoptOutcome::differentWallet;
@@ -356,17 +357,17 @@ QCoro::Task<AdoptOutcome> WalletVaultStash::countPending(QString staging) {
 QCoro::Task<std::optional<AdoptOutcome>> WalletVaultStash::moveWallet(WalletPreloginSessionPtr session, QString account,
                                                                      QString address, std::function<void()> release) {
     const QString staging = session->stagingSn();
-    auto ready = m_deps.vault->capabilityReady();
+    auto ready = m_deps.vault->walletCapabilityReady();
     co_await ready;
-    auto checking = m_deps.vault->exists(account);
+    auto checking = m_deps.vault->walletExists(account);
     if (co_await checking) {
-        auto reading = m_deps.vault->addresses(account);
+        auto reading = m_deps.vault->walletAddresses(account);
         const wallet::WalletAddresses held = co_await reading;
         release();
         co_await discardQuietly(staging);
         co_return held.evm.toLower() == address ? AdoptOutcome::sameWallet : AdoptOutcome::differentWallet;
     }
-    auto readingStaged = m_deps.vault->addresses(staging);
+    auto readingStaged = m_deps.vault->walletAddresses(staging);
     const wallet::WalletAddresses staged = co_await readingStaged;
     if (staged.evm.toLower() != address) {
         release();
@@ -379,9 +380,9 @@ QCoro::Task<std::optional<AdoptOutcome>> WalletVaultStash::moveWallet(WalletPrel
         co_await discardQuietly(staging);
         co_return AdoptOutcome::failed;
     }
-    auto exporting = m_deps.vault->exportMnemonic(staging, session->key());
+    auto exporting = m_deps.vault->walletExportMnemonic(staging, session->key());
     QString words = co_await exporting;
-    auto importing = caught([&] { return m_deps.vault->importWallet(account, words, session->key()); });
+    auto importing = caught([&] { return m_deps.vault->walletImport(account, words, session->key()); });
     const Caught<void> imported = co_await std::move(importing);
     words.fill(QLatin1Char(' '));
     words.clear();
@@ -413,9 +414,9 @@ QCoro::Task<std::optional<AdoptOutcome>> WalletVaultStash::resumeSteps(QString s
     update(staging, [](WalletStashEntry&) {});
     auto deriving = m_deps.password->derive(staging, password);
     key = co_await deriving;
-    auto verifying = m_deps.vault->verifyPassword(staging, key);
+    auto verifying = m_deps.vault->walletVerifyPassword(staging, key);
     co_await verifying;
-    auto reading = m_deps.vault->addresses(staging);
+    auto reading = m_deps.vault->walletAddresses(staging);
     const QString evm = (co_await reading).evm;
     auto session = std::make_shared<WalletPreloginSession>(staging, key, evm);
     auto adopting = caught([&] { return adoptWith(session, account, {}, false); });
@@ -444,10 +445,10 @@ QCoro::Task<bool> WalletAdoptResume::stagedExists(QString account) {
     const QStringList staged = m_deps.stash->pendingSnsIn(account);
     if (staged.isEmpty()) co_return false;
     try {
-        auto ready = m_deps.vault->capabilityReady();
+        auto ready = m_deps.vault->walletCapabilityReady();
         co_await ready;
         for (const QString& sn : staged) {
-            auto checking = m_deps.vault->exists(sn);
+            auto checking = m_deps.vault->walletExists(sn);
             if (co_await checking) co_return true;
         }
         co_return false;

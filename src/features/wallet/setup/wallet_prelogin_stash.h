@@ -25,8 +25,8 @@
 
 namespace zk {
 
+class IWalletSigner;
 class KvBox;
-class WalletChannel;
 class WalletPassword;
 class WalletStores;
 
@@ -51,7 +51,7 @@ QList<WalletStashEntry> walletStashEntries(const Json& stored);
 Json walletStashJson(const QList<WalletStashEntry>& entries);
 
 struct WalletStashDeps {
-    WalletChannel* vault = nullptr;        // required
+    IWalletSigner* vault = nullptr;        // required
     WalletPassword* password = nullptr;    // required
     const WalletStores* stores = nullptr;  // required
     std::function<KvBox&()> box;           // the default box when empty
@@ -123,7 +123,7 @@ private:
 // for the wallet password and resume it, or give the staged wallet up.
 struct WalletAdoptResumeDeps {
     WalletVaultStash* stash = nullptr;  // required
-    WalletChannel* vault = nullptr;     // required
+    IWalletSigner* vault = nullptr;     // required
     // Opens the password sheet; check answers the error to show or none to
     // close; true when it closed accepted.
     std::function<QCoro::Task<bool>(std::function<QCoro::Task<std::optional<QString>>(QString)> check)> askPassword;

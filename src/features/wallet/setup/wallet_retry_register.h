@@ -5,7 +5,8 @@
 // net is going joins that run.
 #pragma once
 
-#include "services/wallet/state/wallet_channel.h"
+#include "models/wallet/common/wallet_exception.h"
+#include "platform/wallet_signer.h"
 #include "services/wallet/state/wallet_registration.h"
 
 #include <QString>

@@ -16,7 +16,7 @@ public:
 
     const Rx<bool>& riskAck() const { return m_riskAck; }
     const Rx<bool>& hasRegistered() const { return m_hasRegistered; }
-    QStringList riskTexts() const { return walletSoftRiskTexts(channel().tier()); }
+    QStringList riskTexts() const { return walletSoftRiskTexts(channel().walletTier()); }
 
     void setRiskAck(bool value) { m_riskAck.set(value); }
     void toCreate() { open(RouteId::mainWalletCreate); }

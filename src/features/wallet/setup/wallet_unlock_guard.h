@@ -8,7 +8,8 @@
 #include "core/clock.h"
 #include "core/one_shot_timer.h"
 #include "core/rx.h"
-#include "services/wallet/state/wallet_channel.h"
+#include "models/wallet/common/wallet_exception.h"
+#include "platform/wallet_signer.h"
 #include "widgets/text_controller.h"
 
 #include <QMap>

@@ -15,13 +15,13 @@ namespace shop_refund_payout_proof_detail {
 
 // One typed password: its key is kept when the vault takes it (wiping the key
 // kept before), else wiped at once.
-QCoro::Task<std::optional<QString>> checkPassword(WalletChannel* channel,
+QCoro::Task<std::optional<QString>> checkPassword(IWalletSigner* channel,
                                                   std::function<QCoro::Task<QByteArray>(QString, QString)> derive,
                                                   QString sn, std::shared_ptr<QByteArray> kept, QString typed) {
     QByteArray key;
     try {
         key = co_await derive(sn, typed);
-        co_await channel->verifyPassword(sn, key);
+        co_await channel->walletVerifyPassword(sn, key);
     } catch (const WalletException& e) {
         keybytes::wipe(key);
         if (e.error() == WalletError::wrongPassword) co_return tr(QStringLiteral("wallet_password_wrong"));
@@ -82,12 +82,12 @@ bool ShopRefundProofs::extCanSignDefault(const ExtAddress& ext) const {
 }
 
 QCoro::Task<QString> ShopRefundProofs::deviceAddress(QString family, bool testnet) {
-    WalletChannel* channel = m_ports.channel;
+    IWalletSigner* channel = m_ports.channel;
     if (!channel || !m_ports.sn) co_return QString();
     try {
-        co_await channel->capabilityReady();
+        co_await channel->walletCapabilityReady();
         if (!channel->supportsWalletSigning()) co_return QString();
-        const wallet::WalletAddresses all = co_await channel->addresses(m_ports.sn());
+        const wallet::WalletAddresses all = co_await channel->walletAddresses(m_ports.sn());
         co_return all.of(family, testnet);
     } catch (...) {
         co_return QString();
@@ -119,13 +119,13 @@ QCoro::Task<QList<ShopRefundAddrChoice>> ShopRefundProofs::candidates(QString fa
 }
 
 QCoro::Task<std::optional<QString>> ShopRefundProofs::localSign(QString family, QString message, bool testnet) {
-    WalletChannel* channel = m_ports.channel;
+    IWalletSigner* channel = m_ports.channel;
     const auto derive = m_ports.derive;
     if (!channel || !derive || !m_ports.askPassword || !m_ports.sn) co_return std::nullopt;
     const QString sn = m_ports.sn();
     WalletVaultState status;
     try {
-        status = co_await channel->vaultStatus(sn);
+        status = co_await channel->walletVaultStatus(sn);
     } catch (...) {
         // Without a status the sheet shows no lock-out.
     }
@@ -140,7 +140,7 @@ QCoro::Task<std::optional<QString>> ShopRefundProofs::localSign(QString family, 
     const QString digest = keybytes::toHex(walletProofDigest(message));
     try {
         const QString sig =
-            co_await channel->signDigest(sn, family, digest, WalletKeyUnlock::password(*kept), testnet);
+            co_await channel->walletSignDigest(sn, family, digest, WalletKeyUnlock::password(*kept), testnet);
         co_return sig;
     } catch (const WalletException& e) {
         if (e.error() == WalletError::cancelled) co_return std::nullopt;

@@ -7,7 +7,8 @@
 #pragma once
 
 #include "core/one_shot_timer.h"
-#include "services/wallet/state/wallet_channel.h"
+#include "models/wallet/common/wallet_exception.h"
+#include "platform/wallet_signer.h"
 #include "services/wallet/ext/ext_address.h"
 
 #include <QList>
@@ -50,7 +51,7 @@ public:
     using AskPassword = std::function<QCoro::Task<bool>(QString title, WalletVaultState status, PasswordCheck check)>;
     struct Ports {
         ShopPayApi* pay = nullptr;
-        WalletChannel* channel = nullptr;  // null: no vault on this device
+        IWalletSigner* channel = nullptr;  // null: no vault on this device
         // The vault key of a typed password (WalletPassword::derive); throws WalletException.
         std::function<QCoro::Task<QByteArray>(QString sn, QString password)> derive;
         ExtWalletService* ext = nullptr;  // null: external wallets unavailable

@@ -4,8 +4,8 @@
 #include "core/text/big_int.h"
 #include "platform/wallet_core/wallet_address.h"
 #include "platform/wallet_core/wallet_requests.h"
+#include "platform/wallet_signer.h"
 #include "repositories/wallet/common/wallet_repository.h"
-#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_store.h"
 
 #include <array>
@@ -160,13 +160,13 @@ PayCryptoAssetsLoader::PayCryptoAssetsLoader(Deps deps) : m_deps(std::move(deps)
 QCoro::Task<QMap<QString, QString>> PayCryptoAssetsLoader::localAddresses(QString sn) const {
     QMap<QString, QString> out;
     try {
-        WalletChannel& vault = *m_deps.vault;
-        auto settling = vault.capabilityReady();
+        IWalletSigner& vault = *m_deps.vault;
+        auto settling = vault.walletCapabilityReady();
         co_await settling;
         if (sn.isEmpty() || !vault.supportsWalletSigning()) co_return out;
-        auto checking = vault.exists(sn);
+        auto checking = vault.walletExists(sn);
         if (!co_await checking) co_return out;
-        auto reading = vault.addresses(sn);
+        auto reading = vault.walletAddresses(sn);
         const wallet::WalletAddresses addresses = co_await reading;
         for (const char* family : kFamilies) {
             const QString name = QString::fromLatin1(family);

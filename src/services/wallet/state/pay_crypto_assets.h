@@ -21,7 +21,7 @@
 
 namespace zk {
 
-class WalletChannel;
+class IWalletSigner;
 class WalletRepository;
 class WalletStores;
 
@@ -65,7 +65,7 @@ class PayCryptoAssetsLoader {
 public:
     struct Deps {
         WalletRepository* repo = nullptr;
-        WalletChannel* vault = nullptr;
+        IWalletSigner* vault = nullptr;
         const WalletStores* stores = nullptr;
         std::function<QString()> sn;  // the signed-in account; "" when none
     };

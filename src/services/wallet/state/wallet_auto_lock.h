@@ -18,7 +18,7 @@ class WalletAutoLock {
 public:
     static constexpr qint64 kIdleMs = 120000;
 
-    // lockNow: the vault's lock (WalletChannel::lockNow); timers: startOneShot when empty.
+    // lockNow: the vault's lock (IWalletSigner::walletLockNow); timers: startOneShot when empty.
     WalletAutoLock(AppLifecycle& lifecycle, std::function<void()> lockNow, OneShotTimerFactory timers = {});
     ~WalletAutoLock();
     WalletAutoLock(const WalletAutoLock&) = delete;

@@ -27,19 +27,6 @@ QString requiredText(const QVariant& v, const QString& method) {
 
 }  // namespace wallet_channel_detail
 
-qint64 WalletVaultState::waitCapMs() const {
-    if (failures <= 4) return 0;
-    if (failures == 5) return 30000;
-    if (failures == 6) return 60000;
-    if (failures == 7) return 300000;
-    return 900000;
-}
-
-qint64 WalletVaultState::waitMsAt(qint64 nowMs) const {
-    if (!lockedUntilMs) return 0;
-    return std::max<qint64>(0, std::min(waitCapMs(), *lockedUntilMs - nowMs));
-}
-
 WalletChannel::WalletChannel(QString name) : m_channel(std::move(name)) {}
 
 QCoro::Task<QVariant> WalletChannel::call(QString method, QVariantMap args) {
@@ -86,9 +73,9 @@ QCoro::Task<QVariant> WalletChannel::callWithKeys(QString method, QVariantMap ar
     co_return out;
 }
 
-QCoro::Task<> WalletChannel::capabilityReady() { co_return; }
+QCoro::Task<> WalletChannel::walletCapabilityReady() { co_return; }
 
-QCoro::Task<bool> WalletChannel::biometricAvailable() {
+QCoro::Task<bool> WalletChannel::walletBiometricAvailable() {
     try {
         auto calling = call(QStringLiteral("biometricAvailable"), {});
         const QVariant out = co_await calling;
@@ -98,7 +85,7 @@ QCoro::Task<bool> WalletChannel::biometricAvailable() {
     }
 }
 
-QCoro::Task<QString> WalletChannel::create(QString sn, QByteArray key) {
+QCoro::Task<QString> WalletChannel::walletCreate(QString sn, QByteArray key) {
     const QByteArray copy = wallet_channel_detail::copyOf(key);
     auto calling = callWithKeys(QStringLiteral("create"), {{QStringLiteral("sn"), sn}, {QStringLiteral("password_key"), copy}},
                                 {copy}, true);
@@ -106,17 +93,17 @@ QCoro::Task<QString> WalletChannel::create(QString sn, QByteArray key) {
     co_return wallet_channel_detail::requiredText(out, QStringLiteral("create"));
 }
 
-QCoro::Task<> WalletChannel::commitCreated(QString sn) {
+QCoro::Task<> WalletChannel::walletCommitCreated(QString sn) {
     auto calling = call(QStringLiteral("commitCreated"), {{QStringLiteral("sn"), sn}});
     co_await calling;
 }
 
-QCoro::Task<> WalletChannel::discardCreated(QString sn) {
+QCoro::Task<> WalletChannel::walletDiscardCreated(QString sn) {
     auto calling = call(QStringLiteral("discardCreated"), {{QStringLiteral("sn"), sn}});
     co_await calling;
 }
 
-QCoro::Task<> WalletChannel::importWallet(QString sn, QString mnemonic, QByteArray key) {
+QCoro::Task<> WalletChannel::walletImport(QString sn, QString mnemonic, QByteArray key) {
     // The vault reads the phrase on a worker: it gets a buffer of its own, so
     // the page wiping its phrase on close never changes what is being read.
     QString phrase = wallet::walletOwnCopy(mnemonic);
@@ -132,7 +119,7 @@ QCoro::Task<> WalletChannel::importWallet(QString sn, QString mnemonic, QByteArr
     called.rethrow();
 }
 
-QCoro::Task<QString> WalletChannel::exportMnemonic(QString sn, QByteArray key) {
+QCoro::Task<QString> WalletChannel::walletExportMnemonic(QString sn, QByteArray key) {
     const QByteArray copy = wallet_channel_detail::copyOf(key);
     auto calling = callWithKeys(QStringLiteral("exportMnemonic"), {{QStringLiteral("sn"), sn}, {QStringLiteral("password_key"), copy}},
                                 {copy}, true);
@@ -140,7 +127,7 @@ QCoro::Task<QString> WalletChannel::exportMnemonic(QString sn, QByteArray key) {
     co_return wallet_channel_detail::requiredText(out, QStringLiteral("exportMnemonic"));
 }
 
-QCoro::Task<QString> WalletChannel::signTx(QString sn, wallet::WalletSignRequest request, WalletKeyUnlock unlock) {
+QCoro::Task<QString> WalletChannel::walletSignTx(QString sn, wallet::WalletSignRequest request, WalletKeyUnlock unlock) {
     if (const auto* btc = std::get_if<wallet::BitcoinTransferRequest>(&request)) {
         // Only a request carrying the accepted plan is sent.
         if (!btc->expectedFee) throw WalletException(WalletError::failed, QStringLiteral("request.expected_fee"));
@@ -156,7 +143,7 @@ QCoro::Task<QString> WalletChannel::signTx(QString sn, wallet::WalletSignRequest
     co_return wallet_channel_detail::requiredText(out, QStringLiteral("signTx"));
 }
 
-QCoro::Task<wallet::WalletTxPlan> WalletChannel::planTx(QString sn, wallet::BitcoinTransferRequest request) {
+QCoro::Task<wallet::WalletTxPlan> WalletChannel::walletPlanTx(QString sn, wallet::BitcoinTransferRequest request) {
     auto calling = required(QStringLiteral("planTx"), {{QStringLiteral("sn"), sn}, {QStringLiteral("request"), request.toChannel()}});
     const QVariant out = co_await calling;
     try {
@@ -166,7 +153,7 @@ QCoro::Task<wallet::WalletTxPlan> WalletChannel::planTx(QString sn, wallet::Bitc
     }
 }
 
-QCoro::Task<QString> WalletChannel::signDigest(QString sn, QString family, QString digest, WalletKeyUnlock unlock, bool testnet) {
+QCoro::Task<QString> WalletChannel::walletSignDigest(QString sn, QString family, QString digest, WalletKeyUnlock unlock, bool testnet) {
     QList<QByteArray> copies;
     QVariantMap args{{QStringLiteral("sn"), sn}, {QStringLiteral("family"), family}, {QStringLiteral("digest"), digest}};
     args.insert(QStringLiteral("unlock"), wallet_channel_detail::unlockMap(unlock, copies));
@@ -177,7 +164,7 @@ QCoro::Task<QString> WalletChannel::signDigest(QString sn, QString family, QStri
     co_return wallet_channel_detail::requiredText(out, QStringLiteral("signDigest"));
 }
 
-QCoro::Task<wallet::WalletAddresses> WalletChannel::addresses(QString sn) {
+QCoro::Task<wallet::WalletAddresses> WalletChannel::walletAddresses(QString sn) {
     auto calling = required(QStringLiteral("addresses"), {{QStringLiteral("sn"), sn}});
     const QVariant out = co_await calling;
     try {
@@ -187,7 +174,7 @@ QCoro::Task<wallet::WalletAddresses> WalletChannel::addresses(QString sn) {
     }
 }
 
-QCoro::Task<bool> WalletChannel::exists(QString sn) {
+QCoro::Task<bool> WalletChannel::walletExists(QString sn) {
     try {
         auto calling = required(QStringLiteral("exists"), {{QStringLiteral("sn"), sn}});
         const QVariant out = co_await calling;
@@ -200,14 +187,14 @@ QCoro::Task<bool> WalletChannel::exists(QString sn) {
     }
 }
 
-QCoro::Task<> WalletChannel::verifyPassword(QString sn, QByteArray key) {
+QCoro::Task<> WalletChannel::walletVerifyPassword(QString sn, QByteArray key) {
     const QByteArray copy = wallet_channel_detail::copyOf(key);
     auto calling = callWithKeys(QStringLiteral("verifyPassword"), {{QStringLiteral("sn"), sn}, {QStringLiteral("password_key"), copy}},
                                 {copy}, false);
     co_await calling;
 }
 
-QCoro::Task<> WalletChannel::changePassword(QString sn, QByteArray oldKey, QByteArray newKey) {
+QCoro::Task<> WalletChannel::walletChangePassword(QString sn, QByteArray oldKey, QByteArray newKey) {
     const QByteArray oldCopy = wallet_channel_detail::copyOf(oldKey);
     const QByteArray newCopy = wallet_channel_detail::copyOf(newKey);
     auto calling = callWithKeys(QStringLiteral("changePassword"),
@@ -216,7 +203,7 @@ QCoro::Task<> WalletChannel::changePassword(QString sn, QByteArray oldKey, QByte
     co_await calling;
 }
 
-QCoro::Task<> WalletChannel::setBiometric(QString sn, bool on, QByteArray key) {
+QCoro::Task<> WalletChannel::walletSetBiometric(QString sn, bool on, QByteArray key) {
     const QByteArray copy = wallet_channel_detail::copyOf(key);
     auto calling = callWithKeys(QStringLiteral("setBiometric"),
                                 {{QStringLiteral("sn"), sn}, {QStringLiteral("on"), on}, {QStringLiteral("password_key"), copy},
@@ -225,25 +212,25 @@ QCoro::Task<> WalletChannel::setBiometric(QString sn, bool on, QByteArray key) {
     co_await calling;
 }
 
-QCoro::Task<std::optional<QByteArray>> WalletChannel::saltGet(QString sn) {
+QCoro::Task<std::optional<QByteArray>> WalletChannel::walletSaltGet(QString sn) {
     auto calling = call(QStringLiteral("saltGet"), {{QStringLiteral("sn"), sn}});
     const QVariant out = co_await calling;
     if (out.typeId() != QMetaType::QByteArray) co_return std::nullopt;
     co_return wallet_channel_detail::copyOf(out.toByteArray());
 }
 
-QCoro::Task<QByteArray> WalletChannel::saltPut(QString sn, QByteArray salt) {
+QCoro::Task<QByteArray> WalletChannel::walletSaltPut(QString sn, QByteArray salt) {
     auto calling = required(QStringLiteral("saltPut"), {{QStringLiteral("sn"), sn}, {QStringLiteral("salt"), wallet_channel_detail::copyOf(salt)}});
     const QVariant out = co_await calling;
     co_return wallet_channel_detail::copyOf(out.toByteArray());
 }
 
-QCoro::Task<> WalletChannel::deleteWallet(QString sn) {
+QCoro::Task<> WalletChannel::walletDelete(QString sn) {
     auto calling = call(QStringLiteral("delete"), {{QStringLiteral("sn"), sn}});
     co_await calling;
 }
 
-QCoro::Task<WalletVaultState> WalletChannel::vaultStatus(QString sn) {
+QCoro::Task<WalletVaultState> WalletChannel::walletVaultStatus(QString sn) {
     auto calling = required(QStringLiteral("status"), {{QStringLiteral("sn"), sn}});
     const QVariantMap out = (co_await calling).toMap();
     WalletVaultState state;

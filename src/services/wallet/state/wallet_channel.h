@@ -8,6 +8,7 @@
 #include "models/wallet/common/wallet_exception.h"
 #include "platform/channels/native_channel.h"
 #include "platform/wallet_core/wallet_requests.h"
+#include "platform/wallet_signer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,71 +20,42 @@
 
 namespace zk {
 
-enum class WalletTier { browser, desktop, hardware };
-enum class WalletPasswordMode { deviceKey, vault };
-
-// How one operation that needs the private key is opened.
-struct WalletKeyUnlock {
-    bool biometric = false;
-    QByteArray key;  // the password-derived key (password unlock)
-
-    static WalletKeyUnlock password(QByteArray key) { return {false, std::move(key)}; }
-    static WalletKeyUnlock byBiometrics() { return {true, {}}; }
-};
-
-// The vault's status for an account.
-struct WalletVaultState {
-    std::optional<qint64> estimateMs;
-    int failures = 0;                        // failed unlocks in a row
-    std::optional<qint64> lockedUntilMs;     // wall clock, ms since the epoch
-    std::optional<bool> persistent;
-    bool keyringMissing = false;
-
-    // The longest wait shown for the failure count: none up to 4, then 30 s,
-    // 60 s, 300 s, and 900 s from 8 on.
-    qint64 waitCapMs() const;
-    // What is left of a lock-out at now, never more than waitCapMs.
-    qint64 waitMsAt(qint64 nowMs) const;
-};
-
-class WalletChannel {
+class WalletChannel : public IWalletSigner {
 public:
     // name: the channel's name (the vault's own unless a test gives another).
     explicit WalletChannel(QString name = QString::fromLatin1(kChannelName));
     static constexpr char kChannelName[] = "com.quelt.zemko/wallet";
 
-    bool supportsWalletSigning() const { return m_available && !m_unsupportedSeen; }
-    WalletTier tier() const { return WalletTier::desktop; }
-    WalletPasswordMode passwordMode() const { return WalletPasswordMode::deviceKey; }
-    bool backupRequired() const { return false; }
-    QCoro::Task<> capabilityReady();
+    bool supportsWalletSigning() const override { return m_available && !m_unsupportedSeen; }
+    WalletTier walletTier() const override { return WalletTier::desktop; }
+    WalletPasswordMode walletPasswordMode() const override { return WalletPasswordMode::deviceKey; }
+    bool walletBackupRequired() const override { return false; }
+    QCoro::Task<> walletCapabilityReady() override;
     // This vault keeps nothing open between calls, so a lock only moves the
     // lock epoch on: a page that holds a wallet key from before a lock (a
     // typed password's key, a shown phrase) drops it when the epoch moved.
-    void lockNow() { ++m_lockEpoch; }
+    void walletLockNow() override { ++m_lockEpoch; }
     quint64 lockEpoch() const { return m_lockEpoch; }
 
-    QCoro::Task<bool> biometricAvailable();
-    // The new wallet's phrase.
-    QCoro::Task<QString> create(QString sn, QByteArray key);
-    QCoro::Task<> commitCreated(QString sn);
-    // Deletes a created wallet that was never committed, so a new create is free.
-    QCoro::Task<> discardCreated(QString sn);
-    QCoro::Task<> importWallet(QString sn, QString mnemonic, QByteArray key);
-    QCoro::Task<QString> exportMnemonic(QString sn, QByteArray key);
-    QCoro::Task<QString> signTx(QString sn, wallet::WalletSignRequest request, WalletKeyUnlock unlock);
-    QCoro::Task<wallet::WalletTxPlan> planTx(QString sn, wallet::BitcoinTransferRequest request);
-    QCoro::Task<QString> signDigest(QString sn, QString family, QString digest, WalletKeyUnlock unlock, bool testnet = false);
-    QCoro::Task<wallet::WalletAddresses> addresses(QString sn);
-    QCoro::Task<bool> exists(QString sn);
-    QCoro::Task<> verifyPassword(QString sn, QByteArray key);
-    QCoro::Task<> changePassword(QString sn, QByteArray oldKey, QByteArray newKey);
-    QCoro::Task<> setBiometric(QString sn, bool on, QByteArray key);
-    QCoro::Task<std::optional<QByteArray>> saltGet(QString sn);
-    // The salt as the vault stored it.
-    QCoro::Task<QByteArray> saltPut(QString sn, QByteArray salt);
-    QCoro::Task<> deleteWallet(QString sn);
-    QCoro::Task<WalletVaultState> vaultStatus(QString sn);
+    QCoro::Task<bool> walletBiometricAvailable() override;
+    QCoro::Task<QString> walletCreate(QString sn, QByteArray key) override;
+    QCoro::Task<> walletCommitCreated(QString sn) override;
+    QCoro::Task<> walletDiscardCreated(QString sn) override;
+    QCoro::Task<> walletImport(QString sn, QString mnemonic, QByteArray key) override;
+    QCoro::Task<QString> walletExportMnemonic(QString sn, QByteArray key) override;
+    QCoro::Task<QString> walletSignTx(QString sn, wallet::WalletSignRequest request, WalletKeyUnlock unlock) override;
+    QCoro::Task<wallet::WalletTxPlan> walletPlanTx(QString sn, wallet::BitcoinTransferRequest request) override;
+    QCoro::Task<QString> walletSignDigest(QString sn, QString family, QString digest, WalletKeyUnlock unlock,
+                                          bool testnet = false) override;
+    QCoro::Task<wallet::WalletAddresses> walletAddresses(QString sn) override;
+    QCoro::Task<bool> walletExists(QString sn) override;
+    QCoro::Task<> walletVerifyPassword(QString sn, QByteArray key) override;
+    QCoro::Task<> walletChangePassword(QString sn, QByteArray oldKey, QByteArray newKey) override;
+    QCoro::Task<> walletSetBiometric(QString sn, bool on, QByteArray key) override;
+    QCoro::Task<std::optional<QByteArray>> walletSaltGet(QString sn) override;
+    QCoro::Task<QByteArray> walletSaltPut(QString sn, QByteArray salt) override;
+    QCoro::Task<> walletDelete(QString sn) override;
+    QCoro::Task<WalletVaultState> walletVaultStatus(QString sn) override;
 
 private:
     // The one road to the channel; every failure leaves as a WalletException.

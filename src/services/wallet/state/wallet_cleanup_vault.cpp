@@ -3,7 +3,7 @@
 namespace zk {
 
 WalletLocalVault::Tier WalletCleanupVault::tier() const {
-    switch (m_channel.tier()) {
+    switch (m_channel.walletTier()) {
     case WalletTier::browser:
         return Tier::browser;
     case WalletTier::desktop:

@@ -3,7 +3,8 @@
 // legacy salt copies).
 #pragma once
 
-#include "services/wallet/state/wallet_channel.h"
+#include "models/wallet/common/wallet_exception.h"
+#include "platform/wallet_signer.h"
 #include "services/wallet/state/wallet_local_cleanup.h"
 #include "services/wallet/state/wallet_password.h"
 
@@ -11,16 +12,16 @@ namespace zk {
 
 class WalletCleanupVault : public WalletLocalVault {
 public:
-    WalletCleanupVault(WalletChannel& channel, WalletPassword& password) : m_channel(channel), m_password(password) {}
+    WalletCleanupVault(IWalletSigner& channel, WalletPassword& password) : m_channel(channel), m_password(password) {}
 
-    QCoro::Task<> capabilityReady() override { return m_channel.capabilityReady(); }
+    QCoro::Task<> capabilityReady() override { return m_channel.walletCapabilityReady(); }
     bool supportsWalletSigning() const override { return m_channel.supportsWalletSigning(); }
     Tier tier() const override;
-    QCoro::Task<bool> walletExists(QString sn) override { return m_channel.exists(std::move(sn)); }
+    QCoro::Task<bool> walletExists(QString sn) override { return m_channel.walletExists(std::move(sn)); }
     QCoro::Task<> deleteWallet(QString sn) override { return m_password.deleteWallet(std::move(sn)); }
 
 private:
-    WalletChannel& m_channel;
+    IWalletSigner& m_channel;
     WalletPassword& m_password;
 };
 

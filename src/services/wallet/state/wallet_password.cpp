@@ -81,7 +81,7 @@ struct WalletPassword::Impl {
             qWarning().noquote() << line;
         }
     }
-    bool vaultMode() const { return deps.vault->passwordMode() == WalletPasswordMode::vault; }
+    bool vaultMode() const { return deps.vault->walletPasswordMode() == WalletPasswordMode::vault; }
 
     QCoro::Task<QByteArray> argon2(QByteArray password, QByteArray salt) const {
         auto deriving = deps.derive(std::move(password), std::move(salt));
@@ -89,10 +89,10 @@ struct WalletPassword::Impl {
     }
 
     QCoro::Task<> putVerified(QString sn, QByteArray salt, QString detail) {
-        auto putting = deps.vault->saltPut(sn, salt);
+        auto putting = deps.vault->walletSaltPut(sn, salt);
         const QByteArray stored = co_await putting;
         if (stored != salt) throw WalletException(WalletError::failed, detail);
-        auto getting = deps.vault->saltGet(sn);
+        auto getting = deps.vault->walletSaltGet(sn);
         const std::optional<QByteArray> back = co_await getting;
         if (!back || *back != salt) throw WalletException(WalletError::failed, detail);
     }
@@ -119,7 +119,7 @@ struct WalletPassword::Impl {
 
     // Runs under the lock.
     QCoro::Task<std::optional<Salts>> readSalts(QString sn, bool newWallet) {
-        auto getting = deps.vault->saltGet(sn);
+        auto getting = deps.vault->walletSaltGet(sn);
         const std::optional<QByteArray> native = co_await getting;
         if (!native) {
             auto reading = caught([&] { return readLegacy(sn, false); });
@@ -127,7 +127,7 @@ struct WalletPassword::Impl {
             if (legacy.error) {
                 bool onDevice = true;
                 if (newWallet) {
-                    auto asking = deps.vault->exists(sn);
+                    auto asking = deps.vault->walletExists(sn);
                     onDevice = co_await asking;
                 }
                 if (onDevice) legacy.rethrow();
@@ -171,7 +171,7 @@ struct WalletPassword::Impl {
         try {
             bool wrong = false;
             try {
-                auto verifying = deps.vault->verifyPassword(sn, key);
+                auto verifying = deps.vault->walletVerifyPassword(sn, key);
                 co_await verifying;
             } catch (const WalletException& e) {
                 wrong = e.error() == WalletError::wrongPassword;
@@ -181,7 +181,7 @@ struct WalletPassword::Impl {
             altKey = co_await derivingAlt;
             bool accepted = true;
             try {
-                auto verifying = deps.vault->verifyPassword(sn, altKey);
+                auto verifying = deps.vault->walletVerifyPassword(sn, altKey);
                 co_await verifying;
             } catch (const WalletException&) {
                 accepted = false;
@@ -327,11 +327,11 @@ QCoro::Task<> deleteLegacy(ImplPtr impl, QString sn) {
 
 QCoro::Task<> deleteWallet(ImplPtr impl, QString sn) {
     checkSn(sn);
-    auto deleting = impl->deps.vault->deleteWallet(sn);
+    auto deleting = impl->deps.vault->walletDelete(sn);
     co_await deleting;
     bool stillThere = false;
     try {
-        auto asking = impl->deps.vault->exists(sn);
+        auto asking = impl->deps.vault->walletExists(sn);
         stillThere = co_await asking;
     } catch (const WalletException& e) {
         const bool transient = e.error() == WalletError::storageUnavailable && e.message() == QStringLiteral("capability.transient");
@@ -381,7 +381,7 @@ QCoro::Task<bool> copySalt(ImplPtr impl, QString fromSn, QString toSn) {
     if (impl->vaultMode()) co_return true;
     auto taking = takeTurn(&impl->lock);
     SaltTurn turn = co_await taking;
-    auto getting = impl->deps.vault->saltGet(fromSn);
+    auto getting = impl->deps.vault->walletSaltGet(fromSn);
     const std::optional<QByteArray> salt = co_await getting;
     if (!salt || salt->size() < kMinSalt) co_return false;
     const QString detail = QStringLiteral("wallet salt copy not persisted");

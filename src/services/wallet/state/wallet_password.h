@@ -11,8 +11,9 @@
 // (walletWipe); keys made here and not handed out are wiped on every path.
 #pragma once
 
+#include "models/wallet/common/wallet_exception.h"
 #include "platform/keys/admin_key_ports.h"
-#include "services/wallet/state/wallet_channel.h"
+#include "platform/wallet_signer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -58,7 +59,7 @@ class WalletPassword {
 public:
     using Derive = std::function<QCoro::Task<QByteArray>(QByteArray password, QByteArray salt)>;
     struct Deps {
-        WalletChannel* vault = nullptr;          // required
+        IWalletSigner* vault = nullptr;          // required
         SecureKeyStorage* legacy = nullptr;      // the secure key storage; null when there is none
         Derive derive;                           // argon2idDerive when empty
         std::function<void(const QString&)> log; // qWarning when empty

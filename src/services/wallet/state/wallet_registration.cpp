@@ -222,7 +222,7 @@ QCoro::Task<WalletRegistration> WalletRegistrar::run(QString sn, WalletConfirmRe
     std::optional<wrd::ProofFailure> vaultFailure;
     bool repair = false;
     try {
-        addresses = co_await m_vault.addresses(sn);
+        addresses = co_await m_vault.walletAddresses(sn);
     } catch (const WalletException& e) {
         if (e.error() == WalletError::needsRepair) repair = true;
         else vaultFailure = wrd::ProofFailure{e.error(), e.message()};
@@ -233,8 +233,8 @@ QCoro::Task<WalletRegistration> WalletRegistrar::run(QString sn, WalletConfirmRe
         // Signing once makes the vault rebuild its address cache.
         try {
             const QString digest = wallet::hexEncode(wallet::keccak256(QByteArray(wrd::kRepairText)));
-            co_await m_vault.signDigest(sn, QStringLiteral("evm"), digest, r.unlock, r.testnet);
-            addresses = co_await m_vault.addresses(sn);
+            co_await m_vault.walletSignDigest(sn, QStringLiteral("evm"), digest, r.unlock, r.testnet);
+            addresses = co_await m_vault.walletAddresses(sn);
         } catch (const WalletException& e) {
             vaultFailure = wrd::ProofFailure{e.error(), e.message()};
         } catch (const std::exception&) {
@@ -280,7 +280,7 @@ QCoro::Task<WalletRegistration> WalletRegistrar::run(QString sn, WalletConfirmRe
 
 QCoro::Task<QString> WalletRegistrar::signProof(const Run& r, QString family, QString address, QString message) {
     const QString digest = wallet::hexEncode(walletProofDigest(message));
-    const QString signature = co_await m_vault.signDigest(r.sn, family, digest, r.unlock, r.testnet);
+    const QString signature = co_await m_vault.walletSignDigest(r.sn, family, digest, r.unlock, r.testnet);
     // Never hand the server a signature this wallet's address does not verify.
     if (!walletVerifyProof(family, address, message, signature, r.testnet))
         throw std::logic_error("proof");

@@ -10,7 +10,7 @@
 #include "models/wallet/common/wallet_config.h"
 #include "models/wallet/common/wallet_exception.h"
 #include "models/wallet/common/wallet_net.h"
-#include "services/wallet/state/wallet_channel.h"
+#include "platform/wallet_signer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -88,7 +88,7 @@ struct WalletProofFailure {
 
 class WalletRegistrar {
 public:
-    WalletRegistrar(WalletChannel& vault, WalletRepository& repository, const WalletStores& stores,
+    WalletRegistrar(IWalletSigner& vault, WalletRepository& repository, const WalletStores& stores,
                     WalletReplaceAddress replace = {})
         : m_vault(vault), m_repository(repository), m_stores(stores), m_replace(std::move(replace)) {}
 
@@ -107,7 +107,7 @@ private:
     WalletFamilyRegistration markRegistered(const Run& run, const QString& family, const QString& address) const;
     QCoro::Task<QString> signProof(const Run& run, QString family, QString address, QString message);
 
-    WalletChannel& m_vault;
+    IWalletSigner& m_vault;
     WalletRepository& m_repository;
     const WalletStores& m_stores;
     WalletReplaceAddress m_replace;

@@ -45,14 +45,14 @@ std::optional<QString> walletVaultErrorKey(std::exception_ptr error, bool creati
     }
 }
 
-bool walletStorageUnavailable(const WalletChannel& vault, std::exception_ptr error) {
+bool walletStorageUnavailable(const IWalletSigner& vault, std::exception_ptr error) {
     if (const std::optional<WalletException> e = wallet_vault_errors_detail::vaultError(error)) {
         return e->error() == WalletError::storageUnavailable;
     }
-    return vault.supportsWalletSigning() && vault.tier() != WalletTier::hardware;
+    return vault.supportsWalletSigning() && vault.walletTier() != WalletTier::hardware;
 }
 
-QString walletExistsErrorKey(const WalletChannel& vault, std::exception_ptr error) {
+QString walletExistsErrorKey(const IWalletSigner& vault, std::exception_ptr error) {
     if (std::optional<QString> key = walletVaultErrorKey(error)) return *key;
     return walletStorageUnavailable(vault, error) ? QStringLiteral("wallet_storage_unavailable") : QStringLiteral("wallet_load_failed");
 }

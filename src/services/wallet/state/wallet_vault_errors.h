@@ -3,7 +3,8 @@
 // page says what it was doing instead.
 #pragma once
 
-#include "services/wallet/state/wallet_channel.h"
+#include "models/wallet/common/wallet_exception.h"
+#include "platform/wallet_signer.h"
 
 #include <QString>
 
@@ -16,8 +17,8 @@ namespace zk {
 std::optional<QString> walletVaultErrorKey(std::exception_ptr error, bool creating = false);
 // Whether the vault's storage is what failed: a storageUnavailable kind, or any
 // other failure of a vault that signs from software storage.
-bool walletStorageUnavailable(const WalletChannel& vault, std::exception_ptr error);
+bool walletStorageUnavailable(const IWalletSigner& vault, std::exception_ptr error);
 // The text for a failed look-up of the wallet (wallet home, settings, setup).
-QString walletExistsErrorKey(const WalletChannel& vault, std::exception_ptr error);
+QString walletExistsErrorKey(const IWalletSigner& vault, std::exception_ptr error);
 
 }  // namespace zk

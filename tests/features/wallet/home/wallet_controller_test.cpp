@@ -11,6 +11,7 @@
 #include "platform/channels/native_channel.h"
 #include "repositories/repo_test_support.h"
 #include "repositories/wallet/common/wallet_repository.h"
+#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_store.h"
 #include "services/wallet/state/wallet_store_fixture.h"
 #include "support/block_fakes.h"

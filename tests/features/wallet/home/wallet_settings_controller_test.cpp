@@ -9,6 +9,7 @@
 #include "platform/wallet_core/wallet_vault_host.h"
 #include "repositories/repo_test_support.h"
 #include "repositories/wallet/common/wallet_repository.h"
+#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_password.h"
 #include "services/wallet/state/wallet_store.h"
 #include "services/wallet/state/wallet_store_fixture.h"
@@ -84,7 +85,7 @@ protected:
     }
     void holdWallet() {
         const QByteArray key = await(password->deriveForNewWallet(kSn, QStringLiteral("pass word")));
-        await(channel->importWallet(kSn, kPhrase, key));
+        await(channel->walletImport(kSn, kPhrase, key));
         stores->of(kSn).setFiat(QStringLiteral("usd"));
     }
     WalletSettingsController& make() {
@@ -386,7 +387,7 @@ TEST_F(WalletSettingsControllerTest, TheDeletionWarningFollowsTheBackupAndPendin
         EXPECT_EQ(dialogs[0].confirmText, zk::tr(QString::fromLatin1(k.button)));
         EXPECT_TRUE(dialogs[0].danger);
         EXPECT_FALSE(c.deleting().get());
-        EXPECT_TRUE(await(channel->exists(kSn)));
+        EXPECT_TRUE(await(channel->walletExists(kSn)));
         controller->onClose();
         controller.reset();
     }

@@ -167,7 +167,7 @@ TEST_F(WalletSendExtTest, AContractAddressPaysOnlyOnItsVerifiedChainAndTestnetHa
 }
 
 TEST_F(WalletSendExtTest, WithoutALocalWalletTheBoundAddressPaysAndWithoutEitherThePageIsRefused) {
-    test::await(channel->deleteWallet(kSn));
+    test::await(channel->walletDelete(kSn));
     WalletSendController* c = openExt();
     ASSERT_EQ(c->phase().get(), WalletSendPhase::form) << c->error().get().toStdString();
     EXPECT_TRUE(c->payerIsExternal());

@@ -75,7 +75,7 @@ protected:
         });
         repo = std::make_unique<WalletRepository>(provider.get());
         channel = std::make_unique<WalletChannel>(kChannel);
-        await(channel->importWallet(kSn, QString::fromUtf8(wallet_data::kAbandon), key()));
+        await(channel->walletImport(kSn, QString::fromUtf8(wallet_data::kAbandon), key()));
         wallet.registerDemoAddresses(kSn);
         // A chat peer with an EVM and a Tron address (no Solana one: its token accounts are new).
         wallet.registerAddress(kPeerSn, QStringLiteral("evm"), kEvmTo, QStringLiteral("mainnet"));

@@ -48,7 +48,7 @@ protected:
         const Reply<WalletConfig> config = await(repo->config(WalletNet::mainnet));
         EXPECT_TRUE(config.value);
         c.setConfig(config.value);
-        const wallet::WalletAddresses vault = await(channel->addresses(kSn));
+        const wallet::WalletAddresses vault = await(channel->walletAddresses(kSn));
         QMap<QString, QString> own;
         for (const char* family : {"evm", "tron", "btc", "sol"})
             own.insert(QString::fromLatin1(family), vault.of(QString::fromLatin1(family), false));

@@ -6,6 +6,7 @@
 #include "features/wallet/send/wallet_send_parts_fixture.h"
 
 #include "core/waker.h"
+#include "services/wallet/state/wallet_channel.h"
 
 namespace zk::test {
 namespace wallet_send_signer_test {

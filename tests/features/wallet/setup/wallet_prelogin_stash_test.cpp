@@ -76,11 +76,11 @@ protected:
     // A wallet of phrase staged under sn with password "pw", as the setup page leaves it.
     WalletPreloginSessionPtr stage(const QString& sn, const QString& phrase = QString::fromUtf8(wallet_data::kAbandon)) {
         const QByteArray key = await(password->deriveForNewWallet(sn, QStringLiteral("pw")));
-        await(channel->importWallet(sn, phrase, key));
-        const QString evm = await(channel->addresses(sn)).evm;
+        await(channel->walletImport(sn, phrase, key));
+        const QString evm = await(channel->walletAddresses(sn)).evm;
         return std::make_shared<WalletPreloginSession>(sn, key, evm);
     }
-    bool inVault(const QString& sn) { return await(channel->exists(sn)); }
+    bool inVault(const QString& sn) { return await(channel->walletExists(sn)); }
     void putEntries(const QList<WalletStashEntry>& list) {
         KvBox::open(QStringLiteral("stash_test")).put(WalletVaultStash::kBoxKey, walletStashJson(list));
     }
@@ -159,7 +159,7 @@ TEST_F(WalletPreloginStashTest, SweepDiscardsOnlyStaleUnusedEntries) {
     }
     list << WalletStashEntry{QStringLiteral("1234"), now - 90 * minute, {}, 0};
     putEntries(list);
-    await(channel->importWallet(QStringLiteral("1234"), kOtherPhrase, QByteArray(32, 'k')));
+    await(channel->walletImport(QStringLiteral("1234"), kOtherPhrase, QByteArray(32, 'k')));
 
     await(stash->sweep());
 
@@ -178,7 +178,7 @@ TEST_F(WalletPreloginStashTest, SweepDiscardsOnlyStaleUnusedEntries) {
 }
 
 TEST_F(WalletPreloginStashTest, DiscardRefusesAnAccountNumber) {
-    await(channel->importWallet(QStringLiteral("1234"), kOtherPhrase, QByteArray(32, 'k')));
+    await(channel->walletImport(QStringLiteral("1234"), kOtherPhrase, QByteArray(32, 'k')));
     EXPECT_THROW(await(stash->discard(QStringLiteral("1234"))), WalletArgumentError);
     EXPECT_THROW(await(stash->discard(QStringLiteral("PL") + QString(32, QLatin1Char('a')))), WalletArgumentError);
     EXPECT_TRUE(inVault(QStringLiteral("1234")));
@@ -200,10 +200,10 @@ TEST_F(WalletPreloginStashTest, AdoptionMovesTheWalletUnderTheAccountWithItsSalt
     EXPECT_THROW(await(stash->adopt(s, QStringLiteral("12a"), {})), WalletArgumentError);
 
     EXPECT_EQ(await(stash->adopt(s, kAccount, kAbandonEvm.toLower())), AdoptOutcome::adopted);
-    EXPECT_EQ(await(channel->addresses(kAccount)).evm.toLower(), kAbandonEvm.toLower());
+    EXPECT_EQ(await(channel->walletAddresses(kAccount)).evm.toLower(), kAbandonEvm.toLower());
     // The same password opens the adopted wallet: the salt came along.
     const QByteArray key = await(password->derive(kAccount, QStringLiteral("pw")));
-    EXPECT_NO_THROW(await(channel->verifyPassword(kAccount, key)));
+    EXPECT_NO_THROW(await(channel->walletVerifyPassword(kAccount, key)));
     EXPECT_TRUE(stores->of(kAccount).backedUp());
     EXPECT_FALSE(inVault(sn));
     EXPECT_FALSE(entryOf(sn));
@@ -226,7 +226,7 @@ TEST_F(WalletPreloginStashTest, AdoptionMovesTheWalletUnderTheAccountWithItsSalt
         WalletPreloginSessionPtr o = stage(other, c.phrase);
         EXPECT_EQ(await(stash->adopt(o, kAccount, c.confirmed)), c.expected);
         EXPECT_FALSE(inVault(other));
-        EXPECT_EQ(await(channel->addresses(kAccount)).evm.toLower(), kAbandonEvm.toLower()) << "never overwritten";
+        EXPECT_EQ(await(channel->walletAddresses(kAccount)).evm.toLower(), kAbandonEvm.toLower()) << "never overwritten";
     }
 }
 
@@ -301,7 +301,7 @@ TEST_F(WalletPreloginStashTest, TheHomeResumesOrAbandonsAPendingAdoption) {
     const QString other = await(stash->newStagingSn());
     WalletPreloginSessionPtr o = stage(other, kOtherPhrase);
     failImport = true;
-    await(channel->deleteWallet(kAccount));
+    await(channel->walletDelete(kAccount));
     EXPECT_EQ(await(stash->adopt(o, kAccount, {})), AdoptOutcome::pending);
     EXPECT_FALSE(await(resume.abandon(kAccount)));
     EXPECT_TRUE(inVault(other));

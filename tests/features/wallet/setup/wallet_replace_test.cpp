@@ -96,7 +96,7 @@ protected:
         });
         repo = std::make_unique<WalletRepository>(provider.get());
         channel = std::make_unique<WalletChannel>(kChannel);
-        await(channel->importWallet(kSn, QString::fromUtf8(wallet_data::kAbandon), QByteArray(32, 'k')));
+        await(channel->walletImport(kSn, QString::fromUtf8(wallet_data::kAbandon), QByteArray(32, 'k')));
         verifier.post = [this](QString path, Json body) { return repo->begin(std::move(path), std::move(body)); };
         stepUp = std::make_unique<WalletStepUp>(*repo, [this] { return &verifier; });
         registrar = std::make_unique<WalletRegistrar>(*channel, *repo, *stores, [this](QString family, QString address, WalletNet net, WalletReplaceProof proof) {

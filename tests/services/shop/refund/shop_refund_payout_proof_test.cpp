@@ -18,6 +18,7 @@
 #include "platform/wallet_core/wallet_vault_host.h"
 #include "services/shop/order/shop_order_failure.h"
 #include "services/shop/pay/shop_pay_api.h"
+#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_registration.h"
 #include "core/translator.h"
 #include "support/test_util.h"
@@ -61,7 +62,7 @@ protected:
             co_return co_await handler(method, args);
         });
         channel = std::make_unique<WalletChannel>(kChannel);
-        await(channel->importWallet(kSn, QString::fromUtf8(wallet_data::kAbandon), kKey));
+        await(channel->walletImport(kSn, QString::fromUtf8(wallet_data::kAbandon), kKey));
     }
     void TearDown() override { NativeChannel::unregisterNativeSide(kChannel); }
 

@@ -1,6 +1,7 @@
 // The wallet's auto-lock on the app's life cycle, on manual time; and the text
 // keys of vault failures.
 #include "services/wallet/state/wallet_auto_lock.h"
+#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_vault_errors.h"
 #include "support/manual_time.h"
 

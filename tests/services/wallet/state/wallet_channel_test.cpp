@@ -66,11 +66,11 @@ wallet::BitcoinTransferRequest unplannedBtc() {
 TEST(WalletChannelTest, AHostWithoutAVaultAnswersUnsupportedEverywhere) {
     WalletChannel channel(QStringLiteral("test/wallet-none"));
     EXPECT_TRUE(channel.supportsWalletSigning()) << "until the first call finds no native side";
-    EXPECT_EQ(refusal([&] { await(channel.addresses(kSn)); }), QStringLiteral("WalletException(unsupported)"));
+    EXPECT_EQ(refusal([&] { await(channel.walletAddresses(kSn)); }), QStringLiteral("WalletException(unsupported)"));
     EXPECT_FALSE(channel.supportsWalletSigning());
-    EXPECT_FALSE(await(channel.exists(kSn)));
-    EXPECT_FALSE(await(channel.biometricAvailable()));
-    EXPECT_EQ(refusal([&] { await(channel.saltGet(kSn)); }), QStringLiteral("WalletException(unsupported)"));
+    EXPECT_FALSE(await(channel.walletExists(kSn)));
+    EXPECT_FALSE(await(channel.walletBiometricAvailable()));
+    EXPECT_EQ(refusal([&] { await(channel.walletSaltGet(kSn)); }), QStringLiteral("WalletException(unsupported)"));
 }
 
 TEST(WalletChannelTest, NativeCodesBecomeKinds) {
@@ -92,12 +92,12 @@ TEST(WalletChannelTest, NativeCodesBecomeKinds) {
         side.answer = [&](const QString&, const QVariantMap&) -> QVariant {
             throw PlatformChannelError(QString::fromLatin1(c.code), QString::fromLatin1(c.message));
         };
-        EXPECT_EQ(refusal([&] { await(channel.verifyPassword(kSn, QByteArray(32, 'k'))); }), QString::fromLatin1(c.expected)) << c.code;
+        EXPECT_EQ(refusal([&] { await(channel.walletVerifyPassword(kSn, QByteArray(32, 'k'))); }), QString::fromLatin1(c.expected)) << c.code;
         EXPECT_TRUE(channel.supportsWalletSigning()) << c.code;
     }
     // A native "unsupported" turns signing off for good, but the channel itself works.
     side.answer = [](const QString&, const QVariantMap&) -> QVariant { throw PlatformChannelError(QStringLiteral("unsupported"), QStringLiteral("no tee")); };
-    EXPECT_EQ(refusal([&] { await(channel.exists(kSn)); }), QStringLiteral("WalletException(unsupported): no tee"));
+    EXPECT_EQ(refusal([&] { await(channel.walletExists(kSn)); }), QStringLiteral("WalletException(unsupported): no tee"));
     EXPECT_FALSE(channel.supportsWalletSigning());
 }
 
@@ -115,10 +115,10 @@ TEST(WalletChannelTest, SentKeyCopiesAreZeroedAndTheCallersKeysKept) {
             if (fails) throw PlatformChannelError(QStringLiteral("wrongPassword"));
             return method == QStringLiteral("signDigest") || method == QStringLiteral("exportMnemonic") ? QVariant(QStringLiteral("x")) : QVariant();
         };
-        refusal([&] { await(channel.signDigest(kSn, QStringLiteral("evm"), QStringLiteral("00"), WalletKeyUnlock::password(key))); });
-        refusal([&] { await(channel.changePassword(kSn, key, newKey)); });
-        refusal([&] { await(channel.exportMnemonic(kSn, key)); });
-        refusal([&] { await(channel.verifyPassword(kSn, key)); });
+        refusal([&] { await(channel.walletSignDigest(kSn, QStringLiteral("evm"), QStringLiteral("00"), WalletKeyUnlock::password(key))); });
+        refusal([&] { await(channel.walletChangePassword(kSn, key, newKey)); });
+        refusal([&] { await(channel.walletExportMnemonic(kSn, key)); });
+        refusal([&] { await(channel.walletVerifyPassword(kSn, key)); });
         ASSERT_EQ(side.sent.size(), 4);
         EXPECT_TRUE(allZero(side.sent[0].value(QStringLiteral("unlock")).toMap().value(QStringLiteral("key")).toByteArray())) << fails;
         EXPECT_TRUE(allZero(side.sent[1].value(QStringLiteral("old_key")).toByteArray())) << fails;
@@ -151,7 +151,7 @@ TEST(WalletChannelTest, TheImportedPhraseIsACopyWipedAfterTheCall) {
         fails = failing;
         QString phrase = QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident");
         phrase.detach();
-        auto importing = channel.importWallet(kSn, phrase, QByteArray(32, 'k'));
+        auto importing = channel.walletImport(kSn, phrase, QByteArray(32, 'k'));
         wallet::walletWipe(phrase);  // the page closes while the vault works
         refusal([&] { await(std::move(importing)); });
         EXPECT_EQ(read, QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident"));
@@ -172,21 +172,21 @@ TEST(WalletChannelTest, RepliesOfTheWrongShapeAreRefused) {
     side.answer = [&](const QString&, const QVariantMap&) { return reply; };
 
     reply = addresses;
-    EXPECT_EQ(refusal([&] { await(channel.addresses(kSn)); }), QStringLiteral("WalletException(needsRepair): addresses: missing btc / sol"));
+    EXPECT_EQ(refusal([&] { await(channel.walletAddresses(kSn)); }), QStringLiteral("WalletException(needsRepair): addresses: missing btc / sol"));
     QVariantMap noEvm = addresses;
     noEvm.insert(QStringLiteral("evm"), QString());
     reply = noEvm;
-    EXPECT_EQ(refusal([&] { await(channel.addresses(kSn)); }), QStringLiteral("WalletException(failed): addresses: bad result"));
+    EXPECT_EQ(refusal([&] { await(channel.walletAddresses(kSn)); }), QStringLiteral("WalletException(failed): addresses: bad result"));
     reply = QVariant();
-    EXPECT_EQ(refusal([&] { await(channel.exportMnemonic(kSn, QByteArray(32, 'k'))); }),
+    EXPECT_EQ(refusal([&] { await(channel.walletExportMnemonic(kSn, QByteArray(32, 'k'))); }),
               QStringLiteral("WalletException(failed): exportMnemonic: empty result"));
-    EXPECT_EQ(refusal([&] { await(channel.exists(kSn)); }), QStringLiteral("WalletException(failed): exists: empty result"));
+    EXPECT_EQ(refusal([&] { await(channel.walletExists(kSn)); }), QStringLiteral("WalletException(failed): exists: empty result"));
 
     const QVariantMap input{{QStringLiteral("txid"), QString(64, QLatin1Char('a'))}, {QStringLiteral("vout"), 0}, {QStringLiteral("value"), QStringLiteral("90000")}};
     QVariantMap plan{{QStringLiteral("vsize"), 141}, {QStringLiteral("inputs"), QVariantList{input}}, {QStringLiteral("fee"), QStringLiteral("141")},
                      {QStringLiteral("change"), QStringLiteral("19859")}, {QStringLiteral("send_amount"), QStringLiteral("70000")}};
     reply = plan;
-    EXPECT_EQ(await(channel.planTx(kSn, unplannedBtc())).fee, QStringLiteral("141"));
+    EXPECT_EQ(await(channel.walletPlanTx(kSn, unplannedBtc())).fee, QStringLiteral("141"));
     QVariantMap textVout = input;
     textVout.insert(QStringLiteral("vout"), QStringLiteral("0"));
     const QVariantMap bad[] = {
@@ -208,12 +208,12 @@ TEST(WalletChannelTest, RepliesOfTheWrongShapeAreRefused) {
     };
     for (const QVariantMap& m : bad) {
         reply = m;
-        EXPECT_EQ(refusal([&] { await(channel.planTx(kSn, unplannedBtc())); }), QStringLiteral("WalletException(failed): planTx: bad result"));
+        EXPECT_EQ(refusal([&] { await(channel.walletPlanTx(kSn, unplannedBtc())); }), QStringLiteral("WalletException(failed): planTx: bad result"));
     }
 
     // An unplanned Bitcoin transfer never reaches the vault.
     side.calls.clear();
-    EXPECT_EQ(refusal([&] { await(channel.signTx(kSn, unplannedBtc(), WalletKeyUnlock::password(QByteArray(32, 'k')))); }),
+    EXPECT_EQ(refusal([&] { await(channel.walletSignTx(kSn, unplannedBtc(), WalletKeyUnlock::password(QByteArray(32, 'k')))); }),
               QStringLiteral("WalletException(failed): request.expected_fee"));
     EXPECT_TRUE(side.calls.isEmpty());
 }
@@ -235,23 +235,23 @@ protected:
 };
 
 TEST_F(DesktopVaultChannelTest, ReportsTheDesktopTierAndItsRealStatus) {
-    EXPECT_EQ(channel.tier(), WalletTier::desktop) << "software keys: the pages warn as they should";
-    EXPECT_EQ(channel.passwordMode(), WalletPasswordMode::deviceKey);
+    EXPECT_EQ(channel.walletTier(), WalletTier::desktop) << "software keys: the pages warn as they should";
+    EXPECT_EQ(channel.walletPasswordMode(), WalletPasswordMode::deviceKey);
     const QByteArray key(32, 'k');
-    await(channel.importWallet(kSn, QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about"), key));
-    EXPECT_EQ(await(channel.addresses(kSn)).evm, QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"));
+    await(channel.walletImport(kSn, QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about"), key));
+    EXPECT_EQ(await(channel.walletAddresses(kSn)).evm, QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"));
 
-    WalletVaultState state = await(channel.vaultStatus(kSn));
+    WalletVaultState state = await(channel.walletVaultStatus(kSn));
     EXPECT_EQ(state.failures, 0);
     EXPECT_EQ(state.waitMsAt(now), 0);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(refusal([&] { await(channel.verifyPassword(kSn, QByteArray(32, 'x'))); }), QStringLiteral("WalletException(wrongPassword)"));
+        EXPECT_EQ(refusal([&] { await(channel.walletVerifyPassword(kSn, QByteArray(32, 'x'))); }), QStringLiteral("WalletException(wrongPassword)"));
     }
-    state = await(channel.vaultStatus(kSn));
+    state = await(channel.walletVaultStatus(kSn));
     EXPECT_EQ(state.failures, 5);
     EXPECT_EQ(state.waitMsAt(now), 30000);
     EXPECT_EQ(state.waitMsAt(now + 10000), 20000);
-    EXPECT_EQ(refusal([&] { await(channel.verifyPassword(kSn, key)); }), QStringLiteral("WalletException(locked): vault.locked"));
+    EXPECT_EQ(refusal([&] { await(channel.walletVerifyPassword(kSn, key)); }), QStringLiteral("WalletException(locked): vault.locked"));
 
     // The wait shown never passes the cap for the count, whatever the stored end says.
     const std::tuple<int, qint64, qint64> shown[] = {
@@ -266,13 +266,13 @@ TEST_F(DesktopVaultChannelTest, ReportsTheDesktopTierAndItsRealStatus) {
 
 TEST_F(DesktopVaultChannelTest, ADiscardedCreateFreesTheAccount) {
     const QByteArray key(32, 'k');
-    const QString phrase = await(channel.create(kSn, key));
-    await(channel.discardCreated(kSn));
-    EXPECT_FALSE(await(channel.exists(kSn)));
-    const QString next = await(channel.create(kSn, key));
+    const QString phrase = await(channel.walletCreate(kSn, key));
+    await(channel.walletDiscardCreated(kSn));
+    EXPECT_FALSE(await(channel.walletExists(kSn)));
+    const QString next = await(channel.walletCreate(kSn, key));
     EXPECT_NE(next, phrase);
-    await(channel.commitCreated(kSn));
-    EXPECT_EQ(await(channel.exportMnemonic(kSn, key)), next);
+    await(channel.walletCommitCreated(kSn));
+    EXPECT_EQ(await(channel.walletExportMnemonic(kSn, key)), next);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/async_util.h"
 #include "platform/channels/native_channel.h"
 #include "platform/wallet_core/wallet_vault_host.h"
+#include "services/wallet/state/wallet_channel.h"
 #include "services/wallet/state/wallet_password.h"
 #include "support/test_util.h"
 
@@ -94,12 +95,12 @@ TEST_F(WalletPasswordTest, ANewWalletGetsAFreshSaltInTheVaultAndNoneInTheKeyStor
     EXPECT_EQ(refusal([&] { await(pw.deriveForNewWallet(kAccount, QString())); }), QStringLiteral("argument password"));
 
     const QByteArray key = await(pw.deriveForNewWallet(kAccount, QStringLiteral("correct horse")));
-    const std::optional<QByteArray> salt = await(channel.saltGet(kAccount));
+    const std::optional<QByteArray> salt = await(channel.walletSaltGet(kAccount));
     ASSERT_TRUE(salt);
     EXPECT_EQ(salt->size(), 32);
     EXPECT_EQ(key, keyFor(QStringLiteral("correct horse"), *salt));
     EXPECT_EQ(await(pw.deriveForNewWallet(kAccount, QStringLiteral("correct horse"))), key) << "an existing salt is reused";
-    await(channel.importWallet(kAccount, kPhrase, key));
+    await(channel.walletImport(kAccount, kPhrase, key));
     EXPECT_EQ(await(pw.derive(kAccount, QStringLiteral("correct horse"))), key);
     EXPECT_TRUE(legacy.writes.isEmpty()) << "nothing new is written to the secure key storage";
 
@@ -123,7 +124,7 @@ TEST_F(WalletPasswordTest, LegacyCopiesMoveIntoTheVault) {
         legacy.values.insert(c.storedUnder, QString::fromLatin1(oldSalt.toBase64()));
         WalletPassword pw = password();
         EXPECT_EQ(await(pw.derive(kAccount, QStringLiteral("pw"))), keyFor(QStringLiteral("pw"), oldSalt)) << c.name;
-        EXPECT_EQ(await(channel.saltGet(kAccount)), std::optional<QByteArray>(oldSalt)) << c.name;
+        EXPECT_EQ(await(channel.walletSaltGet(kAccount)), std::optional<QByteArray>(oldSalt)) << c.name;
         EXPECT_EQ(legacy.values.keys(), QStringList{MigratingWalletSaltStore::currentKey(WalletPassword::saltKey(kAccount))})
             << c.name << ": only the move to the current key is ever written";
     }
@@ -136,17 +137,17 @@ TEST_F(WalletPasswordTest, LegacyCopiesMoveIntoTheVault) {
     WalletPassword pw = password();
     EXPECT_EQ(refusal([&] { await(pw.derive(kAccount, QStringLiteral("pw"))); }), QStringLiteral("WalletException(failed): wallet salt corrupt"));
     const QByteArray key = await(pw.deriveForNewWallet(kAccount, QStringLiteral("pw")));
-    EXPECT_EQ(key, keyFor(QStringLiteral("pw"), *await(channel.saltGet(kAccount))));
+    EXPECT_EQ(key, keyFor(QStringLiteral("pw"), *await(channel.walletSaltGet(kAccount))));
     EXPECT_TRUE(logs.contains(QStringLiteral("wallet salt: legacy unreadable, no wallet on device -> fresh salt")));
 }
 
 TEST_F(WalletPasswordTest, TwoDifferingCopiesYieldTheKeyTheVaultAccepts) {
     const QByteArray vaultSalt(32, 'v');
     const QByteArray legacySalt(32, 'l');
-    await(channel.saltPut(kAccount, vaultSalt));
+    await(channel.walletSaltPut(kAccount, vaultSalt));
     legacy.values.insert(MigratingWalletSaltStore::currentKey(WalletPassword::saltKey(kAccount)), QString::fromLatin1(legacySalt.toBase64()));
     // The wallet was sealed under the legacy salt's key.
-    await(channel.importWallet(kAccount, kPhrase, keyFor(QStringLiteral("pw"), legacySalt)));
+    await(channel.walletImport(kAccount, kPhrase, keyFor(QStringLiteral("pw"), legacySalt)));
 
     WalletPassword pw = password();
     EXPECT_EQ(await(pw.derive(kAccount, QStringLiteral("pw"))), keyFor(QStringLiteral("pw"), legacySalt));
@@ -158,8 +159,8 @@ TEST_F(WalletPasswordTest, TwoDifferingCopiesYieldTheKeyTheVaultAccepts) {
     const auto [oldKey, newKey] = await(pw.deriveChange(kAccount, QStringLiteral("pw"), QStringLiteral("new pw")));
     EXPECT_EQ(oldKey, keyFor(QStringLiteral("pw"), legacySalt));
     EXPECT_EQ(newKey, keyFor(QStringLiteral("new pw"), vaultSalt));
-    await(channel.changePassword(kAccount, oldKey, newKey));
-    EXPECT_EQ(await(channel.exportMnemonic(kAccount, await(pw.derive(kAccount, QStringLiteral("new pw"))))), kPhrase);
+    await(channel.walletChangePassword(kAccount, oldKey, newKey));
+    EXPECT_EQ(await(channel.walletExportMnemonic(kAccount, await(pw.derive(kAccount, QStringLiteral("new pw"))))), kPhrase);
     EXPECT_EQ(refusal([&] { await(pw.deriveChange(kAccount, QStringLiteral("pw"), QString())); }), QStringLiteral("argument password"));
     EXPECT_EQ(refusal([&] { await(pw.deriveChange(QStringLiteral("20010"), QStringLiteral("a"), QStringLiteral("b"))); }),
               QStringLiteral("WalletException(failed): wallet salt missing"));
@@ -168,14 +169,14 @@ TEST_F(WalletPasswordTest, TwoDifferingCopiesYieldTheKeyTheVaultAccepts) {
 TEST_F(WalletPasswordTest, DeletingTakesTheWalletAndEveryLegacyCopy) {
     WalletPassword pw = password();
     const QByteArray key = await(pw.deriveForNewWallet(kAccount, QStringLiteral("pw")));
-    await(channel.importWallet(kAccount, kPhrase, key));
+    await(channel.walletImport(kAccount, kPhrase, key));
     legacy.values.insert(WalletPassword::saltKey(kAccount), QStringLiteral("AAAA"));
     legacy.values.insert(MigratingWalletSaltStore::currentKey(WalletPassword::saltKey(kAccount)), QStringLiteral("AAAA"));
 
     await(pw.deleteWallet(kAccount));
-    EXPECT_FALSE(await(channel.exists(kAccount)));
+    EXPECT_FALSE(await(channel.walletExists(kAccount)));
     EXPECT_TRUE(legacy.values.isEmpty());
-    EXPECT_EQ(await(channel.saltGet(kAccount)), std::nullopt) << "the salt goes with the wallet";
+    EXPECT_EQ(await(channel.walletSaltGet(kAccount)), std::nullopt) << "the salt goes with the wallet";
 }
 
 TEST_F(WalletPasswordTest, CopiesASaltToAnotherAccount) {

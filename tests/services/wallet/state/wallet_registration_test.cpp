@@ -75,7 +75,7 @@ protected:
         });
         repo = std::make_unique<WalletRepository>(provider.get());
         channel = std::make_unique<WalletChannel>(kChannel);
-        await(channel->importWallet(kSn, QString::fromUtf8(wallet_data::kAbandon), kKey));
+        await(channel->walletImport(kSn, QString::fromUtf8(wallet_data::kAbandon), kKey));
         registrar = std::make_unique<WalletRegistrar>(*channel, *repo, *stores, [this](QString family, QString address, WalletNet net, WalletReplaceProof proof) {
             return replace(family, address, net, proof);
         });
@@ -140,7 +140,7 @@ TEST_F(WalletRegistrationTest, ConcurrentCallersShareOneRunOfFourVerifiedProofs)
 TEST_F(WalletRegistrationTest, TheVaultsProofsVerifyInAnyHexCase) {
     const QString digest = wallet::hexEncode(walletProofDigest(QStringLiteral("abc")));
     for (const QString& family : kAddresses.keys()) {
-        const QString sig = await(channel->signDigest(kSn, family, digest, WalletKeyUnlock::password(kKey)));
+        const QString sig = await(channel->walletSignDigest(kSn, family, digest, WalletKeyUnlock::password(kKey)));
         EXPECT_TRUE(walletVerifyProof(family, QLatin1Char(' ') + kAddresses.value(family), QStringLiteral("abc"), sig, false));
         EXPECT_TRUE(walletVerifyProof(family, kAddresses.value(family), QStringLiteral("abc"), QStringLiteral("0X") + sig.toUpper(), false));
         EXPECT_FALSE(walletVerifyProof(family, kAddresses.value(family), QStringLiteral("abd"), sig, false));
