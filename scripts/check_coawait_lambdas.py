@@ -45,6 +45,16 @@
    and the frame reads its captures through it after every resumption. Pass
    what the coroutine needs as parameters of a lambda without captures, or
    await the task in that statement (test::await, QCoro::waitFor).
+7. A lambda coroutine with captures kept past the call that starts it: in
+   a deps struct's std::function, a connection, a member, a returned
+   callable. Its frame reads the captures through the closure, which goes
+   with its holder (a controller destroyed mid-upload) while the coroutine
+   waits. Wrap it in keepCaptures(...) (core/keep_captures.h), which copies
+   the closure into a frame of its own on each call, or pass what it needs
+   as parameters of a lambda without captures. A closure a helper moves into
+   its own frame (caught(...)) is kept, as is a named local whose every call
+   is awaited in the statement that makes it (co_await f(), await(f())), and
+   one that never suspends is done with its captures before its call returns.
 """
 import pathlib
 import re
@@ -422,6 +432,98 @@ def temporary_closures(path, text):
     return bad
 
 
+# Any lambda with a trailing return type: a coroutine lambda cannot deduce it.
+RETURNING_LAMBDA = re.compile(r"\[([^\[\]]*)\]\s*(\([^()]*(?:\([^()]*(?:\([^()]*\)[^()]*)*\)[^()]*)*\))?\s*"
+                              r"(?:mutable\s*)?(?:noexcept\s*)?->\s*[^{;]*?\{")
+# Helpers that move the closure they are given into the frame of the task they start.
+FRAME_OWNERS = re.compile(r"\b(?:keepCaptures|caught)\s*\(\s*$")
+NAMED_LOCAL = re.compile(r"(?:^|[;{}])\s*(?:const\s+)?(?:auto|std::function\s*<[^;]*>)\s+(\w+)\s*=\s*$")
+AWAITING = re.compile(r"\bco_await\b|\b(?:await|waitFor)\s*\(")
+
+
+def balanced(text, open_paren):
+    """Text from the '(' at open_paren through its matching ')'."""
+    depth = 0
+    for i in range(open_paren, len(text)):
+        depth += text[i] == "("
+        depth -= text[i] == ")"
+        if depth == 0:
+            return text[open_paren:i + 1]
+    return text[open_paren:]
+
+
+def enclosing_block(text, pos):
+    """(start, end) of the innermost braced block that holds pos."""
+    depth = 0
+    for i in range(pos - 1, -1, -1):
+        if text[i] == "}":
+            depth += 1
+        elif text[i] == "{":
+            if depth == 0:
+                return i, i + len(braced(text, i))
+            depth -= 1
+    return 0, len(text)
+
+
+def awaited_at(text, pos):
+    """Whether pos sits inside an expression awaited to its end (co_await x, await(x), waitFor(x))."""
+    start = pos - len(statement_head(text, pos))
+    for a in AWAITING.finditer(text, start, pos):
+        if a.group(0) == "co_await":
+            if a.end() + len(expression_after(text, a.end())) >= pos:
+                return True
+        elif pos < a.end() - 1 + len(balanced(text, a.end() - 1)):
+            return True
+    return False
+
+
+def coroutine_lambdas(text):
+    """(match, body) of every lambda whose own body co_awaits, co_returns or co_yields."""
+    for m in RETURNING_LAMBDA.finditer(text):
+        if m.start() > 0 and (text[m.start() - 1].isalnum() or text[m.start() - 1] in "_)]"):
+            continue  # a subscript, not a capture list
+        body = braced(text, m.end() - 1)
+        if re.search(r"\bco_(?:await|return|yield)\b", without_lambdas(body)[1:-1]):
+            yield m, body
+
+
+def kept_closure_sites(text):
+    """(start, end, captures) of capturing lambda coroutines whose closure may go before they resume."""
+    sites = []
+    if not re.search(r"\bco_(?:await|return|yield)\b", text):
+        return sites
+    for m, body in coroutine_lambdas(text):
+        if not m.group(1).strip():
+            continue  # nothing captured: the frame holds all it reads
+        if not re.search(r"\bco_(?:await|yield)\b", without_lambdas(body)):
+            continue  # never suspends: done with its captures before its call returns
+        end = m.end() - 1 + len(body)
+        if text[end:].lstrip().startswith("("):
+            continue  # called in place: the check above
+        head = statement_head(text, m.start())
+        if FRAME_OWNERS.search(head):
+            continue
+        local = NAMED_LOCAL.search(head)
+        if local:
+            name = re.compile(r"\b" + re.escape(local.group(1)) + r"\b")
+            _, block_end = enclosing_block(text, m.start())
+            if all(awaited_at(text, u.start()) for u in name.finditer(text, end, block_end)):
+                continue  # every call finishes while the closure is in scope
+        sites.append((m.start(), end, m.group(1).strip()))
+    return sites
+
+
+def kept_closures(path, text):
+    """Capturing lambda coroutines kept where their closure may go before they resume."""
+    bad = []
+    for start, _, captures in kept_closure_sites(text):
+        line = text.count("\n", 0, start) + 1
+        bad.append(f"{path}:{line}: lambda coroutine with captures [{captures}] kept past its call: its closure may "
+                   "go with its holder while the coroutine waits; wrap it in keepCaptures(...) or pass what it "
+                   "needs as parameters")
+    return bad
+
+
 def stripped(path):
     text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), path.read_text(errors="replace"))
     return LITERAL.sub(lambda m: '"' + " " * (len(m.group(0)) - 2) + '"', text)
@@ -448,6 +550,7 @@ def main(roots):
                            "await a public signal (FlightSignal::done)")
         bad += awaited_temporaries(path, text)
         bad += temporary_closures(path, text)
+        bad += kept_closures(path, text)
         for m in re.finditer(r"\bco_return\b", text):
             expr = expression_after(text, m.end())
             if LVALUE_RETURN.match(expr):

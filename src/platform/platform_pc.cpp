@@ -1,6 +1,7 @@
 #include "platform/platform_pc.h"
 #include <utility>
 
+#include "core/keep_captures.h"
 #include "platform/files/file_stream_io.h"
 #include "platform/files/file_system_error.h"
 #include "platform/files/off_main_io.h"
@@ -150,10 +151,10 @@ QCoro::Task<QString> PlatformPC::saveFile(QByteArray bytes, QString fileName) {
 
 QCoro::Task<SaveImageResult> PlatformPC::saveImage(QByteArray bytes, QString fileName) {
     QPointer<PlatformPC> self = this;
-    SaveFileWriter writer = [self](QByteArray b, QString name) -> QCoro::Task<QString> {
+    SaveFileWriter writer = keepCaptures([self](QByteArray b, QString name) -> QCoro::Task<QString> {
         if (!self) throw std::runtime_error("platform gone");
         co_return co_await self->saveFile(std::move(b), std::move(name));
-    };
+    });
     co_return co_await saveToFolder(std::move(writer), std::move(bytes), std::move(fileName));
 }
 

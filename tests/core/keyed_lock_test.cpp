@@ -1,5 +1,6 @@
 #include "core/keyed_lock.h"
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,13 @@ struct Step {
     FlightSignal go{};
 
     std::function<QCoro::Task<int>()> action(int answer) {
-        return [this, answer]() -> QCoro::Task<int> {
+        return keepCaptures([this, answer]() -> QCoro::Task<int> {
             trace->append(name + QStringLiteral(" start"));
             co_await qCoro(&go, &FlightSignal::done);
             trace->append(name + QStringLiteral(" end"));
             if (fail) throw std::runtime_error("step failed");
             co_return answer;
-        };
+        });
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 namespace zk {
@@ -43,10 +44,10 @@ TEST(SingleFlightTest, ConcurrentCallersShareOneRun) {
     SingleFlight<int> flight;
     int starts = 0;
     std::vector<int> got;
-    auto caller = [&]() -> QCoro::Task<> {
+    auto caller = keepCaptures([&]() -> QCoro::Task<> {
         std::function<QCoro::Task<int>()> start = [&] { return slowValue(&starts, 7); };
         got.push_back(co_await flight.run(start));
-    };
+    });
     auto a = caller();
     auto b = caller();
     ASSERT_TRUE(test::spinUntil([&] { return got.size() == 2; }));
@@ -74,9 +75,9 @@ TEST(KeyedSingleFlightTest, OneRunPerKeyWhileItWaits) {
             }(&gate, answer);
         });
     };
-    auto caller = [&](const char* key, int answer) -> QCoro::Task<> {
+    auto caller = keepCaptures([&](const char* key, int answer) -> QCoro::Task<> {
         got.push_back(co_await flights.run(QString::fromLatin1(key), start(QString::fromLatin1(key), answer)));
-    };
+    });
     auto a = caller("logout:2", 1);
     auto b = caller("logout:2", 5);  // joins the first run
     auto c = caller("logout:3", 3);

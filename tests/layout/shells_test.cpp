@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 namespace zk {
@@ -266,16 +267,16 @@ TEST_F(ShellsTest, SafeBackTakesItsThreeSteps) {
     // 1. Two pages: back on the root stack with the result.
     f.router->open(QStringLiteral("/top"));
     std::optional<std::any> got;
-    auto waiter = [&]() -> QCoro::Task<> { got = co_await f.router->push(QStringLiteral("/other")); };
+    auto waiter = keepCaptures([&]() -> QCoro::Task<> { got = co_await f.router->push(QStringLiteral("/other")); });
     auto task = waiter();
     safeBack(QStringLiteral("/home"), std::any(7));
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
     EXPECT_EQ(std::any_cast<int>(*got), 7);
     // 2. One page with a plain page above it: the plain page closes with the result.
     std::optional<std::any> plainGot;
-    auto plainWaiter = [&]() -> QCoro::Task<> {
+    auto plainWaiter = keepCaptures([&]() -> QCoro::Task<> {
         plainGot = co_await f.window->pushPlain(QStringLiteral("pick"), {}, new QLabel, {});
-    };
+    });
     auto plainTask = plainWaiter();
     EXPECT_TRUE(f.window->canPop());
     safeBack(QStringLiteral("/home"), std::any(QStringLiteral("picked")));
@@ -428,7 +429,7 @@ TEST(RootWindowTest, ClosingTheWindowAnswersOpenPlainPagesWithNothing) {
     ShellFixture f;
     f.router->open(QStringLiteral("/top"));
     std::optional<std::any> got;
-    auto waiter = [&]() -> QCoro::Task<> { got = co_await f.window->pushPlain(QStringLiteral("pick"), {}, new QLabel, {}); };
+    auto waiter = keepCaptures([&]() -> QCoro::Task<> { got = co_await f.window->pushPlain(QStringLiteral("pick"), {}, new QLabel, {}); });
     auto task = waiter();
     f.window.reset();
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }, 1000));
@@ -444,13 +445,13 @@ TEST(RootWindowTest, ClosingThePlainPagesClosesEveryOneButLeavesTheRoutesAndDial
     std::vector<QPointer<QWidget>> pages;
     int answered = 0;
     int empty = 0;
-    const auto waitOn = [&](const char* name) -> QCoro::Task<> {
+    const auto waitOn = keepCaptures([&](const char* name) -> QCoro::Task<> {
         auto* w = new QLabel(QString::fromLatin1(name));
         pages.emplace_back(w);
         const std::any got = co_await f.window->pushPlain(QString::fromLatin1(name), {}, w, {});
         ++answered;
         empty += got.has_value() ? 0 : 1;
-    };
+    });
     auto record = waitOn("record");
     auto editor = waitOn("editor");
     auto picker = waitOn("picker");

@@ -11,6 +11,11 @@ And a braced temporary with arguments inside a co_await expression is named;
 empty braces and a named local are not. And a lambda coroutine with captures
 called in place is named when its task outlives the statement; one awaited
 there, one without captures, one that never suspends and a named one are not.
+And a lambda coroutine with captures kept past its call (a deps struct's
+function, a connection, a returned callable, a named local whose task is kept)
+is named; one wrapped in keepCaptures or handed to caught, one without
+captures, one that never suspends and a named local awaited where it is
+called are not.
 Usage: coawait_members_test.py <scripts dir>
 """
 import pathlib
@@ -104,6 +109,37 @@ CLOSURE_CASES = [
 ]
 
 
+# The kept-closure check: name, statement, expected findings
+KEPT_CASES = [
+    ("in a deps struct's function", "d.upload = [&](QString p) -> QCoro::Task<bool> {\n    co_return co_await f.put(p);\n};", 1),
+    ("in a designated deps field", "Deps d{.load = [this](int k) -> QCoro::Task<> { co_await m_api.load(k); }};", 1),
+    ("in a connection", "connect(b, &B::clicked, this, [this]() -> QCoro::Task<> { co_await ask(); });", 1),
+    ("returned", "return [api](int k) -> QCoro::Task<int> {\n    co_return co_await api->count(k);\n};", 1),
+    ("a named local whose task is kept", "auto run = [&]() -> QCoro::Task<> { co_await f.get(); };\nauto t = run();", 1),
+    ("a named local handed on", "auto up = [&]() -> QCoro::Task<> { co_await f.get(); };\nd.upload = up;", 1),
+    ("kept captures", "d.upload = keepCaptures([&](QString p) -> QCoro::Task<bool> {\n    co_return co_await f.put(p);\n});", 0),
+    ("handed to caught", "auto r = caught([&]() -> QCoro::Task<> { co_await f.get(); });", 0),
+    ("no captures", "d.upload = [](Files* f) -> QCoro::Task<> { co_await f->get(); };", 0),
+    ("never suspends", "d.upload = [&](QString p) -> QCoro::Task<bool> { co_return p == name; };", 0),
+    ("a named local awaited where called",
+     "auto run = [&]() -> QCoro::Task<> { co_await f.get(); };\nco_await run();\ntest::await(run());\n"
+     "const auto r = co_await caught(run);", 0),
+]
+
+
+def kept_cases(lint):
+    failed = 0
+    for name, statement, expected in KEPT_CASES:
+        with tempfile.TemporaryDirectory() as root:
+            path = pathlib.Path(root) / "flow.cpp"
+            path.write_text("void run() {\n" + statement + "\n}\n")
+            found = lint.kept_closures(path, lint.stripped(path))
+        if len(found) != expected:
+            failed += 1
+            print(f"{name}: expected {expected} finding(s), got {found}")
+    return failed
+
+
 def closure_cases(lint):
     failed = 0
     for name, statement, expected in CLOSURE_CASES:
@@ -168,7 +204,8 @@ def main():
     failed += guard_cases(lint)
     failed += braced_cases(lint)
     failed += closure_cases(lint)
-    total = len(CASES) + len(GUARD_CASES) + len(BRACED_CASES) + len(CLOSURE_CASES)
+    failed += kept_cases(lint)
+    total = len(CASES) + len(GUARD_CASES) + len(BRACED_CASES) + len(CLOSURE_CASES) + len(KEPT_CASES)
     print(f"{total - failed} passed, {failed} failed")
     return 1 if failed else 0
 

@@ -1,3 +1,4 @@
+#include "core/keep_captures.h"
 #include "platform/media/ui/qt_camera_scan_controller.h"
 #include "platform/desktop_tray.h"
 #include "platform/host_facts.h"
@@ -54,11 +55,11 @@ protected:
 TEST_F(PlatformPcTest, DeviceInfoIsFetchedOnceAndSharedByConcurrentCallers) {
     int queries = 0;
     QStringList guids;
-    PlatformPC pf(ports([&](QString guid) -> QCoro::Task<QString> {
+    PlatformPC pf(ports(keepCaptures([&](QString guid) -> QCoro::Task<QString> {
                              guids << guid;
                              co_await QCoro::sleepFor(std::chrono::milliseconds(10));
                              co_return QString::fromLatin1("id-of-") + guid;
-                         },
+                         }),
                          nullptr,
                          [&] {
                              ++queries;
@@ -67,7 +68,7 @@ TEST_F(PlatformPcTest, DeviceInfoIsFetchedOnceAndSharedByConcurrentCallers) {
                          }));
     // Both callers ask before the first fetch has finished.
     std::optional<DeviceInfo> a, b;
-    auto ask = [&](std::optional<DeviceInfo>& out) -> QCoro::Task<> { out = co_await pf.getDeviceInfo(); };
+    auto ask = keepCaptures([&](std::optional<DeviceInfo>& out) -> QCoro::Task<> { out = co_await pf.getDeviceInfo(); });
     auto first = ask(a);
     auto second = ask(b);
     test::await(std::move(second));

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/keep_captures.h"
 #include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
@@ -208,7 +209,7 @@ TEST_F(NavigationTest, PickPageAnswersAndReleasesItsController) {
     const QString tag = freePickTag<PickCtrl>(reg, QStringLiteral("fiat-pick"));
     auto* ctrl = reg.put(std::make_unique<PickCtrl>(), tag, true);
     std::optional<std::optional<QString>> got;
-    auto picker = [&]() -> QCoro::Task<> { got = co_await pushPickPage<QString, PickCtrl>(reg, ctrl, new QLabel, tag); };
+    auto picker = keepCaptures([&]() -> QCoro::Task<> { got = co_await pushPickPage<QString, PickCtrl>(reg, ctrl, new QLabel, tag); });
     auto task = picker();
     ASSERT_EQ(nav.open.size(), 1u);
     // It covers the page below it, margins and bar included.
@@ -221,7 +222,7 @@ TEST_F(NavigationTest, PickPageAnswersAndReleasesItsController) {
     // Closed without a value: none. A controller that took the tag over stays.
     auto* first = reg.put(std::make_unique<PickCtrl>(), tag);
     got.reset();
-    auto second = [&]() -> QCoro::Task<> { got = co_await pushPickPage<QString, PickCtrl>(reg, first, new QLabel, tag); };
+    auto second = keepCaptures([&]() -> QCoro::Task<> { got = co_await pushPickPage<QString, PickCtrl>(reg, first, new QLabel, tag); });
     auto task2 = second();
     auto* later = reg.put(std::make_unique<PickCtrl>(), tag);
     nav.pop({});
@@ -252,7 +253,7 @@ TEST_F(NavigationTest, PickPageLetsItsControllerGoOnceWhateverHappens) {
     FakeNavigator nav;
     Registry::instance().bind<RootNavigator>(&nav);
     std::optional<std::optional<int>> got;
-    auto picker = [&]() -> QCoro::Task<> { got = co_await pushPickPage<int>(QStringLiteral("x"), new QLabel, onGone); };
+    auto picker = keepCaptures([&]() -> QCoro::Task<> { got = co_await pushPickPage<int>(QStringLiteral("x"), new QLabel, onGone); });
     auto task = picker();
     ASSERT_EQ(nav.open.size(), 1u);
     EXPECT_TRUE(nav.open.back().page->autoFillBackground());

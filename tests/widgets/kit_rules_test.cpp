@@ -1,5 +1,6 @@
 // The kit's small rules: per-language names, wheel values and the wheel
 // sheet's confirm, notice times, sort words and the filter sheet's taps and sizes.
+#include "core/keep_captures.h"
 #include "core/rx.h"
 #include "core/text/time_format.h"
 #include "support/test_util.h"
@@ -171,13 +172,13 @@ TEST(DateTimeWheelTest, ConfirmRunsOnceAndReleasesTheButtons) {
     bool fail = false;
     int calls = 0;
     std::optional<WheelValue> seen;
-    auto onConfirm = [&](WheelValue v) -> QCoro::Task<bool> {
+    auto onConfirm = keepCaptures([&](WheelValue v) -> QCoro::Task<bool> {
         ++calls;
         seen = v;
         co_await qCoro(&gate, &RxNotifier::changed);
         if (fail) throw std::runtime_error("refused");
         co_return answer;
-    };
+    });
     WheelSheetArgs args;
     args.mode = WheelMode::date;
     args.initial = local(2024, 3, 7);

@@ -1,6 +1,7 @@
 // Location records, coordinate texts and the location page's edit and browse
 // flows over fake device steps, geocoding and regions.
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "widgets/kit_ports.h"
 #include "core/registry.h"
 #include "support/kit_fakes.h"
@@ -143,13 +144,13 @@ protected:
         args.initial = std::move(initial);
         args.regions = regions;
         AppLocationHooks hooks;
-        hooks.locate = [this]() -> QCoro::Task<GeoPosition> {
+        hooks.locate = keepCaptures([this]() -> QCoro::Task<GeoPosition> {
             ++locates;
             co_await locateGate.pass();
             if (denial) throw LocationException(*denial);
             if (broken) throw std::runtime_error("timeout");
             co_return position;
-        };
+        });
         hooks.openSettings = [this](LocationFailReason d) -> QCoro::Task<bool> {
             settingsOpened << int(d);
             co_return true;

@@ -2,6 +2,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "core/feature_gate/feature_gate.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "services/display/screen_service.h"
 #include "services/shop/notice/shop_notice_land.h"
@@ -58,9 +59,9 @@ void registerShopNotices(AppExtensions& extensions, ShopServices* shop, ScreenSe
             if (held) held->setBadgePart(QStringLiteral("shop"), count);
         });
     }
-    extensions.session.addSessionActive(QStringLiteral("shop notice badge"), [shop](QString) -> QCoro::Task<> {
+    extensions.session.addSessionActive(QStringLiteral("shop notice badge"), keepCaptures([shop](QString) -> QCoro::Task<> {
         if (FeatureGate::isOn(QStringLiteral("shop_preview"))) co_await shop->noticeBadge().refresh();
-    });
+    }));
     extensions.push.shopNotice = &d::pushed;
     extensions.push.readShopNotice = [shop](const QString& noticeid) {
         runDetached(d::readPushed(shop, noticeid), QStringLiteral("shop notice read"));

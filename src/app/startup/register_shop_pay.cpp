@@ -1,6 +1,7 @@
 #include "app/startup/register_shop_pay.h"
 
 #include "core/feature_gate/feature_gate.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
 #include "page_parts/account/step_up/step_up_parts.h"
@@ -22,15 +23,15 @@ ShopPayTransport transportOf(const ShopPayStartDeps& deps) {
     t.post = [repo](QString path, Json body, bool silent) { return repo->call(std::move(path), std::move(body), silent); };
     BalanceRepository* balance = deps.balance;
     const StepUpParts* stepUp = deps.stepUp;
-    t.stepUp = [balance, stepUp](QString path, Json body,
+    t.stepUp = keepCaptures([balance, stepUp](QString path, Json body,
                                  std::function<bool(const std::optional<TxSummary>&)> guard)
         -> QCoro::Task<std::optional<Json>> {
         const BalanceApi api = BalanceApi::over(balance, stepUp ? stepUp->verifier.get() : nullptr);
         auto step = api.stepUpTrading(std::move(path), std::move(body), std::move(guard));
         co_return co_await step;
-    };
+    });
     if (QPointer<FileService> files = deps.files) {
-        t.shotUpload = [files](QString merchantid, QString orderid, QString payid,
+        t.shotUpload = keepCaptures([files](QString merchantid, QString orderid, QString payid,
                                ShopClaimShot shot) -> QCoro::Task<std::optional<QString>> {
             if (!files) co_return std::nullopt;
             const Json scope{{"merchantid", toStd(merchantid)}, {"use", "claim"}, {"orderid", toStd(orderid)},
@@ -40,7 +41,7 @@ ShopPayTransport transportOf(const ShopPayStartDeps& deps) {
             const std::optional<FileRecord> stored = co_await up;
             if (!stored || stored->filekey.isEmpty()) co_return std::nullopt;
             co_return QString(stored->filekey);
-        };
+        });
     }
     return t;
 }

@@ -2,6 +2,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/app_startup.h"
+#include "core/keep_captures.h"
 #include "services/chat/im/im_e2e_keys.h"
 #include "services/shop/order/shop_pay_services.h"
 #include "services/shop/refund/shop_im_evidence.h"
@@ -32,7 +33,7 @@ ShopRefundEvidenceParts makeShopRefundEvidence(const StartupServices& s) {
     // The wallet password sheet the setup pages fill, read when it is asked for.
     if (AppExtensions* ext = s.extensions) {
         const Clock* clock = s.time ? s.time->clock : &Clock::system();
-        ports.askPassword = [ext, clock](QString title, WalletVaultState state,
+        ports.askPassword = keepCaptures([ext, clock](QString title, WalletVaultState state,
                                          ShopRefundProofs::PasswordCheck check) -> QCoro::Task<bool> {
             WalletPasswordSheet* sheet = ext->wallet.passwordSheet.get();
             if (!sheet) co_return false;
@@ -40,7 +41,7 @@ ShopRefundEvidenceParts makeShopRefundEvidence(const StartupServices& s) {
             status.waitMs = state.waitMsAt(clock->nowMs());
             status.locked = status.waitMs > 0;
             co_return co_await sheet->show(title, status, std::move(check));
-        };
+        });
     }
     out.proofs = std::make_unique<ShopRefundProofs>(std::move(ports));
     return out;

@@ -3,6 +3,7 @@
 #include "app/startup/wallet_ext_wc_binding.h"
 
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/registered_time.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
@@ -99,10 +100,10 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
     service.featureOn = [] { return FeatureGate::isOn(QStringLiteral("wallet")); };
     if (IWalletSigner* channel = deps.channel) {
         // The channel is a permanent entry put before this service, so it outlives it.
-        service.walletExists = [channel](QString sn) -> QCoro::Task<bool> {
+        service.walletExists = keepCaptures([channel](QString sn) -> QCoro::Task<bool> {
             auto asking = channel->walletExists(std::move(sn));
             co_return co_await asking;
-        };
+        });
     }
     // The WalletConnect client behind the service's ports, over the process's one vault; without
     // that vault the service reports the host as unsupported and the bound list still works.

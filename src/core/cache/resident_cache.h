@@ -8,6 +8,7 @@
 #include "core/async_util.h"
 #include "core/cache/lru_map.h"
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 
 #include <QDateTime>
@@ -118,11 +119,11 @@ public:
     // throws counts as none. merge (cached, loaded) gives the value to store.
     template <typename T>
     QCoro::Task<std::optional<T>> fetch(ResidentZone zone, QString key, Loader<T> loader, Merge<T> merge = {}) {
-        AnyLoader anyLoader = [loader = std::move(loader)]() -> QCoro::Task<std::any> {
+        AnyLoader anyLoader = keepCaptures([loader = std::move(loader)]() -> QCoro::Task<std::any> {
             std::optional<T> v = co_await loader();
             if (!v) co_return std::any();
             co_return std::any(std::move(*v));
-        };
+        });
         AnyMerge anyMerge;
         if (merge) {
             anyMerge = [merge = std::move(merge)](const std::any& cached, const std::any& loaded) -> std::optional<std::any> {
@@ -250,11 +251,11 @@ private:
 
     template <typename T>
     void refreshInBackground(const ResidentZone& zone, const QString& key, Loader<T> loader) {
-        AnyLoader anyLoader = [loader = std::move(loader)]() -> QCoro::Task<std::any> {
+        AnyLoader anyLoader = keepCaptures([loader = std::move(loader)]() -> QCoro::Task<std::any> {
             std::optional<T> v = co_await loader();
             if (!v) co_return std::any();
             co_return std::any(std::move(*v));
-        };
+        });
         runDetached(refreshAny(zone, key, std::move(anyLoader)), QStringLiteral("ResidentCache::refresh"));
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/caught.h"
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/media_cache/media_maintenance.h"
 #include "core/registry.h"
@@ -521,9 +522,9 @@ QCoro::Task<bool> MediaCache::putSteps(OpPtr op, QByteArray bytes) {
 QCoro::Task<bool> MediaCache::write(OpPtr op, std::optional<QByteArray> bytes, std::shared_ptr<MediaPartFile> part,
                                     FlightPtr flight) {
     auto self = shared_from_this();
-    std::function<QCoro::Task<bool>()> task = [self, op, bytes, part]() -> QCoro::Task<bool> {
+    std::function<QCoro::Task<bool>()> task = keepCaptures([self, op, bytes, part]() -> QCoro::Task<bool> {
         co_return co_await self->writeNow(op, bytes, part);
-    };
+    });
     auto writing = caught([&] { return MediaCaches::serial<bool>(task); });
     const Caught<bool> stored = co_await std::move(writing);
     if (flight) retire(flight);

@@ -1,5 +1,6 @@
 #include "services/files/decoded_pictures.h"
 
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "services/files/url_media_cache.h"
 #include "widgets/capped_image.h"
@@ -23,11 +24,11 @@ DecodedPictures::Memory DecodedPictures::ugcThumbMemory(UrlMediaCaches* caches) 
 
 DecodedPictures::Load DecodedPictures::ugcThumbLoad(UrlMediaCaches* caches) {
     QPointer<UrlMediaCaches> set(caches);
-    return [set](QString url) -> QCoro::Task<std::optional<QByteArray>> {
+    return keepCaptures([set](QString url) -> QCoro::Task<std::optional<QByteArray>> {
         if (!set) co_return std::nullopt;
         auto loading = set->ugcThumbs().load(std::move(url), DownloadCancel{});
         co_return co_await std::move(loading);
-    };
+    });
 }
 
 void DecodedPictures::keep(const QString& url, const QImage& image) {

@@ -1,6 +1,7 @@
 #include "services/push/push_service.h"
 
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "platform/platform_pc.h"
 #include "routing/app_pages.h"
@@ -481,23 +482,23 @@ PushPlatform pushPlatformOf(PlatformPC* platform) {
     QPointer<PlatformPC> host(platform);
     p.supportsPush = [host] { return host && host->supportsPush(); };
     p.pushProvider = [host] { return host ? host->pushProvider() : QString(); };
-    p.requestPermission = [host]() -> QCoro::Task<bool> {
+    p.requestPermission = keepCaptures([host]() -> QCoro::Task<bool> {
         if (!host) co_return false;
         auto asked = host->requestPushPermission();
         co_return co_await asked;
-    };
-    p.getToken = [host]() -> QCoro::Task<std::optional<QString>> {
+    });
+    p.getToken = keepCaptures([host]() -> QCoro::Task<std::optional<QString>> {
         if (!host) co_return std::nullopt;
         auto token = host->getPushToken();
         co_return co_await token;
-    };
-    p.initialPushData = [host]() -> QCoro::Task<std::optional<Json>> {
+    });
+    p.initialPushData = keepCaptures([host]() -> QCoro::Task<std::optional<Json>> {
         if (!host) co_return std::nullopt;
         auto launch = host->initialPushData();
         const std::optional<QVariantMap> data = co_await launch;
         if (!data) co_return std::nullopt;
         co_return d::jsonOfVariant(QVariant(*data));
-    };
+    });
     p.onForeground = [host](QObject* ctx, std::function<void(const Json&)> fn) {
         if (!host) return QMetaObject::Connection();
         return host->onPushForeground(ctx, [fn](const QVariantMap& m) { fn(d::jsonOfVariant(QVariant(m))); });

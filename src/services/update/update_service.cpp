@@ -1,5 +1,6 @@
 #include "services/update/update_service.h"
 
+#include "core/keep_captures.h"
 #include "core/net/app_build.h"
 #include "core/uncaught_error.h"
 #include "core/waker.h"
@@ -134,11 +135,11 @@ QCoro::Task<> UpdateService::ensureLoaded() {
         m_read = new AppBuildRead(this);
         AppBuild::setPending(m_read);
     }
-    std::function<QCoro::Task<bool>()> start = [self]() -> QCoro::Task<bool> {
+    std::function<QCoro::Task<bool>()> start = keepCaptures([self]() -> QCoro::Task<bool> {
         if (!self) co_return false;
         co_await self->load();
         co_return true;
-    };
+    });
     auto run = m_loading.run(std::move(start));
     co_await run;
     if (!self) co_return;
@@ -226,12 +227,12 @@ QCoro::Task<PackageOutcome> UpdateService::fetchPackage(UpdateInfo info, Downloa
     sink.ready = [pipe] { return usd::roomFor(pipe); };
     // The package is never larger than announced; without a size it is capped all the same.
     sink.maxBytes = info.size > 0 ? info.size : kMaxPackageBytes;
-    sink.finish = [pipe]() -> QCoro::Task<> {
+    sink.finish = keepCaptures([pipe]() -> QCoro::Task<> {
         pipe->ended = true;
         pipe->wake.notify();
         co_await usd::awaitSave(pipe);
         if (pipe->saveError) std::rethrow_exception(pipe->saveError);
-    };
+    });
     Downloader downloader(m_deps.time, m_deps.net);
     auto fetching = downloader.fetchTo(QUrl(info.url.trimmed()), std::move(sink), progress, kDownloadTimeoutMs);
     const DownloadResult r = co_await fetching;

@@ -7,6 +7,7 @@
 #include "app/startup/step_up_answer.h"
 
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "crypto/pass_hasher.h"
 #include "core/registry.h"
 #include "core/router/router.h"
@@ -145,10 +146,10 @@ AccountSettingsDeps deletionDeps(DeletionAnswers& a, std::function<StepUpVerifie
         a.notices << text;
         co_return;
     };
-    deps.removeAccount = [&a](QString who) -> QCoro::Task<> {
+    deps.removeAccount = keepCaptures([&a](QString who) -> QCoro::Task<> {
         a.removed << who;
         co_await find<AccountsService>().removeAccount(who);
-    };
+    });
     return deps;
 }
 

@@ -8,6 +8,7 @@
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "core/uncaught_error.h"
 
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "features/staff/balance_admin/account_query_controller.h"
@@ -173,10 +174,10 @@ TEST_F(BalanceAdminWiringTest, StaffSaveAQrKindsAttributesThroughTheStepUp) {
     admin.install(peer);
     start(true);
     std::optional<std::optional<bool>> closed;
-    auto open = [&]() -> QCoro::Task<> {
+    auto open = keepCaptures([&]() -> QCoro::Task<> {
         auto shown = find<BalanceAdminOpeners>().qrKind(2, QStringLiteral("Alipay"));
         closed = co_await shown;
-    };
+    });
     runDetached(open(), QStringLiteral("qr kind page"));
     auto* prefixes = shown<QPlainTextEdit>(QStringLiteral("bal_qr_prefixes"), 10000);
     ASSERT_NE(prefixes, nullptr);

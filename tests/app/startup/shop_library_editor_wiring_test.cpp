@@ -9,6 +9,7 @@
 #include "app/startup/step_up_answer.h"
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/register_shop_library_editor_ui.h"
+#include "core/keep_captures.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/file_peer.h"
@@ -255,10 +256,10 @@ TEST(ShopSkuRefSheetTest, RowsAreDeletedAndAddedAndAnyStoredCurrencyShows) {
     window.show();
     std::optional<std::optional<ShopRefPrices>> got;
     const ShopRefPrices stored{{QStringLiteral("BND"), QStringLiteral("100")}, {QStringLiteral("MYR"), QStringLiteral("250")}};
-    auto run = [&]() -> QCoro::Task<> {
+    auto run = keepCaptures([&]() -> QCoro::Task<> {
         auto sheet = register_shop_library_editor_ui_detail::editSkuRefs(QStringLiteral("Red / L"), stored);
         got = co_await sheet;
-    };
+    });
     QCoro::Task<> running = run();
     // Rows drawn away are hidden at once and go later: only what shows counts.
     auto find = [&](const QString& name) -> QWidget* {

@@ -4,6 +4,7 @@
 // refused and changes nothing; the product list pages through every tab
 // without a repeat; after a stock change the next read of the product and of
 // its store's lists loads again.
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "services/account/auth/auth_service.h"
 #include "services/shop/product/shop_product_resident.h"
@@ -223,9 +224,9 @@ TEST_F(ShopMerchantWiringTest, AStockChangeMakesTheNextReadOfTheProductAndItsLis
     const QString lang = services.categories().currentShopLang();
     auto detail = [&](const QString& productid) {
         const QString key = ShopProductResident::detailKey(kStore, productid, QString(), lang);
-        ResidentCache::Loader<ShopProductEdit> loader = [&services, productid]() -> QCoro::Task<std::optional<ShopProductEdit>> {
+        ResidentCache::Loader<ShopProductEdit> loader = keepCaptures([&services, productid]() -> QCoro::Task<std::optional<ShopProductEdit>> {
             co_return co_await services.products().get(kStore, productid);
-        };
+        });
         return test::await(ShopResidentLoad::load<ShopProductEdit>(cache, ShopProductResident::detailZone(), key, loader));
     };
     auto list = [&] {

@@ -7,6 +7,7 @@
 // and dark, when ZK_TEST_SHOTS names a folder.
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/app_composition.h"
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "features/shop/product/shop_product_controller.h"
@@ -131,10 +132,10 @@ TEST_F(ShopPickWiringTest, ThePickSheetShowsTheSameErrorAndClosesOnceItsActionTo
         co_return ShopCartAddResult{ShopCartAddState::local, std::nullopt, QStringLiteral("g1")};
     };
     std::optional<std::optional<ShopCartAddResult>> closed;
-    auto run = [&]() -> QCoro::Task<> {
+    auto run = keepCaptures([&]() -> QCoro::Task<> {
         auto opening = bag->pickSheet(args);
         closed = co_await std::move(opening);
-    };
+    });
     QCoro::Task<> running = run();
     auto* sheet = shown<ShopPickSheet>(QStringLiteral("shop_pick_sheet"));
     ASSERT_NE(sheet, nullptr);

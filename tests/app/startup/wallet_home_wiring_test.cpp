@@ -6,6 +6,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/wallet_setup_app_test.h"
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "features/account/step_up/ui/step_up_dialog.h"
 #include "features/account/step_up/ui/validate_view.h"
 #include "features/wallet/home/wallet_add_token_controller.h"
@@ -707,12 +708,12 @@ protected:
             asked << args.title;
             co_return answers.isEmpty() ? false : answers.takeFirst();
         };
-        deps.ask = [this](QString, QString, QString, bool, WalletSettingsDeps::Check check) -> QCoro::Task<bool> {
+        deps.ask = keepCaptures([this](QString, QString, QString, bool, WalletSettingsDeps::Check check) -> QCoro::Task<bool> {
             auto checking = check(typed);
             const std::optional<QString> refusal = co_await checking;
             sheetText = refusal.value_or(QString());
             co_return !refusal;
-        };
+        });
         deps.homes = &find<WalletHomes>();
         deps.leave = [this] { ++left; };
         auto c = std::make_unique<WalletSettingsController>(deps);
@@ -880,10 +881,10 @@ TEST_F(WalletSettingsWiringTest, ADamagedVaultFileIsDeletedThroughTheBrokenWayOu
 TEST_F(WalletSettingsWiringTest, TheTypedConfirmationOpensDeleteOnlyForTheWord) {
     composeSignedIn();
     std::optional<bool> answer;
-    const auto ask = [&]() -> QCoro::Task<> {
+    const auto ask = keepCaptures([&]() -> QCoro::Task<> {
         auto asking = walletTypedConfirmDefault(QStringLiteral("DELETE"));
         answer = co_await asking;
-    };
+    });
     runDetached(ask(), "typed confirmation test");
     auto* input = shown<QLineEdit>(QStringLiteral("wallet_typed_input"), 10000);
     ASSERT_TRUE(input);

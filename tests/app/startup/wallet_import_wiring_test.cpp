@@ -4,6 +4,7 @@
 // derivation vectors give, and the backup page shows the same words behind
 // the wallet password.
 #include "app/startup/wallet_setup_app_test.h"
+#include "core/keep_captures.h"
 #include "core/router/router.h"
 #include "core/translator.h"
 #include "features/account/screen_unlock/unlock_controller.h"
@@ -252,10 +253,10 @@ TEST_F(WalletImportWiringTest, TheRetrySheetStaysOpenOnAWrongPasswordAndCountsTh
     // Not registered yet: the home's "try again" asks for the password in the sheet.
     std::optional<WalletRegistration> outcome;
     bool ended = false;
-    auto retry = [&]() -> QCoro::Task<> {
+    auto retry = keepCaptures([&]() -> QCoro::Task<> {
         outcome = co_await find<WalletRetryRegister>().run();
         ended = true;
-    };
+    });
     {
         auto running = retry();
         ASSERT_TRUE(test::spinUntil(sheetOpen, 10000));

@@ -5,6 +5,7 @@
 // addresses; the sign-in pages sweep a stale staged wallet when they open.
 #include "app/startup/app_extensions.h"
 #include "app/startup/wallet_setup_app_test.h"
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "features/account/screen_unlock/unlock_controller.h"
 #include "features/wallet/setup/ui/wallet_phrase_input.h"
@@ -68,11 +69,11 @@ TEST_F(WalletPreloginWiringTest, AnImportOnTheSignInIsAdoptedUnderTheNewAccountA
     auto handoff = std::make_shared<WalletPreloginHandoff>(WalletPreloginHandoff{staging, {}});
     WalletPreloginSessionPtr got;
     bool finished = false;
-    auto run = [&]() -> QCoro::Task<> {
+    auto run = keepCaptures([&]() -> QCoro::Task<> {
         auto opening = ext.wallet.setup->open(QStringLiteral("import"), handoff);
         got = co_await opening;
         finished = true;
-    };
+    });
     auto running = run();
 
     // This desktop vault keeps keys in software: the risk step comes first.

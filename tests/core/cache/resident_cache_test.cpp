@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -25,13 +26,13 @@ struct GatedLoader {
         auto runs = this->runs;
         auto value = this->value;
         auto throws = this->throws;
-        return [gate, runs, value, throws]() -> QCoro::Task<Opt> {
+        return keepCaptures([gate, runs, value, throws]() -> QCoro::Task<Opt> {
             ++*runs;
             co_await qCoro(gate.get(), &FlightSignal::done);
             if (*throws) throw std::runtime_error("load failed");
             const Opt v = *value;
             co_return v;
-        };
+        });
     }
     // Lets the loader finish; waiters resume from the event loop, so this
     // turns it until nothing is left to deliver.

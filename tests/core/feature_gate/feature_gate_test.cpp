@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 namespace zk {
@@ -279,12 +280,12 @@ TEST_F(FeatureGateTest, OnlyTheLatestReloadAppliesItsAnswerEvenWhenItArrivesFirs
     Latch second;
     int call = 0;
     FeatureGateSources s = f.sources();
-    s.fetch = [&](QString, qint64) -> QCoro::Task<Result> {
+    s.fetch = keepCaptures([&](QString, qint64) -> QCoro::Task<Result> {
         const int mine = ++call;
         Latch& latch = mine == 1 ? first : second;
         co_await latch.wait();
         co_return success(Json{{"features", {{"who", mine == 1}}}, {"rev", mine}});
-    };
+    });
     FeatureGate gate(std::move(s));
     auto a = gate.reload();
     auto b = gate.reload();

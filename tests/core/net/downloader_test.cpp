@@ -2,6 +2,7 @@
 
 #include "core/async_util.h"
 
+#include "core/keep_captures.h"
 #include "peer/object_store.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -118,12 +119,12 @@ TEST_F(DownloaderTest, ASinkWithoutRoomHoldsTheBodyBackAndACountedCapStopsIt) {
     DownloadSink sink;
     sink.chunk = [&](const QByteArray& c) { sunk += c; };
     // Room for the first chunk, none for the second until the test gives it, then room again.
-    sink.ready = [&]() -> QCoro::Task<> {
+    sink.ready = keepCaptures([&]() -> QCoro::Task<> {
         if (++asked != 2) co_return;
         holding = true;
         co_await qCoro(&room, &FlightSignal::done);
         holding = false;
-    };
+    });
     QCoro::connect(downloader.fetchTo(at("/pkg"), sink, &progress, 600'000), &ctx, [&](DownloadResult res) { r = res; });
     ASSERT_TRUE(spinUntil([&] { return holding; }));
     const qsizetype first = sunk.size();

@@ -1,6 +1,7 @@
 #include "core/async_util.h"
 #include "core/net/local_tz.h"
 
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -49,11 +50,11 @@ protected:
     void SetUp() override {
         LocalTz::reset();
         Registry::instance().put(std::make_unique<TimeSource>(time.source()));
-        LocalTz::setFetchName([this]() -> QCoro::Task<std::optional<QString>> {
+        LocalTz::setFetchName(keepCaptures([this]() -> QCoro::Task<std::optional<QString>> {
             ++fetches;
             if (hang) co_await qCoro(&gate, &FlightSignal::done);
             co_return answer;
-        });
+        }));
     }
     void TearDown() override { LocalTz::reset(); }
 

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 namespace zk {
@@ -96,7 +97,7 @@ TEST_F(RouterTest, PushDeliversResultAndReleasesBindings) {
     signedIn = true;
     router->open(QStringLiteral("/splash"));
     std::optional<std::any> got;
-    auto waiter = [&]() -> QCoro::Task<> { got = co_await router->push(QStringLiteral("/main/settings")); };
+    auto waiter = keepCaptures([&]() -> QCoro::Task<> { got = co_await router->push(QStringLiteral("/main/settings")); });
     auto task = waiter();
     EXPECT_TRUE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("settings")));
     EXPECT_TRUE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("main")));
@@ -126,7 +127,7 @@ TEST_F(RouterTest, ReplacedPageResolvesItsWaiterWithNothing) {
     signedIn = true;
     router->open(QStringLiteral("/splash"));
     std::optional<std::any> got;
-    auto waiter = [&]() -> QCoro::Task<> { got = co_await router->push(QStringLiteral("/main/system")); };
+    auto waiter = keepCaptures([&]() -> QCoro::Task<> { got = co_await router->push(QStringLiteral("/main/system")); });
     auto task = waiter();
     router->replace(QStringLiteral("/login"));
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 namespace zk {
@@ -38,11 +39,11 @@ TEST(DebouncerTest, CancelDropsThePendingRun) {
 TEST(DebouncerTest, FlushRunsAPendingActionAtOnceAndWaitsForIt) {
     int runs = 0;
     bool finished = false;
-    Debouncer d(1h, [&]() -> QCoro::Task<> {
+    Debouncer d(1h, keepCaptures([&]() -> QCoro::Task<> {
         ++runs;
         co_await QCoro::sleepFor(1ms);
         finished = true;
-    });
+    }));
     test::await(d.flush());  // nothing pending: nothing runs
     EXPECT_EQ(runs, 0);
     d.schedule();

@@ -1,6 +1,7 @@
 // The scoped media cache over the real SQLite index and file store in a
 // temporary folder; a port that fails on request stands in for a full disk or
 // a store without a naming key.
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/media_cache/media_cache.h"
 #include "core/media_cache/media_maintenance.h"
@@ -125,13 +126,13 @@ public:
     };
 
     MediaFetch fn() {
-        return [this](MediaFetchArgs args) -> QCoro::Task<FetchResult> {
+        return keepCaptures([this](MediaFetchArgs args) -> QCoro::Task<FetchResult> {
             auto call = std::make_shared<Call>(Call{args, {}});
             calls.push_back(call);
             auto result = call->result;
             args.cancel.onCancel(&m_ctx, [result]() mutable { result.complete(FetchResult::of(FetchStatus::cancelled)); });
             co_return co_await result.wait();
-        };
+        });
     }
     // Finishes the call with a body, in memory or into its part.
     void finish(int i, const QByteArray& body) {
@@ -235,10 +236,10 @@ protected:
     // Holds the serial queue until the returned signal fires.
     std::shared_ptr<FlightSignal> blockQueue() {
         auto release = std::make_shared<FlightSignal>();
-        std::function<QCoro::Task<bool>()> task = [release]() -> QCoro::Task<bool> {
+        std::function<QCoro::Task<bool>()> task = keepCaptures([release]() -> QCoro::Task<bool> {
             co_await qCoro(release.get(), &FlightSignal::done);
             co_return true;
-        };
+        });
         auto blocked = MediaCaches::serial<bool>(task);
         Q_UNUSED(blocked);
         return release;
@@ -955,10 +956,10 @@ TEST_F(MediaCacheTest, MaintenanceReconcilesRowsFilesAndMarks) {
     test::await(port->deleteFile("news", "back", ""));
     port->rowPut(mrow("news", "", "old mark", 0, 1, now - 31LL * 86'400'000));
     port->rowPut(mrow("news", "", "new mark", 0, 1, now - 29LL * 86'400'000));
-    port->afterListing = [this]() -> QCoro::Task<> {
+    port->afterListing = keepCaptures([this]() -> QCoro::Task<> {
         if (!port->rowGet("news", "", "late")) port->rowPut(mrow("news", "", "late", 4, 0, now));
         co_await port->MediaCacheStore::write("news", "back", "body", "");
-    };
+    });
 
     const auto r = test::await(maintenance->run());
     EXPECT_FALSE(r.stopped);

@@ -1,5 +1,6 @@
 #include "platform/media/video_playback.h"
 
+#include "core/keep_captures.h"
 #include "platform/files/file_system_error.h"
 #include "media_test_util.h"
 #include "support/test_util.h"
@@ -145,10 +146,10 @@ TEST(VideoPlaybackTest, FailingPlayerDeletesTheFile) {
 TEST(VideoPlaybackTest, DisposeWaitsForTheFirstAndReleasesOnce) {
     auto log = std::make_shared<PlayerLog>();
     int releases = 0;
-    PlayableVideo video(std::make_shared<FakePlayer>(log), [&releases]() -> QCoro::Task<> {
+    PlayableVideo video(std::make_shared<FakePlayer>(log), keepCaptures([&releases]() -> QCoro::Task<> {
         ++releases;
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-    });
+    }));
     auto first = video.dispose();
     auto second = video.dispose();
     test::await(std::move(second));

@@ -1,3 +1,4 @@
+#include "core/keep_captures.h"
 #include "platform/files/file_stream_io.h"
 #include "services/diagnostics/diag_fixture.h"
 #include "services/update/ui/update_notes_view.h"
@@ -34,9 +35,9 @@ protected:
         };
         deps.arch = []() -> QCoro::Task<QString> { co_return QStringLiteral("x86_64"); };
         deps.platform = [] { return QStringLiteral("linux"); };
-        deps.saveStream = [this](UpdateChunkSource next, QString name) -> QCoro::Task<QString> {
+        deps.saveStream = keepCaptures([this](UpdateChunkSource next, QString name) -> QCoro::Task<QString> {
             co_return co_await saveStreamTo(downloads, std::move(next), std::move(name));
-        };
+        });
         return std::make_unique<UpdateService>(std::move(deps));
     }
 
@@ -254,7 +255,7 @@ TEST_F(UpdateServiceTest, TheDownloadWaitsForTheDiskBeyondItsQueue) {
     UpdateDeps deps;
     deps.queueBytes = 131'072;
     // A slow disk: one chunk per turn of the event loop.
-    deps.saveStream = [&](UpdateChunkSource next, QString) -> QCoro::Task<QString> {
+    deps.saveStream = keepCaptures([&](UpdateChunkSource next, QString) -> QCoro::Task<QString> {
         while (true) {
             auto pulling = next();
             const std::optional<QByteArray> chunk = co_await pulling;
@@ -265,7 +266,7 @@ TEST_F(UpdateServiceTest, TheDownloadWaitsForTheDiskBeyondItsQueue) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
         co_return downloads + QStringLiteral("/big.bin");
-    };
+    });
     UpdateService slowDisk(std::move(deps));
     UpdateInfo info;
     info.url = url(QStringLiteral("big.bin"));

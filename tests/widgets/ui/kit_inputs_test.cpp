@@ -1,5 +1,6 @@
 // The kit's search field and filter button, sort toggle, translate bar, wheel
 // sheet, form gaps and notice time, driven by object name.
+#include "core/keep_captures.h"
 #include "support/kit_fakes.h"
 #include "support/test_util.h"
 #include "widgets/translate_handle.h"
@@ -317,11 +318,11 @@ TEST_F(WheelSheetTest, ConfirmClosesOnlyWhenAllowedAndOnTop) {
     args.title = QStringLiteral("<b>Pick</b>");
     args.mode = WheelMode::date;
     args.initial = QDateTime(QDate(2024, 3, 7), QTime(23, 59, 59), Qt::LocalTime);
-    args.onConfirm = [&](WheelValue v) -> QCoro::Task<bool> {
+    args.onConfirm = keepCaptures([&](WheelValue v) -> QCoro::Task<bool> {
         got = v;
         co_await qCoro(&gate, &RxNotifier::changed);
         co_return answer;
-    };
+    });
     auto shown = showDateTimeWheel(args);
     ASSERT_TRUE(m_host->hasOverlay());
     auto* sheet = m_host->top()->findChild<DateTimeWheelSheet*>(QStringLiteral("wheel_sheet"));

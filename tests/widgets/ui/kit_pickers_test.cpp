@@ -1,6 +1,7 @@
 // The kit's pickers driven by object name: the select field with its sheet
 // and pick page (sheet versus page, free tags, search rows, pinned rows), the
 // dictionary, country, currency, language and location fields.
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "support/kit_fakes.h"
 #include "widgets/kit_ports.h"
@@ -200,9 +201,9 @@ TEST_F(PickersTest, FieldTextTapsAndUnchangedPicks) {
 TEST_F(PickersTest, SecondPageTakesTheNextFreeTag) {
     std::optional<std::optional<AppSelectOption<QString>>> first;
     std::optional<std::optional<AppSelectOption<QString>>> second;
-    auto open = [&](auto& into) -> QCoro::Task<> {
+    auto open = keepCaptures([&](auto& into) -> QCoro::Task<> {
         into = co_await pickSelectOption<QString>(nullptr, QStringLiteral("p-"), flat(9), QStringLiteral("T"), std::nullopt);
-    };
+    });
     auto t1 = open(first);
     auto t2 = open(second);
     Registry& reg = Registry::instance();
@@ -252,9 +253,9 @@ TEST_F(PickersTest, SearchShowsHeadingsAboveMatchesAndAnEmptyState) {
 TEST_F(PickersTest, InitialChoicesStayPinnedFirstAndDoneFollowsTheTicks) {
     std::optional<std::optional<QList<QString>>> got;
     const QList<QString> initial{QStringLiteral("cn"), QStringLiteral("gone")};
-    auto run = [&]() -> QCoro::Task<> {
+    auto run = keepCaptures([&]() -> QCoro::Task<> {
         got = co_await pickSelectOptions<QString>(nullptr, QStringLiteral("m-"), world(), QStringLiteral("T"), initial);
-    };
+    });
     auto task = run();
     ASSERT_NE(page(), nullptr);
     const QStringList pinned = strs({"m-opt-cn", "m-group-asia", "m-opt-jp", "m-group-eu", "m-opt-fr"});
@@ -323,14 +324,14 @@ TEST_F(PickersTest, DictSheetAndChipsFollowTheDictionary) {
     // A short flat list opens the sheet, which takes a newer dictionary in place.
     std::optional<std::optional<QString>> got;
     const DictOptionArgs whole;
-    auto pick = [&]() -> QCoro::Task<> {
+    auto pick = keepCaptures([&]() -> QCoro::Task<> {
         got = co_await pickDictItem(nullptr, QStringLiteral("cat"), QStringLiteral("T"), whole);
-    };
+    });
     DictOptionArgs leaves;
     leaves.root = QStringLiteral("food");
-    auto sheetPick = [&]() -> QCoro::Task<> {
+    auto sheetPick = keepCaptures([&]() -> QCoro::Task<> {
         got = co_await pickDictItem(nullptr, QStringLiteral("cat"), QStringLiteral("T"), leaves);
-    };
+    });
     auto task = sheetPick();
     ASSERT_NE(find(QStringLiteral("dict-sheet-list")), nullptr);
     EXPECT_EQ(find(QStringLiteral("dict-opt-tea")), nullptr);

@@ -95,6 +95,7 @@
 #include "app/startup/app_startup.h"
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/qr_share_ports.h"
+#include "core/keep_captures.h"
 #include "services/shop/order/shop_pay_services.h"
 #include "services/translate/server_translate_service.h"
 #include "services/home/web_host/web_host_service.h"
@@ -448,9 +449,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     ShopPlacePages& placePages = registerShopPlacesUi(extensions, app.shop, &resPages, &time);
     // A location's editor reaches its staff and invites to it.
     placePages.staff = staffPages.staff.function();
-    placePages.invite = [&staffPages](ShopManage store, ShopLocation location) -> QCoro::Task<> {
+    placePages.invite = keepCaptures([&staffPages](ShopManage store, ShopLocation location) -> QCoro::Task<> {
         co_await staffPages.invite(std::move(store), std::move(location));
-    };
+    });
     // The stock and sale-limit slots, the SKU stock text and sheet.
     registerShopC3EditSlots(merchant.slots, app.shop);
     // The pay-narrowing slot and its check.
@@ -480,12 +481,12 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The visibility pages and the audience picker, for the console, the location editor and the product editor.
     ShopVisPages& visPages = registerShopVisUi(extensions, ShopVisUiDeps{app.shop, app.im.repository, &merchant.slots});
     // The console's visibility row and a location's editor open the same page.
-    managePages.visibility = [&visPages](ShopManage store) -> QCoro::Task<> {
+    managePages.visibility = keepCaptures([&visPages](ShopManage store) -> QCoro::Task<> {
         co_await visPages.visibility(std::move(store), std::nullopt, QString());
-    };
-    placePages.visibility = [&visPages](ShopManage store, ShopLocation location) -> QCoro::Task<> {
+    });
+    placePages.visibility = keepCaptures([&visPages](ShopManage store, ShopLocation location) -> QCoro::Task<> {
         co_await visPages.visibility(std::move(store), std::move(location), QString());
-    };
+    });
     // The week of a time-slot pool and its slot sheet, and the slot rule block, for the pool editor.
     joinShopStockSlots(stockPages, registerShopStockSlotsUi(extensions, app.shop, &time));
     // The storefront's favourites page and the guest shell's shop home.

@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_account_pages_ui.h"
 
 #include "app/startup/register_session.h"
+#include "core/keep_captures.h"
 #include "core/registered_time.h"
 #include "core/result.h"
 #include "core/router/router.h"
@@ -39,22 +40,22 @@ void registerAccountSwitchUi(const SessionArea& session, WalletLocalCleanup* wal
     if (!accounts || !auth) return;
     AccountSwitchDeps deps;
     deps.accounts = [accounts] { return accounts ? accounts->accounts() : QList<AccountBrief>{}; };
-    deps.switchTo = [accounts](QString sn) -> QCoro::Task<bool> {
+    deps.switchTo = keepCaptures([accounts](QString sn) -> QCoro::Task<bool> {
         if (!accounts) co_return false;
         auto switching = accounts->switchTo(std::move(sn));
         const bool opened = co_await switching;
         co_return opened;
-    };
-    deps.removeAccount = [accounts](QString sn) -> QCoro::Task<> {
+    });
+    deps.removeAccount = keepCaptures([accounts](QString sn) -> QCoro::Task<> {
         if (!accounts) throw std::runtime_error("account switch: the saved accounts are gone");
         auto removing = accounts->removeAccount(std::move(sn));
         co_await removing;
-    };
-    deps.logout = [auth]() -> QCoro::Task<> {
+    });
+    deps.logout = keepCaptures([auth]() -> QCoro::Task<> {
         if (!auth) co_return;
         auto out = auth->logout(std::nullopt);
         co_await out;
-    };
+    });
     deps.setupPending = [auth] { return auth && auth->setupDeadline().get() >= 1; };
     deps.openAlone = [](RouteId id) {
         if (Router* router = rootRouter()) router->replaceAll(routePath(id));

@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_admin_console_ui.h"
 
+#include "core/keep_captures.h"
 #include "features/staff/admin_console/ui/register_admin_dict_pages.h"
 #include "features/staff/admin_console/ui/register_admin_console_pages.h"
 #include "core/translator.h"
@@ -34,26 +35,26 @@ void registerAdminDictUi(AdminDictUiDeps deps) {
                          std::move(onFail));
     };
     FlowRepository* flows = deps.flows;
-    e.startable = [flows]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
+    e.startable = keepCaptures([flows]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
         if (!flows) co_return std::nullopt;
         co_return co_await loadStartableFlows(flows);
-    };
+    });
     const FlowRegistries* registries = deps.registries;
     e.hasForm = [registries](const FlowStartItem& item) {
         return registries && registries->formOf(item.biztype, item.form) != nullptr;
     };
-    e.openForm = [registries](Json initial, FlowStartItem item, std::function<QCoro::Task<bool>(Json)> submit) -> QCoro::Task<bool> {
+    e.openForm = keepCaptures([registries](Json initial, FlowStartItem item, std::function<QCoro::Task<bool>(Json)> submit) -> QCoro::Task<bool> {
         const FlowFormSpec* spec = registries ? registries->formOf(item.biztype, item.form) : nullptr;
         if (!spec) co_return false;
         const FlowFormSpec copy = *spec;
         co_return co_await openFlowForm(nullptr, std::move(initial), std::move(submit), copy, item.bizname);
-    };
-    e.startFlow = [flows, sysadmin, stepUp](FlowStartItem item, Json data, AdminDictFail onFail) -> QCoro::Task<std::optional<QString>> {
+    });
+    e.startFlow = keepCaptures([flows, sysadmin, stepUp](FlowStartItem item, Json data, AdminDictFail onFail) -> QCoro::Task<std::optional<QString>> {
         if (!flows) co_return std::nullopt;
         // The dialog joins after the pages: read at each start.
         const StaffStepUpRun steps = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
         co_return co_await startFlow(flows, steps, std::move(item), std::move(data), std::move(onFail));
-    };
+    });
     DictService* dicts = deps.dicts;
     e.reloadDict = [dicts](QString name) {
         if (dicts) runDetached(dicts->load(std::move(name), true), QStringLiteral("AdminDict.reload"));

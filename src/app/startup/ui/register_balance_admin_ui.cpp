@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/net/http_provider.h"
 #include "core/registry.h"
@@ -95,11 +96,11 @@ QrKindAttrOpener registerBalanceAdminUi(Registry& reg, BalanceAdminUiDeps admin)
     deps->pickDate = &pickDay;
     deps->today = [] { return QDateTime::fromMSecsSinceEpoch(Clock::registered().nowMs(), QTimeZone::utc()).date(); };
     if (points && points->flowAssets) {
-        deps->flowAssets = [points]() -> QCoro::Task<std::optional<QList<BalanceFlowAsset>>> {
+        deps->flowAssets = keepCaptures([points]() -> QCoro::Task<std::optional<QList<BalanceFlowAsset>>> {
             if (!points->flowAssets) co_return std::nullopt;
             auto load = points->flowAssets(false);
             co_return co_await load;
-        };
+        });
     }
     deps->log = [](QString line) { qDebug().noquote() << line; };
     BalanceAdminParts parts;

@@ -39,6 +39,7 @@
 #include "services/account/step_up/step_up_verifier.h"
 #include "services/wallet/state/pay_crypto_assets.h"
 
+#include "core/keep_captures.h"
 #include "core/text/big_int.h"
 #include "widgets/dict_service.h"
 
@@ -81,7 +82,7 @@ std::shared_ptr<ReceivePageUiDeps> receiveDeps(const BalanceUiDeps& deps, const 
     };
     d.toast = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
     IWalletSigner* wallet = deps.vault;
-    d.cryptoAccount = [auth, points, wallet]() -> QCoro::Task<std::optional<QString>> {
+    d.cryptoAccount = keepCaptures([auth, points, wallet]() -> QCoro::Task<std::optional<QString>> {
         const QString sn = auth && auth->loggedIn().get() ? auth->sn() : QString();
         ReceiveWalletHost host;
         if (IWalletSigner* vault = wallet) {
@@ -94,16 +95,16 @@ std::shared_ptr<ReceivePageUiDeps> receiveDeps(const BalanceUiDeps& deps, const 
         if (points && points->receiveRegisteredAny) registered = points->receiveRegisteredAny.function();
         if (points && points->receiveExtPayerKey) ext = points->receiveExtPayerKey.function();
         co_return co_await receiveCryptoAccountFor(std::move(ext), std::move(host), std::move(registered), sn);
-    };
+    });
     QPointer<FileService> files(deps.files);
-    d.fetchSealed = [files](QString url) -> QCoro::Task<std::optional<QByteArray>> {
+    d.fetchSealed = keepCaptures([files](QString url) -> QCoro::Task<std::optional<QByteArray>> {
         if (!files) co_return std::nullopt;
         co_return co_await files->getPresigned(std::move(url), BalanceReceiveController::kSealedCap);
-    };
-    d.openSealed = [files](QByteArray sealed, QByteArray key) -> QCoro::Task<std::optional<QByteArray>> {
+    });
+    d.openSealed = keepCaptures([files](QByteArray sealed, QByteArray key) -> QCoro::Task<std::optional<QByteArray>> {
         if (!files) co_return std::nullopt;
         co_return co_await files->openSealed(std::move(sealed), std::move(key));
-    };
+    });
     d.go = [](RouteId route) -> QCoro::Task<> { co_await pushRoute(route); };
     QPointer<ClipboardGuard> clipboard(deps.clipboard);
     d.copy = [clipboard](QString text) {
@@ -181,7 +182,7 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     // The wallet's own loader, local coins only: a code is paid from this device.
     if (!paycode->payCryptoAssets) {
         if (const PayCryptoAssetsLoader* loader = deps.payAssets) {
-            paycode->payCryptoAssets = [loader]() -> QCoro::Task<QList<PaySource>> {
+            paycode->payCryptoAssets = keepCaptures([loader]() -> QCoro::Task<QList<PaySource>> {
                 auto loading = loader->load(std::nullopt, true);
                 const PayCryptoAssets assets = co_await std::move(loading);
                 QList<PaySource> out;
@@ -192,7 +193,7 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
                     out.append(PaySource::ofCrypto(a.network, a.token, balance, cents, assets.fiat));
                 }
                 co_return out;
-            };
+            });
         }
     }
     paycode->walletOn = [] { return FeatureGate::isOn(QStringLiteral("wallet")); };
@@ -285,19 +286,19 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
         co_return co_await host->analyzeBarcodesImage(copy.fileName());
     };
     QPointer<FileService> files(deps.files);
-    pm->uploadImage = [files](QByteArray bytes, QString name, QString mime) -> QCoro::Task<std::optional<QString>> {
+    pm->uploadImage = keepCaptures([files](QByteArray bytes, QString name, QString mime) -> QCoro::Task<std::optional<QString>> {
         if (!files) co_return std::nullopt;
         auto uploading = files->upload(std::move(bytes), std::move(mime), std::move(name), QStringLiteral("pay_qr"));
         const std::optional<FileRecord> record = co_await uploading;
         if (!record) co_return std::nullopt;
         co_return std::optional<QString>(record->filekey);
-    };
+    });
     FileRepository* fileRepository = deps.fileRepository;
-    pm->deleteUpload = [fileRepository](QString filekey) -> QCoro::Task<> {
+    pm->deleteUpload = keepCaptures([fileRepository](QString filekey) -> QCoro::Task<> {
         if (!fileRepository) co_return;
         auto removing = fileRepository->remove(std::move(filekey), QStringLiteral("pay_qr"), true);
         co_await removing;
-    };
+    });
     registerPayMethodPages(pm);
     registerReceivePage(register_balance_ui_detail::receiveDeps(deps, page, ui->avatars));
 
@@ -311,7 +312,7 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     scanPay->failToast = paycode->failToast;
     scanPay->openCryptoTransfer = paycode->openCryptoTransfer;
     if (const PayCryptoAssetsLoader* loader = deps.payAssets) {
-        scanPay->cryptoAssets = [loader](QSet<QString> families) -> QCoro::Task<QList<PaySource>> {
+        scanPay->cryptoAssets = keepCaptures([loader](QSet<QString> families) -> QCoro::Task<QList<PaySource>> {
             auto loading = loader->load(std::move(families), false);
             const PayCryptoAssets assets = co_await std::move(loading);
             QList<PaySource> out;
@@ -322,17 +323,17 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
                 out.append(PaySource::ofCrypto(a.network, a.token, balance, cents, assets.fiat));
             }
             co_return out;
-        };
+        });
     }
     WalletRepository* wallets = deps.wallets;
-    scanPay->networkOf = [wallets](QString key) -> QCoro::Task<std::optional<WalletNetwork>> {
+    scanPay->networkOf = keepCaptures([wallets](QString key) -> QCoro::Task<std::optional<WalletNetwork>> {
         if (!wallets) co_return std::nullopt;
         const Reply<WalletConfig> reply = co_await wallets->config(WalletNet::mainnet);
         if (!reply.value) co_return std::nullopt;
         for (const WalletNetwork& n : reply.value->networks)
             if (n.key == key) co_return n;
         co_return std::nullopt;
-    };
+    });
     QPointer<ClipboardGuard> clipboard(deps.clipboard);
     scanPay->copy = [clipboard](QString text) {
         if (!clipboard) return false;

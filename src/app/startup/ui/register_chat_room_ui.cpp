@@ -5,6 +5,7 @@
 #include "app/startup/ui/window_parts.h"
 
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
 #include "features/chat/room/im_room_engine.h"
@@ -110,10 +111,10 @@ void openMap(double lat, double lng) {
 template <typename ViewerDeps>
 void fillViewerBase(ViewerDeps& v, QPointer<ImService> im, QPointer<ImMediaService> media, QPointer<ImBurn> burns) {
         if (media)
-            v.fetch = [media](Attachment a, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
+            v.fetch = keepCaptures([media](Attachment a, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
                 if (!media) co_return ImMediaFetch::of(MediaFetchState::failed);
                 co_return co_await media->fetch(std::move(a), kind, std::move(o));
-            };
+            });
         v.mySn = [im] { return im ? im->mySn() : QString(); };
         v.onRecall = [im](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
             if (im) QObject::connect(im, &ImService::recalled, ctx, std::move(fn));
@@ -216,10 +217,10 @@ ChatRoomUi registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
     }), {}, true);
     reg.bind<ChatDeleteScope>(scopes, {}, true);
     QPointer<ChatDeleteScopeSheets> scopeGuard(scopes);
-    room->confirmClearScope = [scopeGuard](bool direct, QString id) -> QCoro::Task<std::optional<int>> {
+    room->confirmClearScope = keepCaptures([scopeGuard](bool direct, QString id) -> QCoro::Task<std::optional<int>> {
         if (!scopeGuard) co_return std::nullopt;
         co_return co_await scopeGuard->confirm(direct, std::move(id));
-    };
+    });
     room->copyText = [](const QString& text) {
         if (QClipboard* board = QGuiApplication::clipboard()) board->setText(text);
     };
@@ -234,9 +235,9 @@ ChatRoomUi registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         v.placeholder = [](const QString& blur, QWidget* parent) -> QWidget* { return new BlurBox(blur, 0, 0, parent); };
         v.convFlag = [im](int type, const QString& id, qint64 bit) { return im && im->convFlag(type, id, bit); };
         if (saver)
-            v.saveBytes = [saver](QByteArray bytes, QString name) -> QCoro::Task<> {
+            v.saveBytes = keepCaptures([saver](QByteArray bytes, QString name) -> QCoro::Task<> {
                 if (saver) co_await saver->saveBytes(std::move(bytes), std::move(name));
-            };
+            });
         v.onConversations = [im](QObject* ctx, std::function<void()> fn) {
             if (im) im->conversations().changes(ctx, [fn](const ConvList&) { fn(); });
         };
@@ -276,15 +277,15 @@ ChatRoomUi registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
             return host && host->supportsVideoPlayback();
         };
         if (temp)
-            v.open = [temp](QByteArray bytes, QString name, QString mime) -> QCoro::Task<std::unique_ptr<PlayableVideo>> {
+            v.open = keepCaptures([temp](QByteArray bytes, QString name, QString mime) -> QCoro::Task<std::unique_ptr<PlayableVideo>> {
                 if (!temp) throw std::runtime_error("no temporary directory");
                 co_return co_await openVideoBytesIo(std::move(bytes), std::move(name), std::move(mime),
                                                     appTempVideoHost(temp), qtVideoPlayerFactory());
-            };
+            });
         v.canShareFiles = share && share->canShareFiles();
-        v.share = [share](QByteArray bytes, QString mime, QString name) -> QCoro::Task<> {
+        v.share = keepCaptures([share](QByteArray bytes, QString mime, QString name) -> QCoro::Task<> {
             if (share) co_await share->shareBytes(std::move(bytes), std::move(mime), std::move(name));
-        };
+        });
         v.logFailure = [reports](const QString& line) {
             qWarning().noquote() << line;
             if (reports) runDetached(reports->report(DiagError{QStringLiteral("VideoPlayFailure"), line}),
@@ -298,9 +299,9 @@ ChatRoomUi registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         FileViewerDeps v;
         register_chat_room_ui_detail::fillViewerBase(v, im, media, burns);
         v.canShareFiles = share && share->canShareFiles();
-        v.share = [share](QByteArray bytes, QString mime, QString name) -> QCoro::Task<> {
+        v.share = keepCaptures([share](QByteArray bytes, QString mime, QString name) -> QCoro::Task<> {
             if (share) co_await share->shareBytes(std::move(bytes), std::move(mime), std::move(name));
-        };
+        });
         return v;
     };
     room->sheets = chatRoomSheets([avatars = deps.avatars, im = imGuard](const GroupMember& member, const QString& name) -> QWidget* {

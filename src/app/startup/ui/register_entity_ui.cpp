@@ -3,6 +3,7 @@
 #include "app/startup/register_verify.h"
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/window_parts.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/controller/dialogs.h"
 #include "core/uncaught_error.h"
@@ -94,16 +95,16 @@ void registerEntityUi(EntityUiDeps ui) {
     };
     deps->back = [](std::any result) { safeBack(routePath(RouteId::mainEntityVerify), std::move(result)); };
     const StepUpParts* stepUp = ui.stepUp;
-    deps->stepUp = [repo, stepUp](QString path, Json data) -> QCoro::Task<std::optional<Result>> {
+    deps->stepUp = keepCaptures([repo, stepUp](QString path, Json data) -> QCoro::Task<std::optional<Result>> {
         UserStepUpOptions options;
         options.verifier = stepUp ? stepUp->verifier.get() : nullptr;
         auto begin = [repo](QString p, Json body) { return repo->cancelBegin(std::move(p), std::move(body)); };
         co_return co_await userStepUp(std::move(path), std::move(data), std::move(begin), std::move(options));
-    };
+    });
     deps->dict = ui.dicts;
     deps->pick = d::pick;
     QPointer<FileService> files(ui.files);
-    deps->upload = [files](QByteArray bytes, QString contentType, QString name) -> QCoro::Task<QString> {
+    deps->upload = keepCaptures([files](QByteArray bytes, QString contentType, QString name) -> QCoro::Task<QString> {
         if (!files) co_return QString();
         // An entity's documents are stored sealed, whatever the presign says.
         FileUploadOptions sealed;
@@ -112,14 +113,14 @@ void registerEntityUi(EntityUiDeps ui) {
                                        std::move(sealed));
         const std::optional<FileRecord> record = co_await uploading;
         co_return record ? record->filekey : QString();
-    };
+    });
     FileRepository* fileRepository = ui.fileRepository;
-    deps->remove = [fileRepository](QString key) -> QCoro::Task<bool> {
+    deps->remove = keepCaptures([fileRepository](QString key) -> QCoro::Task<bool> {
         if (!fileRepository) co_return false;
         auto removing = fileRepository->remove(std::move(key), d::kSort, true);
         const Result r = co_await removing;
         co_return r.isSuccess();
-    };
+    });
     deps->pickDate = d::pickDate;
     deps->askLeave = []() -> QCoro::Task<bool> {
         co_return co_await d::confirm(zk::tr(QStringLiteral("sys_discard_title")), zk::tr(QStringLiteral("sys_discard_desc")),

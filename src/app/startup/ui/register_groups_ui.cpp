@@ -4,6 +4,7 @@
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/window_parts.h"
 
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/router/route.h"
 #include "core/router/router.h"
@@ -71,10 +72,10 @@ GroupJoin* registerGroupsUi(Registry& reg, GroupsUiDeps groups) {
     };
     // A group card goes to a chat picked on the shared sheet; its local id comes
     // from the engine's one generator.
-    deps.pickTarget = [guard]() -> QCoro::Task<std::optional<Conversation>> {
+    deps.pickTarget = keepCaptures([guard]() -> QCoro::Task<std::optional<Conversation>> {
         if (!guard) co_return std::nullopt;
         co_return co_await ForwardPicker::show(guard->conversations().get().toList(), guard->friends().get());
-    };
+    });
     QPointer<ImRoomEngine> roomEngine(groups.engine);
     deps.nextLocalId = [roomEngine] { return roomEngine ? roomEngine->nextLocalId() : QString(); };
     deps.qrShare = std::move(groups.qrShare);

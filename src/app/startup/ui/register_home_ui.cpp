@@ -6,6 +6,7 @@
 #include "app/startup/app_extensions.h"
 #include "core/clock.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
 #include "features/home/apps/ui/register_apps_pages.h"
@@ -135,12 +136,12 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     common->featureOn = [](const QString& feature) { return FeatureGate::isOn(feature); };
     common->unitOff = [](const QString& feature) { return FeatureGate::unitOff(feature); };
     IWalletSigner* wallet = deps.vault;
-    common->canSign = [wallet]() -> QCoro::Task<bool> {
+    common->canSign = keepCaptures([wallet]() -> QCoro::Task<bool> {
         IWalletSigner* vault = wallet;
         if (!vault) co_return false;
         co_await vault->walletCapabilityReady();
         co_return vault->supportsWalletSigning();
-    };
+    });
     common->open = [](RouteId route, std::any argument) { openRoute(route, {}, std::move(argument)); };
     common->say = [](QString text) { SnackbarUtil::say(text, MessageType::info); };
     pages.payCommonCard = [common](QWidget* parent) { return makePayCommonCard(common, parent); };

@@ -4,6 +4,7 @@
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/window_parts.h"
 
+#include "core/keep_captures.h"
 #include "core/media_cache/media_cache.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
@@ -94,43 +95,43 @@ void registerImPages(ImShellDeps deps) {
     list.conversationsEdit = [svc] { return svc ? svc->conversationsEdit() : ConvListEdit{}; };
     list.syncing = &im->syncing();
     list.keyChanged = &needPart(engine.opener, "im.opener").keyChangedPeers();
-    list.syncAll = [svc](bool force) -> QCoro::Task<> {
+    list.syncAll = keepCaptures([svc](bool force) -> QCoro::Task<> {
         if (svc) co_await svc->syncAll(force);
-    };
-    list.syncConversations = [svc]() -> QCoro::Task<> {
+    });
+    list.syncConversations = keepCaptures([svc]() -> QCoro::Task<> {
         if (svc) co_await svc->syncConversations();
-    };
+    });
     list.fillPreviews = [svc](const QStringList& keys) {
         if (svc) svc->fillShownPreviews(keys);
     };
-    list.toggleFlag = [svc](int convtype, QString id, qint64 bit) -> QCoro::Task<> {
+    list.toggleFlag = keepCaptures([svc](int convtype, QString id, qint64 bit) -> QCoro::Task<> {
         if (svc) co_await svc->toggleConvFlag(convtype, std::move(id), bit);
-    };
-    list.softDelete = [svc](int convtype, QString id) -> QCoro::Task<Result> {
+    });
+    list.softDelete = keepCaptures([svc](int convtype, QString id) -> QCoro::Task<Result> {
         if (!svc) co_return Result();
         co_return co_await svc->softDeleteConv(convtype, std::move(id));
-    };
-    list.clearHistory = [svc](int convtype, QString id, int scope) -> QCoro::Task<bool> {
+    });
+    list.clearHistory = keepCaptures([svc](int convtype, QString id, int scope) -> QCoro::Task<bool> {
         if (!svc) co_return false;
         co_return co_await svc->clearHistory(convtype, std::move(id), scope);
-    };
-    list.searchMessages = [store](QString query, std::function<bool()> stop) -> QCoro::Task<ChatHits> {
+    });
+    list.searchMessages = keepCaptures([store](QString query, std::function<bool()> stop) -> QCoro::Task<ChatHits> {
         ChatHits hits;
         if (!store) co_return hits;
         const QList<ImStore::ConvHits> found = co_await store->searchMessages(std::move(query), std::move(stop));
         for (const ImStore::ConvHits& h : found) hits.append({h.convKey, h.messages});
         co_return hits;
-    };
+    });
     list.friendRemark = [svc](const QString& sn) {
         if (!svc) return QString();
         const std::optional<Friend> f = svc->friendBySN(sn);
         return f ? f->remark : QString();
     };
     ChatDeleteScope* scope = deps.scopes;
-    list.chooseScope = [scope](bool direct, QString id) -> QCoro::Task<std::optional<int>> {
+    list.chooseScope = keepCaptures([scope](bool direct, QString id) -> QCoro::Task<std::optional<int>> {
         if (!scope) co_return std::nullopt;
         co_return co_await scope->confirm(direct, std::move(id));
-    };
+    });
     ChatRoomOpener* rooms = deps.rooms;
     list.openChat = [rooms](const ChatRoomArgs& args) { openChatRoomIn(rooms, args); };
     const std::shared_ptr<ImSupportSource> support = d::supportSource(deps.apps);
@@ -204,9 +205,9 @@ void registerImBackupPage(const ImPagesDeps& pages) {
     QPointer<AuthService> auth(pages.auth);
     deps.mySn = [auth] { return auth && auth->loggedIn().get() ? auth->sn() : QString(); };
     QPointer<ImService> service(engine.service);
-    deps.reloadLists = [service]() -> QCoro::Task<> {
+    deps.reloadLists = keepCaptures([service]() -> QCoro::Task<> {
         if (service) co_await service->reloadLists();
-    };
+    });
     // The host joins with the window, after the pages are set: reached when used.
     deps.saveFile = [](QByteArray bytes, QString name) -> QCoro::Task<QString> {
         QPointer<PlatformPC> host(windowHost());
@@ -252,27 +253,27 @@ void registerImSettingsPage(const ImPagesDeps& pages) {
     QPointer<ImService> svc(im);
     deps.connState = &im->connectionState();
     deps.connReason = &im->socket().reason();
-    deps.reconnect = [svc]() -> QCoro::Task<> {
+    deps.reconnect = keepCaptures([svc]() -> QCoro::Task<> {
         if (!svc) co_return;
         svc->socket().close();
         co_await svc->socket().connect();
-    };
+    });
     deps.e2eReady = &im->e2eReady();
     QPointer<ImOpen> opener(&needPart(engine.opener, "im.opener"));
-    deps.unverifiedDevices = [opener]() -> QCoro::Task<int> {
+    deps.unverifiedDevices = keepCaptures([opener]() -> QCoro::Task<int> {
         if (!opener) co_return 0;
         co_return co_await opener->myUnverifiedDevices();
-    };
+    });
     deps.conversations = &im->conversations();
     deps.friends = &im->friends();
-    deps.resync = [svc]() -> QCoro::Task<> {
+    deps.resync = keepCaptures([svc]() -> QCoro::Task<> {
         if (svc) co_await svc->syncAll(true);
-    };
-    deps.clearCache = [svc]() -> QCoro::Task<> {
+    });
+    deps.clearCache = keepCaptures([svc]() -> QCoro::Task<> {
         if (!svc) co_return;
         co_await svc->clearLocalData();
         if (svc) co_await svc->syncAll(true);
-    };
+    });
     deps.repo = engine.repository;
     if (ImBackup* backup = engine.backup) deps.lastBackupAt = [backup] { return backup->lastBackupAt(); };
     if (QPointer<ImNotifier> notifier = pages.notifier) {
@@ -287,9 +288,9 @@ void registerImSettingsPage(const ImPagesDeps& pages) {
     }
     if (QPointer<ImMediaService> media = engine.media) {
         deps.mediaCap = [media] { return media ? media->cap() : qint64(0); };
-        deps.setMediaCap = [media](qint64 bytes) -> QCoro::Task<> {
+        deps.setMediaCap = keepCaptures([media](qint64 bytes) -> QCoro::Task<> {
             if (media) co_await media->setCap(bytes);
-        };
+        });
         deps.mediaUsage = []() -> QCoro::Task<qint64> {
             if (!MediaCaches::installed()) throw std::runtime_error("no media cache");
             const MediaCacheUsage used = co_await MediaCaches::of(toCachePartition(MediaPartitions::im()))->usage();

@@ -6,6 +6,7 @@
 #include "app/startup/ui/register_ugc_pages_ui.h"
 #include "core/controller/base_binding.h"
 #include "core/controller/ui/view_scope.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -73,11 +74,11 @@ const ShopCatalogPages* catalogPagesIn(const AppExtensions& extensions) {
 NewsVideoFiles* videoFiles(const NewsDetailUiDeps& deps) {
     if (!deps.files) return nullptr;
     QPointer<FileService> files = deps.files;
-    NewsVideoFiles::Fetch fetch = [files](QString url, DownloadCancel cancel, qint64 maxBytes,
+    NewsVideoFiles::Fetch fetch = keepCaptures([files](QString url, DownloadCancel cancel, qint64 maxBytes,
                                           MediaPartFile* part) -> QCoro::Task<FetchResult> {
         if (!files) co_return FetchResult::of(FetchStatus::network);
         co_return co_await files->fetchUrl(std::move(url), std::move(cancel), maxBytes, {}, part);
-    };
+    });
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/news_video");
     return Registry::instance().put(std::make_unique<NewsVideoFiles>(dir, std::move(fetch)), {}, true);
 }
@@ -91,11 +92,11 @@ NewsMediaPorts mediaPorts(const NewsDetailUiDeps& deps) {
     if (NewsVideoFiles* videos = videoFiles(deps)) {
         QPointer<NewsVideoFiles> alive = videos;
         QPointer<NewsService> news = deps.service;
-        ports.localFile = [alive, news](QString url) -> QCoro::Task<std::optional<QString>> {
+        ports.localFile = keepCaptures([alive, news](QString url) -> QCoro::Task<std::optional<QString>> {
             if (!alive || !news) co_return std::nullopt;
             const NewsConfig config = news->config().get();
             co_return co_await alive->localFile(std::move(url), config.mediabase, config.videomaxsize);
-        };
+        });
     }
     return ports;
 }
@@ -267,10 +268,10 @@ NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDep
                     return confirmDialog(std::move(a));
                 };
                 QPointer<NewsService> news = service;
-                dd.canPublish = [news]() -> QCoro::Task<bool> {
+                dd.canPublish = keepCaptures([news]() -> QCoro::Task<bool> {
                     if (!news) co_return false;
                     co_return co_await news->canPublish();
-                };
+                });
                 dd.openEdit = [](NewsDetail detail) { openRoute(RouteId::newsPublish, {}, std::any(detail)); };
                 dd.back = [] { safeBack(routePath(RouteId::home)); };
                 // The owner's statistics and blocked users, the user-content pages' own.

@@ -7,6 +7,7 @@
 #include "layout/ui/home_page_parts.h"
 
 #include <QPointer>
+#include "core/keep_captures.h"
 #include "repositories/content/news/news_repository.h"
 #include "core/controller/ui/view_scope.h"
 #include "routing/guards.h"
@@ -65,10 +66,10 @@ void registerPublishPage(NewsRepository* repository, NewsService* service, Resid
     };
     if (media) {
         QPointer<UrlMediaCaches> caches = media;
-        deps.picture = [caches](QString url) -> QCoro::Task<std::optional<QByteArray>> {
+        deps.picture = keepCaptures([caches](QString url) -> QCoro::Task<std::optional<QByteArray>> {
             if (!caches) co_return std::nullopt;
             co_return co_await caches->newsThumbs().load(std::move(url), DownloadCancel(), false);
-        };
+        });
     }
     PageSpec spec;
     spec.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
@@ -116,10 +117,10 @@ NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
     feed.timers = time.oneShot;
     if (UrlMediaCaches* media = deps.media) {
         QPointer<UrlMediaCaches> caches = media;
-        feed.thumbs = [caches](QString url, bool persist) -> QCoro::Task<std::optional<QByteArray>> {
+        feed.thumbs = keepCaptures([caches](QString url, bool persist) -> QCoro::Task<std::optional<QByteArray>> {
             if (!caches) co_return std::nullopt;
             co_return co_await caches->newsThumbs().load(std::move(url), DownloadCancel(), persist);
-        };
+        });
     }
     const auto thumbs = feed.thumbs;
     feed.openArticle = [](const QString& newsid) { openRoute(RouteId::newsDetail, {}, std::any(newsid)); };

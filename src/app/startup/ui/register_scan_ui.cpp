@@ -5,6 +5,7 @@
 #include "page_parts/account/step_up/step_up_parts.h"
 
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
 #include "features/money/payment/ui/scan_pages.h"
@@ -55,10 +56,10 @@ QCoro::Task<bool> openShopLink(QString text, ScanMoves moves) {
 
 void fillRules(const ScanUiDeps& scan, ScanRegistry& rules) {
     if (QPointer<AuthenticatorStore> store = scan.authenticator) {
-        rules.fill(scan_slot::authenticator, authenticatorScanRule([store](QString uri) -> QCoro::Task<AddResult> {
+        rules.fill(scan_slot::authenticator, authenticatorScanRule(keepCaptures([store](QString uri) -> QCoro::Task<AddResult> {
                        if (!store) co_return AddResult::unsupported;
                        co_return co_await store->addFromUri(std::move(uri));
-                   }));
+                   })));
     }
     // A login QR code of another device opens its confirmation page.
     rules.fill(scan_slot::qrLogin, qrLoginScanRule());
@@ -67,7 +68,7 @@ void fillRules(const ScanUiDeps& scan, ScanRegistry& rules) {
     balance.enabled = [] { return FeatureGate::isOn(QStringLiteral("balance")); };
     BalanceRepository* repository = scan.balance;
     const StepUpParts* stepUp = scan.stepUp;
-    balance.resolve = [repository, stepUp](QString token) -> QCoro::Task<ScannedBalanceCode> {
+    balance.resolve = keepCaptures([repository, stepUp](QString token) -> QCoro::Task<ScannedBalanceCode> {
         const BalanceApi api = BalanceApi::over(repository, stepUp ? stepUp->verifier.get() : nullptr);
         auto resolving = api.resolve(std::move(token));
         const BalanceResolved resolved = co_await std::move(resolving);
@@ -80,20 +81,20 @@ void fillRules(const ScanUiDeps& scan, ScanRegistry& rules) {
             code.record = std::get<BalanceResolvedPaycode>(resolved);
         }
         co_return code;
-    };
+    });
     rules.fill(scan_slot::balance, balanceScanRule(std::move(balance)));
     if (GroupJoin* join = scan.groupJoin) {
-        rules.fill(scan_slot::im, imScanRule([join](QString id, QString token) -> QCoro::Task<bool> {
+        rules.fill(scan_slot::im, imScanRule(keepCaptures([join](QString id, QString token) -> QCoro::Task<bool> {
                        co_return co_await join->apply(std::move(id), std::move(token));
-                   }));
+                   })));
     }
     rules.fill(scan_slot::shopLink, &openShopLink);
     if (DevicePairing* pairing = scan.pairing) {
         // approve asks the user to confirm the device before it signs anything.
         rules.fill(scan_slot::pairing, pairingScanRule(
-                                           [pairing](PairRequest request) -> QCoro::Task<PairResult> {
+                                           keepCaptures([pairing](PairRequest request) -> QCoro::Task<PairResult> {
                                                co_return co_await pairing->approve(std::move(request));
-                                           },
+                                           }),
                                            &DevicePairing::report));
     }
 }

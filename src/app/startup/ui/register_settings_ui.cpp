@@ -4,6 +4,7 @@
 #include "app/startup/app_startup.h"
 #include "app/startup/register_diag.h"
 #include "app/startup/startup_part.h"
+#include "core/keep_captures.h"
 #include "core/net/app_lifecycle.h"
 #include "core/controller/dialogs.h"
 #include "core/feature_gate/feature_gate.h"
@@ -61,11 +62,11 @@ std::shared_ptr<AccountSettingsDeps> accountSettingsDeps(const StartupServices& 
     }
     if (AccountsService* accounts = session.accounts) {
         QPointer<AccountsService> saved(accounts);
-        deps->removeAccount = [saved](QString sn) -> QCoro::Task<> {
+        deps->removeAccount = keepCaptures([saved](QString sn) -> QCoro::Task<> {
             if (!saved) co_return;
             auto removing = saved->removeAccount(std::move(sn));
             co_await removing;
-        };
+        });
     }
     return deps;
 }

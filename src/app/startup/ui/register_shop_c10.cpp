@@ -2,6 +2,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "core/feature_gate/feature_gate.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -227,10 +228,10 @@ void registerActions(ShopShareSheet* sheet, const ShopC10Deps& deps) {
         ShopShareChatDeps chat;
         chat.signedIn = signedIn;
         chat.login = login;
-        chat.pick = [im]() -> QCoro::Task<std::optional<Conversation>> {
+        chat.pick = keepCaptures([im]() -> QCoro::Task<std::optional<Conversation>> {
             if (!im) co_return std::nullopt;
             co_return co_await ForwardPicker::show(im->conversations().get().toList(), im->friends().get());
-        };
+        });
         chat.send = [im, engine](Conversation target, QString text) {
             return sendCard(im, engine, std::move(target), std::move(text));
         };

@@ -4,6 +4,7 @@
 #include "core/cache/resident_cache.h"
 #include "core/controller/base_binding.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -269,12 +270,12 @@ QCoro::Task<> openSearch(Ctx* ctx, ShopManage store) {
     d.tree = [categories] { return categories->tree(); };
     if (ctx->scan) {
         const std::function<ScanPicker*()> scan = ctx->scan;
-        d.scan = [scan]() -> QCoro::Task<std::optional<QString>> {
+        d.scan = keepCaptures([scan]() -> QCoro::Task<std::optional<QString>> {
             ScanPicker* picker = scan();
             // Without the scanner the code is typed.
             if (!picker) co_return ScanPicker::scanPickManual();
             co_return co_await picker->pickScanValue(true, zk::tr(QStringLiteral("shopcat_barcode_input")));
-        };
+        });
     }
     d.promptBarcode = &promptBarcode;
     d.pickFilter = &pickFilter;

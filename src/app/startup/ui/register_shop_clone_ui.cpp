@@ -3,6 +3,7 @@
 #include "app/startup/app_extensions.h"
 #include "core/cache/resident_cache.h"
 #include "core/controller/base_binding.h"
+#include "core/keep_captures.h"
 #include "core/net/http_provider.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -131,11 +132,11 @@ ShopCloneJobDeps jobDeps(Ctx* ctx) {
     d.cancel = [api](QString id) { return api->cancel(std::move(id)); };
     d.retry = [api](QString id) { return api->retry(std::move(id)); };
     d.abandon = [api](QString id, QString version) { return api->abandon(std::move(id), std::move(version)); };
-    d.storeVersion = [shop](QString merchantid) -> QCoro::Task<QString> {
+    d.storeVersion = keepCaptures([shop](QString merchantid) -> QCoro::Task<QString> {
         const ShopManage store = co_await manageOf(shop, std::move(merchantid));
         QString version = store.version;
         co_return version;
-    };
+    });
     d.confirm = [](ConfirmDialogArgs a) { return confirmDialog(std::move(a)); };
     d.warn = &warn;
     d.storeChanged = [shop](const QString& m) { storesChanged(shop, m); };
@@ -174,10 +175,10 @@ QCoro::Task<> openReport(Ctx* ctx, ShopCloneJob job) {
         return api->issues(std::move(id), std::move(cursor), level);
     };
     d.manage = [shop](QString m) { return manageOf(shop, std::move(m)); };
-    d.openDrafts = [extensions](ShopManage store) -> QCoro::Task<> {
+    d.openDrafts = keepCaptures([extensions](ShopManage store) -> QCoro::Task<> {
         ShopProductPages* pages = bagIn<ShopProductPages>(extensions);
         if (pages && pages->list) co_await pages->list(store, QStringLiteral("draft"));
-    };
+    });
     d.openStore = &openConsole;
     d.pickLevel = &pickLevel;
     auto* c = new ShopCloneReportController(std::move(d), std::move(job));
@@ -266,7 +267,7 @@ QCoro::Task<std::optional<ShopIndustryBrief>> pickIndustry(Ctx* ctx, QList<ShopI
     const ShopIndustryViewParts parts = industryParts(ctx);
     ShopIndustryPickPorts ports;
     ports.load = [api](QString id, QString cur) { return api->industry(std::move(id), std::move(cur)); };
-    ports.showPreview = [nav, parts](ShopIndustryPreviewController* c) -> QCoro::Task<bool> {
+    ports.showPreview = keepCaptures([nav, parts](ShopIndustryPreviewController* c) -> QCoro::Task<bool> {
         auto* page = new ShopIndustryPreviewView(
             *c, [nav] { nav->pop(); }, parts);
         c->setParent(page);
@@ -275,8 +276,8 @@ QCoro::Task<std::optional<ShopIndustryBrief>> pickIndustry(Ctx* ctx, QList<ShopI
         const std::any result = co_await nav->pushPlain(QStringLiteral("shop_tpl_preview"), {}, page, {});
         const bool* taken = std::any_cast<bool>(&result);
         co_return taken&&* taken;
-    };
-    ports.showPicker = [nav, parts](ShopIndustryPickController* c) -> QCoro::Task<std::optional<ShopIndustryBrief>> {
+    });
+    ports.showPicker = keepCaptures([nav, parts](ShopIndustryPickController* c) -> QCoro::Task<std::optional<ShopIndustryBrief>> {
         auto* page = new ShopIndustryPickView(
             *c, [nav] { nav->pop(); }, parts);
         c->setParent(page);
@@ -286,7 +287,7 @@ QCoro::Task<std::optional<ShopIndustryBrief>> pickIndustry(Ctx* ctx, QList<ShopI
         if (const auto* brief = std::any_cast<ShopIndustryBrief>(&result))
             co_return std::optional<ShopIndustryBrief>(*brief);
         co_return std::nullopt;
-    };
+    });
     auto picking = shopPickIndustry(std::move(ports), std::move(templates), std::move(currency));
     co_return co_await picking;
 }
@@ -354,9 +355,9 @@ QWidget* manageCard(Ctx* ctx, ShopClonePages* pages, const ShopManage& store, st
     d.saveManage = [console](Json body) { return console->saveManage(std::move(body)); };
     d.consoleChanged = [shop](const QString& m) { storesChanged(shop, m); };
     d.storeChanged = [shop](const QString& m) { shopStoreResidentChanged(shop->deps().resident, m); };
-    d.openWizard = [pages](ShopCloneSetup setup) -> QCoro::Task<> {
+    d.openWizard = keepCaptures([pages](ShopCloneSetup setup) -> QCoro::Task<> {
         if (pages->wizard) co_await pages->wizard(std::move(setup));
-    };
+    });
     d.reload = std::move(reload);
     const QString lang = uiLang(shop);
     auto links = [shop, lang](const ShopManage& s, QWidget* into) {

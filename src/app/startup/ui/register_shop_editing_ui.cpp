@@ -4,6 +4,7 @@
 #include "app/startup/ui/register_shop_library_ui.h"
 #include "app/startup/ui/register_shop_preview_ui.h"
 #include "app/startup/ui/register_shop_product_list_ui.h"
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
@@ -89,15 +90,15 @@ ShopProductEditDeps editDeps(ShopServices* shop, const ShopEditSlots* slots) {
     ShopProductApi* api = &shop->products();
     d.get = [api](QString m, QString p) { return api->get(std::move(m), std::move(p)); };
     d.meta = [api](QString m, QString c) { return api->meta(std::move(m), std::move(c)); };
-    d.check = [api](ShopProductEdit p) -> QCoro::Task<ShopProductCheck> { co_return co_await api->check(p); };
-    d.save = [api](ShopProductEdit p, QString intent) -> QCoro::Task<Result> { co_return co_await api->save(p, intent); };
-    d.find = [api](QString m, QString keyword) -> QCoro::Task<QList<ShopProductBrief>> {
+    d.check = keepCaptures([api](ShopProductEdit p) -> QCoro::Task<ShopProductCheck> { co_return co_await api->check(p); });
+    d.save = keepCaptures([api](ShopProductEdit p, QString intent) -> QCoro::Task<Result> { co_return co_await api->save(p, intent); });
+    d.find = keepCaptures([api](QString m, QString keyword) -> QCoro::Task<QList<ShopProductBrief>> {
         ShopProductListArgs args;
         args.keyword = keyword;
         auto listing = api->list(m, QStringLiteral("all"), args);
         ShopProductPage page = co_await listing;
         co_return std::move(page.items);
-    };
+    });
     d.optGroups = [api](QString m) { return api->optGroups(std::move(m)); };
     d.cfields = [api](QString m) { return api->cfields(std::move(m)); };
     d.sections = [api](QString m) { return api->sections(std::move(m)); };

@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_shop_library_ui.h"
 
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/shop/editing/shop_library_models.h"
@@ -86,12 +87,12 @@ QCoro::Task<> openOptGroups(ShopServices* shop, ShopManage store) {
     ShopProductApi* api = &shop->products();
     ShopLibPagePorts<ShopOptGroup> p;
     p.load = [api](QString m) { return api->optGroups(std::move(m)); };
-    p.remove = [api](QString m, ShopOptGroup g) -> QCoro::Task<Result> { co_return co_await api->deleteOptGroup(m, g); };
+    p.remove = keepCaptures([api](QString m, ShopOptGroup g) -> QCoro::Task<Result> { co_return co_await api->deleteOptGroup(m, g); });
     p.confirmDelete = [](QString name) { return confirmDelete(zk::tr(QStringLiteral("shopp_og_delete_title")), std::move(name)); };
     p.toast = &toast;
     p.sheet = [shop, api, store](std::optional<ShopOptGroup> group) {
         ShopLibSheetPorts<ShopOptGroup> s;
-        s.save = [api](QString m, ShopOptGroup g) -> QCoro::Task<Result> { co_return co_await api->saveOptGroup(m, g); };
+        s.save = keepCaptures([api](QString m, ShopOptGroup g) -> QCoro::Task<Result> { co_return co_await api->saveOptGroup(m, g); });
         s.reload = [api](QString m) { return api->optGroups(std::move(m)); };
         s.toast = &toast;
         auto form = std::make_unique<ShopOgForm>(group, store.lang, store.currency, shop->localNumbers());
@@ -107,12 +108,12 @@ QCoro::Task<> openCFields(ShopServices* shop, DictService* dicts, ShopManage sto
     ShopProductApi* api = &shop->products();
     ShopLibPagePorts<ShopCField> p;
     p.load = [api](QString m) { return api->cfields(std::move(m)); };
-    p.remove = [api](QString m, ShopCField f) -> QCoro::Task<Result> { co_return co_await api->deleteCField(m, f); };
+    p.remove = keepCaptures([api](QString m, ShopCField f) -> QCoro::Task<Result> { co_return co_await api->deleteCField(m, f); });
     p.confirmDelete = [](QString name) { return confirmDelete(zk::tr(QStringLiteral("shopp_cf_delete_title")), std::move(name)); };
     p.toast = &toast;
     p.sheet = [api, dicts, store](std::optional<ShopCField> field) {
         ShopLibSheetPorts<ShopCField> s;
-        s.save = [api](QString m, ShopCField f) -> QCoro::Task<Result> { co_return co_await api->saveCField(m, f); };
+        s.save = keepCaptures([api](QString m, ShopCField f) -> QCoro::Task<Result> { co_return co_await api->saveCField(m, f); });
         s.reload = [api](QString m) { return api->cfields(std::move(m)); };
         s.toast = &toast;
         ShopCfSheetPorts more;

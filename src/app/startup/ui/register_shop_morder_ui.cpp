@@ -3,6 +3,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "core/controller/base_binding.h"
+#include "core/keep_captures.h"
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
 #include "features/shop/morder/shop_morder_detail_controller.h"
@@ -219,10 +220,10 @@ QCoro::Task<> openDetail(ShopUiDeps deps, const ShopOrderPoints* points, ApiRef 
     // Read when pressed: the refunds area may fill its point after this page was made.
     if (points && points->merchantRefund) {
         QPointer<QWidget> context(holder);
-        d.refund = [points, context](ShopOrderDetail detail) -> QCoro::Task<> {
+        d.refund = keepCaptures([points, context](ShopOrderDetail detail) -> QCoro::Task<> {
             if (!context || !points->merchantRefund) co_return;
             co_await points->merchantRefund(context.data(), detail);
-        };
+        });
     }
     auto* c = new ShopMOrderDetailController(std::move(d), std::move(args), holder);
     c->updateTitle(zk::tr(QStringLiteral("shopm_ord_detail_title")));

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/controller/base_binding.h"
 #include "core/feature_gate/feature_gate.h"
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -108,18 +109,18 @@ ShopOpenDeps openDeps(Ctx* ctx) {
     d.cloneStart = [clone](ShopCloneOpts opts, QString idem) { return clone->start(std::move(opts), std::move(idem)); };
     d.storesChanged = [shop] { shop->stores().changed(); };
     // Read when used: the clone area registers its bag before this page opens.
-    d.pickIndustry = [extensions](QList<ShopIndustryBrief> t) -> QCoro::Task<std::optional<ShopIndustryBrief>> {
+    d.pickIndustry = keepCaptures([extensions](QList<ShopIndustryBrief> t) -> QCoro::Task<std::optional<ShopIndustryBrief>> {
         const ShopClonePages* pages = clonePages(extensions);
         if (!pages || !pages->pickIndustry) co_return std::nullopt;
         auto picking = pages->pickIndustry(std::move(t), QString());
         co_return co_await picking;
-    };
-    d.cloneMine = [extensions]() -> QCoro::Task<> {
+    });
+    d.cloneMine = keepCaptures([extensions]() -> QCoro::Task<> {
         const ShopClonePages* pages = clonePages(extensions);
         if (!pages || !pages->wizard) co_return;
         auto wizard = pages->wizard(ShopCloneSetup{1, QString(), std::nullopt, 1, QString()});
         co_await wizard;
-    };
+    });
     d.storeLink = &showShopStoreLinkSheet;
     d.openStore = &openStorePage;
     d.goKyc = &shopGoKyc;

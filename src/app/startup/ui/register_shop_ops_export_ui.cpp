@@ -3,6 +3,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/shop_ops_instance_open.h"
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_export.h"
 #include "page_parts/account/step_up/step_up_parts.h"
@@ -55,26 +56,26 @@ ShopOpsExportParts& registerShopOpsExportUi(AppExtensions& extensions, ShopOpsEx
     ShopOpsExportParts* kept = &parts;
     ShopOpsExportDeps deps;
     deps.exports = [sysadmin, stepUp] { return d::exports(d::api(sysadmin, stepUp)); };
-    deps.startable = [flows]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
+    deps.startable = keepCaptures([flows]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
         if (!flows) co_return std::nullopt;
         co_return co_await loadStartableFlows(flows);
-    };
-    deps.openForm = [flows, registries, sysadmin, stepUp](FlowStartItem item) -> QCoro::Task<bool> {
+    });
+    deps.openForm = keepCaptures([flows, registries, sysadmin, stepUp](FlowStartItem item) -> QCoro::Task<bool> {
         ShopOpsFormStartDeps f;
         f.forms = registries;
         f.openForm = [](QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec spec,
                         QString title) {
             return openFlowForm(context, std::move(initial), std::move(submit), std::move(spec), std::move(title));
         };
-        f.start = [flows, sysadmin, stepUp](FlowStartItem it, Json data) -> QCoro::Task<std::optional<QString>> {
+        f.start = keepCaptures([flows, sysadmin, stepUp](FlowStartItem it, Json data) -> QCoro::Task<std::optional<QString>> {
             if (!flows) co_return std::nullopt;
             StepUpVerifier* verifier = stepUp ? stepUp->verifier.get() : nullptr;
             StaffStepUpRun run = staffStepUpOver(sysadmin, verifier);
             co_return co_await startFlow(flows, std::move(run), std::move(it), std::move(data));
-        };
+        });
         const bool started = co_await shopOpsOpenStartForm(std::move(f), nullptr, std::move(item), Json::object());
         co_return started;
-    };
+    });
     deps.exportUrl = [sysadmin, stepUp](QString id, std::function<void(QString)> onFail) {
         return d::exportUrl(d::api(sysadmin, stepUp), std::move(id), std::move(onFail));
     };

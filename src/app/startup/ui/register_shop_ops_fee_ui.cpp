@@ -2,6 +2,7 @@
 
 #include "app/startup/ui/shop_ops_instance_open.h"
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_fee.h"
 #include "page_parts/account/step_up/step_up_parts.h"
@@ -18,11 +19,11 @@ std::function<QWidget*(QWidget* parent)> shopOpsFeeSection(SysadminRepository* s
                                                            const ShopOpsLaunchPoints* launch, const TimeSource* time,
                                                            FlowDetailPages* flowPages) {
     ShopOpsFeeDeps deps;
-    deps.rules = [sysadmin, stepUp]() -> QCoro::Task<QList<AdminShopFeeRule>> {
+    deps.rules = keepCaptures([sysadmin, stepUp]() -> QCoro::Task<QList<AdminShopFeeRule>> {
         AdminShopOpsApi api(adminShopOpsApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
         QList<AdminShopFeeRule> rules = co_await api.feeRules();
         co_return rules;
-    };
+    });
     bindShopOpsLaunch(deps, launch);
     deps.nowMs = [time] {
         const Clock* clock = time && time->clock ? time->clock : &Clock::system();

@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_shop_ops_fund_ui.h"
 
 #include "app/startup/ui/shop_ops_instance_open.h"
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/ui/shop_ops_fund_page.h"
@@ -41,11 +42,11 @@ std::function<QWidget*(QWidget* parent)> shopOpsFundSection(ShopOpsFundUiDeps ui
 
 std::function<QCoro::Task<>(QString merchantid)> shopOpsFundOpener(ShopOpsFundUiDeps ui) {
     std::shared_ptr<const ShopOpsFundPageDeps> shared = register_shop_ops_fund_ui_detail::pageDeps(ui);
-    return [shared](QString merchantid) -> QCoro::Task<> {
+    return keepCaptures([shared](QString merchantid) -> QCoro::Task<> {
         RootNavigator* nav = rootNavigator();
         if (!nav) co_return;
         co_await nav->pushPlain(QStringLiteral("shop_ops_fund"), {}, shopOpsFundPage(shared, std::move(merchantid)), {});
-    };
+    });
 }
 
 }  // namespace zk

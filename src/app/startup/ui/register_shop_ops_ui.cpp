@@ -7,6 +7,7 @@
 #include "app/startup/ui/register_shop_ops_credit_ui.h"
 #include "app/startup/ui/register_shop_ops_fund_ui.h"
 #include "app/startup/ui/register_shop_ops_fee_ui.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/clock.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_dash.h"
@@ -90,17 +91,17 @@ ShopOpsLaunchDeps launchDeps(FlowRepository* flows, const FlowRegistries* regist
                              const StepUpParts* stepUp) {
     ShopOpsLaunchDeps deps;
     deps.forms = registries;
-    deps.startable = [flows]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
+    deps.startable = keepCaptures([flows]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
         if (!flows) co_return std::nullopt;
         co_return co_await loadStartableFlows(flows);
-    };
-    deps.starter = [flows, sysadmin, stepUp](FlowStartItem item,
+    });
+    deps.starter = keepCaptures([flows, sysadmin, stepUp](FlowStartItem item,
                                              Json data) -> QCoro::Task<std::pair<QString, ShopOpsStartResult>> {
         if (!flows) co_return std::pair<QString, ShopOpsStartResult>{QString(), ShopOpsStartResult::unsure};
         // The dialog joins after the pages: read at each start.
         StaffStepUpRun run = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
         co_return co_await start(flows, std::move(run), std::move(item), std::move(data));
-    };
+    });
     deps.openForm = [](QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec spec,
                        QString title) {
         return openFlowForm(context, std::move(initial), std::move(submit), std::move(spec), std::move(title));
@@ -145,11 +146,11 @@ void registerShopOpsUi(ShopOpsUiDeps ui, AdminShopOpsBcastPage bcast) {
     const TimeSource* time = ui.time;
     pages.rules = shopOpsFeeSection(sysadmin, stepUp, ui.launch, time, ui.flowPages);
     ShopOpsDashDeps dash;
-    dash.dashboard = [sysadmin, stepUp](QString from, QString to) -> QCoro::Task<ShopStats> {
+    dash.dashboard = keepCaptures([sysadmin, stepUp](QString from, QString to) -> QCoro::Task<ShopStats> {
         AdminShopOpsApi api(adminShopOpsApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
         ShopStats stats = co_await api.dashboard(std::move(from), std::move(to));
         co_return stats;
-    };
+    });
     dash.now = [time] {
         const Clock* clock = time && time->clock ? time->clock : &Clock::system();
         return QDateTime::fromMSecsSinceEpoch(clock->nowMs());

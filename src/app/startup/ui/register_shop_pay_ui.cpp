@@ -4,6 +4,7 @@
 #include "app/startup/ui/wallet_ui_parts.h"
 #include "app/startup/ui/window_parts.h"
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "platform/image/file_picker.h"
 #include "core/feature_gate/feature_gate.h"
@@ -83,7 +84,7 @@ void registerShopPayUi(Registry& reg, ShopPayUiDeps deps) {
     pay.api = &services->calls();
     pay.sender = &services->sender();
     pay.time = time;
-    pay.resolve = [services](QString networkid, QString tokenid, ShopCryptoQuote quote,
+    pay.resolve = keepCaptures([services](QString networkid, QString tokenid, ShopCryptoQuote quote,
                              QString storeName) -> QCoro::Task<std::optional<ShopCryptoTarget>> {
         try {
             const QList<ShopCryptoNet> nets = co_await services->payApi().cryptoNets();
@@ -91,8 +92,8 @@ void registerShopPayUi(Registry& reg, ShopPayUiDeps deps) {
         } catch (...) {
             co_return std::nullopt;
         }
-    };
-    pay.open = [channel, ext, sn](bool external, WalletMerchantPay merchant,
+    });
+    pay.open = keepCaptures([channel, ext, sn](bool external, WalletMerchantPay merchant,
                                          std::function<void(const WalletTransferOutcome&)> onSent)
         -> QCoro::Task<ShopPayWalletStart> {
         WalletMerchantPayDeps w;
@@ -114,7 +115,7 @@ void registerShopPayUi(Registry& reg, ShopPayUiDeps deps) {
         case WalletMerchantStart::noExternal: co_return ShopPayWalletStart::noExternal;
         }
         co_return ShopPayWalletStart::invalid;
-    };
+    });
     pay.caps = [channel, ext, sn] { return d::capsOf(channel, ext, sn); };
     pay.pickShot = &d::pickShot;
     QPointer<ClipboardGuard> clipboard(deps.clipboard);

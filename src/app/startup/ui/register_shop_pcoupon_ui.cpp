@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/controller/base_binding.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/shop/pcoupon/admin_shop_pcoupon_controller.h"
@@ -87,10 +88,10 @@ AdminShopPCouponEditDeps editDeps(const ShopPCouponUiDeps& deps) {
     const Clock* clock = deps.time ? deps.time->clock : &Clock::system();
     d.nowMs = [clock] { return clock->nowMs(); };
     FlowRepository* repository = deps.flows;
-    d.startable = [repository]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
+    d.startable = keepCaptures([repository]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
         if (!repository) co_return std::nullopt;
         co_return co_await loadStartableFlows(repository);
-    };
+    });
     const FlowRegistries* registries = deps.registries;
     d.formOf = [registries](const QString& biztype, const QString& form) -> std::optional<FlowFormSpec> {
         const FlowFormSpec* spec = registries ? registries->formOf(biztype, form) : nullptr;
@@ -101,10 +102,10 @@ AdminShopPCouponEditDeps editDeps(const ShopPCouponUiDeps& deps) {
         return openFlowForm(nullptr, std::move(initial), std::move(submit), std::move(spec), std::move(title));
     };
     StaffStepUpRun stepUp = stepUpOf(deps);
-    d.startFlow = [repository, stepUp](FlowStartItem item, Json data) -> QCoro::Task<std::optional<QString>> {
+    d.startFlow = keepCaptures([repository, stepUp](FlowStartItem item, Json data) -> QCoro::Task<std::optional<QString>> {
         if (!repository) co_return std::nullopt;
         co_return co_await startFlow(repository, stepUp, std::move(item), std::move(data));
-    };
+    });
     d.confirm = &confirmAct;
     d.pickCategory = [](QString title) {
         return pickDictItem(context(), QStringLiteral("shop_category"), std::move(title));

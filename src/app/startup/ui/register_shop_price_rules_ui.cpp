@@ -3,6 +3,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/shop_price_sheets_open.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -143,9 +144,9 @@ QCoro::Task<> openRules(Ctx* ctx, ShopManage store) {
     ShopPriceRulesDeps d;
     d.api = api;
     d.openEditor = [ctx](ShopManage s, std::optional<ShopPriceRule> r) { return openEditor(ctx, std::move(s), std::move(r)); };
-    d.simulate = [pages, api](ShopManage s) -> QCoro::Task<> {
+    d.simulate = keepCaptures([pages, api](ShopManage s) -> QCoro::Task<> {
         if (pages->simSheet) co_await pages->simSheet(std::move(s), api);
-    };
+    });
     auto* c = new ShopPriceRulesController(std::move(d), std::move(store));
     auto* body = new ShopPriceRuleView(*c);
     c->setParent(body);

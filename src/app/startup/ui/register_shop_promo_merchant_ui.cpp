@@ -2,6 +2,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/shop/promo/shop_mpromo_edit_controller.h"
@@ -108,11 +109,11 @@ QCoro::Task<> openEditor(Ctx* ctx, ShopManage store, std::optional<ShopPromo> pr
     ShopMPromoEditDeps d;
     d.get = [api](QString m, QString p) { return api->mGet(std::move(m), std::move(p)); };
     d.save = [api](QString m, ShopPromoSaveBody b) { return api->mSave(std::move(m), std::move(b)); };
-    d.list = [api](QString m) -> QCoro::Task<QList<ShopPromo>> {
+    d.list = keepCaptures([api](QString m) -> QCoro::Task<QList<ShopPromo>> {
         auto listing = api->mList(std::move(m), 0);
         ShopPromoPage page = co_await listing;
         co_return std::move(page.items);
-    };
+    });
     d.act = [api](QString a, QString m, ShopPromo p) { return act(api, std::move(a), std::move(m), std::move(p)); };
     d.sections = [products](QString m) { return products->sections(std::move(m)); };
     d.productTitle = [price](QString m, QString p, QString lang, QString fallback) {

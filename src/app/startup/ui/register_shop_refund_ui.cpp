@@ -7,6 +7,7 @@
 #include "app/startup/ui/shop_refund_detail_open.h"
 #include "app/startup/ui/window_parts.h"
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/shop/refund/shop_refund_apply_controller.h"
@@ -102,10 +103,10 @@ QCoro::Task<QString> openApply(Services services, ShopOrderServices* orders, Tim
     ShopRefundApi* api = &services->api();
     ShopRefundApplyDeps d;
     d.options = [api](QString m, QString o) { return api->options(std::move(m), std::move(o)); };
-    d.order = [orders](QString m, QString o) -> QCoro::Task<ShopOrderDetail> {
+    d.order = keepCaptures([orders](QString m, QString o) -> QCoro::Task<ShopOrderDetail> {
         if (!orders) throw std::runtime_error("no order client");
         co_return co_await orders->api().detail(std::move(m), std::move(o));
-    };
+    });
     d.upload = [api](QString m, QString o, QList<ShopRefundShot> shots) {
         return api->uploadShots(std::move(m), std::move(o), std::move(shots));
     };
@@ -136,7 +137,7 @@ QCoro::Task<bool> openReturnAddr(Services services, TimeSource time, QString mer
     ShopRefundApi* api = &services->api();
     ShopMReturnAddrDeps d;
     d.load = [api](QString m) { return api->returnAddr(std::move(m)); };
-    d.save = [api](QString m, ShopReturnAddr addr) -> QCoro::Task<> { co_await api->setReturnAddr(std::move(m), std::move(addr)); };
+    d.save = keepCaptures([api](QString m, ShopReturnAddr addr) -> QCoro::Task<> { co_await api->setReturnAddr(std::move(m), std::move(addr)); });
     d.toast = &toast;
     d.close = [nav] { nav->pop(std::any(true)); };
     d.region = shopSystemRegion();
@@ -233,9 +234,9 @@ ShopRefundPagesDeps pagesDeps(const Services& services, const std::shared_ptr<Ke
         return showShopRefundSheet(shopMRefundProofSheet(ShopRefundProofLeg::of(leg), std::move(send),
                                                          uploadTo(api, refund.merchantid, refund.orderid), &pickShots));
     };
-    p.openReturnAddr = [bag](QString merchantid) -> QCoro::Task<> {
+    p.openReturnAddr = keepCaptures([bag](QString merchantid) -> QCoro::Task<> {
         if (bag->returnAddr) co_await bag->returnAddr(nullptr, std::move(merchantid));
-    };
+    });
     if (kept->evidence.proofs) {
         ShopRefundAddrSheetOpener addr = shopRefundAddrSheetOpener(kept->evidence, *api);
         p.addrSheet = [kept, addr](ShopRefund refund, ShopRefundLeg leg, std::optional<ShopCryptoInfo> info) {

@@ -2,6 +2,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/shop/ship/shop_ship_edit_controller.h"
@@ -164,9 +165,9 @@ QCoro::Task<> openList(Ctx* ctx, ShopManage store) {
         return openEditor(ctx, std::move(s), std::move(t));
     };
     d.remove = [api](ShopManage s, ShopShipTpl t) { return remove(api, std::move(s), std::move(t)); };
-    d.openSim = [pages](ShopManage s) -> QCoro::Task<> {
+    d.openSim = keepCaptures([pages](ShopManage s) -> QCoro::Task<> {
         if (pages->sim) co_await pages->sim(std::move(s));
-    };
+    });
     auto* c = new ShopShipTplListController(std::move(d), std::move(store));
     auto* body = new ShopShipTplListView(*c, ctx->time);
     c->setParent(body);

@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_shop_stock_edit_ui.h"
 
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -55,10 +56,10 @@ ShopSkuStockSheetDeps sheetDeps(ShopServices* shop) {
                            std::move(after));
     };
     ShopProductApi* products = &shop->products();
-    d.today = [products](QString merchantid) -> QCoro::Task<QString> {
+    d.today = keepCaptures([products](QString merchantid) -> QCoro::Task<QString> {
         const ShopHours hours = co_await products->hours(std::move(merchantid), QStringLiteral("0"));
         co_return QString(hours.today);
-    };
+    });
     d.pick = &pickPool;
     return d;
 }

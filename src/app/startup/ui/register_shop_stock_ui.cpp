@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_shop_stock_ui.h"
 
 #include "app/startup/app_extensions.h"
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
 #include "core/text/time_format.h"
@@ -181,10 +182,10 @@ QCoro::Task<bool> bindSheet(Ctx* ctx, ShopManage store, ShopStockItem pool, QStr
         return api->bind(m, l, src, id, items, p);
     };
     d.bindGroup = [api](QString m, QString l, qint64 src, QString id) { return api->bindGroup(m, l, src, id); };
-    d.poolTitle = [api](QString m, QString s) -> QCoro::Task<QString> {
+    d.poolTitle = keepCaptures([api](QString m, QString s) -> QCoro::Task<QString> {
         const ShopStockItem p = co_await api->get(m, s);
         co_return p.title();
-    };
+    });
     d.optGroups = [products](QString m) { return products->optGroups(m); };
     d.productSkus = [price](QString m, QString p) { return price->productSkus(m, p); };
     d.pickProduct = [price](QString m) { return shopPickProductOverSheet(m, price, {}); };  // from the bind sheet
@@ -255,10 +256,10 @@ QCoro::Task<bool> openEditor(Ctx* ctx, ShopManage store, QString stockid, QStrin
     d.get = [api](QString m, QString s) { return api->get(m, s); };
     d.save = [api](QString m, ShopStockItem p) { return api->save(m, p); };
     d.remove = [api](QString m, QString s, QString v) { return api->deletePool(m, s, v); };
-    d.find = [api](QString m, QString l, QString name) -> QCoro::Task<QList<ShopStockItem>> {
+    d.find = keepCaptures([api](QString m, QString l, QString name) -> QCoro::Task<QList<ShopStockItem>> {
         ShopStockPage page = co_await api->list(m, name, l);
         co_return std::move(page.items);
-    };
+    });
     d.resGroups = [api](QString m, QString l) { return api->resGroups(m, l); };
     d.today = [products](QString m, QString l) { return todayAt(products, m, l); };
     d.bindGroup = [api](QString m, QString l, qint64 src, QString id) { return api->bindGroup(m, l, src, id); };
@@ -269,12 +270,12 @@ QCoro::Task<bool> openEditor(Ctx* ctx, ShopManage store, QString stockid, QStrin
     d.confirmLeave = &shopConfirmLeave;
     d.adjust = [ctx](ShopManage s, ShopStockItem p) { return adjustSheet(ctx, std::move(s), std::move(p)); };
     d.bindSheet = [ctx](ShopManage s, ShopStockItem p, QString n) { return bindSheet(ctx, std::move(s), std::move(p), std::move(n)); };
-    d.openLog = [pages](ShopManage s, ShopStockItem p) -> QCoro::Task<> {
+    d.openLog = keepCaptures([pages](ShopManage s, ShopStockItem p) -> QCoro::Task<> {
         if (pages->log) co_await pages->log(std::move(s), std::move(p));
-    };
-    d.openSlots = [pages](ShopManage s, ShopStockItem p, bool w, std::optional<QDate> day) -> QCoro::Task<> {
+    });
+    d.openSlots = keepCaptures([pages](ShopManage s, ShopStockItem p, bool w, std::optional<QDate> day) -> QCoro::Task<> {
         if (pages->slots) co_await pages->slots(std::move(s), std::move(p), w, day);
-    };
+    });
     d.toast = &toast;
     d.show = [](const Result& r) { SnackbarUtil::show(r); };
     const bool isNew = stockid.isEmpty() || stockid == QLatin1String("0");

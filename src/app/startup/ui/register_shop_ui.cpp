@@ -3,6 +3,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/shop_pay_icon.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -62,14 +63,14 @@ void registerStorePage(const ShopUiDeps& deps, const ShopStorefrontParts& parts)
         cart.loggedIn = loggedIn;
         return std::make_unique<ShopStoreCart>(std::move(cart), merchantid, locationid);
     };
-    store.login = [routes, loggedIn](QString afterLogin) -> QCoro::Task<bool> {
+    store.login = keepCaptures([routes, loggedIn](QString afterLogin) -> QCoro::Task<bool> {
         if (routes) routes->setAfterLoginRoute(afterLogin);
         auto opening = pushRoute(RouteId::guideLogin);
         co_await opening;
         const bool in = loggedIn();
         if (!in && routes) routes->setAfterLoginRoute(std::nullopt);
         co_return in;
-    };
+    });
     store.checkout = [](Json arguments) -> QCoro::Task<> {
         auto opening = pushRoute(RouteId::shopCheckout, {}, std::any(arguments));
         co_await opening;
@@ -91,7 +92,7 @@ void registerStorePage(const ShopUiDeps& deps, const ShopStorefrontParts& parts)
     };
     const ShopStorefrontParts* storefront = &parts;
     store.canPick = [storefront] { return bool(storefront->pickSheet); };
-    store.pick = [storefront](ShopStoreCart& cart, ShopProductItem item) -> QCoro::Task<> {
+    store.pick = keepCaptures([storefront](ShopStoreCart& cart, ShopProductItem item) -> QCoro::Task<> {
         if (!storefront->pickSheet) co_return;
         QPointer<ShopStoreCart> guard(&cart);
         ShopPickSheetArgs args;
@@ -108,7 +109,7 @@ void registerStorePage(const ShopUiDeps& deps, const ShopStorefrontParts& parts)
         };
         auto picking = storefront->pickSheet(std::move(args));
         co_await picking;
-    };
+    });
     if (time) store.time = *time;
     page.media = &shop->mediaStore();
     page.shop = shop;
@@ -167,19 +168,19 @@ void registerCheckoutPage(const ShopUiDeps& deps, const ShopStorefrontParts& par
     };
     const auto brief = [](const AddrBrief& a) { return ShopCheckoutAddr{a.addrid, a.name, a.phone_mask, addrLine(a)}; };
     HttpProvider* http = shop->deps().http;
-    c.defaultAddress = [http, brief]() -> QCoro::Task<std::optional<ShopCheckoutAddr>> {
+    c.defaultAddress = keepCaptures([http, brief]() -> QCoro::Task<std::optional<ShopCheckoutAddr>> {
         AddressApi api = AddressApi::overHttp(http);
         const AddressList list = co_await api.list();
         for (const AddrBrief& a : list.rows)
             if (a.is_default) co_return brief(a);
         if (list.rows.isEmpty()) co_return std::nullopt;
         co_return brief(list.rows.first());
-    };
-    c.pickAddress = [brief]() -> QCoro::Task<std::optional<ShopCheckoutAddr>> {
+    });
+    c.pickAddress = keepCaptures([brief]() -> QCoro::Task<std::optional<ShopCheckoutAddr>> {
         const std::optional<AddrBrief> picked = co_await zk::pickAddress();
         if (!picked) co_return std::nullopt;
         co_return brief(*picked);
-    };
+    });
     c.open = [routes](QString target) {
         // The login page comes back to the route its "then" names.
         const QString then = QUrlQuery(QUrl(target).query()).queryItemValue(QStringLiteral("then"), QUrl::FullyDecoded);

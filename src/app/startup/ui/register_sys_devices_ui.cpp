@@ -2,6 +2,7 @@
 
 #include "app/startup/startup_part.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -73,27 +74,27 @@ void registerSysDevicesUi(SysDevicesUiDeps ui) {
         s.sn = auth ? auth->sn() : QString();
         s.deadline = [auth] { return auth ? auth->setupDeadline().get() : qint64(0); };
         s.time = time;
-        s.hash = [auth](QString plain) -> QCoro::Task<QString> {
+        s.hash = keepCaptures([auth](QString plain) -> QCoro::Task<QString> {
             if (!auth) throw std::logic_error("the session is gone");
             co_return co_await auth->userSafe().passHasher().hash(std::move(plain));
-        };
+        });
         s.setup = [sysadmin](QString hash, QString code) { return sysadmin->setup(std::move(hash), std::move(code)); };
         const QString sn = s.sn;
-        s.generateTotp = [accounts, sn]() -> QCoro::Task<std::optional<TotpInfo>> {
+        s.generateTotp = keepCaptures([accounts, sn]() -> QCoro::Task<std::optional<TotpInfo>> {
             if (!accounts) co_return std::nullopt;
             Reply<TotpInfo> reply = co_await accounts->generateTotp(sn);
             if (!reply.result.isSuccess()) co_return std::nullopt;
             co_return std::move(reply.value);
-        };
-        s.finishSetup = [auth]() -> QCoro::Task<> {
+        });
+        s.finishSetup = keepCaptures([auth]() -> QCoro::Task<> {
             if (auth) co_await auth->finishSetup();
-        };
+        });
         s.logout = [auth] {
             if (auth) runDetached(auth->logout(std::nullopt), QStringLiteral("setup logout"));
         };
         if (authenticator) {
             // Bound to the account's number, so the code input below offers its current code.
-            s.addLocal = [authenticator, sn](QString url) -> QCoro::Task<bool> {
+            s.addLocal = keepCaptures([authenticator, sn](QString url) -> QCoro::Task<bool> {
                 std::optional<AuthenticatorAccount> account = AuthenticatorAccount::fromOtpauthUri(url);
                 AddResult added = AddResult::invalid;
                 if (account && authenticator) {
@@ -105,7 +106,7 @@ void registerSysDevicesUi(SysDevicesUiDeps ui) {
                 SnackbarUtil::say(zk::tr(ok ? QStringLiteral("setup_totp_added") : QStringLiteral("setup_totp_add_failed")),
                                   ok ? MessageType::success : MessageType::fail);
                 co_return ok;
-            };
+            });
         }
         s.copy = [clipboard](QString text) {
             if (!clipboard) return;

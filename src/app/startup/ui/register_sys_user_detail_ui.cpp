@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
@@ -41,7 +42,7 @@ SysFlowPorts flowPorts(const SysUserDetailUiDeps& deps, StaffStepUpRun stepUp) {
     SysFlowPorts f;
     FlowRepository* repository = deps.flows;
     const FlowRegistries* registries = deps.registries;
-    f.resolve = [repository, registries](QString biztype) -> QCoro::Task<std::optional<FlowStartItem>> {
+    f.resolve = keepCaptures([repository, registries](QString biztype) -> QCoro::Task<std::optional<FlowStartItem>> {
         if (!repository || !registries) co_return std::nullopt;
         std::optional<QList<FlowStartItem>> items;
         try {
@@ -56,8 +57,8 @@ SysFlowPorts flowPorts(const SysUserDetailUiDeps& deps, StaffStepUpRun stepUp) {
             co_return item;
         }
         co_return std::nullopt;
-    };
-    f.file = [repository, registries, stepUp](FlowStartItem item, Json initial) -> QCoro::Task<bool> {
+    });
+    f.file = keepCaptures([repository, registries, stepUp](FlowStartItem item, Json initial) -> QCoro::Task<bool> {
         const FlowFormSpec* spec = registries ? registries->formOf(item.biztype, item.form) : nullptr;
         if (!repository || !spec) co_return false;
         auto submit = [repository, stepUp, item](Json data) -> QCoro::Task<bool> {
@@ -65,7 +66,7 @@ SysFlowPorts flowPorts(const SysUserDetailUiDeps& deps, StaffStepUpRun stepUp) {
             co_return id.has_value();
         };
         co_return co_await openFlowForm(nullptr, std::move(initial), std::move(submit), *spec, item.bizname);
-    };
+    });
     f.toast = [](const QString& text) { SnackbarUtil::say(text, MessageType::success); };
     return f;
 }
@@ -97,11 +98,11 @@ SysUserDetailPorts portsOf(const SysUserDetailUiDeps& deps) {
         return ask(std::move(a));
     };
     const KitPorts* kit = deps.kit;
-    p.hash = [kit](QString password) -> QCoro::Task<QString> {
+    p.hash = keepCaptures([kit](QString password) -> QCoro::Task<QString> {
         SessionPassHasher* hasher = kit ? kit->passHasher.get() : nullptr;
         if (!hasher) throw std::logic_error("no session to hash the password with");
         co_return co_await hasher->hashWithSalt(std::move(password), QString());
-    };
+    });
     ClipboardGuard* clipboard = deps.clipboard;  // the session's, for the process
     p.resetSheet = [clipboard](QString name) { return showSysResetSheet(std::move(name), clipboard); };
     p.handover = [clipboard](SysResetHandover h) { return showSysResetHandover(std::move(h), clipboard); };

@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_sysadmin_ui.h"
 
 #include "app/startup/startup_part.h"
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "crypto/pass_hasher.h"
 #include "features/staff/sysadmin/ui/register_sysadmin_pages.h"
@@ -51,10 +52,10 @@ void registerSysadminUi(SysadminUiDeps ui) {
     deps->openDetail = ui.openDetail;
     deps->create = [sysadmin, stepUp, auth, clipboard] {
         SysUserCreateDeps c;
-        c.hash = [auth](QString password) -> QCoro::Task<QString> {
+        c.hash = keepCaptures([auth](QString password) -> QCoro::Task<QString> {
             if (!auth) throw std::logic_error("the session is gone");
             co_return co_await auth->userSafe().passHasher().hash(std::move(password));
-        };
+        });
         StaffStepUpRun run = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
         c.write = [run](QString path, Json body) { return run(std::move(path), std::move(body), {}); };
         c.clipboard = clipboard.data();
@@ -65,7 +66,7 @@ void registerSysadminUi(SysadminUiDeps ui) {
         a.status = [sysadmin](qint64 sn) { return sysadmin->attemptStatus(sn); };
         a.resolveUnlock = [flows, registries] { return d::resolveLoginUnlock(flows, registries); };
         StaffStepUpRun run = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
-        a.fileRequest = [flows, registries, run](FlowStartItem item, Json initial) -> QCoro::Task<bool> {
+        a.fileRequest = keepCaptures([flows, registries, run](FlowStartItem item, Json initial) -> QCoro::Task<bool> {
             const FlowFormSpec* spec = registries ? registries->formOf(item.biztype, item.form) : nullptr;
             if (!spec || !flows) co_return false;
             const QString title = item.bizname;
@@ -74,7 +75,7 @@ void registerSysadminUi(SysadminUiDeps ui) {
                 co_return id.has_value();
             };
             co_return co_await openFlowForm(nullptr, std::move(initial), std::move(submit), *spec, title);
-        };
+        });
         a.toastSuccess = [](const QString& text) { SnackbarUtil::say(text, MessageType::success); };
         return a;
     };

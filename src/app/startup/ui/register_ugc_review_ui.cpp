@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_ugc_review_ui.h"
 
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "page_parts/content/ugc/ui/ugc_compose_media_draft.h"
@@ -87,12 +88,12 @@ void registerUgcReviewUi(UgcServices& ugc, ShopStorefrontParts& storefront, UgcR
     };
 
     // Every area's way to its full list and to the filter sheet a hot tag opens.
-    ugc.areaOpeners.list = [services, deps](QObject* context, int type, QString target, QString, UgcFilter filter,
+    ugc.areaOpeners.list = keepCaptures([services, deps](QObject* context, int type, QString target, QString, UgcFilter filter,
                                             std::function<void()> onChanged) -> QCoro::Task<> {
         auto page = UgcReviewListPage::open(qobject_cast<QWidget*>(context), type, std::move(target), std::move(filter),
                                             std::move(onChanged), ugcReviewListDeps(*services, deps));
         co_await std::move(page);
-    };
+    });
     ugc.areaOpeners.filter = [](QObject* context, UgcCaps caps, QList<UgcTag> hotTags, UgcFilter current,
                                 QString presetTag) {
         return openUgcFilter(qobject_cast<QWidget*>(context), std::move(caps), std::move(hotTags), std::move(current),
@@ -103,7 +104,7 @@ void registerUgcReviewUi(UgcServices& ugc, ShopStorefrontParts& storefront, UgcR
     if (ugc.actionPorts) {
         auto ports = std::make_shared<UgcActionPorts>(*ugc.actionPorts);
         QPointer<FileService> files(deps.files);
-        ports->composeFollowup = [files](QObject* context, UgcCaps caps,
+        ports->composeFollowup = keepCaptures([files](QObject* context, UgcCaps caps,
                                          UgcActionPorts::FollowupSubmit submit) -> QCoro::Task<> {
             UgcComposePageArgs args;
             args.title = zk::tr(QStringLiteral("ugc_followup_title"));
@@ -116,7 +117,7 @@ void registerUgcReviewUi(UgcServices& ugc, ShopStorefrontParts& storefront, UgcR
             args.makeMedia = UgcComposeMediaDraft::factory(media);
             auto page = UgcComposePage::open(qobject_cast<QWidget*>(context), std::move(args));
             co_await std::move(page);
-        };
+        });
         ugc.actionPorts = ports;
     }
 }

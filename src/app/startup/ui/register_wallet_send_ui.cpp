@@ -6,6 +6,7 @@
 
 #include "app/startup/wallet_ext_wc_binding.h"
 
+#include "core/keep_captures.h"
 #include "core/registered_time.h"
 #include "core/net/app_lifecycle.h"
 #include "core/net/session_gateway.h"
@@ -210,7 +211,7 @@ void registerWalletSendUi(Registry& reg, WalletUiParts& parts, const ShellSlot* 
     relay->time = deps->time;
     relay->accountSn = deps->accountSn;
     WalletStepUp* stepUp = parts.setup.stepUp;
-    relay->stepUp = [stepUp](QString path, Json body, std::function<void()> onLastRound,
+    relay->stepUp = keepCaptures([stepUp](QString path, Json body, std::function<void()> onLastRound,
                              std::function<void()> onRestart) -> QCoro::Task<std::optional<Result>> {
         if (!stepUp) co_return std::nullopt;
         UserStepUpOptions options;
@@ -219,7 +220,7 @@ void registerWalletSendUi(Registry& reg, WalletUiParts& parts, const ShellSlot* 
         auto running = stepUp->run(std::move(path), std::move(body), std::move(options));
         std::optional<Result> out = co_await running;
         co_return out;
-    };
+    });
     relay->openWait = [](WalletRelayWaitArgs args) { replaceRoute(RouteId::mainWalletRelayWait, {}, std::move(args)); };
     relay->openCreate = [](WalletSendPreset preset) { replaceRoute(RouteId::mainWalletRelayCreate, {}, std::move(preset)); };
     relay->openSend = &d::openRelaySend;

@@ -1,6 +1,7 @@
 #include "app/startup/ui/shop_refund_detail_open.h"
 
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/net/app_lifecycle.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -26,14 +27,14 @@ using Api = ShopRefundApi*;
 ShopRefundPageParts partsOf(const ShopRefundPagesDeps& deps) {
     ShopRefundPageParts parts;
     const Api api = deps.api;
-    parts.file = [api](QString mid, QString key, bool store, QString refundid,
+    parts.file = keepCaptures([api](QString mid, QString key, bool store, QString refundid,
                        QString disputeid) -> QCoro::Task<std::optional<QByteArray>> {
         try {
             co_return co_await api->file(mid, key, store, disputeid, refundid);
         } catch (const std::exception&) {
             co_return std::nullopt;  // the picture shows its broken state
         }
-    };
+    });
     parts.back = [] {
         if (RootNavigator* nav = rootNavigator()) nav->pop();
     };

@@ -1,6 +1,7 @@
 #include "features/account/authenticator/authenticator_controller.h"
 
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/net/time_service.h"
 #include "routing/app_pages.h"
 #include "core/snackbar_util.h"
@@ -53,10 +54,10 @@ AuthenticatorController::AuthenticatorController(Deps deps, QObject* parent)
         m_serverClock = std::make_unique<authenticator_controller_detail::ServerClock>(deps.serverTime);
         m_time.clock = m_serverClock.get();
         QPointer<TimeService> t = deps.serverTime;
-        m_sync = [t]() -> QCoro::Task<bool> {
+        m_sync = keepCaptures([t]() -> QCoro::Task<bool> {
             if (!t) co_return false;
             co_return co_await t->sync();
-        };
+        });
     }
 }
 

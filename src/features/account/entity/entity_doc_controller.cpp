@@ -1,6 +1,7 @@
 #include "features/account/entity/entity_doc_controller.h"
 
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "layout/page_chrome.h"
@@ -65,10 +66,10 @@ void EntityDocController::onInit() {
     }
     for (TextController* t : {&m_name, &m_regno, &m_rep, &m_addr})
         t->text().changes(this, [this](const QString&) { touch(); });
-    m_guard = makeBackGuard([self]() -> QCoro::Task<bool> {
+    m_guard = makeBackGuard(keepCaptures([self]() -> QCoro::Task<bool> {
         if (!self) co_return true;
         co_return co_await self->confirmLeave();
-    });
+    }));
     if (m_deps.shell)
         if (ShellController* shell = m_deps.shell->live()) shell->setBackGuard(m_guard);
     if (m_deps.holdSecure)

@@ -1,6 +1,7 @@
 #include "features/account/kyc/kyc_doc_controller.h"
 
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/text/date_input_formatter.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -36,12 +37,12 @@ void KycDocController::onInit() {
     }
     if (m_deps.shell) {
         QPointer<KycDocController> self(this);
-        m_guard = makeBackGuard([self]() -> QCoro::Task<bool> {
+        m_guard = makeBackGuard(keepCaptures([self]() -> QCoro::Task<bool> {
             if (!self) co_return true;
             auto asking = self->confirmLeave();
             const bool yes = co_await asking;
             co_return yes;
-        });
+        }));
         // After the frame, as the shell's own clearing of the page before.
         const ShellSlot* shell = m_deps.shell;
         afterFrame([self, shell, guard = m_guard] {

@@ -2,6 +2,7 @@
 
 #include "core/caught.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
@@ -185,9 +186,9 @@ QCoro::Task<> AccountLinkController::addWalletSteps(QString kind) {
         co_return;
     }
     auto verifying = stepUp(linked, QStringLiteral("/wallet-login/link"), Json::object(), int(ValidateType::walletLink),
-                            [self]() -> QCoro::Task<> {
+                            keepCaptures([self]() -> QCoro::Task<> {
                                 if (self) co_await self->walletChanged();
-                            },
+                            }),
                             true);
     co_await verifying;
 }
@@ -221,9 +222,9 @@ QCoro::Task<> AccountLinkController::unlinkTask(QString provider) {
         co_return;
     }
     auto verifying = stepUp(first, QStringLiteral("/identity/unlink"), Json{{"provider", toStd(provider)}},
-                            int(ValidateType::verifyUserSafe), [self]() -> QCoro::Task<> {
+                            int(ValidateType::verifyUserSafe), keepCaptures([self]() -> QCoro::Task<> {
                                 if (self) co_await self->loadTask();
-                            });
+                            }));
     co_await verifying;
 }
 
@@ -256,9 +257,9 @@ QCoro::Task<> AccountLinkController::unlinkWalletTask(QString address) {
     } else {
         auto verifying = stepUp(first, QStringLiteral("/wallet-login/unlink"), Json{{"address", toStd(address)}},
                                 int(ValidateType::walletUnlink),
-                                [self]() -> QCoro::Task<> {
+                                keepCaptures([self]() -> QCoro::Task<> {
                                     if (self) co_await self->walletChanged();
-                                },
+                                }),
                                 true);
         co_await verifying;
     }

@@ -1,5 +1,6 @@
 #include "features/account/settings/bind_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "repositories/account/user/user_repository.h"
 #include "services/account/auth/auth_service.h"
@@ -122,9 +123,9 @@ QCoro::Task<> BindBaseController::confirmTask() {
     auto posting = m_ctx->users().bindAction(path);
     const Reply<BindState> first = co_await posting;
     if (!self || isClosed()) co_return;
-    StepUpCompletion done = [self](Json reply) -> QCoro::Task<> {
+    StepUpCompletion done = keepCaptures([self](Json reply) -> QCoro::Task<> {
         if (self) co_await self->onFinish(std::move(reply));
-    };
+    });
     if (first.result.isSuccess()) {
         const std::optional<Json> value = first.result.value();
         Json map = Json::object();

@@ -1,5 +1,6 @@
 #include "features/account/settings/password_controllers.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "repositories/account/user/user_repository.h"
 #include "services/account/auth/auth_service.h"
@@ -89,9 +90,9 @@ QCoro::Task<> TradingPasswordController::confirmTask() {
     auto posting = m_ctx->users().updateTradingPassword(body);
     const Result first = co_await posting;
     if (!self || isClosed()) co_return;
-    StepUpCompletion done = [self](Json reply) -> QCoro::Task<> {
+    StepUpCompletion done = keepCaptures([self](Json reply) -> QCoro::Task<> {
         if (self) co_await self->onFinish(std::move(reply));
-    };
+    });
     auto verifying = m_ctx->stepUp(first, QStringLiteral("/user/update-tradingpwd"), body,
                                    ValidateType::updateTradingPwd, std::move(done));
     co_await verifying;

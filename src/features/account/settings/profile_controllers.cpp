@@ -1,5 +1,6 @@
 #include "features/account/settings/profile_controllers.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "repositories/account/user/user_repository.h"
 #include "services/account/auth/auth_service.h"
@@ -119,9 +120,9 @@ QCoro::Task<> AntiPhishController::confirmTask() {
     auto posting = m_ctx->users().updateAntiPhish(body);
     const Result first = co_await posting;
     if (!self || isClosed()) co_return;
-    StepUpCompletion done = [self](Json reply) -> QCoro::Task<> {
+    StepUpCompletion done = keepCaptures([self](Json reply) -> QCoro::Task<> {
         if (self) co_await self->onFinish(std::move(reply));
-    };
+    });
     auto finishing = m_ctx->finishOrStepUp(first, QStringLiteral("/user/update-antiphish"), body,
                                            ValidateType::verifyUserSafe, std::move(done));
     co_await finishing;

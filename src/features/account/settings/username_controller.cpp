@@ -1,5 +1,6 @@
 #include "features/account/settings/username_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "models/account/common/account_settings_text.h"
 #include "repositories/account/user/user_repository.h"
@@ -95,9 +96,9 @@ QCoro::Task<> UsernameController::confirmTask() {
     auto posting = m_ctx->users().updateUsername(body);
     const Result first = co_await posting;
     if (!self || isClosed()) co_return;
-    StepUpCompletion done = [self](Json reply) -> QCoro::Task<> {
+    StepUpCompletion done = keepCaptures([self](Json reply) -> QCoro::Task<> {
         if (self) co_await self->onFinish(std::move(reply));
-    };
+    });
     auto finishing = m_ctx->finishOrStepUp(first, QStringLiteral("/user/update-username"), body,
                                            ValidateType::updateUsername, std::move(done));
     co_await finishing;

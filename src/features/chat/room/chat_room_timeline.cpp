@@ -1,5 +1,6 @@
 #include "features/chat/room/chat_room_timeline.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/chat/room/chat_room_rules.h"
@@ -124,7 +125,7 @@ QCoro::Task<> ChatRoomTimeline::pullMissed() {
     if (!self || m_closed) co_return;
     const int type = m_scope.convType;
     const QString id = m_scope.convId;
-    MessagePaging::Fetch fetch = [self, e, type, id](QString cursor) -> QCoro::Task<QPair<QList<ChatMessage>, QString>> {
+    MessagePaging::Fetch fetch = keepCaptures([self, e, type, id](QString cursor) -> QCoro::Task<QPair<QList<ChatMessage>, QString>> {
         if (!self || self->m_closed) co_return qMakePair(QList<ChatMessage>(), QString());
         const Result reply = co_await e->pullMissed(type, id, cursor);
         if (!self || self->m_closed) co_return qMakePair(QList<ChatMessage>(), QString());
@@ -132,7 +133,7 @@ QCoro::Task<> ChatRoomTimeline::pullMissed() {
         QString next;
         if (reply.isSuccess() && reply.value() && reply.value()->is_object()) next = mapTextOf(*reply.value(), "next");
         co_return qMakePair(page, next);
-    };
+    });
     const QList<ChatMessage> list = co_await MessagePaging::pullAll(start, fetch);
     if (!self || m_closed || list.isEmpty()) co_return;
     const QList<ChatMessage> kept = co_await keepLocal(list);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/staff/admin/admin_review_gate.h"
@@ -199,11 +200,11 @@ template <typename Traits>
 typename DocReviewModel<Traits>::Loader DocReviewModel<Traits>::loader(const Key& slot) const {
     std::shared_ptr<Api> api = m_api;
     const QString token = m_images.value(slot).token;
-    return [api, token]() -> QCoro::Task<std::optional<QByteArray>> {
+    return keepCaptures([api, token]() -> QCoro::Task<std::optional<QByteArray>> {
         if (!api || token.isEmpty()) co_return std::nullopt;
         QByteArray bytes = co_await api->file(token);
         co_return bytes;
-    };
+    });
 }
 
 template <typename Traits>

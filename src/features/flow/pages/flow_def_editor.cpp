@@ -1,5 +1,6 @@
 #include "features/flow/pages/flow_def_editor.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "widgets/lang_names.h"
@@ -244,13 +245,13 @@ QCoro::Task<> FlowDefEditController::runEdit(std::optional<int> index) {
     args.langs = orderLangNames(m_langs);
     args.nodes = m_nodes.get();
     args.readOnly = m_args.readOnly;
-    if (showsRolesRetry()) args.onRetry = [guard]() -> QCoro::Task<std::optional<QList<SysRole>>> {
+    if (showsRolesRetry()) args.onRetry = keepCaptures([guard]() -> QCoro::Task<std::optional<QList<SysRole>>> {
         std::optional<QList<SysRole>> out;
         if (!guard) co_return out;
         auto shared = guard->sharedRetry();
         out = co_await shared;
         co_return out;
-    };
+    });
     args.roles = m_roles.get();
     args.rolesError = m_args.rolesError;
     auto sheet = std::make_shared<FlowNodeSheetState>(std::move(args));
@@ -338,13 +339,13 @@ QCoro::Task<> FlowDefEditController::runLeave() {
 
 QCoro::Task<std::optional<QList<SysRole>>> FlowDefEditController::sharedRetry() {
     QPointer<FlowDefEditController> guard = this;
-    auto flight = m_retry.run([guard]() -> QCoro::Task<std::optional<QList<SysRole>>> {
+    auto flight = m_retry.run(keepCaptures([guard]() -> QCoro::Task<std::optional<QList<SysRole>>> {
         std::optional<QList<SysRole>> none;
         if (!guard) co_return none;
         auto run = guard->runRetry();
         none = co_await run;
         co_return none;
-    });
+    }));
     std::optional<QList<SysRole>> out = co_await flight;
     co_return out;
 }

@@ -1,5 +1,6 @@
 #include "features/flow/pages/flow_defs_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/flow/common/flow_read.h"
@@ -164,25 +165,25 @@ FlowDefEditArgs FlowDefsController::editArgs(const FlowBiz& biz, const std::opti
     args.langs = m_langs.get();
     args.rolesFailed = m_rolesFailed.get();
     args.readOnly = readOnly;
-    args.onRetryRoles = [self]() -> QCoro::Task<std::optional<QList<SysRole>>> {
+    args.onRetryRoles = keepCaptures([self]() -> QCoro::Task<std::optional<QList<SysRole>>> {
         std::optional<QList<SysRole>> out;
         if (!self) co_return out;
         const bool ok = co_await self->loadRoles();
         if (ok && self) out = self->pickableRoles();
         co_return out;
-    };
+    });
     args.rolesError = [self]() -> std::optional<Result> {
         if (!self) return std::nullopt;
         return self->rolesError();
     };
-    args.onSave = [self, biz, base](LangNames names, QList<FlowNode> nodes,
+    args.onSave = keepCaptures([self, biz, base](LangNames names, QList<FlowNode> nodes,
                                     FlowFailed onFail) -> QCoro::Task<std::optional<FlowDef>> {
         std::optional<FlowDef> out;
         if (!self) co_return out;
         auto saved = self->save(biz, std::move(names), base, std::move(nodes), std::move(onFail));
         out = co_await saved;
         co_return out;
-    };
+    });
     return args;
 }
 

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "services/flow/engine/flow_detail_pages.h"
 
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
@@ -233,11 +234,11 @@ QCoro::Task<> FlowTodoController::startFlowHere() {
     }
     StaffStepUpRun stepUp = m_deps.stepUp;
     const FlowStartItem item = *picked;
-    auto submit = [repo, stepUp, item](Json data) -> QCoro::Task<bool> {
+    auto submit = keepCaptures([repo, stepUp, item](Json data) -> QCoro::Task<bool> {
         auto starting = startFlow(repo, stepUp, item, std::move(data));
         const std::optional<QString> instId = co_await starting;
         co_return instId.has_value();
-    };
+    });
     auto opening = m_deps.ports.openForm(*spec, item.bizname, std::move(submit));
     const bool started = co_await opening;
     if (!guard || isClosed() || !started) co_return;

@@ -1,6 +1,7 @@
 #include "features/money/payment/scan_controller.h"
 
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "core/net/app_lifecycle.h"
 #include "core/result.h"
 #include "core/translator.h"
@@ -196,9 +197,9 @@ ScanMoves ScanController::moves() {
     m.back = [self] {
         if (self && !self->isClosed()) self->m_deps.back();
     };
-    m.restart = [self]() -> QCoro::Task<> {
+    m.restart = keepCaptures([self]() -> QCoro::Task<> {
         if (self && !self->isClosed()) co_await self->restartScanner();
-    };
+    });
     m.toast = [self](QString key, MessageType type) {
         if (self) self->m_deps.toast(std::move(key), type);
     };

@@ -1,6 +1,7 @@
 #include "features/money/payment/scan_rules.h"
 
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "models/chat/im/group_code.h"
 #include "services/account/authenticator/authenticator_account.h"
 #include "services/chat/im/device_pairing.h"
@@ -18,7 +19,7 @@ QStringList scanRuleOrder() {
 
 
 ScanRule authenticatorScanRule(std::function<QCoro::Task<AddResult>(QString uri)> addFromUri) {
-    return [addFromUri](QString text, ScanMoves moves) -> QCoro::Task<bool> {
+    return keepCaptures([addFromUri](QString text, ScanMoves moves) -> QCoro::Task<bool> {
         if (!text.startsWith(QStringLiteral("otpauth://"))) co_return false;
         const AddResult result = co_await addFromUri(text);
         switch (result) {
@@ -32,7 +33,7 @@ ScanRule authenticatorScanRule(std::function<QCoro::Task<AddResult>(QString uri)
         else
             moves.replace(RouteId::authenticator, {}, {});
         co_return true;
-    };
+    });
 }
 
 ScanRule qrLoginScanRule() {
@@ -45,7 +46,7 @@ ScanRule qrLoginScanRule() {
 }
 
 ScanRule balanceScanRule(BalanceScanDeps deps) {
-    return [deps](QString text, ScanMoves moves) -> QCoro::Task<bool> {
+    return keepCaptures([deps](QString text, ScanMoves moves) -> QCoro::Task<bool> {
         if (!scan_text::isBalanceScheme(text)) co_return false;
         const std::optional<QString> token = scan_text::balanceToken(text);
         if (!token) {
@@ -73,11 +74,11 @@ ScanRule balanceScanRule(BalanceScanDeps deps) {
             code->kind == ScannedBalanceCode::Kind::receive ? RouteId::balancePayTo : RouteId::balanceCollect;
         moves.replace(target, {}, code->record);
         co_return true;
-    };
+    });
 }
 
 ScanRule imScanRule(std::function<QCoro::Task<bool>(QString groupId, QString token)> join) {
-    return [join](QString text, ScanMoves moves) -> QCoro::Task<bool> {
+    return keepCaptures([join](QString text, ScanMoves moves) -> QCoro::Task<bool> {
         if (const std::optional<QString> sn = scan_text::friendSn(text)) {
             moves.replace(RouteId::imAddFriend, {}, Json{{"sn", sn->toStdString()}, {"source", 3}});
             co_return true;
@@ -87,19 +88,19 @@ ScanRule imScanRule(std::function<QCoro::Task<bool>(QString groupId, QString tok
         const bool accepted = co_await join(group->id, group->token);
         if (accepted) moves.back();
         co_return true;
-    };
+    });
 }
 
 ScanRule pairingScanRule(std::function<QCoro::Task<PairResult>(PairRequest request)> approve,
                          std::function<void(PairResult)> report) {
-    return [approve, report](QString text, ScanMoves moves) -> QCoro::Task<bool> {
+    return keepCaptures([approve, report](QString text, ScanMoves moves) -> QCoro::Task<bool> {
         const std::optional<PairRequest> request = DevicePairing::parse(text);
         if (!request) co_return false;
         const PairResult result = co_await approve(*request);
         if (report) report(result);
         if (result == PairResult::ok) moves.back();
         co_return true;
-    };
+    });
 }
 
 }  // namespace zk

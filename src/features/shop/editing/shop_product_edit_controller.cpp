@@ -1,6 +1,7 @@
 #include "features/shop/editing/shop_product_edit_controller.h"
 
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "core/util/int_range.h"
@@ -71,9 +72,9 @@ void ShopProductEditController::onClose() {
 
 std::function<QCoro::Task<>()> ShopProductEditController::keepEditsReload() {
     QPointer<ShopProductEditController> self = this;
-    return [self]() -> QCoro::Task<> {
+    return keepCaptures([self]() -> QCoro::Task<> {
         if (self) co_await self->load(true);
-    };
+    });
 }
 
 bool ShopProductEditController::canPreview() const {
@@ -656,7 +657,7 @@ QCoro::Task<bool> ShopProductEditController::checkCreate(QString intent) {
     for (const QString& lang : {m_args.store.lang, QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("ms")})
         if (keyword.isEmpty()) keyword = m_lostSent->title.of(lang).trimmed();
     // The products listed under the title, each read whole to compare with what went.
-    const std::function<QCoro::Task<QList<ShopProductEdit>>()> list = [find, get, merchantid,
+    const std::function<QCoro::Task<QList<ShopProductEdit>>()> list = keepCaptures([find, get, merchantid,
                                                                         keyword]() -> QCoro::Task<QList<ShopProductEdit>> {
         const QList<ShopProductBrief> briefs = co_await find(merchantid, keyword);
         QList<ShopProductEdit> out;
@@ -666,7 +667,7 @@ QCoro::Task<bool> ShopProductEditController::checkCreate(QString intent) {
             out.append(std::move(p));
         }
         co_return out;
-    };
+    });
     const std::function<bool(const ShopProductEdit&)> matches = [sent, intent](const ShopProductEdit& p) {
         const Json form = p.toWrite(intent);
         return !p.isNew() && shopCreateSame(form, sent, {"kind", "form", "category", "title", "subtitle"}) &&

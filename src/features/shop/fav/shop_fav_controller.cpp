@@ -2,6 +2,7 @@
 
 #include "core/cache/resident_cache.h"
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
 #include "services/shop/kit/shop_guest_data.h"
@@ -152,12 +153,12 @@ QCoro::Task<> ShopFavController::loadFirst(ShopFavTab tab) {
     });
     ShopFavApi* api = m_deps.api;
     const int kind = kindOf(tab);
-    ResidentCache::Loader<ShopFavPage> loader = [api, kind]() -> QCoro::Task<std::optional<ShopFavPage>> {
+    ResidentCache::Loader<ShopFavPage> loader = keepCaptures([api, kind]() -> QCoro::Task<std::optional<ShopFavPage>> {
         if (!api) co_return std::nullopt;
         auto list = api->list(kind);
         ShopFavPage page = co_await list;  // a failure, the shop switched off too, yields none
         co_return page;
-    };
+    });
     std::optional<ShopFavPage> page;
     if (m_deps.resident) {
         auto fetch = m_deps.resident->fetch<ShopFavPage>(zone(), key, loader);

@@ -1,5 +1,6 @@
 #include "features/shop/order/shop_order_detail_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "features/shop/order/shop_invoice_form.h"
 #include "models/shop/common/shop_query.h"
@@ -106,10 +107,10 @@ QCoro::Task<> ShopOrderDetailController::askInvoice() {
     const QString merchantid = m_page->merchantid();
     const QString orderid = m_page->orderid();
     auto form = std::make_unique<ShopInvoiceForm>(
-        [api, merchantid, orderid](QString title, QString tax, QString email) -> QCoro::Task<> {
+        keepCaptures([api, merchantid, orderid](QString title, QString tax, QString email) -> QCoro::Task<> {
             auto applying = api->invoiceApply(merchantid, orderid, std::move(email), std::move(tax), std::move(title));
             co_await applying;
-        });
+        }));
     auto asking = m_deps.invoiceSheet(*form);
     const bool sent = co_await asking;
     if (!self) co_return;

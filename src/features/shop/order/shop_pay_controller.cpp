@@ -1,5 +1,6 @@
 #include "features/shop/order/shop_pay_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_values.h"
@@ -512,9 +513,9 @@ QCoro::Task<> ShopPayController::claim(QString payid) {
     ShopPayCalls* api = m_deps.api;
     const QString merchantid = f.order->merchantid, orderid = f.order->orderid;
     ShopPayClaimOps ops;
-    ops.submit = [api, merchantid, orderid, payid](QString refNo, QString fileKey) -> QCoro::Task<> {
+    ops.submit = keepCaptures([api, merchantid, orderid, payid](QString refNo, QString fileKey) -> QCoro::Task<> {
         co_await api->claim(merchantid, orderid, payid, fileKey, refNo);
-    };
+    });
     ops.pick = m_deps.pickShot;
     ops.upload = [api, merchantid, orderid, payid](ShopClaimShot shot) {
         return api->uploadClaimShot(merchantid, orderid, payid, std::move(shot));

@@ -1,5 +1,6 @@
 #include "features/shop/pay/shop_pay_add_sheet.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 
@@ -385,10 +386,10 @@ QCoro::Task<bool> ShopPayAddSheet::checkCreate(Json body) {
         const ShopCreateLookup<ShopQrCandidate> got = co_await looking;
         seen = got.seen;
     } else {
-        const std::function<QCoro::Task<QList<ShopPayMethod>>()> list = [api, merchantid]() -> QCoro::Task<QList<ShopPayMethod>> {
+        const std::function<QCoro::Task<QList<ShopPayMethod>>()> list = keepCaptures([api, merchantid]() -> QCoro::Task<QList<ShopPayMethod>> {
             ShopPayList all = co_await api->list(merchantid);
             co_return std::move(all.methods);
-        };
+        });
         const std::function<bool(const ShopPayMethod&)> matches = [merchantid, sent](const ShopPayMethod& m) {
             return m.state != 0 && d::madeBy(m, merchantid, sent);
         };

@@ -1,5 +1,6 @@
 #include "features/shop/pay/shop_pay_method_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "services/shop/pay/shop_pay_api.h"
 
@@ -259,20 +260,20 @@ QCoro::Task<> ShopPayMethodController::runToggle(ShopPayMethod row, bool on) {
                     zk::tr(QStringLiteral("shoppay_qr_stop")));
         const bool yes = co_await asking;
         if (!yes || !self || isClosed()) co_return;
-        std::function<QCoro::Task<>()> action = [api, merchantid, row]() -> QCoro::Task<> {
+        std::function<QCoro::Task<>()> action = keepCaptures([api, merchantid, row]() -> QCoro::Task<> {
             co_await api->qrUnbind(merchantid, row.pmid);
-        };
+        });
         auto task = run(std::move(action));
         co_await task;
         co_return;
     }
     const Json body = row.saveBody(merchantid, on ? 1 : 2);
     if (row.method == 4) {
-        std::function<QCoro::Task<>()> action = [api, body]() -> QCoro::Task<> { co_await api->savePlain(body); };
+        std::function<QCoro::Task<>()> action = keepCaptures([api, body]() -> QCoro::Task<> { co_await api->savePlain(body); });
         auto task = run(std::move(action));
         co_await task;
     } else {
-        std::function<QCoro::Task<>()> action = [api, body]() -> QCoro::Task<> { co_await api->save(body); };
+        std::function<QCoro::Task<>()> action = keepCaptures([api, body]() -> QCoro::Task<> { co_await api->save(body); });
         auto task = run(std::move(action));
         co_await task;
     }
@@ -287,9 +288,9 @@ QCoro::Task<> ShopPayMethodController::runRemove(ShopPayMethod row) {
     if (!yes || !self || isClosed()) co_return;
     ShopPayApi* api = m_deps.api;
     const QString merchantid = m_merchantid;
-    std::function<QCoro::Task<>()> action = [api, merchantid, row]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> action = keepCaptures([api, merchantid, row]() -> QCoro::Task<> {
         co_await api->remove(merchantid, row.pmid, row.version);
-    };
+    });
     auto task = run(std::move(action));
     co_await task;
 }
@@ -325,9 +326,9 @@ QCoro::Task<> ShopPayMethodController::runSetNarrow(bool narrow) {
     if (own.isEmpty()) co_return;
     ShopPayApi* api = m_deps.api;
     const QString merchantid = m_merchantid;
-    std::function<QCoro::Task<>()> action = [api, merchantid, own]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> action = keepCaptures([api, merchantid, own]() -> QCoro::Task<> {
         for (const ShopPayMethod& m : own) co_await api->remove(merchantid, m.pmid, m.version);
-    };
+    });
     auto task = run(std::move(action));
     co_await task;
 }
@@ -347,7 +348,7 @@ QCoro::Task<> ShopPayMethodController::runSetRef(ShopPayMethod row, bool on) {
         body["ref_pmid"] = toStd(row.pmid);
         body["method"] = row.method;
         body["state"] = 1;
-        std::function<QCoro::Task<>()> action = [api, body]() -> QCoro::Task<> { co_await api->savePlain(body); };
+        std::function<QCoro::Task<>()> action = keepCaptures([api, body]() -> QCoro::Task<> { co_await api->savePlain(body); });
         auto task = run(std::move(action));
         co_await task;
         co_return;
@@ -366,11 +367,11 @@ QCoro::Task<> ShopPayMethodController::runSetRef(ShopPayMethod row, bool on) {
         }
         const ShopPayMethod gone = *held;
         QPointer<ShopPayMethodController> self = this;
-        std::function<QCoro::Task<>()> action = [api, merchantid, gone, self, last]() -> QCoro::Task<> {
+        std::function<QCoro::Task<>()> action = keepCaptures([api, merchantid, gone, self, last]() -> QCoro::Task<> {
             const Result r = co_await api->remove(merchantid, gone.pmid, gone.version);
             if (last && r.isSuccess() && self && !self->isClosed())
                 self->update([](ShopPayPageState& st) { st.narrow = false; });
-        };
+        });
         auto task = run(std::move(action));
         co_await task;
         co_return;

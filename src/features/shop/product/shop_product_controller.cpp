@@ -1,5 +1,6 @@
 #include "features/shop/product/shop_product_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/shop/common/shop_read.h"
@@ -85,7 +86,7 @@ QCoro::Task<> ShopProductController::load(bool force) {
     if (cache && !force && cache->isFresh(zone(), key)) {
         loaded->detail = cache->peek<ShopProductDetail>(zone(), key);
     } else {
-        ResidentCache::Loader<ShopProductDetail> loader = [api, m, p, asked, near, loaded]()
+        ResidentCache::Loader<ShopProductDetail> loader = keepCaptures([api, m, p, asked, near, loaded]()
             -> QCoro::Task<std::optional<ShopProductDetail>> {
             try {
                 auto asking = api->productDetail(m, p, asked, near);
@@ -94,7 +95,7 @@ QCoro::Task<> ShopProductController::load(bool force) {
                 if (e.key() == QLatin1String("shop.not_found")) loaded->notFound = true;
             }
             co_return std::nullopt;
-        };
+        });
         try {
             if (cache) {
                 auto fetching = cache->fetch<ShopProductDetail>(zone(), key, loader);

@@ -1,5 +1,6 @@
 #include "features/shop/refund/shop_refund_detail_deps.h"
 
+#include "core/keep_captures.h"
 #include "services/shop/morder/shop_morder_api.h"
 #include "services/shop/order/shop_order_api.h"
 #include "services/shop/pay/shop_pay_api.h"
@@ -14,14 +15,14 @@ namespace shop_refund_detail_deps_detail {
 std::function<QCoro::Task<ShopOrderDetail>(QString, QString, bool)> orderCall(const ShopRefundClients& clients) {
     ShopOrderApi* orders = clients.orders;
     ShopMOrderApi* morders = clients.morders;
-    return [orders, morders](QString mid, QString oid, bool store) -> QCoro::Task<ShopOrderDetail> {
+    return keepCaptures([orders, morders](QString mid, QString oid, bool store) -> QCoro::Task<ShopOrderDetail> {
         if (store) {
             if (!morders) throw std::runtime_error("no store order client");
             co_return co_await morders->detail(mid, oid, QStringLiteral("0"));
         }
         if (!orders) throw std::runtime_error("no order client");
         co_return co_await orders->detail(mid, oid);
-    };
+    });
 }
 
 }  // namespace shop_refund_detail_deps_detail
@@ -33,28 +34,28 @@ ShopRefundDetailDeps shopRefundDetailCalls(const ShopRefundClients& clients) {
     d.order = shop_refund_detail_deps_detail::orderCall(clients);
     if (ShopPayApi* pay = clients.pay) d.cryptoNets = [pay](QString net) { return pay->cryptoNets(net); };
     d.returnAddr = [api](QString mid) { return api->returnAddr(mid); };
-    d.cancel = [api](ShopRefund r) -> QCoro::Task<> { co_await api->cancel(r.merchantid, r.refundid); };
-    d.reshipAck = [api](ShopRefund r) -> QCoro::Task<> { co_await api->reshipAck(r.merchantid, r.refundid); };
-    d.agree = [api](ShopRefund r) -> QCoro::Task<> { co_await api->mAgree(r.merchantid, r.refundid); };
-    d.ack = [api](ShopRefund r, QString execid) -> QCoro::Task<> { co_await api->ack(r.merchantid, r.refundid, execid); };
+    d.cancel = keepCaptures([api](ShopRefund r) -> QCoro::Task<> { co_await api->cancel(r.merchantid, r.refundid); });
+    d.reshipAck = keepCaptures([api](ShopRefund r) -> QCoro::Task<> { co_await api->reshipAck(r.merchantid, r.refundid); });
+    d.agree = keepCaptures([api](ShopRefund r) -> QCoro::Task<> { co_await api->mAgree(r.merchantid, r.refundid); });
+    d.ack = keepCaptures([api](ShopRefund r, QString execid) -> QCoro::Task<> { co_await api->ack(r.merchantid, r.refundid, execid); });
     // The reload brings the dispute's id.
-    d.nack = [api](ShopRefund r, QString note) -> QCoro::Task<> { co_await api->nack(r.merchantid, r.refundid, note); };
-    d.reject = [api](ShopRefund r, QString note) -> QCoro::Task<> { co_await api->mReject(r.merchantid, r.refundid, note); };
-    d.disputeOpen = [api](ShopRefund r, QString note, QStringList proofs) -> QCoro::Task<> {
+    d.nack = keepCaptures([api](ShopRefund r, QString note) -> QCoro::Task<> { co_await api->nack(r.merchantid, r.refundid, note); });
+    d.reject = keepCaptures([api](ShopRefund r, QString note) -> QCoro::Task<> { co_await api->mReject(r.merchantid, r.refundid, note); });
+    d.disputeOpen = keepCaptures([api](ShopRefund r, QString note, QStringList proofs) -> QCoro::Task<> {
         co_await api->disputeOpen(r.merchantid, note, proofs, QString(), r.refundid);
-    };
-    d.receive = [api](ShopRefund r, QString objection, bool restock) -> QCoro::Task<> {
+    });
+    d.receive = keepCaptures([api](ShopRefund r, QString objection, bool restock) -> QCoro::Task<> {
         co_await api->mReceive(r.merchantid, r.refundid, objection, restock);
-    };
-    d.shipBack = [api](ShopRefund r, int carrier, QString trackNo) -> QCoro::Task<> {
+    });
+    d.shipBack = keepCaptures([api](ShopRefund r, int carrier, QString trackNo) -> QCoro::Task<> {
         co_await api->shipBack(r.merchantid, r.refundid, carrier, trackNo);
-    };
-    d.reship = [api](ShopRefund r, int carrier, QString trackNo) -> QCoro::Task<> {
+    });
+    d.reship = keepCaptures([api](ShopRefund r, int carrier, QString trackNo) -> QCoro::Task<> {
         co_await api->mReship(r.merchantid, r.refundid, carrier, trackNo);
-    };
-    d.proof = [api](ShopRefund r, QString execid, QString txhash, QString refNo, QString filekey) -> QCoro::Task<> {
+    });
+    d.proof = keepCaptures([api](ShopRefund r, QString execid, QString txhash, QString refNo, QString filekey) -> QCoro::Task<> {
         co_await api->mProof(r.merchantid, r.refundid, execid, filekey, refNo, txhash);
-    };
+    });
     return d;
 }
 

@@ -1,6 +1,7 @@
 #include "features/shop/shell/shop_notice_list_controller.h"
 
 #include "core/cache/resident_cache.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "repositories/shop/common/shop_notice_api.h"
 #include "services/shop/notice/shop_notice_cache.h"
@@ -51,7 +52,7 @@ QCoro::Task<> ShopNoticeListController::load(bool merge) {
     auto error = std::make_shared<std::exception_ptr>();
     ShopNoticeApi* api = m_deps.api;
     const QString cat = key();
-    ResidentCache::Loader<ShopNoticePage> loader = [api, cat, error]() -> QCoro::Task<std::optional<ShopNoticePage>> {
+    ResidentCache::Loader<ShopNoticePage> loader = keepCaptures([api, cat, error]() -> QCoro::Task<std::optional<ShopNoticePage>> {
         try {
             auto listing = api->list(cat);
             co_return co_await listing;
@@ -59,7 +60,7 @@ QCoro::Task<> ShopNoticeListController::load(bool merge) {
             *error = std::current_exception();
         }
         co_return std::nullopt;
-    };
+    });
     std::optional<ShopNoticePage> page;
     if (m_deps.cache) {
         ResidentCache::Merge<ShopNoticePage> fold;

@@ -1,5 +1,6 @@
 #include "features/shop/ship/shop_ship_edit_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "services/shop/ship/shop_ship_texts.h"
@@ -458,10 +459,10 @@ QCoro::Task<bool> ShopShipTplEditController::checkCreate(ShopShipTpl built) {
     const QString merchantid = m_store.merchantid;
     const auto read = m_deps.list;
     if (!read) co_return true;
-    const std::function<QCoro::Task<QList<ShopShipTpl>>()> list = [read, merchantid]() -> QCoro::Task<QList<ShopShipTpl>> {
+    const std::function<QCoro::Task<QList<ShopShipTpl>>()> list = keepCaptures([read, merchantid]() -> QCoro::Task<QList<ShopShipTpl>> {
         ShopShipTplList all = co_await read(merchantid);
         co_return std::move(all.tpls);
-    };
+    });
     const std::function<bool(const ShopShipTpl&)> matches = [sent, merchantid](const ShopShipTpl& t) {
         return t.tplid != QLatin1String("0") && !t.tplid.isEmpty() && shopCreateSame(t.toJson(merchantid), sent, d::kCreateKeys);
     };

@@ -1,5 +1,6 @@
 #include "features/staff/admin_console/admin_apps_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "page_parts/staff/kit/parse_list.h"
 #include "platform/oauth/external_launchers.h"
@@ -13,11 +14,11 @@ AdminAppsController::AdminAppsController(AdminAppsDeps deps, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)) {
     AdminRepository* repository = m_deps.repository;
     m_paged = std::make_shared<AdminPagedState<AdminPendingApp>>(
-        [repository](int page) -> QCoro::Task<std::optional<QList<AdminPendingApp>>> {
+        keepCaptures([repository](int page) -> QCoro::Task<std::optional<QList<AdminPendingApp>>> {
             if (!repository) co_return std::nullopt;
             const Result result = co_await repository->appsPending(page);
             co_return parseList(&AdminPendingApp::fromMap, result);
-        },
+        }),
         &AdminAppsController::keyOf);
 }
 

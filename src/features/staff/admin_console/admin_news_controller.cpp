@@ -1,5 +1,6 @@
 #include "features/staff/admin_console/admin_news_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "models/staff/admin/admin_news_rules.h"
 #include "page_parts/staff/kit/parse_list.h"
@@ -14,11 +15,11 @@ AdminNewsController::AdminNewsController(AdminNewsDeps deps, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)) {
     AdminRepository* repository = m_deps.repository;
     m_paged = std::make_shared<AdminPagedState<ReviewItem>>(
-        [repository](int page) -> QCoro::Task<std::optional<QList<ReviewItem>>> {
+        keepCaptures([repository](int page) -> QCoro::Task<std::optional<QList<ReviewItem>>> {
             if (!repository) co_return std::nullopt;
             const Result result = co_await repository->reviewQueue(page);
             co_return parseList(&ReviewItem::fromMap, result);
-        },
+        }),
         &AdminNewsController::keyOf);
 }
 

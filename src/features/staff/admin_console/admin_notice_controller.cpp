@@ -1,5 +1,6 @@
 #include "features/staff/admin_console/admin_notice_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "page_parts/staff/kit/parse_list.h"
 #include "repositories/staff/admin/admin_repository.h"
@@ -27,11 +28,11 @@ std::shared_ptr<AdminPagedState<AdminNotice>> AdminNoticeController::list(int ki
     if (slot) return slot;
     AdminRepository* repository = m_deps.repository;
     slot = std::make_shared<AdminPagedState<AdminNotice>>(
-        [repository, kind](int page) -> QCoro::Task<std::optional<QList<AdminNotice>>> {
+        keepCaptures([repository, kind](int page) -> QCoro::Task<std::optional<QList<AdminNotice>>> {
             if (!repository) co_return std::nullopt;
             const Result result = co_await repository->notices(kind, page);
             co_return parseList(&AdminNotice::fromMap, result);
-        },
+        }),
         &AdminNoticeController::keyOf);
     return slot;
 }

@@ -1,5 +1,6 @@
 #include "features/staff/admin_console/admin_words_controller.h"
 
+#include "core/keep_captures.h"
 #include "page_parts/staff/kit/parse_list.h"
 #include "core/uncaught_error.h"
 #include "repositories/staff/admin/admin_repository.h"
@@ -13,11 +14,11 @@ AdminWordsController::AdminWordsController(AdminWordsDeps deps, QObject* parent)
     AdminRepository* repository = m_deps.repository;
     QPointer<AdminWordsController> self = this;
     m_paged = std::make_shared<AdminPagedState<SensitiveWord>>(
-        [repository, self](int page) -> QCoro::Task<std::optional<QList<SensitiveWord>>> {
+        keepCaptures([repository, self](int page) -> QCoro::Task<std::optional<QList<SensitiveWord>>> {
             if (!repository || !self) co_return std::nullopt;
             const Result result = co_await repository->words(page, self->m_query);
             co_return parseList(&SensitiveWord::fromMap, result);
-        },
+        }),
         &AdminWordsController::keyOf);
 }
 

@@ -1,5 +1,6 @@
 #include "features/staff/admin_ugc/admin_ugc_evidence_model.h"
 
+#include "core/keep_captures.h"
 #include "platform/keys/key_bytes.h"
 #include "repositories/staff/admin/admin_ugc_api.h"
 
@@ -10,11 +11,11 @@
 namespace zk {
 
 std::function<QCoro::Task<AdminUgcStepResult>(QString)> adminUgcEvidenceLookupOver(std::shared_ptr<AdminUgcApi> api) {
-    return [api](QString postid) -> QCoro::Task<AdminUgcStepResult> {
+    return keepCaptures([api](QString postid) -> QCoro::Task<AdminUgcStepResult> {
         std::shared_ptr<AdminUgcApi> held = api;  // the client outlives the call
         if (!held) co_return AdminUgcStepResult{std::nullopt, QString(), false};
         co_return co_await held->evidence(std::move(postid));
-    };
+    });
 }
 
 AdminUgcEvidenceModel::AdminUgcEvidenceModel(AdminUgcEvidenceDeps deps, QObject* parent)

@@ -1,6 +1,7 @@
 #include "features/staff/shop_bcast/shop_bcast_edit_controller.h"
 
 #include "core/clock.h"
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "core/util/int_range.h"
@@ -545,12 +546,12 @@ QCoro::Task<std::optional<bool>> ShopBcastEditController::checkCreate() {
     std::shared_ptr<AdminShopBcastApi> api = m_ports.api;
     if (!api) co_return std::nullopt;
     // A new broadcast is a draft, and the newest drafts list first.
-    const std::function<QCoro::Task<QList<BcastListItem>>()> list = [api]() -> QCoro::Task<QList<BcastListItem>> {
+    const std::function<QCoro::Task<QList<BcastListItem>>()> list = keepCaptures([api]() -> QCoro::Task<QList<BcastListItem>> {
         auto reading = api->list(QString(), {1});
         BcastPage page = co_await reading;
         QList<BcastListItem> items = std::move(page.items);
         co_return items;
-    };
+    });
     const std::function<bool(const BcastListItem&)> matches = [sent](const BcastListItem& item) {
         return d::madeBy(item, sent);
     };

@@ -1,5 +1,6 @@
 #include "features/staff/shop_library_editor/shop_catalog_edit_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_values.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
@@ -569,13 +570,13 @@ QCoro::Task<bool> ShopCatalogEditController::checkCreate(Json doc) {
     for (const QString& t : sentTitle.texts())
         if (!t.trimmed().isEmpty()) titles << t.trimmed();
     const QString keyword = sentTitle.pick(m_lang).trimmed();
-    const std::function<QCoro::Task<QList<AdminCatalogRow>>()> list = [api, category,
+    const std::function<QCoro::Task<QList<AdminCatalogRow>>()> list = keepCaptures([api, category,
                                                                        keyword]() -> QCoro::Task<QList<AdminCatalogRow>> {
         AdminCatalogFilter filter;
         filter.category = category;
         AdminLibPage<AdminCatalogRow> page = co_await api->catalogList(filter, QString(), keyword, QString());
         co_return std::move(page.items);
-    };
+    });
     const std::function<bool(const AdminCatalogRow&)> matches = [category, titles](const AdminCatalogRow& r) {
         return r.item.category == category && titles.contains(r.item.title.trimmed());
     };

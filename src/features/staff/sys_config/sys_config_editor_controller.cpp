@@ -1,5 +1,6 @@
 #include "features/staff/sys_config/sys_config_editor_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 
@@ -182,10 +183,10 @@ QCoro::Task<> SysConfigEditorController::history() {
     QPointer<SysConfigEditorController> guard = this;
     if (!m_deps.historySheet) co_return;
     auto sheet = std::make_shared<ConfigHistorySheetState>(
-        [guard]() -> QCoro::Task<std::pair<std::optional<QList<ConfigHistory>>, Result>> {
+        keepCaptures([guard]() -> QCoro::Task<std::pair<std::optional<QList<ConfigHistory>>, Result>> {
             if (!guard) co_return std::pair<std::optional<QList<ConfigHistory>>, Result>{std::nullopt, Result()};
             co_return co_await guard->loadHistory();
-        },
+        }),
         !m_value.detail() || m_value.readOnly());
     auto shown = m_deps.historySheet(sheet);
     const std::optional<ConfigHistory> entry = co_await shown;

@@ -1,5 +1,6 @@
 #include "features/staff/sysadmin/sys_user_detail_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "page_parts/staff/kit/one_time_secret.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
@@ -18,11 +19,11 @@ std::optional<SysUser> recordOf(const Result& result) {
 SysUserRolesPorts rolesPorts(const SysUserDetailPorts& p) {
     SysUserRolesPorts r;
     auto load = p.load;
-    r.reread = [load](qint64 sn) -> QCoro::Task<std::optional<SysUser>> {
+    r.reread = keepCaptures([load](qint64 sn) -> QCoro::Task<std::optional<SysUser>> {
         if (!load) co_return std::nullopt;
         const Result result = co_await load(sn);
         co_return recordOf(result);
-    };
+    });
     r.confirm = p.confirmRoles;
     r.write = p.write;
     r.notice = p.notice;
@@ -146,7 +147,7 @@ QCoro::Task<bool> SysUserDetailController::block(BlockKind kind) {
     auto write = m_ports.write;
     SysBlockSheetState::Ports ports;
     ports.confirm = m_ports.confirmBlock;
-    ports.submit = [self, write, sn, kind](QString reason) -> QCoro::Task<bool> {
+    ports.submit = keepCaptures([self, write, sn, kind](QString reason) -> QCoro::Task<bool> {
         if (!self || !write) co_return false;
         const SysadminRepository::Write w =
             kind == BlockKind::freeze ? SysadminRepository::freeze(sn, reason) : SysadminRepository::ban(sn, reason);
@@ -155,7 +156,7 @@ QCoro::Task<bool> SysUserDetailController::block(BlockKind kind) {
         const std::optional<Json> reply = co_await sent;
         if (self) self->setBusy(false);
         co_return reply.has_value();
-    };
+    });
     auto sheet = std::make_shared<SysBlockSheetState>(kind, displayName(), std::move(ports));
     auto shown = m_ports.blockSheet(sheet);
     const bool blocked = co_await shown;

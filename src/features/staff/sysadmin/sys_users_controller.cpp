@@ -1,5 +1,6 @@
 #include "features/staff/sysadmin/sys_users_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/util/load_fail.h"
 #include "models/staff/admin/sys_role.h"
@@ -12,10 +13,10 @@ SysUsersController::SysUsersController(SysUsersDeps deps, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)) {
     QPointer<SysUsersController> self = this;
     m_paged = std::make_shared<AdminPagedState<SysUser>>(
-        [self](int number) -> QCoro::Task<std::optional<QList<SysUser>>> {
+        keepCaptures([self](int number) -> QCoro::Task<std::optional<QList<SysUser>>> {
             if (!self) co_return std::nullopt;
             co_return co_await self->page(number);
-        },
+        }),
         &SysUsersController::keyOf);
 }
 

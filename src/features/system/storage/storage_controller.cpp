@@ -3,6 +3,7 @@
 #include "core/controller/dialogs.h"
 #include "core/caught.h"
 #include "core/diag/app_diag.h"
+#include "core/keep_captures.h"
 #include "core/result.h"
 #include "core/translator.h"
 #include "layout/shell_controller.h"
@@ -27,22 +28,22 @@ QString errorText(std::exception_ptr error) {
 StorageActions storageActionsOf(StorageUsageService& service) {
     QPointer<StorageUsageService> s = &service;
     StorageActions actions;
-    actions.scan = [s]() -> QCoro::Task<QList<StorageCategory>> {
+    actions.scan = keepCaptures([s]() -> QCoro::Task<QList<StorageCategory>> {
         if (!s) throw std::runtime_error("storage usage service is gone");
         auto scanning = s->scan();
         QList<StorageCategory> rows = co_await scanning;
         co_return rows;
-    };
-    actions.clear = [s](QString id) -> QCoro::Task<> {
+    });
+    actions.clear = keepCaptures([s](QString id) -> QCoro::Task<> {
         if (!s) throw std::runtime_error("storage usage service is gone");
         auto clearing = s->clear(std::move(id));
         co_await clearing;
-    };
-    actions.clearAll = [s]() -> QCoro::Task<> {
+    });
+    actions.clearAll = keepCaptures([s]() -> QCoro::Task<> {
         if (!s) throw std::runtime_error("storage usage service is gone");
         auto clearing = s->clearAll();
         co_await clearing;
-    };
+    });
     return actions;
 }
 

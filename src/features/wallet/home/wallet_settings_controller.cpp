@@ -1,6 +1,7 @@
 #include "features/wallet/home/wallet_settings_controller.h"
 
 #include "core/caught.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
@@ -462,7 +463,7 @@ QCoro::Task<> WalletSettingsController::deleteSteps() {
         proceed = false;
         if (m_deps.ask) {
             QPointer<WalletSettingsController> self = this;
-            WalletSettingsDeps::Check check = [self, &broken](QString text) -> QCoro::Task<std::optional<QString>> {
+            WalletSettingsDeps::Check check = keepCaptures([self, &broken](QString text) -> QCoro::Task<std::optional<QString>> {
                 if (!self || self->m_closed) co_return std::nullopt;
                 QByteArray key;
                 std::exception_ptr failure;
@@ -477,7 +478,7 @@ QCoro::Task<> WalletSettingsController::deleteSteps() {
                 wallet::walletWipe(key);
                 if (!failure) co_return std::nullopt;
                 co_return wallet_settings_detail::checkFailure(failure, broken);
-            };
+            });
             auto asking = m_deps.ask(zk::tr(QStringLiteral("wallet_password_enter")),
                                      zk::tr(QStringLiteral("wallet_delete_password_hint")),
                                      zk::tr(QStringLiteral("wallet_delete")), true, std::move(check));
@@ -568,18 +569,18 @@ QCoro::Task<> WalletSettingsController::finishDelete() {
 void WalletSettingsController::openPasswordChange() {
     if (!keyItems() || !m_deps.changeSheet) return;
     QPointer<WalletSettingsController> self = this;
-    WalletSettingsDeps::ChangeSubmit submit = [self](QString oldPassword, QString newPassword) -> QCoro::Task<std::optional<QString>> {
+    WalletSettingsDeps::ChangeSubmit submit = keepCaptures([self](QString oldPassword, QString newPassword) -> QCoro::Task<std::optional<QString>> {
         if (!self) co_return zk::tr(QStringLiteral("wallet_load_failed"));
         auto changing = self->changePassword(std::move(oldPassword), std::move(newPassword));
         std::optional<QString> out = co_await changing;
         co_return out;
-    };
-    WalletSettingsDeps::StatusReader status = [self]() -> QCoro::Task<WalletVaultState> {
+    });
+    WalletSettingsDeps::StatusReader status = keepCaptures([self]() -> QCoro::Task<WalletVaultState> {
         if (!self) co_return WalletVaultState{};
         auto reading = self->unlockStatus();
         const WalletVaultState state = co_await reading;
         co_return state;
-    };
+    });
     launch(m_deps.changeSheet(std::move(submit), std::move(status)));
 }
 
@@ -590,7 +591,7 @@ QCoro::Task<> WalletSettingsController::toggleBiometric(bool on) {
     m_bioBusy.set(true);
     // Set by the check when the sheet closes without a stored change: empty says nothing.
     auto message = std::make_shared<std::optional<QString>>();
-    WalletSettingsDeps::Check check = [guard, on, message](QString password) -> QCoro::Task<std::optional<QString>> {
+    WalletSettingsDeps::Check check = keepCaptures([guard, on, message](QString password) -> QCoro::Task<std::optional<QString>> {
         if (!guard || guard->m_closed) co_return std::nullopt;
         const QString sn = guard->m_sn;
         IWalletSigner* vault = guard->m_deps.channel;
@@ -625,7 +626,7 @@ QCoro::Task<> WalletSettingsController::toggleBiometric(bool on) {
         } catch (...) {
             co_return zk::tr(QStringLiteral("wallet_unlock_failed"));
         }
-    };
+    });
     bool ok = false;
     try {
         auto asking = m_deps.ask(zk::tr(on ? QStringLiteral("wallet_bio_enable_title") : QStringLiteral("wallet_bio_disable_title")),

@@ -1,5 +1,6 @@
 #include "features/wallet/send/wallet_send_signer.h"
 
+#include "core/keep_captures.h"
 #include "core/text/big_int.h"
 #include "core/translator.h"
 #include "features/wallet/send/wallet_send_form.h"
@@ -302,7 +303,7 @@ QCoro::Task<std::optional<QString>> WalletSendSigner::unlockAndSign(const wallet
     IWalletSigner* channel = deps.channel;
     auto derive = deps.derive;
     const wallet::WalletSignRequest held = request;
-    WalletSendDeps::Check check = [self, sn, channel, derive, held, raw, mismatch](QString password) -> QCoro::Task<std::optional<QString>> {
+    WalletSendDeps::Check check = keepCaptures([self, sn, channel, derive, held, raw, mismatch](QString password) -> QCoro::Task<std::optional<QString>> {
         if (!self || self->m_context.closed()) co_return std::nullopt;
         QByteArray key;
         try {
@@ -333,7 +334,7 @@ QCoro::Task<std::optional<QString>> WalletSendSigner::unlockAndSign(const wallet
         }
         wipeWalletKey(key);
         co_return shown;
-    };
+    });
     auto asking = deps.ask(sn, std::move(check));
     const bool accepted = co_await asking;
     if (!self || m_context.closed()) co_return std::nullopt;

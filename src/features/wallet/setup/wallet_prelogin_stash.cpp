@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/caught.h"
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/translator.h"
 #include "features/wallet/setup/wallet_flow_controller.h"
@@ -463,7 +464,7 @@ QCoro::Task<std::optional<WalletAdoptResume::Resumed>> WalletAdoptResume::resume
     auto done = std::make_shared<bool>(false);
     auto kept = std::make_shared<std::optional<AdoptOutcome>>();
     WalletVaultStash* stash = m_deps.stash;
-    auto check = [stash, account, done, kept](QString password) -> QCoro::Task<std::optional<QString>> {
+    auto check = keepCaptures([stash, account, done, kept](QString password) -> QCoro::Task<std::optional<QString>> {
         auto resuming = caught([&] { return stash->resumeAdopt(account, password); });
         const Caught<std::optional<AdoptOutcome>> resumed = co_await std::move(resuming);
         password.fill(QLatin1Char(' '));
@@ -480,7 +481,7 @@ QCoro::Task<std::optional<WalletAdoptResume::Resumed>> WalletAdoptResume::resume
         } catch (...) {
         }
         co_return walletUnlockErrorText(error);
-    };
+    });
     bool ok = false;
     if (m_deps.askPassword) {
         auto asking = m_deps.askPassword(check);

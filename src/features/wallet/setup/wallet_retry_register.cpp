@@ -1,5 +1,6 @@
 #include "features/wallet/setup/wallet_retry_register.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "features/wallet/setup/wallet_flow_controller.h"
 #include "services/account/step_up/wallet_ports.h"
@@ -89,7 +90,7 @@ QCoro::Task<std::optional<WalletRegistration>> walletRetryRegister(WalletRetryDe
     auto derive = deps.derive;
     auto registerAddresses = deps.registerAddresses;
     WalletConfirmReplace confirm = deps.confirmReplace;
-    WalletRetryDeps::Check check = [derive, registerAddresses, confirm, sn, net,
+    WalletRetryDeps::Check check = keepCaptures([derive, registerAddresses, confirm, sn, net,
                                     kept](QString text) -> QCoro::Task<std::optional<QString>> {
         QByteArray key;
         WalletRegistration outcome;
@@ -109,7 +110,7 @@ QCoro::Task<std::optional<WalletRegistration>> walletRetryRegister(WalletRetryDe
             if (f.err && d::vaultText(f)) co_return d::vaultText(f);
         *kept = std::move(outcome);
         co_return std::nullopt;
-    };
+    });
     bool ok = false;
     if (deps.ask) {
         auto asking = deps.ask(sn, std::move(check));

@@ -1,6 +1,7 @@
 #include "page_parts/content/ugc/ugc_comment_thread.h"
 
 #include "core/cache/resident_cache.h"
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -241,9 +242,9 @@ QCoro::Task<> UgcCommentThread::expand(QString rootId) {
     const QString target = m_target;
     const int type = m_type;
     QPointer<UgcCommentThread> self(this);
-    auto running = m_expanding.run(rootId, [repo, after, rootId, target, type]() -> QCoro::Task<UgcPage> {
+    auto running = m_expanding.run(rootId, keepCaptures([repo, after, rootId, target, type]() -> QCoro::Task<UgcPage> {
         co_return co_await repo->replies(after, rootId, target, type);
-    });
+    }));
     if (m_expanding.running(rootId)) Q_EMIT changed();  // the spinner, while the answer is out
     std::optional<UgcPage> page;
     try {

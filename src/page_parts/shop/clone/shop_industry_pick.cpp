@@ -1,5 +1,6 @@
 #include "page_parts/shop/clone/shop_industry_pick.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 
 #include <QPointer>
@@ -71,13 +72,13 @@ QCoro::Task<std::optional<ShopIndustryBrief>> shopPickIndustry(ShopIndustryPickP
     if (!ports.showPicker) co_return std::nullopt;
     auto showPreview = ports.showPreview;
     auto load = ports.load;
-    ShopIndustryPickController::Preview preview = [showPreview, load](ShopIndustryBrief brief,
+    ShopIndustryPickController::Preview preview = keepCaptures([showPreview, load](ShopIndustryBrief brief,
                                                                       QString cur) -> QCoro::Task<bool> {
         if (!showPreview) co_return false;
         auto* c = new ShopIndustryPreviewController(load, std::move(brief), std::move(cur));
         c->start();
         co_return co_await showPreview(c);
-    };
+    });
     auto* picker = new ShopIndustryPickController(std::move(preview), std::move(templates), std::move(currency));
     auto showing = ports.showPicker(picker);
     co_return co_await showing;

@@ -1,5 +1,6 @@
 #include "page_parts/staff/admin_reports/admin_reports_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "page_parts/staff/admin_reports/admin_report_rules.h"
 #include "page_parts/staff/kit/parse_list.h"
@@ -14,11 +15,11 @@ AdminReportsController::AdminReportsController(AdminReportsDeps deps, QObject* p
     : BaseController(parent), m_deps(std::move(deps)) {
     AdminRepository* repository = m_deps.repository;
     m_paged = std::make_shared<AdminPagedState<ReportGroup>>(
-        [repository](int page) -> QCoro::Task<std::optional<QList<ReportGroup>>> {
+        keepCaptures([repository](int page) -> QCoro::Task<std::optional<QList<ReportGroup>>> {
             if (!repository) co_return std::nullopt;
             const Result result = co_await repository->reportQueue(page);
             co_return parseList(&ReportGroup::fromMap, result);
-        },
+        }),
         &AdminReportsController::keyOf);
 }
 

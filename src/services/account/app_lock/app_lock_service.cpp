@@ -1,6 +1,7 @@
 #include "services/account/app_lock/app_lock_service.h"
 
 #include "core/caught.h"
+#include "core/keep_captures.h"
 #include "core/serial_gate.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -473,11 +474,11 @@ QCoro::Task<> AppLockService::enableBiometric() {
     WipeGuard keyGuard(key);
     auto sealTask = CryptoUtil::sealDataBase64(ald::kBioCheckText, key, kSealCipherId);
     const QString sealed = co_await sealTask;
-    std::function<QCoro::Task<>()> storeKey = [bio, key]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> storeKey = keepCaptures([bio, key]() -> QCoro::Task<> {
         // The store keeps a copy of its own: ours is zero-filled once stored.
         auto task = bio->store(keybytes::ownCopy(key), zk::tr(QStringLiteral("app_lock_bio_reason_enable")));
         co_await task;
-    };
+    });
     auto promptTask = prompts ? prompts->run<void>(std::move(storeKey)) : storeKey();
     co_await promptTask;
     if (!guard) co_return;
@@ -547,10 +548,10 @@ QCoro::Task<BioUnlockResult> AppLockService::verifyBiometric(std::function<bool(
     QByteArray released;
     std::optional<AppLockBioError> error;
     try {
-        std::function<QCoro::Task<QByteArray>()> readKey = [bio]() -> QCoro::Task<QByteArray> {
+        std::function<QCoro::Task<QByteArray>()> readKey = keepCaptures([bio]() -> QCoro::Task<QByteArray> {
             auto task = bio->read(zk::tr(QStringLiteral("app_lock_bio_reason_unlock")));
             co_return co_await task;
-        };
+        });
         BioPromptGuard* prompts = m_prompts;
         auto promptTask = prompts ? prompts->run<QByteArray>(std::move(readKey)) : readKey();
         QByteArray read = co_await promptTask;

@@ -1,6 +1,7 @@
 #include "services/account/step_up/wallet_login_flow.h"
 
 #include "core/caught.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "models/common/json_read.h"
 #include "repositories/wallet/login/wallet_login_repository.h"
@@ -61,22 +62,22 @@ WalletLoginHooks walletLoginHooksOver(const WalletLoginServices& services, Walle
     if (wallet && !h.stash) h.stash = wallet->stash.get();
     if (wallet && !h.vault) h.vault = wallet->vault.get();
     if (!h.openValidate)
-        h.openValidate = [stepUp](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
+        h.openValidate = keepCaptures([stepUp](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
             if (!stepUp) throw std::runtime_error("wallet login: no step-up dialog");
             auto showing = stepUp->showValidate(std::move(request), std::move(onFinish));
             co_await showing;
-        };
+        });
     if (!h.makeKey) h.makeKey = [keys](QString loginName) { return d::need(keys, "sign keys").generateAndStore(loginName); };
     if (!h.bindKey)
         h.bindKey = [keys](QString loginName, QString sn) { return d::need(keys, "sign keys").bindSn(loginName, sn); };
     if (!h.dropKey) h.dropKey = [keys](QString loginName) { return d::need(keys, "sign keys").remove(loginName); };
     if (!h.completeLogin) h.completeLogin = [auth](Json reply) { return d::need(auth, "session").login(reply); };
     if (!h.confirmRegister)
-        h.confirmRegister = [wallet](QString address) -> QCoro::Task<bool> {
+        h.confirmRegister = keepCaptures([wallet](QString address) -> QCoro::Task<bool> {
             if (!wallet || !wallet->registerConfirm) co_return false;
             auto asking = wallet->registerConfirm(address);
             co_return co_await asking;
-        };
+        });
     if (!h.registerAddresses)
         h.registerAddresses = [wallet](QString sn, WalletUnlock unlock) {
             return d::need(wallet ? wallet->registrar.get() : nullptr, "address registrar").registerAddresses(sn, unlock);

@@ -1,5 +1,6 @@
 #include "services/account/step_up/wallet_sign_source.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "models/common/json_read.h"
 #include "platform/keys/key_bytes.h"
@@ -95,7 +96,7 @@ QCoro::Task<std::optional<WalletUnlock>> LocalWalletSignSource::askUnlock(Wallet
     } catch (...) {
     }
     auto kept = std::make_shared<QByteArray>();
-    WalletPasswordSheet::Check check = [vault, sn, kept](QString password) -> QCoro::Task<std::optional<QString>> {
+    WalletPasswordSheet::Check check = keepCaptures([vault, sn, kept](QString password) -> QCoro::Task<std::optional<QString>> {
         QByteArray key;
         try {
             auto deriving = vault->derivePasswordKey(sn, password);
@@ -113,7 +114,7 @@ QCoro::Task<std::optional<WalletUnlock>> LocalWalletSignSource::askUnlock(Wallet
         wipeWalletKey(*kept);
         *kept = key;
         co_return std::nullopt;
-    };
+    });
     bool accepted = false;
     try {
         auto showing = sheet->show(tr(QStringLiteral("wallet_password_enter")), status, check);

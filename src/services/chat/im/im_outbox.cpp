@@ -1,5 +1,6 @@
 #include "services/chat/im/im_outbox.h"
 
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "models/chat/im/conv_key.h"
 #include "models/chat/im/im_json.h"
@@ -205,13 +206,13 @@ QCoro::Task<> ImOutbox::flush() {
     std::weak_ptr<int> alive = m_alive;
     const quint64 generation = m_generation;
     ImSender* sender = m_deps.sender;
-    Outbox::Send send = [sender, alive, generation, this](OutboxItem item) -> QCoro::Task<bool> {
+    Outbox::Send send = keepCaptures([sender, alive, generation, this](OutboxItem item) -> QCoro::Task<bool> {
         if (alive.expired() || generation != m_generation) co_return false;
         ImOutgoing out{item.convType, item.id, item.content, item.localId, item.kind,
                        item.at,       item.atAll, item.extra, item.replyTo};
         const SendResult result = co_await sender->sendText(out);
         co_return result == SendResult::sent;
-    };
+    });
     Outbox::Settled settledFn = [this, alive, generation](const OutboxItem& item, bool sent) {
         if (alive.expired() || generation != m_generation) return;
         // A sent item keeps its stored copy: the ack or the server copy replaces it.

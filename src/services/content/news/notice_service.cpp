@@ -1,6 +1,7 @@
 #include "services/content/news/notice_service.h"
 
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/uncaught_error.h"
 #include "models/common/json_read.h"
@@ -170,12 +171,12 @@ QCoro::Task<bool> NoticeService::refresh(int kind) {
 QCoro::Task<bool> NoticeService::reload(int kind) {
     if (!m_deps.resident) co_return co_await refresh(kind);
     QPointer<NoticeService> guard = this;
-    ResidentCache::Loader<QString> loader = [guard, kind]() -> QCoro::Task<std::optional<QString>> {
+    ResidentCache::Loader<QString> loader = keepCaptures([guard, kind]() -> QCoro::Task<std::optional<QString>> {
         if (!guard) co_return std::nullopt;
         const bool ok = co_await guard->refresh(kind);
         if (!ok || !guard) co_return std::nullopt;
         co_return guard->versionOf(kind);
-    };
+    });
     const std::optional<QString> v = co_await m_deps.resident->fetch<QString>(kZone, QString::number(kind), loader);
     co_return v.has_value();
 }
@@ -186,12 +187,12 @@ QCoro::Task<std::optional<QString>> NoticeService::enter(int kind) {
         co_return ok ? std::optional<QString>(versionOf(kind)) : std::nullopt;
     }
     QPointer<NoticeService> guard = this;
-    ResidentCache::Loader<QString> loader = [guard, kind]() -> QCoro::Task<std::optional<QString>> {
+    ResidentCache::Loader<QString> loader = keepCaptures([guard, kind]() -> QCoro::Task<std::optional<QString>> {
         if (!guard) co_return std::nullopt;
         const bool ok = co_await guard->refresh(kind);
         if (!ok || !guard) co_return std::nullopt;
         co_return guard->versionOf(kind);
-    };
+    });
     co_return co_await m_deps.resident->get<QString>(kZone, QString::number(kind), loader);
 }
 

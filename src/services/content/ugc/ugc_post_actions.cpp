@@ -1,5 +1,6 @@
 #include "services/content/ugc/ugc_post_actions.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "repositories/content/ugc/ugc_failure.h"
 #include "repositories/content/ugc/ugc_repository.h"
@@ -245,7 +246,7 @@ QCoro::Task<std::optional<UgcPost>> UgcPostActions::followup(QObject* context, U
     const std::shared_ptr<const UgcActionPorts> ports = self.m_ports;
     if (!ports->composeFollowup || !ports->repo) co_return std::nullopt;
     auto result = std::make_shared<std::optional<UgcPost>>();
-    UgcActionPorts::FollowupSubmit submit = [self, ports, result, root = post.postid](
+    UgcActionPorts::FollowupSubmit submit = keepCaptures([self, ports, result, root = post.postid](
                                                 UgcFollowupDraft draft) -> QCoro::Task<bool> {
         try {
             // The input is built before the wait: a braced temporary inside the awaited
@@ -264,7 +265,7 @@ QCoro::Task<std::optional<UgcPost>> UgcPostActions::followup(QObject* context, U
             if (f.contentProblem() && ports->toastFailure) ports->toastFailure(f);
         }
         co_return false;
-    };
+    });
     co_await ports->composeFollowup(context, caps.forFollowup(), std::move(submit));
     co_return std::optional<UgcPost>(*result);
 }

@@ -1,5 +1,6 @@
 #include "services/money/balance/admin_balance_api.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "repositories/money/balance/admin_balance_repository.h"
 #include "services/money/balance/balance_api.h"
@@ -10,10 +11,10 @@
 namespace zk {
 
 AdminBalanceApi::Post AdminBalanceApi::httpPost(AdminBalanceRepository* repository) {
-    return [repository](QString path, Json body, bool silent) -> QCoro::Task<Result> {
+    return keepCaptures([repository](QString path, Json body, bool silent) -> QCoro::Task<Result> {
         if (!repository) co_return Result();
         co_return co_await repository->read(std::move(path), std::move(body), silent);
-    };
+    });
 }
 
 QCoro::Task<Json> AdminBalanceApi::read(QString path, Json body) const {

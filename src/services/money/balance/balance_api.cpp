@@ -1,6 +1,7 @@
 #include "services/money/balance/balance_api.h"
 
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/net/http_provider.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -49,17 +50,17 @@ BalanceApi::BalanceApi(Post post, OpenValidate openValidate, AskTradingPwd askTr
     : m_post(std::move(post)), m_openValidate(std::move(openValidate)), m_askTradingPwd(std::move(askTradingPwd)) {}
 
 BalanceApi::Post BalanceApi::httpPost(BalanceRepository* repo) {
-    return [repo](QString path, Json body, bool silent) -> QCoro::Task<Result> {
+    return keepCaptures([repo](QString path, Json body, bool silent) -> QCoro::Task<Result> {
         if (!repo) co_return Result();
         co_return co_await repo->postBody(std::move(path), std::move(body), silent);
-    };
+    });
 }
 
 BalanceApi::OpenValidate BalanceApi::openValidateWith(StepUpVerifier* stepUp) {
-    return [stepUp](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
+    return keepCaptures([stepUp](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
         if (!stepUp) co_return;
         co_await stepUp->showValidate(std::move(request), std::move(onFinish));
-    };
+    });
 }
 
 BalanceApi BalanceApi::over(BalanceRepository* repo, StepUpVerifier* stepUp) {

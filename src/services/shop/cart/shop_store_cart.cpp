@@ -1,6 +1,7 @@
 #include "services/shop/cart/shop_store_cart.h"
 
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "models/shop/common/shop_values.h"
 #include "models/shop/cart/shop_cart_add.h"
@@ -398,12 +399,12 @@ QCoro::Task<bool> ShopStoreCart::State::flushPass(std::shared_ptr<State> st) {
 }
 
 QCoro::Task<bool> ShopStoreCart::State::runFlush(std::shared_ptr<State> st) {
-    auto pass = st->flush.run([st]() -> QCoro::Task<bool> {
+    auto pass = st->flush.run(keepCaptures([st]() -> QCoro::Task<bool> {
         const bool ok = co_await flushPass(st);
         if (!st->disposed && !st->pending.isEmpty() && !st->writeTimer) st->schedule(st);
         st->changed();
         co_return ok;
-    });
+    }));
     const bool ok = co_await pass;
     co_return ok;
 }

@@ -1,5 +1,6 @@
 #include "services/shop/cart/shop_store_cart.h"
 
+#include "core/keep_captures.h"
 #include "services/shop/cart/shop_cart_api.h"
 #include "services/shop/cart/shop_cart_count.h"
 
@@ -12,7 +13,7 @@ ShopStoreCartServer shopStoreCartServer(ShopCartApi& api, ShopCartCount& count) 
     s.list = [client](std::optional<QList<ShopGuestCartLine>> guest, QString merchantid, QString locationid) {
         return client->list(std::move(guest), std::move(merchantid), std::move(locationid));
     };
-    s.add = [client](QString merchantid, QString locationid, QString productid, QString skuid, Json picks,
+    s.add = keepCaptures([client](QString merchantid, QString locationid, QString productid, QString skuid, Json picks,
                      QString qty) -> QCoro::Task<ShopStoreCartAdded> {
         ShopCartAddCall call;
         call.merchantid = merchantid;
@@ -27,7 +28,7 @@ ShopStoreCartServer shopStoreCartServer(ShopCartApi& api, ShopCartCount& count) 
         added.itemid = reply.itemid;
         added.count = reply.count;
         co_return added;
-    };
+    });
     s.set = [client](QString itemid, std::optional<QString> qty, std::optional<bool> checked) {
         return client->set(std::move(itemid), std::move(qty), checked);
     };

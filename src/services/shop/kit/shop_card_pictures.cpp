@@ -1,5 +1,6 @@
 #include "services/shop/kit/shop_card_pictures.h"
 
+#include "core/keep_captures.h"
 #include "core/media_cache/download_cancel.h"
 #include "core/uncaught_error.h"
 #include "services/shop/media/shop_media_store.h"
@@ -11,11 +12,11 @@ namespace zk {
 
 ShopCardPictures::ShopCardPictures(ShopMediaStore* store, QObject* parent)
     : ShopCardPictures(
-          [store](ShopMedia media, ShopMediaRef owner) -> QCoro::Task<std::optional<QByteArray>> {
+          keepCaptures([store](ShopMedia media, ShopMediaRef owner) -> QCoro::Task<std::optional<QByteArray>> {
               if (!store) co_return std::nullopt;
               auto loading = store->load(std::move(media), std::move(owner), DownloadCancel(), true);
               co_return co_await loading;
-          },
+          }),
           [store](const ShopMedia& media) -> std::optional<QByteArray> {
               if (!store) return std::nullopt;
               return store->memory(media, true);

@@ -1,5 +1,6 @@
 #include "services/shop/kit/shop_paged_list.h"
 
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 
 namespace zk {
@@ -89,7 +90,7 @@ ShopCardValue cardOf(ShopStoreItem item) {
 
 template <typename T>
 ShopCardFetch cardFetch(std::function<QCoro::Task<ShopPage<T>>(QString after)> fetch) {
-    return [fetch = std::move(fetch)](QString after) -> QCoro::Task<ShopCardPage> {
+    return keepCaptures([fetch = std::move(fetch)](QString after) -> QCoro::Task<ShopCardPage> {
         auto asking = fetch(std::move(after));
         ShopPage<T> got = co_await asking;
         ShopCardPage page;
@@ -98,7 +99,7 @@ ShopCardFetch cardFetch(std::function<QCoro::Task<ShopPage<T>>(QString after)> f
         page.items.reserve(got.items.size());
         for (T& item : got.items) page.items.append(cardOf(std::move(item)));
         co_return page;
-    };
+    });
 }
 
 }  // namespace shop_paged_list_detail

@@ -1,6 +1,7 @@
 #include "services/shop/order/shop_crypto_sent.h"
 
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "models/shop/common/shop_read.h"
 #include "platform/keys/admin_key_ports.h"
 #include "services/shop/order/shop_order_failure.h"
@@ -162,14 +163,14 @@ QCoro::Task<bool> ShopCryptoSentStore::commit(QString key, Stored stored) {
 
 QCoro::Task<> ShopCryptoSentStore::change(QString key, std::function<bool(Doc&)> edit) {
     auto alive = m_alive;
-    auto step = m_locks.run<void>(key, [this, key, edit, alive]() -> QCoro::Task<> {
+    auto step = m_locks.run<void>(key, keepCaptures([this, key, edit, alive]() -> QCoro::Task<> {
         if (!*alive || key.isEmpty()) co_return;
         auto read = readStored(key);
         Stored stored = co_await read;
         if (!*alive || !edit(stored.doc)) co_return;
         auto write = commit(key, std::move(stored));
         co_await write;
-    });
+    }));
     co_await step;
 }
 
@@ -217,7 +218,7 @@ QCoro::Task<> ShopCryptoSentStore::removeReport(QString payid) {
 QCoro::Task<ShopCryptoSentStore::Doc> ShopCryptoSentStore::readDoc() {
     const QString key = storageKey();
     auto alive = m_alive;
-    auto step = m_locks.run<Doc>(key, [this, key, alive]() -> QCoro::Task<Doc> {
+    auto step = m_locks.run<Doc>(key, keepCaptures([this, key, alive]() -> QCoro::Task<Doc> {
         Doc out;
         if (!*alive) co_return out;
         auto read = readStored(key);
@@ -227,7 +228,7 @@ QCoro::Task<ShopCryptoSentStore::Doc> ShopCryptoSentStore::readDoc() {
         for (const ShopCryptoSent& h : held.sent) out.sent.insert(h.payid, h);
         for (const ShopCryptoReport& h : held.reports) out.reports.insert(h.payid, h);
         co_return out;
-    });
+    }));
     co_return co_await step;
 }
 

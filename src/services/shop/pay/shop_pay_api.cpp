@@ -1,5 +1,6 @@
 #include "services/shop/pay/shop_pay_api.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_read.h"
 #include "services/account/step_up/step_up_entry.h"
@@ -55,13 +56,13 @@ ShopPayApi::ShopPayApi(Post post, StepUp stepUp, std::function<qint64()> nowMs, 
 }
 
 ShopPayApi::StepUp ShopPayApi::defaultStepUp(Post post, std::function<StepUpVerifier*()> verifier) {
-    return [post, verifier](QString path, Json body) -> QCoro::Task<std::optional<Result>> {
+    return keepCaptures([post, verifier](QString path, Json body) -> QCoro::Task<std::optional<Result>> {
         StepUpBegin begin = [post](QString p, Json b) { return post(std::move(p), std::move(b), false); };
         UserStepUpOptions options;
         options.verifier = verifier ? verifier() : nullptr;
         auto run = userStepUp(std::move(path), std::move(body), std::move(begin), std::move(options));
         co_return co_await run;
-    };
+    });
 }
 
 QCoro::Task<Json> ShopPayApi::read(QString path, Json body) {

@@ -1,5 +1,6 @@
 #include "services/shop/refund/shop_refund_services.h"
 
+#include "core/keep_captures.h"
 #include "services/files/file_service.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ ShopRefundServices::ShopRefundServices(HttpProvider* http, FileService* files, s
 std::function<QCoro::Task<std::optional<QString>>(QString, QString, ShopRefundShot)> ShopRefundServices::uploaderOf(
     FileService* service) {
     QPointer<FileService> files(service);
-    return [files](QString merchantid, QString orderid, ShopRefundShot shot) -> QCoro::Task<std::optional<QString>> {
+    return keepCaptures([files](QString merchantid, QString orderid, ShopRefundShot shot) -> QCoro::Task<std::optional<QString>> {
         if (!files) co_return std::nullopt;
         const Json scope{{"merchantid", toStd(merchantid)}, {"use", "aftersale"}, {"orderid", toStd(orderid)}};
         const QString type = shot.contentType();
@@ -32,7 +33,7 @@ std::function<QCoro::Task<std::optional<QString>>(QString, QString, ShopRefundSh
         const std::optional<FileRecord> stored = co_await up;
         if (!stored || stored->filekey.isEmpty()) co_return std::nullopt;
         co_return QString(stored->filekey);
-    };
+    });
 }
 
 }  // namespace zk

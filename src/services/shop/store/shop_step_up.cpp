@@ -1,5 +1,6 @@
 #include "services/shop/store/shop_step_up.h"
 
+#include "core/keep_captures.h"
 #include "core/net/http_provider.h"
 #include "core/snackbar_util.h"
 
@@ -23,13 +24,13 @@ Result shopUncertain() {
 QCoro::Task<std::optional<Result>> shopStepUp(QString path, Json body, ShopStepUpArgs args) {
     namespace d = shop_step_up_detail;
     auto marks = std::make_shared<d::Marks>();
-    StepUpBegin begin = [first = args.begin, marks](QString p, Json b) -> QCoro::Task<Result> {
+    StepUpBegin begin = keepCaptures([first = args.begin, marks](QString p, Json b) -> QCoro::Task<Result> {
         if (!first) co_return Result::fromError(QString());
         auto posting = first(std::move(p), std::move(b));
         Result reply = co_await posting;
         marks->planned = planFromFirstReply(reply).has_value();
         co_return reply;
-    };
+    });
     UserStepUpOptions options;
     options.verifier = args.verifier;
     options.open = args.open;

@@ -1,6 +1,7 @@
 #include "services/wallet/ext/ext_wallet_service.h"
 
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "models/wallet/common/wallet_config.h"
 #include "repositories/wallet/common/wallet_repository.h"
@@ -676,16 +677,16 @@ WcCleanerFactory ExtWalletService::defaultCleaner() {
         dapp.vault = vault;
         if (self) {
             WcRoleTeardown t;
-            t.disconnectAll = [self](QString account) -> QCoro::Task<> {
+            t.disconnectAll = keepCaptures([self](QString account) -> QCoro::Task<> {
                 if (!self) co_return;
                 auto ending = self->disconnectAllFor(std::move(account));
                 co_await ending;
-            };
-            t.stop = [self](QString account) -> QCoro::Task<> {
+            });
+            t.stop = keepCaptures([self](QString account) -> QCoro::Task<> {
                 if (!self) co_return;
                 auto stopping = self->stopFor(std::move(account));
                 co_await stopping;
-            };
+            });
             dapp.teardown = t;
         }
         WcAccountCleaner::Role wallet;

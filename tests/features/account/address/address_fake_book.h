@@ -3,6 +3,7 @@
 // a held call's answer waits for its release, so replies can arrive out of order.
 #pragma once
 
+#include "core/keep_captures.h"
 #include "repositories/account/address/address_repository.h"
 #include "support/kit_fakes.h"
 
@@ -48,7 +49,7 @@ public:
     }
 
     AddressPost post() {
-        return [this](QString path, Json body, bool silent) -> QCoro::Task<Result> {
+        return keepCaptures([this](QString path, Json body, bool silent) -> QCoro::Task<Result> {
             calls << Call{path, body, silent};
             const Result answer = answerOf(path, body);
             if (holding.contains(path)) {
@@ -58,7 +59,7 @@ public:
                 co_await gate->pass();
             }
             co_return answer;
-        };
+        });
     }
 
 private:

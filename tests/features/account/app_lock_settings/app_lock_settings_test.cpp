@@ -1,6 +1,7 @@
 // The app lock's settings and start at login: the auto-lock save behind the
 // lock secret, the keyring notice, the biometric switch and the XDG autostart
 // entry, each over the real app lock (a fast derivation, memory store).
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "features/account/app_lock_settings/auto_lock_setting.h"
 #include "features/account/app_lock_settings/biometric_unlock_state.h"
@@ -65,7 +66,7 @@ protected:
     AppLockSettingsDeps deps(AppLockService* lock) {
         AppLockSettingsDeps d;
         d.lock = lock;
-        d.showUnlock = [this](UnlockRequestSpec r) -> QCoro::Task<bool> {
+        d.showUnlock = keepCaptures([this](UnlockRequestSpec r) -> QCoro::Task<bool> {
             requests << r;
             if (!secretRight) co_return false;
             if (r.onVerified) {
@@ -73,7 +74,7 @@ protected:
                 co_await step;
             }
             co_return true;
-        };
+        });
         d.show = [this](const Result& r) { toasts.push_back({r.message(), r.isSuccess() ? 1 : -2}); };
         d.notify = [this](const QString& text, MessageType t) { toasts.push_back({text, static_cast<int>(t)}); };
         return d;
@@ -138,7 +139,7 @@ TEST_F(AppLockSettingsTest, TheWheelOpensOnThePresentDelayAndClosesOnlyOnceSaved
     test::await(lock->setLockAfter(75s));
     std::optional<WheelSheetArgs> shown;
     std::vector<bool> closes;
-    AutoLockSetting setting(deps(lock.get()), [&](WheelSheetArgs args) -> QCoro::Task<> {
+    AutoLockSetting setting(deps(lock.get()), keepCaptures([&](WheelSheetArgs args) -> QCoro::Task<> {
         shown = args;
         // The user first picks too little, then a minute and a half.
         for (const qint64 picked : {3, 90}) {
@@ -147,7 +148,7 @@ TEST_F(AppLockSettingsTest, TheWheelOpensOnThePresentDelayAndClosesOnlyOnceSaved
             auto confirm = args.onConfirm(value);
             closes.push_back(co_await confirm);
         }
-    });
+    }));
     EXPECT_EQ(setting.text().get(), QStringLiteral("01:15"));
     test::await(setting.open());
     ASSERT_TRUE(shown);

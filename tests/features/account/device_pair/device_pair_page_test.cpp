@@ -3,6 +3,7 @@
 // confirmed and signed, and the peer then verifies the device; the camera's
 // codes (a burst approves once, other codes pass), the picked images that are
 // no pairing codes, a camera that does not start; the view's states and pictures.
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "features/account/device_pair/device_pair_controller.h"
@@ -78,11 +79,11 @@ protected:
             camera = cam.get();
             return cam;
         };
-        deps.pickImageCode = [this]() -> QCoro::Task<std::optional<QString>> {
+        deps.pickImageCode = keepCaptures([this]() -> QCoro::Task<std::optional<QString>> {
             if (picks.isEmpty()) co_return std::nullopt;
             // The host reads a picked picture with the same decoder.
             co_return co_await decodeQrImageFile(picks.takeFirst());
-        };
+        });
         deps.toast = [this](const Result& r) {
             toasts << (r.isSuccess() ? QStringLiteral("ok:") : QStringLiteral("fail:")) + r.message();
         };

@@ -1,4 +1,5 @@
 // The three entity page controllers over the test server's module.
+#include "core/keep_captures.h"
 #include "features/account/entity/entity_controller.h"
 #include "features/account/entity/entity_doc_controller.h"
 #include "features/account/entity/entity_list_controller.h"
@@ -286,7 +287,7 @@ TEST(EntityController, LocalRefusalsAndWhereADiscardLeads) {
         // A renewal saved from the form: the page follows the saved application,
         // cancel is then refused locally, and a discard shows the line again.
         EntityController page(f.deps(), EntityTarget{QStringLiteral("0"), renewable});
-        f.openAndWait = [&](RouteId id, std::any arg) -> QCoro::Task<std::any> {
+        f.openAndWait = keepCaptures([&](RouteId id, std::any arg) -> QCoro::Task<std::any> {
             EXPECT_EQ(id, RouteId::mainEntityDoc);
             const auto* args = std::any_cast<EntityDocArgs>(&arg);
             EXPECT_TRUE(args && args->line && !args->app && args->lineid == renewable);
@@ -302,7 +303,7 @@ TEST(EntityController, LocalRefusalsAndWhereADiscardLeads) {
             co_await doc.saveTask();
             doc.onClose();
             co_return f.backs.isEmpty() ? std::any() : f.backs.last();
-        };
+        });
         page.onInit();
         ASSERT_TRUE(spinUntil([&] { return page.phase().get() == EntityPhase::ready; }));
         EXPECT_EQ(page.renewKind(), EntityRenewKind::renew);

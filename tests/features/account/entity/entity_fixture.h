@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "features/account/entity/entity_deps.h"
 #include "features/account/entity/entity_doc_controller.h"
 #include "peer/auth_peer.h"
@@ -131,15 +132,15 @@ struct Fixture {
             ++asked;
             co_return answerYes;
         };
-        d.openAndWait = [this](RouteId id, std::any arg) -> QCoro::Task<std::any> {
+        d.openAndWait = keepCaptures([this](RouteId id, std::any arg) -> QCoro::Task<std::any> {
             if (openAndWait) co_return co_await openAndWait(id, std::move(arg));
             co_return std::any();
-        };
+        });
         d.back = [this](std::any r) { backs << r; };
-        d.stepUp = [this](QString path, Json data) -> QCoro::Task<std::optional<Result>> {
+        d.stepUp = keepCaptures([this](QString path, Json data) -> QCoro::Task<std::optional<Result>> {
             if (stepUp) co_return co_await stepUp(std::move(path), std::move(data));
             co_return std::nullopt;
-        };
+        });
         d.pick = [this]() -> QCoro::Task<std::optional<EntityPicked>> {
             ++picks;
             co_return EntityPicked{QByteArray(64, char('A' + picks % 26)), QStringLiteral("doc.png"), QStringLiteral("png")};

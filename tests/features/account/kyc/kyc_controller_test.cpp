@@ -2,6 +2,7 @@
 // in-process through a repository that answers from KycPeer; photos go to
 // ports that upload into the peer's file area and record deletions.
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "features/account/kyc/kyc_controller.h"
 #include "features/account/kyc/kyc_doc_controller.h"
 #include "peer/file_peer.h"
@@ -96,9 +97,9 @@ struct Fixture {
         d.repo = &repo;
         d.say = [this](const QString& text, MessageType) { toasts << text; };
         d.confirm = [this](QString, QString, QString, bool) -> QCoro::Task<bool> { co_return answerYes; };
-        d.openAndWait = [this](RouteId id) -> QCoro::Task<> {
+        d.openAndWait = keepCaptures([this](RouteId id) -> QCoro::Task<> {
             if (openAndWait) co_await openAndWait(id);
-        };
+        });
         d.back = [this] { ++backs; };
         d.pick = [this]() -> QCoro::Task<std::optional<KycPicked>> {
             ++picks;

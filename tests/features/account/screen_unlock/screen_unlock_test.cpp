@@ -1,3 +1,4 @@
+#include "core/keep_captures.h"
 #include "screen_unlock_fakes.h"
 
 #include <QSignalSpy>
@@ -343,7 +344,7 @@ TEST_F(RecheckTest, APlanGoesToTheStepUpDialogUnlessTheTotpLivesOnThisDevice) {
     QList<StepUpRequest> shown;
     // true: the dialog finishes; false: it stops on a business failure; none: closed.
     std::optional<bool> answer;
-    AppLockRecheck recheck(AppLockRecheckDeps{begin, [&](StepUpRequest r, StepUpCompletion done) -> QCoro::Task<> {
+    AppLockRecheck recheck(AppLockRecheckDeps{begin, keepCaptures([&](StepUpRequest r, StepUpCompletion done) -> QCoro::Task<> {
         shown << r;
         if (answer == true) {
             co_await done(Json::object());
@@ -351,7 +352,7 @@ TEST_F(RecheckTest, APlanGoesToTheStepUpDialogUnlessTheTotpLivesOnThisDevice) {
         } else if (answer == false) {
             r.onBusinessError(failure("verify.applock_fail_limit"));
         }
-    }, &session});
+    }), &session});
 
     // Plan with a TOTP step: straight to the dialog, which passes.
     reply = failure("verify.sbsv", planWithTotp);

@@ -3,6 +3,7 @@
 #include "features/account/switch/account_switch_controller.h"
 
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "layout/page_chrome.h"
 #include "support/test_util.h"
 
@@ -125,10 +126,10 @@ TEST_F(AccountSwitchControllerTest, AddingSignsOutAndOneStepRunsAtATime) {
     gate.reportStarted();
     slow.accounts = [this] { return saved; };
     slow.confirm = [&](ConfirmDialogArgs) -> QCoro::Task<bool> { co_return true; };
-    slow.removeAccount = [&](QString sn) -> QCoro::Task<> {
+    slow.removeAccount = keepCaptures([&](QString sn) -> QCoro::Task<> {
         steps << QStringLiteral("remove ") + sn;
         co_await gate.future();
-    };
+    });
     slow.switchTo = [&](QString sn) -> QCoro::Task<bool> {
         steps << QStringLiteral("switch ") + sn;
         co_return true;

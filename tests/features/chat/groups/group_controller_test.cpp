@@ -4,6 +4,7 @@
 #include "features/chat/groups/group_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "features/chat/groups/group_fixture.h"
 
 #include <qcoro/qcorosignal.h>
@@ -264,14 +265,14 @@ TEST_F(GroupControllerTest, TheMemberMenuOffersWhatTheOwnerMayAndRunsThePickOnly
     FlightSignal shown;  // while held, a sheet stays open until this fires
     bool held = false;
     GroupDeps deps = groupDeps();
-    deps.sheets.pickAction = [&](QString sheet, QList<GroupSheetEntry> entries) -> QCoro::Task<std::optional<QString>> {
+    deps.sheets.pickAction = keepCaptures([&](QString sheet, QList<GroupSheetEntry> entries) -> QCoro::Task<std::optional<QString>> {
         QStringList names;
         for (const GroupSheetEntry& e : entries) names << e.name;
         offered.append({sheet, names});
         if (held) co_await qCoro(&shown, &FlightSignal::done);
         std::optional<QString> answer = answers.isEmpty() ? std::nullopt : answers.takeFirst();
         co_return answer;
-    };
+    });
     deps.sheets.showText = [&](QString title, QString text) -> QCoro::Task<> {
         read << title << text;
         co_return;

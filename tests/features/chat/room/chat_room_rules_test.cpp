@@ -2,6 +2,7 @@
 // presence title, bubble times and the history hint.
 #include "features/chat/room/chat_room_rules.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "features/chat/room/fake_room_engine.h"
 #include "support/test_util.h"
@@ -111,12 +112,12 @@ TEST(ChatRoomRulesTest, DecryptBatchKeepsItemOrderWithAtMostFourOpeningsWaiting)
     gate.closed = true;
     int running = 0;
     int most = 0;
-    std::function<QCoro::Task<int>(int)> open = [&](int v) -> QCoro::Task<int> {
+    std::function<QCoro::Task<int>(int)> open = keepCaptures([&](int v) -> QCoro::Task<int> {
         most = std::max(most, ++running);
         co_await gate.pass();
         --running;
         co_return v * 10;
-    };
+    });
     QList<int> out;
     bool done = false;
     QCoro::connect(decryptBatch<int, int>({1, 2, 3, 4, 5, 6, 7}, open), &gate, [&](const QList<int>& r) {

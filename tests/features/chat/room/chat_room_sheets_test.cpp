@@ -4,6 +4,7 @@
 // in groups.
 #include "features/chat/room/chat_room_controller.h"
 
+#include "core/keep_captures.h"
 #include "features/chat/room/fake_room_engine.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -57,11 +58,11 @@ TEST_F(ChatRoomSheetsTest, TheMenusAnswerRunsItsActionUnlessTheRoomClosedMeanwhi
         test::RoomGate gate;
         gate.closed = true;
         QList<MessageAction> offered;
-        sheets.messageMenu = [&](QList<MessageAction> actions) -> QCoro::Task<std::optional<MessageAction>> {
+        sheets.messageMenu = keepCaptures([&](QList<MessageAction> actions) -> QCoro::Task<std::optional<MessageAction>> {
             offered = actions;
             co_await gate.pass();
             co_return std::as_const(k.answer);
-        };
+        });
         engine.stored[QStringLiteral("1:42")] = {msg("101", "42", 1, QStringLiteral("Lunch?"))};
         auto c = room();
         ASSERT_TRUE(test::spinUntil([&] { return c->timeline().messages().get().size() == 1; }));

@@ -7,6 +7,7 @@
 #include "features/chat/room/ui/image_viewer.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "models/chat/im/conversation.h"
 #include "support/manual_time.h"
@@ -71,14 +72,14 @@ struct Outside {
 
     ImageViewerDeps deps() {
         ImageViewerDeps d;
-        d.fetch = [this](Attachment, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
+        d.fetch = keepCaptures([this](Attachment, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
             EXPECT_EQ(kind, MsgKind::image);
             asked << o;
             if (o.onProgress) o.onProgress(0.5);
             if (held) co_await qCoro(&gate, &FlightSignal::done);
             ImMediaFetch f = answers.isEmpty() ? ImMediaFetch::of(MediaFetchState::failed) : answers.takeFirst();
             co_return f;
-        };
+        });
         d.mySn = [] { return QStringLiteral("1001"); };
         d.convFlag = [this](int, const QString&, qint64 bit) { return convBurn && bit == ConvFlag::burn; };
         d.saveBytes = [this](QByteArray, QString name) -> QCoro::Task<> {

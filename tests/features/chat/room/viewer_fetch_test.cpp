@@ -4,6 +4,7 @@
 #include "features/chat/room/viewer_fetch.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/media_cache/media_cache.h"
 #include "core/translator.h"
 #include "support/test_util.h"
@@ -31,7 +32,7 @@ struct Download {
     int waiting = 0;
 
     ViewerFetch::Fetch fetch() {
-        return [this](Attachment, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
+        return keepCaptures([this](Attachment, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
             asked << o;
             kinds << kind;
             if (o.onProgress) o.onProgress(0.5);
@@ -40,7 +41,7 @@ struct Download {
             --waiting;
             ImMediaFetch f = answers.isEmpty() ? ImMediaFetch::of(MediaFetchState::failed) : answers.takeFirst();
             co_return f;
-        };
+        });
     }
 };
 
@@ -124,7 +125,7 @@ TEST(ViewerFetchTest, AnAnswerAfterAStopOrAfterItsViewerWentIsReleasedAndDropped
         d.answers << ImMediaFetch{MediaFetchState::ok, QByteArray("late"), late};
         auto fetch = std::make_unique<ViewerFetch>(d.fetch(), file(), MsgKind::image);
         std::optional<ViewerFetch::Result> got;
-        auto run = [&]() -> QCoro::Task<> { got = co_await fetch->load(false); };
+        auto run = keepCaptures([&]() -> QCoro::Task<> { got = co_await fetch->load(false); });
         QCoro::Task<> task = run();
         ASSERT_EQ(d.waiting, 1);
         ASSERT_TRUE(d.asked[0].cancel.has_value());

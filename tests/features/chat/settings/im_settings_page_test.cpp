@@ -2,6 +2,7 @@
 // one posts, a refused change putting the switch back, changes one at a time
 // from the confirmed flags), the cache caps and their labels, the connection's
 // text while a reconnect closes the socket, and the view with its picture.
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "features/chat/settings/im_settings_controller.h"
@@ -338,10 +339,10 @@ TEST_F(ImSettingsConnTest, AReconnectShowsWhyTheSocketClosedUntilItIsOnlineAgain
     ImSettingsDeps deps;
     deps.connState = &s->state();
     deps.connReason = &s->reason();
-    deps.reconnect = [s]() -> QCoro::Task<> {
+    deps.reconnect = keepCaptures([s]() -> QCoro::Task<> {
         s->close();
         co_await s->connect();
-    };
+    });
     ImSettingsController c(std::move(deps));
     c.onInit();
     EXPECT_EQ(c.connText().get(), QStringLiteral("Connected"));

@@ -1,4 +1,5 @@
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/result.h"
 #include "core/uncaught_error.h"
 #include "core/util/load_fail.h"
@@ -27,13 +28,13 @@ struct HeldLoads {
     std::deque<std::shared_ptr<Pending>> started;
 
     BalanceFlowAssetCache::Loader loader() {
-        return [this]() -> QCoro::Task<BalanceFlowAssetList> {
+        return keepCaptures([this]() -> QCoro::Task<BalanceFlowAssetList> {
             auto p = std::make_shared<Pending>();
             started.push_back(p);
             co_await qCoro(&p->end, &FlightSignal::done);
             if (p->refuse) throw LoadFailError(Result::fromErrorCode(QStringLiteral("perm.denied"), QString()));
             co_return std::as_const(p->list);
-        };
+        });
     }
     void finish(std::size_t i, BalanceFlowAssetList list, bool refuse = false) {
         started[i]->list = std::move(list);

@@ -2,6 +2,7 @@
 // collects (its exact data, keys in order), every error of one submit, and
 // the asset choice's states.
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/util/load_fail.h"
 #include "features/flow/forms/ui/balance_form_parts.h"
 #include "features/flow/forms/ui/balance_forms.h"
@@ -214,13 +215,13 @@ TEST_F(BalanceAssetFormTest, ALateDetailOfAnEarlierChoiceNeverFillsTheControls) 
     fake.details.insert(QStringLiteral("ETH"), Json{{"asset", "ETH"}, {"decimals", 18}, {"ver", 2}, {"symbol", "ETH"}});
     std::map<QString, std::unique_ptr<FlightSignal>> held;
     BalanceFormDeps deps = fake.deps();
-    deps.detail = [this, &held](QString code) -> QCoro::Task<std::optional<BalanceFlowAsset>> {
+    deps.detail = keepCaptures([this, &held](QString code) -> QCoro::Task<std::optional<BalanceFlowAsset>> {
         auto& slot = held[code];
         slot = std::make_unique<FlightSignal>();
         FlightSignal* signal = slot.get();
         co_await qCoro(signal, &FlightSignal::done);
         co_return BalanceFlowAsset::fromMap(fake.details.value(code));
-    };
+    });
     BalanceAssetForm form(QStringLiteral("asset"), Json{{"asset", "MYR"}}, false, deps);
     ASSERT_TRUE(test::spinUntil([&] { return held.count(QStringLiteral("MYR")) == 1; }));
     assetField(form)->args().onChanged(QStringLiteral("ETH"));

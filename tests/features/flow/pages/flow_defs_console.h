@@ -4,6 +4,7 @@
 
 #include "features/flow/pages/flow_defs_controller.h"
 
+#include "core/keep_captures.h"
 #include "models/flow/common/flow_read.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
@@ -74,7 +75,7 @@ struct Console {
                 });
             co_return r;
         };
-        a.defs = [this]() -> QCoro::Task<Reply<FlowDefList>> {
+        a.defs = keepCaptures([this]() -> QCoro::Task<Reply<FlowDefList>> {
             // Read now, answered when released: the reply of that moment.
             const Result now = call(QStringLiteral("/admin/flow/def/list"), Json{{"biztype", ""}});
             Hold hold = defsHold;
@@ -89,7 +90,7 @@ struct Console {
                 return out;
             });
             co_return r;
-        };
+        });
         a.roles = [this]() -> QCoro::Task<Result> { co_return call(QStringLiteral("/admin/role/list"), Json::object()); };
         a.zones = [this](FlowFailed onFail) -> QCoro::Task<std::optional<QList<FlowZone>>> {
             std::optional<QList<FlowZone>> out;
@@ -103,7 +104,7 @@ struct Console {
             co_return out;
         };
         // The step-up as the dialog runs it: the plan, then the code.
-        a.stepUp = [this](QString path, Json body, std::function<void(const Result&)> onFail)
+        a.stepUp = keepCaptures([this](QString path, Json body, std::function<void(const Result&)> onFail)
             -> QCoro::Task<std::optional<Json>> {
             posted << path;
             Hold hold = stepHold;
@@ -128,7 +129,7 @@ struct Console {
                 onFail(second);
             }
             co_return out;
-        };
+        });
         return a;
     }
 

@@ -2,6 +2,7 @@
 // and a switched-off balance, and answers that arrive too late.
 #include "features/money/balance/balance_home_controller.h"
 
+#include "core/keep_captures.h"
 #include "features/money/balance/balance_read_fixture.h"
 #include "core/async_util.h"
 #include "support/test_util.h"
@@ -123,10 +124,10 @@ TEST(BalanceHomeControllerTest, ComingBackFromIdentityVerificationLoadsTheHomeAg
     f.ledger.kycOf = [&verified](const QString&) { return verified; };
     FlightSignal identityPageGone;
     QList<RouteId> opened;
-    f.openAndWait = [&](RouteId route, std::any) -> QCoro::Task<> {
+    f.openAndWait = keepCaptures([&](RouteId route, std::any) -> QCoro::Task<> {
         opened << route;
         co_await qCoro(&identityPageGone, &FlightSignal::done);
-    };
+    });
     auto c = f.open();
     ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalanceHomePhase::ready; }));
     ASSERT_FALSE(c->home().get()->kyc);

@@ -2,6 +2,7 @@
 // in process, with manual time and the deps' effects recorded.
 #pragma once
 
+#include "core/keep_captures.h"
 #include "features/money/balance/balance_read_deps.h"
 #include "peer/auth_peer.h"
 #include "peer/balance_peer.h"
@@ -39,7 +40,7 @@ struct BalanceReadFixture {
     BalanceReadFixture() { ledger.openDemoAccount(sn, QStringLiteral("Mei Tan"), QStringLiteral("135790")); }
 
     BalanceApi api() {
-        BalanceApi::Post post = [this](QString path, Json body, bool) -> QCoro::Task<Result> {
+        BalanceApi::Post post = keepCaptures([this](QString path, Json body, bool) -> QCoro::Task<Result> {
             paths << path;
             bodies << body;
             if (holdAnswers) {
@@ -51,7 +52,7 @@ struct BalanceReadFixture {
             ++answered;
             if (failPath && failPath(path)) co_return Result::fromMap(Json{{"state", -1}, {"key", "balance.busy"}, {"message", "server busy"}});
             co_return Result::fromMap(ledger.answer(path, body, sn).map);
-        };
+        });
         return BalanceApi(post, {}, {});
     }
 

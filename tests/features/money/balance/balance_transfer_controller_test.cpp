@@ -3,6 +3,7 @@
 // is chosen, and that answers arriving after the page closed change nothing.
 #include "features/money/balance/balance_transfer_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "support/test_util.h"
 
@@ -46,7 +47,7 @@ struct Ledger {
     Gate* hold = nullptr;  // the next reply waits for it
 
     BalanceApi api() {
-        auto post = [this](QString path, Json body, bool quiet) -> QCoro::Task<Result> {
+        auto post = keepCaptures([this](QString path, Json body, bool quiet) -> QCoro::Task<Result> {
             posted << path;
             if (Gate* g = std::exchange(hold, nullptr)) {
                 Gate& gate = *g;
@@ -70,7 +71,7 @@ struct Ledger {
                                {"first", true}}}});
             }
             co_return Result::fromMap(Json{{"state", -1}, {"key", "bad.path"}, {"message", "bad path"}});
-        };
+        });
         return BalanceApi(post, {}, {});
     }
 };

@@ -2,6 +2,7 @@
 // load, a failure and its retry, and a slow answer overtaken by a retry.
 #include "features/money/balance/paymethod/pm_bank_picker_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 #include "peer/auth_peer.h"
 #include "peer/pay_method_peer.h"
@@ -21,7 +22,7 @@ struct Banks {
     QStringList countries;
 
     BalanceApi api() {
-        BalanceApi::Post post = [this](QString path, Json body, bool) -> QCoro::Task<Result> {
+        BalanceApi::Post post = keepCaptures([this](QString path, Json body, bool) -> QCoro::Task<Result> {
             countries << toQString(body.value("country", std::string()));
             if (Waker* g = std::exchange(gate, nullptr)) co_await g->next();
             if (failNext > 0) {
@@ -29,7 +30,7 @@ struct Banks {
                 co_return Result();
             }
             co_return Result::fromMap(server.answer(path, body, QStringLiteral("10001")).map);
-        };
+        });
         return BalanceApi(post, {}, {});
     }
     static QStringList ids(const PmBankPickerController& c) {

@@ -4,6 +4,7 @@
 // busy guard of default and removal.
 #include "features/money/balance/paymethod/pm_list_controller.h"
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 #include <coroutine>
@@ -50,7 +51,7 @@ struct Server {
     PmGate* defaultGate = nullptr;
 
     BalanceApi api() {
-        auto post = [this](QString path, Json body, bool) -> QCoro::Task<Result> {
+        auto post = keepCaptures([this](QString path, Json body, bool) -> QCoro::Task<Result> {
             posted << path;
             if (path == QLatin1String("/balance/paymethod/list")) {
                 Json v{{"kyc", kyc}, {"holder", "Mei Tan"}, {"max", max}, {"items", items}};
@@ -79,7 +80,7 @@ struct Server {
                 co_return Result::fromMap(Json{{"state", 1}, {"value", Json::object()}});
             }
             co_return Result::fromMap(Json{{"state", -1}, {"key", "bad.path"}, {"message", "bad path"}});
-        };
+        });
         return BalanceApi(post, {}, {});
     }
 };

@@ -12,6 +12,7 @@
 #include "features/shop/catalog/shop_catalog_mine_controller.h"
 #include "features/shop/catalog/shop_catalog_submit_controller.h"
 
+#include "core/keep_captures.h"
 #include "peer/shop_peer.h"
 #include "core/text/shop_money.h"
 #include "platform/host_facts.h"
@@ -291,7 +292,7 @@ TEST_F(ShopCatalogPeerTest, TheAddSheetPricesPerSkuAndRefusesBadAmounts) {
 TEST_F(ShopCatalogPeerTest, TheProductPageAddsOrReloadsAStaleEntry) {
     ShopCatalogDetailDeps d;
     d.get = [this](QString m, QString c) { return api.get(m, c); };
-    d.addSheet = [this](ShopManage s,
+    d.addSheet = keepCaptures([this](ShopManage s,
                         ShopCatalogDetail detail) -> QCoro::Task<std::optional<QList<ShopCatalogUseResult>>> {
         ShopCatalogAddController sheet(addDeps(), std::move(s), {}, std::move(detail));
         std::optional<QList<ShopCatalogUseResult>> out;
@@ -299,7 +300,7 @@ TEST_F(ShopCatalogPeerTest, TheProductPageAddsOrReloadsAStaleEntry) {
                          [&out](QList<ShopCatalogUseResult> r) { out = r; });
         co_await sheet.submitTask();
         co_return out;
-    };
+    });
     QStringList changed, editors;
     d.changed = [&](QString m) { changed << m; };
     d.openEditor = [&](ShopManage, QString productid) { editors << productid; };

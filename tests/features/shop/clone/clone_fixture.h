@@ -7,6 +7,7 @@
 #include "features/shop/clone/shop_clone_controller.h"
 #include "features/shop/clone/shop_clone_job_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/net/app_lifecycle.h"
 #include "models/shop/common/shop_query.h"
 #include "peer/auth_peer.h"
@@ -94,13 +95,13 @@ protected:
         d.cancel = [this](QString id) { return api.cancel(std::move(id)); };
         d.retry = [this](QString id) { return api.retry(std::move(id)); };
         d.abandon = [this](QString id, QString v) { return api.abandon(std::move(id), std::move(v)); };
-        d.storeVersion = [this](QString m) -> QCoro::Task<QString> {
+        d.storeVersion = keepCaptures([this](QString m) -> QCoro::Task<QString> {
             Json body = Json::object();
             body["merchantid"] = toStd(m);
             const Result r = co_await post(QStringLiteral("/shop/manage/get"), body);
             if (!r.isSuccess()) throw ShopManageError(r);
             co_return ShopManage::fromJson(r.value().value_or(Json::object())).version;
-        };
+        });
         d.confirm = [](ConfirmDialogArgs) { return ready(true); };
         d.warn = [this](const QString& t) { warnings << t; };
         d.storeChanged = [this](const QString& m) { changed << m; };

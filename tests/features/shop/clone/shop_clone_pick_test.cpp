@@ -6,6 +6,7 @@
 // search still counts once.
 #include "features/shop/clone/shop_clone_pick_controller.h"
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 #include <QCoreApplication>
@@ -35,11 +36,11 @@ protected:
     }
     std::unique_ptr<ShopClonePickController> page(ShopClonePickArgs args = {}) {
         ShopClonePickDeps d;
-        d.tree = [this](qint64, QString, QString, QString keyword, QString cursor) -> QCoro::Task<ShopCloneTree> {
+        d.tree = keepCaptures([this](qint64, QString, QString, QString keyword, QString cursor) -> QCoro::Task<ShopCloneTree> {
             asked.append({keyword, cursor});
             if (!hold.isEmpty() && keyword == hold) co_await QCoro::sleepFor(std::chrono::milliseconds(50));
             co_return tree(keyword);
-        };
+        });
         auto c = std::make_unique<ShopClonePickController>(std::move(d), std::move(args));
         c->start();
         QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 #include "features/shop/editing/shop_product_edit_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "peer/shop_peer.h"
@@ -91,15 +92,15 @@ protected:
         ShopProductApi* a = &api;
         d.get = [a](QString m, QString p) { return a->get(std::move(m), std::move(p)); };
         d.meta = [a](QString m, QString c) { return a->meta(std::move(m), std::move(c)); };
-        d.check = [a](ShopProductEdit p) -> QCoro::Task<ShopProductCheck> { co_return co_await a->check(p); };
-        d.save = [a](ShopProductEdit p, QString intent) -> QCoro::Task<Result> { co_return co_await a->save(p, intent); };
-        d.find = [a](QString m, QString keyword) -> QCoro::Task<QList<ShopProductBrief>> {
+        d.check = keepCaptures([a](ShopProductEdit p) -> QCoro::Task<ShopProductCheck> { co_return co_await a->check(p); });
+        d.save = keepCaptures([a](ShopProductEdit p, QString intent) -> QCoro::Task<Result> { co_return co_await a->save(p, intent); });
+        d.find = keepCaptures([a](QString m, QString keyword) -> QCoro::Task<QList<ShopProductBrief>> {
             ShopProductListArgs args;
             args.keyword = keyword;
             auto listing = a->list(m, QStringLiteral("all"), args);
             ShopProductPage page = co_await listing;
             co_return std::move(page.items);
-        };
+        });
         d.toast = [this](QString text, MessageType) { toasts << text; };
         d.close = [this](bool published) { closed = published ? 1 : 0; };
         d.mediaSetup = [](QString merchantid, int images, int videos) {
@@ -312,21 +313,21 @@ TEST_F(ShopProductEditTest, ASaveWaitsForPicturesStillUploading) {
 TEST_F(ShopProductEditTest, ASaveWaitsForASkuPictureBeingPicked) {
     auto pick = std::make_shared<FlightSignal>();
     ShopProductEditDeps d = deps();
-    d.pickOneImage = [pick](QString) -> QCoro::Task<std::optional<ShopMedia>> {
+    d.pickOneImage = keepCaptures([pick](QString) -> QCoro::Task<std::optional<ShopMedia>> {
         co_await qCoro(pick.get(), &FlightSignal::done);
         ShopMedia m;
         m.k = QStringLiteral("sku-pic");
         co_return m;
-    };
+    });
     auto editor = std::make_unique<ShopProductEditController>(d, ShopProductEditArgs{store(), demoProduct()});
     editor->start();
     ASSERT_TRUE(test::spinUntil([&] { return editor->state().get().loaded; }));
     std::optional<ShopMedia> got;
     bool done = false;
-    auto picking = [&]() -> QCoro::Task<> {
+    auto picking = keepCaptures([&]() -> QCoro::Task<> {
         got = co_await editor->pickImage();
         done = true;
-    };
+    });
     auto running = picking();
     EXPECT_EQ(editor->state().get().uploads, 1);
     editor->save(QStringLiteral("draft"));

@@ -5,6 +5,7 @@
 #include "features/shop/fav/shop_fav_controller.h"
 
 #include "core/cache/resident_cache.h"
+#include "core/keep_captures.h"
 #include "services/shop/kit/shop_mem_store.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -64,13 +65,13 @@ protected:
     QList<QPair<QString, Json>> sent;
     // Answers by path; a set answers from setReplies in order, else success.
     QHash<QString, QList<Result>> replies;
-    ShopFavApi api{[this](QString path, Json body) -> QCoro::Task<Result> {
+    ShopFavApi api{keepCaptures([this](QString path, Json body) -> QCoro::Task<Result> {
         sent.append({path, body});
         if (deferSets && path == "/shop/fav/set") co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         QList<Result>& queue = replies[path];
         const Result answer = queue.isEmpty() ? success(Json::object()) : queue.takeFirst();
         co_return answer;
-    }};
+    })};
     bool deferSets = false;  // a switch answers on a later turn
     QStringList toasts;
     int asked = 0;

@@ -6,6 +6,7 @@
 #include "features/shop/fund/shop_msettle_list_controller.h"
 #include "features/shop/fund/shop_mstats_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/waker.h"
 #include "support/test_util.h"
@@ -59,14 +60,14 @@ TEST(ShopMSettleListTest, PagesJoinByCursorARefreshDropsTheNextPageAndAFailureKe
     using Call = Held<ShopFundPage<ShopFundSettle>>;
     QList<std::shared_ptr<Call>> calls;
     ShopMSettleListDeps d;
-    d.settles = [&calls](QString merchantid, QString cursor) -> QCoro::Task<ShopFundPage<ShopFundSettle>> {
+    d.settles = keepCaptures([&calls](QString merchantid, QString cursor) -> QCoro::Task<ShopFundPage<ShopFundSettle>> {
         auto call = std::make_shared<Call>();
         call->args = {merchantid, cursor};
         calls.append(call);
         co_await call->gate->next();
         if (!call->answer) throw std::runtime_error("down");
         co_return std::as_const(*call->answer);
-    };
+    });
     ShopMSettleListController c(std::move(d), QStringLiteral("1001"));
     c.start();
     settle();
@@ -105,13 +106,13 @@ TEST(ShopMFundExportTest, TheSheetAsksForTheChosenDaysAndClosesOnlyOnASuccess) {
     using Call = Held<std::optional<Result>>;
     QList<std::shared_ptr<Call>> calls;
     ShopMFundExportDeps d;
-    d.request = [&calls](QString merchantid, QDate from, qint64 kind, QDate to) -> QCoro::Task<std::optional<Result>> {
+    d.request = keepCaptures([&calls](QString merchantid, QDate from, qint64 kind, QDate to) -> QCoro::Task<std::optional<Result>> {
         auto call = std::make_shared<Call>();
         call->args = {merchantid, from.toString(Qt::ISODate), QString::number(kind), to.toString(Qt::ISODate)};
         calls.append(call);
         co_await call->gate->next();
         co_return call->answer.value_or(std::nullopt);
-    };
+    });
     d.deviceToday = [] { return QDate(2024, 7, 9); };
     ShopMFundExportController c(std::move(d), ShopMFundExportArgs{QStringLiteral("1001"), QDate(2024, 3, 1), {}});
     QSignalSpy closed(&c, &ShopMFundExportController::closeWith);
@@ -154,14 +155,14 @@ TEST(ShopMStatsTest, EachSpanAsksItsDaysEndingTodayAndOnlyTheLastReplyShows) {
     QList<std::shared_ptr<Call>> calls;
     QString failMessage;
     ShopMStatsDeps d;
-    d.stats = [&calls, &failMessage](QString, QString from, QString to) -> QCoro::Task<ShopStats> {
+    d.stats = keepCaptures([&calls, &failMessage](QString, QString from, QString to) -> QCoro::Task<ShopStats> {
         auto call = std::make_shared<Call>();
         call->args = {from, to};
         calls.append(call);
         co_await call->gate->next();
         if (!call->answer) throw ShopFundFailure(QStringLiteral("shop.forbidden"), failMessage);
         co_return std::as_const(*call->answer);
-    };
+    });
     d.today = [] { return QDate(2024, 3, 5); };
     ShopMStatsController c(std::move(d), QStringLiteral("1001"));
     c.start();

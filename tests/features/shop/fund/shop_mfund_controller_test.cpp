@@ -5,6 +5,7 @@
 // asset, statement and receipt rows show.
 #include "features/shop/fund/shop_mfund_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/waker.h"
 #include "models/shop/common/shop_query.h"
@@ -52,7 +53,7 @@ protected:
             if (summaryFailure) std::rethrow_exception(summaryFailure);
             co_return std::as_const(summary);
         };
-        d.statements = [this](QString, QString from, bool monthly, QString to) -> QCoro::Task<ShopFundStatements> {
+        d.statements = keepCaptures([this](QString, QString from, bool monthly, QString to) -> QCoro::Task<ShopFundStatements> {
             auto call = std::make_shared<Call>();
             call->from = from;
             call->to = to;
@@ -61,17 +62,17 @@ protected:
             co_await call->gate->next();
             if (stmtsThrow) throw ShopFundFailure(QStringLiteral("shop.bad_request"), QString());
             co_return std::as_const(call->answer);
-        };
+        });
         d.exports = [this](QString) -> QCoro::Task<QList<ShopFundExport>> {
             ++exportLoads;
             co_return std::as_const(jobs);
         };
-        d.exportUrl = [this](QString, QString id) -> QCoro::Task<QString> {
+        d.exportUrl = keepCaptures([this](QString, QString id) -> QCoro::Task<QString> {
             urlAsked << id;
             co_await urlGate->next();
             if (urlFails) throw ShopFundFailure(QStringLiteral("shop.not_found"), QString());
             co_return QStringLiteral("https://files.example.test/") + id;
-        };
+        });
         d.openUrl = [this](QString url) -> QCoro::Task<bool> {
             opened << url;
             co_return std::as_const(browserOpens);

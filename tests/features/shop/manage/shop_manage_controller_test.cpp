@@ -4,6 +4,7 @@
 // binding tell an unknown outcome, and a row's page reloads once it closes.
 #include "features/shop/manage/shop_manage_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/waker.h"
 #include "support/test_util.h"
@@ -29,18 +30,18 @@ protected:
     std::unique_ptr<ShopManageController> open(QString merchantid = QStringLiteral("7")) {
         ShopManageDeps d;
         d.peek = [this](QString) { return cached; };
-        d.load = [this](QString id, bool force) -> QCoro::Task<std::optional<ShopManage>> {
+        d.load = keepCaptures([this](QString id, bool force) -> QCoro::Task<std::optional<ShopManage>> {
             loads << (id + (force ? QStringLiteral(":force") : QString()));
             if (hold) co_await gate->next();
             co_return std::optional<ShopManage>(server);
-        };
+        });
         d.featureOff = [this] { return off; };
         d.changed = [this](QString id) { changed << id; };
-        d.setState = [this](QString id, QString version, qint64 state) -> QCoro::Task<Result> {
+        d.setState = keepCaptures([this](QString id, QString version, qint64 state) -> QCoro::Task<Result> {
             calls << QStringLiteral("state %1 %2 %3").arg(id, version).arg(state);
             if (hold) co_await gate->next();
             co_return Result(answer);
-        };
+        });
         d.close = [this](QString id, QString version) -> QCoro::Task<std::optional<Result>> {
             calls << QStringLiteral("close %1 %2").arg(id, version);
             co_return std::optional<Result>(stepped);
@@ -216,7 +217,7 @@ TEST_F(ShopManageControllerTest, ARowsPageReloadsTheStoreOnceItCloses) {
     auto c = open();
     settle();
     auto page = std::make_shared<Waker>();
-    c->openPage([page]() -> QCoro::Task<> { co_await page->next(); });
+    c->openPage(keepCaptures([page]() -> QCoro::Task<> { co_await page->next(); }));
     settle();
     EXPECT_EQ(loads, QStringList{QStringLiteral("7")});
     page->notify();

@@ -4,6 +4,7 @@
 // console only when the open page names it.
 #include "features/shop/manage/shop_mine_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 #include "support/test_util.h"
 
@@ -26,20 +27,20 @@ protected:
     std::unique_ptr<ShopMineController> open() {
         ShopMineDeps d;
         d.peek = [this] { return cached; };
-        d.load = [this](bool force) -> QCoro::Task<std::optional<ShopMine>> {
+        d.load = keepCaptures([this](bool force) -> QCoro::Task<std::optional<ShopMine>> {
             loads << force;
             if (holdLoad) co_await loadGate->next();
             co_return std::optional<ShopMine>(server);
-        };
+        });
         d.featureOff = [] { return false; };
         d.changed = [this](std::optional<QString> id) { changed << id.value_or(QStringLiteral("-")); };
         d.watch = [this](QObject*, std::function<void(bool)> fn) { onChange = std::move(fn); };
         const auto call = [this](const char* what) {
-            return [this, what](QString id) -> QCoro::Task<Result> {
+            return keepCaptures([this, what](QString id) -> QCoro::Task<Result> {
                 calls << QString::fromLatin1(what) + QLatin1Char(' ') + id;
                 if (hold) co_await gate->next();
                 co_return Result(answer);
-            };
+            });
         };
         d.acceptInvite = call("accept");
         d.declineInvite = call("decline");

@@ -5,6 +5,7 @@
 #include "features/shop/manage/shop_open_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 
 #include <QTest>
@@ -51,11 +52,11 @@ ShopOpenDeps deps(Scripted* s) {
         const Json j = s->checks.size() > 1 ? s->checks.takeFirst() : s->checks.value(0);
         co_return ShopOpenCheck::fromJson(j);
     };
-    d.open = [s](Json body) -> QCoro::Task<Result> {
+    d.open = keepCaptures([s](Json body) -> QCoro::Task<Result> {
         s->bodies.append(body);
         if (std::shared_ptr<FlightSignal> hold = s->hold) co_await qCoro(hold.get(), &FlightSignal::done);
         co_return s->answers.isEmpty() ? ok(Json{{"merchantid", "9001"}}) : s->answers.takeFirst();
-    };
+    });
     d.cloneStart = [s](ShopCloneOpts opts, QString idem) -> QCoro::Task<Result> {
         s->clones.append({opts, idem});
         co_return s->answers.isEmpty() ? ok(Json{{"jobid", "55"}}) : s->answers.takeFirst();

@@ -3,6 +3,7 @@
 // page still on its way, a failed page keeps what is shown.
 #include "features/shop/manage/shop_oplog_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 #include "support/test_util.h"
 
@@ -30,7 +31,7 @@ class ShopOplogControllerTest : public ::testing::Test {
 protected:
     std::unique_ptr<ShopOplogController> open() {
         ShopOplogDeps d;
-        d.oplog = [this](QString, QString sn, QString before) -> QCoro::Task<ShopOplogPage> {
+        d.oplog = keepCaptures([this](QString, QString sn, QString before) -> QCoro::Task<ShopOplogPage> {
             auto call = std::make_shared<Call>();
             call->sn = sn;
             call->before = before;
@@ -38,7 +39,7 @@ protected:
             co_await call->gate->next();
             if (!call->answer) throw std::runtime_error("offline");
             co_return ShopOplogPage(*call->answer);
-        };
+        });
         d.filterSheet = [this](ShopOplogFilter) -> QCoro::Task<std::optional<ShopOplogFilter>> {
             co_return std::optional<ShopOplogFilter>(sheet);
         };

@@ -5,6 +5,7 @@
 #include "features/shop/manage/shop_profile_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 
 #include <QTest>
@@ -67,11 +68,11 @@ ShopProfileDeps deps(Scripted* s) {
         ++s->picks;
         co_return ShopImageFile{QByteArray("png"), QStringLiteral("logo.PNG")};
     };
-    d.uploadImage = [s](ShopImageFile image) -> QCoro::Task<std::optional<QString>> {
+    d.uploadImage = keepCaptures([s](ShopImageFile image) -> QCoro::Task<std::optional<QString>> {
         s->uploads.append(image.name);
         if (std::shared_ptr<FlightSignal> hold = s->holdUpload) co_await qCoro(hold.get(), &FlightSignal::done);
         co_return std::as_const(s->uploadKey);
-    };
+    });
     d.pickCategory = [s]() -> QCoro::Task<std::optional<QString>> { co_return std::as_const(s->category); };
     d.toast = [s](const QString& text, MessageType type) { s->toasts.append({text, type}); };
     d.uiLang = QStringLiteral("en");

@@ -13,6 +13,7 @@
 #include "features/shop/manage/shop_staff_controller.h"
 #include "features/shop/manage/shop_staff_sheet_controller.h"
 
+#include "core/keep_captures.h"
 #include "peer/shop_peer.h"
 #include "peer/shop_staff_peer.h"
 #include "platform/host_facts.h"
@@ -164,12 +165,12 @@ TEST_F(ShopStaffPeerTest, APersonIsInvitedAtAPlaceEditedAndTakenOutOfIt) {
     EXPECT_EQ(wide->state().get().locations.size(), 4);
     EXPECT_TRUE(wide->inviteEnabled());
 
-    nextSheet = [&](ShopStaffSheetController& c) -> QCoro::Task<> {
+    nextSheet = keepCaptures([&](ShopStaffSheetController& c) -> QCoro::Task<> {
         c.sn().setText(QStringLiteral(" ") + invitee);
         c.setScope(QStringLiteral("2"));
         c.setRole(cashier, true);
         co_await c.submit();
-    };
+    });
     test::await(wide->inviteTask());
     const std::optional<ShopStaff> invited = rowOf(*wide, invitee);
     ASSERT_TRUE(invited) << "the page read the list again";
@@ -179,11 +180,11 @@ TEST_F(ShopStaffPeerTest, APersonIsInvitedAtAPlaceEditedAndTakenOutOfIt) {
     EXPECT_EQ(wide->scopeName(invited->locationid), "Mid Valley");
 
     // Store-wide edit: another role; the scope stays the member's own.
-    nextSheet = [&](ShopStaffSheetController& c) -> QCoro::Task<> {
+    nextSheet = keepCaptures([&](ShopStaffSheetController& c) -> QCoro::Task<> {
         EXPECT_FALSE(c.scopeEnabled());
         c.setRole(stock, true);
         co_await c.submit();
-    };
+    });
     test::await(wide->editTask(*invited));
     EXPECT_EQ(shop.manage.member(kStore, invitee)->roles, (QStringList{cashier, stock}));
     EXPECT_EQ(shop.manage.lastBody(QStringLiteral("/shop/staff/update")).value()["locationid"], "2");
@@ -192,10 +193,10 @@ TEST_F(ShopStaffPeerTest, APersonIsInvitedAtAPlaceEditedAndTakenOutOfIt) {
     auto place = page(QStringLiteral("2"));
     const std::optional<ShopStaff> there = rowOf(*place, invitee);
     ASSERT_TRUE(there);
-    nextSheet = [&](ShopStaffSheetController& c) -> QCoro::Task<> {
+    nextSheet = keepCaptures([&](ShopStaffSheetController& c) -> QCoro::Task<> {
         EXPECT_TRUE(c.args().fromLocationPage);
         co_await c.remove();
-    };
+    });
     test::await(place->editTask(*there));
     EXPECT_EQ(shop.manage.lastBody(QStringLiteral("/shop/staff/update")).value()["roles"], Json::array());
     EXPECT_EQ(shop.manage.member(kStore, invitee), nullptr);
@@ -308,7 +309,7 @@ TEST_F(ShopStaffPeerTest, AConflictKeepsTheUsersFieldsOrClosesForADeletedRole) {
     const QString helper = role("Weekend helper");
     auto list = roles();
     // Another manager adds stock to the role while this user renames it.
-    nextEdit = [&](ShopRoleEditController& c) -> QCoro::Task<> {
+    nextEdit = keepCaptures([&](ShopRoleEditController& c) -> QCoro::Task<> {
         c.nameInputs().of(QStringLiteral("en"))->setText(QStringLiteral("Saturday helper"));
         shop.manage.anotherManagerSavesRole(kStore, helper, [](peer::ShopManagePeer::Role& r) { r.perms << "stock"; });
         co_await c.save();
@@ -316,7 +317,7 @@ TEST_F(ShopStaffPeerTest, AConflictKeepsTheUsersFieldsOrClosesForADeletedRole) {
         EXPECT_EQ(c.state().get().perms, (QStringList{"order", "stock"})) << "left alone here: theirs";
         EXPECT_EQ(c.nameInputs().of(QStringLiteral("en"))->value(), "Saturday helper") << "changed here: kept";
         co_await c.save();
-    };
+    });
     test::await(list->editTask(listed(*list, helper)));
     const peer::ShopManagePeer::Role* stored = shop.manage.role(kStore, helper);
     EXPECT_EQ(stored->perms, (QStringList{"stock", "order"})) << "theirs, sent back in the built-in order";
@@ -325,11 +326,11 @@ TEST_F(ShopStaffPeerTest, AConflictKeepsTheUsersFieldsOrClosesForADeletedRole) {
 
     // Deleted meanwhile: the editor closes with the role gone, and the list no longer has it.
     toasts.clear();
-    nextEdit = [&](ShopRoleEditController& c) -> QCoro::Task<> {
+    nextEdit = keepCaptures([&](ShopRoleEditController& c) -> QCoro::Task<> {
         c.toggle(QStringLiteral("review"), true);
         shop.manage.anotherManagerDeletesRole(kStore, helper);
         co_await c.save();
-    };
+    });
     test::await(list->editTask(listed(*list, helper)));
     EXPECT_EQ(toasts, QStringList{zk::tr(QStringLiteral("shopm_role_gone"))});
     EXPECT_EQ(editorClosed.last(), std::optional<bool>(true));

@@ -4,6 +4,7 @@
 // outcome closes it too, a failure keeps it open.
 #include "features/shop/manage/shop_transfer_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "core/waker.h"
@@ -19,11 +20,11 @@ class ShopTransferControllerTest : public ::testing::Test {
 protected:
     std::unique_ptr<ShopTransferController> open() {
         ShopTransferDeps d;
-        d.start = [this](QString id, QString sn, bool keep) -> QCoro::Task<std::optional<Result>> {
+        d.start = keepCaptures([this](QString id, QString sn, bool keep) -> QCoro::Task<std::optional<Result>> {
             sent << QStringLiteral("%1 %2 %3").arg(id, sn, keep ? QStringLiteral("keep") : QStringLiteral("go"));
             if (hold) co_await gate->next();
             co_return std::optional<Result>(answer);
-        };
+        });
         d.toast = [this](const QString& text, MessageType) { toasts << text; };
         ShopManage s;
         s.merchantid = QStringLiteral("7");

@@ -9,6 +9,7 @@
 
 #include "core/async_util.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "services/shop/morder/shop_morder_api.h"
@@ -273,10 +274,10 @@ TEST_F(ShopMOrderDetailControllerTest, RefundRunsTheFilledHookAndReloadsWhenItsP
     ShopMOrderDetailDeps d = shopMOrderDetailCalls(api);
     auto gate = std::make_shared<FlightSignal>();
     QStringList refunded;
-    d.refund = [&refunded, gate](ShopOrderDetail given) -> QCoro::Task<> {
+    d.refund = keepCaptures([&refunded, gate](ShopOrderDetail given) -> QCoro::Task<> {
         refunded << given.order.orderid;
         co_await qCoro(gate.get(), &FlightSignal::done);
-    };
+    });
     d.toast = [this](QString text, MessageType) { toasts << text; };
     ShopMOrderDetailController c(std::move(d), ShopMOrderDetailArgs{"5", "77", "3"});
     c.start();

@@ -6,6 +6,7 @@
 #include "features/shop/order/shop_invoice_form.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/result.h"
 #include "core/translator.h"
 #include "services/shop/order/shop_order_api.h"
@@ -64,14 +65,14 @@ protected:
     std::unique_ptr<ShopOrderDetailController> make() {
         ShopOrderDetailDeps d;
         d.api = &api;
-        d.invoiceSheet = [this](ShopInvoiceForm& form) -> QCoro::Task<bool> {
+        d.invoiceSheet = keepCaptures([this](ShopInvoiceForm& form) -> QCoro::Task<bool> {
             form.setTitle(QStringLiteral("Zem Ko Sdn Bhd"));
             form.setEmail(QStringLiteral("a@b.my"));
             if (!sheetSubmits) co_return false;
             auto sending = form.send();
             co_await sending;
             co_return form.state().get().done;
-        };
+        });
         d.openUrl = [this](QString url) -> QCoro::Task<bool> {
             urls << url;
             co_return browserOpens;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/result.h"
 #include "core/translator.h"
@@ -143,11 +144,11 @@ protected:
         };
         d.caps = [this]() -> QCoro::Task<ShopPayCaps> { co_return ShopPayCaps(caps); };
         d.askHash = [this](std::function<bool(const QString&)>) -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(typedHash); };
-        d.claimSheet = [this](ShopPayClaimOps ops) -> QCoro::Task<std::optional<ShopPayClaimEnd>> {
+        d.claimSheet = keepCaptures([this](ShopPayClaimOps ops) -> QCoro::Task<std::optional<ShopPayClaimEnd>> {
             ++claimSheets;
             if (claimEnd.filed) co_await ops.submit(QStringLiteral("REF1"), {});
             co_return std::optional<ShopPayClaimEnd>(claimEnd);
-        };
+        });
         d.say = [this](QString text, MessageType type) { said.append({text, type}); };
         d.copy = [this](QString text) { copied.append(text); };
         d.timeText = timeText;

@@ -4,6 +4,7 @@
 // calls, and leaving with and without edits.
 #include "features/shop/pcoupon/admin_shop_pcoupon_edit_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "features/shop/pcoupon/shop_pcoupon_fakes.h"
 #include "support/test_util.h"
@@ -44,7 +45,7 @@ protected:
             if (biztype != QLatin1String("shop_pcoupon_budget") || form != QLatin1String("budget")) return std::nullopt;
             return FlowFormSpec{};
         };
-        d.openForm = [this](Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec,
+        d.openForm = keepCaptures([this](Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec,
                             QString title) -> QCoro::Task<bool> {
             EXPECT_EQ(title, QStringLiteral("Budget"));
             formsOpened << initial;
@@ -52,7 +53,7 @@ protected:
             Json data = initial;
             data["budget_pts"] = "500";
             co_return co_await submit(data);
-        };
+        });
         d.startFlow = [this](FlowStartItem item, Json data) -> QCoro::Task<std::optional<QString>> {
             EXPECT_EQ(item.biztype, QStringLiteral("shop_pcoupon_budget"));
             started << data;

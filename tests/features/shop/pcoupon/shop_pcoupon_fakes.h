@@ -3,6 +3,7 @@
 // and every call is logged with its body.
 #pragma once
 
+#include "core/keep_captures.h"
 #include "core/result.h"
 #include "repositories/shop/promo/shop_pcoupon_admin_api.h"
 #include "support/kit_fakes.h"
@@ -44,7 +45,7 @@ struct PcouponScript {
 };
 
 inline ShopPCouponAdminApi pcouponApi(std::shared_ptr<PcouponScript> s) {
-    auto post = [s](QString path, Json body, bool) -> QCoro::Task<Result> {
+    auto post = keepCaptures([s](QString path, Json body, bool) -> QCoro::Task<Result> {
         s->log << qMakePair(path, body);
         std::shared_ptr<ReplyGate> gate = s->gate;
         QList<Result>& queue = s->reads[path];
@@ -52,7 +53,7 @@ inline ShopPCouponAdminApi pcouponApi(std::shared_ptr<PcouponScript> s) {
             queue.isEmpty() ? pcFail("test.no_reply") : (queue.size() > 1 ? queue.takeFirst() : queue.first());
         co_await gate->pass();
         co_return r;
-    };
+    });
     auto stepUp = [s](QString path, Json body,
                       std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
         s->log << qMakePair(path, body);

@@ -6,6 +6,7 @@
 #include "features/shop/manage/shop_sec_controller.h"
 #include "page_parts/shop/manage/shop_sort_queue.h"
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST(ShopSortQueueTest, OrdersGoOutOneAtATimeWithTheLatestLast) {
     gates = {&first, &second};
     QList<QStringList> sent;
     int inFlight = 0, most = 0;
-    ShopSortQueue queue([&](QStringList ids) -> QCoro::Task<Result> {
+    ShopSortQueue queue(keepCaptures([&](QStringList ids) -> QCoro::Task<Result> {
         sent << ids;
         most = std::max(most, ++inFlight);
         SortGate* gate = gates.front();
@@ -95,7 +96,7 @@ TEST(ShopSortQueueTest, OrdersGoOutOneAtATimeWithTheLatestLast) {
         co_await gate->wait();
         --inFlight;
         co_return ids.first() == QLatin1String("b") ? listFail() : listOk();
-    });
+    }));
     std::optional<std::optional<Result>> a, b, c;
     auto run = [](QCoro::Task<std::optional<Result>> t, std::optional<std::optional<Result>>* out) -> QCoro::Task<> {
         *out = co_await t;
@@ -132,12 +133,12 @@ protected:
             ++reads;
             co_return QList<ShopLocation>(stored);  // a copy: a member is not handed over
         };
-        d.sort = [this](QString m, QStringList ids) -> QCoro::Task<Result> {
+        d.sort = keepCaptures([this](QString m, QStringList ids) -> QCoro::Task<Result> {
             EXPECT_EQ(m, "1001");
             sorts << ids;
             if (hold) co_await hold->wait();
             co_return Result(sortReply);
-        };
+        });
         d.remove = [this](QString, QString id, QString version) -> QCoro::Task<Result> {
             removed << id + QLatin1Char('@') + version;
             co_return listOk();

@@ -5,6 +5,7 @@
 // item sheet's checks and what it sends (a cleared price as none).
 #include "features/shop/price/shop_price_items_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "support/kit_fakes.h"
 #include "support/test_util.h"
@@ -56,7 +57,7 @@ struct Scripted {
 
     ShopPriceItemsDeps deps() {
         ShopPriceItemsDeps d;
-        d.items = [this](QString, QString, QString after) -> QCoro::Task<ShopPriceItemPage> {
+        d.items = keepCaptures([this](QString, QString, QString after) -> QCoro::Task<ShopPriceItemPage> {
             asked << after;
             auto [answer, gate] = answers.front();
             answers.pop_front();
@@ -65,7 +66,7 @@ struct Scripted {
             if (!answer) throw ShopPriceError(Result::fromMap(Json{{"state", -1}, {"key", "x"}, {"message", "Server busy"}}));
             ShopPriceItemPage out = *answer;
             co_return out;
-        };
+        });
         d.caps = [this](QString) -> QCoro::Task<ShopCaps> {
             if (!caps) throw std::runtime_error("offline");
             ShopCaps out = *caps;
@@ -240,11 +241,11 @@ TEST(ShopPriceItemSheetTest, AFailedSaveKeepsTheSheetAndASecondSaveWaitsForTheFi
     Gate slow;
     int calls = 0;
     ShopPriceItemSheetDeps d;
-    d.save = [&](QString, QString, QList<ShopPriceItemRow>, QString) -> QCoro::Task<Result> {
+    d.save = keepCaptures([&](QString, QString, QList<ShopPriceItemRow>, QString) -> QCoro::Task<Result> {
         ++calls;
         co_await slow.pass();
         co_return Result::fromMap(Json{{"state", -1}, {"key", "shop.bad_price"}, {"message", "no"}});
-    };
+    });
     ShopPriceItemSheetController c(std::move(d), store(), QStringLiteral("31"), QString(), item(QStringLiteral("a0")), false);
     bool finished = false;
     QObject::connect(&c, &ShopPriceItemSheetController::finished, [&](const ShopPriceItem&) { finished = true; });

@@ -4,6 +4,7 @@
 // closed while a call is out.
 #include "features/shop/price/shop_price_sim_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 #include "repositories/shop/common/shop_price_repository.h"
 #include "support/test_util.h"
@@ -45,11 +46,11 @@ struct Sheet {
             off.state = 0;
             co_return QList<ShopLocation>{on, off};
         };
-        d.productSkus = [this, skus](QString, QString productid) -> QCoro::Task<QList<QPair<QString, QString>>> {
+        d.productSkus = keepCaptures([this, skus](QString, QString productid) -> QCoro::Task<QList<QPair<QString, QString>>> {
             if (skuGate && productid == "7") co_await skuGate->next();
             if (productid == "0") throw std::runtime_error("gone");
             co_return productid == "8" ? QList<QPair<QString, QString>>{{"81", ""}, {"82", "L"}} : skus;
-        };
+        });
         d.pickProduct = [](QString) -> QCoro::Task<std::optional<QPair<QString, QString>>> {
             co_return QPair<QString, QString>{"7", "Kopi"};
         };

@@ -7,6 +7,7 @@
 // delete locked until its end, and leaving with edits.
 #include "features/shop/promo/shop_mpromo_edit_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "repositories/shop/promo/shop_promo_api.h"
 #include "support/manual_time.h"
@@ -74,15 +75,15 @@ protected:
         ShopMPromoEditDeps d;
         d.get = [this](QString m, QString p) { return api.mGet(std::move(m), std::move(p)); };
         d.save = [this](QString m, ShopPromoSaveBody b) { return api.mSave(std::move(m), std::move(b)); };
-        d.list = [this](QString m) -> QCoro::Task<QList<ShopPromo>> {
+        d.list = keepCaptures([this](QString m) -> QCoro::Task<QList<ShopPromo>> {
             ShopPromoPage page = co_await api.mList(std::move(m), 0);
             co_return std::move(page.items);
-        };
-        d.act = [this](QString a, QString m, ShopPromo p) -> QCoro::Task<> {
+        });
+        d.act = keepCaptures([this](QString a, QString m, ShopPromo p) -> QCoro::Task<> {
             if (a == QLatin1String("start")) co_await api.mStart(m, p);
             else if (a == QLatin1String("stop")) co_await api.mStop(m, p);
             else co_await api.mDelete(m, p);
-        };
+        });
         d.sections = [this](QString) { return ready(QList<ShopSection>{}); };
         d.productTitle = [](QString, QString id, QString, QString) { return ready(QStringLiteral("Title ") + id); };
         d.productSkus = [this](QString, QString productid) -> QCoro::Task<QList<QPair<QString, QString>>> {

@@ -5,6 +5,7 @@
 // labels, issue counts and budget line, the console entry's visibility.
 #include "features/shop/promo/shop_mpromo_list_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/waker.h"
 #include "models/shop/common/shop_query.h"
@@ -43,14 +44,14 @@ class ShopMPromoListTest : public ::testing::Test {
 protected:
     std::unique_ptr<ShopMPromoListController> open() {
         ShopMPromoListDeps d;
-        d.list = [this](QString, qint64 state, QString cursor) -> QCoro::Task<ShopPromoPage> {
+        d.list = keepCaptures([this](QString, qint64 state, QString cursor) -> QCoro::Task<ShopPromoPage> {
             auto call = std::make_shared<Call>();
             call->state = state;
             call->cursor = cursor;
             calls.append(call);
             co_await call->gate->next();
             co_return call->answer();
-        };
+        });
         d.openEditor = [this](ShopManage, std::optional<ShopPromo> p) -> QCoro::Task<> {
             opened << (p ? p->promoid : QStringLiteral("new"));
             co_return;

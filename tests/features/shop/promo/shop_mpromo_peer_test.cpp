@@ -8,6 +8,7 @@
 #include "features/shop/promo/shop_mpromo_edit_controller.h"
 #include "features/shop/promo/shop_mpromo_list_controller.h"
 
+#include "core/keep_captures.h"
 #include "peer/shop_peer.h"
 #include "platform/host_facts.h"
 #include "repositories/shop/promo/shop_promo_api.h"
@@ -65,11 +66,11 @@ protected:
         ShopMPromoEditDeps d;
         d.get = [this](QString m, QString p) { return api.mGet(std::move(m), std::move(p)); };
         d.save = [this](QString m, ShopPromoSaveBody b) { return api.mSave(std::move(m), std::move(b)); };
-        d.act = [this](QString a, QString m, ShopPromo p) -> QCoro::Task<> {
+        d.act = keepCaptures([this](QString a, QString m, ShopPromo p) -> QCoro::Task<> {
             if (a == QLatin1String("start")) co_await api.mStart(m, p);
             else if (a == QLatin1String("stop")) co_await api.mStop(m, p);
             else co_await api.mDelete(m, p);
-        };
+        });
         d.productSkus = [](QString, QString) { return ready(QList<QPair<QString, QString>>{}); };
         d.pickProduct = [this](QString, QSet<QString>) {
             return ready(std::optional<QPair<QString, QString>>(QPair<QString, QString>{giftProduct, "Gift"}));

@@ -4,6 +4,7 @@
 #include "features/shop/refund/shop_credit_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 #include <qcoro/qcorosignal.h>
@@ -17,14 +18,14 @@ TEST(ShopCreditControllerTest, FailuresRetriesAndLateReplies) {
     qint64 score = 80;
     std::shared_ptr<FlightSignal> hold;
     ShopCreditDeps d;
-    d.credit = [&](QString mid) -> QCoro::Task<ShopCredit> {
+    d.credit = keepCaptures([&](QString mid) -> QCoro::Task<ShopCredit> {
         EXPECT_EQ(mid, "5");
         const bool failing = fail;
         const qint64 s = score;
         if (auto gate = hold) co_await qCoro(gate.get(), &FlightSignal::done);
         if (failing) throw std::runtime_error("down");
         co_return ShopCredit::fromJson(Json{{"score", s}, {"tier", 1}});
-    };
+    });
     ShopCreditController c(std::move(d), "5");
     c.start();
     ASSERT_TRUE(test::spinUntil([&] { return c.state().get().failed; }));

@@ -6,6 +6,7 @@
 #include "features/shop/refund/shop_dispute_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
@@ -58,7 +59,7 @@ protected:
 
     std::unique_ptr<ShopDisputeController> open(bool store, QString did = "61") {
         ShopDisputeDeps d;
-        d.dispute = [this](QString, QString, bool) -> QCoro::Task<ShopDispute> {
+        d.dispute = keepCaptures([this](QString, QString, bool) -> QCoro::Task<ShopDispute> {
             ++disputeCalls;
             const Json snapshot = served;
             const auto fail = failKey;
@@ -70,7 +71,7 @@ protected:
             if (fail == "feature.off") throw ShopFeatureOffError();
             if (fail) throw ShopOrderFailure(QString::fromStdString(*fail), {}, Json::object());
             co_return disputeOf(snapshot);
-        };
+        });
         d.order = [this](QString, QString, bool) -> QCoro::Task<ShopOrderDetail> {
             ++orderCalls;
             co_return ShopOrderDetail::fromJson(Json{

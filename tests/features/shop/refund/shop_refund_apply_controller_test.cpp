@@ -7,6 +7,7 @@
 #include "features/shop/refund/shop_refund_apply_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
@@ -82,12 +83,12 @@ protected:
     std::unique_ptr<ShopRefundApplyController> make(QString merchantid = QStringLiteral("7"),
                                                     QString orderid = QStringLiteral("9")) {
         ShopRefundApplyDeps d;
-        d.options = [this](QString, QString) -> QCoro::Task<ShopRefundOptions> {
+        d.options = keepCaptures([this](QString, QString) -> QCoro::Task<ShopRefundOptions> {
             ++optionCalls;
             const ShopRefundOptions now = options;
             if (std::shared_ptr<FlightSignal> gate = holdOptions) co_await qCoro(gate.get(), &FlightSignal::done);
             co_return now;
-        };
+        });
         d.order = [this](QString, QString) -> QCoro::Task<ShopOrderDetail> {
             if (!order) throw ShopOrderFailure(QStringLiteral("shop.not_found"), {}, Json::object());
             co_return ShopOrderDetail(*order);

@@ -8,6 +8,7 @@
 
 #include "core/async_util.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
@@ -92,7 +93,7 @@ protected:
 
     ShopRefundDetailDeps deps() {
         ShopRefundDetailDeps d;
-        d.detail = [this](QString, QString, bool) -> QCoro::Task<ShopRefund> {
+        d.detail = keepCaptures([this](QString, QString, bool) -> QCoro::Task<ShopRefund> {
             ++detailCalls;
             const Json snapshot = served;
             const std::optional<std::string> fail = failKey;
@@ -100,15 +101,15 @@ protected:
             if (fail == "feature.off") throw ShopFeatureOffError();
             if (fail) throw ShopOrderFailure(QString::fromStdString(*fail), {}, Json::object());
             co_return refundOf(snapshot);
-        };
-        d.order = [this](QString, QString, bool) -> QCoro::Task<ShopOrderDetail> {
+        });
+        d.order = keepCaptures([this](QString, QString, bool) -> QCoro::Task<ShopOrderDetail> {
             ++orderCalls;
             const std::string title = orderTitle.toStdString();
             if (holdOrder) co_await held.wait();
             co_return ShopOrderDetail::fromJson(Json{
                 {"order", Json{{"orderid", "77"}, {"merchantid", "5"}}},
                 {"lines", Json::array({Json{{"lineid", "1"}, {"title", title}, {"gift", true}}})}});
-        };
+        });
         d.cryptoNets = [this](QString net) -> QCoro::Task<QList<ShopCryptoNet>> {
             netCalls << net;
             ShopCryptoNet n;
@@ -131,10 +132,10 @@ protected:
                 co_return;
             };
         };
-        d.cancel = [this](ShopRefund) -> QCoro::Task<> {
+        d.cancel = keepCaptures([this](ShopRefund) -> QCoro::Task<> {
             acted << "cancel";
             if (cancelGate) co_await qCoro(cancelGate.get(), &FlightSignal::done);
-        };
+        });
         d.reshipAck = call("reship_ack");
         d.agree = call("agree");
         d.ack = [this](ShopRefund, QString execid) -> QCoro::Task<> {
@@ -158,13 +159,13 @@ protected:
             asked << a;
             co_return answer;
         };
-        d.noteSheet = [this](ShopRefundNoteAsk a) -> QCoro::Task<bool> {
+        d.noteSheet = keepCaptures([this](ShopRefundNoteAsk a) -> QCoro::Task<bool> {
             notes << a;
             const QString note = QStringLiteral("late parcel");
             const QStringList proofs{QStringLiteral("k1"), QStringLiteral("k2")};
             co_await a.onSubmit(note, proofs);
             co_return true;
-        };
+        });
         d.toast = [this](QString text, MessageType) { toasts << text; };
         return d;
     }
@@ -464,10 +465,10 @@ TEST_F(ShopRefundDetailControllerTest, TheDisputePageReloadsTheRefundWhenItClose
     auto gate = std::make_shared<FlightSignal>();
     ShopRefundDetailDeps d = deps();
     QStringList opened;
-    d.openDispute = [gate, &opened](QString mid, QString did, bool store) -> QCoro::Task<> {
+    d.openDispute = keepCaptures([gate, &opened](QString mid, QString did, bool store) -> QCoro::Task<> {
         opened << mid + "/" + did + (store ? " store" : " buyer");
         co_await qCoro(gate.get(), &FlightSignal::done);
-    };
+    });
     auto c = std::make_unique<ShopRefundDetailController>(std::move(d), ShopRefundDetailArgs{"5", "31", true});
     c->start();
     ASSERT_TRUE(test::spinUntil([&] { return c->state().get().refund.has_value(); }));

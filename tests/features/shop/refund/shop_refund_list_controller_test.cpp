@@ -5,6 +5,7 @@
 #include "features/shop/refund/shop_refund_list_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
@@ -66,10 +67,10 @@ protected:
             EXPECT_EQ(mid, "5");
             return serve(tab, cursor);
         };
-        d.open = [this](QString mid, QString rid, bool store) -> QCoro::Task<> {
+        d.open = keepCaptures([this](QString mid, QString rid, bool store) -> QCoro::Task<> {
             opened << mid + "/" + rid + (store ? " store" : "");
             if (detailOpen) co_await qCoro(detailOpen.get(), &FlightSignal::done);
-        };
+        });
         ShopRefundListArgs args;
         args.store = store;
         args.merchantId = "5";

@@ -10,6 +10,7 @@
 
 #include "core/cache/resident_cache.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "peer/shop_peer.h"
 #include "platform/host_facts.h"
@@ -91,13 +92,13 @@ protected:
             return ShopShipResident::listen(cache, m, [fn = std::move(fn)](const ResidentChange&) { fn(); });
         };
         d.changed = [this](QString m) { ShopShipResident::changed(cache, m); };
-        d.openEditor = [this](ShopManage, std::optional<ShopShipTpl> t) -> QCoro::Task<bool> {
+        d.openEditor = keepCaptures([this](ShopManage, std::optional<ShopShipTpl> t) -> QCoro::Task<bool> {
             auto c = editor(std::move(t));
             if (fill) fill(*c);
             closed.clear();
             co_await c->save();
             co_return closed == QList<std::optional<bool>>{true};
-        };
+        });
         d.remove = [this](ShopManage s, ShopShipTpl t) {
             return shopShipDelete(&dialogs, &api, std::move(s), std::move(t));
         };

@@ -7,6 +7,7 @@
 #include "features/shop/stock/shop_soldout_controller.h"
 #include "features/shop/stock/shop_stock_list_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/waker.h"
 #include "support/test_util.h"
@@ -72,12 +73,12 @@ TEST(ShopStockListTest, ASlowReplyOvertakenByANewerLoadIsDropped) {
     auto gate = std::make_shared<Waker>();
     int calls = 0;
     ShopStockListDeps d;
-    d.list = [&](QString, QString keyword, QString, std::optional<qint64> mode, bool, QString) -> QCoro::Task<ShopStockPage> {
+    d.list = keepCaptures([&](QString, QString keyword, QString, std::optional<qint64> mode, bool, QString) -> QCoro::Task<ShopStockPage> {
         ++calls;
         EXPECT_FALSE(mode.has_value());  // every mode
         if (keyword.isEmpty()) co_await gate->next();
         co_return page(keyword.isEmpty() ? 1 : 2, 2, 0);
-    };
+    });
     ShopStockListController c(std::move(d), storeWith([](ShopMy& m) { m.rel = 1; }), {});
     c.start();
     c.search(QStringLiteral(" beans "));
@@ -115,12 +116,12 @@ TEST(ShopSoldoutTest, ASwitchShowsAtOnceAndTheServerDecidesTheUntilTime) {
     Result reply = Result::fromMap(Json{{"state", 1}, {"value", {{"items", Json::array({Json{{"src", "1"}, {"srcid", "s-p2"}, {"soldout", true}, {"until_ms", "9000"}}})}}}});
     ShopSoldoutDeps d;
     d.soldouts = [](QString, QString, QString, bool, QString) { return ready(board()); };
-    d.setSoldout = [&](QString, QString, QList<ShopSoldoutMark> items, QStringList p) -> QCoro::Task<Result> {
+    d.setSoldout = keepCaptures([&](QString, QString, QList<ShopSoldoutMark> items, QStringList p) -> QCoro::Task<Result> {
         sent << items;
         productids << p;
         co_await gate->next();
         co_return reply;
-    };
+    });
     ShopSoldoutController c(std::move(d), storeWith([](ShopMy& m) { m.rel = 1; }), {});
     test::await(c.load());
     const ShopSoldoutRow sku = *rowOf(c, QStringLiteral("p2"), QStringLiteral("s-p2"));

@@ -3,6 +3,7 @@
 // already listed and fail quietly, and a new reason starts over.
 #include "features/shop/stock/shop_stock_log_controller.h"
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ struct Scripted {
 
     ShopStockLogDeps deps() {
         ShopStockLogDeps d;
-        d.log = [this](QString, QString, std::optional<qint64> reason, QString before) -> QCoro::Task<ShopStockLogPage> {
+        d.log = keepCaptures([this](QString, QString, std::optional<qint64> reason, QString before) -> QCoro::Task<ShopStockLogPage> {
             asked.append({reason, before});
             auto [page, gate] = answers.front();
             answers.pop_front();
@@ -55,7 +56,7 @@ struct Scripted {
             if (!page) throw std::runtime_error("offline");
             ShopStockLogPage answer = *page;  // the task's return moves what it is given
             co_return answer;
-        };
+        });
         d.pickReason = [this](qint64) -> QCoro::Task<std::optional<qint64>> {
             std::optional<qint64> answer = picked;
             co_return answer;

@@ -4,6 +4,7 @@
 // order of loads, the rows, and what the sheet sends.
 #include "features/shop/stock/shop_stock_slots_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "peer/shop_peer.h"
@@ -185,13 +186,13 @@ TEST_F(ShopStockSlotsControllerTest, OnlyTheLatestLoadIsShownAndAFailedReloadKee
     ReplyGate gate;
     bool fail = false;
     ShopStockSlotsDeps d = deps();
-    d.slots = [&, this](QString m, QString s, QString from) -> QCoro::Task<ShopStockSlots> {
+    d.slots = keepCaptures([&, this](QString m, QString s, QString from) -> QCoro::Task<ShopStockSlots> {
         const bool first = froms.isEmpty();
         froms << from;
         if (first) co_await gate.pass();
         if (fail) throw ShopManageError(Result::fromError("down"));
         co_return co_await stock.slots(std::move(m), std::move(s), std::move(from));
-    };
+    });
     ShopStockSlotsController c(std::move(d), ShopStockSlotsArgs{slots_ctl_d::kStore, stockid, true, std::nullopt});
     gate.held = true;
     c.start();

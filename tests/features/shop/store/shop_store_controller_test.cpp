@@ -1,5 +1,6 @@
 #include "features/shop/store/shop_store_controller.h"
 
+#include "core/keep_captures.h"
 #include "features/shop/store/shop_store_fixture.h"
 
 #include <QFuture>
@@ -310,7 +311,7 @@ TEST_F(ShopStoreControllerTest, FollowingMovesTheCountAndAFailurePutsItBack) {
     QList<bool> asked;
     // Each answer waits for the test, so the count before it is seen.
     std::shared_ptr<QPromise<bool>> gate;
-    d.follow = [&](QString, bool on) -> QCoro::Task<ShopFavSetResult> {
+    d.follow = keepCaptures([&](QString, bool on) -> QCoro::Task<ShopFavSetResult> {
         asked.append(on);
         gate = std::make_shared<QPromise<bool>>();
         gate->start();
@@ -318,7 +319,7 @@ TEST_F(ShopStoreControllerTest, FollowingMovesTheCountAndAFailurePutsItBack) {
         co_await answer;
         if (fail) throw std::runtime_error("offline");
         co_return ShopFavSetResult{on, QStringLiteral("41")};
-    };
+    });
     const auto answer = [&] {
         gate->addResult(true);
         gate->finish();

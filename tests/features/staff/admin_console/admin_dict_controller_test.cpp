@@ -4,6 +4,7 @@
 #include "features/staff/admin_console/admin_dict_controller.h"
 #include "features/staff/admin_console/ui/admin_dict_views.h"
 
+#include "core/keep_captures.h"
 #include "core/net/net_test_doubles.h"
 #include "core/ready_task.h"
 #include "peer/admin_dict_peer.h"
@@ -80,12 +81,12 @@ protected:
         d.presentLang = [] { return QStringLiteral("en_US"); };
         d.startable = [this] { return readyTask(startable); };
         d.hasForm = [](const FlowStartItem&) { return true; };
-        d.openForm = [this](Json initial, FlowStartItem item, std::function<QCoro::Task<bool>(Json)> submit) -> QCoro::Task<bool> {
+        d.openForm = keepCaptures([this](Json initial, FlowStartItem item, std::function<QCoro::Task<bool>(Json)> submit) -> QCoro::Task<bool> {
             forms << initial;
             Json data = initial;
             data["reason"] = "badge";
             co_return co_await submit(std::move(data));
-        };
+        });
         d.startFlow = [this](FlowStartItem, Json data, AdminDictFail onFail) {
             filed << data;
             std::optional<QString> id;

@@ -2,6 +2,7 @@
 #include "features/staff/admin_ugc/ui/admin_ugc_emergency_view.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "support/manual_time.h"
@@ -75,7 +76,7 @@ struct Fakes {
             bodies << body;
             co_return outcome;
         };
-        c.job = [this](QString id) -> QCoro::Task<AdminUgcJob> {
+        c.job = keepCaptures([this](QString id) -> QCoro::Task<AdminUgcJob> {
             ++reads[id];
             std::shared_ptr<Gate> held = gate;
             if (held) co_await held->wait();
@@ -90,7 +91,7 @@ struct Fakes {
             j.doneN = 3;
             j.updateMs = 1'700'000'000'000;
             co_return j;
-        };
+        });
         return c;
     }
     AdminUgcEmergencyPorts ports() {

@@ -5,6 +5,7 @@
 #include "features/staff/admin_ugc/ui/admin_ugc_evidence_pane.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_text_field.h"
 
@@ -58,11 +59,11 @@ struct Script {
 
     AdminUgcEvidenceDeps deps() {
         AdminUgcEvidenceDeps d;
-        d.lookup = [this](QString id) -> QCoro::Task<AdminUgcStepResult> {
+        d.lookup = keepCaptures([this](QString id) -> QCoro::Task<AdminUgcStepResult> {
             asked << id;
             if (hold) co_await gate.wait();
             co_return answer;
-        };
+        });
         d.nowMs = [] { return qint64(1'798'732'799'900); };
         d.tzName = [] { return QStringLiteral("Asia/Kuala_Lumpur"); };
         d.holdSecure = [this](std::function<bool()>) -> std::function<void()> {

@@ -1,6 +1,7 @@
 #include "features/staff/admin_ugc/admin_ugc_models.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "support/test_util.h"
 
@@ -66,13 +67,13 @@ struct Fakes {
 
     AdminUgcCalls calls() {
         AdminUgcCalls c;
-        c.queue = [this](QString cursor, int, bool, int) -> QCoro::Task<AdminUgcQueuePage> {
+        c.queue = keepCaptures([this](QString cursor, int, bool, int) -> QCoro::Task<AdminUgcQueuePage> {
             cursors << cursor;
             const int n = reads++;
             std::shared_ptr<Gate> gate = pageGates.isEmpty() ? nullptr : pageGates.takeFirst();
             if (gate) co_await gate->wait();
             co_return n < pages.size() ? pages[n] : AdminUgcQueuePage{};
-        };
+        });
         c.judge = [this](UgcPost p, QString action, bool misleading, QString reason) {
             order << QStringLiteral("judge");
             judged.append({p.postid, action, reason, misleading});
@@ -254,10 +255,10 @@ TEST(AdminUgcPost, APinAloneLeavesTheResultFalseAndLeavingWaitsForTheWrite) {
                              false, true};
     AdminUgcCalls calls = f.calls();
     auto gate = std::make_shared<Gate>();
-    calls.pin = [gate](UgcPost, bool) -> QCoro::Task<std::optional<QString>> {
+    calls.pin = keepCaptures([gate](UgcPost, bool) -> QCoro::Task<std::optional<QString>> {
         co_await gate->wait();
         co_return QString();
-    };
+    });
     AdminUgcPostModel held(calls, f.ports(), QStringLiteral("9"), std::nullopt);
     test::await(held.load());
     held.run(pin);

@@ -5,6 +5,7 @@
 // refused.
 #include "features/staff/balance_admin/bank_catalogue_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
@@ -94,7 +95,7 @@ struct Console {
             ++asked;
             co_return discard;
         };
-        d.openBank = [this](std::optional<AdminBank> bank, AdminBalanceApi api, QString country) -> QCoro::Task<> {
+        d.openBank = keepCaptures([this](std::optional<AdminBank> bank, AdminBalanceApi api, QString country) -> QCoro::Task<> {
             auto closed = std::make_shared<QPromise<void>>();
             closed->start();
             auto edit = std::make_unique<BankEditController>(deps(), std::move(bank), std::move(api), std::move(country));
@@ -105,7 +106,7 @@ struct Console {
             if (onEdit) onEdit(*edit);
             QFuture<void> gone = closed->future();
             co_await gone;
-        };
+        });
         return d;
     }
 

@@ -8,6 +8,7 @@
 #include "core/translator.h"
 #include "services/money/balance/balance_api.h"
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 #include <coroutine>
@@ -55,7 +56,7 @@ struct Server {
     QList<Json> runBodies;
 
     AdminBalanceApi api() {
-        auto post = [this](QString path, Json body, bool silent) -> QCoro::Task<Result> {
+        auto post = keepCaptures([this](QString path, Json body, bool silent) -> QCoro::Task<Result> {
             EXPECT_TRUE(silent) << path.toStdString();
             body["path"] = toStd(path);
             bodies << body;
@@ -65,7 +66,7 @@ struct Server {
                 co_await gate;
             }
             co_return reply;
-        };
+        });
         auto stepUp = [this](QString, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
             runBodies << body;
             co_return runs.isEmpty() ? std::nullopt : runs.takeFirst();

@@ -8,6 +8,7 @@
 #include "features/staff/shop_bcast/shop_bcast_edit_controller.h"
 #include "features/staff/shop_bcast/ui/shop_bcast_edit_view.h"
 
+#include "core/keep_captures.h"
 #include "core/net/net_test_doubles.h"
 #include "core/ready_task.h"
 #include "peer/admin_peer.h"
@@ -71,11 +72,11 @@ protected:
         ports.api = api;
         ports.time = &timeSource;
         ports.uiLocale = QStringLiteral("en_US");
-        ports.confirm = [this](ShopBcastQuestion q) -> QCoro::Task<bool> {
+        ports.confirm = keepCaptures([this](ShopBcastQuestion q) -> QCoro::Task<bool> {
             asked << q.titleKey;
             co_await question.pass();
             co_return discard;
-        };
+        });
         ports.wheel = [this](WheelSheetArgs args) -> QCoro::Task<> {
             wheels << args;
             co_return;

@@ -4,6 +4,7 @@
 // search, one tap closing a single pick, and only the latest search counting.
 #include "features/staff/shop_bcast/shop_bcast_store_pick_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/net/net_test_doubles.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_bcast_peer.h"
@@ -41,11 +42,11 @@ protected:
     std::unique_ptr<ShopBcastStorePickController> make(QList<BcastPickedStore> values, bool multiple, int max) {
         ShopBcastStorePickPorts ports;
         std::shared_ptr<ShopStoreAdminApi> client = api;
-        ports.list = [this, client](QString keyword) -> QCoro::Task<ShopStorePage> {
+        ports.list = keepCaptures([this, client](QString keyword) -> QCoro::Task<ShopStorePage> {
             if (gate) co_await gate->pass();
             auto call = client->list(ShopStoreFilter{}, keyword);
             co_return co_await call;
-        };
+        });
         ports.close = [this](std::optional<QList<BcastPickedStore>> picked) { results << picked; };
         auto c = std::make_unique<ShopBcastStorePickController>(std::move(ports), QStringLiteral("Stores"), std::move(values),
                                                                 multiple, max);

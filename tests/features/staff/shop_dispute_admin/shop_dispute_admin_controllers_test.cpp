@@ -3,6 +3,7 @@
 // only, rows kept once; a claim a colleague took first refused and the page
 // read again; a partial refund above the cap refused before anything is sent,
 // one at the cap judged; the keys that close the sheet.
+#include "core/keep_captures.h"
 #include "features/staff/shop_dispute_admin/shop_dispute_judge_controller.h"
 #include "features/staff/shop_dispute_admin/shop_dispute_page_controller.h"
 #include "features/staff/shop_dispute_admin/shop_dispute_queue_controller.h"
@@ -39,13 +40,13 @@ protected:
     std::shared_ptr<AdminShopDisputeApi> makeApi() {
         return std::make_shared<AdminShopDisputeApi>(
             [this](QString path, Json body, bool) { return post(std::move(path), std::move(body)); },
-            [this](QString path, Json body, std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
+            keepCaptures([this](QString path, Json body, std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
                 ++stepUps;
                 const Result r = co_await post(std::move(path), std::move(body));
                 if (r.isSuccess()) co_return r.value().value_or(Json::object());
                 if (onFail) onFail(r);
                 co_return std::nullopt;
-            });
+            }));
     }
 
     std::unique_ptr<ShopDisputeQueueController> queue() {

@@ -5,6 +5,7 @@
 #include "features/staff/shop_industry/shop_industry_edit_controller.h"
 #include "features/staff/shop_industry/shop_industry_roles_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/net/net_test_doubles.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_industry_peer.h"
@@ -305,7 +306,7 @@ TEST_F(ShopIndustryEditControllerTest, RolePresetsAreCheckedThenSavedWithTheTemp
 
 TEST_F(ShopIndustryEditControllerTest, SavingRolePresetsKeepsTheFormsUnsavedEdits) {
     // The roles page as staff use it: one more preset, saved on its own write.
-    rolesPage = [this](AdminIndustryDetail detail) -> QCoro::Task<std::optional<QString>> {
+    rolesPage = keepCaptures([this](AdminIndustryDetail detail) -> QCoro::Task<std::optional<QString>> {
         std::optional<QString> version;
         ShopIndustryRolesDeps d;
         d.detail = std::move(detail);
@@ -318,7 +319,7 @@ TEST_F(ShopIndustryEditControllerTest, SavingRolePresetsKeepsTheFormsUnsavedEdit
             if (roles.roles()[i].preset == key) roles.tick(i, QStringLiteral("withdraw"), true);
         co_await roles.save();
         co_return version;
-    };
+    });
     const QString id = seeded();
     ShopIndustryEditController& e = open(id);
     const qsizetype presets = e.work().roles.size();

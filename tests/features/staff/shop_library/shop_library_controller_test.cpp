@@ -9,6 +9,7 @@
 #include "features/staff/shop_library/shop_library_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "features/staff/shop_library/shop_lib_clone_job_controller.h"
 #include "features/staff/shop_library/ui/shop_library_views.h"
 #include "peer/admin_peer.h"
@@ -44,13 +45,13 @@ class ShopLibraryControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         staff.setStaff(kStaff, {});
-        auto post = [this](QString path, Json body, bool) -> QCoro::Task<Result> {
+        auto post = keepCaptures([this](QString path, Json body, bool) -> QCoro::Task<Result> {
             co_await holdIfAsked();
             peer::PeerSession s;
             s.sn = kStaff;
             co_return Result::fromMap(server.answer(path, body, s).map);
-        };
-        auto step = [this](QString path, Json body, ShopLibraryAdminApi::OnFail) -> QCoro::Task<std::optional<Json>> {
+        });
+        auto step = keepCaptures([this](QString path, Json body, ShopLibraryAdminApi::OnFail) -> QCoro::Task<std::optional<Json>> {
             co_await holdIfAsked();
             ++stepUps;
             if (std::exchange(cancelNextStep, false)) co_return std::nullopt;
@@ -59,7 +60,7 @@ protected:
             const Result r = Result::fromMap(server.answer(path, body, s).map);
             if (!r.isSuccess()) co_return std::nullopt;
             co_return r.value().value_or(Json::object());
-        };
+        });
         api = std::make_shared<ShopLibraryAdminApi>(post, step);
     }
 
@@ -258,10 +259,10 @@ TEST_F(ShopLibraryControllerTest, ADragMadeWhileTheOrderSaveIsOutStaysToBeSaved)
         held = nullptr;
         holdNext = true;
         bool saved = false;
-        auto first = [&]() -> QCoro::Task<> {
+        auto first = keepCaptures([&]() -> QCoro::Task<> {
             co_await k.save();
             saved = true;
-        };
+        });
         catalog->launch(first());
         ASSERT_TRUE(spinUntil([&] { return !held.isNull(); }));
         k.move(2, 1);  // dragged while the first save is out

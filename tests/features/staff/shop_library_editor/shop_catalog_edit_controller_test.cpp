@@ -9,6 +9,7 @@
 #include "features/staff/shop_library_editor/shop_catalog_edit_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_library_admin_peer.h"
@@ -577,7 +578,7 @@ TEST_F(ShopCatalogEditTest, ATemplateThatArrivesAfterAnotherPickIsDropped) {
     ShopCatalogEditDeps d;
     d.catalogid = id;
     d.api = api;
-    d.loadTemplate = [&gates, &arrived](QString category) -> QCoro::Task<std::optional<ShopTemplate>> {
+    d.loadTemplate = keepCaptures([&gates, &arrived](QString category) -> QCoro::Task<std::optional<ShopTemplate>> {
         auto* gate = new FlightSignal;
         gates.insert(category, gate);
         co_await qCoro(gate, &FlightSignal::done);
@@ -593,7 +594,7 @@ TEST_F(ShopCatalogEditTest, ATemplateThatArrivesAfterAnotherPickIsDropped) {
         hidden.type = QStringLiteral("image");
         t.fields = {f, hidden};
         co_return t;
-    };
+    });
     ShopCatalogEditController c(std::move(d));
     c.onInit();
     ASSERT_TRUE(c.loaded());

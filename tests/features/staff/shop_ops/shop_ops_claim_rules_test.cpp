@@ -3,6 +3,7 @@
 // risk bodies, paging and the newest load winning, the figures and order ids
 // of a case, the close sheet's checks and conflict, the penalty it offers and starts
 // once closed, and the history's kept list.
+#include "core/keep_captures.h"
 #include "features/staff/shop_ops/shop_ops_claim_controller.h"
 #include "features/staff/shop_ops/shop_ops_claim_verdict.h"
 #include "features/staff/shop_ops/shop_ops_qr_controller.h"
@@ -187,10 +188,10 @@ TEST_F(ShopOpsClaimRulesTest, AFirstLoadRefusedForTheRateShowsItsTextAndARefused
     server.stepKey = QStringLiteral("shop.forbidden");
     bool recorded = true;
     bool ended = false;
-    auto run = [&]() -> QCoro::Task<> {
+    auto run = keepCaptures([&]() -> QCoro::Task<> {
         recorded = co_await page.submitVerdict(1);
         ended = true;
-    };
+    });
     runDetached(run(), QStringLiteral("test"));
     ASSERT_TRUE(test::spinUntil([&] { return !page.inFlight() && !page.failKey().isEmpty(); }));
     EXPECT_EQ(page.failKey(), QStringLiteral("shop.forbidden"));

@@ -7,6 +7,7 @@
 #include "features/staff/shop_ops/shop_ops_config_controller.h"
 #include "features/staff/shop_ops/ui/shop_ops_config_view.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "core/waker.h"
@@ -72,22 +73,22 @@ struct Fixture {
 
     explicit Fixture(bool editor = true) {
         ShopOpsConfigDeps d;
-        d.configs = [this]() -> QCoro::Task<QList<AdminShopConfigSeg>> {
+        d.configs = keepCaptures([this]() -> QCoro::Task<QList<AdminShopConfigSeg>> {
             auto held = std::make_shared<HeldLoad>();
             loads.append(held);
             co_await held->gate->next();
             if (!held->answer) throw AdminShopOpsError(held->key, held->message);
             co_return std::as_const(*held->answer);
-        };
-        d.startable = [this]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
+        });
+        d.startable = keepCaptures([this]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
             co_await startableGate->next();
             co_return startable;
-        };
-        d.openForm = [this](QWidget*, FlowStartItem i, Json initial) -> QCoro::Task<bool> {
+        });
+        d.openForm = keepCaptures([this](QWidget*, FlowStartItem i, Json initial) -> QCoro::Task<bool> {
             opened.append({std::move(i), std::move(initial)});
             co_await formGate->next();
             co_return formAnswer;
-        };
+        });
         if (editor)
             d.openEditor = [this](QString name) -> QCoro::Task<bool> {
                 editors << name;

@@ -3,6 +3,7 @@
 // permission refusal that stays for the page's life.
 #include "features/staff/shop_ops/shop_ops_dash_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/waker.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
@@ -38,7 +39,7 @@ struct Fixture {
 
     Fixture() {
         ShopOpsDashDeps d;
-        d.dashboard = [this](QString from, QString to) -> QCoro::Task<ShopStats> {
+        d.dashboard = keepCaptures([this](QString from, QString to) -> QCoro::Task<ShopStats> {
             auto call = std::make_shared<Held>();
             call->args = {from, to};
             calls.append(call);
@@ -46,7 +47,7 @@ struct Fixture {
             if (call->plain) throw std::runtime_error("socket");
             if (!call->answer) throw AdminShopOpsError(call->key, call->message);
             co_return std::as_const(*call->answer);
-        };
+        });
         d.now = [this] { return now; };
         c = std::make_unique<ShopOpsDashController>(std::move(d));
     }

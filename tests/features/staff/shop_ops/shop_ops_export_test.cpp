@@ -6,6 +6,7 @@
 #include "features/staff/shop_ops/shop_ops_export_controller.h"
 #include "features/staff/shop_ops/ui/shop_ops_export_view.h"
 
+#include "core/keep_captures.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "peer/admin_peer.h"
@@ -108,7 +109,7 @@ protected:
     peer::AdminPeer admin;
     peer::ShopOpsPeer ops{&admin, nullptr, [this] { return time.clock.nowMs(); }};
     AdminShopOpsApi api{[this](QString path, Json body, bool) { return post(&ops, std::move(path), std::move(body)); },
-                        [this](QString path, Json body, std::function<void(const Result&)> onFail)
+                        keepCaptures([this](QString path, Json body, std::function<void(const Result&)> onFail)
                             -> QCoro::Task<std::optional<Json>> {
                             const Result r = co_await post(&ops, std::move(path), std::move(body));
                             if (!r.isSuccess()) {
@@ -116,7 +117,7 @@ protected:
                                 co_return std::nullopt;
                             }
                             co_return r.value().value_or(Json::object());
-                        },
+                        }),
                         {}};
     QStringList ids;
     std::optional<QList<FlowStartItem>> startable = QList<FlowStartItem>{};

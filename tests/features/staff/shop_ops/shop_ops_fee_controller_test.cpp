@@ -4,6 +4,7 @@
 // on an outcome; the edit's exact prefill and none for an id past 64 bits.
 #include "features/staff/shop_ops/shop_ops_fee_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 
@@ -45,25 +46,25 @@ struct Fixture {
 
     Fixture() {
         ShopOpsFeeDeps d;
-        d.rules = [this]() -> QCoro::Task<QList<AdminShopFeeRule>> {
+        d.rules = keepCaptures([this]() -> QCoro::Task<QList<AdminShopFeeRule>> {
             auto call = std::make_shared<Held>();
             loads.append(call);
             co_await call->gate->next();
             if (!call->answer) throw AdminShopOpsError(call->key, call->message);
             co_return std::as_const(*call->answer);
-        };
-        d.canStart = [this](QString biztype) -> QCoro::Task<std::optional<bool>> {
+        });
+        d.canStart = keepCaptures([this](QString biztype) -> QCoro::Task<std::optional<bool>> {
             EXPECT_EQ(biztype, QStringLiteral("shop_fee_rule"));
             ++asked;
             co_await startable->next();
             co_return may;
-        };
-        d.launch = [this](QWidget*, QString biztype, Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
+        });
+        d.launch = keepCaptures([this](QWidget*, QString biztype, Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
             EXPECT_EQ(biztype, QStringLiteral("shop_fee_rule"));
             launched << data;
             co_await launchGate->next();
             co_return outcome;
-        };
+        });
         c = std::make_unique<ShopOpsFeeController>(std::move(d));
     }
     void answer(int i, std::optional<QList<AdminShopFeeRule>> rules, const char* key = "shop.failed") {

@@ -4,6 +4,7 @@
 // dropped, the filters, the startable checks; holds placed and released and a
 // debt decided as approval flows, the page showing the approved change; and
 // the page drawn: its cards, and only the denied state after a denial.
+#include "core/keep_captures.h"
 #include "features/staff/shop_ops/shop_ops_fund_controller.h"
 #include "features/staff/shop_ops/ui/shop_ops_fund_view.h"
 #include "peer/admin_peer.h"
@@ -58,12 +59,12 @@ protected:
             asked << biztype;
             co_return startable;
         };
-        deps.launch = [this](QWidget*, QString biztype, Json values) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
+        deps.launch = keepCaptures([this](QWidget*, QString biztype, Json values) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
             launched << QString::fromStdString(values.dump());
             co_await launchGate.pass();
             if (!submit) co_return std::nullopt;
             co_return fileAsTheForm(biztype, values);
-        };
+        });
         deps.filter = [this](QWidget*, int tab, bool current) -> QCoro::Task<std::optional<bool>> {
             filterAsked << QStringLiteral("%1:%2").arg(tab).arg(current);
             co_return picked;

@@ -1,3 +1,4 @@
+#include "core/keep_captures.h"
 #include "features/staff/shop_ops/shop_ops_home_controller.h"
 #include "support/kit_fakes.h"
 #include "support/test_util.h"
@@ -26,11 +27,11 @@ protected:
     std::unique_ptr<ShopOpsHomeController> make(std::optional<QString> requested) {
         ShopOpsHomeDeps deps;
         deps.sections = &sections;
-        deps.load = [this]() -> QCoro::Task<std::optional<AdminShopOpsHome>> {
+        deps.load = keepCaptures([this]() -> QCoro::Task<std::optional<AdminShopOpsHome>> {
             ++loads;
             co_await gate.pass();
             co_return summaries.isEmpty() ? std::nullopt : summaries.takeFirst();
-        };
+        });
         deps.open = [this](AdminShopOpsSection s) -> QCoro::Task<> {
             opened << s.key;
             co_return;

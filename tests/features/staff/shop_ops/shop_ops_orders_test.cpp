@@ -1,6 +1,7 @@
 // The orders section's controllers over scripted calls: the search's query,
 // time window and pages; the order page's offers (the invoice's among them) and the adjustments it
 // lists; the sensitive sheets' reasons, refusals, screen holds and files.
+#include "core/keep_captures.h"
 #include "features/staff/shop_ops/shop_ops_address_controller.h"
 #include "features/staff/shop_ops/shop_ops_invoice_controller.h"
 #include "features/staff/shop_ops/shop_ops_order_controller.h"
@@ -31,7 +32,7 @@ class ShopOpsOrderSearchTest : public ::testing::Test {
 protected:
     std::unique_ptr<ShopOpsOrderSearchController> make() {
         ShopOpsOrderSearchDeps deps;
-        deps.search = [this](AdminShopOrderQuery q) -> QCoro::Task<ShopOpsPage<AdminShopOrderItem>> {
+        deps.search = keepCaptures([this](AdminShopOrderQuery q) -> QCoro::Task<ShopOpsPage<AdminShopOrderItem>> {
             queries << q;
             const bool more = !q.cursor.isEmpty();
             test::ReplyGate& held = more ? moreGate : gate;
@@ -44,7 +45,7 @@ protected:
             page.items << orderItem(more ? QStringLiteral("2") : QStringLiteral("1"));
             page.cursor = more ? QString() : QStringLiteral("20");
             co_return page;
-        };
+        });
         deps.time = time.source();
         deps.pickFilter = [this](AdminShopOrderFilter) -> QCoro::Task<std::optional<AdminShopOrderFilter>> {
             co_return picked;
@@ -164,12 +165,12 @@ protected:
     std::unique_ptr<ShopOpsOrderController> make(PageScript s) {
         script = std::move(s);
         ShopOpsOrderDeps deps;
-        deps.detail = [this](QString, QString) -> QCoro::Task<AdminShopOrderDetail> {
+        deps.detail = keepCaptures([this](QString, QString) -> QCoro::Task<AdminShopOrderDetail> {
             ++detailCalls;
             co_await gate.pass();
             if (!detailFailure.isEmpty()) throw AdminShopOpsError(detailFailure, {});
             co_return *AdminShopOrderDetail::maybe(script.detail);
-        };
+        });
         deps.home = [this]() -> QCoro::Task<std::optional<AdminShopOpsHome>> { co_return std::optional<AdminShopOpsHome>(script.home); };
         deps.canStart = [this](QString biztype) -> QCoro::Task<std::optional<bool>> {
             co_return biztype == QLatin1String("shop_adjust") ? script.mayAdjust : script.mayRefund;
@@ -376,7 +377,7 @@ protected:
             AdminShopOpsApi::StepUp{}, AdminShopOpsApi::StepUpBlobs{});
         ShopOpsOrderDeps deps;
         deps.detail = [this](QString m, QString id) { return api->orderDetail(std::move(m), std::move(id)); };
-        deps.home = [this]() -> QCoro::Task<std::optional<AdminShopOpsHome>> { co_return co_await api->home(); };
+        deps.home = keepCaptures([this]() -> QCoro::Task<std::optional<AdminShopOpsHome>> { co_return co_await api->home(); });
         deps.canStart = [](QString) -> QCoro::Task<std::optional<bool>> { co_return true; };
         deps.adjusts = [this](QString m, QString cursor) { return api->fundAdjusts(std::move(m), std::move(cursor)); };
         deps.launch = [this](QString biztype, Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
@@ -494,12 +495,12 @@ TEST(ShopOpsAddressSheetTest, AReplyAfterReleaseChangesNothing) {
     gate.held = true;
     ShopOpsSheetDeps deps;
     deps.holdSecure = holds.fn();
-    auto reveal = [&](QString, QString, QString, std::function<void(QString)>) -> QCoro::Task<std::optional<ShopOrderAddress>> {
+    auto reveal = keepCaptures([&](QString, QString, QString, std::function<void(QString)>) -> QCoro::Task<std::optional<ShopOrderAddress>> {
         co_await gate.pass();
         ShopOrderAddress a;
         a.name = QStringLiteral("Siti");
         co_return a;
-    };
+    });
     ShopOpsAddressController c(deps, reveal, QStringLiteral("3001"), QStringLiteral("7101"));
     c.setReason(QStringLiteral("dispute"));
     c.requestView();
@@ -522,7 +523,7 @@ protected:
             reasons << reason;
             co_return AdminShopInvoiceView::fromJson(view);
         };
-        calls.pdf = [this](QString, QString, QString reason, std::function<void(QString)> onFail)
+        calls.pdf = keepCaptures([this](QString, QString, QString reason, std::function<void(QString)> onFail)
             -> QCoro::Task<std::optional<QByteArray>> {
             reasons << reason;
             co_await gate.pass();
@@ -531,7 +532,7 @@ protected:
                 co_return std::nullopt;
             }
             co_return QByteArray(pdf.constData(), pdf.size());  // a buffer of its own, as the runner hands over
-        };
+        });
         calls.saveFile = [this](QByteArray bytes, QString name) -> QCoro::Task<QString> {
             saved << qMakePair(name, QByteArray(bytes.constData(), bytes.size()));
             writerHold = bytes;

@@ -3,6 +3,7 @@
 // is unsaved, after the discard question when something is, not at all while
 // a write runs); the API key sheet closes freely, but not while its key is
 // being sent.
+#include "core/keep_captures.h"
 #include "features/staff/sys_chain/sys_chain_fixture.h"
 #include "features/staff/sys_chain/ui/sys_chain_node_sheet.h"
 #include "features/staff/sys_chain/ui/sys_chain_provider_view.h"
@@ -69,10 +70,10 @@ protected:
                 break;
             }
             case Kind::key: {
-                auto submit = [this](QString) -> QCoro::Task<bool> {
+                auto submit = keepCaptures([this](QString) -> QCoro::Task<bool> {
                     co_await keyGate.pass();
                     co_return true;
-                };
+                });
                 runDetached([](SysChainSheetCloseTest* self, QCoro::Task<bool> shown) -> QCoro::Task<> {
                     self->keyAnswer = co_await std::move(shown);
                 }(this, showSysChainKeySheet(&window, false, std::move(submit))), QStringLiteral("key sheet"));

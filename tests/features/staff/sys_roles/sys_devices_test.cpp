@@ -1,4 +1,5 @@
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "features/staff/sys_roles/sys_devices_controller.h"
 #include "models/staff/admin/sys_state_labels.h"
@@ -137,12 +138,12 @@ protected:
         return Result::fromMap(devices.answer(path, body, s).map);
     }
     std::shared_ptr<const SysDevicesApi> api() {
-        auto post = [this](QString path, Json body) -> QCoro::Task<Result> {
+        auto post = keepCaptures([this](QString path, Json body) -> QCoro::Task<Result> {
             Gate* gate = std::exchange(hold, nullptr);
             if (gate) co_await gate->wait();
             if (std::exchange(failNext, false)) co_return Result::fromError(QStringLiteral("network_unavailable"));
             co_return call(path, body);
-        };
+        });
         auto write = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
             Result r = call(path, body);
             if (r.key() == QLatin1String("verify.required")) {
@@ -176,13 +177,13 @@ protected:
         SysDevicesDeps d;
         d.api = api();
         d.authSn = [this] { return caller; };
-        d.openDevice = [this](SysDevice device) -> QCoro::Task<bool> {
+        d.openDevice = keepCaptures([this](SysDevice device) -> QCoro::Task<bool> {
             SysDeviceDetailController detail(std::move(device), detailDeps());
             bool removed = false;
             detail.onRemoved = [&removed] { removed = true; };
             co_await detail.remove();
             co_return removed;
-        };
+        });
         return d;
     }
 };

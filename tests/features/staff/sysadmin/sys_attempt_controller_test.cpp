@@ -1,5 +1,6 @@
 #include "features/staff/sysadmin/sys_attempt_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/rx.h"
 #include "support/test_util.h"
 
@@ -33,14 +34,14 @@ struct FakeLocks {
             item.form = QStringLiteral("login_unlock");
             co_return item;
         };
-        d.fileRequest = [this](FlowStartItem, Json initial) -> QCoro::Task<bool> {
+        d.fileRequest = keepCaptures([this](FlowStartItem, Json initial) -> QCoro::Task<bool> {
             opened << initial;
             // The form's outcome: 1 filed, 2 left.
             auto gate = std::make_shared<Rx<int>>(0);
             answer = [gate](bool filed) { gate->set(filed ? 1 : 2); };
             co_await qCoro(gate->notifier(), &RxNotifier::changed);
             co_return gate->get() == 1;
-        };
+        });
         d.toastSuccess = [this](const QString& text) { toasts << text; };
         d.now = [] { return kNow; };
         return d;

@@ -1,6 +1,7 @@
 #include "features/staff/sysadmin/sys_user_detail_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "page_parts/staff/kit/one_time_secret.h"
 #include "support/test_util.h"
 
@@ -61,20 +62,20 @@ struct Fakes {
 
     SysUserDetailPorts ports() {
         SysUserDetailPorts p;
-        p.load = [this](qint64) -> QCoro::Task<Result> {
+        p.load = keepCaptures([this](qint64) -> QCoro::Task<Result> {
             ++loads;
             std::shared_ptr<Gate> gate = loadGates.isEmpty() ? nullptr : loadGates.takeFirst();
             const Json reply = server;
             if (gate) co_await gate->wait();
             co_return ok(reply);
-        };
+        });
         // Not a coroutine lambda: the call outlives the controller holding the port.
         p.write = [this](QString path, Json body) { return post(std::move(path), std::move(body)); };
         p.confirmRoles = [this](QString, QStringList) -> QCoro::Task<bool> { co_return confirms; };
-        p.blockSheet = [this](std::shared_ptr<SysBlockSheetState> sheet) -> QCoro::Task<bool> {
+        p.blockSheet = keepCaptures([this](std::shared_ptr<SysBlockSheetState> sheet) -> QCoro::Task<bool> {
             ++blockSheets;
             co_return co_await sheet->submit(typedReason);
-        };
+        });
         p.confirmBlock = [this](QString title, QString, QString) -> QCoro::Task<bool> {
             confirmed << title;
             co_return confirms;
@@ -97,11 +98,11 @@ struct Fakes {
             resolved << biztype;
             co_return entry;
         };
-        p.flows.file = [this](FlowStartItem, Json initial) -> QCoro::Task<bool> {
+        p.flows.file = keepCaptures([this](FlowStartItem, Json initial) -> QCoro::Task<bool> {
             filed << initial;
             if (fileGate) co_await fileGate->wait();
             co_return true;
-        };
+        });
         p.flows.toast = [this](const QString& text) { toasts << text; };
         return p;
     }
@@ -405,11 +406,11 @@ TEST(SysUserDetailController, AReleaseRequestRunsOnceAtATime) {
         item.biztype = biztype;
         co_return item;
     };
-    p.flows.file = [&](FlowStartItem, Json data) -> QCoro::Task<bool> {
+    p.flows.file = keepCaptures([&](FlowStartItem, Json data) -> QCoro::Task<bool> {
         filed << data;
         co_await gate->wait();
         co_return true;
-    };
+    });
     p.flows.toast = [&](const QString& t) { toasts << t; };
     SysAttemptState state(100045, p);
     state.start();

@@ -1,3 +1,4 @@
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/net/net_test_doubles.h"
 #include "features/system/pages/display_level_controllers.h"
@@ -439,10 +440,10 @@ protected:
             if (name == failing || bytes.isEmpty()) co_return std::nullopt;
             co_return QStringLiteral("key-") + name;
         };
-        p.post = [this](Json body) -> QCoro::Task<Result> {
+        p.post = keepCaptures([this](Json body) -> QCoro::Task<Result> {
             auto posting = repo->submitFeedback(std::move(body));
             co_return co_await posting;
-        };
+        });
         p.pickImages = [this]() -> QCoro::Task<QList<FeedbackImage>> { co_return QList<FeedbackImage>(picks); };
         p.busy = [this](const Rx<QString>& caption) {
             captions << caption.get();

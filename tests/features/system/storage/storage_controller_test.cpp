@@ -4,6 +4,7 @@
 
 #include "core/async_util.h"
 #include "core/controller/dialogs.h"
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "features/system/storage/ui/storage_view.h"
 #include "layout/page_chrome.h"
@@ -184,10 +185,10 @@ TEST_F(StorageControllerTest, OneClearAtATimeAndFailuresToastAndReturnToIdle) {
         ++scans;
         co_return std::as_const(rows);
     };
-    deps.actions.clear = [this, gate](QString id) -> QCoro::Task<> {
+    deps.actions.clear = keepCaptures([this, gate](QString id) -> QCoro::Task<> {
         cleared << id;
         co_await qCoro(gate.get(), &FlightSignal::done);
-    };
+    });
     deps.actions.clearAll = [this]() -> QCoro::Task<> {
         ++clearAlls;
         co_return;

@@ -3,6 +3,7 @@
 // reads the home again.
 #include "features/wallet/home/wallet_home_adopt.h"
 
+#include "core/keep_captures.h"
 #include "support/block_fakes.h"
 #include "support/test_util.h"
 
@@ -16,11 +17,11 @@ TEST(WalletHomeAdoptTest, AdoptionActionsRunOneAtATime) {
     int resumes = 0, abandons = 0, reloads = 0;
     WalletHomeAdopt adopt(WalletHomeAdoptDeps{
         [](QString) -> QCoro::Task<bool> { co_return true; },
-        [&](QString) -> QCoro::Task<std::optional<WalletAdoptAnswer>> {
+        keepCaptures([&](QString) -> QCoro::Task<std::optional<WalletAdoptAnswer>> {
             ++resumes;
             co_await gate.pass();
             co_return std::nullopt;
-        },
+        }),
         [&](QString) -> QCoro::Task<bool> {
             ++abandons;
             co_return true;

@@ -4,6 +4,7 @@
 // that follow what was applied.
 #include "features/wallet/home/wallet_home_balances.h"
 
+#include "core/keep_captures.h"
 #include "support/block_fakes.h"
 #include "support/test_util.h"
 
@@ -23,7 +24,7 @@ struct Fake {
 
     Fake() {
         WalletHomeBalancesDeps deps;
-        deps.balance = [this](QString network, WalletNet, QString address) -> QCoro::Task<Reply<QList<WalletBalance>>> {
+        deps.balance = keepCaptures([this](QString network, WalletNet, QString address) -> QCoro::Task<Reply<QList<WalletBalance>>> {
             asked << network + QLatin1Char('/') + address;
             co_await gate.pass();
             Reply<QList<WalletBalance>> reply;
@@ -34,7 +35,7 @@ struct Fake {
                 reply.value = QList<WalletBalance>{WalletBalance{{}, QString::number(asked.size()), std::nullopt}};
             }
             co_return reply;
-        };
+        });
         deps.prices = [this](QStringList list) -> QCoro::Task<Reply<WalletPrices>> {
             fiats << list;
             Reply<WalletPrices> reply;

@@ -7,6 +7,7 @@
 #include "page_parts/account/step_up/validate_controller.h"
 #include "support/manual_time.h"
 
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/net/http_provider.h"
 #include "core/registry.h"
@@ -135,11 +136,11 @@ TEST_F(WalletLoginLocalTest, EveryAttemptEndsWithTheStagedWalletGone) {
 TEST_F(WalletLoginLocalTest, OneStartAtATimeAndTheViewFollowsBusy) {
     FlightSignal gate;
     QByteArray key(32, '\x01');
-    WalletLoginLocalController& ctl = open([&](QString mode, WalletPreloginHandoffPtr) -> QCoro::Task<WalletPreloginSessionPtr> {
+    WalletLoginLocalController& ctl = open(keepCaptures([&](QString mode, WalletPreloginHandoffPtr) -> QCoro::Task<WalletPreloginSessionPtr> {
         modes << mode;
         co_await qCoro(&gate, &FlightSignal::done);
         co_return WalletPreloginSessionPtr{};
-    });
+    }));
     WalletLoginLocalView view(ctl);
     auto* import = view.findChild<QPushButton*>(QStringLiteral("wallet-login-import"));
     auto* create = view.findChild<QPushButton*>(QStringLiteral("wallet-login-create"));
@@ -230,11 +231,11 @@ TEST_F(WalletLoginLocalTest, WalletStepShowsSourcesStatesAndSigns) {
         SCOPED_TRACE("loading, then failed with retry, then no source");
         FlightSignal loaded;
         bool fail = true;
-        auto c = makeController(std::nullopt, [&]() -> QCoro::Task<WalletSignSources> {
+        auto c = makeController(std::nullopt, keepCaptures([&]() -> QCoro::Task<WalletSignSources> {
             co_await qCoro(&loaded, &FlightSignal::done);
             if (fail) throw WalletSignSourcesUnavailable();
             co_return WalletSignSources{};
-        });
+        }));
         WalletSignStep step(*c);
         EXPECT_TRUE(step.findChild<QWidget*>(QStringLiteral("wallet_sign_loading")));
         Q_EMIT loaded.done();

@@ -2,6 +2,7 @@
 // and fee cap, and a Bitcoin plan's three fee tiers, one tap switching the
 // plan the sheet shows (the tiles and the button off while it switches); the
 // whole balance asking for a recalculation; an unreviewed token's notes.
+#include "core/keep_captures.h"
 #include "features/wallet/send/ui/wallet_confirm_sheet.h"
 #include "features/wallet/send/wallet_send_fixture.h"
 #include "page_parts/wallet/parts/ui/wallet_address_text.h"
@@ -26,11 +27,11 @@ protected:
     // A page whose confirm port shows the sheet on *host, as the app's does; answers collects what it answered.
     WalletSendController* openShowing(OverlayHost** host, QList<WalletConfirmResult>* answers = nullptr) {
         WalletSendDeps d = deps();
-        d.showConfirm = [host, answers](WalletSendController* c) -> QCoro::Task<WalletConfirmResult> {
+        d.showConfirm = keepCaptures([host, answers](WalletSendController* c) -> QCoro::Task<WalletConfirmResult> {
             const WalletConfirmResult result = co_await showWalletConfirmSheet(*host, c);
             if (answers) *answers << result;
             co_return result;
-        };
+        });
         controllers.push_back(std::make_unique<WalletSendController>(std::move(d), std::nullopt));
         WalletSendController* c = controllers.back().get();
         await(c->load());

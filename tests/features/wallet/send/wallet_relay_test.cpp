@@ -9,6 +9,7 @@
 #include "core/waker.h"
 #include "features/wallet/send/ui/wallet_confirm_sheet.h"
 
+#include "core/keep_captures.h"
 #include "features/wallet/send/wallet_relay_create_controller.h"
 #include "features/wallet/send/wallet_relay_list_controller.h"
 #include "features/wallet/send/wallet_relay_nav.h"
@@ -377,7 +378,7 @@ TEST_F(WalletRelayTest, TheCreatePageKeepsTheClientIdWhileTheOutcomeIsUncertain)
     QList<Json> bodies;
     std::optional<Result> next;
     WalletRelayDeps d = relayDeps();
-    d.stepUp = [&](QString path, Json body, std::function<void()> onLastRound, std::function<void()>) -> QCoro::Task<std::optional<Result>> {
+    d.stepUp = keepCaptures([&](QString path, Json body, std::function<void()> onLastRound, std::function<void()>) -> QCoro::Task<std::optional<Result>> {
         bodies << body;
         if (onLastRound) onLastRound();
         if (next) {
@@ -386,7 +387,7 @@ TEST_F(WalletRelayTest, TheCreatePageKeepsTheClientIdWhileTheOutcomeIsUncertain)
         }
         Result answer = co_await repo->begin(path, body);
         co_return answer;
-    };
+    });
     const auto ether = [](const WalletRelayCreateController& c) {
         for (const WalletSendAsset& a : c.assets().get())
             if (a.network.key == QLatin1String("eth") && a.token.contract.isEmpty()) return a;
@@ -532,11 +533,11 @@ TEST_F(WalletRelayTest, TheCreatePageOffersQuickAmountsForATipAndScansARecipient
     Waker release(nullptr);
     int asked = 0;
     WalletRelayDeps d = relayDeps();
-    d.pickScan = [&]() -> QCoro::Task<std::optional<QString>> {
+    d.pickScan = keepCaptures([&]() -> QCoro::Task<std::optional<QString>> {
         ++asked;
         co_await release.next();
         co_return QStringLiteral("ethereum:") + kEvmTo + QStringLiteral("?value=1e16");
-    };
+    });
     WalletRelayCreateController scanning(d);
     await(scanning.load());
     ASSERT_TRUE(scanning.canScan());

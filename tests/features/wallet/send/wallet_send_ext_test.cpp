@@ -10,6 +10,7 @@
 #include "services/wallet/ext/ext_errors.h"
 #include "services/wallet/ext/ext_send_fixture.h"
 
+#include "core/keep_captures.h"
 #include "core/text/amount_format.h"
 #include "core/translator.h"
 #include "core/waker.h"
@@ -235,12 +236,12 @@ struct MerchantCase {
 TEST_F(WalletSendExtTest, AConfirmSheetLeftWithoutAConfirmationClearsThePlanAndSendsNothing) {
     Waker release(nullptr);
     int shown = 0;
-    extSheet = [&](WalletSendController* c) -> QCoro::Task<WalletConfirmResult> {
+    extSheet = keepCaptures([&](WalletSendController* c) -> QCoro::Task<WalletConfirmResult> {
         ++shown;
         EXPECT_TRUE(c->ext().plan().get()) << "the sheet shows the plan";
         co_await release.next();
         co_return WalletConfirmResult::cancelled;
-    };
+    });
     WalletSendController* c = openExt(extPreset());
     const std::optional<WalletSendAsset> eth = assetOf(c, QStringLiteral("eth"));
     ASSERT_TRUE(eth);

@@ -4,6 +4,7 @@
 // queued in `typed` one after the other and records what each submit answered.
 #pragma once
 
+#include "core/keep_captures.h"
 #include "features/wallet/send/wallet_send_controller.h"
 #include "models/wallet/common/wallet_exception.h"
 #include "peer/wallet_peer.h"
@@ -57,7 +58,7 @@ protected:
         });
         host = std::make_unique<wallet::WalletVaultHost>(wallet::WalletVaultHost::Options{dir.filePath("vault"), {}});
         const auto handler = host->channelHandler();
-        NativeChannel::registerNativeSide(kChannel, [this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
+        NativeChannel::registerNativeSide(kChannel, keepCaptures([this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
             QVariant in = args;
             if (method == QLatin1String("signTx") && alterRequest) {
                 QVariantMap map = in.toMap();
@@ -72,7 +73,7 @@ protected:
                 if (alterSigned) out = alterSigned(out.toString());
             }
             co_return out;
-        });
+        }));
         repo = std::make_unique<WalletRepository>(provider.get());
         channel = std::make_unique<WalletChannel>(kChannel);
         await(channel->walletImport(kSn, QString::fromUtf8(wallet_data::kAbandon), key()));
@@ -105,7 +106,7 @@ protected:
             derived << password;
             co_return keyOf(password);
         };
-        d.ask = [this](QString, WalletSendDeps::Check check) -> QCoro::Task<bool> {
+        d.ask = keepCaptures([this](QString, WalletSendDeps::Check check) -> QCoro::Task<bool> {
             ++asked;
             while (!typed.isEmpty()) {
                 const QString password = typed.takeFirst();
@@ -114,7 +115,7 @@ protected:
                 if (!answer) co_return true;
             }
             co_return false;  // the sheet was left
-        };
+        });
         d.say = [this](QString text, MessageType) { toasts << text; };
         d.closePage = [this] { ++closes; };
         d.refreshHome = [this] { ++homeRefreshes; };

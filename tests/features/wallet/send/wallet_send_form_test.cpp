@@ -4,6 +4,7 @@
 // hands nothing to a form whose page went; what a preset fixes stays fixed.
 #include "features/wallet/send/wallet_send_parts_fixture.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 
 namespace zk::test {
@@ -60,11 +61,11 @@ TEST_F(WalletSendFormTest, TheScannerIsAskedOnceAtATimeAndAGoneFormGetsNothing) 
     Waker release(nullptr);
     int asked = 0;
     WalletSendDeps d = deps();
-    d.pickScan = [&]() -> QCoro::Task<std::optional<QString>> {
+    d.pickScan = keepCaptures([&]() -> QCoro::Task<std::optional<QString>> {
         ++asked;
         co_await release.next();
         co_return QStringLiteral("ethereum:") + kEvmTo;
-    };
+    });
     std::unique_ptr<WalletSendParts> parts = makeParts(d);
     ASSERT_TRUE(pick(*parts->form, "eth"));
     ASSERT_TRUE(parts->form->canScan());

@@ -7,6 +7,7 @@
 #include "features/wallet/send/ui/wallet_send_view.h"
 #include "features/wallet/send/wallet_send_fixture.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 #include "models/wallet/common/wallet_tx_url.h"
 #include "page_parts/wallet/parts/ui/wallet_choice_tile.h"
@@ -60,11 +61,11 @@ TEST_F(WalletSendPageTest, ThePagesScanButtonAsksOnceAtATimeAndTheFieldsFollow) 
     Waker release(nullptr);
     int asked = 0;
     WalletSendDeps d = deps();
-    d.pickScan = [&]() -> QCoro::Task<std::optional<QString>> {
+    d.pickScan = keepCaptures([&]() -> QCoro::Task<std::optional<QString>> {
         ++asked;
         co_await release.next();
         co_return QStringLiteral("ethereum:") + kUsdt + QStringLiteral("@1/transfer?address=") + kEvmTo;
-    };
+    });
     WalletSendController* page = openWith(d);
     ASSERT_TRUE(pick(page, "eth"));
     WalletSendView view(*page);
@@ -154,12 +155,12 @@ TEST_F(WalletSendPageTest, APreparedPlanOpensThePagesConfirmSheetOnceAndItsRecal
     Waker release(nullptr);
     int shown = 0;
     WalletSendDeps d = deps();
-    d.showConfirm = [&](WalletSendController* c) -> QCoro::Task<WalletConfirmResult> {
+    d.showConfirm = keepCaptures([&](WalletSendController* c) -> QCoro::Task<WalletConfirmResult> {
         ++shown;
         EXPECT_TRUE(c->plan().get()) << "the sheet shows the plan";
         co_await release.next();
         co_return WalletConfirmResult::recalc;
-    };
+    });
     WalletSendController* page = openWith(d);
     const std::optional<WalletSendPlan> p = plan(page, "eth", "", kEvmTo, "0.01");
     ASSERT_TRUE(p) << page->formError().get().toStdString();
@@ -181,11 +182,11 @@ TEST_F(WalletSendPageTest, AConfirmSheetLeftWithoutAConfirmationWithdrawsThePlan
     Waker release(nullptr);
     int shown = 0;
     WalletSendDeps d = deps();
-    d.showConfirm = [&](WalletSendController*) -> QCoro::Task<WalletConfirmResult> {
+    d.showConfirm = keepCaptures([&](WalletSendController*) -> QCoro::Task<WalletConfirmResult> {
         ++shown;
         co_await release.next();
         co_return WalletConfirmResult::cancelled;
-    };
+    });
     WalletSendController* page = openWith(d);
     const std::optional<WalletSendPlan> p = plan(page, "eth", "", kEvmTo, "0.01");
     ASSERT_TRUE(p) << page->formError().get().toStdString();

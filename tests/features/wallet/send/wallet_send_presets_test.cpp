@@ -2,6 +2,7 @@
 // sheet's token notes: quick amounts, a payee lock over the payee's registered
 // addresses, the asset a form starts on, the fee a whole-balance send keeps
 // back, what a bridged token's note says, and which page a transfer opens.
+#include "core/keep_captures.h"
 #include "features/wallet/send/ui/wallet_confirm_sheet.h"
 #include "features/wallet/send/wallet_send_controller.h"
 #include "features/wallet/send/wallet_send_entry.h"
@@ -299,10 +300,10 @@ TEST(WalletSendPresetsTest, AShopOrdersPaymentOpensTheSendPageWithItsTargetOrSay
 
     // A second start while the first still decides its payer is answered busy.
     Waker release(nullptr);
-    NativeChannel::registerNativeSide(name, [&](const QString& method, const QVariant&) -> QCoro::Task<QVariant> {
+    NativeChannel::registerNativeSide(name, keepCaptures([&](const QString& method, const QVariant&) -> QCoro::Task<QVariant> {
         if (method == QLatin1String("exists")) co_await release.next();
         co_return method == QLatin1String("exists") ? QVariant(true) : QVariant();
-    });
+    }));
     {
         WalletChannel channel(name);
         bool starting = false;

@@ -5,6 +5,7 @@
 // signed-transfer value; the signer check drops the answer of a page that went.
 #include "features/wallet/send/wallet_send_parts_fixture.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 #include "services/wallet/state/wallet_channel.h"
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         WalletSendPartsFixture::SetUp();
         const auto handler = host->channelHandler();
-        NativeChannel::registerNativeSide(kFake, [this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
+        NativeChannel::registerNativeSide(kFake, keepCaptures([this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
             QVariant in = args;
             if (method == QLatin1String("signTx") && tamperRequest) {
                 QVariantMap map = in.toMap();
@@ -34,7 +35,7 @@ protected:
             QVariant out = co_await handler(method, in);
             if (method == QLatin1String("signTx") && tamperSigned) out = tamperSigned(out.toString());
             co_return out;
-        });
+        }));
         fake = std::make_unique<WalletChannel>(kFake);
     }
     void TearDown() override {

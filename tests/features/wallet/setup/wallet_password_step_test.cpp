@@ -3,6 +3,7 @@
 // reading the vault's lock-out again so the wait shows at once.
 #include "features/wallet/setup/wallet_password_step.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -28,12 +29,12 @@ protected:
     }
     // A check that waits for release, then answers answer.
     WalletPasswordStep::Check held(std::optional<QString> answer) {
-        return [this, answer]() -> QCoro::Task<std::optional<QString>> {
+        return keepCaptures([this, answer]() -> QCoro::Task<std::optional<QString>> {
             ++checks;
             co_await release.next();
             ++answered;
             co_return answer;
-        };
+        });
     }
 
     static constexpr qint64 kWall = 1'700'000'000'000;

@@ -5,6 +5,7 @@
 // their try limit, and the wallet home's resume and abandon.
 #include "features/wallet/setup/wallet_prelogin_stash.h"
 
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/platform_channel_error.h"
 #include "core/translator.h"
@@ -44,12 +45,12 @@ protected:
         stores = std::make_unique<WalletStores>(env);
         host = std::make_unique<wallet::WalletVaultHost>(wallet::WalletVaultHost::Options{dir.filePath("vault"), {}});
         const auto handler = host->channelHandler();
-        NativeChannel::registerNativeSide(kChannel, [this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
+        NativeChannel::registerNativeSide(kChannel, keepCaptures([this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
             calls << method;
             if (failImport && method == QLatin1String("import")) throw PlatformChannelError(QStringLiteral("storageUnavailable"));
             QVariant out = co_await handler(method, args);
             co_return out;
-        });
+        }));
         channel = std::make_unique<WalletChannel>(kChannel);
         WalletPassword::Deps pd;
         pd.vault = channel.get();
@@ -274,7 +275,7 @@ TEST_F(WalletPreloginStashTest, TheHomeResumesOrAbandonsAPendingAdoption) {
     WalletAdoptResumeDeps deps;
     deps.stash = stash.get();
     deps.vault = channel.get();
-    deps.askPassword = [&](std::function<QCoro::Task<std::optional<QString>>(QString)> check) -> QCoro::Task<bool> {
+    deps.askPassword = keepCaptures([&](std::function<QCoro::Task<std::optional<QString>>(QString)> check) -> QCoro::Task<bool> {
         for (const QString& t : typed) {
             auto checking = check(t);
             const std::optional<QString> error = co_await checking;
@@ -282,7 +283,7 @@ TEST_F(WalletPreloginStashTest, TheHomeResumesOrAbandonsAPendingAdoption) {
             if (!error) co_return true;
         }
         co_return false;
-    };
+    });
     deps.confirmAbandon = [&]() -> QCoro::Task<bool> { co_return confirm; };
     deps.say = [&](QString text, MessageType) { toasts << text; };
     WalletAdoptResume resume(deps);

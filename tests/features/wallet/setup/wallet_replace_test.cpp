@@ -4,6 +4,7 @@
 // step carries a proof over a challenge fetched after verification, which the
 // peer checks with its own code. A last step without a fresh challenge is
 // refused, and so is a replacement the person cancels in the vault.
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/platform_channel_error.h"
 #include "features/wallet/setup/wallet_flow_controller.h"
@@ -89,11 +90,11 @@ protected:
         });
         host = std::make_unique<wallet::WalletVaultHost>(wallet::WalletVaultHost::Options{dir.filePath("vault"), {}});
         const auto handler = host->channelHandler();
-        NativeChannel::registerNativeSide(kChannel, [this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
+        NativeChannel::registerNativeSide(kChannel, keepCaptures([this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
             if (method == QLatin1String("signDigest") && ++signs > cancelAfter) throw PlatformChannelError(QStringLiteral("cancelled"));
             QVariant out = co_await handler(method, args);
             co_return out;
-        });
+        }));
         repo = std::make_unique<WalletRepository>(provider.get());
         channel = std::make_unique<WalletChannel>(kChannel);
         await(channel->walletImport(kSn, QString::fromUtf8(wallet_data::kAbandon), QByteArray(32, 'k')));

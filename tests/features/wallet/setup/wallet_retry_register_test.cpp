@@ -3,6 +3,7 @@
 // keeping the sheet open, and at most one toast about the outcome.
 #include "features/wallet/setup/wallet_retry_register.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "support/test_util.h"
 
@@ -48,7 +49,7 @@ protected:
             }
             co_return WalletRegistration(pwOutcome);
         };
-        d.ask = [this](QString, WalletRetryDeps::Check check) -> QCoro::Task<bool> {
+        d.ask = keepCaptures([this](QString, WalletRetryDeps::Check check) -> QCoro::Task<bool> {
             ++sheets;
             for (const QString& typed : typedPasswords) {
                 auto checking = check(typed);
@@ -57,7 +58,7 @@ protected:
                 if (!error) co_return true;
             }
             co_return false;  // dismissed
-        };
+        });
         d.say = [this](QString text) { toasts << text; };
         return d;
     }

@@ -1,6 +1,7 @@
 #include "page_parts/account/step_up/validate_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/net/net_test_doubles.h"
 #include "peer/auth_peer.h"
@@ -73,7 +74,7 @@ struct FakePorts {
 
     StepUpPorts make(ManualTime& time) {
         StepUpPorts p;
-        p.post = [this](QString path, Json body) -> QCoro::Task<Result> {
+        p.post = keepCaptures([this](QString path, Json body) -> QCoro::Task<Result> {
             body["@path"] = toStd(path);
             posts << body;
             if (gate) {
@@ -86,7 +87,7 @@ struct FakePorts {
             Result r = replies.front();
             replies.pop_front();
             co_return r;
-        };
+        });
         p.requestApproval = [this](QString) -> QCoro::Task<Reply<ApprovalTicket>> {
             Reply<ApprovalTicket> r = tickets.front();
             tickets.pop_front();

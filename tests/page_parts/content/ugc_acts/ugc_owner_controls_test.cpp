@@ -4,6 +4,7 @@
 // the old count when the answer names none. The busy state always clears.
 #include "services/content/ugc/ugc_owner_controls.h"
 
+#include "core/keep_captures.h"
 #include "repositories/content/ugc/ugc_failure.h"
 #include "repositories/content/ugc/ugc_repository.h"
 #include "support/kit_fakes.h"
@@ -19,14 +20,14 @@ struct HeldServer {
     QList<Json> bodies;
     QString refuse;
     Json reply = Json::object();
-    UgcRepository repo{[this](QString path, Json body, bool) -> QCoro::Task<Result> {
+    UgcRepository repo{keepCaptures([this](QString path, Json body, bool) -> QCoro::Task<Result> {
         paths << path;
         bodies << body;
         co_await gate.pass();
         if (!refuse.isEmpty())
             co_return Result::fromMap(Json{{"state", -1}, {"key", toStd(refuse)}, {"message", "no"}});
         co_return Result::fromMap(Json{{"state", 1}, {"value", reply}});
-    }};
+    })};
 };
 
 TEST(UgcSwitchControlTest, FlipsAtOnceIgnoresFlipsAndRedrawsWhileBusyAndReturnsWhenRefused) {

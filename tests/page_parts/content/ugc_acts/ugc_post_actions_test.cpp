@@ -4,6 +4,7 @@
 // stale, a report needs the host's picker, a held follow-up stays none.
 #include "services/content/ugc/ugc_post_actions.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "repositories/content/ugc/ugc_failure.h"
 #include "repositories/content/ugc/ugc_repository.h"
@@ -323,11 +324,11 @@ TEST(UgcPostActionsTest, AFollowUpHeldForReviewIsNoneAndARefusedTextKeepsThePage
         auto ports = std::make_shared<UgcActionPorts>(*s.ports());
         std::optional<bool> answered;
         UgcCaps seen;
-        ports->composeFollowup = [&](QObject*, UgcCaps caps, UgcActionPorts::FollowupSubmit submit) -> QCoro::Task<> {
+        ports->composeFollowup = keepCaptures([&](QObject*, UgcCaps caps, UgcActionPorts::FollowupSubmit submit) -> QCoro::Task<> {
             seen = caps;
             const UgcFollowupDraft draft{QStringLiteral("later"), {}, {}};
             answered = co_await submit(draft);
-        };
+        });
         const UgcPostActions actions(1, QStringLiteral("901"), QStringLiteral("review"), ports);
         UgcCaps caps;
         caps.media.insert(QStringLiteral("image"), UgcMediaLimit{9, 0, 0});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "peer/test_peer.h"
 #include "peer/ugc_peer.h"
 #include "repositories/content/ugc/ugc_repository.h"
@@ -30,7 +31,7 @@ struct UgcAreaPeer {
 
     // The client of an account. While hold is set, each call waits for release().
     UgcRepository as(const QString& sn) {
-        return UgcRepository([this, sn](QString path, Json body, bool) -> QCoro::Task<Result> {
+        return UgcRepository(keepCaptures([this, sn](QString path, Json body, bool) -> QCoro::Task<Result> {
             calls << path;
             if (hold) {
                 const std::shared_ptr<FlightSignal> gate = release;
@@ -45,7 +46,7 @@ struct UgcAreaPeer {
             const Json reply = handler ? handler(call).map : Json{{"state", -1}, {"key", "no.handler"}};
             ++answered;
             co_return Result::fromMap(reply);
-        });
+        }));
     }
 
     // Lets every held call go on.

@@ -7,6 +7,7 @@
 #include "page_parts/content/ugc/ugc_review_list.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "repositories/content/ugc/ugc_failure.h"
 #include "support/test_util.h"
@@ -114,7 +115,7 @@ struct Scripted {
     QList<Json> replies;  // answered in order; a string answers as that failure key
     QList<Json> bodies;
     QList<std::shared_ptr<FlightSignal>> holds;  // a reply waits for its gate's done
-    UgcRepository repo{[this](QString, Json body, bool) -> QCoro::Task<Result> {
+    UgcRepository repo{keepCaptures([this](QString, Json body, bool) -> QCoro::Task<Result> {
         bodies << body;
         const int n = int(bodies.size()) - 1;
         const Json reply = n < replies.size() ? replies[n] : Json::object();
@@ -125,7 +126,7 @@ struct Scripted {
         if (reply.is_string())
             co_return Result::fromMap(Json{{"state", -1}, {"key", reply.get<std::string>()}, {"message", "no"}});
         co_return Result::fromMap(Json{{"state", 1}, {"value", reply}});
-    }};
+    })};
 };
 
 Json page(const QStringList& ids, const QString& cursor, const QString& sort, bool area = true) {

@@ -7,6 +7,7 @@
 
 #include "core/async_util.h"
 #include "core/cache/resident_cache.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "page_parts/content/ugc/ui/ugc_comment_tiles.h"
 #include "page_parts/content/ugc/ui/ugc_composer.h"
@@ -57,7 +58,7 @@ protected:
     }
 
     UgcRepository as(const QString& sn) {
-        return UgcRepository([this, sn](QString path, Json body, bool) -> QCoro::Task<Result> {
+        return UgcRepository(keepCaptures([this, sn](QString path, Json body, bool) -> QCoro::Task<Result> {
             if (path == QLatin1String("/ugc/post") && shut) co_await qCoro(&gate, &FlightSignal::done);
             peer::SealedCall call;
             call.body = std::move(body);
@@ -65,7 +66,7 @@ protected:
             call.request.path = QStringLiteral("/api/v1") + path;
             const peer::SealedCallHandler handler = api.sealedHandlerOf(call.request.path);
             co_return Result::fromMap(handler ? handler(call).map : Json{{"state", -1}, {"key", "no.handler"}});
-        });
+        }));
     }
     UgcPost seed(const QString& sn, const QString& text, const QString& replyTo = {}) {
         UgcRepository r = as(sn);

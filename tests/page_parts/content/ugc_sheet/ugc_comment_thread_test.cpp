@@ -8,6 +8,7 @@
 
 #include "core/async_util.h"
 #include "core/cache/resident_cache.h"
+#include "core/keep_captures.h"
 #include "peer/ugc_peer.h"
 #include "repositories/content/ugc/ugc_failure.h"
 #include "repositories/content/ugc/ugc_repository.h"
@@ -40,7 +41,7 @@ protected:
 
     // The client of an account; posts wait at the gate while it is shut.
     UgcRepository as(const QString& sn) {
-        return UgcRepository([this, sn](QString path, Json body, bool) -> QCoro::Task<Result> {
+        return UgcRepository(keepCaptures([this, sn](QString path, Json body, bool) -> QCoro::Task<Result> {
             if (path == QLatin1String("/ugc/post") && shut) co_await qCoro(&gate, &FlightSignal::done);
             peer::SealedCall call;
             call.body = std::move(body);
@@ -48,7 +49,7 @@ protected:
             call.request.path = QStringLiteral("/api/v1") + path;
             const peer::SealedCallHandler handler = api.sealedHandlerOf(call.request.path);
             co_return Result::fromMap(handler ? handler(call).map : Json{{"state", -1}, {"key", "no.handler"}});
-        });
+        }));
     }
     void open() {
         shut = false;

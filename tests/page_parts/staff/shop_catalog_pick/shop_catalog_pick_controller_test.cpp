@@ -5,6 +5,7 @@
 #include "page_parts/staff/shop_catalog_pick/shop_catalog_pick_controller.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_library_admin_peer.h"
 #include "peer/shop_peer.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         staff.setStaff(kStaff, {});
         server.seedDemo();  // a few entries unlisted or in review
-        ShopLibraryAdminApi::Post post = [this](QString path, Json body, bool) -> QCoro::Task<Result> {
+        ShopLibraryAdminApi::Post post = keepCaptures([this](QString path, Json body, bool) -> QCoro::Task<Result> {
             ++posts;
             if (holdNext) {
                 holdNext = false;
@@ -41,7 +42,7 @@ protected:
             peer::PeerSession s;
             s.sn = caller;
             co_return Result::fromMap(server.answer(path, body, s).map);
-        };
+        });
         api = std::make_shared<ShopLibraryAdminApi>(post, nullptr);
     }
     QString caller = kStaff;

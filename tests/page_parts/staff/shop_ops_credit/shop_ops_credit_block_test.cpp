@@ -7,6 +7,7 @@
 #include "page_parts/staff/shop_ops_credit/shop_ops_credit_block_controller.h"
 #include "page_parts/staff/shop_ops_credit/ui/shop_ops_credit_block.h"
 
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_dispute_admin_peer.h"
@@ -59,11 +60,11 @@ protected:
             asked << biztype;
             return readyTask(mayStart);
         };
-        d.launch = [this](QWidget*, QString biztype, Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
+        d.launch = keepCaptures([this](QWidget*, QString biztype, Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
             launched << biztype + QLatin1Char(' ') + QString::fromStdString(data.dump());
             co_await formGate.pass();
             co_return outcome;
-        };
+        });
         d.openFund = [this](QString merchantid) {
             opened << QStringLiteral("fund ") + merchantid;
             return readyTask();

@@ -1,4 +1,5 @@
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "models/account/device/device_record.h"
 #include "models/account/device/pending_approval.h"
 #include "models/account/device/trusted_device.h"
@@ -94,10 +95,10 @@ TEST_F(DeviceRepositoryTest, PushTokenDoesNotWaitLongForAStuckZoneRefresh) {
     repo.setZoneWait(std::chrono::milliseconds(30));
     FlightSignal release;
     bool released = false;
-    LocalTz::setFetchName([&]() -> QCoro::Task<std::optional<QString>> {
+    LocalTz::setFetchName(keepCaptures([&]() -> QCoro::Task<std::optional<QString>> {
         if (!released) co_await qCoro(&release, &FlightSignal::done);
         co_return std::nullopt;
-    });
+    }));
     const QString known = LocalTz::name();
 
     const Result r = zk::test::await(repo.registerPushToken("fcm", "tok"));

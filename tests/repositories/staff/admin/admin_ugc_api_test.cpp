@@ -1,6 +1,7 @@
 #include "repositories/repo_test_support.h"
 #include "repositories/staff/admin/admin_ugc_api.h"
 
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 
 namespace zk::test {
@@ -63,12 +64,12 @@ TEST_F(AdminUgcApiTest, ReadsPostSilentlyAndThrowTheServersKeyAndMessage) {
         const char* body;
     };
     const Case cases[] = {
-        {"types", [&]() -> QCoro::Task<void> { co_await api.types(); }, "/admin/ugc/types", "{}"},
-        {"queue", [&]() -> QCoro::Task<void> { co_await api.queue({}, 0, false, 0); }, "/admin/ugc/queue",
+        {"types", keepCaptures([&]() -> QCoro::Task<void> { co_await api.types(); }), "/admin/ugc/types", "{}"},
+        {"queue", keepCaptures([&]() -> QCoro::Task<void> { co_await api.queue({}, 0, false, 0); }), "/admin/ugc/queue",
          R"({"kind":"review","limit":20})"},
-        {"post", [&]() -> QCoro::Task<void> { co_await api.post(QStringLiteral("55")); }, "/admin/ugc/post",
+        {"post", keepCaptures([&]() -> QCoro::Task<void> { co_await api.post(QStringLiteral("55")); }), "/admin/ugc/post",
          R"({"postid":"55"})"},
-        {"job", [&]() -> QCoro::Task<void> { co_await api.emergencyJob(QStringLiteral("9")); },
+        {"job", keepCaptures([&]() -> QCoro::Task<void> { co_await api.emergencyJob(QStringLiteral("9")); }),
          "/admin/ugc/emergency/get", R"({"jobid":"9"})"},
     };
     for (const Case& c : cases) {

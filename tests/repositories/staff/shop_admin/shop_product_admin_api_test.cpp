@@ -6,6 +6,7 @@
 // item closed, and the server's keys kept on a refusal.
 #include "repositories/staff/shop_admin/shop_product_admin_api.h"
 
+#include "core/keep_captures.h"
 #include "core/net/net_test_doubles.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_peer.h"
@@ -35,12 +36,12 @@ protected:
                 return sealedJsonReply(moderation.answer(path, body, caller).map);
             });
         }
-        const auto stepUp = [this](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+        const auto stepUp = keepCaptures([this](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
             if (cancelStepUp) co_return std::nullopt;
             const Result r = co_await provider->postApi(path, DataPacket(body), false);
             if (!r.isSuccess()) co_return std::nullopt;
             co_return r.value().value_or(Json::object());
-        };
+        });
         api = std::make_unique<ShopProductAdminApi>(provider.get(), stepUp);
     }
     void TearDown() override {

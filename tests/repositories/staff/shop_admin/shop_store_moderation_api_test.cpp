@@ -7,6 +7,7 @@
 #include "repositories/staff/shop_admin/shop_index_admin_api.h"
 #include "repositories/staff/shop_admin/shop_store_admin_api.h"
 
+#include "core/keep_captures.h"
 #include "core/net/net_test_doubles.h"
 #include "models/staff/shop_admin/shop_official_draft.h"
 #include "peer/admin_peer.h"
@@ -39,12 +40,12 @@ protected:
             });
         }
         // Stands for the staff step-up: cancelled, or the verified post's value.
-        const auto stepUp = [this](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+        const auto stepUp = keepCaptures([this](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
             if (cancelStepUp) co_return std::nullopt;
             const Result r = co_await provider->postApi(path, DataPacket(body), false);
             if (!r.isSuccess()) co_return std::nullopt;
             co_return r.value().value_or(Json::object());
-        };
+        });
         stores = std::make_unique<ShopStoreAdminApi>(provider.get(), stepUp);
         index = std::make_unique<ShopIndexAdminApi>(provider.get(), stepUp);
     }

@@ -1,6 +1,7 @@
 #include "services/account/app_lock/app_lock_service.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/net/app_lifecycle.h"
 #include "platform/keys/key_bytes.h"
 #include "platform/secure_store/secure_store.h"
@@ -262,7 +263,7 @@ TEST_F(AppLockServiceTest, ADeferredFirstLoadWaitsForTheGateOrTheFirstFrame) {
     EXPECT_EQ(held->reads, 0) << "nothing reaches the keychain on init";
     bool gateDone = false;
     bool gateFailed = false;
-    auto runGate = [&]() -> QCoro::Task<> {
+    auto runGate = keepCaptures([&]() -> QCoro::Task<> {
         try {
             auto load = gated.loadForStartup();
             co_await load;
@@ -270,7 +271,7 @@ TEST_F(AppLockServiceTest, ADeferredFirstLoadWaitsForTheGateOrTheFirstFrame) {
             gateFailed = true;
         }
         gateDone = true;
-    };
+    });
     auto gate = runGate();
     gated.loadOnce();  // the first frame comes while the gate's reads wait
     ASSERT_TRUE(released(*held, [&] { return gateDone; }));

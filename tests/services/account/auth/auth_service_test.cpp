@@ -7,6 +7,7 @@
 #include "core/net/app_lifecycle.h"
 
 #include <QCoreApplication>
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "platform/channels/app_lock_bio.h"
 #include "platform/db/sqlite_local_database.h"
@@ -262,12 +263,12 @@ TEST_F(AuthServiceTest, TwoLogoutsInOneBurstRunOnce) {
 TEST_F(AuthServiceTest, LogoutWhileLockScreenOpenDefersLoginPage) {
     loginAs("S1");
     location = QStringLiteral("/home");
-    auth->uiPorts().showUnlock = [this](UnlockRequestSpec) -> QCoro::Task<bool> {
+    auth->uiPorts().showUnlock = keepCaptures([this](UnlockRequestSpec) -> QCoro::Task<bool> {
         auto out = auth->logout(std::nullopt);
         co_await out;
         EXPECT_NE(shells.last(), QStringLiteral("/guide/login"));
         co_return false;
-    };
+    });
     test::await(auth->showScreenUnlock(UnlockRequestSpec{}));
     EXPECT_FALSE(auth->unlocking().get());
     EXPECT_EQ(shells.last(), QStringLiteral("/guide/login"));

@@ -8,6 +8,7 @@
 #include "services/account/oauth/oauth_prompts.h"
 
 #include "core/controller/base_controller.h"
+#include "core/keep_captures.h"
 #include "core/net/app_build.h"
 #include "core/net/constants.h"
 #include "core/net/http_provider.h"
@@ -386,11 +387,11 @@ TEST_F(OAuthLoginFlowTest, AFinalReplyWithoutATokenIsUnreadable) {
         toasts.clear();
         QString handle;
         OAuthLoginHooks h = hooks();
-        h.openValidate = [&handle](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
+        h.openValidate = keepCaptures([&handle](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
             handle = QString::fromStdString(request.data.value("account", std::string()));
             auto finishing = onFinish(Json{{"sn", "4242"}, {"pro", 1}});
             co_await finishing;
-        };
+        });
         OAuthLoginFlow flow(h);
         EXPECT_NO_THROW(test::await(flow.run(QStringLiteral("google"))));
         EXPECT_EQ(toasts, QStringList{QStringLiteral("signin_reply_unreadable")});

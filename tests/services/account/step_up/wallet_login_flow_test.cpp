@@ -4,6 +4,7 @@
 // discards the staged wallet (unless adopted) and zero-fills its key.
 #include "services/account/step_up/wallet_login_flow.h"
 
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/net/app_build.h"
 #include "core/net/constants.h"
@@ -106,7 +107,7 @@ public:  // the case tables set the fixture's knobs
         h.repo = repo;
         h.stash = &stash;
         h.vault = &vault;
-        h.openValidate = [this](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
+        h.openValidate = keepCaptures([this](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
             ++dialogs;
             if (closeDialog) co_return;  // the person closes it
             if (scriptedFinal) {
@@ -139,7 +140,7 @@ public:  // the case tables set the fixture's knobs
                 auto finishing = onFinish(*value);
                 co_await finishing;
             }
-        };
+        });
         h.makeKey = [this](QString name) -> QCoro::Task<QString> {
             keysMade << name;
             co_return QStringLiteral("PUB-") + name;
@@ -156,13 +157,13 @@ public:  // the case tables set the fixture's knobs
             confirmAsked << address;
             co_return confirmAnswer;
         };
-        h.completeLogin = [this](Json reply) -> QCoro::Task<> {
+        h.completeLogin = keepCaptures([this](Json reply) -> QCoro::Task<> {
             said << QStringLiteral("(login)");
             if (failLogin) throw std::runtime_error("session refused");
             if (fakeLogin) co_return;
             auto login = auth->login(reply);
             co_await login;
-        };
+        });
         h.registerAddresses = [this](QString sn, WalletUnlock unlock) -> QCoro::Task<> {
             registeredFor << sn;
             EXPECT_FALSE(unlock.key.isEmpty());
@@ -334,14 +335,14 @@ TEST_F(WalletLoginFlowTest, SecondRunWhileOneIsGoingDropsItsWallet) {
     WalletLoginFlow* flowPtr = nullptr;
     WalletPreloginSessionPtr second;
     QByteArray key2(32, '\x44');
-    h.openValidate = [&](StepUpRequest, StepUpCompletion) -> QCoro::Task<> {
+    h.openValidate = keepCaptures([&](StepUpRequest, StepUpCompletion) -> QCoro::Task<> {
         ++dialogs;
         // While the first run waits in its dialog another wallet comes in.
         second = staged(key2);
         auto running = flowPtr->runLocal(second);
         co_await running;
         EXPECT_TRUE(flowPtr->running());
-    };
+    });
     WalletLoginFlow flow(h);
     flowPtr = &flow;
     QByteArray key(32, '\x55');

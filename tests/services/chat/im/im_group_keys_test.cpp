@@ -3,6 +3,7 @@
 // side's shared fetch, denials and cool-downs.
 #include "services/chat/im/im_group_keys.h"
 
+#include "core/keep_captures.h"
 #include "core/rx.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -245,7 +246,7 @@ TEST_F(GroupKeysTest, FailedFetchesCoolDownFrom30To600Seconds) {
 TEST_F(GroupKeysTest, ConcurrentOpensShareOneFetch) {
     server.holdById = true;
     QList<std::optional<QByteArray>> answers;
-    auto openOne = [&]() -> QCoro::Task<> { answers << co_await keys->forOpen(QStringLiteral("g1"), QStringLiteral("kx"), false); };
+    auto openOne = keepCaptures([&]() -> QCoro::Task<> { answers << co_await keys->forOpen(QStringLiteral("g1"), QStringLiteral("kx"), false); });
     QCoro::Task<> a = openOne(), b = openOne(), c = openOne();
     ASSERT_TRUE(test::spinUntil([&] { return server.byIdCalls == 1; }));
     Q_EMIT server.release.changed();

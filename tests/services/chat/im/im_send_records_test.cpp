@@ -1,6 +1,7 @@
 // The records and list operations of sending: acks and refusals read from
 // events, an ack applied to a message list, local copies dropped for their
 // server copies, and outbox items read back leniently.
+#include "core/keep_captures.h"
 #include "services/chat/im/im_frame.h"
 #include "core/async_util.h"
 #include "services/chat/im/im_outbox.h"
@@ -181,10 +182,10 @@ TEST(ImSendRecordsTest, APassOfAGoneOutboxStopsAfterItsSend) {
     std::optional<Outbox> box;
     box.emplace();
     box->add(OutboxItem{"local:k-1", 2, "77", "hi", 1, "", "", {}, false, 0});
-    Outbox::Send send = [&sendDone](OutboxItem) -> QCoro::Task<bool> {
+    Outbox::Send send = keepCaptures([&sendDone](OutboxItem) -> QCoro::Task<bool> {
         co_await qCoro(&sendDone, &FlightSignal::done);
         co_return true;
-    };
+    });
     int settled = 0;
     auto passing = box->flush(send, [&settled](const OutboxItem&, bool) { ++settled; });
     box.reset();

@@ -3,6 +3,7 @@
 #include "services/content/news/news_video_files.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "support/test_util.h"
 
@@ -31,7 +32,7 @@ struct Server {
     FlightSignal release;
 
     NewsVideoFiles::Fetch fetch() {
-        return [this](QString, DownloadCancel, qint64 maxBytes, MediaPartFile* part) -> QCoro::Task<FetchResult> {
+        return keepCaptures([this](QString, DownloadCancel, qint64 maxBytes, MediaPartFile* part) -> QCoro::Task<FetchResult> {
             ++gets;
             lastCap = maxBytes;
             if (hold) co_await qCoro(&release, &FlightSignal::done);
@@ -42,7 +43,7 @@ struct Server {
             FetchResult ok = FetchResult::of(FetchStatus::ok);
             ok.part = part;
             co_return ok;
-        };
+        });
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "routing/root_navigator.h"
@@ -162,9 +163,9 @@ TEST_F(CountryPickersTest, PickPagesKeepToTheContentWidth) {
         std::function<QCoro::Task<bool>()> open;
         const char* row;
     } cases[] = {
-        {"country", [&]() -> QCoro::Task<bool> { co_return (co_await countries.pickCountry({})).has_value(); },
+        {"country", keepCaptures([&]() -> QCoro::Task<bool> { co_return (co_await countries.pickCountry({})).has_value(); }),
          "country-US-+1"},
-        {"fiat", [&]() -> QCoro::Task<bool> { co_return (co_await fiat.pickFiatCurrency({})).has_value(); }, "fiat-USD"},
+        {"fiat", keepCaptures([&]() -> QCoro::Task<bool> { co_return (co_await fiat.pickFiatCurrency({})).has_value(); }), "fiat-USD"},
     };
     for (const Case& c : cases) {
         auto pick = c.open();

@@ -1,6 +1,7 @@
 #include "services/files/image_saver.h"
 #include "services/files/ui/boundary_capture.h"
 
+#include "core/keep_captures.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
@@ -16,12 +17,12 @@ class ImageSaverTest : public ::testing::Test {
 protected:
     ImageSaverDeps deps() {
         ImageSaverDeps d;
-        d.save = [this](QByteArray bytes, QString name) -> QCoro::Task<SaveImageResult> {
+        d.save = keepCaptures([this](QByteArray bytes, QString name) -> QCoro::Task<SaveImageResult> {
             saved << name;
             lastBytes = bytes;
             if (hold) co_await qCoro(&release, &FlightSignal::done);
             co_return next;
-        };
+        });
         d.capture = &captureBoundaryTask;
         d.toast = [this](const QString& text, bool success) { toasts << (success ? "ok|" : "err|") + text; };
         d.askSettings = [this]() -> QCoro::Task<bool> {

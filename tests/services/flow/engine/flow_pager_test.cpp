@@ -1,3 +1,4 @@
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "services/flow/engine/flow_pager.h"
 #include "support/test_util.h"
@@ -49,14 +50,14 @@ using namespace flow_pager_test_detail;
 class FlowPagerTest : public ::testing::Test {
 protected:
     QList<PendingFetch> fetches;
-    FlowPager pager{[this](QString cursor) -> QCoro::Task<Reply<FlowPage>> {
+    FlowPager pager{keepCaptures([this](QString cursor) -> QCoro::Task<Reply<FlowPage>> {
         auto promise = std::make_shared<QPromise<Reply<FlowPage>>>();
         promise->start();
         fetches.append({cursor, promise});
         const QFuture<Reply<FlowPage>> future = promise->future();
         const Reply<FlowPage> reply = co_await future;
         co_return reply;
-    }};
+    })};
 
     // Answers the fetch at index and lets its coroutine go on.
     void answer(int index, const Reply<FlowPage>& reply) {

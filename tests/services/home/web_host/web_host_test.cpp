@@ -2,6 +2,7 @@
 // address checks, progress and external links, the host's modes and claims,
 // and the capsule's numbers.
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "platform/webview/web_nav_policy.h"
 #include "services/home/web_host/web_capsule.h"
@@ -174,11 +175,11 @@ TEST(WebController, OneQuestionAtATimeAndRepeatsOfAnAskedSchemeAreDropped) {
         looked << scheme;
         co_return true;
     };
-    ports.confirmExternal = [&](QString scheme, QUrl) -> QCoro::Task<bool> {
+    ports.confirmExternal = keepCaptures([&](QString scheme, QUrl) -> QCoro::Task<bool> {
         asked << scheme;
         co_await qCoro(&answered, &FlightSignal::done);
         co_return answer.value_or(false);
-    };
+    });
     ports.openExternal = [&](const QUrl& u) { opened << u; };
     WebController c(ports);
 

@@ -4,6 +4,7 @@
 #include "services/money/balance/balance_uncertain_keys.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "support/test_util.h"
 
@@ -86,7 +87,7 @@ struct FakeLedger {
             if (!planWithoutTx) plan["tx"] = summaryOf(body);
             co_return Result::fromMap(failure("verify.required", plan));
         };
-        auto open = [this](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
+        auto open = keepCaptures([this](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
             ++dialogs;
             if (dialog == Dialog::close) co_return;
             if (dialog == Dialog::businessFailure) {
@@ -102,7 +103,7 @@ struct FakeLedger {
             } else if (!answer.key().isEmpty()) {
                 request.onBusinessError(answer);
             }
-        };
+        });
         auto ask = [this]() -> QCoro::Task<> {
             ++prompts;
             co_return;
@@ -429,11 +430,11 @@ TEST(BalanceApiTest, AStepUpKeepsTheHooksOfTheClientThatStartedIt) {
         FlightSignal answered;
         int counts[2][2] = {};  // [client][prompts, dialogs]
         const Json reply = c.firstReply;
-        auto post = [&answered, reply](QString, Json, bool) -> QCoro::Task<Result> {
+        auto post = keepCaptures([&answered, reply](QString, Json, bool) -> QCoro::Task<Result> {
             const Json mine = reply;  // the closure goes with the client
             co_await qCoro(&answered, &FlightSignal::done);
             co_return Result::fromMap(mine);
-        };
+        });
         auto clientOf = [&](int i) {
             int* mine = counts[i];
             BalanceApi::OpenValidate open = [mine](StepUpRequest, StepUpCompletion) -> QCoro::Task<> {

@@ -1,5 +1,6 @@
 #include "services/shop/kit/shop_peer_fixture.h"
 
+#include "core/keep_captures.h"
 #include "services/shop/browse/shop_browse_api.h"
 #include "services/shop/kit/shop_card_batcher.h"
 #include "services/shop/kit/shop_category_repo.h"
@@ -241,15 +242,15 @@ namespace zk::test {
 // A meta answer that lands after the app's services (and their cache) went reads as none, touching nothing.
 TEST(ShopMetaRepoTest, AnAnswerAfterTheCacheWentReadsAsNone) {
     Waker answer;
-    const auto sender = [&answer](QString, Json) -> QCoro::Task<Result> {
+    const auto sender = keepCaptures([&answer](QString, Json) -> QCoro::Task<Result> {
         co_await answer.next();
         co_return Result::fromMap(Json{{"state", 0}, {"key", "net.dropped"}});
-    };
+    });
     ShopBrowseApi api(sender);
     auto cache = std::make_unique<ResidentCache>();
     ShopMetaRepo repo(&api, cache.get());
     std::optional<std::optional<ShopBrowseMeta>> got;
-    auto run = [&]() -> QCoro::Task<> { got = co_await repo.get(QStringLiteral("MY")); };
+    auto run = keepCaptures([&]() -> QCoro::Task<> { got = co_await repo.get(QStringLiteral("MY")); });
     auto task = run();
     cache.reset();
     answer.notify();

@@ -1,5 +1,6 @@
 #include "services/shop/kit/shop_paged_list.h"
 
+#include "core/keep_captures.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
@@ -54,7 +55,7 @@ protected:
     };
 
     ShopCardFetch fetch() {
-        return [this](QString after) -> QCoro::Task<ShopCardPage> {
+        return keepCaptures([this](QString after) -> QCoro::Task<ShopCardPage> {
             auto call = std::make_shared<Call>();
             call->after = after;
             call->gate = std::make_shared<QPromise<bool>>();
@@ -65,7 +66,7 @@ protected:
             call->consumed = true;
             if (!call->page) throw std::runtime_error("down");
             co_return std::as_const(*call->page);
-        };
+        });
     }
     // Answers the oldest open call with a page (or a failure) and lets the loop run the reply.
     void answer(std::optional<ShopCardPage> page) {

@@ -3,6 +3,7 @@
 #include "services/shop/media/shop_media_signer.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
@@ -113,15 +114,15 @@ TEST_F(ShopMediaSignerTest, KeysOfOneTurnShareOnePassInSlicesOfForty) {
     ShopMediaSigner s(&calls, time.source(), [this](auto fn) { turns.push_back(fn); });
     calls.exp = now() + 600'000;
     bool first = false, second = false;
-    auto runA = [&]() -> QCoro::Task<> {
+    auto runA = keepCaptures([&]() -> QCoro::Task<> {
         co_await s.refresh(owner, keys(60));
         first = true;
-    };
+    });
     auto a = runA();
-    auto runB = [&]() -> QCoro::Task<> {
+    auto runB = keepCaptures([&]() -> QCoro::Task<> {
         co_await s.refresh(owner, keys(90).mid(50));
         second = true;
-    };
+    });
     auto b = runB();
     EXPECT_TRUE(calls.calls.empty()) << "nothing goes out before the next turn";
     turn();
@@ -239,10 +240,10 @@ TEST_F(ShopMediaSignerTest, AnswerAfterClearChangesNothingAndReleasesWaiters) {
     calls.held = true;
     calls.exp = now() + 600'000;
     bool done = false;
-    auto run = [&]() -> QCoro::Task<> {
+    auto run = keepCaptures([&]() -> QCoro::Task<> {
         co_await s.refresh(owner, QStringList(QStringLiteral("k")));
         done = true;
-    };
+    });
     auto t = run();
     turn();
     ASSERT_EQ(calls.calls.size(), 1u);

@@ -3,6 +3,7 @@
 // that is open or closed.
 #include "services/shop/media/shop_media_store.h"
 
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/media_cache/media_cache.h"
 #include "crypto/crypto_util.h"
@@ -100,7 +101,7 @@ protected:
         ShopMediaStoreDeps d;
         d.signer = signer.get();
         d.keys = keys.get();
-        d.fetch = [this](QString url, DownloadCancel, qint64 max) -> QCoro::Task<FetchResult> {
+        d.fetch = keepCaptures([this](QString url, DownloadCancel, qint64 max) -> QCoro::Task<FetchResult> {
             fetched << url;
             EXPECT_EQ(max, ShopMediaStore::kMaxBytes);
             while (holdFetch) co_await qCoro(&gate, &FlightSignal::done);
@@ -115,7 +116,7 @@ protected:
             r.bytes = it->second;
             r.httpStatus = 200;
             co_return r;
-        };
+        });
         d.account = [this] { return sn; };
         d.cacheOf = [](const QString& name) { return mediaCacheOfPartition(name); };
         d.httpsOnly = [] { return true; };
@@ -302,7 +303,7 @@ TEST_F(ShopMediaStoreTest, AfterSignOutAnOldAnswerChangesNothing) {
     served.insert("https://obj.example/0/g1", {200, picture});
     holdFetch = true;
     std::optional<std::optional<QByteArray>> got;
-    auto run = [&]() -> QCoro::Task<> { got = co_await store->load(privateMedia(), owner, DownloadCancel(), false); };
+    auto run = keepCaptures([&]() -> QCoro::Task<> { got = co_await store->load(privateMedia(), owner, DownloadCancel(), false); });
     auto t = run();
     EXPECT_TRUE(test::spinUntil([&] { return fetched.size() == 1; }));
     // Sign-out: the session end clears the media state, nobody is signed in.

@@ -4,6 +4,7 @@
 // match, read-change-write steps that interleave, and the flush.
 #include "services/shop/order/shop_crypto_sent.h"
 
+#include "core/keep_captures.h"
 #include "core/serial_gate.h"
 #include "platform/keys/admin_key_ports.h"
 #include "services/shop/order/shop_order_failure.h"
@@ -265,14 +266,14 @@ TEST(ShopCryptoSentTest, InterleavedRemoveAndPutKeepEachOthersChange) {
     auto hold = std::make_unique<SerialGate::Hold>(await(f.lock.gate.acquire()));
     bool removed = false;
     bool put = false;
-    auto removing = [&]() -> QCoro::Task<> {
+    auto removing = keepCaptures([&]() -> QCoro::Task<> {
         co_await f.store.remove("1");
         removed = true;
-    };
-    auto putting = [&]() -> QCoro::Task<> {
+    });
+    auto putting = keepCaptures([&]() -> QCoro::Task<> {
         co_await f.store.put(sent("2"));
         put = true;
-    };
+    });
     auto r = removing();
     auto p = putting();
     hold.reset();  // both read steps may go on now
@@ -315,10 +316,10 @@ TEST(ShopCryptoSentTest, SecondFlushWhileOneRunsSubmitsNothing) {
         co_return ShopCryptoSubmitRes{};
     };
     bool first = false;
-    auto flushing = [&]() -> QCoro::Task<> {
+    auto flushing = keepCaptures([&]() -> QCoro::Task<> {
         co_await f.store.flush(submit);
         first = true;
-    };
+    });
     auto running = flushing();
     EXPECT_TRUE(f.store.flushing());
     await(f.store.flush(submit));

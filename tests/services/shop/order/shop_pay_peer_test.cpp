@@ -6,6 +6,7 @@
 // closed) and taken by the next start's flush.
 #include "services/shop/order/shop_pay_services.h"
 
+#include "core/keep_captures.h"
 #include "peer/auth_peer.h"
 #include "peer/balance_peer.h"
 #include "peer/wallet_peer.h"
@@ -64,7 +65,7 @@ protected:
     BalanceApi balanceApi() {
         BalanceApi::Post post = [this](QString path, Json body, bool) -> QCoro::Task<Result> { co_return route(path, body); };
         // The trading-password step answered at once, as the dialog would after typing it.
-        BalanceApi::OpenValidate open = [this](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
+        BalanceApi::OpenValidate open = keepCaptures([this](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
             ++dialogs;
             Json body = request.data;
             body["stepname"] = "tradingpwd";
@@ -75,18 +76,18 @@ protected:
             if (answer.isSuccess()) co_await onFinish(*answer.value());
             else if (answer.kind() == Result::Kind::Failure && !answer.key().isEmpty() && request.onBusinessError)
                 request.onBusinessError(answer);
-        };
+        });
         return BalanceApi(post, open, []() -> QCoro::Task<> { co_return; });
     }
 
     ShopPayServicesDeps servicesDeps() {
         ShopPayServicesDeps d;
         d.transport.post = [this](QString path, Json body, bool) -> QCoro::Task<Result> { co_return route(path, body); };
-        d.transport.stepUp = [this](QString path, Json body, std::function<bool(const std::optional<TxSummary>&)> guard)
+        d.transport.stepUp = keepCaptures([this](QString path, Json body, std::function<bool(const std::optional<TxSummary>&)> guard)
             -> QCoro::Task<std::optional<Json>> {
             const BalanceApi api = balanceApi();
             co_return co_await api.stepUpTrading(path, body, guard);
-        };
+        });
         d.payApiPost = [this](QString path, Json body, bool) -> QCoro::Task<Result> { co_return route(path, body); };
         d.sent.device = [this](const QString& key) {
             ShopLocalStore slot;

@@ -5,6 +5,7 @@
 // the peer's clock; addresses proven by the own wallet and by an external one,
 // an expired external text refused with the peer's time, five earlier
 // addresses kept.
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "crypto/crypto_primitives.h"
 #include "peer/im_keys_peer.h"
@@ -289,11 +290,11 @@ TEST_F(ShopDisputePeerTest, EvidenceThroughTheClientIsSignedBeforeAnyUploadAndCh
         d.evidence = &evidence;
         d.pictures = [&] { return int(shots.size()); };
         d.upload = [&] { return api.uploadShots(kMerchant, "501", shots); };
-        d.post = [&](QString merchantid, QString disputeid, QStringList files, std::optional<ShopImBundle> bundle,
+        d.post = keepCaptures([&](QString merchantid, QString disputeid, QStringList files, std::optional<ShopImBundle> bundle,
                      bool merchant, QString text) -> QCoro::Task<> {
             if (tamper && bundle) bundle->msgs[0].text += "!";  // changed on the way
             co_await api.evidence(merchantid, disputeid, files, bundle, merchant, text);
-        };
+        });
         d.pick = [this](QString, QString, QString) -> QCoro::Task<std::optional<QList<ShopImMsg>>> {
             co_return QList<ShopImMsg>{msg(3, store, "we ship tomorrow"), msg(4, kBuyer, "it came broken")};
         };

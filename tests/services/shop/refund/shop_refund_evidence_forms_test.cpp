@@ -4,6 +4,7 @@
 // picker's pages, its 50-message limit and late answers dropped.
 #include "services/shop/refund/shop_refund_evidence_forms.h"
 
+#include "core/keep_captures.h"
 #include "services/shop/order/shop_order_failure.h"
 #include "services/shop/refund/shop_im_evidence.h"
 #include "core/translator.h"
@@ -194,13 +195,13 @@ TEST(ShopImEvidencePickerTest, PagesOlderMessagesAndHoldsFiftyTicks) {
 TEST(ShopImEvidencePickerTest, AnswersOfASupersededLoadOrAfterClosingChangeNothing) {
     Evidence e;
     QList<std::shared_ptr<QPromise<QList<ChatMessage>>>> held;
-    e.ev.loader = [&](QString, QString) -> QCoro::Task<QList<ChatMessage>> {
+    e.ev.loader = keepCaptures([&](QString, QString) -> QCoro::Task<QList<ChatMessage>> {
         auto p = std::make_shared<QPromise<QList<ChatMessage>>>();
         p->start();
         held << p;
         const QFuture<QList<ChatMessage>> f = p->future();
         co_return co_await f;
-    };
+    });
     const auto answer = [&](int i, QList<ChatMessage> page) {
         held[i]->addResult(page);
         held[i]->finish();

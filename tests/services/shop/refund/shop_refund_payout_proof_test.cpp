@@ -7,6 +7,7 @@
 // once on the server's time, a late external signature dropped.
 #include "services/shop/refund/shop_refund_payout_proof.h"
 
+#include "core/keep_captures.h"
 #include "core/platform_channel_error.h"
 #include "peer/shop_peer.h"
 #include "peer/wallet_login_peer.h"
@@ -54,13 +55,13 @@ protected:
         ASSERT_TRUE(dir.isValid());
         host = std::make_unique<wallet::WalletVaultHost>(wallet::WalletVaultHost::Options{dir.filePath("vault"), {}});
         const auto handler = host->channelHandler();
-        NativeChannel::registerNativeSide(kChannel, [this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
+        NativeChannel::registerNativeSide(kChannel, keepCaptures([this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
             if (method == QLatin1String("signDigest")) {
                 ++signs;
                 if (!signError.isEmpty()) throw PlatformChannelError(signError);
             }
             co_return co_await handler(method, args);
-        });
+        }));
         channel = std::make_unique<WalletChannel>(kChannel);
         await(channel->walletImport(kSn, QString::fromUtf8(wallet_data::kAbandon), kKey));
     }
@@ -77,7 +78,7 @@ protected:
             derived << key;
             co_return key;
         };
-        p.askPassword = [this](QString title, WalletVaultState, ShopRefundProofs::PasswordCheck check) -> QCoro::Task<bool> {
+        p.askPassword = keepCaptures([this](QString title, WalletVaultState, ShopRefundProofs::PasswordCheck check) -> QCoro::Task<bool> {
             titles << title;
             for (const QString& typed : typing) {
                 const std::optional<QString> error = co_await check(typed);
@@ -85,7 +86,7 @@ protected:
                 errors << *error;
             }
             co_return false;
-        };
+        });
         return p;
     }
 
@@ -352,10 +353,10 @@ TEST_F(ShopRefundAddrFormTest, ASignatureArrivingAfterTheSheetWentAwayIsNotPoste
     proofs.extCanSign = [](const ExtAddress&) { return true; };
     auto gate = std::make_shared<QPromise<QString>>();
     gate->start();
-    proofs.extSign = [gate](ExtAddress, QString, qint64) -> QCoro::Task<QString> {
+    proofs.extSign = keepCaptures([gate](ExtAddress, QString, qint64) -> QCoro::Task<QString> {
         const QFuture<QString> f = gate->future();
         co_return co_await f;
-    };
+    });
     ShopRefundAddrForm form(target(), deps(proofs));
     await(form.load());
     form.choose(extChoice(form));

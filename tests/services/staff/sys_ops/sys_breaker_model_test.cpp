@@ -1,3 +1,4 @@
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "peer/admin_peer.h"
 #include "peer/balance_peer.h"
@@ -160,7 +161,7 @@ TEST_F(SysBreakerModelTest, OnlyTheNewestLoadAndNoLoadAfterDisposeIsApplied) {
     // Replies held until released, so two loads overlap.
     QList<std::function<void()>> held;
     auto slow = std::make_shared<SysBreakerApi>(
-        [this, &held](QString path, Json body, bool) -> QCoro::Task<Result> {
+        keepCaptures([this, &held](QString path, Json body, bool) -> QCoro::Task<Result> {
             const Result r = call(kAdmin, path, body);
             struct Wait {
                 QList<std::function<void()>>* held;
@@ -171,7 +172,7 @@ TEST_F(SysBreakerModelTest, OnlyTheNewestLoadAndNoLoadAfterDisposeIsApplied) {
             Wait wait{&held};
             co_await wait;
             co_return r;
-        },
+        }),
         SysBreakerApi::StepUp{});
     SysBreakerModel m(slow, [this](QString t) { toasts << t; });
     auto first = m.load();

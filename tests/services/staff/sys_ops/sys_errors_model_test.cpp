@@ -1,5 +1,6 @@
 #include "services/staff/sys_ops/sys_errors_model.h"
 
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -40,14 +41,14 @@ protected:
     test::ManualTime time{QDateTime(QDate(2026, 12, 31), QTime(15, 30, 10)).toMSecsSinceEpoch()};
     QList<Call> calls;
     SysErrorsModel model{std::make_shared<SysErrorsApi>(
-                             [this](QString, Json body) -> QCoro::Task<Result> {
+                             keepCaptures([this](QString, Json body) -> QCoro::Task<Result> {
                                  auto reply = std::make_shared<QPromise<Result>>();
                                  reply->start();
                                  calls.append({body, reply});
                                  const QFuture<Result> future = reply->future();
                                  const Result r = co_await future;
                                  co_return r;
-                             },
+                             }),
                              nullptr),
                          time.source()};
 

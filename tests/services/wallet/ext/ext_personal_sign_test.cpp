@@ -1,5 +1,6 @@
 // Personal signing with a bound external wallet through the service: the
 // signature comes back as the wallet gave it; every failure is one key.
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "services/wallet/ext/ext_errors.h"
 #include "services/wallet/ext/ext_personal_sign.h"
@@ -71,7 +72,7 @@ TEST_F(ExtPersonalSignTest, EveryFailureIsOneKey) {
 
 TEST_F(ExtPersonalSignTest, ASilentWalletTimesOutAtFiveMinutes) {
     std::optional<QString> key;
-    auto signing = [&]() -> QCoro::Task<> {
+    auto signing = keepCaptures([&]() -> QCoro::Task<> {
         try {
             auto asking = extPersonalSign(service.get(), bound(), QStringLiteral("refund 42"), 1, time.source().oneShot);
             co_await asking;
@@ -79,7 +80,7 @@ TEST_F(ExtPersonalSignTest, ASilentWalletTimesOutAtFiveMinutes) {
         } catch (const ExtSignFailure& e) {
             key = e.key();
         }
-    };
+    });
     runDetached(signing(), QStringLiteral("test"));
     ASSERT_TRUE(test::spinUntil([&] { return dapp.sends == 1; }));
     time.advance(299'999);

@@ -2,6 +2,7 @@
 // error, the signed-in account's signer, and the signer before login with its
 // throw-away service under the placeholder account, cleared at both ends
 // whatever happens, and the sweep of what an interrupted sign-in left.
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "features/wallet/ext/ext_signers.h"
 #include "repositories/repo_test_support.h"
@@ -182,7 +183,7 @@ TEST_F(ExtSignersTest, BeforeLoginThePageRunsOverAThrowAwayServiceClearedAtBothE
         SCOPED_TRACE(c.name);
         vault.cleared.clear();
         bool wasLive = false;
-        auto opener = [&](std::shared_ptr<ExtLoginSink> sink, ExtWalletService* service,
+        auto opener = keepCaptures([&](std::shared_ptr<ExtLoginSink> sink, ExtWalletService* service,
                           WalletRepository* repo) -> QCoro::Task<ExtLoginOutcome> {
             EXPECT_TRUE(sink && service && repo);
             EXPECT_EQ(service->account(), placeholder);
@@ -204,7 +205,7 @@ TEST_F(ExtSignersTest, BeforeLoginThePageRunsOverAThrowAwayServiceClearedAtBothE
             EXPECT_EQ(configCalls, before);
             if (c.throwInPage) throw WalletSignFailed();
             co_return ExtLoginOutcome(c.outcome);
-        };
+        });
         PreloginExtSigner signer(deps(opener));
         QString proof;
         EXPECT_EQ(thrownBy([&] { proof = await(signer.signSiwe(kChallenge)); }), c.thrown);

@@ -1,6 +1,7 @@
 // The clean-up of an account's WalletConnect data: one at a time per account,
 // its mark kept until it succeeds, and at most 10 s of waiting for whoever
 // waits on it (manual time).
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "services/wallet/ext/ext_send_fixture.h"
 
@@ -30,18 +31,18 @@ TEST_F(WcCleanupTest, ACleanUpThatHangsGivesFalseAfterTenSecondsAndKeepsTheMark)
         WcAccountCleaner::Role role;
         role.name = QStringLiteral("dapp");
         WcRoleTeardown t;
-        t.stop = [&](QString) -> QCoro::Task<> {
+        t.stop = keepCaptures([&](QString) -> QCoro::Task<> {
             ++runs;
             if (!released) {
                 auto waiting = qCoro(&release, &FlightSignal::done);
                 co_await waiting;
             }
-        };
+        });
         role.teardown = t;
         return std::make_unique<WcAccountCleaner>(QList<WcAccountCleaner::Role>{role}, time.source().oneShot);
     };
     std::optional<bool> result;
-    auto running = [&]() -> QCoro::Task<> { result = co_await runner->run(QStringLiteral("other"), hanging); };
+    auto running = keepCaptures([&]() -> QCoro::Task<> { result = co_await runner->run(QStringLiteral("other"), hanging); });
     runDetached(running(), QStringLiteral("test"));
     ASSERT_TRUE(test::spinUntil([&] { return runs == 1; }));
     EXPECT_TRUE(flags.has(QStringLiteral("other")));
@@ -99,7 +100,7 @@ TEST_F(WcCleanupTest, ACleanUpWhoseRunnerWentStopsAtItsNextStepAndKeepsTheMark) 
         return std::make_unique<WcAccountCleaner>(QList<WcAccountCleaner::Role>{role}, time.source().oneShot);
     };
     std::optional<bool> result;
-    auto running = [&]() -> QCoro::Task<> { result = co_await ownRunner->run(kSn, cleaner); };
+    auto running = keepCaptures([&]() -> QCoro::Task<> { result = co_await ownRunner->run(kSn, cleaner); });
     runDetached(running(), QStringLiteral("test"));
     ASSERT_TRUE(test::spinUntil([&] { return held.clears == 1; }));
 

@@ -1,6 +1,7 @@
 // The app's side of the vault channel: failures mapped to WalletException, the
 // key copies it sends zero-filled, the replies it refuses; and over the real
 // desktop vault, the tier and the status it reports.
+#include "core/keep_captures.h"
 #include "core/platform_channel_error.h"
 #include "platform/channels/native_channel.h"
 #include "platform/wallet_core/wallet_hash.h"
@@ -137,14 +138,14 @@ TEST(WalletChannelTest, TheImportedPhraseIsACopyWipedAfterTheCall) {
     QString read;
     QVariantMap sent;
     bool fails = false;
-    NativeChannel::registerNativeSide(name, [&](const QString&, const QVariant& args) -> QCoro::Task<QVariant> {
+    NativeChannel::registerNativeSide(name, keepCaptures([&](const QString&, const QVariant& args) -> QCoro::Task<QVariant> {
         sent = args.toMap();
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));  // the worker's turn comes later
         const QString given = sent.value(QStringLiteral("mnemonic")).toString();
         read = QString(given.constData(), given.size());  // what the worker saw, kept apart from the wipe
         if (fails) throw PlatformChannelError(QStringLiteral("storageConflict"));
         co_return QVariant();
-    });
+    }));
     WalletChannel channel(name);
     for (const bool failing : {false, true}) {
         SCOPED_TRACE(failing);

@@ -9,6 +9,7 @@
 #include "support/test_util.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -136,7 +137,7 @@ TEST_F(WalletLocalCleanupTest, AVaultDeletionThatTimesOutKeepsTheStateToo) {
     keepPending(QStringLiteral("1001"));
     vault.deleteMode = FakeVault::Delete::hang;
     std::optional<bool> answer;
-    auto run = [&]() -> QCoro::Task<> { answer = co_await cleanup().removeAccount(QStringLiteral("1001")); };
+    auto run = keepCaptures([&]() -> QCoro::Task<> { answer = co_await cleanup().removeAccount(QStringLiteral("1001")); });
     auto task = run();
     ASSERT_TRUE(spinUntil([&] { return time.live() == 1; }));
     time.advance(WalletLocalCleanup::kVaultLimitMs);

@@ -4,6 +4,7 @@
 // deletion, re-keying and salt copies. Key derivation is a fast stand-in; the
 // real Argon2id has its own tests and benchmark.
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "platform/channels/native_channel.h"
 #include "platform/wallet_core/wallet_vault_host.h"
 #include "services/wallet/state/wallet_channel.h"
@@ -193,14 +194,14 @@ TEST_F(WalletPasswordTest, CopiesASaltToAnotherAccount) {
 class GatedVault {
 public:
     explicit GatedVault(QString name) : m_name(std::move(name)) {
-        NativeChannel::registerNativeSide(m_name, [this](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
+        NativeChannel::registerNativeSide(m_name, keepCaptures([this](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
             calls << method;
             if (held) co_await qCoro(&open, &FlightSignal::done);
             const QString sn = args.toMap().value(QStringLiteral("sn")).toString();
             if (method == QStringLiteral("saltPut")) salts.insert(sn, args.toMap().value(QStringLiteral("salt")).toByteArray());
             if (method == QStringLiteral("exists")) co_return false;
             co_return salts.contains(sn) ? QVariant(salts.value(sn)) : QVariant();
-        });
+        }));
     }
     ~GatedVault() { NativeChannel::unregisterNativeSide(m_name); }
     void release() {
@@ -229,7 +230,7 @@ TEST_F(WalletPasswordTest, SaltWorkRunsOneCallerAtATime) {
     // Two creates for one new account at once: the second reads only after the
     // first stored its salt, and reuses it.
     QList<QByteArray> keys;
-    const auto run = [&]() -> QCoro::Task<> { keys << co_await gatedPassword.deriveForNewWallet(kAccount, QStringLiteral("pw")); };
+    const auto run = keepCaptures([&]() -> QCoro::Task<> { keys << co_await gatedPassword.deriveForNewWallet(kAccount, QStringLiteral("pw")); });
     auto first = run();
     auto second = run();
     EXPECT_EQ(gated.calls, QStringList{QStringLiteral("saltGet")}) << "the second caller waits for its turn";

@@ -3,6 +3,7 @@
 // run shared by concurrent callers, a fatal vault error stopping the rest,
 // addresses another account holds, a signature failing the local check never
 // sent, the proof digest and check, and the sync of the local record.
+#include "core/keep_captures.h"
 #include "core/platform_channel_error.h"
 #include "peer/wallet_peer.h"
 #include "platform/channels/native_channel.h"
@@ -60,7 +61,7 @@ protected:
         });
         host = std::make_unique<wallet::WalletVaultHost>(wallet::WalletVaultHost::Options{dir.filePath("vault"), {}});
         const auto handler = host->channelHandler();
-        NativeChannel::registerNativeSide(kChannel, [this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
+        NativeChannel::registerNativeSide(kChannel, keepCaptures([this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
             if (method == QLatin1String("signDigest")) {
                 ++signs;
                 if (cancelSigning) throw PlatformChannelError(QStringLiteral("cancelled"));
@@ -72,7 +73,7 @@ protected:
                 out = sig;
             }
             co_return out;
-        });
+        }));
         repo = std::make_unique<WalletRepository>(provider.get());
         channel = std::make_unique<WalletChannel>(kChannel);
         await(channel->walletImport(kSn, QString::fromUtf8(wallet_data::kAbandon), kKey));

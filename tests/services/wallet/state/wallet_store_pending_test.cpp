@@ -1,5 +1,6 @@
 // Transfers in flight in the wallet state: pending buckets and their
 // normalisation, tombstones, relay records, and the flush before a broadcast.
+#include "core/keep_captures.h"
 #include "core/result.h"
 #include "services/wallet/state/wallet_store_fixture.h"
 #include "services/wallet/state/wallet_time_limit.h"
@@ -243,17 +244,17 @@ TEST_F(WalletStorePendingTest, FlushSyncsTheBoxFileAndGivesUpAfterTenSeconds) {
 
     // A sync that never ends: the flush fails once the limit passed on the timers.
     FlightSignal never;
-    env.syncFile = [&never](QString) -> QCoro::Task<> { co_await qCoro(&never, &FlightSignal::done); };
+    env.syncFile = keepCaptures([&never](QString) -> QCoro::Task<> { co_await qCoro(&never, &FlightSignal::done); });
     std::exception_ptr error;
     bool finished = false;
-    auto run = [&]() -> QCoro::Task<> {
+    auto run = keepCaptures([&]() -> QCoro::Task<> {
         try {
             co_await store().flush();
         } catch (...) {
             error = std::current_exception();
         }
         finished = true;
-    };
+    });
     auto task = run();
     ASSERT_TRUE(spinUntil([&] { return time.live() == 1; }));
     time.advance(WalletStore::kFlushLimitMs - 1);

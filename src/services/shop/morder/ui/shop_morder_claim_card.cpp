@@ -1,5 +1,6 @@
 #include "services/shop/morder/ui/shop_morder_claim_card.h"
 
+#include "core/keep_captures.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "services/money/balance/ui/pay_method_icon.h"
@@ -47,11 +48,11 @@ std::function<QCoro::Task<std::optional<QByteArray>>()> ShopMClaimCardArgs::shot
                                                                                   const ShopOrderCard& order,
                                                                                   const QString& payid) {
     ShopMOrderApi* a = &api;
-    return [a, order, payid]() -> QCoro::Task<std::optional<QByteArray>> {
+    return keepCaptures([a, order, payid]() -> QCoro::Task<std::optional<QByteArray>> {
         // A missing picture fails the tile; nothing else on the card changes.
         auto fetch = a->shot(order, payid);
         co_return co_await fetch;
-    };
+    });
 }
 
 ShopMClaimCard::ShopMClaimCard(ShopMClaimCardArgs args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {

@@ -1,5 +1,6 @@
 #include "services/shop/refund/ui/shop_refund_evidence_sheets.h"
 
+#include "core/keep_captures.h"
 #include "core/snackbar_util.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -258,10 +259,10 @@ AppFormSheet* shopRefundAddrSheet(ShopRefundApi& api, ShopRefundProofs& proofs, 
                                   const ShopRefundLeg& leg, std::optional<ShopCryptoInfo> info) {
     ShopRefundAddrForm::Deps deps;
     deps.proofs = &proofs;
-    deps.post = [&api](QString merchantid, QString refundid, QString execid, QString address, qint64 issued,
+    deps.post = keepCaptures([&api](QString merchantid, QString refundid, QString execid, QString address, qint64 issued,
                        QString sig) -> QCoro::Task<> {
         co_await api.addr(merchantid, refundid, execid, address, issued, sig);
-    };
+    });
     deps.warn = [](QString text) { SnackbarUtil::say(text, MessageType::warn); };
     return shopRefundAddrSheet(new ShopRefundAddrForm(ShopRefundAddrTarget::of(refund, leg, std::move(info)), std::move(deps)));
 }
@@ -281,10 +282,10 @@ AppFormSheet* shopDisputeEvidenceSheet(ShopRefundApi& api, ShopImEvidence& evide
     deps.upload = [&api, shots, merchantid = dispute.merchantid, orderid]() {
         return api.uploadShots(merchantid, orderid, *shots);
     };
-    deps.post = [&api](QString merchantid, QString disputeid, QStringList files, std::optional<ShopImBundle> bundle,
+    deps.post = keepCaptures([&api](QString merchantid, QString disputeid, QStringList files, std::optional<ShopImBundle> bundle,
                        bool merchant, QString text) -> QCoro::Task<> {
         co_await api.evidence(merchantid, disputeid, files, bundle, merchant, text);
-    };
+    });
     deps.pick = [&evidence](QString mySn, QString peerName, QString peerSn) {
         return openShopImEvidencePicker(&evidence, mySn, peerName, peerSn);
     };

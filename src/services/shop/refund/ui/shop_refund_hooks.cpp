@@ -1,5 +1,6 @@
 #include "services/shop/refund/ui/shop_refund_hooks.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/shop/common/shop_values.h"
@@ -91,14 +92,14 @@ QCoro::Task<> buyerDispute(ShopRefundHookDeps deps, ShopOrderActionCtx ctx) {
                                 QStringLiteral("shopr_paydispute"), true};
     AppFormSheet* sheet = shopRefundNoteSheet(
         std::move(config),
-        [api, merchantid, orderid, disputeid](QString note, QStringList keys) -> QCoro::Task<> {
+        keepCaptures([api, merchantid, orderid, disputeid](QString note, QStringList keys) -> QCoro::Task<> {
             if (!api) throw std::runtime_error("no refund client");
             *disputeid = co_await api->disputeOpen(merchantid, note, keys, orderid);
-        },
-        [api, merchantid, orderid](QList<ShopRefundShot> shots) -> QCoro::Task<std::optional<QStringList>> {
+        }),
+        keepCaptures([api, merchantid, orderid](QList<ShopRefundShot> shots) -> QCoro::Task<std::optional<QStringList>> {
             if (!api) co_return std::nullopt;
             co_return co_await api->uploadShots(merchantid, orderid, shots);
-        },
+        }),
         deps.pickShots);
     const bool done = deps.showSheet ? co_await deps.showSheet(sheet) : co_await showShopRefundSheet(sheet);
     if (done && !disputeid->isEmpty() && deps.pages && deps.pages->dispute)

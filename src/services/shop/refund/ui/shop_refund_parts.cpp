@@ -1,5 +1,6 @@
 #include "services/shop/refund/ui/shop_refund_parts.h"
 
+#include "core/keep_captures.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_read.h"
@@ -77,10 +78,10 @@ QWidget* picture(const ShopRefundFileLoader& loader, const QString& fileKey, con
     a.size = 64;
     a.label = title;
     a.keyPrefix = keyBase;
-    a.loader = [loader, fileKey]() -> QCoro::Task<std::optional<QByteArray>> {
+    a.loader = keepCaptures([loader, fileKey]() -> QCoro::Task<std::optional<QByteArray>> {
         if (!loader) co_return std::nullopt;
         co_return co_await loader(fileKey);
-    };
+    });
     auto* image = new ShopPrivateImage(std::move(a));
     image->setObjectName(valueKey);
     return image;

@@ -1,5 +1,6 @@
 #include "services/shop/stock/ui/shop_stock_reset_editor.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/shop/common/shop_hours.h"
@@ -48,11 +49,11 @@ QWidget* shopMinuteField(ShopMinuteFieldArgs args, QWidget* parent) {
     a.enabled = args.enabled;
     auto pick = args.pick ? args.pick : std::function<QCoro::Task<std::optional<int>>(qint64, QString)>(&shopPickMinute);
     const QString title = args.label;
-    a.pickOne = [pick, minute, title](QWidget*) -> QCoro::Task<std::optional<qint64>> {
+    a.pickOne = keepCaptures([pick, minute, title](QWidget*) -> QCoro::Task<std::optional<qint64>> {
         const std::optional<int> m = co_await pick(minute, title);
         if (!m) co_return std::nullopt;
         co_return qint64(*m);
-    };
+    });
     auto onChanged = args.onChanged;
     a.onChanged = [onChanged, minute](const qint64& m) {
         if (onChanged && m != minute) onChanged(int(m));

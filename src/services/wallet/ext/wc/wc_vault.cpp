@@ -1,6 +1,7 @@
 #include "services/wallet/ext/wc/wc_vault.h"
 
 #include "core/caught.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "platform/channels/apns_channel_push.h"
 #include "platform/files/posix_file_lock.h"
@@ -273,7 +274,7 @@ QCoro::Task<> FileWcVault::locked(QString sn, WcRole role, Body body) {
 
 QCoro::Task<std::optional<QByteArray>> FileWcVault::load(QString sn, WcRole role) {
     std::optional<QByteArray> result;
-    Body body = [this, sn, &result](Ctx c) -> QCoro::Task<> {
+    Body body = keepCaptures([this, sn, &result](Ctx c) -> QCoro::Task<> {
         const QString wc = c.path("wc");
         if (!QFileInfo::exists(wc)) co_return;
         if (QFileInfo::exists(c.path("tomb"))) {
@@ -306,13 +307,13 @@ QCoro::Task<std::optional<QByteArray>> FileWcVault::load(QString sn, WcRole role
         if (!text) co_return;
         const QByteArray blob = wcRecordFileBlob(*text);
         result = wcOpen(key, sn, blob);
-    };
+    });
     co_await locked(sn, role, std::move(body));
     co_return result;
 }
 
 QCoro::Task<> FileWcVault::save(QString sn, WcRole role, QByteArray plain, QString generation) {
-    Body body = [this, sn, plain, generation](Ctx c) -> QCoro::Task<> {
+    Body body = keepCaptures([this, sn, plain, generation](Ctx c) -> QCoro::Task<> {
         if (QFileInfo::exists(c.path("tomb")) || generation != readGen(c)) throw WcVaultTombstoned();
         WcDekRead dek = co_await readDek(sn);
         QByteArray key;
@@ -338,7 +339,7 @@ QCoro::Task<> FileWcVault::save(QString sn, WcRole role, QByteArray plain, QStri
         } catch (const std::exception&) {
             throw WcVaultUnavailable(QStringLiteral("write"));
         }
-    };
+    });
     co_await locked(sn, role, std::move(body));
 }
 
@@ -353,7 +354,7 @@ QCoro::Task<QString> FileWcVault::generation(QString sn, WcRole role) {
 }
 
 QCoro::Task<> FileWcVault::clear(QString sn, WcRole role) {
-    Body body = [this, sn, role](Ctx c) -> QCoro::Task<> {
+    Body body = keepCaptures([this, sn, role](Ctx c) -> QCoro::Task<> {
         bumpGen(c);
         try {
             writeText(c.path("tomb"), QStringLiteral("1"));
@@ -363,13 +364,13 @@ QCoro::Task<> FileWcVault::clear(QString sn, WcRole role) {
         co_await deleteDek(sn, role);
         const QString wc = c.path("wc");
         if (QFileInfo::exists(wc) && !QFile::remove(wc)) throw WcVaultUnavailable(QStringLiteral("file"));
-    };
+    });
     co_await locked(sn, role, std::move(body));
 }
 
 QCoro::Task<QString> FileWcVault::clearTombstone(QString sn, WcRole role, std::optional<QString> ifGen) {
     QString gen;
-    Body body = [this, sn, ifGen, &gen](Ctx c) -> QCoro::Task<> {
+    Body body = keepCaptures([this, sn, ifGen, &gen](Ctx c) -> QCoro::Task<> {
         if (ifGen && *ifGen != readGen(c)) throw WcVaultTombstoned();
         gen = bumpGen(c);
         if (!QFileInfo::exists(c.path("tomb"))) co_return;
@@ -377,7 +378,7 @@ QCoro::Task<QString> FileWcVault::clearTombstone(QString sn, WcRole role, std::o
         const QString wc = c.path("wc");
         if (QFileInfo::exists(wc) && !QFile::remove(wc)) throw WcVaultUnavailable(QStringLiteral("file"));
         if (!QFile::remove(c.path("tomb"))) throw WcVaultUnavailable(QStringLiteral("file"));
-    };
+    });
     co_await locked(sn, role, std::move(body));
     co_return gen;
 }

@@ -3,6 +3,7 @@
 #include "widgets/ui/app_oauth_icon.h"
 #include "features/account/guide_auth/ui/more_login_sheet.h"
 
+#include "core/keep_captures.h"
 #include "core/translator.h"
 #include "support/test_util.h"
 
@@ -28,15 +29,15 @@ struct SheetPorts {
 
     MoreLoginPorts make() {
         MoreLoginPorts p;
-        p.providers = [this]() -> QCoro::Task<Reply<OAuthInfo>> {
+        p.providers = keepCaptures([this]() -> QCoro::Task<Reply<OAuthInfo>> {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             co_return providers;
-        };
-        p.walletConfig = [this]() -> QCoro::Task<Reply<WalletLoginConfig>> {
+        });
+        p.walletConfig = keepCaptures([this]() -> QCoro::Task<Reply<WalletLoginConfig>> {
             ++configAsked;
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             co_return config;
-        };
+        });
         p.walletCapable = [] { return true; };
         p.featureOn = [this](const QString& key) {
             return key == QLatin1String("wallet_login") ? walletLogin : key == QLatin1String("wallet") && wallet;

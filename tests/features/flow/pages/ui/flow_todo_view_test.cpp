@@ -1,3 +1,4 @@
+#include "core/keep_captures.h"
 #include "features/flow/pages/flow_desk_fixture.h"
 #include "features/flow/pages/flow_todo_controller.h"
 #include "features/flow/pages/ui/flow_todo_view.h"
@@ -29,7 +30,7 @@ protected:
     FlowTodoDeps deps() {
         FlowTodoDeps d{&repo, &names, &KvBox::defaultBox(), &counts, [this](bool force) { refreshes << force; }};
         d.registries = &registries;
-        d.stepUp = [this](QString path, Json body, std::function<void(const Result&)> onFail)
+        d.stepUp = keepCaptures([this](QString path, Json body, std::function<void(const Result&)> onFail)
             -> QCoro::Task<std::optional<Json>> {
             stepUpPaths << path;
             const Result r = co_await repo.post(path, body, false, {});
@@ -40,7 +41,7 @@ protected:
             }
             if (onFail) onFail(r);
             co_return std::nullopt;
-        };
+        });
         d.ports.pickZone = [this](FlowTodoController&) -> QCoro::Task<std::optional<QString>> {
             ++zoneSheets;
             co_return zonePick;
@@ -51,13 +52,13 @@ protected:
                 if (f.biztype == startPick) co_return f;
             co_return std::nullopt;
         };
-        d.ports.openForm = [this](const FlowFormSpec&, QString title,
+        d.ports.openForm = keepCaptures([this](const FlowFormSpec&, QString title,
                                   std::function<QCoro::Task<bool>(Json)> submit) -> QCoro::Task<bool> {
             formTitles << title;
             auto sending = submit(Json{{"amount", "500"}});
             const bool ok = co_await sending;
             co_return ok;
-        };
+        });
         d.ports.openDetail = [this](const QString& id) { opened << id; };
         return d;
     }

@@ -3,6 +3,7 @@
 #include "features/money/balance/code/pay_common_controller.h"
 #include "features/money/balance/code/scan_pay_fixture.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 
 #include <gtest/gtest.h>
@@ -64,11 +65,11 @@ TEST(PayCommonControllerTest, AnAnswerAfterTheCardWentIsDropped) {
     deps->api = [&f] { return f.api(f.payer); };
     Waker answer;
     bool answered = false;
-    deps->canSign = [&]() -> QCoro::Task<bool> {
+    deps->canSign = keepCaptures([&]() -> QCoro::Task<bool> {
         co_await answer.next();
         answered = true;
         co_return true;
-    };
+    });
     auto controller = std::make_unique<PayCommonController>(deps);
     controller->reload();
     controller.reset();  // the card goes while the answer is on its way

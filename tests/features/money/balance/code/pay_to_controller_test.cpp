@@ -5,6 +5,7 @@
 #include "features/money/balance/code/pay_to_controller.h"
 #include "features/money/balance/code/scan_pay_fixture.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 
 #include <gtest/gtest.h>
@@ -158,10 +159,10 @@ TEST(PayToControllerTest, TheConfirmAndMethodSheetsArePortsThePageAwaits) {
     std::optional<PaySource> answer;
     int picks = 0;
     auto c = t.make(t.staticCode(), [&](PayToDeps& d) {
-        d.showConfirm = [&](BalanceSendFlow&, QPointer<QObject>) -> QCoro::Task<> {
+        d.showConfirm = keepCaptures([&](BalanceSendFlow&, QPointer<QObject>) -> QCoro::Task<> {
             ++confirms;
             co_await release.next();
-        };
+        });
         d.pickMethod = [&](PayToController&) -> QCoro::Task<std::optional<PaySource>> {
             ++picks;
             co_return answer;

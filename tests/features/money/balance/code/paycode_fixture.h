@@ -2,6 +2,7 @@
 // answered in process on manual time, with the deps' effects recorded.
 #pragma once
 
+#include "core/keep_captures.h"
 #include "features/money/balance/code/paycode_controller.h"
 #include "peer/auth_peer.h"
 #include "peer/balance_peer.h"
@@ -46,7 +47,7 @@ struct PaycodeFixture {
     }
 
     BalanceApi api() {
-        BalanceApi::Post post = [this](QString path, Json body, bool) -> QCoro::Task<Result> {
+        BalanceApi::Post post = keepCaptures([this](QString path, Json body, bool) -> QCoro::Task<Result> {
             paths << path;
             if (holdNew && path == QLatin1String("/balance/paycode/new")) {
                 auto promise = std::make_shared<QPromise<void>>();
@@ -58,7 +59,7 @@ struct PaycodeFixture {
                               path.startsWith(QLatin1String("/balance/code")) ||
                               path.startsWith(QLatin1String("/balance/pending"));
             co_return Result::fromMap(ours ? codes.answer(path, body, sn).map : ledger.answer(path, body, sn).map);
-        };
+        });
         return BalanceApi(post, {}, {});
     }
 
@@ -79,14 +80,14 @@ struct PaycodeFixture {
         deps.leave = [this] { ++left; };
         deps.warn = [this](QString t) { warned << t; };
         deps.say = [this](QString t) { said << t; };
-        deps.showPending = [this](PaycodeController&, BalancePending p) -> QCoro::Task<std::optional<PendingSheetOutcome>> {
+        deps.showPending = keepCaptures([this](PaycodeController&, BalancePending p) -> QCoro::Task<std::optional<PendingSheetOutcome>> {
             sheets << p;
             sheetDone = std::make_shared<QPromise<void>>();
             sheetDone->start();
             auto done = sheetDone->future();
             co_await done;
             co_return std::nullopt;
-        };
+        });
         if (adjust) adjust(deps);
         auto c = std::make_unique<PaycodeController>(std::move(deps));
         c->onInit();

@@ -5,6 +5,7 @@
 #include "features/money/balance/code/pending_sheet_controller.h"
 #include "features/money/balance/code/scan_pay_fixture.h"
 
+#include "core/keep_captures.h"
 #include "core/waker.h"
 
 #include <gtest/gtest.h>
@@ -138,11 +139,11 @@ TEST(PendingSheetControllerTest, TheMethodSheetIsAPortOneAtATimeAndItsPickSwitch
     int shown = 0;
     std::optional<PaySource> answer;
     auto c = s.make(r, myr, {PaySource::ofBalance(myr), other},
-                    [&](const PendingSheetController&) -> QCoro::Task<std::optional<PaySource>> {
+                    keepCaptures([&](const PendingSheetController&) -> QCoro::Task<std::optional<PaySource>> {
                         ++shown;
                         co_await release.next();
                         co_return answer;
-                    });
+                    }));
     c->requestPick();
     c->requestPick();
     EXPECT_EQ(shown, 1) << "one sheet at a time";
@@ -200,11 +201,11 @@ TEST(PendingSheetControllerTest, ThePayeesDetailsAreAPortAndOnlyTheirCloseOpensT
     Waker closed(nullptr);
     QStringList shown;
     int closes = 0;
-    s.showPayee = [&](BalancePeer payee) -> QCoro::Task<> {
+    s.showPayee = keepCaptures([&](BalancePeer payee) -> QCoro::Task<> {
         shown << payee.sn;
         co_await closed.next();
         ++closes;
-    };
+    });
     auto c = s.make(r, s.myr());
     c->requestViewPayee();
     EXPECT_EQ(shown, QStringList{r.payee.sn});

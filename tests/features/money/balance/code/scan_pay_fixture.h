@@ -4,6 +4,7 @@
 // once; a reply the server drops arrives as a failure without a key.
 #pragma once
 
+#include "core/keep_captures.h"
 #include "peer/auth_peer.h"
 #include "peer/balance_peer.h"
 #include "peer/pay_code_peer.h"
@@ -59,7 +60,7 @@ struct ScanPayFixture {
         BalanceApi::Post p = [this, sn](QString path, Json body, bool) -> QCoro::Task<Result> {
             co_return post(path, body, sn);
         };
-        BalanceApi::OpenValidate open = [this, sn](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
+        BalanceApi::OpenValidate open = keepCaptures([this, sn](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
             ++dialogs;
             Json body = request.data;
             body["stepname"] = "tradingpwd";
@@ -70,7 +71,7 @@ struct ScanPayFixture {
             } else if (request.onBusinessError) {
                 request.onBusinessError(answer);
             }
-        };
+        });
         BalanceApi::AskTradingPwd ask = []() -> QCoro::Task<> { co_return; };
         return BalanceApi(p, open, ask);
     }

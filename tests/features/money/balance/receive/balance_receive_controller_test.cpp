@@ -5,6 +5,7 @@
 // and the crypto look-up whose newest answer wins.
 #include "features/money/balance/receive/balance_receive_controller.h"
 
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/rx.h"
 #include "services/money/balance/receive_prefs.h"
@@ -142,13 +143,13 @@ struct ReceiveFixture {
         d.time = time.source();
         d.askDanger = [](QString, QString, QString) -> QCoro::Task<bool> { co_return true; };
         d.toast = [this](QString text, MessageType) { toasts << text; };
-        d.cryptoAccount = [this]() -> QCoro::Task<std::optional<QString>> {
+        d.cryptoAccount = keepCaptures([this]() -> QCoro::Task<std::optional<QString>> {
             if (accounts.empty()) co_return std::nullopt;
             auto [gate, answer] = accounts.front();
             accounts.pop_front();
             if (gate) co_await gate->pass();
             co_return answer;
-        };
+        });
         d.fetchSealed = [this](QString) -> QCoro::Task<std::optional<QByteArray>> {
             if (!fetchWorks) co_return std::nullopt;
             co_return QByteArray("sealed");

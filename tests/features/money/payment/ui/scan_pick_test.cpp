@@ -1,5 +1,6 @@
 #include "features/money/payment/ui/scan_pages.h"
 
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "routing/root_navigator.h"
 #include "support/test_util.h"
@@ -84,12 +85,12 @@ TEST(ScanPickTest, StackedPickersKeepTheirOwnControllersAndCloseOnce) {
     });
     std::optional<QString> lower, upper;
     bool lowerDone = false, upperDone = false;
-    auto run = [&picker](bool barcodes, QString label, std::optional<QString>* out, bool* done) -> QCoro::Task<> {
+    auto run = keepCaptures([&picker](bool barcodes, QString label, std::optional<QString>* out, bool* done) -> QCoro::Task<> {
         *out = co_await picker.pickScanValue(barcodes, label);
         *done = true;
-    };
+    });
     auto t1 = run(true, QStringLiteral("Type it"), &lower, &lowerDone);
-    auto t2 = run(false, {}, &upper, &upperDone);
+    auto t2 = run(false, QString(), &upper, &upperDone);
     ASSERT_EQ(nav.stack.size(), 2u);
     ASSERT_EQ(sources.size(), 2u);
     EXPECT_TRUE(reg.isRegistered<ScanController>(QStringLiteral("scan_pick_1")));

@@ -15,6 +15,7 @@
 #include "features/shop/catalog/ui/shop_catalog_submit_view.h"
 #include "features/shop/catalog/ui/shop_catalog_view.h"
 
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "locales/locales.h"
@@ -327,14 +328,14 @@ TEST_F(ShopCatalogViewsTest, TheSubmitPageAndTheSubmissions) {
     ASSERT_FALSE(productid.isEmpty());
     ShopLocalNumbers numbers;
     ShopCatalogSubmitDeps d;
-    d.product = [this, &numbers](QString m, QString p) -> QCoro::Task<ShopProductEdit> {
+    d.product = keepCaptures([this, &numbers](QString m, QString p) -> QCoro::Task<ShopProductEdit> {
         Json body = Json::object();
         body["merchantid"] = toStd(m);
         body["productid"] = toStd(p);
         auto asking = post(QStringLiteral("/shop/product/get"), std::move(body));
         const Result r = co_await asking;
         co_return ShopProductEdit::fromJson(r.value().value_or(Json()), numbers);
-    };
+    });
     d.preview = [this](QString m, QString p, QString l) { return api.submitPreview(m, p, l); };
     ShopCatalogSubmitController submit(d, ShopCatalogSubmitArgs{store(), productid, "0", {}, false});
     submit.start();

@@ -9,6 +9,7 @@
 #include "features/shop/editing/ui/shop_product_edit_view.h"
 
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "locales/locales.h"
@@ -96,8 +97,8 @@ protected:
         ShopProductApi* a = &api;
         d.get = [a](QString m, QString p) { return a->get(std::move(m), std::move(p)); };
         d.meta = [a](QString m, QString c) { return a->meta(std::move(m), std::move(c)); };
-        d.check = [a](ShopProductEdit p) -> QCoro::Task<ShopProductCheck> { co_return co_await a->check(p); };
-        d.save = [a](ShopProductEdit p, QString intent) -> QCoro::Task<Result> { co_return co_await a->save(p, intent); };
+        d.check = keepCaptures([a](ShopProductEdit p) -> QCoro::Task<ShopProductCheck> { co_return co_await a->check(p); });
+        d.save = keepCaptures([a](ShopProductEdit p, QString intent) -> QCoro::Task<Result> { co_return co_await a->save(p, intent); });
         d.toast = [this](QString text, MessageType) { toasts << text; };
         if (more) more(d);
         editor = std::make_unique<ShopProductEditController>(std::move(d), ShopProductEditArgs{store(), productid});

@@ -4,6 +4,7 @@
 #include "features/shop/editing/ui/shop_product_list_view.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 #include "widgets/ui/elided_label.h"
 
@@ -160,10 +161,10 @@ TEST(ShopProductListViewTest, ALongListMakesRowsOnlyNearTheViewAndKeepsTheirOrde
     QStringList opened;
     // The editor stays open to the test's end: no reload comes after a tap.
     auto editorOpen = std::make_shared<FlightSignal>();
-    d.openEditor = [&opened, editorOpen](ShopManage, QString productid) -> QCoro::Task<> {
+    d.openEditor = keepCaptures([&opened, editorOpen](ShopManage, QString productid) -> QCoro::Task<> {
         opened << productid;
         co_await qCoro(editorOpen.get(), &FlightSignal::done);
-    };
+    });
     ShopManage store;
     store.merchantid = "7";
     store.my.rel = 1;

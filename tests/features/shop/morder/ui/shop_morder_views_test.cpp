@@ -10,6 +10,7 @@
 #include "features/shop/morder/ui/shop_morder_tile.h"
 
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "locales/locales.h"
@@ -239,7 +240,7 @@ TEST_F(ShopMOrderViewsTest, RowsStayAcrossAnAppendedPageAndAChangedOrderIsBuiltA
     };
     test::ReplyGate accepted;
     accepted.held = true;
-    d.accept = [&accepted](ShopOrderCard) -> QCoro::Task<> { co_await accepted.pass(); };
+    d.accept = keepCaptures([&accepted](ShopOrderCard) -> QCoro::Task<> { co_await accepted.pass(); });
     ShopMOrderListArgs args;
     args.arguments = Json{{"merchantid", "5"}};
     ShopMOrderListController list(std::move(d), std::move(args));

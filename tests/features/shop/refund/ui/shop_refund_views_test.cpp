@@ -15,6 +15,7 @@
 
 #include "core/async_util.h"
 #include "core/json.h"
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "locales/locales.h"
@@ -105,9 +106,9 @@ protected:
         d.order = [](QString, QString, bool) -> QCoro::Task<ShopOrderDetail> { co_return ShopOrderDetail::fromJson(orderJson()); };
         d.returnAddr = [](QString) -> QCoro::Task<std::optional<ShopReturnAddr>> { co_return std::nullopt; };
         d.confirm = [](ConfirmDialogArgs) -> QCoro::Task<bool> { co_return true; };
-        d.ack = [hang](ShopRefund, QString) -> QCoro::Task<> {
+        d.ack = keepCaptures([hang](ShopRefund, QString) -> QCoro::Task<> {
             if (hang) co_await qCoro(hang.get(), &FlightSignal::done);
-        };
+        });
         auto c = std::make_unique<ShopRefundDetailController>(std::move(d), ShopRefundDetailArgs{"5", "31", store});
         c->updateTitle(zk::tr(QStringLiteral("shopr_detail_title")));
         c->start();

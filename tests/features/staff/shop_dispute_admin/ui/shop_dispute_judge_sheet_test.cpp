@@ -3,6 +3,7 @@
 // answer then closes it; before that, its close button does.
 #include "features/staff/shop_dispute_admin/ui/shop_dispute_judge_sheet.h"
 
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "repositories/staff/shop_ops/admin_shop_dispute_api.h"
 #include "support/kit_fakes.h"
@@ -27,11 +28,11 @@ protected:
     ShopDisputeJudgeController* controller() {
         auto api = std::make_shared<AdminShopDisputeApi>(
             [](QString, Json, bool) -> QCoro::Task<Result> { co_return Result(); },
-            [this](QString, Json, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+            keepCaptures([this](QString, Json, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
                 ++judged;
                 co_await gate.pass();
                 co_return Json{{"review_inst", "0"}};
-            });
+            }));
         ShopDispute dispute;
         dispute.disputeid = QStringLiteral("9001");
         dispute.merchantid = QStringLiteral("3001");

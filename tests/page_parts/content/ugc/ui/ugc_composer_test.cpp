@@ -13,6 +13,7 @@
 #include "repositories/content/ugc/ugc_repository.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/uncaught_error.h"
 #include "core/registry.h"
 #include "core/translator.h"
@@ -83,13 +84,13 @@ struct Searches {
     bool fail = false;
 
     std::function<QCoro::Task<QList<UgcMentionCandidate>>(QString)> fn() {
-        return [this](QString q) -> QCoro::Task<QList<UgcMentionCandidate>> {
+        return keepCaptures([this](QString q) -> QCoro::Task<QList<UgcMentionCandidate>> {
             asked << q;
             auto g = gate;
             co_await qCoro(g.get(), &FlightSignal::done);
             if (fail) throw std::runtime_error("search failed");
             co_return answer;
-        };
+        });
     }
     void release() { Q_EMIT gate->done(); }
 };
@@ -456,13 +457,13 @@ TEST_F(UgcComposerTest, ComposePageAsksBeforeLeavingAndNeverStaysBusy) {
         args.caps.textMax = 0;
         args.close = [&](bool ok) { closed << ok; };
         args.pick = [&]() -> QCoro::Task<std::optional<UgcMentionCandidate>> { co_return cd::who("u1", "ann"); };
-        args.onSubmit = [&](QString text, QList<UgcRichSeg> rich, QList<UgcMedia>) -> QCoro::Task<bool> {
+        args.onSubmit = keepCaptures([&](QString text, QList<UgcRichSeg> rich, QList<UgcMedia>) -> QCoro::Task<bool> {
             sent << text + QLatin1Char('|') + QString::number(rich.size());
             auto g = gate;
             co_await qCoro(g.get(), &FlightSignal::done);
             if (throws) throw std::runtime_error("transport gone");
             co_return answer;
-        };
+        });
         auto* page = new UgcComposePage(args);
         col->addWidget(page);
         ASSERT_TRUE(

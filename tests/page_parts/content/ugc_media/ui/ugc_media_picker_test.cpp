@@ -5,6 +5,7 @@
 #include "page_parts/content/ugc/ui/ugc_media_picker.h"
 #include "page_parts/content/ugc/ui/ugc_tag_picker.h"
 
+#include "core/keep_captures.h"
 #include "repositories/content/ugc/ugc_repository.h"
 #include "services/content/ugc/ugc_media_draft.h"
 #include "support/block_fakes.h"
@@ -177,7 +178,7 @@ protected:
     }
     void TearDown() override { Registry::instance().clear(); }
     UgcRepository repository() {
-        return UgcRepository([this](QString path, Json body, bool) -> QCoro::Task<Result> {
+        return UgcRepository(keepCaptures([this](QString path, Json body, bool) -> QCoro::Task<Result> {
             calls << QString::fromStdString(body.dump());
             EXPECT_EQ(path, "/ugc/tags");
             if (held) co_await qCoro(&release, &FlightSignal::done);
@@ -186,7 +187,7 @@ protected:
             for (const QString& id : tags)
                 items.push_back({{"id", id.toStdString()}, {"name", ("tag " + id).toStdString()}});
             co_return Result::fromMap(Json{{"state", 1}, {"value", {{"items", items}}}});
-        });
+        }));
     }
     UgcTagPickerArgs args(int max) {
         UgcTagPickerArgs a;

@@ -4,6 +4,7 @@
 #include "services/content/ugc/ui/ugc_row_pictures.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 
 #include <QBuffer>
@@ -34,12 +35,12 @@ TEST(UgcRowPicturesTest, MemoryAtOnceAMissFetchedOnceAndAFailureNotAskedAgain) {
             if (!memory.contains(url)) return std::nullopt;
             return memory.value(url);
         },
-        [&](QString url) -> QCoro::Task<std::optional<QByteArray>> {
+        keepCaptures([&](QString url) -> QCoro::Task<std::optional<QByteArray>> {
             loads << url;
             co_await qCoro(&gate, &FlightSignal::done);
             if (url == QLatin1String("gone")) co_return std::nullopt;
             co_return png(Qt::blue);
-        },
+        }),
         ImAvatarPorts{});
     QSignalSpy changed(&pictures, &UgcRowPictures::changed);
 

@@ -1,3 +1,4 @@
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "routing/root_navigator.h"
 #include "services/flow/engine/ui/flow_fields_card.h"
@@ -83,7 +84,7 @@ protected:
 
     // Each submit waits until the test answers it.
     FlowFormSubmit pendingSubmit() {
-        return [this](Json data) -> QCoro::Task<bool> {
+        return keepCaptures([this](Json data) -> QCoro::Task<bool> {
             sent << data;
             auto promise = std::make_shared<QPromise<bool>>();
             promise->start();
@@ -91,7 +92,7 @@ protected:
             const QFuture<bool> future = promise->future();
             const bool ok = co_await future;
             co_return ok;
-        };
+        });
     }
     void answerSubmit(bool ok) {
         auto p = pending;

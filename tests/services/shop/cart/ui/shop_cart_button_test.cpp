@@ -6,6 +6,7 @@
 #include "services/shop/cart/ui/shop_cart_button.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
 
@@ -107,10 +108,10 @@ TEST_F(ShopCartButtonTest, PressingOpensTheCart) {
     count.set(2);
     auto closed = std::make_shared<FlightSignal>();
     int opened = 0;
-    ShopCartButton button(count, [&, closed]() -> QCoro::Task<> {
+    ShopCartButton button(count, keepCaptures([&, closed]() -> QCoro::Task<> {
         ++opened;
         co_await qCoro(closed.get(), &FlightSignal::done);
-    });
+    }));
     button.findChild<QToolButton*>(QStringLiteral("shop_cart_button"))->click();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(button.shownText(), "2");

@@ -7,6 +7,7 @@
 #include "services/shop/store/ui/shop_store_logo.h"
 
 #include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
@@ -45,12 +46,12 @@ struct HeldLoader {
     QByteArray bytes;
     int calls = 0;
     ShopPrivateLoader loader() {
-        return [this]() -> QCoro::Task<std::optional<QByteArray>> {
+        return keepCaptures([this]() -> QCoro::Task<std::optional<QByteArray>> {
             ++calls;
             while (!released) co_await qCoro(&gate, &FlightSignal::done);
             if (bytes.isEmpty()) throw std::runtime_error("gone");
             co_return bytes;
-        };
+        });
     }
     void release() {
         released = true;

@@ -11,6 +11,7 @@
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/secure_clipboard.h"
 
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "support/english_pack.h"
@@ -100,10 +101,10 @@ TEST_F(ShopMOrderSheetsTest, RejectShowsErrorsAfterASubmitAndSpinsWhileItsCallRu
     for (Skins s : {Skins::light, Skins::dark}) {
         sd::skin(s);
         sent.clear();
-        AppFormSheet* sheet = show(shopMRejectSheet([this](int reason, QString note) -> QCoro::Task<> {
+        AppFormSheet* sheet = show(shopMRejectSheet(keepCaptures([this](int reason, QString note) -> QCoro::Task<> {
             sent << QString::number(reason) + "|" + note;
             co_await gate.pass();
-        }));
+        })));
         auto* note = child<AppTextField>("shopm_reject_note");
         auto* ok = child<ShopMSubmit>("shopm_reject_ok");
         ASSERT_TRUE(note && ok && child<QWidget>("shopm_reject_refund"));

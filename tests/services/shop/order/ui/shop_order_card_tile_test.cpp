@@ -4,6 +4,7 @@
 // action at a time, every button back once an action ends or fails.
 #include "services/shop/order/ui/shop_order_card_tile.h"
 
+#include "core/keep_captures.h"
 #include "services/shop/order/shop_order_actions.h"
 #include "services/shop/order/ui/shop_order_action_bar.h"
 #include "support/test_util.h"
@@ -147,12 +148,12 @@ TEST_F(ShopOrderCardTileTest, OneActionRunsAtATimeAndEveryButtonComesBack) {
     bool fail = false;
     ShopOrderAction slow;
     slow.label = [] { return QStringLiteral("slow"); };
-    slow.run = [&](ShopOrderActionCtx) -> QCoro::Task<> {
+    slow.run = keepCaptures([&](ShopOrderActionCtx) -> QCoro::Task<> {
         ++runs;
         const QFuture<bool> f = gate->future();
         co_await f;
         if (fail) throw std::runtime_error("failed");
-    };
+    });
     actions.register_("cancel", slow);
     ShopOrderActionBarArgs a;
     a.card = card(Json{{"actions", Json::array({"cancel", "contact"})}});

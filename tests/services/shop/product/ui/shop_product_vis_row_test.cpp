@@ -7,6 +7,7 @@
 #include "services/shop/media/ui/shop_media_image.h"
 #include "services/shop/store/ui/shop_store_logo.h"
 
+#include "core/keep_captures.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/clamped_label.h"
@@ -40,10 +41,10 @@ struct Page {
         a.store = std::move(store);
         a.productid = std::move(id);
         a.vis = vis;
-        a.open = [this](const ShopManage& s, QString productid) -> QCoro::Task<> {
+        a.open = keepCaptures([this](const ShopManage& s, QString productid) -> QCoro::Task<> {
             opened << s.merchantid + "/" + productid;
             co_await qCoro(closer.get(), &FlightSignal::done);
-        };
+        });
         a.afterReturn = [this]() -> QCoro::Task<> {
             ++returns;
             co_return;

@@ -6,6 +6,7 @@
 // Pictures in both skins (ZK_TEST_SHOTS, docs/screens/shop/refund).
 #include "services/shop/refund/ui/shop_refund_sheets.h"
 
+#include "core/keep_captures.h"
 #include "core/registry.h"
 #include "features/chat/room/english_texts.h"
 #include "services/shop/morder/ui/shop_morder_sheets.h"
@@ -309,11 +310,11 @@ TEST_F(ShopRefundSheetsTest, ClosedSheetIgnoresTheLateAnswerAndWipesItsPictures)
     int uploads = 0;
     show(shopRefundNoteSheet(
         sd::disputeConfig(), [](QString, QStringList) -> QCoro::Task<> { co_return; },
-        [&](QList<ShopRefundShot>) -> QCoro::Task<std::optional<QStringList>> {
+        keepCaptures([&](QList<ShopRefundShot>) -> QCoro::Task<std::optional<QStringList>> {
             ++uploads;
             co_await gate.pass();
             co_return QStringList{QStringLiteral("f1")};
-        }));
+        })));
     auto* f = form<ShopRefundNoteForm>();
     QByteArray seen = sd::png(Qt::red);
     f->setShots({ShopRefundShot{seen, QStringLiteral("a.png")}});
