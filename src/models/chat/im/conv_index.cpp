@@ -98,6 +98,37 @@ std::optional<ConvDiff> ConvIndex::diff(const ConvList& list, const QList<Conver
     return out;
 }
 
+ConvKeyMatch ConvIndex::match(const ConvList& list, const QList<Conversation>& all, const QSet<QString>& wanted) const {
+    ConvKeyMatch out;
+    // The list holds a key twice (taken out by key, the first would go), or
+    // the index is not in step with it.
+    if (m_records.size() != list.size()) {
+        out.twice = true;
+        return out;
+    }
+    QSet<const void*> met;
+    met.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QString key = all.at(i).key();
+        const auto found = m_records.constFind(key);
+        if (found == m_records.constEnd()) {
+            out.picked.append(i);
+            continue;
+        }
+        const qsizetype before = met.size();
+        met.insert(found->data());
+        if (met.size() == before) {
+            out.twice = true;
+            return out;
+        }
+        if (wanted.contains(key)) out.picked.append(i);
+    }
+    if (met.size() < list.size())
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (const ConvList::Ptr& record = list.ptrAt(i); !met.contains(record.data())) out.missing.append(record->value.key());
+    return out;
+}
+
 QList<ConvListStep> ConvIndex::apply(ConvList& list, const ConvDiff& diff) {
     QList<ConvListStep> steps;
     steps.reserve(diff.size());
