@@ -98,6 +98,20 @@ std::optional<ConvDiff> ConvIndex::diff(const ConvList& list, const QList<Conver
     return out;
 }
 
+namespace conv_index_detail {
+
+// c's key (conv_key.h) written over out, whose buffer is kept: a walk over a
+// long listing makes no string per row.
+void keyInto(QString& out, const Conversation& c) {
+    out.resize(0);
+    if (c.convtype >= 0 && c.convtype <= 9) out.append(QChar(u'0' + c.convtype));
+    else out.append(QString::number(c.convtype));
+    out.append(QLatin1Char(':'));
+    out.append(c.id);
+}
+
+}  // namespace conv_index_detail
+
 ConvKeyMatch ConvIndex::match(const ConvList& list, const QList<Conversation>& all, const QSet<QString>& wanted) const {
     ConvKeyMatch out;
     // The list holds a key twice (taken out by key, the first would go), or
@@ -108,8 +122,9 @@ ConvKeyMatch ConvIndex::match(const ConvList& list, const QList<Conversation>& a
     }
     QSet<const void*> met;
     met.reserve(all.size());
+    QString key;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        QString key = all.at(i).key();
+        conv_index_detail::keyInto(key, all.at(i));
         const auto found = m_records.constFind(key);
         if (found == m_records.constEnd()) {
             out.picked.append(i);
