@@ -10,32 +10,46 @@
 //   page showed before) beside it as the anchor. The frame (the eleven rows
 //   in view painted) is most of a push's cost, so the same without the frame
 //   is printed too: the view's own share, what grew with the list.
-// - A sync's merge on the page: ten conversations spread over the list come
-//   with newer messages, written in as the engine writes a sync (each one
-//   re-placed, the edit naming the steps), the page's rows moved and one
-//   frame drawn. Goal: at 5,000 within 2x of the same at 100.
-// - A sync over a store that differs from the list (it lost a conversation
-//   the list holds): the same ten newer, the oldest gone and a new one, as
-//   the engine writes that sync (its edits: the one taken out, the others
-//   merged), the page's rows edited and one frame drawn. Goal: at 5,000
-//   within 2x of the same at 100.
-// - The same changes in a whole list the engine is given (a reload from the
-//   store): diffed by key against the list held and written as its edits;
-//   and, as the engine did before, ordered and compared by the page in full.
-//   For information.
+// - The engine's sync as the app runs it: ImService's syncConversations over
+//   its store on a database file, the listing from the test peer on a thread
+//   of its own, the page over the service's list: ten conversations spread
+//   over the list come with newer messages, the page's rows move and one
+//   frame is drawn. Goals at 100 / 1,000 / 5,000 held: 5,000 within 2x of 100
+//   (the drawing thread's CPU), and the drawing thread's wall time of one
+//   sync outside the event loop's waits (the disk's included) <= 16 ms.
+// - The same over a store that differs from the list (it lost the oldest
+//   conversation and holds one the list lacks): the same goals.
+// - A whole list the engine copy is given (a reload from the store): diffed by
+//   key against the list held and written as its edits; and, as the engine
+//   did before, ordered and compared by the page in full. For information.
+#include "core/net/constants.h"
+#include "core/net/http_provider.h"
+#include "core/net/session_gateway.h"
+#include "crypto/crypto_body_sealer.h"
 #include "features/chat/list/chat_list_controller.h"
 #include "features/chat/list/ui/chat_list_view.h"
 #include "models/chat/im/conv_index.h"
 #include "models/chat/im/conv_order.h"
+#include "peer/im_http_peer.h"
+#include "peer/test_peer.h"
+#include "platform/db/sqlite_local_database.h"
 #include "ratio_reporter.h"
+#include "repositories/chat/im/im_repository.h"
+#include "services/chat/im/im_service.h"
+#include "services/chat/im/im_store.h"
 #include "services/chat/im/ui/conv_tile.h"
 #include "services/chat/im/ui/im_avatar.h"
 #include "widgets/ui/row_list_view.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLayout>
 #include <QListView>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <qcoro/qcorotask.h>
 
 #include <algorithm>
 #include <memory>
@@ -97,6 +111,8 @@ struct ConvEngine {
     zk::ConvListEdit edit;
     zk::ConvIndex index;
     quint64 serial = 0;
+    ConvEngine() = default;
+    explicit ConvEngine(int n) { set(conversations(n)); }
     void set(zk::ConvList all) {
         index.rebuild(all);
         edit = zk::ConvListEdit{zk::ConvListEdit::Kind::unknown, -1, -1, ++serial, {}};
@@ -129,11 +145,10 @@ struct ConvEngine {
     }
 };
 
-// The page's controller over the engine's list, shown by the page itself
+// The page's controller over a list and its edits, shown by the page itself
 // (plain: by a plain list view of rows of their own heights instead, with the
 // page's delegate).
-struct ShownPage {
-    ConvEngine engine;
+struct PageView {
     std::unique_ptr<zk::ChatListController> controller;
     std::unique_ptr<zk::ChatListView> page;
     std::unique_ptr<QListView> plain;
@@ -142,11 +157,10 @@ struct ShownPage {
     QAbstractItemView* view = nullptr;
     QImage image;
 
-    ShownPage(int n, bool plainView) {
-        engine.set(conversations(n));
+    PageView(const zk::Rx<zk::ConvList>& list, std::function<zk::ConvListEdit()> edit, bool plainView) {
         zk::ChatListDeps deps;
-        deps.conversations = &engine.list;
-        deps.conversationsEdit = [this] { return engine.edit; };
+        deps.conversations = &list;
+        deps.conversationsEdit = std::move(edit);
         deps.friendRemark = [](const QString&) { return QString(); };
         controller = std::make_unique<zk::ChatListController>(deps);
         controller->onInit();
@@ -171,7 +185,7 @@ struct ShownPage {
         view->doItemsLayout();
         frame();
     }
-    ~ShownPage() {
+    ~PageView() {
         page.reset();
         plain.reset();
     }
@@ -185,6 +199,19 @@ struct ShownPage {
             image = QImage(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         view->viewport()->render(&image);
     }
+};
+
+// The bench's engine copy under the page.
+struct ShownPage {
+    ConvEngine engine;
+    PageView shown;
+    zk::ChatListController* controller;
+    QAbstractItemView* view;
+
+    ShownPage(int n, bool plainView)
+        : engine(n), shown(engine.list, [this] { return engine.edit; }, plainView), controller(shown.controller.get()),
+          view(shown.view) {}
+    void frame(bool draw = true) { shown.frame(draw); }
 };
 
 void pushOnPage(benchmark::State& state, bool plainView, bool draw = true) {
@@ -223,13 +250,219 @@ void BM_PushOnPlainListViewNoFrame(benchmark::State& state) { pushOnPage(state, 
 BENCHMARK(BM_PushOnPlainListViewNoFrame)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-enum class Sync { merge, storeDiffers, reload, reloadCompared };
+// --- The engine's own sync: ImService over its store on a database file,
+// the listing from the test peer on a thread of its own (as the server would
+// be, so its work is not the drawing thread's), the page over the service's
+// list. Each sync: ten conversations spread over the list come with a newer
+// message; storeDiffers: besides, the store lost the oldest conversation and
+// holds one the list lacks, both written behind the list's back.
 
-// Ten conversations spread over the list get newer messages in one sync: as
-// the steps it took (merge); with the oldest gone and a new one come, as the
-// edits a sync makes of them; or in a whole list (a reload) diffed by the
-// engine or, as before, ordered and compared in full.
-void syncOnPage(benchmark::State& state, Sync how) {
+// A signed-in session the peer's table knows.
+class BenchSession : public zk::SessionGateway {
+public:
+    quint64 sessionEpoch() const override { return 1; }
+    bool isLoggedIn() const override { return true; }
+    QString sn() const override { return QStringLiteral("1001"); }
+    QString token() const override { return QStringLiteral("tok-a"); }
+    QByteArray sessionKey() const override { return QByteArray(32, 'k'); }
+    int cryptoAlgoId() const override { return 1; }
+    void wipeSession() override {}
+    void setToken(const QString&) override {}
+    QCoro::Task<zk::KexOutcome> keyExchange() override { co_return zk::KexOutcome{}; }
+    QCoro::Task<> logout(std::optional<zk::ResponseCode>) override { co_return; }
+    QCoro::Task<> reencryptSafe() override { co_return; }
+    void requireSetup() override {}
+};
+
+// The peer's objects live on its thread; every call into them runs there.
+class PeerThread {
+public:
+    PeerThread() {
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+        run([this] {
+            m_http = std::make_unique<zk::peer::TestPeer>();
+            m_http->listen();
+            m_im.install(*m_http);
+            zk::peer::PeerSession s;
+            s.token = QStringLiteral("tok-a");
+            s.key = QByteArray(32, 'k');
+            s.sn = QStringLiteral("1001");
+            m_http->sessions().record(s);
+            m_url = m_http->baseUrl();
+        });
+    }
+    ~PeerThread() {
+        run([this] { m_http.reset(); });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    void run(const std::function<void()>& work) {
+        QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
+    }
+    zk::peer::ImHttpPeer& im() { return m_im; }
+    QUrl url() const { return m_url; }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<zk::peer::TestPeer> m_http;
+    zk::peer::ImHttpPeer m_im;
+    QUrl m_url;
+};
+
+// The application, timing the events it hands out: within a wait for a reply
+// (QCoro::waitFor's loop), the drawing thread is busy only while it handles
+// one; the rest of that wait it is free to draw.
+class BenchApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth++ > 0 || !m_counting) return finish(QApplication::notify(receiver, event));
+        QElapsedTimer handled;
+        handled.start();
+        const bool done = QApplication::notify(receiver, event);
+        m_handledNs += handled.nsecsElapsed();
+        return finish(done);
+    }
+    // The thread's wall time in task, what it waited for outside its events left out.
+    template <typename T>
+    void waitFor(QCoro::Task<T> task, qint64& busyNs) {
+        QElapsedTimer wall;
+        wall.start();
+        m_handledNs = 0;
+        m_counting = true;
+        QCoro::waitFor(std::move(task));
+        m_counting = false;
+        busyNs -= wall.nsecsElapsed() - m_handledNs;
+    }
+
+private:
+    bool finish(bool done) {
+        --m_depth;
+        return done;
+    }
+    int m_depth = 0;
+    bool m_counting = false;
+    qint64 m_handledNs = 0;
+};
+
+zk::Json serverRow(const zk::Conversation& c) {
+    return zk::Json{{"convtype", c.convtype}, {"id", zk::toStd(c.id)}, {"name", zk::toStd(c.name)},
+                {"seq", c.seq}, {"readseq", c.readSeq}, {"unread", c.unread},
+                {"lastmsgid", zk::toStd(c.lastmsgid)}, {"lastmsgtime", zk::toStd(c.lastmsgtime)},
+                {"preview", zk::toStd(c.preview)}};
+}
+
+struct ServiceSync {
+    QTemporaryDir dir;
+    PeerThread peer;
+    BenchSession session;
+    zk::CryptoBodySealer sealer;
+    std::unique_ptr<zk::SqliteLocalDatabase> db;
+    std::unique_ptr<zk::ImStore> store;
+    std::unique_ptr<zk::HttpProvider> provider;
+    std::unique_ptr<zk::ImRepository> repo;
+    std::unique_ptr<zk::ImService> service;
+    std::unique_ptr<PageView> page;
+
+    explicit ServiceSync(int n) {
+        zk::Constants::overrideServer(peer.url());
+        db = std::make_unique<zk::SqliteLocalDatabase>(dir.path());
+        db->initDb();
+        zk::ImStoreDeps storeDeps;
+        storeDeps.database = [this] { return db.get(); };
+        storeDeps.signedInSn = [] { return QStringLiteral("1001"); };
+        storeDeps.log = [](const QString&) {};
+        store = std::make_unique<zk::ImStore>(storeDeps);
+        provider = std::make_unique<zk::HttpProvider>(zk::HttpProvider::Collaborators{&session, &sealer});
+        repo = std::make_unique<zk::ImRepository>(provider.get());
+        zk::ImServiceDeps deps;
+        deps.repo = repo.get();
+        deps.store = store.get();
+        deps.mySn = [] { return QStringLiteral("1001"); };
+        deps.token = [] { return QStringLiteral("tok-a"); };
+        deps.sessionEpoch = [] { return quint64(1); };
+        deps.log = [](const QString&) {};
+        service = std::make_unique<zk::ImService>(std::move(deps));
+        service->init();
+        // The whole list in one first sync, as after a sign-in.
+        QList<zk::Json> rows;
+        for (const zk::Conversation& c : conversations(n)) rows << serverRow(c);
+        peer.run([&] {
+            peer.im().pageSize = n + 100;
+            peer.im().putConversations(QStringLiteral("1001"), rows);
+        });
+        QCoro::waitFor(service->syncConversations());
+        peer.run([&] { peer.im().pageSize = 20; });
+        page = std::make_unique<PageView>(service->conversations(), [this] { return service->conversationsEdit(); }, false);
+    }
+    ~ServiceSync() {
+        page.reset();
+        service.reset();
+        zk::Constants::overrideServer({});
+    }
+};
+
+void serviceSync(benchmark::State& state, bool storeDiffers) {
+    const qsizetype n = state.range(0);
+    ServiceSync f{int(n)};
+    if (f.service->conversations().get().size() != n) {
+        state.SkipWithError("the first sync did not list every conversation");
+        return;
+    }
+    qint64 removed = 0;
+    QObject::connect(&f.page->controller->listModel(), &QAbstractItemModel::rowsRemoved, [&removed] { ++removed; });
+    qint64 tick = 0;
+    int fresh = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<zk::Json> rows;
+        const zk::ConvList& all = f.service->conversations().get();
+        for (qsizetype k = 0; k < 10; ++k) {
+            zk::Conversation c = all.at(n / 10 * k + n / 20);
+            c.unread += 1;
+            c.seq += 1;
+            c.lastmsgid = QString::number(9'000'000 + ++tick);
+            c.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(tick, 9, 10, QLatin1Char('0'));
+            c.preview = QStringLiteral("newer words %1").arg(tick);
+            rows << serverRow(c);
+        }
+        f.peer.run([&] { f.peer.im().putConversations(QStringLiteral("1001"), rows); });
+        if (storeDiffers) {
+            zk::Conversation added = conversations(1).first();
+            added.id = QStringLiteral("new%1").arg(++fresh);
+            added.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(++tick, 9, 10, QLatin1Char('0'));
+            QCoro::waitFor(f.store->removeConv(all.last().key()));
+            QCoro::waitFor(f.store->putConvs({added}));
+        }
+        state.ResumeTiming();
+        QElapsedTimer wall;
+        wall.start();
+        // The sync's first steps run at once, the rest as its replies come.
+        qint64 busyNs = 0;
+        static_cast<BenchApp*>(QCoreApplication::instance())->waitFor(f.service->syncConversations(), busyNs);
+        f.page->frame();
+        busyNs += wall.nsecsElapsed();
+        state.SetIterationTime(double(busyNs) * 1e-9);
+    }
+    if (storeDiffers && removed == 0) state.SkipWithError("no row removed");
+    if (f.service->conversations().get().size() != n) state.SkipWithError("the list lost or gained conversations");
+}
+
+void BM_ServiceSyncOnPage(benchmark::State& state) { serviceSync(state, false); }
+BENCHMARK(BM_ServiceSyncOnPage)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ServiceSyncStoreDiffers(benchmark::State& state) { serviceSync(state, true); }
+BENCHMARK(BM_ServiceSyncStoreDiffers)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Ten conversations spread over the list get newer messages, the oldest is
+// gone and a new one come, in a whole list the engine copy is given (a
+// reload from the store): diffed by key against the list held and written as
+// its edits, or, as the engine did before, ordered and compared in full.
+void reloadOnPage(benchmark::State& state, bool compared) {
     ShownPage shown(int(state.range(0)), false);
     const qsizetype n = state.range(0);
     qint64 tick = 0;
@@ -237,66 +470,48 @@ void syncOnPage(benchmark::State& state, Sync how) {
     qint64 removed = 0;
     QObject::connect(&shown.controller->listModel(), &QAbstractItemModel::rowsRemoved, [&removed] { ++removed; });
     for (auto _ : state) {
-        QList<zk::Conversation> changed;
+        // The store's whole list, in the store's order (not timed).
+        state.PauseTiming();
         const zk::ConvList& all = shown.engine.list.get();
+        QList<zk::Conversation> next = all.toList();
         for (qsizetype k = 0; k < 10; ++k) {
-            zk::Conversation c = all.at(n / 10 * k + n / 20);
+            zk::Conversation& c = next[n / 10 * k + n / 20];
             c.unread += 1;
             c.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(++tick, 9, 10, QLatin1Char('0'));
-            changed << c;
         }
-        if (how == Sync::merge) {
-            shown.engine.merge(changed);
-        } else {
-            // The store's whole list as its merge hands it, in the store's order (not timed).
-            state.PauseTiming();
-            QList<zk::Conversation> next = all.toList();
-            for (const zk::Conversation& c : changed)
-                for (zk::Conversation& e : next)
-                    if (e.id == c.id) e = c;
-            next.removeLast();
-            zk::Conversation added = conversations(1).first();
-            added.id = QStringLiteral("new%1").arg(++fresh);
-            added.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(++tick, 9, 10, QLatin1Char('0'));
-            next.prepend(added);
-            std::reverse(next.begin(), next.end());
-            zk::ConvDiff diff{{all.last().key()}, changed + QList<zk::Conversation>{added}};
-            state.ResumeTiming();
-            if (how == Sync::storeDiffers)
-                shown.engine.write(diff);
-            else if (how == Sync::reload)
-                shown.engine.setAll(next);
-            else
-                shown.engine.set(zk::ConvOrder::sorted(zk::ConvList(next)));
-        }
+        next.removeLast();
+        zk::Conversation added = conversations(1).first();
+        added.id = QStringLiteral("new%1").arg(++fresh);
+        added.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(++tick, 9, 10, QLatin1Char('0'));
+        next.prepend(added);
+        std::reverse(next.begin(), next.end());
+        state.ResumeTiming();
+        if (compared)
+            shown.engine.set(zk::ConvOrder::sorted(zk::ConvList(next)));
+        else
+            shown.engine.setAll(next);
         shown.frame();
     }
-    if (how != Sync::merge && removed == 0) state.SkipWithError("no row removed");
+    if (removed == 0) state.SkipWithError("no row removed");
 }
 
-void BM_SyncOnPage(benchmark::State& state) { syncOnPage(state, Sync::merge); }
-BENCHMARK(BM_SyncOnPage)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_SyncOnPageStoreDiffers(benchmark::State& state) { syncOnPage(state, Sync::storeDiffers); }
-BENCHMARK(BM_SyncOnPageStoreDiffers)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-void BM_ReloadOnPage(benchmark::State& state) { syncOnPage(state, Sync::reload); }
+void BM_ReloadOnPage(benchmark::State& state) { reloadOnPage(state, false); }
 BENCHMARK(BM_ReloadOnPage)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_ReloadOnPageCompared(benchmark::State& state) { syncOnPage(state, Sync::reloadCompared); }
+void BM_ReloadOnPageCompared(benchmark::State& state) { reloadOnPage(state, true); }
 BENCHMARK(BM_ReloadOnPageCompared)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    BenchApp app(argc, argv);
     std::printf("goals: a push reorders a 5,000-conversation list by one row move, per push within 2x of the "
                 "per-row cost at 100 (the walk is linear), moves/push = 1; the same on the page with its view laid "
                 "out and one frame drawn, 5,000 within 2x of 100 (anchor: a plain list view of rows of their own "
-                "heights); a sync's merge of ten conversations on the page, 5,000 within 2x of 100, and the same over a "
-                "store that lost a conversation, 5,000 within 2x of 100\n");
+                "heights); the service's sync of ten conversations with its store and the page, 5,000 within 2x of "
+                "100 (CPU), and the drawing thread's wall time of one sync <= 16 ms (the frame); the same over a "
+                "store that lost a conversation and gained one, the same goals\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("push, model, full compare, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 0);
@@ -309,20 +524,26 @@ int main(int argc, char** argv) {
         reporter.ratio("push on the page, 100,000 vs 100", "BM_PushOnPageNoFrame/100000", "BM_PushOnPageNoFrame/100", 0);
         reporter.ratio("plain list view, 5,000 vs 100", "BM_PushOnPlainListViewNoFrame/5000",
                        "BM_PushOnPlainListViewNoFrame/100", 0);
-        std::printf("  a sync's merge of ten conversations:\n");
-        reporter.ratio("sync on the page, 5,000 vs 100", "BM_SyncOnPage/5000", "BM_SyncOnPage/100", 2.0);
-        reporter.ratio("store differs (one gone), 5,000 vs 100", "BM_SyncOnPageStoreDiffers/5000",
-                       "BM_SyncOnPageStoreDiffers/100", 2.0);
+        std::printf("  the service's sync of ten conversations, its store and the page:\n");
+        reporter.ratio("service sync, 1,000 vs 100", "BM_ServiceSyncOnPage/1000",
+                       "BM_ServiceSyncOnPage/100", 0);
+        reporter.ratio("service sync, 5,000 vs 100", "BM_ServiceSyncOnPage/5000",
+                       "BM_ServiceSyncOnPage/100", 2.0);
+        reporter.ratio("store differs, 5,000 vs 100", "BM_ServiceSyncStoreDiffers/5000",
+                       "BM_ServiceSyncStoreDiffers/100", 2.0);
+        for (const char* size : {"100", "1000", "5000"}) {
+            const std::string at = std::string("/") + size;
+            reporter.limit(std::string("drawing thread, one sync, ") + size, "BM_ServiceSyncOnPage" + at, 16, true);
+            reporter.limit(std::string("the same, store differs, ") + size, "BM_ServiceSyncStoreDiffers" + at, 16, true);
+        }
         reporter.ratio("a reload's whole list diffed, 5,000 vs 100", "BM_ReloadOnPage/5000", "BM_ReloadOnPage/100", 0);
         reporter.ratio("the same compared in full, 5,000 vs 100", "BM_ReloadOnPageCompared/5000",
                        "BM_ReloadOnPageCompared/100", 0);
         const auto& cpu = reporter.cpu();
         for (const char* name : {"BM_PushOnPage/100", "BM_PushOnPage/5000", "BM_PushOnPage/100000", "BM_PushOnPageNoFrame/100",
                                  "BM_PushOnPageNoFrame/5000", "BM_PushOnPageNoFrame/100000", "BM_PushOnPlainListView/5000",
-                                 "BM_PushOnPlainListViewNoFrame/100", "BM_PushOnPlainListViewNoFrame/5000", "BM_SyncOnPage/100",
-                                 "BM_SyncOnPage/5000", "BM_SyncOnPageStoreDiffers/100", "BM_SyncOnPageStoreDiffers/5000",
-                                 "BM_ReloadOnPage/100", "BM_ReloadOnPage/5000", "BM_ReloadOnPageCompared/100",
-                                 "BM_ReloadOnPageCompared/5000"})
+                                 "BM_PushOnPlainListViewNoFrame/100", "BM_PushOnPlainListViewNoFrame/5000", "BM_ReloadOnPage/100",
+                                 "BM_ReloadOnPage/5000", "BM_ReloadOnPageCompared/100", "BM_ReloadOnPageCompared/5000"})
             if (const auto at = cpu.find(name); at != cpu.end())
                 std::printf("  %-36s %8.1f us per push\n", name, at->second);
     });

@@ -98,6 +98,52 @@ std::optional<ConvDiff> ConvIndex::diff(const ConvList& list, const QList<Conver
     return out;
 }
 
+namespace conv_index_detail {
+
+// c's key (conv_key.h) written over out, whose buffer is kept: a walk over a
+// long listing makes no string per row.
+void keyInto(QString& out, const Conversation& c) {
+    out.resize(0);
+    if (c.convtype >= 0 && c.convtype <= 9) out.append(QChar(u'0' + c.convtype));
+    else out.append(QString::number(c.convtype));
+    out.append(QLatin1Char(':'));
+    out.append(c.id);
+}
+
+}  // namespace conv_index_detail
+
+ConvKeyMatch ConvIndex::match(const ConvList& list, const QList<Conversation>& all, const QSet<QString>& wanted) const {
+    ConvKeyMatch out;
+    // The list holds a key twice (taken out by key, the first would go), or
+    // the index is not in step with it.
+    if (m_records.size() != list.size()) {
+        out.twice = true;
+        return out;
+    }
+    QSet<const void*> met;
+    met.reserve(all.size());
+    QString key;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        conv_index_detail::keyInto(key, all.at(i));
+        const auto found = m_records.constFind(key);
+        if (found == m_records.constEnd()) {
+            out.picked.append(i);
+            continue;
+        }
+        const qsizetype before = met.size();
+        met.insert(found->data());
+        if (met.size() == before) {
+            out.twice = true;
+            return out;
+        }
+        if (wanted.contains(key)) out.picked.append(i);
+    }
+    if (met.size() < list.size())
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (const ConvList::Ptr& record = list.ptrAt(i); !met.contains(record.data())) out.missing.append(record->value.key());
+    return out;
+}
+
 QList<ConvListStep> ConvIndex::apply(ConvList& list, const ConvDiff& diff) {
     QList<ConvListStep> steps;
     steps.reserve(diff.size());

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -23,6 +24,14 @@ struct ConvDiff {
     QStringList removed;
     QList<Conversation> changed;
     qsizetype size() const { return removed.size() + changed.size(); }
+};
+
+// How a whole listing stands against the list by key alone: the rows of the
+// listing to write in, and the keys to take out.
+struct ConvKeyMatch {
+    QList<qsizetype> picked;  // rows of the listing new to the list or wanted, in its order
+    QStringList missing;      // keys of the list the listing lacks, in the list's order
+    bool twice = false;       // a key of the list is twice in the listing or in the list
 };
 
 class ConvIndex {
@@ -47,6 +56,11 @@ public:
     // so nothing is placed or copied for the conversations that stand as
     // they were. None when all names a key twice.
     std::optional<ConvDiff> diff(const ConvList& list, const QList<Conversation>& all) const;
+    // The same by key alone, no record compared: of all, the rows the list
+    // lacks and those whose key is wanted; of the list, the keys all lacks
+    // (walked only when all lacks some). A sync writes the store's list this
+    // way: a lookup per row, and a step only per row it changed.
+    ConvKeyMatch match(const ConvList& list, const QList<Conversation>& all, const QSet<QString>& wanted) const;
     // The diff written into list: the removed taken out, then the changed
     // merged. The steps taken, in order.
     QList<ConvListStep> apply(ConvList& list, const ConvDiff& diff);

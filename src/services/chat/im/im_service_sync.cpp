@@ -63,53 +63,55 @@ QCoro::Task<> ImService::syncConversations() {
     auto [collected, since] = co_await page<Conversation>(true, cursor);
     if (!self || !isCurrent(run) || collected.isEmpty()) co_return;
 
-    QHash<QString, Conversation> before;
-    for (const Conversation& c : m_conversations.get()) before.insert(c.key(), c);
+    // Each synced conversation against the one the list holds: a read seq
+    // that rose starts the burns, a newer clear floor clears the messages.
     QList<QPair<QString, QString>> clears;
     QList<QPair<QString, qint64>> burns;
+    QSet<QString> synced;
+    synced.reserve(collected.size());
     for (const Conversation& c : collected) {
-        const auto old = before.constFind(c.key());
-        const qint64 oldRead = old == before.constEnd() ? 0 : old->readSeq;
-        if (c.convtype == 1 && c.readSeq > 0 && c.readSeq > oldRead) burns.append({c.key(), c.readSeq});
-        if (old == before.constEnd() || c.clearfloor.isEmpty()) continue;
-        if (old->clearfloor.isEmpty() || compareMsgId(c.clearfloor, old->clearfloor) > 0)
-            clears.append({c.key(), c.clearfloor});
+        const QString key = c.key();
+        synced.insert(key);
+        const qsizetype at = indexOfConv(key);
+        const Conversation* old = at < 0 ? nullptr : &m_conversations.get().at(at);
+        const qint64 oldRead = old ? old->readSeq : 0;
+        if (c.convtype == 1 && c.readSeq > 0 && c.readSeq > oldRead) burns.append({key, c.readSeq});
+        if (!old || c.clearfloor.isEmpty()) continue;
+        if (old->clearfloor.isEmpty() || compareMsgId(c.clearfloor, old->clearfloor) > 0) clears.append({key, c.clearfloor});
     }
     // The store's merge drops a preview made from a message the new floor clears.
     QList<Conversation> merged = co_await m_deps.store->mergeConvs(collected);
     if (!self || !isCurrent(run)) co_return;
-    QSet<QString> synced;
-    for (const Conversation& c : collected) synced.insert(c.key());
-    // The synced ones and those the list lacks are written into the list as
-    // they are, and those the store no longer holds taken out: the rest stand
-    // as they were, so a page moves the few rows a sync changed.
-    ConvDiff diff;
-    QList<bool> held(m_conversations.get().size(), false);
-    bool twice = false;
-    for (Conversation& c : merged) {
+    const auto settle = [this](Conversation& c) {
         const QString key = c.key();
         // A push or an ack while the listing was on its way is newer than it.
         const qsizetype now = indexOfConv(key);
-        if (now >= 0) {
-            twice = twice || held.at(now);
-            held[now] = true;
-            c.keepNewerThan(m_conversations.get().at(now));
-        }
+        if (now >= 0) c.keepNewerThan(m_conversations.get().at(now));
         // A preview filled meanwhile is in memory only, its store write still
         // behind: the merge does not know it and would blank the row.
         if (c.preview.isEmpty()) {
             const auto pending = m_pendingConvs.constFind(key);
             if (pending != m_pendingConvs.constEnd() && pending->lastmsgid == c.lastmsgid) c.preview = pending->preview;
         }
-        if (now < 0 || synced.contains(key)) diff.changed.append(c);
-    }
-    for (qsizetype i = 0; i < held.size(); ++i)
-        if (!held.at(i)) diff.removed.append(m_conversations.get().at(i).key());
-    // A key twice in the store's list: the list is set whole from it.
-    if (twice)
+    };
+    // The synced ones and those the list lacks are written into the list, and
+    // those the store no longer holds taken out: the rest stand as they were,
+    // found by key alone, so a sync costs the rows it changed.
+    const ConvKeyMatch match = m_convIndex.match(m_conversations.get(), merged, synced);
+    if (match.twice) {
+        // A key twice: the list is set whole from the store's.
+        for (Conversation& c : merged) settle(c);
         setConversations(std::move(merged));
-    else
+    } else {
+        ConvDiff diff{match.missing, {}};
+        diff.changed.reserve(match.picked.size());
+        for (const qsizetype i : match.picked) {
+            Conversation c = merged.at(i);
+            settle(c);
+            diff.changed.append(std::move(c));
+        }
         editConversations(diff);
+    }
     for (const auto& [key, readSeq] : burns) Q_EMIT readElsewhere(key, readSeq);
     background(QStringLiteral("previews"), fillPreviews());
 

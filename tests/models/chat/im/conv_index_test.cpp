@@ -238,6 +238,15 @@ TEST(ConvIndexTest, AWholeListingIsDiffedByKeyIntoTheStepsThatTakeTheListThere) 
         ASSERT_TRUE(diff);
         EXPECT_EQ(diff->removed.size(), c.removed);
         EXPECT_EQ(diff->changed.size(), c.changed);
+        // By key alone, told which changed, the same rows and keys.
+        QSet<QString> wanted;
+        for (const Conversation& e : diff->changed) wanted.insert(e.key());
+        const ConvKeyMatch match = index.match(list, listing, wanted);
+        EXPECT_FALSE(match.twice);
+        EXPECT_EQ(match.missing, diff->removed);
+        QList<Conversation> picked;
+        for (const qsizetype i : match.picked) picked << listing.at(i);
+        EXPECT_EQ(picked, diff->changed);
         const QList<ConvListStep> steps = index.apply(list, *diff);
         EXPECT_EQ(steps.size(), c.removed + c.changed);
 
@@ -270,12 +279,14 @@ TEST(ConvIndexTest, AWholeListingIsDiffedByKeyIntoTheStepsThatTakeTheListThere) 
     ConvIndex index;
     index.rebuild(list);
     EXPECT_FALSE(index.diff(list, start + QList<Conversation>{start.at(3)})) << "a known key twice";
+    EXPECT_TRUE(index.match(list, start + QList<Conversation>{start.at(3)}, {}).twice);
     const Conversation fresh = conv(1, QStringLiteral("9"), QStringLiteral("2026-12-18 08:00:00"));
     EXPECT_FALSE(index.diff(list, start + QList<Conversation>{fresh, fresh})) << "a new key twice";
     // The list itself holds a key twice: taking that key out by key could take the wrong one.
     ConvList doubled = ConvOrder::sorted(ConvList(start + QList<Conversation>{edited(5, "2026-12-19 00:00:00")}));
     index.rebuild(doubled);
     EXPECT_FALSE(index.diff(doubled, start.mid(6)));
+    EXPECT_TRUE(index.match(doubled, start.mid(6), {}).twice);
 }
 
 }  // namespace conv_index_test

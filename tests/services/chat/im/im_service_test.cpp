@@ -2,6 +2,7 @@
 // cursor sync, pushed messages and the socket's other events.
 #include "services/chat/im/im_service.h"
 
+#include "models/chat/im/conv_order.h"
 #include "services/chat/im/im_service_fixture.h"
 #include "services/chat/im/im_socket_fixture.h"
 
@@ -404,6 +405,89 @@ TEST_F(ImServiceTest, ASyncOverAStoreThatDiffersFromTheListStillNamesEachStep) {
     EXPECT_EQ(service->conversations().get().ptrAt(1), before.ptrAt(0)) << "1:1002 kept as it was";
     EXPECT_EQ(service->conversationOf(QStringLiteral("1:1003")), std::nullopt);
     ASSERT_TRUE(service->conversationOf(QStringLiteral("1:1009")));
+}
+
+// A sync written as its edits ends where the store's list set whole would:
+// the same conversations in the same order, the same unread total, and the
+// steps replayed on the keys before (as the page moves its rows) give the keys
+// after. A table of syncs that lift, sink and change conversations in place,
+// bring new ones, and meet a store that lost some the list holds or holds
+// some the list lacks.
+TEST_F(ImServiceTest, ASyncWrittenAsItsEditsEndsWhereTheStoresWholeListWould) {
+    const auto row = [](const char* id, const char* time, qint64 unread = 0, qint64 flags = 0) {
+        Json r = conv(1, QString::fromLatin1(id), QString::fromLatin1(time));
+        r["unread"] = unread;
+        r["flags"] = flags;
+        return r;
+    };
+    struct Case {
+        const char* name;
+        QList<Json> listed;       // what the server lists since the first sync
+        QStringList lost;         // taken out of the store behind the list's back
+        QList<Json> storedOnly;   // written to the store behind the list's back
+    };
+    const std::vector<Case> cases = {
+        {"lifted, sunk and changed in place",
+         {row("1009", "2023-11-15 09:00:00.000", 2), row("1001", "2023-11-15 00:30:00.000"),
+          row("1005", "2023-11-15 05:00:00.000", 7)}, {}, {}},
+        {"a new one and a lift", {row("2000", "2023-11-15 04:30:00.000", 1), row("1008", "2023-11-15 10:00:00.000")}, {}, {}},
+        {"the store lost two, a new one listed, one sunk",
+         {row("2001", "2023-11-15 11:00:00.000"), row("1002", "2023-11-14 00:00:00.000", 4)}, {"1:1004", "1:1007"}, {}},
+        {"the store holds one the list lacks, a muted one counts nothing",
+         {row("1003", "2023-11-15 12:00:00.000", 5, ConvFlag::muted)}, {}, {row("3000", "2023-11-15 03:30:00.000", 6)}},
+        {"a lost one listed again, another lost, one held gained, two moved",
+         {row("1006", "2023-11-15 13:00:00.000", 1), row("1010", "2023-11-15 00:10:00.000")}, {"1:1006", "1:1001"},
+         {row("3001", "2023-11-15 07:30:00.000", 3)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        imHttp = peer::ImHttpPeer();
+        imHttp.install(http);
+        test::await(store->clearAll());
+        service = makeService();
+        for (int i = 1; i <= 10; ++i)
+            imHttp.putConversation("1001", row(qPrintable(QString::number(1000 + i)),
+                                               qPrintable(QStringLiteral("2023-11-15 %1:00:00.000").arg(i, 2, 10, QLatin1Char('0'))),
+                                               i % 3));
+        test::await(service->syncConversations());
+        ASSERT_EQ(service->conversations().get().size(), 10);
+        const ConvList before = service->conversations().get();
+        QStringList replayed = keys();
+
+        for (const QString& key : c.lost) test::await(store->removeConv(key));
+        QList<Conversation> behind;
+        for (const Json& r : c.storedOnly) behind << Conversation::fromJson(r);
+        if (!behind.isEmpty()) test::await(store->putConvs(behind));
+        for (const Json& r : c.listed) imHttp.putConversation("1001", r);
+        test::await(service->syncConversations());
+
+        const ConvList whole = ConvOrder::sorted(ConvList(test::await(store->loadConvs())));
+        EXPECT_EQ(service->conversations().get(), whole);
+        EXPECT_EQ(service->unreadTotal().get(), unreadSumOf(whole));
+        const ConvListEdit& edit = service->conversationsEdit();
+        ASSERT_EQ(edit.kind, ConvListEdit::Kind::steps);
+        for (const ConvListStep& step : edit.steps) {
+            ASSERT_TRUE(step.record);
+            if (step.from >= 0) {
+                ASSERT_LT(step.from, replayed.size());
+                ASSERT_EQ(replayed.at(step.from), step.record->value.key());
+                replayed.removeAt(step.from);
+            }
+            if (step.to >= 0) replayed.insert(step.to, step.record->value.key());
+        }
+        EXPECT_EQ(replayed, keys());
+        // Only what the sync changed took a step; the others kept their very records.
+        QSet<QString> touched(c.lost.begin(), c.lost.end());
+        for (const Json& r : c.listed + c.storedOnly) touched.insert(Conversation::fromJson(r).key());
+        EXPECT_EQ(edit.steps.size(), touched.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const QString key = before.at(i).key();
+            if (touched.contains(key)) continue;
+            const qsizetype now = replayed.indexOf(key);
+            ASSERT_GE(now, 0) << qPrintable(key);
+            EXPECT_EQ(service->conversations().get().ptrAt(now), before.ptrAt(i)) << qPrintable(key);
+        }
+    }
 }
 
 TEST_F(ImServiceTest, ASyncClearingUpToANewerFloorDropsTheMessagesAndTheirPreview) {
