@@ -1,5 +1,5 @@
 #include "features/staff/sysadmin/initial_password.h"
-#include "features/staff/sysadmin/ui/sys_user_create_view.h"
+#include "features/staff/sysadmin/ui/initial_password_field.h"
 
 #include "core/translator.h"
 #include "widgets/ui/elided_label.h"

@@ -1,5 +1,12 @@
 #include "features/staff/sysadmin/ui/sys_user_detail_sheets.h"
 
+#include "features/staff/sysadmin/ui/initial_password_field.h"
+#include "page_parts/staff/kit/one_time_secret.h"
+#include "page_parts/staff/kit/ui/sys_info_row.h"
+#include "services/clipboard/clipboard_guard.h"
+#include "widgets/ui/clamped_label.h"
+#include "core/translator.h"
+
 #include "core/async_util.h"
 #include "support/test_util.h"
 #include "widgets/kit_ports.h"
@@ -46,6 +53,13 @@ TEST(SysResetSheet, ConfirmsTheGeneratedOrTheTypedPasswordOnlyByTheRules) {
             EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("sys_reset_confirm"))->isEnabled());
             QTest::keyClicks(typed, QString::fromLatin1(c.typed));
             expected = QString::fromLatin1(c.typed);
+            // The rule marks under the typed text judge it as the creation page does.
+            const bool special = QString::fromLatin1(c.typed).contains(QLatin1Char('!'));
+            for (const char* rule : {"sys_pwd_rule_len", "sys_pwd_rule_upper", "sys_pwd_rule_lower", "sys_pwd_rule_digit"})
+                EXPECT_NE(window.findChild<QWidget*>(QString::fromLatin1(rule) + QStringLiteral("-met")), nullptr) << rule;
+            EXPECT_NE(window.findChild<QWidget*>(special ? QStringLiteral("sys_pwd_rule_special-met")
+                                                         : QStringLiteral("sys_pwd_rule_special-unmet")),
+                      nullptr);
         }
         auto* confirm = window.findChild<QPushButton*>(QStringLiteral("sys_reset_confirm"));
         EXPECT_EQ(confirm->isEnabled(), c.confirms);
@@ -59,6 +73,58 @@ TEST(SysResetSheet, ConfirmsTheGeneratedOrTheTypedPasswordOnlyByTheRules) {
             ASSERT_TRUE(test::spinUntil([&] { return answer.has_value(); }));
             EXPECT_FALSE(answer->has_value());
         }
+        kitPorts().overlay = nullptr;
+    }
+}
+
+// A creation and a reset hand over on the one sheet, only its title tells
+// them apart; its copy holds the account and the password, and it leaves the
+// clipboard with the sheet, the password zero-filled.
+TEST(SysHandoverSheet, ACreationAndAResetHandOverOnTheSameSheet) {
+    struct Case {
+        const char* name;
+        bool reset;
+        const char* title;
+    } cases[] = {
+        {"creation", false, "sys_handover_title"},
+        {"reset", true, "sys_handover_title_reset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(420, 820);
+        window.show();
+        auto host = std::make_unique<OverlayHost>(&window);
+        kitPorts().overlay = host.get();
+        QString board;
+        ClipboardGuard guard;
+        guard.setClipboard({[&board]() -> std::optional<QString> { return board; }, [&board](const QString& t) { board = t; }});
+        const QString plain = QStringLiteral("Ab3$Ab3$Ab3$Ab3$");
+        SysHandover h;
+        h.sn = 100045;
+        h.uname = QStringLiteral("ann_ops");
+        h.password = std::make_shared<OneTimeSecret>(QString(plain.constData(), plain.size()));
+        h.deadline = QDateTime::fromMSecsSinceEpoch(1767520800000);
+        h.reset = c.reset;
+        h.clipboard = &guard;
+        std::shared_ptr<OneTimeSecret> secret = h.password;
+        bool closed = false;
+        auto running = showHandover(std::move(h)).then([&] { closed = true; });
+        QWidget* sheet = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] { return sheet = window.findChild<QWidget*>(QStringLiteral("sys_handover_sheet")); }));
+        auto* title = sheet->findChild<ClampedLabel*>(QStringLiteral("app_sheet_title_text"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), zk::tr(QString::fromLatin1(c.title)));
+        auto* row = sheet->findChild<SysInfoRow*>(QStringLiteral("sys_handover_pwd_row"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->valueText()->text(), plain);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("sys_handover_copy")), Qt::LeftButton);
+        EXPECT_NE(board.indexOf(zk::tr(QStringLiteral("sys_handover_uname"), {{QStringLiteral("v"), QStringLiteral("ann_ops")}})), -1);
+        EXPECT_NE(board.indexOf(zk::tr(QStringLiteral("sys_handover_pwd"), {{QStringLiteral("v"), plain}})), -1);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("sys_handover_done")), Qt::LeftButton);
+        ASSERT_TRUE(test::spinUntil([&] { return closed; }));
+        EXPECT_TRUE(board.isEmpty());
+        EXPECT_TRUE(secret->isEmpty());
         kitPorts().overlay = nullptr;
     }
 }
