@@ -74,24 +74,42 @@ InitialPasswordField::InitialPasswordField(InitialPassword& password, std::funct
     m_body = new QVBoxLayout(box);
     m_body->setContentsMargins(14, 12, 14, 12);
     outer->addWidget(box);
-    connect(&m_password, &InitialPassword::changed, this, [this] { rebuild(); });
+    connect(&m_password, &InitialPassword::changed, this, [this] { follow(); });
     rebuild();
+}
+
+void InitialPasswordField::follow() {
+    // A keystroke or the eye: the field stays where it is, with its focus and
+    // cursor; only its echo, the eye and the marks follow.
+    if (m_password.custom() && m_typed) {
+        showTyped();
+        return;
+    }
+    rebuild();
+}
+
+void InitialPasswordField::showTyped() {
+    const QString& text = m_password.typed();
+    if (m_typed->text() != text) m_typed->setText(text);
+    m_typed->setEchoMode(m_password.obscured() ? QLineEdit::Password : QLineEdit::Normal);
+    m_eye->setIcon(AppIcons::themed(m_password.obscured() ? AppIcon::eye : AppIcon::eyeOff));
+    const bool met[] = {CoreUtil::isContainEightChars(text), CoreUtil::isContainUppercase(text), CoreUtil::isContainLowercase(text),
+                        CoreUtil::isContainNumber(text), CoreUtil::isContainSpecial(text)};
+    for (int i = 0; i < m_marks.size(); ++i) {
+        IconLabel* mark = m_marks[i];
+        mark->setObjectName(mark->property("ruleKey").toString() + (met[i] ? QStringLiteral("-met") : QStringLiteral("-unmet")));
+        mark->setIcon(met[i] ? AppIcon::checkCircle : AppIcon::dot);
+        mark->setColor(met[i] ? QColor(0x00, 0x78, 0x00) : presentThemeColor().onSurfaceFaint());
+    }
 }
 
 void InitialPasswordField::rebuild() {
     namespace d = initial_password_field_detail;
     QWidget* box = m_body->parentWidget();
     const bool custom = m_password.custom();
-    if (custom && m_wasCustom && m_typed) {
-        // A keystroke: keep the field (and its cursor), update the rest only.
-        m_typed->setEchoMode(m_password.obscured() ? QLineEdit::Password : QLineEdit::Normal);
-    }
-    m_wasCustom = custom;
-    const bool keepField = custom && m_typed;
-    if (!keepField) m_typed = nullptr;
-    // Everything but the typed field is laid out again.
-    QLineEdit* typed = m_typed;
-    if (typed) typed->setParent(nullptr);
+    m_typed = nullptr;
+    m_eye = nullptr;
+    m_marks.clear();
     clearLayoutLater(m_body);
     auto* head = new QWidget(box);
     auto* headRow = new QHBoxLayout(head);
@@ -105,7 +123,11 @@ void InitialPasswordField::rebuild() {
     mode->setObjectName(QStringLiteral("pwd-mode"));
     mode->setFlat(true);
     InitialPassword* pwd = &m_password;
-    connect(mode, &QPushButton::clicked, head, [pwd, custom] { pwd->useCustom(!custom); });
+    connect(mode, &QPushButton::clicked, head, [this, pwd, custom] {
+        pwd->useCustom(!custom);
+        // Asked to type one: the field is where the keys go next.
+        if (m_typed) m_typed->setFocus(Qt::OtherFocusReason);
+    });
     headRow->addWidget(mode);
     m_body->addWidget(head);
     if (!custom) {
@@ -133,45 +155,32 @@ void InitialPasswordField::rebuild() {
         auto* line = new QWidget(box);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 4, 0, 4);
-        if (!typed) {
-            typed = new QLineEdit;
-            typed->setObjectName(QStringLiteral("custom-pwd"));
-            typed->setFrame(false);
-            typed->setPlaceholderText(zk::tr(QStringLiteral("sys_pwd_custom_hint")));
-            typed->setMaxLength(32);
-            typed->setFont(monoStyle(16));
-            typed->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-            connect(typed, &QLineEdit::textEdited, pwd, [pwd](const QString& text) { pwd->setTyped(text); });
-            m_typed = typed;
-        }
-        typed->setEchoMode(m_password.obscured() ? QLineEdit::Password : QLineEdit::Normal);
-        typed->setParent(line);
+        auto* typed = new QLineEdit(line);
+        typed->setObjectName(QStringLiteral("custom-pwd"));
+        typed->setFrame(false);
+        typed->setPlaceholderText(zk::tr(QStringLiteral("sys_pwd_custom_hint")));
+        typed->setMaxLength(32);
+        typed->setFont(monoStyle(16));
+        typed->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        connect(typed, &QLineEdit::textEdited, pwd, [pwd](const QString& text) { pwd->setTyped(text); });
         row->addWidget(typed, 1);
-        auto* eye = AppbarWidget::iconButton(AppIcons::themed(m_password.obscured() ? AppIcon::eye : AppIcon::eyeOff), QString(), line);
-        eye->setObjectName(QStringLiteral("pwd-eye"));
-        connect(eye, &QToolButton::clicked, line, [pwd] { pwd->toggleObscure(); });
-        row->addWidget(eye);
+        m_typed = typed;
+        m_eye = AppbarWidget::iconButton(QIcon(), QString(), line);
+        m_eye->setObjectName(QStringLiteral("pwd-eye"));
+        connect(m_eye, &QToolButton::clicked, line, [pwd] { pwd->toggleObscure(); });
+        row->addWidget(m_eye);
         m_body->addWidget(line);
-        const QString& text = m_password.typed();
-        struct Rule {
-            QString ruleKey;
-            bool met;
-        };
-        const Rule rules[] = {
-            {QStringLiteral("sys_pwd_rule_len"), CoreUtil::isContainEightChars(text)},
-            {QStringLiteral("sys_pwd_rule_upper"), CoreUtil::isContainUppercase(text)},
-            {QStringLiteral("sys_pwd_rule_lower"), CoreUtil::isContainLowercase(text)},
-            {QStringLiteral("sys_pwd_rule_digit"), CoreUtil::isContainNumber(text)},
-            {QStringLiteral("sys_pwd_rule_special"), CoreUtil::isContainSpecial(text)},
-        };
-        for (const auto& rule : rules) {
-            auto* mark = new IconLabel(rule.met ? AppIcon::checkCircle : AppIcon::dot, zk::tr(rule.ruleKey), box);
-            mark->setObjectName(rule.ruleKey + (rule.met ? QStringLiteral("-met") : QStringLiteral("-unmet")));
+        for (const char* key : {"sys_pwd_rule_len", "sys_pwd_rule_upper", "sys_pwd_rule_lower", "sys_pwd_rule_digit",
+                                "sys_pwd_rule_special"}) {
+            const QString ruleKey = QString::fromLatin1(key);
+            auto* mark = new IconLabel(AppIcon::dot, zk::tr(ruleKey), box);
+            mark->setProperty("ruleKey", ruleKey);
             mark->setIconSize(14);
-            mark->setColor(rule.met ? QColor(0x00, 0x78, 0x00) : presentThemeColor().onSurfaceFaint());
             mark->label()->setFont(KitTextScale::sized(box, 11));
             m_body->addWidget(mark);
+            m_marks.append(mark);
         }
+        showTyped();
     }
     m_body->addWidget(d::faint(zk::tr(QStringLiteral("sys_pwd_local_note")), box, QStringLiteral("sys_pwd_local_note")));
 }

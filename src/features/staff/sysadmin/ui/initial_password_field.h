@@ -5,6 +5,7 @@
 
 #include "features/staff/sysadmin/sys_handover.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -12,10 +13,12 @@
 #include <functional>
 
 class QLineEdit;
+class QToolButton;
 class QVBoxLayout;
 
 namespace zk {
 
+class IconLabel;
 class InitialPassword;
 
 // The box of a first password: generated (shown, redrawn, copied) or typed
@@ -26,12 +29,15 @@ public:
     InitialPasswordField(InitialPassword& password, std::function<bool()> onCopy, QWidget* parent = nullptr);
 
 private:
+    void follow();
     void rebuild();
+    void showTyped();
     InitialPassword& m_password;
     std::function<bool()> m_onCopy;
     QVBoxLayout* m_body = nullptr;
     QLineEdit* m_typed = nullptr;
-    bool m_wasCustom = false;
+    QToolButton* m_eye = nullptr;
+    QList<IconLabel*> m_marks;
 };
 
 // The handover sheet (titled for a reset when handover.reset); completes when
