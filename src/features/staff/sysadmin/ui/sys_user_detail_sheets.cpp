@@ -5,6 +5,7 @@
 #include "features/staff/sysadmin/initial_password.h"
 #include "features/staff/sysadmin/ui/initial_password_field.h"
 #include "page_parts/staff/kit/one_time_secret.h"
+#include "page_parts/staff/kit/ui/scaled_css.h"
 #include "themes/theme_color.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -23,7 +24,7 @@ QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setWordWrap(true);
-    if (!style.isEmpty()) l->setStyleSheet(style);
+    if (!style.isEmpty()) l->setStyleSheet(scaledCss(style));
     return l;
 }
 

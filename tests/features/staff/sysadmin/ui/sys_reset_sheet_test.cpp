@@ -77,6 +77,32 @@ TEST(SysResetSheet, ConfirmsTheGeneratedOrTheTypedPasswordOnlyByTheRules) {
     }
 }
 
+// At a larger text size the sheet's own-sized lines grow with the text around them.
+TEST(SysResetSheet, ItsLinesFollowTheTextSize) {
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        kitPorts().setTextScale(scale);
+        QWidget window;
+        window.resize(420, 820);
+        window.show();
+        auto host = std::make_unique<OverlayHost>(&window);
+        kitPorts().overlay = host.get();
+        auto running = showSysResetSheet(QStringLiteral("Ann"));
+        const QString effect = QStringLiteral("\u2022 ") + zk::tr(QStringLiteral("sys_reset_effect_1"));
+        QLabel* line = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            for (QLabel* l : window.findChildren<QLabel*>())
+                if (l->text() == effect) line = l;
+            return line != nullptr;
+        }));
+        line->ensurePolished();
+        EXPECT_EQ(line->font().pixelSize(), qRound(13 * scale));
+        host->closeTop();
+        kitPorts().overlay = nullptr;
+        kitPorts().setTextScale(1.0);
+    }
+}
+
 // A creation and a reset hand over on the one sheet, only its title tells
 // them apart; its copy holds the account and the password, and it leaves the
 // clipboard with the sheet, the password zero-filled.
