@@ -59,6 +59,19 @@ QWidget* fieldBox(QWidget* parent) {
     return box;
 }
 
+// Asks for all of its content's height (a plain scroll area asks for at most
+// 24 lines), so the sheet shows everything down to its buttons when the window
+// has the room, and scrolls only when it has not.
+class WholeScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int f = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(f, f);
+    }
+};
+
 // A copy that shares no buffer with text, so zero-filling one leaves the other.
 QString ownCopy(const QString& text) { return QString(text.constData(), text.size()); }
 
@@ -191,7 +204,7 @@ QCoro::Task<> showHandover(SysHandover handover) {
     sheet->setObjectName(QStringLiteral("sys_handover_sheet"));
     auto* outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(sheet);
+    auto* scroll = new d::WholeScroll(sheet);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -141,6 +143,12 @@ TEST(SysHandoverSheet, ACreationAndAResetHandOverOnTheSameSheet) {
         auto* title = sheet->findChild<ClampedLabel*>(QStringLiteral("app_sheet_title_text"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), zk::tr(QString::fromLatin1(c.title)));
+        // Everything down to the done button shows without scrolling where the window has room.
+        auto* scroll = sheet->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_TRUE(test::spinUntil([&] { return scroll->viewport()->height() > 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
         auto* row = sheet->findChild<SysInfoRow*>(QStringLiteral("sys_handover_pwd_row"));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->valueText()->text(), plain);
