@@ -14,6 +14,7 @@
 #include "widgets/ui/app_star_rating.h"
 #include "widgets/ui/app_step_timeline.h"
 #include "widgets/ui/catalog_grid.h"
+#include "widgets/ui/clamped_label.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/icon_badges.h"
 #include "widgets/ui/icon_label.h"

@@ -253,10 +253,11 @@ QCoro::Task<> showHandover(SysHandover handover) {
     box->addSpacing(12);
     auto* copy = new IconLabelButton(AppIcon::copy, zk::tr(QStringLiteral("sys_handover_copy")), content);
     copy->setObjectName(QStringLiteral("sys_handover_copy"));
-    copy->setProperty("outlined", true);
+    copy->setProperty("variant", QStringLiteral("outlined"));
     box->addWidget(copy);
     auto* done = new QPushButton(zk::tr(QStringLiteral("sys_handover_done")), content);
     done->setObjectName(QStringLiteral("sys_handover_done"));
+    done->setProperty("variant", QStringLiteral("filled"));
     done->setDefault(true);
     box->addWidget(done);
     scroll->setWidget(content);

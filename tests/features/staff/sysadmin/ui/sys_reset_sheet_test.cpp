@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -101,6 +102,29 @@ TEST(SysResetSheet, ItsLinesFollowTheTextSize) {
         EXPECT_EQ(line->font().pixelSize(), qRound(13 * scale));
         host->closeTop();
         kitPorts().overlay = nullptr;
+        kitPorts().setTextScale(1.0);
+    }
+}
+
+// The handover's rows keep an underscore (user names, passwords) at every
+// text size: the monospace face draws it below its descent at some sizes.
+TEST(SysHandoverSheet, AnUnderscoreInARowShowsAtEveryTextSize) {
+    for (const double scale : {1.0, 1.1, 1.15, 1.25, 1.35, 1.5, 1.75, 2.0}) {
+        SCOPED_TRACE(scale);
+        kitPorts().setTextScale(scale);
+        SysInfoRow row(QStringLiteral("User name"), QStringLiteral("_"), true);
+        row.resize(300, row.heightForWidth(300) > 0 ? row.heightForWidth(300) : row.sizeHint().height());
+        row.show();
+        QCoreApplication::processEvents();
+        ClampedLabel* value = row.valueText();
+        QImage shot(value->size(), QImage::Format_ARGB32);
+        shot.fill(Qt::white);
+        value->setColor(Qt::black);
+        value->render(&shot);
+        bool inked = false;
+        for (int y = 0; y < shot.height() && !inked; ++y)
+            for (int x = 0; x < shot.width() && !inked; ++x) inked = qGray(shot.pixel(x, y)) < 128;
+        EXPECT_TRUE(inked);
         kitPorts().setTextScale(1.0);
     }
 }
