@@ -9,12 +9,12 @@
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/text_input_formatter.h"
+#include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/mono_style.h"
-#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -120,11 +120,10 @@ SysUserCreateView::SysUserCreateView(SysUserCreateController& controller, const 
     auto* wrap = new WrapLayout(chips, 8, 8);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (qint64 id : staffRoleIds()) {
-        auto* chip = new QPushButton(chips);
+        // The detail page's chip: a picked role reads as picked.
+        auto* chip = new AppFilterChip({}, false, [c, id] { c->toggleRole(id); }, chips);
         chip->setObjectName(QStringLiteral("role-chip-") + QString::number(id));
-        chip->setCheckable(true);
         chip->setProperty("roleId", id);
-        connect(chip, &QPushButton::clicked, this, [c, id] { c->toggleRole(id); });
         wrap->addWidget(chip);
         m_chips.append(chip);
     }
@@ -143,16 +142,16 @@ SysUserCreateView::SysUserCreateView(SysUserCreateController& controller, const 
 }
 
 void SysUserCreateView::labelChips() {
-    for (QPushButton* chip : m_chips) {
+    for (AppFilterChip* chip : m_chips) {
         const qint64 id = chip->property("roleId").toLongLong();
-        chip->setText(m_names ? plainButtonText(m_names->roleName(id)) : QStringLiteral("#") + QString::number(id));
+        chip->setText(m_names ? m_names->roleName(id) : QStringLiteral("#") + QString::number(id));
     }
 }
 
 void SysUserCreateView::refresh() {
     SysUserCreateController* c = &m_controller;
     m_progress->setVisible(c->busy().get());
-    for (QPushButton* chip : m_chips) chip->setChecked(c->roles().contains(chip->property("roleId").toLongLong()));
+    for (AppFilterChip* chip : m_chips) chip->setSelected(c->roles().contains(chip->property("roleId").toLongLong()));
     m_save->setAction(c->ok() ? SaveAction::Action([c] { c->create(); }) : SaveAction::Action());
 }
 

@@ -8,10 +8,10 @@
 #include <functional>
 
 class QProgressBar;
-class QPushButton;
 
 namespace zk {
 
+class AppFilterChip;
 class SaveAction;
 class SysUsersController;
 
@@ -30,7 +30,7 @@ private:
     const SysUsersController* m_names;
     SaveAction* m_save = nullptr;
     QProgressBar* m_progress = nullptr;
-    QList<QPushButton*> m_chips;
+    QList<AppFilterChip*> m_chips;
 };
 
 }  // namespace zk
