@@ -25,6 +25,7 @@
 #include "peer/sysadmin_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_text_field.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/authenticator/authenticator_account.h"
@@ -107,12 +108,13 @@ protected:
         if (!field) return nullptr;
         QTest::keyClicks(field, uname);
         for (qint64 id : roles) {
-            auto* chip = shown<QPushButton>(QStringLiteral("role-chip-") + QString::number(id));
+            auto* chip = shown<AppFilterChip>(QStringLiteral("role-chip-") + QString::number(id));
             if (!chip) return nullptr;
             chip->click();
+            EXPECT_TRUE(chip->isSelected()) << id;
         }
         // The chips are labelled by the list's role names once they are in.
-        test::spinUntil([&] { return shown<QPushButton>(QStringLiteral("role-chip-2"))->text() != QStringLiteral("#2"); });
+        test::spinUntil([&] { return shown<QAbstractButton>(QStringLiteral("role-chip-2"))->text() != QStringLiteral("#2"); });
         shot(QStringLiteral("sysadmin-02-create"));
         auto* save = shown<SaveAction>(QStringLiteral("sys_create_btn"));
         if (!save || !test::spinUntil([&] { return save->hasAction() && save->isEnabled(); })) return nullptr;

@@ -14,6 +14,7 @@
 #include "widgets/ui/app_star_rating.h"
 #include "widgets/ui/app_step_timeline.h"
 #include "widgets/ui/catalog_grid.h"
+#include "widgets/ui/clamped_label.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/icon_badges.h"
 #include "widgets/ui/icon_label.h"
@@ -31,6 +32,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -421,6 +424,35 @@ TEST(IconLabelTest, TheLabelShrinksAndTheIconKeepsItsSize) {
     auto* cut = narrow.findChild<ElidedLabel*>(QStringLiteral("icon_label_text"));
     EXPECT_TRUE(cut->shownText().endsWith(QStringLiteral("…")));
     EXPECT_EQ(cut->x(), 18 + 6);
+}
+
+// A button faced with an icon label: as wide as its whole label plus the
+// style's padding, drawn in the button's own text colour, and a tap on the face
+// is the button's.
+TEST(IconLabelTest, AButtonShowsItsWholeLabelInItsColourAndTakesTheTap) {
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QPushButton[variant=\"text\"] { color: #123456; border: none; padding: 0 8px; }"));
+    auto* box = new QVBoxLayout(&window);
+    auto* button = new IconLabelButton(AppIcon::plus, QStringLiteral("Add"));
+    button->setProperty("variant", QStringLiteral("text"));
+    box->addWidget(button, 0, Qt::AlignLeft);
+    box->addStretch(1);
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    button->setLabel(QStringLiteral("Add a field to the root"));
+    QCoreApplication::sendPostedEvents();
+    window.layout()->activate();
+    auto* text = button->content()->label();
+    EXPECT_EQ(button->text(), QStringLiteral("Add a field to the root"));
+    EXPECT_EQ(text->shownText(), QStringLiteral("Add a field to the root"));
+    EXPECT_GE(button->width(), button->content()->width() + 16);
+    EXPECT_EQ(text->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
+    int taps = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++taps; });
+    const QPoint face = text->mapTo(&window, text->rect().center());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, face);
+    EXPECT_EQ(taps, 1);
 }
 
 // ---- Divider caption

@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "features/staff/sysadmin/ui/initial_password_field.h"
 #include "features/staff/sysadmin/ui/sys_user_detail_sheets.h"
 #include "features/staff/sysadmin/ui/sys_user_detail_view.h"
 #include "models/staff/admin/sys_role.h"
@@ -105,7 +106,10 @@ SysUserDetailPorts portsOf(const SysUserDetailUiDeps& deps) {
     });
     ClipboardGuard* clipboard = deps.clipboard;  // the session's, for the process
     p.resetSheet = [clipboard](QString name) { return showSysResetSheet(std::move(name), clipboard); };
-    p.handover = [clipboard](SysResetHandover h) { return showSysResetHandover(std::move(h), clipboard); };
+    p.handover = [clipboard](SysHandover h) {
+        h.clipboard = clipboard;
+        return showHandover(std::move(h));
+    };
     p.notice = [](const QString& text, bool success) {
         SnackbarUtil::say(text, success ? MessageType::success : MessageType::warn);
     };

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/rx.h"
 #include "features/staff/sysadmin/initial_password.h"
+#include "features/staff/sysadmin/sys_handover.h"
 
 #include <QDateTime>
 #include <QList>
@@ -22,19 +23,6 @@ namespace zk {
 
 class ClipboardGuard;
 class OneTimeSecret;
-
-// What the handover sheet passes on; the secret is zero-filled when the sheet closes.
-struct SysHandover {
-    qint64 sn = 0;
-    QString uname;
-    std::shared_ptr<OneTimeSecret> password;
-    std::optional<QDateTime> deadline;
-    bool reset = false;
-    ClipboardGuard* clipboard = nullptr;  // copies go through it and are cleared when the sheet closes
-};
-
-// The lines the handover's copy-all puts on the clipboard.
-QString handoverText(const SysHandover& handover);
 
 struct SysUserCreateDeps {
     // The session's password hasher: the verifier of a password.

@@ -175,18 +175,19 @@ QCoro::Task<bool> SysUserDetailController::reset() {
         co_return false;
     }
     // The plain password lives here and in the handover only, zero-filled when they go.
-    OneTimeSecret password(std::move(*typed));
+    auto password = std::make_shared<OneTimeSecret>(std::move(*typed));
     OneTimeSecret::zeroFill(*typed);
     setBusy(true);
     // Once posted, the server has the new password: its handover outlives the page.
     const auto handOver = m_ports.handover;
-    SysResetHandover handover;
+    SysHandover handover;
     handover.sn = m_sn;
     handover.uname = m_record.uname;
-    handover.password = &password;
+    handover.password = password;
+    handover.reset = true;
     std::optional<Json> reply;
     try {
-        auto hashing = m_ports.hash(password.text());
+        auto hashing = m_ports.hash(password->text());
         const QString hash = co_await hashing;
         if (!self) co_return false;
         const SysadminRepository::Write w = SysadminRepository::resetPassword(m_sn, hash);

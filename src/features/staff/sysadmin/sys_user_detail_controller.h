@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "features/staff/sysadmin/sys_handover.h"
 #include "features/staff/sysadmin/sys_user_detail_parts.h"
 #include "features/staff/sysadmin/sys_user_roles_part.h"
 #include "models/staff/admin/sys_user.h"
@@ -26,16 +27,6 @@
 
 namespace zk {
 
-class OneTimeSecret;
-
-// What the handover of a reset shows.
-struct SysResetHandover {
-    qint64 sn = 0;
-    QString uname;
-    std::optional<QDateTime> deadline;
-    OneTimeSecret* password = nullptr;  // lives until the handover completes
-};
-
 struct SysUserDetailPorts {
     // "/admin/sys/user/get", not silent.
     std::function<QCoro::Task<Result>(qint64 sn)> load;
@@ -51,8 +42,8 @@ struct SysUserDetailPorts {
     std::function<QCoro::Task<std::optional<QString>>(QString name)> resetSheet;
     // The session's password hasher; may throw.
     std::function<QCoro::Task<QString>(QString password)> hash;
-    // The handover of the new one-time password; completes when it is closed.
-    std::function<QCoro::Task<>(SysResetHandover handover)> handover;
+    // The creation's handover sheet, marked as a reset; completes when it is closed.
+    std::function<QCoro::Task<>(SysHandover handover)> handover;
     // A translated notice, and whether it tells of a success.
     std::function<void(const QString& text, bool success)> notice;
     // A role's name; none: "#" and the id.

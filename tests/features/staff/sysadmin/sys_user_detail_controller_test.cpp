@@ -52,7 +52,15 @@ struct Fakes {
     std::optional<QString> resetAnswer = QStringLiteral("Pw-9xQ!m");
     bool hashThrows = false;
     int resetSheets = 0;
-    QList<std::pair<std::optional<QDateTime>, QString>> handovers;  // deadline, the plain password shown
+    // What the handover sheet got, the plain password as it showed.
+    struct Handed {
+        qint64 sn;
+        QString uname;
+        QString password;
+        std::optional<QDateTime> deadline;
+        bool reset;
+    };
+    QList<Handed> handovers;
     QStringList notices;
     QStringList resolved;
     std::optional<FlowStartItem> entry;
@@ -88,8 +96,8 @@ struct Fakes {
             if (hashThrows) throw std::runtime_error("no session");
             co_return QStringLiteral("hash:") + password;
         };
-        p.handover = [this](SysResetHandover h) -> QCoro::Task<> {
-            handovers.append({h.deadline, h.password ? h.password->text() : QString()});
+        p.handover = [this](SysHandover h) -> QCoro::Task<> {
+            handovers.append({h.sn, h.uname, h.password ? h.password->text() : QString(), h.deadline, h.reset});
             co_return;
         };
         p.notice = [this](const QString& text, bool) { notices << text; };
@@ -154,9 +162,13 @@ TEST(SysUserDetailController, AResetPostsOnlyTheHashAndHandsThePasswordOver) {
         }
         ASSERT_EQ(f.handovers.size(), c.handovers);
         if (c.handovers) {
-            EXPECT_EQ(f.handovers[0].second, QStringLiteral("Pw-9xQ!m"));
-            ASSERT_TRUE(f.handovers[0].first.has_value());
-            EXPECT_EQ(f.handovers[0].first->toMSecsSinceEpoch(), 1767520800000);
+            EXPECT_EQ(f.handovers[0].password, QStringLiteral("Pw-9xQ!m"));
+            // The creation's sheet, titled for a reset, for this account.
+            EXPECT_TRUE(f.handovers[0].reset);
+            EXPECT_EQ(f.handovers[0].sn, 100045);
+            EXPECT_EQ(f.handovers[0].uname, QStringLiteral("ann_ops"));
+            ASSERT_TRUE(f.handovers[0].deadline.has_value());
+            EXPECT_EQ(f.handovers[0].deadline->toMSecsSinceEpoch(), 1767520800000);
             EXPECT_TRUE(test::spinUntil([&] { return f.loads > loadsBefore; }));
         }
         EXPECT_EQ(page->changed(), c.changed);
@@ -186,8 +198,8 @@ TEST(SysUserDetailController, APageLeftWhileTheResetRunsStillHandsThePasswordOve
         f.writeGate->open();
         ASSERT_TRUE(test::spinUntil([&] { return done; }));
         ASSERT_EQ(f.handovers.size(), 1);
-        EXPECT_EQ(f.handovers[0].second, QStringLiteral("Pw-9xQ!m"));
-        ASSERT_TRUE(f.handovers[0].first.has_value());
+        EXPECT_EQ(f.handovers[0].password, QStringLiteral("Pw-9xQ!m"));
+        ASSERT_TRUE(f.handovers[0].deadline.has_value());
     }
 }
 

@@ -20,6 +20,7 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/icon_label.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -507,7 +508,7 @@ void FlowDefEditView::rebuild() {
     }
     col->addWidget(appDividedCard({list}, QStringLiteral("flow_nodes"), d::kCardPadding, 0, m_shown));
     if (edit) {
-        auto* add = new QPushButton(AppIcons::themed(AppIcon::plus), zk::tr(QStringLiteral("flow_node_add")), m_shown);
+        auto* add = new IconLabelButton(AppIcon::plus, zk::tr(QStringLiteral("flow_node_add")), m_shown);
         add->setObjectName(QStringLiteral("flow_node_add"));
         add->setProperty("variant", QStringLiteral("text"));
         add->setEnabled(c->canAdd());

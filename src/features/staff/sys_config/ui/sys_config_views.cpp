@@ -18,6 +18,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/icon_label.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -370,10 +371,9 @@ void SysConfigEditorView::rebuild() {
     }
     wrap->addWidget(new AppBadge(zk::tr(QStringLiteral("sys_config_restart")), BadgeTone::warn, AppIcon::refresh, badges));
     m_top->addWidget(badges);
-    auto* historyButton = new QPushButton(zk::tr(QStringLiteral("sys_history")), host);
+    auto* historyButton = new IconLabelButton(AppIcon::history, zk::tr(QStringLiteral("sys_history")), host);
     historyButton->setObjectName(QStringLiteral("config-history"));
     historyButton->setProperty("variant", QStringLiteral("text"));
-    historyButton->setIcon(AppIcons::icon(AppIcon::history, presentThemeColor().primary(), 18));
     QObject::connect(historyButton, &QPushButton::clicked, host, [c] { c->requestHistory(); });
     m_top->addWidget(historyButton, 0, Qt::AlignLeft);
     if (c->suspect()) {

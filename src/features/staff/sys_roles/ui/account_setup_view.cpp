@@ -14,6 +14,8 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_qr_image.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/icon_label.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/totp_code_widget.h"
@@ -66,15 +68,11 @@ QPushButton* button(const QString& key, const QString& name, bool filled, QWidge
 }
 
 QWidget* mark(bool met, const QString& key, QWidget* parent) {
-    auto* w = new QWidget(parent);
+    auto* w = new IconLabel(met ? AppIcon::check : AppIcon::dot, zk::tr(key), parent);
     w->setObjectName(key + (met ? QStringLiteral("_met") : QStringLiteral("_unmet")));
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* icon = new QLabel(w);
-    icon->setPixmap(AppIcons::pixmap(met ? AppIcon::check : AppIcon::dot, met ? kGreen : QColor(Qt::gray), 14));
-    row->addWidget(icon);
-    row->addWidget(text(zk::tr(key), w, met ? QStringLiteral("font-size:12px;color:#007800") : QStringLiteral("font-size:12px;color:gray")),
-                   1);
+    w->setIconSize(14);
+    w->setColor(met ? kGreen : QColor(Qt::gray));
+    w->label()->setStyleSheet(QStringLiteral("font-size:12px"));
     return w;
 }
 

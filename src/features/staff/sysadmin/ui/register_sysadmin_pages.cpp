@@ -2,6 +2,7 @@
 
 #include "core/controller/base_binding.h"
 #include "core/ready_task.h"
+#include "features/staff/sysadmin/ui/initial_password_field.h"
 #include "features/staff/sysadmin/ui/sys_attempt_view.h"
 #include "features/staff/sysadmin/ui/sys_user_create_view.h"
 #include "features/staff/sysadmin/ui/sys_users_view.h"

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "models/staff/admin/sys_role.h"
+#include "page_parts/staff/kit/ui/scaled_css.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -24,7 +25,7 @@ QLabel* line(const QString& text, QWidget* parent, const QString& style) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
-    l->setStyleSheet(style);
+    l->setStyleSheet(scaledCss(style));
     return l;
 }
 

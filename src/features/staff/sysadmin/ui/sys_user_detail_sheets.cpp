@@ -1,25 +1,17 @@
 #include "features/staff/sysadmin/ui/sys_user_detail_sheets.h"
 
-#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/ready_task.h"
 #include "features/staff/sysadmin/initial_password.h"
-#include "features/staff/sysadmin/ui/sys_user_create_view.h"
-#include "models/staff/admin/staff_rules.h"
-#include "models/staff/admin/sys_role.h"
+#include "features/staff/sysadmin/ui/initial_password_field.h"
 #include "page_parts/staff/kit/one_time_secret.h"
-#include "page_parts/staff/kit/ui/sys_info_row.h"
+#include "page_parts/staff/kit/ui/scaled_css.h"
 #include "themes/theme_color.h"
-#include "themes/themes.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
-#include <QDateTime>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,7 +24,7 @@ QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setWordWrap(true);
-    if (!style.isEmpty()) l->setStyleSheet(style);
+    if (!style.isEmpty()) l->setStyleSheet(scaledCss(style));
     return l;
 }
 
@@ -42,27 +34,8 @@ QString filledDanger(const QColor& bg) {
         .arg(bg.name());
 }
 
-QFrame* fieldBox(QWidget* parent) {
-    auto* box = new QFrame(parent);
-    box->setObjectName(QStringLiteral("sys_field_box"));
-    box->setStyleSheet(QStringLiteral("QFrame#sys_field_box{background:%1;border-radius:10px}")
-                           .arg(presentThemeColor().fieldFill().name(QColor::HexArgb)));
-    return box;
-}
-
 // A copy that shares no buffer with text, so zero-filling one leaves the other.
 QString ownCopy(const QString& text) { return QString(text.constData(), text.size()); }
-
-// The lines the copy-all button hands over.
-QString handoverText(const SysResetHandover& h) {
-    QStringList lines;
-    lines << zk::tr(QStringLiteral("sys_handover_sn"), {{QStringLiteral("v"), QString::number(h.sn)}});
-    if (!h.uname.isEmpty()) lines << zk::tr(QStringLiteral("sys_handover_uname"), {{QStringLiteral("v"), h.uname}});
-    lines << zk::tr(QStringLiteral("sys_handover_pwd"), {{QStringLiteral("v"), h.password ? h.password->text() : QString()}});
-    lines << zk::tr(QStringLiteral("sys_handover_deadline"), {{QStringLiteral("v"), fmtTime(h.deadline)}});
-    lines << zk::tr(QStringLiteral("sys_handover_steps"));
-    return lines.join(QLatin1Char('\n'));
-}
 
 }  // namespace sys_user_detail_sheets_detail
 
@@ -143,76 +116,6 @@ QCoro::Task<std::optional<QString>> showSysResetSheet(QString name, ClipboardGua
     });
     box->addWidget(confirm);
     return sheetAnswer<QString>(sheet);
-}
-
-QCoro::Task<> showSysResetHandover(SysResetHandover handover, ClipboardGuard* clipboard) {
-    namespace d = sys_user_detail_sheets_detail;
-    auto* sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("sys_handover_sheet"));
-    auto* box = new QVBoxLayout(sheet);
-    box->setContentsMargins(16, 12, 16, 16);
-    auto* mark = d::label(QStringLiteral("\u2713"), sheet);
-    mark->setWordWrap(false);
-    mark->setAlignment(Qt::AlignCenter);
-    mark->setFixedSize(48, 48);
-    mark->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:24px;font-size:24px;font-weight:bold")
-                            .arg(presentThemeColor().successText().name()));
-    box->addWidget(mark, 0, Qt::AlignHCenter);
-    AppSheetTitleArgs title{zk::tr(QStringLiteral("sys_handover_title_reset")), zk::tr(QStringLiteral("sys_handover_desc"))};
-    title.closable = false;
-    box->addWidget(new AppSheetTitle(std::move(title), sheet));
-    auto* field = d::fieldBox(sheet);
-    auto* rows = new QVBoxLayout(field);
-    rows->setContentsMargins(12, 4, 12, 4);
-    rows->addWidget(new SysInfoRow(zk::tr(QStringLiteral("sn")), QString::number(handover.sn), true, field));
-    if (!handover.uname.isEmpty())
-        rows->addWidget(new SysInfoRow(zk::tr(QStringLiteral("sys_field_uname")), handover.uname, true, field));
-    auto* pwd = new SysInfoRow(zk::tr(QStringLiteral("sys_field_pwd")), handover.password ? handover.password->text() : QString(),
-                               true, field);
-    pwd->setObjectName(QStringLiteral("sys_handover_pwd_row"));
-    rows->addWidget(pwd);
-    rows->addWidget(new SysInfoRow(zk::tr(QStringLiteral("sys_handover_valid")),
-                                   fmtTime(handover.deadline) + QLatin1Char('\n') +
-                                       fmtLeft(handover.deadline, QDateTime::currentDateTime()),
-                                   false, field));
-    box->addWidget(field);
-    box->addSpacing(8);
-    int i = 0;
-    for (const char* key : {"sys_step_1", "sys_step_2", "sys_step_3"}) {
-        auto* step = new QHBoxLayout;
-        auto* n = d::label(QString::number(++i), sheet);
-        n->setWordWrap(false);
-        n->setAlignment(Qt::AlignCenter);
-        n->setFixedSize(20, 20);
-        n->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:10px;font-size:11px")
-                             .arg(presentThemeColor().primary().name()));
-        step->addWidget(n, 0, Qt::AlignTop);
-        step->addWidget(d::label(zk::tr(QString::fromLatin1(key)), sheet, QStringLiteral("font-size:13px")), 1);
-        box->addLayout(step);
-    }
-    box->addSpacing(12);
-    auto* copy = new QPushButton(zk::tr(QStringLiteral("sys_handover_copy")), sheet);
-    copy->setObjectName(QStringLiteral("sys_handover_copy"));
-    OneTimeSecret* secret = handover.password;
-    QObject::connect(copy, &QPushButton::clicked, sheet, [handover, secret, clipboard] {
-        QString text = d::handoverText(handover);
-        // The clipboard gets a buffer of its own: ours is zero-filled now, and a
-        // shared one would go with it.
-        if (secret && secret->copy(clipboard, d::ownCopy(text)))
-            SnackbarUtil::say(zk::tr(QStringLiteral("copied")), MessageType::success);
-        OneTimeSecret::zeroFill(text);
-    });
-    box->addWidget(copy);
-    auto* done = new QPushButton(zk::tr(QStringLiteral("sys_handover_done")), sheet);
-    done->setObjectName(QStringLiteral("sys_handover_done"));
-    done->setStyleSheet(presentThemeColor().filledIconStyleSheet());
-    // Whatever of ours is on the clipboard goes with the sheet (its done button is the only way out).
-    QObject::connect(done, &QPushButton::clicked, sheet, [sheet, secret, clipboard] {
-        if (secret) secret->close(clipboard);
-        closeOverlay(sheet, std::any(true));
-    });
-    box->addWidget(done);
-    return sheetShown(sheet, false);
 }
 
 }  // namespace zk

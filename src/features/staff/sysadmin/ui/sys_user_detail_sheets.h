@@ -1,6 +1,6 @@
 // The sheets of an account's detail: the block sheet (reason, confirmation,
-// write), the password reset sheet (a one-time password, generated or typed) and the
-// handover of the new password after a reset.
+// write) and the password reset sheet (a one-time password, generated or typed
+// in the creation page's box). The handover after a reset is the creation's.
 #pragma once
 
 #include "features/staff/sysadmin/sys_user_detail_controller.h"
@@ -20,9 +20,5 @@ QCoro::Task<bool> showSysBlockSheet(std::shared_ptr<SysBlockSheetState> state);
 // The new password for the account named (generated, or typed by the rules),
 // none when left; a copy goes through clipboard and leaves it with the sheet.
 QCoro::Task<std::optional<QString>> showSysResetSheet(QString name, ClipboardGuard* clipboard = nullptr);
-
-// Shows the new password until its done button; the password is copied only
-// through clipboard and leaves the clipboard when the sheet closes.
-QCoro::Task<> showSysResetHandover(SysResetHandover handover, ClipboardGuard* clipboard);
 
 }  // namespace zk

@@ -8,6 +8,7 @@
 #include "models/staff/admin/staff_rules.h"
 #include "models/staff/admin/sys_role.h"
 #include "models/staff/admin/sys_state_labels.h"
+#include "page_parts/staff/kit/ui/scaled_css.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
@@ -44,7 +45,7 @@ QLabel* label(const QString& text, QWidget* parent, const QString& style = {}, b
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setWordWrap(wrap);
-    if (!style.isEmpty()) l->setStyleSheet(style);
+    if (!style.isEmpty()) l->setStyleSheet(scaledCss(style));
     return l;
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/icon_label.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -267,10 +268,9 @@ JsonTreeEditor::JsonTreeEditor(JNode* root, bool readOnly, std::function<void()>
     m_empty = json_tree_editor_detail::plainLabel({}, treePage);
     m_empty->setFont(monoStyle(13));
     m_empty->setEnabled(false);
-    m_addRoot = new QPushButton(treePage);
+    m_addRoot = new IconLabelButton(AppIcon::plus, {}, treePage);
     m_addRoot->setObjectName(QStringLiteral("json_add_root"));
     m_addRoot->setProperty("variant", QStringLiteral("text"));
-    m_addRoot->setIcon(AppIcons::icon(AppIcon::plus, presentThemeColor().primary(), 18));
     m_summary = json_tree_editor_detail::plainLabel({}, treePage);
     m_summary->setEnabled(false);
     treeBox->addWidget(m_list, 1);
@@ -368,8 +368,8 @@ void JsonTreeEditor::rebuild() {
     m_empty->setVisible(emptyContainer);
     m_empty->setText(root->kind == JKind::object ? QStringLiteral("{ }") : QStringLiteral("[ ]"));
     m_addRoot->setVisible(!m_state.readOnly() && root->isContainer());
-    m_addRoot->setText(zk::tr(root->kind == JKind::object ? QStringLiteral("sys_json_add_field")
-                                                                                  : QStringLiteral("sys_json_add_item")));
+    m_addRoot->setLabel(zk::tr(root->kind == JKind::object ? QStringLiteral("sys_json_add_field")
+                                                          : QStringLiteral("sys_json_add_item")));
     m_summary->setText(zk::tr(QStringLiteral("sys_json_summary"), {{QStringLiteral("n"), QString::number(m_state.rootChildren())},
                                                                   {QStringLiteral("s"), QString::number(m_state.secrets())}}));
     const auto& error = m_state.rawError();

@@ -28,6 +28,7 @@ namespace zk {
 
 class RowListView;
 class AppNotice;
+class IconLabelButton;
 class AppChoiceChips;
 
 class JsonTreeRowsModel : public QAbstractListModel {
@@ -98,7 +99,7 @@ private:
     RowListView* m_list = nullptr;
     JsonTreeRowsModel* m_model = nullptr;
     QLabel* m_empty = nullptr;
-    QPushButton* m_addRoot = nullptr;
+    IconLabelButton* m_addRoot = nullptr;
     QLabel* m_summary = nullptr;
     QPlainTextEdit* m_raw = nullptr;
     QLabel* m_rawHint = nullptr;

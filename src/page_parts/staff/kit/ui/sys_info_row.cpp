@@ -23,6 +23,10 @@ SysInfoRow::SysInfoRow(const QString& label, const QString& value, bool mono, QW
     m_value->setObjectName(QStringLiteral("sys-info-value"));
     m_value->setFont(mono ? monoStyle(13) : KitTextScale::sized(this, 13));
     m_value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // A little air under each line: the monospace face draws "_" below its
+    // descent at some sizes, and a user name or password must keep it.
+    m_value->setLineHeight(1.15);
+    m_label->setLineHeight(1.15);
     row->addWidget(m_label, 2, Qt::AlignTop);
     row->addWidget(m_value, 3, Qt::AlignTop);
 }

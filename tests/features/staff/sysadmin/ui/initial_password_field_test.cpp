@@ -1,5 +1,5 @@
 #include "features/staff/sysadmin/initial_password.h"
-#include "features/staff/sysadmin/ui/sys_user_create_view.h"
+#include "features/staff/sysadmin/ui/initial_password_field.h"
 
 #include "core/translator.h"
 #include "widgets/ui/elided_label.h"
@@ -10,7 +10,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <string>
 
 namespace zk {
 
@@ -43,6 +49,34 @@ TEST(InitialPasswordField, TheHeadNamesTheModeBesideTheKey) {
     password.useCustom(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(head(), zk::tr(QStringLiteral("sys_pwd_custom")));
+}
+
+// Typed as a person types, through the window to the focused field: every
+// key lands in the field, which keeps the focus while the rule marks follow.
+TEST(InitialPasswordField, TypingGoesOnIntoTheFieldWhileTheMarksFollow) {
+    InitialPassword password([] { return QStringLiteral("Ab3$Ab3$Ab3$Ab3$"); });
+    QWidget window;
+    auto* box = new QVBoxLayout(&window);
+    box->addWidget(new InitialPasswordField(password, [] { return false; }));
+    window.resize(420, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("pwd-mode")), Qt::LeftButton);
+    auto* typed = window.findChild<QLineEdit*>(QStringLiteral("custom-pwd"));
+    ASSERT_NE(typed, nullptr);
+    QTest::mouseClick(typed, Qt::LeftButton);
+    ASSERT_TRUE(typed->hasFocus());
+    for (char key : std::string("Abcdefg1!")) QTest::keyClick(window.windowHandle(), key);
+    EXPECT_EQ(password.typed(), QStringLiteral("Abcdefg1!"));
+    EXPECT_EQ(typed->text(), QStringLiteral("Abcdefg1!"));
+    EXPECT_TRUE(typed->hasFocus());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char* rule : {"sys_pwd_rule_len", "sys_pwd_rule_upper", "sys_pwd_rule_lower", "sys_pwd_rule_digit",
+                             "sys_pwd_rule_special"}) {
+        EXPECT_NE(window.findChild<QWidget*>(QString::fromLatin1(rule) + QStringLiteral("-met")), nullptr) << rule;
+        EXPECT_EQ(window.findChild<QWidget*>(QString::fromLatin1(rule) + QStringLiteral("-unmet")), nullptr) << rule;
+    }
 }
 
 }  // namespace zk
