@@ -2,11 +2,17 @@
 // to a time: it keeps each run's CPU time (the median of its repetitions, or
 // the one run when it is not repeated) under its name ("name" or "name/args")
 // and prints ratios and limits against goals after all runs.
+// A frame goal is judged on the worst frame by the wall clock: what the user
+// waits for, with the painting Qt hands to its thread pool and the time the
+// drawing thread waits for it, which the thread's CPU time leaves out.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,11 +20,76 @@
 
 namespace zk::bench {
 
+// The frames one run draws: each frame's wall-clock time and the drawing
+// thread's CPU time. report() hands the worst and the mean to the run's
+// counters, where RatioReporter::frames() judges them.
+class FrameTimes {
+public:
+    static double threadCpuMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
+    static double wallMs() {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    void begin() {
+        m_wall0 = wallMs();
+        m_cpu0 = threadCpuMs();
+    }
+    void end() { add(wallMs() - m_wall0, threadCpuMs() - m_cpu0); }
+    // One frame: what f does.
+    template <class F>
+    void time(F&& f) {
+        begin();
+        f();
+        end();
+    }
+    void add(double wall, double cpu) {
+        m_last = wall;
+        ++m_n;
+        m_sum += wall;
+        m_cpuSum += cpu;
+        m_worst = std::max(m_worst, wall);
+        m_worstCpu = std::max(m_worstCpu, cpu);
+    }
+
+    int count() const { return m_n; }
+    double lastMs() const { return m_last; }
+    double worstMs() const { return m_worst; }
+    double worstCpuMs() const { return m_worstCpu; }
+    double meanMs() const { return m_n ? m_sum / m_n : 0; }
+    double meanCpuMs() const { return m_n ? m_cpuSum / m_n : 0; }
+
+    void report(benchmark::State& state) const {
+        state.counters["frames"] = m_n;
+        state.counters["frame_worst_ms"] = m_worst;
+        state.counters["frame_worst_cpu_ms"] = m_worstCpu;
+        state.counters["frame_mean_ms"] = meanMs();
+        state.counters["frame_mean_cpu_ms"] = meanCpuMs();
+    }
+
+private:
+    double m_wall0 = 0, m_cpu0 = 0;
+    double m_last = 0, m_sum = 0, m_cpuSum = 0, m_worst = 0, m_worstCpu = 0;
+    int m_n = 0;
+};
+
+// For a frame benchmark that reports only its aggregates (->Apply(worstOfRepetitions)):
+// the worst of its repetitions, so that RatioReporter::frames() still judges the worst frame.
+inline void worstOfRepetitions(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    });
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
+            keepFrames(run);
             // A run without repetitions gets no aggregates: it stands for itself.
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
@@ -59,12 +130,65 @@ public:
                     at->second <= goalMs ? "met" : "MISSED");
     }
 
+    // One line: the worst frame of name's runs (every repetition's) by the wall
+    // clock against its goal; the worst frame's CPU time and the mean frame
+    // beside it. Needs the runs' own FrameTimes; a run left out is said so.
+    void frames(const std::string& what, const std::string& name, double goalMs) const {
+        const auto at = m_frames.find(name);
+        if (at == m_frames.end()) {
+            std::printf("  %-36s not run\n", what.c_str());
+            return;
+        }
+        const Frames& f = at->second;
+        std::printf("  %-36s worst %7.2f ms  (goal <= %g ms)  %s; CPU %.2f ms, mean %.2f ms (CPU %.2f ms), %d frames\n",
+                    what.c_str(), f.worst, goalMs, f.worst <= goalMs ? "met" : "MISSED", f.worstCpu,
+                    f.runs ? f.meanSum / f.runs : 0, f.runs ? f.meanCpuSum / f.runs : 0, f.n);
+    }
+    // Every frame goal met so far (for a bench's exit status or summary).
+    bool framesMet(const std::string& name, double goalMs) const {
+        const auto at = m_frames.find(name);
+        return at != m_frames.end() && at->second.worst <= goalMs;
+    }
+
     // In each benchmark's own unit.
     const std::map<std::string, double>& cpu() const { return m_cpu; }
     const std::map<std::string, double>& cpuMs() const { return m_cpuMs; }
     const std::map<std::string, double>& realMs() const { return m_realMs; }
 
 private:
+    struct Frames {
+        double worst = 0, worstCpu = 0, meanSum = 0, meanCpuSum = 0;
+        int n = 0, runs = 0;
+    };
+    // A run's frames: each repetition's own run, or, where only aggregates are
+    // reported, the "max" (worstOfRepetitions) and "mean" aggregates.
+    void keepFrames(const Run& run) {
+        const auto value = [&run](const char* key) {
+            const auto it = run.counters.find(key);
+            return it == run.counters.end() ? -1.0 : double(it->second.value);
+        };
+        if (value("frame_worst_ms") < 0 || value("frames") < 1) return;
+        const std::string& args = run.run_name.args;
+        Frames& f = m_frames[run.run_name.function_name + (args.empty() ? "" : "/" + args)];
+        if (run.run_type == Run::RT_Iteration) {
+            f.worst = std::max(f.worst, value("frame_worst_ms"));
+            f.worstCpu = std::max(f.worstCpu, value("frame_worst_cpu_ms"));
+            f.meanSum += value("frame_mean_ms");
+            f.meanCpuSum += value("frame_mean_cpu_ms");
+            f.n += int(value("frames"));
+            ++f.runs;
+        } else if (run.aggregate_name == "max") {
+            f.worst = std::max(f.worst, value("frame_worst_ms"));
+            f.worstCpu = std::max(f.worstCpu, value("frame_worst_cpu_ms"));
+        } else if (run.aggregate_name == "mean" && f.runs == 0) {
+            f.meanSum = value("frame_mean_ms");
+            f.meanCpuSum = value("frame_mean_cpu_ms");
+            f.n = int(value("frames") * double(run.repetitions));
+            f.runs = 1;
+        }
+    }
+
+    std::map<std::string, Frames> m_frames;
     std::map<std::string, double> m_cpu;
     std::map<std::string, double> m_cpuMs;
     std::map<std::string, double> m_realMs;
@@ -82,7 +206,7 @@ inline int runWithRatios(int argc, char** argv, RatioReporter& reporter, const s
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratios (median CPU time per iteration):\n");
+    std::printf("\ngoals (ratios and limits: median CPU time per iteration; frames: the worst by the wall clock):\n");
     printRatios();
     benchmark::Shutdown();
     return 0;

@@ -2,7 +2,8 @@
 # Runs every benchmark of the bench preset's build one after another and ends
 # with one summary line: how many met their goals and which printed MISSED.
 # Exit 1 when any missed or failed, so a miss is seen. Run it on a quiet machine:
-# the goals are CPU times and ratios taken without other builds beside them.
+# ratios and limits are CPU times, frame goals the worst frame by the wall clock,
+# which other builds beside them lengthen.
 #
 #   bench/run_all.sh                 # every build-bench/bench/zk_bench_*
 #   bench/run_all.sh chat_list kex   # only those whose names hold one of these

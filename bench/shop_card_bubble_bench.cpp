@@ -2,7 +2,8 @@
 // room's list model, delegate and view over the card hooks, the bubbles'
 // state over the card batcher. The room opens cold (every card skeleton,
 // one turn's requests flushed as one batch), then the timed step lays the
-// 200 rows out and paints a frame of live cards. Goal: within 16 ms, with
+// 200 rows out and paints a frame of live cards. Goal: every such frame within
+// 16 ms by the wall clock (the worst of all repetitions), with
 // one batch request ("batches": the batcher's flushes; "calls": its
 // "/shop/cards" calls, at most 50 references each) for all 200 cards.
 #include "features/chat/room/ui/message_delegate.h"
@@ -126,22 +127,25 @@ void BM_ChatOfCardBubbles(benchmark::State& state) {
     room.model.setMessages(list);
     room.layoutAndPaint();
     room.flush();
-    for (auto _ : state) room.layoutAndPaint();
+    zk::bench::FrameTimes frames;
+    for (auto _ : state) frames.time([&] { room.layoutAndPaint(); });
+    frames.report(state);
     state.counters["batches"] = room.flushes;
     mostBatches = std::max(mostBatches, room.flushes);
     state.counters["calls"] = room.batches;
     state.counters["asked"] = room.bubbles.loadsAsked();
 }
-BENCHMARK(BM_ChatOfCardBubbles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ChatOfCardBubbles)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: 200 card bubbles laid out and painted within 16 ms, with one batch request\n");
+    std::printf("goal: 200 card bubbles laid out and painted within 16 ms by the wall clock, with one batch request\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        reporter.limit("200 card bubbles laid out and painted", "BM_ChatOfCardBubbles", 16);
+        reporter.frames("200 card bubbles laid out and painted", "BM_ChatOfCardBubbles", 16);
         if (mostBatches < 0)
             std::printf("  %-36s not run\n", "batch requests for 200 cards");
         else

@@ -1,7 +1,8 @@
 // The buyer's order list at a page of 100 orders: the reply's text read into
 // cards (parse and the lenient readers) and the list laid out with its 100
 // places, the cards in view built with their action bars, from the refresh to
-// the activated layout. Goal: within 16 ms.
+// the activated layout and the list's viewport drawn. Goal: every such frame
+// within 16 ms by the wall clock (its CPU time printed beside it).
 #include "core/json.h"
 #include "core/result.h"
 #include "core/uncaught_error.h"
@@ -70,16 +71,21 @@ void BM_OrderListPage(benchmark::State& state) {
     view.show();
     controller.start();
     QApplication::processEvents();
+    zk::bench::FrameTimes frames;
     for (auto _ : state) {
         state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         state.ResumeTiming();
-        zk::runDetached(controller.pull(), QStringLiteral("bench"));  // answered at once
-        // The redraw on the next turn, then the layouts down to the last card's geometry.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
+        frames.time([&] {
+            zk::runDetached(controller.pull(), QStringLiteral("bench"));  // answered at once
+            // The redraw on the next turn, then the layouts down to the last card's geometry.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+            // The list's visible part painted through the window's backing store.
+            if (view.scroll()) view.scroll()->viewport()->repaint();
+        });
         state.PauseTiming();
         // Every card has its place in the list; those in view are built.
         const QList<zk::ShopOrderCardTile*> cards = view.findChildren<zk::ShopOrderCardTile*>();
@@ -91,20 +97,19 @@ void BM_OrderListPage(benchmark::State& state) {
             break;
         }
     }
+    frames.report(state);
 }
-BENCHMARK(BM_OrderListPage)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OrderListPage)->Apply(zk::bench::worstOfRepetitions)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goal: a 100-card order page read and laid out within 16 ms\n");
+    std::printf("goal: a 100-card order page read, laid out and drawn within 16 ms by the wall clock\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto page = reporter.cpu().find("BM_OrderListPage/100");
-        if (page != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "order page of 100, read + layout", page->second,
-                        page->second <= 16 ? "met" : "MISSED");
+        reporter.frames("order page of 100, read + layout + frame", "BM_OrderListPage/100", 16);
     });
 }

@@ -4,9 +4,9 @@
 // appended, laid out and one frame of the list drawn (its viewport painted
 // through the window's backing store). Each repetition builds
 // the list once and appends four pages in turn (so N to N + 150 shown).
-// Goals: at 10,000 within 2x of the same at 100 (the anchor), and each
-// append with its frame within 16 ms. The same without the frame is printed
-// for information.
+// Goals: at 10,000 within 2x of the same at 100 (the anchor, CPU time), and
+// each append with its frame within 16 ms by the wall clock (the worst of
+// all). The same without the frame is printed for information.
 #include "shop_product_list_fixture.h"
 
 #include "core/json.h"
@@ -76,9 +76,12 @@ void appendPages(benchmark::State& state, bool draw) {
     frame();
     const qint64 measuredBefore = rows ? rows->measures() : 0;
     int appended = 0;
+    zk::bench::FrameTimes frames;
     for (auto _ : state) {
-        list->more();  // answered at once: appended, rows built
-        frame();
+        frames.time([&] {
+            list->more();  // answered at once: appended, rows built
+            frame();
+        });
         ++appended;
         state.PauseTiming();
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
@@ -89,6 +92,7 @@ void appendPages(benchmark::State& state, bool draw) {
     if (!firstRow || view->findChild<QWidget*>(QStringLiteral("shop_product_slot_800000")) != firstRow)
         state.SkipWithError("rows drawn again");
     if (rows && appended > 0) state.counters["measures/append"] = double(rows->measures() - measuredBefore) / appended;
+    if (draw) frames.report(state);
     view->hide();
     view.reset();
     list.reset();
@@ -96,8 +100,8 @@ void appendPages(benchmark::State& state, bool draw) {
 }
 
 void BM_PageAppendedWithFrame(benchmark::State& state) { appendPages(state, true); }
-BENCHMARK(BM_PageAppendedWithFrame)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(kAppends)->Repetitions(5)
-    ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PageAppendedWithFrame)->Apply(zk::bench::worstOfRepetitions)->Arg(100)->Arg(1000)->Arg(10000)
+    ->Iterations(kAppends)->Repetitions(5)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
 
 void BM_PageAppended(benchmark::State& state) { appendPages(state, false); }
 BENCHMARK(BM_PageAppended)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(kAppends)->Repetitions(5)
@@ -108,16 +112,16 @@ BENCHMARK(BM_PageAppended)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(kAppends
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("goals: a page of 50 products appended to 10,000 shown, laid out and its frame drawn, within 2x of "
-                "the same at 100 (the anchor) and within 16 ms\n");
+                "the same at 100 (the anchor) and every such frame within 16 ms by the wall clock\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("appended at 10,000 vs 100, frame", "BM_PageAppendedWithFrame/10000", "BM_PageAppendedWithFrame/100", 2.0);
         reporter.ratio("appended at 1,000 vs 100, frame", "BM_PageAppendedWithFrame/1000", "BM_PageAppendedWithFrame/100", 0);
         reporter.ratio("appended at 10,000 vs 100, no frame", "BM_PageAppended/10000", "BM_PageAppended/100", 0);
+        reporter.frames("append with its frame at 100", "BM_PageAppendedWithFrame/100", 16);
+        reporter.frames("append with its frame at 1,000", "BM_PageAppendedWithFrame/1000", 16);
+        reporter.frames("append with its frame at 10,000", "BM_PageAppendedWithFrame/10000", 16);
         const auto& cpu = reporter.cpu();
-        for (const char* name : {"BM_PageAppendedWithFrame/100", "BM_PageAppendedWithFrame/1000", "BM_PageAppendedWithFrame/10000"})
-            if (const auto it = cpu.find(name); it != cpu.end())
-                std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", name, it->second, it->second <= 16 ? "met" : "MISSED");
         for (const char* name : {"BM_PageAppended/100", "BM_PageAppended/1000", "BM_PageAppended/10000"})
             if (const auto it = cpu.find(name); it != cpu.end()) std::printf("  %-36s %6.2f ms\n", name, it->second);
     });

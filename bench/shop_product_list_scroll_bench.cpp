@@ -3,9 +3,10 @@
 // products shown, one frame per wheel notch (120 units, three lines of the
 // list's scroll bar) from the middle of the list down (at 100 to the end and
 // back), each frame the list's viewport painted through the window's backing
-// store, the rows coming into the view made on the way. Goal: every frame at 10,000 within 16 ms (the
-// worst frame is printed beside the mean), and the mean within 2x of the same
-// at 100 (the anchor).
+// store, the rows coming into the view made on the way. Goal: every frame
+// within 16 ms by the wall clock (the worst frame of all repetitions; its CPU
+// time and the mean beside it), and the mean CPU time at 10,000 within 2x of
+// the same at 100 (the anchor).
 #include "shop_product_list_fixture.h"
 
 #include "core/json.h"
@@ -14,21 +15,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include <algorithm>
-#include <map>
 #include <memory>
 
-#include <ctime>
-
 namespace {
-
-std::map<int, double> g_worstMs;
 
 zk::ShopProductPage pageOf(int count) {
     zk::Json items = zk::Json::array();
@@ -42,12 +36,6 @@ zk::ShopProductPage pageOf(int count) {
 }
 
 QCoro::Task<zk::ShopProductPage> answer(zk::ShopProductPage page) { co_return page; }
-
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 void BM_ScrollFrame(benchmark::State& state) {
     const int shown = int(state.range(0));
@@ -70,11 +58,11 @@ void BM_ScrollFrame(benchmark::State& state) {
     scroll->widget()->layout()->activate();
     viewport->repaint();
     int direction = -1;  // a wheel turned towards the user scrolls down
-    double worst = 0;
+    zk::bench::FrameTimes frames;
     for (auto _ : state) {
         if (bar->value() >= bar->maximum()) direction = 1;
         if (bar->value() <= bar->minimum()) direction = -1;
-        const double cpu0 = cpuMs();
+        frames.begin();
         // A notch of the wheel, delivered as the window delivers it.
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -82,31 +70,29 @@ void BM_ScrollFrame(benchmark::State& state) {
         QCoreApplication::sendPostedEvents();  // what the rows made on the way posted
         scroll->widget()->layout()->activate();
         viewport->repaint();
-        worst = std::max(worst, cpuMs() - cpu0);
+        frames.end();
     }
-    state.counters["worst_cpu_ms"] = worst;
+    frames.report(state);
     state.counters["list_pt"] = double(bar->maximum());
-    g_worstMs[shown] = std::max(g_worstMs[shown], worst);
     view->hide();
     view.reset();
     list.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 // 1,200 notches: at 10,000 products a walk from the middle of the list down; at 100, end to end and back.
-BENCHMARK(BM_ScrollFrame)->Arg(100)->Arg(10000)->Iterations(1200)->Repetitions(3)->Unit(benchmark::kMillisecond)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollFrame)->Apply(zk::bench::worstOfRepetitions)->Arg(100)->Arg(10000)->Iterations(1200)->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goals: a wheel notch's frame of the product list at 10,000 products within 16 ms (worst frame, CPU), "
-                "its mean within 2x of the same at 100 (the anchor)\n");
+    std::printf("goals: every wheel notch's frame of the product list within 16 ms by the wall clock, its mean CPU "
+                "time at 10,000 products within 2x of the same at 100 (the anchor)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("scroll frame at 10,000 vs 100", "BM_ScrollFrame/10000", "BM_ScrollFrame/100", 2.0);
-        for (const auto& [shown, worst] : g_worstMs)
-            std::printf("  worst frame at %-6d %6.2f ms CPU (goal <= 16 ms)  %s\n", shown, worst,
-                        worst <= 16 ? "met" : "MISSED");
+        reporter.frames("scroll frame at 100", "BM_ScrollFrame/100", 16);
+        reporter.frames("scroll frame at 10,000", "BM_ScrollFrame/10000", 16);
     });
 }

@@ -2,8 +2,8 @@
 // server that pages 1,000 reviews, each with one to four pictures (their bytes
 // in memory), shown as painted rows of the kit's row list.
 // - One scroll frame: the view moved by 120 units and the viewport drawn,
-//   walking the whole list top to bottom: goal within 16 ms a frame (mean and
-//   worst frame are printed).
+//   walking the whole list top to bottom: goal every frame within 16 ms by the
+//   wall clock (the worst of all repetitions; its CPU time and the mean beside).
 // - A page of 20 appended to 980 shown, measured and drawn once: for
 //   information.
 #include "page_parts/content/ugc/ui/ugc_review_list_body.h"
@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -34,17 +33,7 @@
 namespace {
 
 constexpr int kReviews = 1000;
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 constexpr int kPage = 20;
-
-// Each repetition's worst scroll frame in CPU time; the goal takes their
-// median, as the mean frame's goal does.
-std::vector<double> worstCpuPerRepetition;
 
 QByteArray picture(int seed) {
     QImage img(240, 180, QImage::Format_RGB32);
@@ -158,23 +147,19 @@ void BM_ScrollFrame(benchmark::State& state) {
     Tab tab;
     tab.loadUpTo(kReviews);
     QScrollBar* bar = tab.body->rows()->verticalScrollBar();
-    double worst = 0, worstCpu = 0;
+    zk::bench::FrameTimes frames;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const double cpu0 = threadCpuMs();
-        const int next = bar->value() + 120;
-        bar->setValue(next > bar->maximum() ? 0 : next);
-        tab.frame();
-        worst = std::max(worst, t.nsecsElapsed() / 1e6);
-        worstCpu = std::max(worstCpu, threadCpuMs() - cpu0);
+        frames.time([&] {
+            const int next = bar->value() + 120;
+            bar->setValue(next > bar->maximum() ? 0 : next);
+            tab.frame();
+        });
     }
-    state.counters["worst_cpu_ms"] = worstCpu;
-    worstCpuPerRepetition.push_back(worstCpu);
+    frames.report(state);
     state.counters["rows"] = double(tab.body->list().posts().size());
-    state.counters["worst_ms"] = worst;
 }
-BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(3400)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollFrame)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Iterations(3400)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_AppendPage(benchmark::State& state) {
     for (auto _ : state) {
@@ -200,18 +185,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf(
         "goal: 1,000 reviews with pictures (bytes in memory), one scroll frame (120 units and the viewport "
-        "drawn) within 16 ms; a page of 20 appended to 980, for information\n");
+        "drawn) within 16 ms by the wall clock; a page of 20 appended to 980, for information\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        reporter.limit("scroll frame, mean CPU", "BM_ScrollFrame", 16);
-        const char* worst = "scroll frame, worst CPU";
-        if (worstCpuPerRepetition.empty()) {
-            std::printf("  %-36s not run\n", worst);
-            return;
-        }
-        std::vector<double>& w = worstCpuPerRepetition;
-        std::nth_element(w.begin(), w.begin() + std::ptrdiff_t(w.size() / 2), w.end());
-        const double median = w[w.size() / 2];
-        std::printf("  %-36s %8.3f ms  (goal <= 16 ms)  %s\n", worst, median, median <= 16 ? "met" : "MISSED");
+        reporter.frames("scroll frame", "BM_ScrollFrame", 16);
     });
 }

@@ -93,6 +93,8 @@ void TlsMediaProxy::answer(QSslSocket* socket, const QByteArray& head) {
         if (const QByteArray value = d::headerOf(head, name); !value.isEmpty()) request.setRawHeader(name, value);
     const bool headOnly = line[0] == "HEAD";
     QNetworkReply* reply = headOnly ? m_net.head(request) : m_net.get(request);
+    // A client gone (a picture dropped before it came) leaves nothing queued upstream.
+    connect(socket, &QSslSocket::disconnected, reply, [reply] { reply->abort(); });
     connect(reply, &QNetworkReply::finished, this, [reply, s, headOnly] {
         reply->deleteLater();
         if (!s) return;

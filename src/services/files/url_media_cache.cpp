@@ -13,6 +13,9 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace zk {
 
 namespace url_media_cache_detail {
@@ -57,7 +60,23 @@ struct UrlMediaCache::Flight {
 
 UrlMediaCache::UrlMediaCache(UrlMediaCacheConfig config, TimeSource time, UrlMediaCaches* set, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_time(std::move(time)), m_set(set), m_lru(m_config.memoryBytes) {
+    m_decoded.setMaxCost(int(std::clamp<qint64>(m_config.memoryBytes / 1024, 0, std::numeric_limits<int>::max())));
     if (set) set->m_all.append(this);
+}
+
+namespace url_media_cache_detail {
+QString decodedKey(const QString& url, int cap) { return QString::number(cap) + QLatin1Char('|') + url; }
+}  // namespace url_media_cache_detail
+
+QImage UrlMediaCache::decoded(const QString& url, int cap) const {
+    const QImage* kept = m_decoded.object(url_media_cache_detail::decodedKey(url, cap));
+    return kept ? *kept : QImage();
+}
+
+void UrlMediaCache::keepDecoded(const QString& url, int cap, const QImage& image) {
+    if (image.isNull() || !m_lru.containsKey(url)) return;
+    m_decoded.insert(url_media_cache_detail::decodedKey(url, cap), new QImage(image),
+                     std::max(1, int(image.sizeInBytes() / 1024)));
 }
 
 UrlMediaCache::~UrlMediaCache() {
@@ -340,6 +359,7 @@ QCoro::Task<std::optional<QByteArray>> UrlMediaCache::fetchPublicImage(QString u
 
 void UrlMediaCache::dropMemoryOnly() {
     ++m_memOnlyGen;
+    m_decoded.clear();
     for (const QString& url : std::as_const(m_memOnly)) {
         m_lru.remove(url);
         m_storedAt.remove(url);
@@ -357,6 +377,7 @@ void UrlMediaCache::dropMemoryOnly() {
 void UrlMediaCache::clearMemory() {
     ++m_memGen;
     m_lru.clear();
+    m_decoded.clear();
     m_storedAt.clear();
     m_memOnly.clear();
     m_misses.clear();

@@ -10,7 +10,9 @@
 #include "core/media_cache/download_cancel.h"
 
 #include <QByteArray>
+#include <QCache>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -68,6 +70,11 @@ public:
 
     QCoro::Task<std::optional<QByteArray>> load(QString url, DownloadCancel cancel, bool persist = true);
     std::optional<QByteArray> memory(const QString& url);
+    // Pictures decoded from this cache's bytes, by address and cap, kept within
+    // the memory layer's budget: a picture made again is not decoded again.
+    // A null image when none is kept; the memory's clearing drops them too.
+    QImage decoded(const QString& url, int cap) const;
+    void keepDecoded(const QString& url, int cap, const QImage& image);
     bool accepts(const QByteArray& bytes) const;
     QCoro::Task<std::optional<QByteArray>> fetch(QString url, DownloadCancel cancel);
     void clearMemory();
@@ -96,6 +103,7 @@ private:
     TimeSource m_time;
     QPointer<UrlMediaCaches> m_set;
     ByteLru m_lru;
+    QCache<QString, QImage> m_decoded;  // cost: kibibytes
     QHash<QString, qint64> m_storedAt;
     QHash<QString, std::shared_ptr<Flight>> m_flights;
     QHash<QString, qint64> m_misses;

@@ -1,6 +1,7 @@
 #include "services/content/ugc/ui/ugc_image.h"
 
 #include "core/uncaught_error.h"
+#include "platform/keys/worker_task.h"
 #include "services/files/url_media_cache.h"
 #include "services/content/ugc/ui/ugc_media_glyphs.h"
 #include "themes/themes.h"
@@ -10,6 +11,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 namespace zk {
 
@@ -44,8 +46,9 @@ void UgcImage::setArgs(UgcImageArgs args) {
     if (again) {
         start();
     } else if (redecode && m_bytes) {
-        m_image = cappedImage(*m_bytes, m_args.cap);
+        setImage(cappedImage(*m_bytes, m_args.cap));
     }
+    m_drawn = QImage();
     update();
 }
 
@@ -54,35 +57,53 @@ void UgcImage::start() {
     m_cancel.reset();
     m_failed = false;
     m_bytes.reset();
-    m_image = QImage();
+    setImage(QImage());
     m_fade->setValue(1);
     UrlMediaCache* c = cache();
     if (!c || m_args.url.isEmpty()) return;
     if (auto hit = c->memory(m_args.url)) {
-        show(std::move(hit), false);
-        return;
+        if (QImage kept = c->decoded(m_args.url, m_args.cap); !kept.isNull()) {
+            show(std::move(hit), false, std::move(kept));
+            return;
+        }
     }
     DownloadCancel token;
     m_cancel = token;
-    runDetached(load(m_args.url, token), QStringLiteral("ugc image"));
+    QTimer::singleShot(0, this, [this, token, url = m_args.url] {
+        if (!token.isCancelled()) runDetached(load(url, token), QStringLiteral("ugc image"));
+    });
 }
 
 QCoro::Task<> UgcImage::load(QString url, DownloadCancel cancel) {
     std::weak_ptr<bool> alive = m_alive;
     UrlMediaCache* c = cache();
+    const bool held = c->memory(url).has_value();
     std::optional<QByteArray> got = co_await c->load(url, cancel, true);
     if (alive.expired() || cancel.isCancelled() || m_args.url != url) co_return;
+    std::optional<QImage> decoded;
+    if (got && !got->isEmpty()) {
+        // Off the drawing thread: a page's thumbnails land together.
+        const int cap = m_args.cap;
+        auto job = [bytes = *got, cap] { return cappedImage(bytes, cap); };
+        auto future = startOnWorker(std::move(job));
+        QImage image = co_await awaitWorker(std::move(future));
+        if (alive.expired() || cancel.isCancelled() || m_args.url != url) co_return;
+        if (m_args.cap == cap) {
+            if (UrlMediaCache* now = cache()) now->keepDecoded(url, cap, image);
+            decoded = std::move(image);
+        }
+    }
     m_cancel.reset();
-    show(std::move(got), true);
+    show(std::move(got), !held, std::move(decoded));
 }
 
-void UgcImage::show(std::optional<QByteArray> bytes, bool fade) {
+void UgcImage::show(std::optional<QByteArray> bytes, bool fade, std::optional<QImage> decoded) {
     m_failed = !bytes || bytes->isEmpty();
     if (m_failed) {
         m_bytes.reset();
     } else {
         m_bytes = std::move(bytes);
-        m_image = cappedImage(*m_bytes, m_args.cap);
+        setImage(decoded ? std::move(*decoded) : cappedImage(*m_bytes, m_args.cap));
     }
     if (fade && !KitMotion::reduced().get()) {
         m_fade->setValue(0);
@@ -93,8 +114,19 @@ void UgcImage::show(std::optional<QByteArray> bytes, bool fade) {
     update();
 }
 
-void UgcImage::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void UgcImage::setImage(QImage image) {
+    m_image = std::move(image);
+    m_drawn = QImage();
+}
+
+const QImage& UgcImage::drawn() {
+    const qreal dpr = devicePixelRatioF();
+    const QSize px = (QSizeF(size()) * dpr).toSize();
+    if (!m_drawn.isNull() && m_drawn.size() == px && m_drawn.devicePixelRatio() == dpr) return m_drawn;
+    m_drawn = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    m_drawn.setDevicePixelRatio(dpr);
+    m_drawn.fill(Qt::transparent);
+    QPainter p(&m_drawn);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
     if (m_args.radius > 0) {
@@ -102,21 +134,30 @@ void UgcImage::paintEvent(QPaintEvent*) {
         clip.addRoundedRect(QRectF(rect()), m_args.radius, m_args.radius);
         p.setClipPath(clip);
     }
-    const ThemeColor& c = presentThemeColor();
-    const State s = state();
-    const double t = m_fade->value();
-    if (s != State::shown || t < 1) {
-        p.fillRect(rect(), c.fieldFill());
-        if (s == State::broken) paintUgcGlyph(p, UgcGlyph::broken, QRectF(rect()), 22, c.onSurfaceFaint());
-    }
-    if (s != State::shown) return;
-    p.setOpacity(t);
     const QSize scaled = m_image.size().scaled(
         size(), m_args.fit == UgcImageFit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     QRect target(QPoint(0, 0), scaled);
     target.moveCenter(rect().center());
-    if (m_args.radius <= 0) p.setClipRect(rect());
     p.drawImage(target, m_image);
+    return m_drawn;
+}
+
+void UgcImage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const ThemeColor& c = presentThemeColor();
+    const State s = state();
+    const double t = m_fade->value();
+    if (s != State::shown || t < 1) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), std::max(m_args.radius, 0), std::max(m_args.radius, 0));
+        p.fillPath(clip, c.fieldFill());
+        if (s == State::broken) paintUgcGlyph(p, UgcGlyph::broken, QRectF(rect()), 22, c.onSurfaceFaint());
+    }
+    if (s != State::shown || width() < 1 || height() < 1) return;
+    // Scaled and rounded once per size: a frame only copies it.
+    p.setOpacity(t);
+    p.drawImage(QPoint(0, 0), drawn());
 }
 
 }  // namespace zk

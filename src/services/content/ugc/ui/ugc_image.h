@@ -1,7 +1,10 @@
 // One user-content picture by address, through the thumbnail or the full-size
-// cache: at once from memory, else loaded (a late reply for an old address is
-// dropped); decoded no larger than its cap; a not-available mark when loading
-// gave nothing. Object name "ugc_image".
+// cache: at once when the cache holds its bytes and its decoded picture, else
+// loaded from the next turn on (a picture made and dropped in one turn, as in
+// a row made only to be measured, asks for nothing; a late reply for an old
+// address is dropped) and decoded on a worker, no larger than its cap; a
+// not-available mark when loading gave nothing. Its scaled, rounded picture
+// is made once per size, so a frame only copies it. Object name "ugc_image".
 #pragma once
 
 #include "core/clock.h"
@@ -53,12 +56,17 @@ private:
     UrlMediaCache* cache() const;
     void start();
     QCoro::Task<> load(QString url, DownloadCancel cancel);
-    void show(std::optional<QByteArray> bytes, bool fade);
+    // decoded: the bytes' picture when it was decoded already.
+    void show(std::optional<QByteArray> bytes, bool fade, std::optional<QImage> decoded = std::nullopt);
+    void setImage(QImage image);
+    // The picture scaled, placed and rounded for the widget's size, made once per size.
+    const QImage& drawn();
 
     UrlMediaCaches* m_caches;
     UgcImageArgs m_args;
     std::optional<QByteArray> m_bytes;
     QImage m_image;
+    QImage m_drawn;
     bool m_failed = false;
     std::optional<DownloadCancel> m_cancel;
     std::unique_ptr<KitAnimation> m_fade;

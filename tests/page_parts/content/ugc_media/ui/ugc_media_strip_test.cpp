@@ -1,7 +1,7 @@
 // The media strip and picture: the grid's cells and players, cells that open
 // only through an installed hook, pictures shown only from under the area's
-// https media base (never another host or plain http), and a picture whose
-// address changes mid-load.
+// https media base (never another host or plain http), a picture whose
+// address changes mid-load, and one dropped in the turn it was made.
 #include "services/content/ugc/ui/ugc_image.h"
 #include "services/content/ugc/ui/ugc_media_strip.h"
 #include "services/content/ugc/ugc_hooks.h"
@@ -233,6 +233,36 @@ TEST_F(UgcMediaStripTest, ANewAddressDropsTheLoadOfTheOldOne) {
     UgcImage missing(caches.get(), {base() + "/none.png"}, nullptr, time.source());
     ASSERT_TRUE(spinUntil([&] { return missing.state() == UgcImage::State::broken; }, 30000));
     EXPECT_EQ(UgcImage(caches.get(), {""}).state(), UgcImage::State::broken);
+}
+
+// The disk layer under the caches, recording what is asked of it.
+class RecordingDisk : public UrlDiskLayer {
+public:
+    QStringList asked;
+    QCoro::Task<std::optional<QByteArray>> get(QString, QString url, Fill fill, Validate, DownloadCancel cancel) override {
+        asked << url;
+        FetchResult got = co_await fill(std::move(cancel));
+        co_return std::move(got.bytes);
+    }
+    QCoro::Task<> clear(QString) override { co_return; }
+};
+
+// A row made only to be measured is dropped in the turn it was made: its pictures ask for
+// nothing. A picture that stays loads; made again while its bytes and picture are held, it
+// shows at once.
+TEST_F(UgcMediaStripTest, APictureDroppedInTheTurnItWasMadeAsksForNothing) {
+    RecordingDisk disk;
+    UrlMediaCaches own(&disk, time.source());
+    const QString dropped = serve("/dropped.png", png(Qt::green));
+    const QString kept = serve("/kept.png", png(Qt::red));
+    delete new UgcImage(&own, {dropped}, nullptr, time.source());
+    UgcImage image(&own, {kept}, nullptr, time.source());
+    ASSERT_TRUE(spinUntil([&] { return image.state() == UgcImage::State::shown; }, 30000));
+    EXPECT_EQ(disk.asked.join(' ').toStdString(), kept.toStdString());
+    EXPECT_EQ(requests("/dropped.png"), 0);
+    UgcImage again(&own, {kept}, nullptr, time.source());
+    EXPECT_EQ(again.state(), UgcImage::State::shown);
+    EXPECT_EQ(disk.asked.size(), 1);
 }
 
 }  // namespace ugc_media_strip_test
