@@ -22,7 +22,6 @@
 #include "crypto/heap_settings.h"
 #include "features/account/screen_unlock/unlock_controller.h"
 #include "layout/ui/root_window.h"
-#include "platform/loader_tables.h"
 #include "platform/media/media_backend.h"
 #include "routing/boot_state.h"
 #include "routing/navigation.h"
@@ -98,7 +97,6 @@ QCoro::Task<> playThroughMedia(int unreadBefore) {
 QCoro::Task<> drive(QString sn, bool media) {
     using namespace zk;
     RootWindow* window = co_await composeApp({});
-    releaseLoaderTables();  // as the launcher does once the module has started
     if (!window) {
         say(QStringLiteral("failed: no window"));
         QCoreApplication::exit(1);

@@ -1,10 +1,12 @@
 // A review's document photo at 8 megapixels (3264 x 2448 JPEG): decoded whole
-// and decoded by the page's provider at its 1600 cap. Goal: the capped decode
-// within half the time of the full one.
+// and decoded by the page's provider at its 1600 cap.
 //
 // The reader scales in the JPEG's DCT (for 3264 to 1600 at 4/8, 1632 wide),
-// then smooths 1632 to 1600; two reference rows split that: the decode at the
-// DCT's 1/2 alone, and at its 1/8, the floor of any scaled decode, since every
+// then smooths 1632 to 1600. The anchor is the reader alone at the DCT's 1/2,
+// the least a decode to 1600 can cost with it; goal: the page's decode within
+// 1.15x of that, which the smoothing fits in and a decode at full size (then
+// scaled) does not. Beside it for information: against the whole decode, and
+// the reader at the DCT's 1/8, the floor of any scaled decode, since every
 // coefficient is still entropy-decoded whatever the scale.
 //
 // The fixture is a grained gradient at quality 90 with 4:2:0 chroma, as a
@@ -93,7 +95,12 @@ int main(int argc, char** argv) {
                 static_cast<long long>(bytes().size()), double(bytes().size()) / (double(kWidth) * kHeight));
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&] {
-        reporter.ratio("page (1600 cap) / full", "pageDecode", "fullDecode", 0.5);
+        reporter.ratio("page (1600 cap) / reader at DCT 1/2", "pageDecode", "dctHalfDecode", 1.15);
+        // The smoothing may run on Qt's worker threads: the wall-clock beside, for information.
+        const auto& wall = reporter.realMs();
+        if (wall.count("pageDecode") && wall.count("dctHalfDecode") && wall.at("dctHalfDecode") > 0)
+            std::printf("  %-36s %6.2fx\n", "the same, wall-clock", wall.at("pageDecode") / wall.at("dctHalfDecode"));
+        reporter.ratio("page (1600 cap) / full", "pageDecode", "fullDecode", 0);
         reporter.ratio("reader at DCT 1/2 / full", "dctHalfDecode", "fullDecode", 0);
         reporter.ratio("reader at DCT 1/8 (floor) / full", "dctEighthDecode", "fullDecode", 0);
     });

@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Resident memory the way a user runs the app: the launcher (src/zemko, which
-# loads the app's module) on a display (xcb, an Xvfb of the script's own), a
-# returning user at the dashboard and after the first chat alert, settled as
-# long as the anchor was measured (10 s; goal: <= 64 MB both). Beside it, the
-# offscreen figure of bench/alert_memory.sh's app with the same settle.
+# Memory the way a user runs the app: the launcher (src/zemko, which loads the
+# app's module) on a display (xcb, an Xvfb of the script's own), a returning
+# user at the dashboard and after the first chat alert, settled as long as the
+# anchor was measured (10 s). Goal: PSS <= 40 MB at the dashboard. Each reading
+# gives three figures from /proc/PID/smaps_rollup: RSS (every page mapped,
+# shared ones whole), PSS (each page split among the processes mapping it: the
+# process's fair part of the machine's memory) and private (Private_Clean +
+# Private_Dirty: the pages no other process maps). Clean file pages a process
+# stops mapping stay in the page cache, so a fall of RSS (or of private) that
+# only unmaps them frees nothing; the machine's own figure is MemTotal -
+# MemAvailable in /proc/meminfo. Beside it, the offscreen figure of
+# bench/alert_memory.sh's app with the same settle.
 #
 # Each run, in a throw-away home:
 #   1. zk_bench_alert_memory_app signs the peer's account in offscreen (first
-#      start, lock set to a password, sign-in), reads VmRSS at the dashboard
-#      and after one message from the peer's friend, and is stopped: that
-#      leaves the profile of a returning user;
+#      start, lock set to a password, sign-in), is read at the dashboard and
+#      after one message from the peer's friend, and is stopped: that leaves
+#      the profile of a returning user;
 #   2. the launcher starts on that profile, its lock screen gets the password
-#      typed (xdotool), and VmRSS is read at the dashboard (once the peer says
+#      typed (xdotool), and it is read at the dashboard (once the peer says
 #      the IM socket of the second session opened) and after the friend's
 #      next message (once libcanberra, opened by the alert's first play, is
 #      mapped).
-# Each reading is split by mapping: private memory (RssAnon), the module's
-# and the executable's file pages, the window's image shared with the X
-# server, the X libraries and the xcb plugin, the GL stack, fonts and their
+# Each reading's RSS is split by mapping: private memory (anonymous), the
+# module's and the executable's file pages, the window's image shared with the
+# X server, the X libraries and the xcb plugin, the GL stack, fonts and their
 # caches, and the other libraries.
 #
 # The launcher talks to the deployment's compiled-in address, the test peer on
@@ -50,7 +57,7 @@ zemko=$build/src/zemko
 peer=$build/peer/zemko-peer
 [ -x "$peer" ] || peer=$build/tests/peer/zemko-peer
 runs=${1:-3}
-goal_mb=64
+goal_mb=40 # PSS at the dashboard
 sn=700100
 port=18080
 pin=2580 # the lock zk_bench_alert_memory_app sets
@@ -79,17 +86,23 @@ xvfb_pid=$!
 for _ in $(seq 200); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
 
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-# "RSS_KB PSS_KB" from smaps_rollup; with ZK_BENCH_SMAPS_DIR set, the whole
-# smaps is kept there as NAME.smaps for a closer look, and the resident pages
-# by ELF section as NAME.sections (bench/resident_sections.py).
-rss_pss_kb() {
+# "RSS r MB, PSS p MB, private v MB" of a memory_kb line.
+figures() {
+  # shellcheck disable=SC2086
+  set -- $1
+  echo "RSS $(mb "$1") MB, PSS $(mb "$2") MB, private $(mb "$3") MB"
+}
+# "RSS_KB PSS_KB PRIVATE_KB" from smaps_rollup; with ZK_BENCH_SMAPS_DIR set,
+# the whole smaps is kept there as NAME.smaps for a closer look, and the
+# resident pages by ELF section as NAME.sections (bench/resident_sections.py).
+memory_kb() {
   if [ -n "${ZK_BENCH_SMAPS_DIR:-}" ]; then
     mkdir -p "$ZK_BENCH_SMAPS_DIR"
     cp "/proc/$1/smaps" "$ZK_BENCH_SMAPS_DIR/$2.smaps"
     python3 bench/resident_sections.py "$1" 60 >"$ZK_BENCH_SMAPS_DIR/$2.sections" 2>&1 || true
   fi
-  awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { print r, p }' "/proc/$1/smaps_rollup"
+  awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { v += $2 } END { print r, p, v }' \
+    "/proc/$1/smaps_rollup"
 }
 # VmRSS split by mapping, "KEY MB" pairs on one line.
 split_mb() {
@@ -128,9 +141,10 @@ kill_runs() {
 }
 pids+=("$xvfb_pid")
 
-# One run: "OFF_BEFORE OFF_AFTER XCB_BEFORE XCB_AFTER" (kB) on the last line.
+# One run, on the last line (kB): the launcher's RSS, PSS and private at the
+# dashboard, the same after the alert, then the offscreen app's at both.
 one_run() {
-  local run=$1 pss_before pss_after home peer_pid app_pid zemko_pid line opened off_before off_after before after win geo w h
+  local run=$1 home peer_pid app_pid zemko_pid line opened off_before off_after before after win geo w h
   home=$scratch/run$run
   mkdir -p "$home/home" "$home/config" "$home/data" "$home/cache" "$home/runtime"
   chmod 700 "$home/runtime"
@@ -153,13 +167,13 @@ one_run() {
   pids+=("$app_pid")
   wait_line "$home/app.log" '^at-dashboard|^failed' 180 | grep -q '^at-dashboard' || exit 1
   sleep "$settle_s"
-  read -r off_before _ < <(rss_pss_kb "$app_pid" "run$run-offscreen-dashboard")
-  echo "run $run, offscreen at the dashboard $(mb "$off_before") MB: $(describe "$(split_mb "$app_pid")")" >&2
+  off_before=$(memory_kb "$app_pid" "run$run-offscreen-dashboard")
+  echo "run $run, offscreen at the dashboard $(figures "$off_before"); RSS: $(describe "$(split_mb "$app_pid")")" >&2
   curl -fsS "http://127.0.0.1:$port/dev/im/friend-write?sn=$sn&text=Are%20you%20there%3F" >/dev/null
   line=$(wait_line "$home/app.log" '^alert-done|^failed' 120)
   case $line in alert-done*) ;; *) echo "run $run (offscreen): $line" >&2; exit 1 ;; esac
   sleep "$settle_s"
-  read -r off_after _ < <(rss_pss_kb "$app_pid" "run$run-offscreen-alert")
+  off_after=$(memory_kb "$app_pid" "run$run-offscreen-alert")
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null || true
 
@@ -194,44 +208,46 @@ one_run() {
   [ "$(grep -c "^im socket of $sn open" "$home/peer.log" || true)" -gt "$opened" ] ||
     { echo "run $run: the launcher's session never opened" >&2; tail -5 "$home/zemko.log" >&2; exit 1; }
   sleep "$settle_s"
-  read -r before pss_before < <(rss_pss_kb "$zemko_pid" "run$run-launcher-dashboard")
-  echo "run $run, the launcher (xcb) at the dashboard $(mb "$before") MB (PSS $(mb "$pss_before") MB): $(describe "$(split_mb "$zemko_pid")")" >&2
+  before=$(memory_kb "$zemko_pid" "run$run-launcher-dashboard")
+  echo "run $run, the launcher (xcb) at the dashboard $(figures "$before"); RSS: $(describe "$(split_mb "$zemko_pid")")" >&2
   curl -fsS "http://127.0.0.1:$port/dev/im/friend-write?sn=$sn&text=Still%20there%3F" >/dev/null
   for _ in $(seq 1200); do grep -q 'libcanberra' "/proc/$zemko_pid/maps" && break; sleep 0.1; done
   grep -q 'libcanberra' "/proc/$zemko_pid/maps" || echo "run $run: no alert sound opened" >&2
   sleep "$settle_s"
-  read -r after pss_after < <(rss_pss_kb "$zemko_pid" "run$run-launcher-alert")
-  echo "run $run, the launcher (xcb) after the first alert $(mb "$after") MB (PSS $(mb "$pss_after") MB): $(describe "$(split_mb "$zemko_pid")")" \
-    "(offscreen: $(mb "$off_before") / $(mb "$off_after") MB)" >&2
+  after=$(memory_kb "$zemko_pid" "run$run-launcher-alert")
+  echo "run $run, the launcher (xcb) after the first alert $(figures "$after"); RSS: $(describe "$(split_mb "$zemko_pid")")" \
+    "(offscreen after the alert: $(figures "$off_after"))" >&2
   kill_runs
-  echo "$off_before $off_after $before $after $pss_before $pss_after"
+  echo "$before $after $off_before $off_after"
 }
 
-ob=()
-oa=()
-xb=()
-xa=()
-pb=()
-pa=()
+# Per reading (launcher at the dashboard, after the alert; offscreen the same)
+# and figure (rss, pss, private), the runs' values in kB.
+declare -A got
 for run in $(seq "$runs"); do
-  read -r a b c d e f < <(one_run "$run" | tail -1)
-  pb+=("$e")
-  pa+=("$f")
-  ob+=("$a")
-  oa+=("$b")
-  xb+=("$c")
-  xa+=("$d")
+  read -r -a v < <(one_run "$run" | tail -1)
+  i=0
+  for reading in xb xa ob oa; do
+    for figure in rss pss private; do
+      got[$reading.$figure]+="${v[$i]} "
+      i=$((i + 1))
+    done
+  done
 done
 
 range() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.1f-%.1f", lo / 1024, hi / 1024 }'; }
-verdict() {
-  local worst
-  worst=$(printf '%s\n' "$@" | sort -n | tail -1)
-  awk -v k="$worst" -v g="$goal_mb" 'BEGIN { print (k / 1024 <= g) ? "met" : "not met" }'
+# The three figures of a reading over the runs.
+line_of() {
+  # shellcheck disable=SC2086
+  echo "RSS $(range ${got[$1.rss]}) MB, PSS $(range ${got[$1.pss]}) MB, private $(range ${got[$1.private]}) MB"
 }
+# shellcheck disable=SC2086
+worst_pss=$(printf '%s\n' ${got[xb.pss]} | sort -n | tail -1)
+verdict=$(awk -v k="$worst_pss" -v g="$goal_mb" 'BEGIN { print (k / 1024 <= g) ? "met" : "not met" }')
 echo "the launcher on a display (xcb), a returning user, settled ${settle_s} s:"
-echo "  at the dashboard: $(range "${xb[@]}") MB (goal <= $goal_mb MB: $(verdict "${xb[@]}")), PSS $(range "${pb[@]}") MB"
-echo "  after the first alert: $(range "${xa[@]}") MB (goal <= $goal_mb MB: $(verdict "${xa[@]}")), PSS $(range "${pa[@]}") MB"
+echo "  at the dashboard: $(line_of xb) (goal PSS <= $goal_mb MB: $verdict)"
+echo "  after the first alert: $(line_of xa)"
 echo "offscreen (zk_bench_alert_memory_app, first start), the same settle:"
-echo "  at the dashboard: $(range "${ob[@]}") MB, after the first alert: $(range "${oa[@]}") MB"
+echo "  at the dashboard: $(line_of ob)"
+echo "  after the first alert: $(line_of oa)"
 echo "$runs runs, load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

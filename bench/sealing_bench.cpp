@@ -1,12 +1,13 @@
 // Sealing and the wire codec against the bare primitives they are built on:
 // seal + open of one body per cipher and size against the raw AEAD of the same
 // size (also through the transport's body sealer), and decoding a 4 MiB reply
-// against a 4 MiB copy. Runs with the app's allocator settings. Prints each
-// ratio against its goal after the runs. At 1 KiB the two per-message keys
-// (HKDF) cost more than the AEAD itself, so there the goal stands against the
-// format's floor (the raw AEAD plus two per-message keys): within 1.05x of it;
-// the ratio to the raw AEAD is printed for information. The floor runs those
-// calls in one loop, as the envelope does.
+// of 16 or 256 blobs against decoding its map alone (within 1.5x and 6x).
+// Runs with the app's allocator settings. Prints each ratio against its goal
+// after the runs. At 1 KiB the two per-message keys (HKDF) cost more than the
+// AEAD itself, so there the goal stands against the format's floor (the raw
+// AEAD plus two per-message keys): within 1.05x of it; the ratio to the raw
+// AEAD is printed for information. The floor runs those calls in one loop, as
+// the envelope does.
 #include "core/wire_codec.h"
 #include "crypto/cipher.h"
 #include "crypto/crypto_body_sealer.h"
@@ -249,23 +250,38 @@ void sealOpenTransport(benchmark::State& state, int cipherId) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+zk::Json replyMap(int blobs) {
+    return zk::Json{{"state", 1}, {"key", "system.success"}, {"value", {{"n", blobs}}}};
+}
+
 // A 4 MiB reply: a small map and blobs that fill the rest.
 QByteArray reply(int blobs) {
     constexpr qsizetype kTotal = 4 << 20;
     QList<QByteArray> parts;
-    const QByteArray map = zk::jsonBytes(zk::Json{{"state", 1}, {"key", "system.success"}, {"value", {{"n", blobs}}}});
+    const QByteArray map = zk::jsonBytes(replyMap(blobs));
     const qsizetype each = (kTotal - 5 - map.size()) / blobs - 4;
     for (int i = 0; i < blobs; ++i) parts.append(filled(each, char('a' + i % 26)));
-    return zk::WireCodec::encode(zk::Json{{"state", 1}, {"key", "system.success"}, {"value", {{"n", blobs}}}}, parts);
+    return zk::WireCodec::encode(replyMap(blobs), parts);
+}
+
+void decodeBytes(benchmark::State& state, const QByteArray& bytes, qsizetype blobs) {
+    for (auto _ : state) {
+        auto message = zk::WireCodec::decode(bytes);
+        if (!message || message->blobs.size() != blobs) state.SkipWithError("not decoded");
+        benchmark::DoNotOptimize(message->blobs.constData());
+    }
 }
 
 void decodeReply(benchmark::State& state) {
     const QByteArray bytes = reply(int(state.range(0)));
-    for (auto _ : state) {
-        auto message = zk::WireCodec::decode(bytes);
-        benchmark::DoNotOptimize(message->blobs.constData());
-    }
+    decodeBytes(state, bytes, state.range(0));
     state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// The anchor: the same reply's map without its blobs. The blobs are slices of
+// the reply, so they add one slice each and no byte's work.
+void decodeMap(benchmark::State& state) {
+    decodeBytes(state, zk::WireCodec::encode(replyMap(int(state.range(0)))), 0);
 }
 
 void copy4MiB(benchmark::State& state) {
@@ -320,6 +336,7 @@ BENCHMARK_CAPTURE(messageKey, xchacha20, kXChaCha)->Name("messagekey/xchacha20")
 BENCHMARK_CAPTURE(floorRoundTrip, aesgcm, kAesGcm)->Name("floor/aesgcm")->Arg(1 << 10)->Repetitions(kRepetitions);
 BENCHMARK_CAPTURE(floorRoundTrip, xchacha20, kXChaCha)->Name("floor/xchacha20")->Arg(1 << 10)->Repetitions(kRepetitions);
 BENCHMARK(decodeReply)->Name("decode/4MiB")->Arg(16)->Arg(256)->Repetitions(kRepetitions);
+BENCHMARK(decodeMap)->Name("decode/map")->Arg(16)->Arg(256)->Repetitions(kRepetitions);
 BENCHMARK(copy4MiB)->Name("copy/4MiB")->Repetitions(kRepetitions);
 
 }  // namespace
@@ -368,9 +385,18 @@ int main(int argc, char** argv) {
             reporter.ratio(std::string("seal+open ") + labels[i] + " aesgcm", std::string("sealopen/aesgcm/") + sizes[i],
                   std::string("raw/aesgcm-kept/") + sizes[i], goals[i]);
         }
-        for (const char* blobs : {"16", "256"}) {
-            reporter.ratio(std::string("decode 4 MiB reply, ") + blobs + " blobs", std::string("decode/4MiB/") + blobs,
-                  "copy/4MiB", 1.0);
+        // Against the map alone: each blob may add a slice (about 15 ns), never
+        // work on its bytes; a decode that copied them would cost what one
+        // 4 MiB copy does, printed for information.
+        const struct {
+            const char* blobs;
+            double goal;
+        } decodes[] = {{"16", 1.5}, {"256", 6}};
+        for (const auto& d : decodes) {
+            reporter.ratio(std::string("decode 4 MiB reply, ") + d.blobs + " blobs / its map alone",
+                           std::string("decode/4MiB/") + d.blobs, std::string("decode/map/") + d.blobs, d.goal);
+            reporter.ratio(std::string("decode 4 MiB reply, ") + d.blobs + " blobs / a 4 MiB copy",
+                           std::string("decode/4MiB/") + d.blobs, "copy/4MiB", 0);
         }
     });
 }

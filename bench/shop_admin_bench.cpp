@@ -87,7 +87,17 @@ void BM_TreeRowTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_TreeRowTexts)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-QCoro::Task<zk::Result> reply(zk::Json value) { co_return zk::Result::fromMap(zk::Json{{"state", 1}, {"value", value}}); }
+// A reply as the transport hands it over: its document made once (here a copy
+// of the fixture's, standing in for the parse), the value taken over from it.
+zk::Result replied(const zk::Json& value) {
+    zk::Json map = zk::Json::object();
+    map["state"] = 1;
+    map["value"] = value;
+    return zk::Result::fromMap(std::move(map));
+}
+QCoro::Task<zk::Result> reply(zk::Result result) {
+    co_return result;
+}
 
 // A reload of the category list, with one shown leaf's minimum age changed each
 // time, so one row is built again and the rest are kept: all of it (the reading,
@@ -101,11 +111,12 @@ void listReload(benchmark::State& state, bool redrawOnly) {
     auto turn = std::make_shared<int>(0);
     zk::ShopAdminApi::Ops ops;
     ops.post = [metas, turn](QString path, zk::Json, bool) {
-        if (path.endsWith(QLatin1String("scope/get"))) return reply(zk::Json{{"root_catid", "0"}, {"version", 1}});
-        return reply(metas[(*turn)++ % 2]);
+        if (path.endsWith(QLatin1String("scope/get")))
+            return reply(replied(zk::Json{{"root_catid", "0"}, {"version", 1}}));
+        return reply(replied(metas[(*turn)++ % 2]));
     };
     zk::ShopAdminListDeps deps;
-    deps.dict = [detail] { return reply(detail); };
+    deps.dict = [detail] { return reply(replied(detail)); };
     deps.api = std::make_shared<zk::ShopAdminApi>(std::move(ops));
     zk::ShopAdminListController controller(deps);
     // Around the view's own subscription: the clock runs while the view redraws, not

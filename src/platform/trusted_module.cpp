@@ -1,7 +1,5 @@
 #include "platform/trusted_module.h"
 
-#include "platform/loader_tables.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QLibrary>
@@ -58,10 +56,7 @@ bool loadTrustedModule(const char* name, const QStringList& dirs,
     for (const QString& path : moduleCandidates(name, dirs)) {
         if (!QFile::exists(path)) continue;
         QString why;
-        if (trustedModuleFile(path, &why) && open(path, &why)) {
-            releaseLoaderTables();  // the module and the libraries it brought are relocated
-            return true;
-        }
+        if (trustedModuleFile(path, &why) && open(path, &why)) return true;
         reasons << path + QStringLiteral(": ") + why;
     }
     if (reasons.isEmpty()) reasons << QStringLiteral("%1 not found").arg(QLatin1String(name));

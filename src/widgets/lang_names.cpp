@@ -40,19 +40,26 @@ LangPick langPickOf(const QString& localeKey) {
 
 LangPick presentLangPick() { return langPickOf(lang_names_detail::presentLocaleKey()); }
 
+QList<qsizetype> langPickOrder(const QStringList& codes, const LangPick& pick) {
+    // The locale's own name, its language's, another region's of that language, Chinese, then any.
+    QList<qsizetype> order;
+    for (const QString& k : {pick.key, pick.base, QStringLiteral("zh")}) {
+        if (const qsizetype i = codes.indexOf(k); i >= 0) order.append(i);
+        if (k == pick.base)
+            for (qsizetype i = 0; i < codes.size(); ++i)
+                if (lang_names_detail::baseOf(codes.at(i)) == pick.base) order.append(i);
+    }
+    for (qsizetype i = 0; i < codes.size(); ++i) order.append(i);
+    return order;
+}
+
 QString pickLangName(const LangNames& names, const LangPick& pick) {
-    for (const QString& k : {pick.key, pick.base}) {
-        const QString v = langNameOf(names, k).value_or(QString()).trimmed();
+    QStringList codes;
+    codes.reserve(names.size());
+    for (const auto& entry : names) codes.append(entry.first);
+    for (const qsizetype i : langPickOrder(codes, pick)) {
+        const QString v = names.at(i).second.trimmed();
         if (!v.isEmpty()) return v;
-    }
-    for (const auto& [k, value] : names) {
-        if (lang_names_detail::baseOf(k) == pick.base && !value.trimmed().isEmpty()) return value.trimmed();
-    }
-    if (const QString zh = langNameOf(names, QStringLiteral("zh")).value_or(QString()).trimmed(); !zh.isEmpty()) {
-        return zh;
-    }
-    for (const auto& entry : names) {
-        if (!entry.second.trimmed().isEmpty()) return entry.second.trimmed();
     }
     return {};
 }

@@ -5,7 +5,9 @@
 
 #include "core/text/lang_name_rules.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace zk {
 
@@ -22,5 +24,9 @@ struct LangPick {
 LangPick langPickOf(const QString& localeKey);
 LangPick presentLangPick();
 QString pickLangName(const LangNames& names, const LangPick& pick);
+// The order pickLangName tries names in, as indices into the names' language
+// codes: for long lists whose rows all have names in the same languages, read
+// once; the first of them whose name is not blank is the one to show.
+QList<qsizetype> langPickOrder(const QStringList& codes, const LangPick& pick);
 
 }  // namespace zk

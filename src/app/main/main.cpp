@@ -6,7 +6,6 @@
 #include "app/main/app_module.h"
 #include "app/main/startup_splash.h"
 #include "crypto/heap_settings.h"
-#include "platform/loader_tables.h"
 #include "platform/trusted_module.h"
 
 #include <QApplication>
@@ -36,11 +35,7 @@ void startModule() {
     QString failures;
     auto start =
         reinterpret_cast<ZkAppStartEntry>(zk::loadTrustedEntry("zemko_app.so", zk::moduleDirs(), "zk_app_start", &failures));
-    if (start && start(&g_launch)) {
-        // The module, its libraries and what its start has loaded so far are relocated.
-        zk::releaseLoaderTables();
-        return;
-    }
+    if (start && start(&g_launch)) return;
     if (start) failures = QStringLiteral("the module refused to start (see the lines above)");
     qCritical().noquote() << "the app cannot start:" << failures;
     QMessageBox::critical(nullptr, QStringLiteral("Zem Ko"),

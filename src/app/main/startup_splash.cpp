@@ -1,7 +1,6 @@
 #include "app/main/startup_splash.h"
 
 #include "app/startup/single_instance.h"
-#include "platform/loader_tables.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,9 +65,7 @@ bool StartupSplash::eventFilter(QObject* watched, QEvent* event) {
         if (m_afterFirstFrame) QTimer::singleShot(0, this, std::exchange(m_afterFirstFrame, {}));
         return false;
     }
-    // Another window of the app shows: the card has done its part, and the
-    // plugins start-up loaded for that window are relocated.
-    zk::releaseLoaderTables();
+    // Another window of the app shows: the card has done its part.
     qApp->removeEventFilter(this);
     hide();
     deleteLater();

@@ -1,7 +1,5 @@
 #include "platform/sound/event_sounds.h"
 
-#include "platform/loader_tables.h"
-
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -126,7 +124,6 @@ std::unique_ptr<EventSoundOutput> openCanberra(const QString& library, const QSt
         *why = QStringLiteral("no sound service (%1)").arg(api.error(rc));
         return nullptr;
     }
-    releaseLoaderTables();  // the library, its backend and the service's client are relocated
     return output;
 }
 

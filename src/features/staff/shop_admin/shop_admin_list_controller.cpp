@@ -20,8 +20,10 @@ QString statusText(int effective, int own) {
 QList<ShopAdminRow> shopAdminRows(const QList<ShopAdminNode>& nodes, const ShopMetaList& metas,
                                   const ShopMallScope& scope, bool templateMode) {
     namespace d = shop_admin_list_controller_detail;
-    const QHash<QString, int> effective =
-        shopAdminEffectiveStatus(nodes, [&metas](const QString& id) { return metas.metaOf(id).status; });
+    const QList<int> effective = shopAdminEffectiveStatusList(nodes, [&metas](const QString& id) {
+        const ShopMeta* meta = metas.find(id);
+        return meta ? meta->status : 0;
+    });
     const QSet<QString> inside = shopScopeSubtree(nodes, scope.rootCatid);
     // The same few texts on thousands of rows: looked up once.
     const QString rootTag = zk::tr(QStringLiteral("shop_scope_root_tag")),
@@ -29,31 +31,46 @@ QList<ShopAdminRow> shopAdminRows(const QList<ShopAdminNode>& nodes, const ShopM
                   disabled = zk::tr(QStringLiteral("dict_disabled")), tplNone = zk::tr(QStringLiteral("shop_admin_tpl_none")),
                   tplSet = zk::tr(QStringLiteral("shop_admin_tpl_set")), sensitive = zk::tr(QStringLiteral("shop_admin_sensitive")),
                   banned = zk::tr(QStringLiteral("shop_admin_banned")), countryBan = zk::tr(QStringLiteral("shop_admin_country_ban"));
+    // The status texts by effective and own status: a few pairs over all the rows.
+    QHash<int, QString> statusTexts;
+    const ShopMeta defaults;
     QList<ShopAdminRow> rows;
-    for (const ShopAdminNode& n : nodes) {
+    rows.reserve(nodes.size());
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const ShopAdminNode& n = nodes.at(i);
         if (templateMode && !n.leaf) continue;
-        const ShopMeta meta = metas.metaOf(n.id);
-        QStringList parts{zk::tr(QStringLiteral("dict_id"), {{QStringLiteral("id"), n.id}})};
+        const ShopMeta* found = metas.find(n.id);
+        const ShopMeta& meta = found ? *found : defaults;
+        // The parts joined by " · " as they come, without a list per row.
+        QString subtitle = zk::tr(QStringLiteral("dict_id"), {{QStringLiteral("id"), n.id}});
+        const auto add = [&subtitle](const QString& part) { subtitle.append(QStringLiteral(" · ")).append(part); };
         if (!templateMode && !scope.rootCatid.isEmpty()) {
-            if (n.id == scope.rootCatid) parts << rootTag;
-            else if (!inside.contains(n.id)) parts << outsideTag;
+            if (n.id == scope.rootCatid)
+                add(rootTag);
+            else if (!inside.contains(n.id))
+                add(outsideTag);
         }
-        if (!n.active) parts << disabled;
-        const int status = effective.value(n.id);
-        if (!templateMode && status != 0) parts << d::statusText(status, meta.status);
+        if (!n.active) add(disabled);
+        const int status = effective.at(i);
+        if (!templateMode && status != 0) {
+            auto text = statusTexts.find(status * 8 + meta.status);
+            if (text == statusTexts.end())
+                text = statusTexts.insert(status * 8 + meta.status, d::statusText(status, meta.status));
+            add(*text);
+        }
         if (templateMode) {
-            parts << (meta.tmpl.isEmpty() ? tplNone : tplSet);
+            add(meta.tmpl.isEmpty() ? tplNone : tplSet);
         } else {
-            if (meta.sensitive) parts << sensitive;
+            if (meta.sensitive) add(sensitive);
             if (meta.minAge > 0)
-                parts << zk::tr(QStringLiteral("shop_admin_age_n"), {{QStringLiteral("n"), QString::number(meta.minAge)}});
-            if (meta.banned) parts << banned;
-            if (!metas.bansOf(n.id).isEmpty()) parts << countryBan;
+                add(zk::tr(QStringLiteral("shop_admin_age_n"), {{QStringLiteral("n"), QString::number(meta.minAge)}}));
+            if (meta.banned) add(banned);
+            if (metas.hasBans(n.id)) add(countryBan);
         }
         ShopAdminRow row;
         row.node = n;
         row.title = templateMode ? n.path : n.name;
-        row.subtitle = parts.join(QStringLiteral(" · "));
+        row.subtitle = std::move(subtitle);
         row.indent = templateMode ? 16 : 16 + 24 * n.depth;
         row.muted = !n.active;
         rows.append(std::move(row));

@@ -108,6 +108,16 @@ ShopMeta ShopMetaList::metaOf(const QString& id) const {
     return meta;
 }
 
+const ShopMeta* ShopMetaList::find(const QString& id) const {
+    const auto it = metas.constFind(id);
+    return it == metas.constEnd() ? nullptr : &*it;
+}
+
+bool ShopMetaList::hasBans(const QString& id) const {
+    const auto it = bans.constFind(id);
+    return it != bans.constEnd() && !it->isEmpty();
+}
+
 ShopMallScope ShopMallScope::fromJson(const Json& value) {
     namespace rd = shop_meta_records_detail::rd;
     const Json& m = rd::map(value);

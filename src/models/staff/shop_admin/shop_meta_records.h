@@ -73,7 +73,10 @@ struct ShopMetaList {
     static ShopMetaList fromJson(const Json& value);
     // The stored metadata, or the defaults for that id.
     ShopMeta metaOf(const QString& id) const;
+    // The stored metadata, none for the defaults; for reading thousands of rows without a copy each.
+    const ShopMeta* find(const QString& id) const;
     QList<ShopBan> bansOf(const QString& id) const { return bans.value(id); }
+    bool hasBans(const QString& id) const;
 };
 
 struct ShopMallScope {

@@ -28,10 +28,20 @@ QString shopImageContentType(const ShopImageFile& file) {
     return file.name.toLower().endsWith(QLatin1String(".png")) ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
 }
 
-QCoro::Task<Json> ShopAdminApi::read(QString path, Json body) {
-    if (!m_ops.post) throw ShopAdminError(Result());
-    const Result r = co_await m_ops.post(std::move(path), std::move(body), true);
+namespace shop_admin_api_detail {
+
+// A read's success, else ShopAdminError.
+QCoro::Task<Result> readReply(ShopAdminApi::Post post, QString path, Json body) {
+    if (!post) throw ShopAdminError(Result());
+    Result r = co_await post(std::move(path), std::move(body), true);
     if (!r.isSuccess()) throw ShopAdminError(r);
+    co_return r;
+}
+
+}  // namespace shop_admin_api_detail
+
+QCoro::Task<Json> ShopAdminApi::read(QString path, Json body) {
+    const Result r = co_await shop_admin_api_detail::readReply(m_ops.post, std::move(path), std::move(body));
     co_return r.value().value_or(Json());
 }
 
@@ -43,7 +53,10 @@ QCoro::Task<std::optional<Json>> ShopAdminApi::write(QString path, Json body, On
 }
 
 QCoro::Task<ShopMetaList> ShopAdminApi::metaList() {
-    co_return ShopMetaList::fromJson(co_await read(QStringLiteral("/admin/shop/category/meta/list"), Json::object()));
+    // Read where the reply holds it: a copy of every category's metadata would cost as much as the reading.
+    const Result r = co_await shop_admin_api_detail::readReply(
+        m_ops.post, QStringLiteral("/admin/shop/category/meta/list"), Json::object());
+    co_return ShopMetaList::fromJson(r.value() ? *r.value() : Json());
 }
 
 QCoro::Task<ShopMallScope> ShopAdminApi::mallScope() {

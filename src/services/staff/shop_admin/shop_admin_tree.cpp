@@ -11,47 +11,63 @@ namespace shop_admin_tree_detail {
 
 namespace rd = shop_admin_read;
 
-using NameMaps = QList<std::pair<QString, QHash<QString, QString>>>;
+// The names by language and id, and the order the languages are tried in (the same for every category).
+struct NameMaps {
+    QList<QHash<QString, QString>> byLang;
+    QList<qsizetype> order;
+};
 
-NameMaps namesOf(const Json& names) {
+NameMaps namesOf(const Json& names, const LangPick& pick) {
     NameMaps out;
+    QStringList langs;
     const Json& m = rd::map(names);
     for (auto it = m.begin(); it != m.end(); ++it) {
         QHash<QString, QString> byId;
         const Json& ids = rd::map(it.value());
+        byId.reserve(qsizetype(ids.size()));
         for (auto jt = ids.begin(); jt != ids.end(); ++jt) byId.insert(toQString(jt.key()), rd::text(jt.value()));
-        out.append({toQString(it.key()), std::move(byId)});
+        langs.append(toQString(it.key()));
+        out.byLang.append(std::move(byId));
     }
+    out.order = langPickOrder(langs, pick);
     return out;
 }
 
-QString nameOf(const NameMaps& names, const QString& id, const LangPick& pick) {
-    LangNames found;
-    for (const auto& [lang, byId] : names) {
-        const QString name = byId.value(id);
-        if (!name.isEmpty()) found.append({lang, name});
+QString nameOf(const NameMaps& names, const QString& id) {
+    for (const qsizetype i : names.order) {
+        const auto it = names.byLang.at(i).constFind(id);
+        if (it == names.byLang.at(i).constEnd()) continue;
+        QString name = it->trimmed();
+        if (!name.isEmpty()) return name;
     }
-    const QString picked = pickLangName(found, pick);
-    return picked.isEmpty() ? QStringLiteral("#") + id : picked;
+    return QStringLiteral("#") + id;
+}
+
+// Whether a category's "state" reads as "1"; numbers and texts without making the text form.
+bool stateOn(const Json& state) {
+    if (state.is_number_integer())
+        return state.is_number_unsigned() ? state.get<std::uint64_t>() == 1 : state.get<std::int64_t>() == 1;
+    if (state.is_string()) return state.get_ref<const std::string&>() == "1";
+    return rd::text(state) == QLatin1String("1");
 }
 
 void walk(const Json& items, int depth, bool parentOn, const QString& parentPath, const NameMaps& names,
-          const LangPick& pick, QList<ShopAdminNode>& out) {
+          QList<ShopAdminNode>& out) {
     for (const Json& item : rd::list(items)) {
         if (!item.is_object()) continue;
         ShopAdminNode node;
         node.id = rd::text(rd::at(item, "id"));
         const Json& state = rd::at(item, "state");
-        node.active = parentOn && (!item.contains("state") || rd::text(state) == QLatin1String("1"));
+        node.active = parentOn && (!item.contains("state") || stateOn(state));
         const Json& children = rd::list(rd::at(item, "children"));
         node.leaf = children.empty();
         node.depth = depth;
-        node.name = nameOf(names, node.id, pick);
+        node.name = nameOf(names, node.id);
         node.path = parentPath.isEmpty() ? node.name : parentPath + QStringLiteral(" / ") + node.name;
         const bool on = node.active;
         const QString path = node.path;
         out.append(std::move(node));
-        walk(children, depth + 1, on, path, names, pick, out);
+        walk(children, depth + 1, on, path, names, out);
     }
 }
 
@@ -60,23 +76,32 @@ void walk(const Json& items, int depth, bool parentOn, const QString& parentPath
 QList<ShopAdminNode> ShopAdminNode::flatten(const Json& detail) {
     namespace d = shop_admin_tree_detail;
     const Json& data = d::rd::map(d::rd::at(detail, "data"));
-    const d::NameMaps names = d::namesOf(d::rd::at(detail, "names"));
+    const d::NameMaps names = d::namesOf(d::rd::at(detail, "names"), presentLangPick());  // the language read once
     QList<ShopAdminNode> out;
-    d::walk(d::rd::at(data, "items"), 0, true, QString(), names, presentLangPick(), out);  // the language read once
+    d::walk(d::rd::at(data, "items"), 0, true, QString(), names, out);
     return out;
 }
 
-QHash<QString, int> shopAdminEffectiveStatus(const QList<ShopAdminNode>& nodes, const ShopCatStatusOf& ownStatus) {
-    QHash<QString, int> out;
+QList<int> shopAdminEffectiveStatusList(const QList<ShopAdminNode>& nodes, const ShopCatStatusOf& ownStatus) {
+    QList<int> out;
+    out.reserve(nodes.size());
     QList<int> stack;
     for (const ShopAdminNode& n : nodes) {
         while (stack.size() > n.depth) stack.removeLast();
         const int inherited = stack.isEmpty() ? 0 : stack.last();
         const int own = ownStatus ? ownStatus(n.id) : 0;
         const int effective = std::max(inherited, own);
-        out.insert(n.id, effective);
+        out.append(effective);
         stack.append(effective);
     }
+    return out;
+}
+
+QHash<QString, int> shopAdminEffectiveStatus(const QList<ShopAdminNode>& nodes, const ShopCatStatusOf& ownStatus) {
+    const QList<int> statuses = shopAdminEffectiveStatusList(nodes, ownStatus);
+    QHash<QString, int> out;
+    out.reserve(nodes.size());
+    for (qsizetype i = 0; i < nodes.size(); ++i) out.insert(nodes.at(i).id, statuses.at(i));
     return out;
 }
 

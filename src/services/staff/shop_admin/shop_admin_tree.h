@@ -33,6 +33,8 @@ using ShopCatBannedOf = std::function<bool(const QString& id)>;
 
 // The highest status among a category and its ancestors, by id.
 QHash<QString, int> shopAdminEffectiveStatus(const QList<ShopAdminNode>& nodes, const ShopCatStatusOf& ownStatus);
+// The same in the nodes' order, for one pass over thousands of rows.
+QList<int> shopAdminEffectiveStatusList(const QList<ShopAdminNode>& nodes, const ShopCatStatusOf& ownStatus);
 // Each category's ancestors, top down, by id.
 QHash<QString, QStringList> shopAdminAncestors(const QList<ShopAdminNode>& nodes);
 // The root and everything below it; empty for "" or an id not in the list.

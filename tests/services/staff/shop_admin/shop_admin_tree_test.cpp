@@ -47,6 +47,18 @@ TEST(ShopAdminTree, FlattensInPreOrderWithStatesAndPaths) {
     EXPECT_TRUE(ShopAdminNode::flatten(Json::parse(R"({"data":[1]})")).isEmpty());
 }
 
+// With no translator the locale is "zh": its own name, another region's of it, then the first name not blank.
+TEST(ShopAdminTree, NamesPickedByLanguageForEveryCategory) {
+    const QList<ShopAdminNode> nodes = ShopAdminNode::flatten(Json::parse(R"({"data":{"items":[
+        {"id":"1"},{"id":"2"},{"id":"3"},{"id":"4"},{"id":"5"}]},
+      "names":{"en":{"1":"One","2":"Two","3":" ","4":"Four"},
+               "zh_TW":{"2":"貳","3":"參"},
+               "zh":{"1":" 一 ","2":"  ","3":""}}})"));
+    QStringList names;
+    for (const ShopAdminNode& n : nodes) names << n.name;
+    EXPECT_EQ(names, (QStringList{"一", "貳", "參", "Four", "#5"}));
+}
+
 TEST(ShopAdminTree, EffectiveStatusAndAncestors) {
     const QList<ShopAdminNode> nodes = tree();
     const QHash<QString, int> own{{"1", 2}, {"2", 1}, {"4", 1}, {"5", 2}, {"6", 1}};
