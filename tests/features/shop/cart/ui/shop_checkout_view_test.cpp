@@ -211,6 +211,8 @@ TEST_F(ShopCheckoutViewTest, AFreshPreviewKeepsTheListInPlaceAndEveryCardComes) 
     const QPointer<QScrollArea> list = view->findChild<QScrollArea*>(QStringLiteral("shop_checkout_list"));
     ASSERT_TRUE(list);
     ASSERT_TRUE(spinUntil([&] { return list->verticalScrollBar()->maximum() > 0; }));
+    // The last cards' layout passes are posted: let them land so the range is the list's own, not a guess's.
+    for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     const int place = list->verticalScrollBar()->value();
 
