@@ -49,7 +49,7 @@ foreach(alg crypto_kem/ml-kem-512 crypto_kem/ml-kem-768 crypto_kem/ml-kem-1024
   file(GLOB _c ${ZK_PQCLEAN_ROOT}/${alg}/clean/*.c)
   list(APPEND _pq_src ${_c})
 endforeach()
-add_library(zk_pqclean STATIC ${_pq_src} ${CMAKE_SOURCE_DIR}/src/pq/pq_randombytes.c)
+add_library(zk_pqclean ${ZK_AREA_KIND} ${_pq_src} ${CMAKE_SOURCE_DIR}/src/pq/pq_randombytes.c)
 target_include_directories(zk_pqclean PUBLIC ${ZK_PQCLEAN_ROOT}/common ${ZK_PQCLEAN_ROOT})
 target_link_libraries(zk_pqclean PRIVATE PkgConfig::SODIUM)
 set_target_properties(zk_pqclean PROPERTIES C_STANDARD 99 UNITY_BUILD OFF)

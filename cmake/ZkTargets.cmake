@@ -8,6 +8,17 @@
 # views (every source below a "ui" folder). Tests are built per area too: one
 # executable, registered with CTest once per test suite.
 
+# ZK_SHARED_AREAS builds every area as a shared library with default
+# visibility, so each test executable holds only its own tests. The sanitizer
+# build uses it: linked whole into each of some 90 executables, the
+# instrumented areas took about 650 MB apiece.
+option(ZK_SHARED_AREAS "Areas as shared libraries (the asan preset)" OFF)
+if(ZK_SHARED_AREAS)
+  set(ZK_AREA_KIND SHARED)
+else()
+  set(ZK_AREA_KIND STATIC)
+endif()
+
 add_library(zk_base INTERFACE)
 target_link_libraries(zk_base INTERFACE
   Qt6::Core Qt6::Gui Qt6::Network Qt6::Concurrent
@@ -28,7 +39,11 @@ endif()
 # executable's dynamic symbol table to what shared libraries must see (67 names
 # to 19), and a section per function lets the app's link drop what nothing
 # calls (2.4 MB and 3,000 symbol relocations fewer).
-target_compile_options(zk_base INTERFACE -fvisibility=hidden -fvisibility-inlines-hidden -ffunction-sections -fdata-sections)
+if(ZK_SHARED_AREAS)
+  target_compile_options(zk_base INTERFACE -ffunction-sections -fdata-sections)
+else()
+  target_compile_options(zk_base INTERFACE -fvisibility=hidden -fvisibility-inlines-hidden -ffunction-sections -fdata-sections)
+endif()
 target_include_directories(zk_base INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 
 add_library(zk_base_ui INTERFACE)
@@ -110,6 +125,10 @@ function(zk_trim_moc_now target)
     if(NOT IS_ABSOLUTE ${_f})
       set(_f ${CMAKE_CURRENT_SOURCE_DIR}/${_f})
     endif()
+    # Generated units (rcc's, added to a shared library's own sources) declare no meta-object.
+    if(NOT EXISTS ${_f})
+      continue()
+    endif()
     list(APPEND _files ${_f})
     if(_f MATCHES "\\.cpp$")
       string(REGEX REPLACE "\\.cpp$" ".h" _h ${_f})
@@ -154,7 +173,7 @@ function(zk_area name)
   set(_logic ${_logic_all})
   list(FILTER _logic INCLUDE REGEX "\\.(cpp|c)$")
   if(_logic)
-    add_library(zk_${name} STATIC ${_logic_all})
+    add_library(zk_${name} ${ZK_AREA_KIND} ${_logic_all})
     target_link_libraries(zk_${name} PUBLIC zk_base ${A_DEPS})
     target_precompile_headers(zk_${name} REUSE_FROM zk_pch)
     zk_unity(zk_${name} 16)
@@ -166,7 +185,7 @@ function(zk_area name)
   set(_ui ${_ui_all})
   list(FILTER _ui INCLUDE REGEX "\\.(cpp|c)$")
   if(_ui)
-    add_library(zk_${name}_ui STATIC ${_ui_all})
+    add_library(zk_${name}_ui ${ZK_AREA_KIND} ${_ui_all})
     target_link_libraries(zk_${name}_ui PUBLIC zk_base_ui zk_${name} ${A_UI_DEPS})
     target_precompile_headers(zk_${name}_ui REUSE_FROM zk_pch_ui)
     zk_unity(zk_${name}_ui 16)

@@ -356,7 +356,9 @@ TEST_F(ShopOpsOrderPageTest, TheInvoiceOpensOnlyWithThePermissionForAnUnmaskedIs
         // The page opens nothing it does not offer.
         c->openInvoice();
         QCoreApplication::processEvents();
-        EXPECT_EQ(invoiceOpens, k.offered ? QList<bool>{k.hasFile} : QList<bool>{});
+        // As a vector: Qt 6.4's QList<bool> == reaches memcmp(p, nullptr, 0) when one side is empty.
+        const std::vector<bool> opened(invoiceOpens.begin(), invoiceOpens.end());
+        EXPECT_EQ(opened, k.offered ? std::vector<bool>{k.hasFile} : std::vector<bool>{});
     }
 }
 
