@@ -59,7 +59,6 @@ private:
 
 // ---------------------------------------------------------------- CatalogTile
 
-
 CatalogTile::CatalogTile(Args args, QWidget* parent) : TapTarget(parent), m_dimmed(args.dimmed) {
     setAccessibleName(args.title);
     setOnTap(std::move(args.onTap));
