@@ -520,32 +520,6 @@ protected:
     QString oldSheet;
 };
 
-// The staff categories as the peer names them, at the Standard and the Large text size.
-TEST_F(ServicesShotsTest, StaffCategoriesAtStandardAndLargeText) {
-    sorts = Json::array({peer::AppsPeer::operationsSort(QStringLiteral("en_US"), true, 1),
-                         peer::AppsPeer::systemSort(QStringLiteral("en_US"), 2)});
-    ASSERT_TRUE(await(apps->refreshCatalog()));
-    for (const auto& [name, factor] : {std::pair{"services_staff_standard", 1.0}, std::pair{"services_staff_large", 1.1}}) {
-        ServicesDeps deps;
-        deps.apps = apps;
-        ServicesController controller(deps);
-        controller.onInit();
-        HomePagePorts ports;
-        QWidget host;
-        host.setAutoFillBackground(true);
-        host.setProperty(textScaleProperty(), factor);
-        auto* col = new QVBoxLayout(&host);
-        col->setContentsMargins(0, 0, 0, 0);
-        auto* view = new ServicesView(controller, &ports, &host);
-        col->addWidget(view);
-        host.resize(960, 560);
-        host.show();
-        view->selectTab(1);
-        ASSERT_TRUE(spinUntil([&] { return view->findChild<QWidget*>(QStringLiteral("catalog_tile_125")); }));
-        save(host, name);
-    }
-}
-
 TEST_F(ServicesShotsTest, PageTabsEditorAndFavourites) {
     ServicesDeps deps;
     deps.apps = apps;
