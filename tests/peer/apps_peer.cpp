@@ -283,6 +283,66 @@ SealedReply AppsPeer::mineReply(const QString& sn) {
     return SealedReply::success(Json{{"ids", std::move(ids)}, {"fhidden", fhidden}, {"apps", std::move(apps)}});
 }
 
+Json AppsPeer::operationsSort(const QString& lang, bool moderates, int place) {
+    const bool zh = lang.startsWith(QLatin1String("zh"));
+    const bool ms = lang.startsWith(QLatin1String("ms"));
+    Json ops = Json::array();
+    int seq = 0;
+    for (const auto& [id, route, icon, en, zhName, msName] :
+         {std::tuple{93, "/admin/shop_pcoupon", "local_offer", "Platform coupons", "平台优惠券", "Kupon platform"},
+          std::tuple{94, "/admin/news", "newspaper", "News review", "资讯审核", "Semakan berita"},
+          std::tuple{98, "/admin/shop_ops", "storefront", "Shop operations", "商城运营", "Operasi kedai"},
+          std::tuple{99, "/admin/shop_dispute", "gavel", "Dispute judging", "纠纷裁决", "Penghakiman pertikaian"},
+          std::tuple{110, "/admin/shop_category", "account_tree", "Shop categories", "商城类目", "Kategori kedai"},
+          std::tuple{111, "/admin/shop_template", "category", "Category templates", "类目模板", "Templat kategori"},
+          std::tuple{112, "/admin/shop_caps", "toggle_on", "Capability switches", "能力开关", "Suis keupayaan"},
+          std::tuple{113, "/admin/shop_library", "library_books", "Shop library", "商城素材库", "Pustaka kedai"},
+          std::tuple{114, "/admin/shop_store", "store", "Store moderation", "店铺管理", "Moderasi kedai"},
+          std::tuple{115, "/admin/shop_product", "inventory", "Product moderation", "商品管理", "Moderasi produk"},
+          std::tuple{116, "/admin/notice", "message", "Notices", "通知公告", "Notis"},
+          std::tuple{117, "/admin/apps", "apps", "Mini-app review", "小程序审核", "Semakan aplikasi mini"},
+          std::tuple{119, "/admin/dict", "list_alt", "Dictionaries", "数据字典", "Kamus data"},
+          // Every staff member applies for this device's signing key.
+          std::tuple{118, "/staff/device_key", "phonelink_lock", "Device key", "设备密钥", "Kunci peranti"}}) {
+        ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
+                           {"minbuild", 0}, {"seq", ++seq}});
+    }
+    // Content moderators reach their console and the takedowns.
+    if (moderates) {
+        for (const auto& [id, route, icon, en, zhName, msName] :
+             {std::tuple{126, "/admin/ugc", "fact_check", "Content moderation", "内容审核", "Moderasi kandungan"},
+              std::tuple{127, "/admin/ugc/emergency", "admin_panel_settings", "Emergency takedown", "紧急下架",
+                         "Penurunan kecemasan"}}) {
+            ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon},
+                               {"route", route}, {"minbuild", 0}, {"seq", ++seq}});
+        }
+    }
+    return Json{{"id", 6}, {"name", zh ? "运营" : ms ? "Operasi" : "Operations"}, {"seq", place}, {"fixed", false},
+                {"services", std::move(ops)}};
+}
+
+Json AppsPeer::systemSort(const QString& lang, int place) {
+    const bool zh = lang.startsWith(QLatin1String("zh"));
+    const bool ms = lang.startsWith(QLatin1String("ms"));
+    Json pages = Json::array();
+    int seq = 0;
+    for (const auto& [id, route, icon, en, zhName, msName] :
+         {std::tuple{95, "/admin/sys/users", "manage_accounts", "Staff accounts", "员工账号", "Akaun kakitangan"},
+          std::tuple{96, "/admin/attempt", "lock_person", "Login locks", "登录锁定", "Kunci log masuk"},
+          std::tuple{97, "/admin/sys/config", "settings", "Server configuration", "服务器配置", "Konfigurasi pelayan"},
+          std::tuple{120, "/admin/sys/balance_breaker", "power_settings_new", "Balance breaker", "余额熔断", "Pemutus baki"},
+          std::tuple{121, "/admin/sys/errors", "bug_report", "Error reports", "错误报告", "Laporan ralat"},
+          std::tuple{122, "/admin/sys/features", "toggle_on", "Feature switches", "功能开关", "Suis ciri"},
+          std::tuple{123, "/admin/sys/chain_nodes", "hub", "Chain catalogue", "链目录", "Katalog rantaian"},
+          std::tuple{124, "/admin/sys/roles", "policy", "Roles and IP allow-lists", "角色与 IP 白名单", "Peranan dan senarai IP"},
+          std::tuple{125, "/admin/sys/devices", "devices", "Staff devices", "员工设备", "Peranti kakitangan"}}) {
+        pages.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
+                             {"minbuild", 0}, {"seq", ++seq}});
+    }
+    return Json{{"id", 7}, {"name", zh ? "系统" : ms ? "Sistem" : "System"}, {"seq", place}, {"fixed", false},
+                {"services", std::move(pages)}};
+}
+
 SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
     using namespace apps_peer_detail;
     const QString lang = QString::fromUtf8(call.request.header("lang"));
@@ -299,63 +359,10 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
     if (path == QLatin1String("/apps/catalog")) {
         Json list = sorts(lang);
         for (const Json& extra : extraItems) list[1]["services"].push_back(extra);
-        if (isStaff && isStaff(sn)) {
-            const bool zh = lang.startsWith(QLatin1String("zh"));
-            const bool ms = lang.startsWith(QLatin1String("ms"));
-            Json ops = Json::array();
-            int seq = 0;
-            for (const auto& [id, route, icon, en, zhName, msName] :
-                 {std::tuple{93, "/admin/shop_pcoupon", "local_offer", "Platform coupons", "平台优惠券", "Kupon platform"},
-                  std::tuple{94, "/admin/news", "newspaper", "News review", "资讯审核", "Semakan berita"},
-                  std::tuple{98, "/admin/shop_ops", "storefront", "Shop operations", "商城运营", "Operasi kedai"},
-                  std::tuple{99, "/admin/shop_dispute", "gavel", "Dispute judging", "纠纷裁决", "Penghakiman pertikaian"},
-                  std::tuple{110, "/admin/shop_category", "account_tree", "Shop categories", "商城类目", "Kategori kedai"},
-                  std::tuple{111, "/admin/shop_template", "category", "Category templates", "类目模板", "Templat kategori"},
-                  std::tuple{112, "/admin/shop_caps", "toggle_on", "Capability switches", "能力开关", "Suis keupayaan"},
-                  std::tuple{113, "/admin/shop_library", "library_books", "Shop library", "商城素材库", "Pustaka kedai"},
-                  std::tuple{114, "/admin/shop_store", "store", "Store moderation", "店铺管理", "Moderasi kedai"},
-                  std::tuple{115, "/admin/shop_product", "inventory", "Product moderation", "商品管理", "Moderasi produk"},
-                  std::tuple{116, "/admin/notice", "message", "Notices", "通知公告", "Notis"},
-                  std::tuple{117, "/admin/apps", "apps", "Mini-app review", "小程序审核", "Semakan aplikasi mini"},
-                  std::tuple{119, "/admin/dict", "list_alt", "Dictionaries", "数据字典", "Kamus data"},
-                  // Every staff member applies for this device's signing key.
-                  std::tuple{118, "/staff/device_key", "phonelink_lock", "Device key", "设备密钥", "Kunci peranti"}}) {
-                ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
-                                   {"minbuild", 0}, {"seq", ++seq}});
-            }
-            // Content moderators reach their console and the takedowns.
-            if (rolesOf && AdminUgcPeer::moderates(rolesOf(sn))) {
-                for (const auto& [id, route, icon, en, zhName, msName] :
-                     {std::tuple{126, "/admin/ugc", "fact_check", "Content moderation", "内容审核", "Moderasi kandungan"},
-                      std::tuple{127, "/admin/ugc/emergency", "admin_panel_settings", "Emergency takedown", "紧急下架",
-                                 "Penurunan kecemasan"}}) {
-                    ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon},
-                                       {"route", route}, {"minbuild", 0}, {"seq", ++seq}});
-                }
-            }
-            list.push_back(Json{{"id", 6}, {"name", zh ? "运营" : ms ? "Operasi" : "Operations"}, {"seq", int(list.size()) + 1},
-                                {"fixed", false}, {"services", std::move(ops)}});
-        }
+        if (isStaff && isStaff(sn))
+            list.push_back(operationsSort(lang, rolesOf && AdminUgcPeer::moderates(rolesOf(sn)), int(list.size()) + 1));
         if (rolesOf && AdminPeer::grants(rolesOf(sn), StaffRight::sysadmin)) {
-            const bool zh = lang.startsWith(QLatin1String("zh"));
-            const bool ms = lang.startsWith(QLatin1String("ms"));
-            Json pages = Json::array();
-            int seq = 0;
-            for (const auto& [id, route, icon, en, zhName, msName] :
-                 {std::tuple{95, "/admin/sys/users", "manage_accounts", "Staff accounts", "员工账号", "Akaun kakitangan"},
-                  std::tuple{96, "/admin/attempt", "lock_person", "Login locks", "登录锁定", "Kunci log masuk"},
-                  std::tuple{97, "/admin/sys/config", "settings", "Server configuration", "服务器配置", "Konfigurasi pelayan"},
-                  std::tuple{120, "/admin/sys/balance_breaker", "power_settings_new", "Balance breaker", "余额熔断", "Pemutus baki"},
-                  std::tuple{121, "/admin/sys/errors", "bug_report", "Error reports", "错误报告", "Laporan ralat"},
-                  std::tuple{122, "/admin/sys/features", "toggle_on", "Feature switches", "功能开关", "Suis ciri"},
-                  std::tuple{123, "/admin/sys/chain_nodes", "hub", "Chain catalogue", "链目录", "Katalog rantaian"},
-                  std::tuple{124, "/admin/sys/roles", "policy", "Roles and IP allow-lists", "角色与 IP 白名单", "Peranan dan senarai IP"},
-                  std::tuple{125, "/admin/sys/devices", "devices", "Staff devices", "员工设备", "Peranti kakitangan"}}) {
-                pages.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
-                                     {"minbuild", 0}, {"seq", ++seq}});
-            }
-            list.push_back(Json{{"id", 7}, {"name", zh ? "系统" : ms ? "Sistem" : "System"}, {"seq", int(list.size()) + 1},
-                                {"fixed", false}, {"services", std::move(pages)}});
+            list.push_back(systemSort(lang, int(list.size()) + 1));
         } else if (rolesOf && rolesOf(sn).contains(BreakerPeer::kRequestRole)) {
             // A breaker requester reaches the breaker alone: it files the resume requests an administrator confirms.
             const bool zh = lang.startsWith(QLatin1String("zh"));

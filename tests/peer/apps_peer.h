@@ -46,6 +46,11 @@ public:
     // The catalogue's categories in a language ("en_US", "zh_CN", "ms_MY";
     // others read as "en_US").
     static Json sorts(const QString& lang);
+    // The category of the operations pages staff run (the content moderation
+    // pages for moderators only) and the system administrators' category, in
+    // a language and at that place ("seq") in the list.
+    static Json operationsSort(const QString& lang, bool moderates, int place);
+    static Json systemSort(const QString& lang, int place);
     static QByteArray iconPng(const QString& name, int edge = 64);
     static QByteArray pageHtml(const App& app);
 

@@ -4,9 +4,11 @@
 #include "widgets/ui/scaled_label.h"
 #include "widgets/ui/text_scale.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -15,6 +17,9 @@
 namespace zk {
 
 namespace catalog_grid_detail {
+
+constexpr double kTitlePoints = 10;
+constexpr int kTitleInset = 2;
 
 // Shows its one widget faded. The widget stays hidden and is drawn into a
 // picture here, within this box's own paint: a graphics effect inside another
@@ -63,7 +68,7 @@ CatalogTile::CatalogTile(Args args, QWidget* parent) : TapTarget(parent), m_dimm
         setFocusPolicy(Qt::NoFocus);
     }
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(2, 6, 2, 0);
+    col->setContentsMargins(catalog_grid_detail::kTitleInset, 6, catalog_grid_detail::kTitleInset, 0);
     col->setSpacing(0);
     if (args.icon) {
         QWidget* icon = args.icon;
@@ -72,10 +77,11 @@ CatalogTile::CatalogTile(Args args, QWidget* parent) : TapTarget(parent), m_dimm
         col->addWidget(icon, 0, Qt::AlignHCenter);
     }
     col->addSpacing(8);
-    auto* title = new ScaledLabel(args.title, 10, this);
+    auto* title = new ScaledLabel(args.title, catalog_grid_detail::kTitlePoints, this);
     title->setObjectName(QStringLiteral("catalog_title"));
     title->setAlignment(Qt::AlignCenter);
     title->setMaxLines(args.titleLines);
+    if (args.titleLines > 1) title->setWholeWords(kTitleMinScale);
     if (m_dimmed) {
         QPalette pal = title->palette();
         QColor ink = pal.color(QPalette::WindowText);
@@ -98,6 +104,28 @@ CatalogTile::CatalogTile(Args args, QWidget* parent) : TapTarget(parent), m_dimm
         col->addWidget(args.badge, 0, Qt::AlignHCenter);
     }
     col->addStretch(1);
+}
+
+QFont CatalogTile::titleFont(const QWidget* context) {
+    QFont f = context ? context->font() : QFont();
+    f.setPointSizeF(catalog_grid_detail::kTitlePoints * (context ? KitTextScale::of(context) : 1.0));
+    return f;
+}
+
+int CatalogTile::widthForWords(const QStringList& titles, const QWidget* context) {
+    const QFontMetricsF fm(titleFont(context));
+    double widest = 0;
+    for (const QString& title : titles) {
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, title);
+        qsizetype from = 0;
+        while (breaks.toNextBoundary() >= 0) {
+            const qsizetype at = breaks.position();
+            widest = std::max(widest, fm.horizontalAdvance(title.mid(from, at - from).trimmed()));
+            from = at;
+        }
+    }
+    // The title's side margins, and a point for the rounding of the layout.
+    return int(std::ceil(widest)) + 2 * catalog_grid_detail::kTitleInset + 1;
 }
 
 void CatalogTile::paintEvent(QPaintEvent*) {
@@ -161,6 +189,11 @@ void CatalogGrid::setTitleLines(int lines) {
 int CatalogGrid::colsAt(int width) const {
     int cols = colsFor(KitTextScale::of(this), width - 8);
     if (m_maxCols > 0) cols = std::min(cols, m_maxCols);
+    if (!m_fitWords.isEmpty()) {
+        const int need = CatalogTile::widthForWords(m_fitWords, this);
+        const int floor = std::min(cols, 2);
+        while (cols > floor && (width - 8 - (cols - 1) * 4) / cols < need) --cols;
+    }
     if (!m_fitItems) return cols;
     int widest = 0;
     for (const QWidget* item : m_items) widest = std::max(widest, item->sizeHint().width());
@@ -178,6 +211,13 @@ void CatalogGrid::setMaxColumns(int cols) {
 void CatalogGrid::setFitItems(bool fit) {
     if (fit == m_fitItems) return;
     m_fitItems = fit;
+    updateGeometry();
+    place();
+}
+
+void CatalogGrid::setFitWords(const QStringList& titles) {
+    if (titles == m_fitWords) return;
+    m_fitWords = titles;
     updateGeometry();
     place();
 }

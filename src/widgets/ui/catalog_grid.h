@@ -28,14 +28,23 @@ public:
         QString subtitle;
         QWidget* badge = nullptr;
         bool dimmed = false;
-        // Lines the title wraps to before it is cut; its grid then needs as many (setTitleLines).
+        // Lines the title wraps to; its grid then needs as many (setTitleLines). Titles of
+        // more than one line keep their words whole and are drawn a little smaller before
+        // they are cut.
         int titleLines = 1;
         std::function<void()> onTap;
         std::function<void()> onLongPress;
     };
     // A dimmed tile draws its icon and title at this opacity.
     static constexpr double kDimmedOpacity = 0.4;
+    // The smallest share of its size a title of whole words is drawn at.
+    static constexpr double kTitleMinScale = 0.8;
     explicit CatalogTile(Args args, QWidget* parent = nullptr);
+    // The title's font in a tile under context.
+    static QFont titleFont(const QWidget* context);
+    // The narrowest tile under context whose title line holds the widest
+    // word (the longest run a line may not break) of any of the titles.
+    static int widthForWords(const QStringList& titles, const QWidget* context);
     bool dimmed() const { return m_dimmed; }
     bool active() const { return hasTap() || hasLongPress(); }
 
@@ -71,6 +80,10 @@ public:
     // Fewer columns (down to 2) rather than a tile too narrow for its whole title and badge:
     // a short set of labelled actions is cut only where even two columns leave no room.
     void setFitItems(bool fit);
+    // Fewer columns (down to 2) rather than a tile too narrow for the widest
+    // word of these titles at the present text size; grids given the same
+    // titles keep the same columns. Empty: the columns follow the width alone.
+    void setFitWords(const QStringList& titles);
     int rowHeight() const;
     QList<QWidget*> items() const { return m_items; }
     bool hasHeightForWidth() const override { return true; }
@@ -90,6 +103,7 @@ private:
     int m_cols = 1;
     int m_maxCols = 0;
     bool m_fitItems = false;
+    QStringList m_fitWords;
     int m_titleLines = 1;
 };
 

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace zk {
 
 ScaledLabel::ScaledLabel(const QString& text, double points, QWidget* parent, bool elide)
@@ -29,7 +31,38 @@ void ScaledLabel::setMaxLines(int lines) {
     updateGeometry();
 }
 
+void ScaledLabel::setWholeWords(double minScale) {
+    minScale = std::clamp(minScale, 0.5, 1.0);
+    if (m_wholeWords && minScale == m_minScale) return;
+    m_wholeWords = true;
+    m_minScale = minScale;
+    refit();
+    updateGeometry();
+}
+
 namespace {
+
+// The text in at most maxLines lines of at most width that break between
+// words only; empty when the words do not fit so.
+QStringList wholeWordLines(const QString& text, const QFont& font, int width, int maxLines) {
+    QTextLayout layout(text, font);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(opt);
+    QStringList lines;
+    bool fits = true;
+    layout.beginLayout();
+    while (fits) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        // A word wider than the line runs past it instead of breaking.
+        fits = int(lines.size()) < maxLines && line.naturalTextWidth() <= width;
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return fits ? lines : QStringList();
+}
 
 // The text laid out in lines of at most width, the last of maxLines lines cut
 // with an ellipsis when the text runs on.
@@ -77,7 +110,8 @@ void ScaledLabel::applyFont() {
     if (m_applying) return;
     m_applying = true;
     QFont f = font();
-    f.setPointSizeF(m_points * (parentWidget() ? KitTextScale::of(parentWidget()) : 1.0));
+    m_basePoints = m_points * (parentWidget() ? KitTextScale::of(parentWidget()) : 1.0);
+    f.setPointSizeF(m_basePoints);
     if (f != font()) setFont(f);
     m_applying = false;
 }
@@ -88,6 +122,29 @@ void ScaledLabel::refit() {
         return;
     }
     const int w = width() > 0 ? width() : 10000;
+    if (m_wholeWords) {
+        const int room = std::max(1, contentsRect().width() > 0 ? contentsRect().width() : w);
+        // The asked size first, then a little smaller each step down to the floor.
+        QFont f = font();
+        const double base = m_basePoints > 0 ? m_basePoints : f.pointSizeF();
+        const double floor = base * m_minScale;
+        for (double pt = base;; pt = std::max(floor, pt - base * 0.05)) {
+            f.setPointSizeF(pt);
+            const QStringList lines = wholeWordLines(m_full, f, room, m_maxLines);
+            if (!lines.isEmpty() || m_full.trimmed().isEmpty()) {
+                if (f != font()) setFont(f);
+                setText(lines.join(QLatin1Char('\n')));
+                setPlainToolTip(this, QString());
+                return;
+            }
+            if (pt <= floor) break;
+        }
+        // Even the smallest size cannot hold the words: cut the last line, the whole text in the tooltip.
+        if (f != font()) setFont(f);
+        setText(wrapElided(m_full, f, room, m_maxLines));
+        setPlainToolTip(this, m_full);
+        return;
+    }
     if (m_maxLines > 1)
         setText(wrapElided(m_full, font(), std::max(1, contentsRect().width() > 0 ? contentsRect().width() : w),
                            m_maxLines));

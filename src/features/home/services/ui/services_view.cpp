@@ -366,7 +366,13 @@ QWidget* ServicesView::buildSystemTab() {
     ServicesController& c = m_controller;
     const ServicesCatalog& apps = c.catalog();
     auto* sorts = new RebuildBox([this, &c, &apps](QVBoxLayout* column, QWidget* owner) {
-        for (const ServiceSort& sort : services_rules::systemSorts(apps.visibleSorts())) {
+        const QList<ServiceSort> shown = services_rules::systemSorts(apps.visibleSorts());
+        // Every grid of the tab is as wide as the widest word of all the names, so the
+        // columns line up from one category to the next.
+        QStringList names;
+        for (const ServiceSort& sort : shown)
+            for (const ServiceItem& item : sort.services) names << ServiceEntry::ofItem(item).name;
+        for (const ServiceSort& sort : shown) {
             auto* cap = services_view_detail::caption(sort.name, owner, false);  // the catalogue's own name
             cap->setContentsMargins(4, 12, 4, 0);
             column->addWidget(cap);
@@ -388,7 +394,7 @@ QWidget* ServicesView::buildSystemTab() {
                     CatalogTile::Args args;
                     args.icon = marked;
                     args.title = entry.name;
-                    // Staff service names run long: two lines before any cut.
+                    // Staff service names run long: two lines of whole words.
                     args.titleLines = 2;
                     args.onTap = [&c, entry] { c.open(entry); };
                     args.onLongPress = [this, entry] { m_controller.longPress(m_sheets, entry); };
@@ -399,6 +405,7 @@ QWidget* ServicesView::buildSystemTab() {
                 false, false, owner);
             grid->setObjectName(QStringLiteral("services_sort_") + QString::number(sort.id));
             grid->setTitleLines(2);
+            grid->setFitWords(names);
             column->addWidget(grid);
         }
     });

@@ -8,9 +8,11 @@
 #include "themes/theme_data.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/catalog_grid.h"
+#include "widgets/ui/list_builders.h"
 #include "widgets/ui/scaled_label.h"
 #include "widgets/ui/text_scale.h"
 #include "themes/themes.h"
+#include "peer/apps_peer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -128,6 +130,147 @@ TEST_F(ServicesViewTest, ThePageShowsTheCatalogueButNeverItself) {
     QCoreApplication::sendEvent(list->viewport(), &wheel);
     // The reload's requests go out one after another: wait for both.
     EXPECT_TRUE(spinUntil([&] { return count("/apps/catalog") > catalogs && count("/apps/mine/get") > 1; }));
+}
+
+// Where a shown title may go on to its next line: between words, after a
+// hyphen, or beside a Han character (which breaks between characters).
+bool breaksBetweenWords(const QString& full, const QStringList& lines, QString* why) {
+    qsizetype at = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (full.mid(at, lines[i].size()) != lines[i]) {
+            *why = QStringLiteral("line \"%1\" is not the name's next part").arg(lines[i]);
+            return false;
+        }
+        at += lines[i].size();
+        if (i + 1 == lines.size()) break;
+        const bool han = full.at(at - 1).script() == QChar::Script_Han ||
+                         (at < full.size() && full.at(at).script() == QChar::Script_Han);
+        if (at < full.size() && full.at(at) == QLatin1Char(' '))
+            ++at;
+        else if (full.at(at - 1) != QLatin1Char('-') && !han) {
+            *why = QStringLiteral("a word is split after \"%1\"").arg(lines[i]);
+            return false;
+        }
+    }
+    if (at != full.size()) *why = QStringLiteral("the lines end before the name");
+    return at == full.size();
+}
+
+TEST_F(ServicesViewTest, StaffServiceNamesShowWholeInTwoLinesAtEveryTextSize) {
+    struct Size {
+        const char* name;
+        double factor;
+    };
+    // The text sizes of the settings page.
+    const Size sizes[] = {{"Small", 0.9},  {"Standard", 1.0},   {"Large", 1.1},
+                          {"Larger", 1.2}, {"Very large", 1.35}, {"Largest", 1.5}};
+    mine = {};
+    for (const char* lang : {"en_US", "ms_MY", "zh_CN"}) {
+        // The staff categories as the peer names them for a content moderating system administrator.
+        sorts = Json::array({peer::AppsPeer::operationsSort(QString::fromLatin1(lang), true, 1),
+                             peer::AppsPeer::systemSort(QString::fromLatin1(lang), 2)});
+        ASSERT_TRUE(await(apps->refreshCatalog()));
+        const int names = int(sorts[0]["services"].size() + sorts[1]["services"].size());
+        for (const Size& size : sizes) {
+            // The content width of a wide window, and a narrow one that leaves each tile little room.
+            for (const int width : {960, 420}) {
+                SCOPED_TRACE(std::string(lang) + " " + size.name + " " + std::to_string(width));
+                ServicesDeps deps;
+                deps.apps = apps;
+                ServicesController controller(deps);
+                controller.onInit();
+                HomePagePorts ports;
+                QWidget host;
+                host.setProperty(textScaleProperty(), size.factor);
+                auto* hostCol = new QVBoxLayout(&host);
+                hostCol->setContentsMargins(0, 0, 0, 0);
+                auto* view = new ServicesView(controller, &ports, &host);
+                hostCol->addWidget(view);
+                host.resize(width, 700);
+                host.show();
+                view->selectTab(1);
+                // The tab builds its categories anew once the catalogue is in: take the grids shown after that.
+                QList<CatalogGrid*> grids;
+                const auto shown = [&] {
+                    grids.clear();
+                    int tiles = 0;
+                    for (CatalogGrid* g : view->findChildren<CatalogGrid*>()) {
+                        if (!g->isVisible()) continue;
+                        grids << g;
+                        tiles += int(g->items().size());
+                    }
+                    return tiles == names;
+                };
+                ASSERT_TRUE(spinUntil(shown));
+                settle();
+                ASSERT_TRUE(shown());
+                const int cols = grids.value(0)->columns();
+                for (CatalogGrid* grid : std::as_const(grids)) {
+                    EXPECT_EQ(grid->columns(), cols) << "the categories' columns line up";
+                    for (QWidget* tile : grid->items()) {
+                        auto* title = tile->findChild<ScaledLabel*>(QStringLiteral("catalog_title"));
+                        ASSERT_TRUE(title);
+                        const QString full = title->fullText();
+                        const QStringList lines = title->text().split(QLatin1Char('\n'));
+                        const QFontMetrics fm(title->font());
+                        EXPECT_LE(lines.size(), 2) << full.toStdString() << ": " << title->text().toStdString();
+                        QString why;
+                        EXPECT_TRUE(breaksBetweenWords(full, lines, &why)) << full.toStdString() << ": " << why.toStdString();
+                        for (const QString& line : lines)
+                            EXPECT_LE(fm.horizontalAdvance(line), title->contentsRect().width()) << line.toStdString();
+                        EXPECT_TRUE(title->toolTip().isEmpty()) << full.toStdString();
+                        // Wide enough, the tiles make room for the words at the asked size.
+                        const double asked = CatalogTile::titleFont(tile).pointSizeF();
+                        if (width > 900)
+                            EXPECT_DOUBLE_EQ(title->drawnPoints(), asked) << full.toStdString();
+                        else
+                            EXPECT_GE(title->drawnPoints(), asked * CatalogTile::kTitleMinScale - 0.01);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A title of whole words is drawn a little smaller before it is cut; a word
+// that no smaller size holds is cut, its whole name in the tooltip.
+TEST_F(ServicesViewTest, WholeWordTitlesShrinkBeforeTheyCut) {
+    QWidget host;
+    host.resize(400, 200);
+    host.show();
+    const QFontMetrics fm(ScaledLabel(QString(), 10, &host).font());
+    const double base = ScaledLabel(QString(), 10, &host).font().pointSizeF();
+    struct Case {
+        QString text;
+        int width;
+        bool smaller;
+        bool cut;
+    };
+    const int word = fm.horizontalAdvance(QStringLiteral("Dictionaries"));
+    const Case cases[] = {
+        {QStringLiteral("Dictionaries"), word + 2, false, false},
+        {QStringLiteral("Dictionaries"), word * 9 / 10, true, false},
+        {QStringLiteral("Data dictionaries"), word * 9 / 10, true, false},
+        {QStringLiteral("Supercalifragilisticexpialidocious"), word, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.width));
+        ScaledLabel label(c.text, 10, &host);
+        label.setMaxLines(2);
+        label.setWholeWords(CatalogTile::kTitleMinScale);
+        label.resize(c.width, 60);
+        label.show();
+        const QStringList lines = label.text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 2) << label.text().toStdString();
+        EXPECT_EQ(label.drawnPoints() < base, c.smaller) << label.drawnPoints();
+        EXPECT_GE(label.drawnPoints(), base * CatalogTile::kTitleMinScale - 0.01);
+        EXPECT_EQ(label.text().endsWith(QChar(0x2026)), c.cut) << label.text().toStdString();
+        EXPECT_EQ(label.toolTip().isEmpty(), !c.cut);
+        const QFontMetrics drawn(label.font());
+        for (const QString& line : lines) EXPECT_LE(drawn.horizontalAdvance(line), c.width) << line.toStdString();
+        QString why;
+        if (!c.cut) EXPECT_TRUE(breaksBetweenWords(c.text, lines, &why)) << why.toStdString();
+    }
 }
 
 // Unread counts a test sets, and the refreshes it was asked for.
