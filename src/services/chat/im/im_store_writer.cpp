@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 
 namespace zk {
@@ -93,11 +95,15 @@ void ImStoreWriter::run() {
             idle = m_queue.empty();
         }
         if (idle && !error && db.isOpen()) {
+            // Without waiting: while it waited it would hold off the other
+            // connection's writers. A reader still on an older snapshot leaves
+            // the rest to the next idle moment.
+            sqlite3_busy_timeout(db.handle(), 0);
             try {
                 db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
             } catch (const DbError&) {
-                // A reader still on an older snapshot: the next idle moment checkpoints.
             }
+            sqlite3_busy_timeout(db.handle(), SqliteDb::kBusyTimeoutMs);
         }
         m_landed(item.seq, error);
     }
