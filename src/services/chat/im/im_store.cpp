@@ -137,7 +137,7 @@ std::shared_ptr<ImStore::Commit> ImStore::handOver(Batch& b) {
         m_pending.clear();
         m_pendingPrefixes.clear();
         m_writer = std::make_unique<ImStoreWriter>(d.connector(), [ledger = m_ledger](quint64 seq, std::exception_ptr error) {
-            // The answer goes to the UI thread, also when the store is gone by then.
+            // The answer goes to the UI thread; the ledger says whether the store is still there.
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, [ledger, seq, error] { land(ledger, seq, error); }, Qt::QueuedConnection);
         });
@@ -169,7 +169,10 @@ QCoro::Task<> ImStore::landed(std::shared_ptr<Commit> commit) {
 
 void ImStore::land(const std::shared_ptr<Ledger>& ledger, quint64 seq, std::exception_ptr error) {
     const std::shared_ptr<Commit> commit = ledger->commits.take(seq);
-    if (ledger->store) ledger->store->settle(seq, error, commit.get());
+    // Once the store is gone its callers are not woken: what they would go on
+    // with (the engine, its pages) went with it.
+    if (!ledger->store) return;
+    ledger->store->settle(seq, error, commit.get());
     if (!commit) return;
     commit->error = error;
     commit->done = true;

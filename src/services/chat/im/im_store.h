@@ -19,7 +19,7 @@
 // commit reaches its caller; the store then drops the writes queued behind it
 // and its caches and reads the file afresh, so what it serves is what the file
 // holds (a failed write leaves both as they were). Destroying the store
-// commits what is queued first.
+// commits what is queued first; the tasks still waiting then never end.
 #pragma once
 
 #include "core/async_util.h"

@@ -5,6 +5,8 @@
 
 #include "im_store_fixture.h"
 
+#include <QCoreApplication>
+
 namespace zk {
 namespace im_store_writer_test {
 
@@ -97,9 +99,11 @@ TEST_F(ImStoreWriterTest, WritesStillQueuedWhenTheStoreGoesAreOnFile) {
     const QStringList ids = idsOf(await(store->allMessages(kConv)));
     ASSERT_EQ(ids.size(), 150);
     EXPECT_EQ(ids.first(), QStringLiteral("101"));
-    // The callers hear that their writes committed.
-    for (QCoro::Task<>& task : done) EXPECT_NO_THROW(await(std::move(task)));
-    EXPECT_NO_THROW(await(std::move(merged)));
+    // Their callers are not woken once the store is gone, not even by the
+    // answers that come after it.
+    QCoreApplication::processEvents();
+    for (const QCoro::Task<>& task : done) EXPECT_FALSE(task.isReady());
+    EXPECT_FALSE(merged.isReady());
 }
 
 TEST_F(ImStoreWriterTest, AFailedCommitDropsTheWritesQueuedBehindItAndTheFileIsReadAfresh) {
