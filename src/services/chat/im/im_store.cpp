@@ -163,8 +163,9 @@ std::shared_ptr<ImStore::Commit> ImStore::handOver(Batch& b) {
 
 QCoro::Task<> ImStore::landed(std::shared_ptr<Commit> commit) {
     if (!commit) co_return;
-    if (!commit->done) co_await qCoro(&commit->signal, &FlightSignal::done);
-    if (commit->error) std::rethrow_exception(commit->error);
+    // Named: GCC destroys a temporary of a co_await expression twice.
+    CommitAwait answer{std::move(commit)};
+    co_await answer;
 }
 
 void ImStore::land(const std::shared_ptr<Ledger>& ledger, quint64 seq, std::exception_ptr error) {
@@ -176,7 +177,7 @@ void ImStore::land(const std::shared_ptr<Ledger>& ledger, quint64 seq, std::exce
     if (!commit) return;
     commit->error = error;
     commit->done = true;
-    Q_EMIT commit->signal.done();
+    if (const std::coroutine_handle<> waiter = std::exchange(commit->waiter, nullptr)) waiter.resume();
 }
 
 void ImStore::settle(quint64 seq, const std::exception_ptr& error, Commit* commit) {

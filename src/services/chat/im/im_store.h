@@ -41,6 +41,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -178,9 +179,19 @@ private:
         quint64 seq = 0;
         bool done = false;
         std::exception_ptr error;
-        FlightSignal signal;
+        // Resumed by the answer itself, in its turn: a hop through the event
+        // loop more could come after the store and its callers went.
+        std::coroutine_handle<> waiter;
         std::function<QList<Conversation>()> keepConvs;
         quint64 epoch = 0;  // of the caches when it was handed over
+    };
+    struct CommitAwait {
+        std::shared_ptr<Commit> commit;
+        bool await_ready() const noexcept { return commit->done; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { commit->waiter = h; }
+        void await_resume() const {
+            if (commit->error) std::rethrow_exception(commit->error);
+        }
     };
     // What the writer's answers need, also once the store is gone.
     struct Ledger {
