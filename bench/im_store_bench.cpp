@@ -11,10 +11,15 @@
 //   larger list within 2x of the smaller. A push to any conversation of the
 //   list is shown beside it (the shift then grows with the list).
 // - The write-behind of one pushed conversation (putConvs of that one) into a
-//   stored list of 1,000 and of 10,000, on the GUI thread as the app runs it.
-//   Goal: under 8 ms at 10,000 (half a frame: it runs on the GUI thread).
-// Times are CPU time (the medians of 5 runs); the durable commits' waits for
-// the disk are wall time and show in the console table beside them.
+//   stored list of 1,000 and of 10,000, called on the thread that draws the
+//   window as the app calls it. Judged is that thread's wall time per push:
+//   the call itself and the handling of the writer's answer, every event the
+//   thread handles until the push has committed (the commit itself runs on
+//   the store's writer thread, and the drawing thread is free meanwhile).
+//   Goal: at most 2 ms at 10,000 (an eighth of a frame). The CPU time and the
+//   wall time until the commit landed are shown beside it.
+// Other times are CPU time (the medians of 5 runs); the durable commits' waits
+// for the disk are wall time and show in the console table beside them.
 #include "models/chat/im/conv_order.h"
 #include "platform/db/sqlite_local_database.h"
 #include "services/chat/im/im_store.h"
@@ -22,7 +27,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <qcoro/qcorotask.h>
 
@@ -33,6 +40,28 @@
 #include <random>
 
 namespace {
+
+// The wall time the main thread spends handling events, outermost only.
+class TimedApp : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth > 0 || QThread::currentThread() != thread()) return QCoreApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer t;
+        t.start();
+        const bool handled = QCoreApplication::notify(receiver, event);
+        busyNs += t.nsecsElapsed();
+        --m_depth;
+        return handled;
+    }
+    qint64 busyNs = 0;
+
+private:
+    int m_depth = 0;
+};
+
+TimedApp* timedApp() { return static_cast<TimedApp*>(QCoreApplication::instance()); }
 
 const QString kConv = QStringLiteral("1:42");
 constexpr int kMessages = 10'000;
@@ -181,17 +210,27 @@ void writePush(benchmark::State& state) {
     QList<zk::Conversation> list = conversations(n);
     QCoro::waitFor(f.store->putConvs(list));
     int i = 0;
+    double landedSeconds = 0;
     for (auto _ : state) {
         zk::Conversation pushed = list.at(i++ % n);
         pushed.unread += 1;
         pushed.lastmsgtime = QStringLiteral("2027-01-01 00:00:%1.000").arg(i % 60, 2, 10, QLatin1Char('0'));
-        QCoro::waitFor(f.store->putConvs({std::move(pushed)}));
+        const qint64 busyBefore = timedApp()->busyNs;
+        QElapsedTimer t;
+        t.start();
+        QCoro::Task<> push = f.store->putConvs({std::move(pushed)});
+        const qint64 callNs = t.nsecsElapsed();
+        QCoro::waitFor(std::move(push));
+        landedSeconds += double(t.nsecsElapsed()) * 1e-9;
+        state.SetIterationTime(double(callNs + timedApp()->busyNs - busyBefore) * 1e-9);
     }
+    state.counters["landed_ms"] = benchmark::Counter(landedSeconds * 1e3 / double(state.iterations()));
 }
 
 constexpr int kRepetitions = 5;
-BENCHMARK(storePages)->Name("store/10000_in_pages_of_50")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
-BENCHMARK(bareRows)->Name("bare/10000_rows_one_tx")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
+// The store's pages commit on its writer thread: the CPU time of the process counts both threads.
+BENCHMARK(storePages)->Name("store/10000_in_pages_of_50")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
+BENCHMARK(bareRows)->Name("bare/10000_rows_one_tx")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK(loadBefore200)->Name("store/load_before_200")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(loadAndOrder10000)->Name("convs/load_and_order_10000")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 // Pushes among the 100 most recent conversations (where chats happen, whatever
@@ -208,6 +247,7 @@ BENCHMARK(writePush)
     ->Name("convs/write_push")
     ->Arg(1'000)
     ->Arg(10'000)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(kRepetitions);
 
@@ -222,6 +262,8 @@ public:
                 // Seconds per iteration.
                 m_cpu[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
                 m_wall[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                const auto landed = run.counters.find("landed_ms");
+                if (landed != run.counters.end()) m_landedMs[name] = landed->second.value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -235,8 +277,8 @@ public:
         limit("10,000 conversations from buckets, ordered", "convs/load_and_order_10000", 0.200);
         ratio("one push placed, 10,000 against 1,000", "convs/place_push/10000/100", "convs/place_push/1000/100", 2.0);
         ratio("  (a push to any conversation of the list)", "convs/place_push/10000/10000", "convs/place_push/1000/10000", 0);
-        limit("one push written behind, 10,000 stored", "convs/write_push/10000", 0.008);
-        ratio("  against 1,000 stored", "convs/write_push/10000", "convs/write_push/1000", 0);
+        drawingThread("one push written behind, 10,000 stored", "convs/write_push/10000", 0.002);
+        drawingThread("  (1,000 stored)", "convs/write_push/1000", 0);
     }
 
 private:
@@ -246,6 +288,17 @@ private:
         const double wall = m_wall.at(name);
         std::printf("  %-46s %9.2f ms [%9.2f ms]  (goal < %.0f ms)  %s\n", what, cpu->second * 1e3, wall * 1e3,
                     goalSeconds * 1e3, cpu->second < goalSeconds ? "met" : "MISSED");
+    }
+    // Judged on the drawing thread's wall time (manual time); CPU and the time until the commit landed beside it.
+    void drawingThread(const char* what, const std::string& name, double goalSeconds) const {
+        const auto wall = m_wall.find(name);
+        if (wall == m_wall.end()) return;
+        const auto landed = m_landedMs.find(name);
+        std::printf("  %-46s %9.2f ms wall on the drawing thread (CPU %.2f ms, committed after %.2f ms)", what,
+                    wall->second * 1e3, m_cpu.at(name) * 1e3, landed == m_landedMs.end() ? 0.0 : landed->second);
+        if (goalSeconds > 0)
+            std::printf("  (goal <= %.0f ms)  %s", goalSeconds * 1e3, wall->second <= goalSeconds ? "met" : "MISSED");
+        std::printf("\n");
     }
     void ratio(const char* what, const std::string& name, const std::string& base, double goal) const {
         const auto a = m_cpu.find(name);
@@ -263,12 +316,13 @@ private:
 
     std::map<std::string, double> m_cpu;
     std::map<std::string, double> m_wall;
+    std::map<std::string, double> m_landedMs;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    TimedApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     GoalReporter reporter;

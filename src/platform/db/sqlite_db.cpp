@@ -165,7 +165,7 @@ SqliteDb SqliteDb::open(const QString& path) {
         throw DbError(rc, message);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     return SqliteDb(db);
 }
 

@@ -88,6 +88,9 @@ public:
     SqliteDb& operator=(const SqliteDb&) = delete;
     ~SqliteDb();
 
+    // How long a statement waits for another connection's lock before it fails.
+    static constexpr int kBusyTimeoutMs = 5000;
+
     // Opens (creating) the file read-write; throws DbError.
     static SqliteDb open(const QString& path);
 

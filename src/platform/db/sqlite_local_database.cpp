@@ -107,6 +107,13 @@ Json rowToMap(const SqliteStatement& st) {
     return m;
 }
 
+// The settings each connection takes for itself.
+void configure(SqliteDb& db) {
+    // Deleted and replaced rows are zeroed in the file, so burned and cleared
+    // chat messages leave no readable copy in free pages.
+    db.exec("PRAGMA secure_delete = ON");
+}
+
 constexpr const char* kUserSafeColumns = "sn, name, unlock_type, pass_hashed, encrypted, updated_at";
 
 }  // namespace sqlite_local_db_detail
@@ -129,6 +136,18 @@ SqliteDb& SqliteLocalDatabase::connection() {
     return m_db;
 }
 
+std::function<SqliteDb()> SqliteLocalDatabase::connector() {
+    auto st = connection().prepare(QStringLiteral("PRAGMA synchronous"));
+    const qint64 level = st.step() ? st.int64(0) : 2;
+    return [path = path(), level] {
+        SqliteDb db = SqliteDb::open(path);
+        sldb::configure(db);
+        // PRAGMA takes no parameters; the level is a number read above.
+        db.exec(QStringLiteral("PRAGMA synchronous = %1").arg(level).toUtf8().constData());
+        return db;
+    };
+}
+
 void SqliteLocalDatabase::initDb() {
     if (m_db.isOpen()) return;
     if (!QDir(m_dir).exists()) {
@@ -140,13 +159,11 @@ void SqliteLocalDatabase::initDb() {
     // SQLite creates the file with the process umask (often 0644); keep it to the user.
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
-        // Deleted and replaced rows are zeroed in the file, so burned and cleared
-        // chat messages leave no readable copy in free pages.
-        db.exec("PRAGMA secure_delete = ON");
-        // Each commit empties its rollback journal instead of deleting it, so a
-        // commit costs no file creation and removal (the chat store commits
-        // once per page of messages). Durability is that of a deleted journal.
-        db.exec("PRAGMA journal_mode = TRUNCATE");
+        sldb::configure(db);
+        // Readers never wait for a writer on another connection (the chat
+        // store commits on a thread of its own), and a commit appends to the
+        // log instead of writing the pages twice.
+        db.exec("PRAGMA journal_mode = WAL");
         const int version = db.userVersion();
         if (version != kSchemaVersion) {
             SqliteTransaction tx(db, SqliteTransaction::Mode::Exclusive);
@@ -178,11 +195,15 @@ void SqliteLocalDatabase::insert(const QString& key, const Json& map) {
 }
 
 void SqliteLocalDatabase::insertText(const QString& key, QByteArrayView mapText) {
+    insertTextOn(connection(), key, mapText, m_clock->nowMs());
+}
+
+void SqliteLocalDatabase::insertTextOn(SqliteDb& db, const QString& key, QByteArrayView mapText, qint64 stamp) {
     if (mapText.size() < 2 || mapText.front() != '{' || mapText.back() != '}')
         throw std::invalid_argument("api_data value must be a JSON map");
-    auto st = connection().prepare(
+    auto st = db.prepare(
         QStringLiteral("INSERT OR REPLACE INTO api_data (key, value, timestamp) VALUES (?1, ?2, ?3)"));
-    st.bind(1, key).bindUtf8(2, mapText).bind(3, m_clock->nowMs());
+    st.bind(1, key).bindUtf8(2, mapText).bind(3, stamp);
     st.run();
 }
 
@@ -207,25 +228,31 @@ std::optional<QByteArray> SqliteLocalDatabase::getText(const QString& key) {
     return st.blob(0);
 }
 
-void SqliteLocalDatabase::remove(const QString& key) {
+void SqliteLocalDatabase::remove(const QString& key) { removeOn(connection(), key); }
+
+void SqliteLocalDatabase::removeOn(SqliteDb& db, const QString& key) {
     if (key.isEmpty()) return;
-    auto st = connection().prepare(QStringLiteral("DELETE FROM api_data WHERE key = ?1"));
+    auto st = db.prepare(QStringLiteral("DELETE FROM api_data WHERE key = ?1"));
     st.bind(1, key);
     st.run();
 }
 
-void SqliteLocalDatabase::deletePrefixFrom(const char* table, const QString& prefix) {
+void SqliteLocalDatabase::deletePrefixFrom(SqliteDb& db, const char* table, const QString& prefix) {
     if (prefix.isEmpty()) return;
     // Byte-exact: LIKE would ignore ASCII case and take "%" and "_" as patterns.
     // "key >= prefix" lets the primary-key index find the start of the range.
-    auto st = connection().prepare(
+    auto st = db.prepare(
         QStringLiteral("DELETE FROM %1 WHERE key >= ?1 AND substr(key, 1, length(?1)) = ?1")
             .arg(QLatin1String(table)));
     st.bind(1, prefix);
     st.run();
 }
 
-void SqliteLocalDatabase::deleteByPrefix(const QString& prefix) { deletePrefixFrom("api_data", prefix); }
+void SqliteLocalDatabase::deleteByPrefix(const QString& prefix) { deletePrefixFrom(connection(), "api_data", prefix); }
+
+void SqliteLocalDatabase::deleteByPrefixOn(SqliteDb& db, const QString& prefix) {
+    deletePrefixFrom(db, "api_data", prefix);
+}
 
 QStringList SqliteLocalDatabase::keysWithPrefix(const QString& prefix) {
     QStringList out;
@@ -238,7 +265,7 @@ QStringList SqliteLocalDatabase::keysWithPrefix(const QString& prefix) {
 }
 
 void SqliteLocalDatabase::deleteMediaByPrefix(const QString& prefix) {
-    deletePrefixFrom("media_data", prefix);
+    deletePrefixFrom(connection(), "media_data", prefix);
 }
 
 // --- user_safe ---

@@ -6,7 +6,8 @@
 //
 // Calls run on the UI thread over one connection and are quick single
 // statements; every failure is thrown (DbError for SQLite, std::logic_error
-// before initDb).
+// before initDb). The file is in WAL mode, so a writer of its own on another
+// thread (connector()) never holds these reads up.
 #pragma once
 
 #include "core/clock.h"
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,6 +45,12 @@ public:
     QString path() const;
     // The open connection; throws std::logic_error before initDb.
     SqliteDb& connection();
+    // Opens another connection to the file when called, on any thread, with
+    // this one's settings: secure delete on and the same synchronous level.
+    // Throws std::logic_error before initDb.
+    std::function<SqliteDb()> connector();
+    // The time rows written now carry.
+    qint64 nowMs() const { return m_clock->nowMs(); }
 
     // --- api_data ---
     // Writes the map (a JSON object) under key, replacing an existing row.
@@ -66,6 +74,11 @@ public:
     QStringList keysWithPrefix(const QString& prefix);
     // The same on media_data.
     void deleteMediaByPrefix(const QString& prefix);
+    // insertText, remove and deleteByPrefix on a connection of the caller's
+    // (from connector()), stamped with the given time.
+    static void insertTextOn(SqliteDb& db, const QString& key, QByteArrayView mapText, qint64 stamp);
+    static void removeOn(SqliteDb& db, const QString& key);
+    static void deleteByPrefixOn(SqliteDb& db, const QString& prefix);
 
     // --- user_safe ---
     // record keys: "name", "unlockType", "passHashed", "encrypted" (absent or
@@ -98,7 +111,7 @@ public:
     static std::optional<QString> prefixUpperBound(const QString& prefix);
 
 private:
-    void deletePrefixFrom(const char* table, const QString& prefix);
+    static void deletePrefixFrom(SqliteDb& db, const char* table, const QString& prefix);
     qint64 nextTranslateStamp();
 
     QString m_dir;

@@ -165,6 +165,11 @@ TEST_F(ChatListWiringTest, OwnSendsLiftTheirConversationWithTheirPreviewAndTime)
     input->setText(QStringLiteral("see you at noon"));
     Q_EMIT input->textEdited(input->text());
     test::ComposedAppTest::shown<QPushButton>(QStringLiteral("chat_send"))->click();
+    // The text has gone (its local copy stored, its conversation lifted) before the file follows.
+    ASSERT_TRUE(test::spinUntil([&] {
+        const std::optional<Conversation> c = service.conversationOf(QStringLiteral("1:1004"));
+        return c && c->shownPreview() == QStringLiteral("see you at noon");
+    }, 15000));
     // A file into the group, straight through the engine.
     ImOutgoing file;
     file.convType = 2;

@@ -157,6 +157,11 @@ TEST_F(ChatRoomWiringTest, ARoomsDraftIsStoredAtOnceWhenTheAppPausesOrQuits) {
             if (c.key() == convKey) return c.draft;
         return QStringLiteral("<none>");
     };
+    const auto heldDraft = [&] {
+        for (const Conversation& c : test::await(find<ImStore>().loadConvs()))
+            if (c.key() == convKey) return c.draft;
+        return QStringLiteral("<none>");
+    };
     const struct {
         AppLifecycle::State state;
         const char* draft;
@@ -167,9 +172,12 @@ TEST_F(ChatRoomWiringTest, ARoomsDraftIsStoredAtOnceWhenTheAppPausesOrQuits) {
         ASSERT_NE(input, nullptr);
         input->setText(QString::fromLatin1(c.draft));
         Q_EMIT input->textEdited(input->text());
-        // No turn of the event loop in between: the write-behind's timer cannot run.
+        // No turn of the event loop in between: the write-behind's timer cannot
+        // run, yet the store holds the draft, handed to its writer...
         find<AppLifecycle>().stateChange(c.state);
-        EXPECT_EQ(storedDraft(), QString::fromLatin1(c.draft));
+        EXPECT_EQ(heldDraft(), QString::fromLatin1(c.draft));
+        // ...which commits it on its own thread.
+        EXPECT_TRUE(test::spinUntil([&] { return storedDraft() == QString::fromLatin1(c.draft); }));
         find<AppLifecycle>().stateChange(AppLifecycle::State::resumed);
     }
 }

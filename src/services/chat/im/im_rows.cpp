@@ -1,7 +1,5 @@
 #include "services/chat/im/im_rows.h"
 
-#include <cstdio>
-
 #include "models/common/json_read.h"
 #include "models/chat/im/conv_key.h"
 #include "models/chat/im/im_json.h"
@@ -47,10 +45,20 @@ quint64 hashOn(quint64 h, QStringView units) {
 int bucketOf(const QString& memberKey) { return int(hashOn(0, memberKey) % kBuckets); }
 
 int convBucketOf(int convtype, const QString& id) {
+    // The decimal text of convtype, as "%d" writes it, without the cost of a
+    // formatted print: a push's write asks this of every held conversation.
     char digits[16];
-    const int n = std::snprintf(digits, sizeof digits, "%d", convtype);
+    int n = 0;
+    qint64 v = convtype;
+    const bool negative = v < 0;
+    if (negative) v = -v;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (negative) digits[n++] = '-';
     quint64 h = 0;
-    for (int i = 0; i < n; ++i) h = step(h, uchar(digits[i]));
+    for (int i = n - 1; i >= 0; --i) h = step(h, uchar(digits[i]));
     return int(hashOn(step(h, u':'), id) % kBuckets);
 }
 

@@ -7,18 +7,23 @@
 #include "models/chat/im/im_json.h"
 #include "platform/db/sqlite_local_database.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSet>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zk {
 
-ImStore::ImStore(ImStoreDeps deps) : m_deps(std::move(deps)) {}
+ImStore::ImStore(ImStoreDeps deps) : m_deps(std::move(deps)) { m_ledger->store = this; }
 
-ImStore::~ImStore() = default;
+ImStore::~ImStore() {
+    m_ledger->store = nullptr;
+    m_writer.reset();  // commits what is queued, then closes its connection
+}
 
 SqliteLocalDatabase& ImStore::db() const {
     SqliteLocalDatabase* db = m_deps.database ? m_deps.database() : nullptr;
@@ -41,6 +46,7 @@ void ImStore::syncScope() {
 }
 
 void ImStore::resetCaches() {
+    ++m_cacheEpoch;
     m_convs.reset();
     m_convText.clear();
     m_friends.reset();
@@ -56,8 +62,29 @@ QString ImStore::k(const QString& name) const {
     return QStringLiteral("im:") + sn + QLatin1Char(':') + name;
 }
 
+ImStore::Staged ImStore::staged(const QString& key) const {
+    for (const Batch* b = m_open; b; b = b->m_outer) {
+        const auto it = b->m_rows.constFind(key);
+        if (it != b->m_rows.cend()) return {true, *it};
+        for (const QString& prefix : b->m_prefixes)
+            if (key.startsWith(prefix)) return {true, std::nullopt};
+    }
+    const auto it = m_pending.constFind(key);
+    if (it != m_pending.cend()) return {true, it->text};
+    for (const auto& [prefix, seq] : m_pendingPrefixes)
+        if (key.startsWith(prefix)) return {true, std::nullopt};
+    return {};
+}
+
 std::optional<Json> ImStore::read(const QString& key, bool* unreadable) const {
     if (key.isEmpty()) return std::nullopt;
+    if (const Staged s = staged(key); s.found) {
+        if (!s.text) return std::nullopt;
+        std::optional<Json> value = parseJson(*s.text);
+        if (value && value->is_object()) return value;
+        if (unreadable) *unreadable = true;
+        return std::nullopt;
+    }
     try {
         return db().get(key);
     } catch (const DbError& e) {
@@ -68,15 +95,111 @@ std::optional<Json> ImStore::read(const QString& key, bool* unreadable) const {
     }
 }
 
+std::optional<QByteArray> ImStore::rowText(const QString& key) const {
+    if (key.isEmpty()) return std::nullopt;
+    if (const Staged s = staged(key); s.found) return s.text;
+    return db().getText(key);
+}
+
+QStringList ImStore::keysUnder(const QString& prefix) const {
+    QStringList disk = db().keysWithPrefix(prefix);
+    QSet<QString> keys;
+    for (const QString& key : disk)
+        if (const Staged s = staged(key); !s.found || s.text) keys.insert(key);
+    // Rows written and not yet committed.
+    const auto add = [&](const QString& key, const std::optional<QByteArray>& text) {
+        if (!key.startsWith(prefix)) return;
+        if (const Staged s = staged(key); s.found && s.text) keys.insert(key);
+        else if (!text) keys.remove(key);
+    };
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) add(it.key(), it->text);
+    for (const Batch* b = m_open; b; b = b->m_outer)
+        for (auto it = b->m_rows.cbegin(); it != b->m_rows.cend(); ++it) add(it.key(), *it);
+    QStringList out(keys.cbegin(), keys.cend());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 QCoro::Task<> ImStore::guardedVoid(QString name, std::function<void()> work) {
     syncScope();
-    const QString key = k(name);
-    if (key.isEmpty()) co_return;
-    std::function<QCoro::Task<>()> action = [work = std::move(work)]() -> QCoro::Task<> {
-        work();
-        co_return;
-    };
-    co_await m_locks.run<void>(key, std::move(action));
+    if (k(name).isEmpty()) co_return;
+    m_handed.reset();
+    work();
+    co_await landed(takeHanded());
+}
+
+// --- the writer ---
+
+std::shared_ptr<ImStore::Commit> ImStore::handOver(Batch& b) {
+    SqliteLocalDatabase& d = b.m_db;
+    if (!m_writer || m_writerPath != d.path()) {
+        m_writer.reset();  // another file: what the old one holds goes there first
+        m_pending.clear();
+        m_pendingPrefixes.clear();
+        m_writer = std::make_unique<ImStoreWriter>(d.connector(), [ledger = m_ledger](quint64 seq, std::exception_ptr error) {
+            // The answer goes to the UI thread; the ledger says whether the store is still there.
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [ledger, seq, error] { land(ledger, seq, error); }, Qt::QueuedConnection);
+        });
+        m_writerPath = d.path();
+    }
+    const quint64 seq = ++m_lastSeq;
+    for (const ImStoreWriter::Op& op : b.m_ops) {
+        if (op.kind == ImStoreWriter::Op::Kind::removePrefix) {
+            m_pending.removeIf([&](const auto& it) { return it.key().startsWith(op.key); });
+            m_pendingPrefixes.append({op.key, seq});
+        } else {
+            m_pending.insert(op.key, PendingRow{op.kind == ImStoreWriter::Op::Kind::put ? std::optional<QByteArray>(op.text) : std::nullopt, seq});
+        }
+    }
+    auto commit = std::make_shared<Commit>();
+    commit->seq = seq;
+    commit->keepConvs = std::move(b.m_keepConvs);
+    commit->epoch = m_cacheEpoch;
+    m_ledger->commits.insert(seq, commit);
+    m_writer->write(seq, std::move(b.m_ops));
+    return commit;
+}
+
+QCoro::Task<> ImStore::landed(std::shared_ptr<Commit> commit) {
+    if (!commit) co_return;
+    // Named: GCC destroys a temporary of a co_await expression twice.
+    CommitAwait answer{std::move(commit)};
+    co_await answer;
+}
+
+void ImStore::land(const std::shared_ptr<Ledger>& ledger, quint64 seq, std::exception_ptr error) {
+    const std::shared_ptr<Commit> commit = ledger->commits.take(seq);
+    // Once the store is gone its callers are not woken: what they would go on
+    // with (the engine, its pages) went with it.
+    if (!ledger->store) return;
+    ledger->store->settle(seq, error, commit.get());
+    if (!commit) return;
+    commit->error = error;
+    commit->done = true;
+    if (const std::coroutine_handle<> waiter = std::exchange(commit->waiter, nullptr)) waiter.resume();
+}
+
+void ImStore::settle(quint64 seq, const std::exception_ptr& error, Commit* commit) {
+    if (!error) {
+        // The file holds these rows now.
+        m_pending.removeIf([&](const auto& it) { return it->seq <= seq; });
+        m_pendingPrefixes.removeIf([&](const auto& p) { return p.second <= seq; });
+        return;
+    }
+    if (seq <= m_refusedUpTo) return;  // dropped behind a failure already settled
+    // The file holds every batch before this one and none after: the caches
+    // and the rows not yet committed go, and the store reads the file afresh.
+    // The conversation list keeps its order when this was the last write.
+    std::optional<QList<Conversation>> kept;
+    if (seq == m_lastSeq && commit && commit->keepConvs && commit->epoch == m_cacheEpoch && m_convs)
+        kept = commit->keepConvs();
+    m_pending.clear();
+    m_pendingPrefixes.clear();
+    resetCaches();
+    if (kept) m_convs = std::move(*kept);
+    m_refusedUpTo = m_lastSeq;
+    if (m_writer) m_writer->resume();
 }
 
 // --- conversations and friends ---
@@ -88,7 +211,7 @@ QList<Json> ImStore::bucketedRows(Batch& b, const QString& list) {
         // The rows as written here parse once; any other text goes the long way.
         std::optional<QByteArray> text;
         try {
-            if (!key.isEmpty()) text = db().getText(key);
+            text = rowText(key);
         } catch (const DbError& e) {
             if (e.code() != SQLITE_MISMATCH) throw;
             continue;  // not a text: reads as no row
@@ -193,9 +316,9 @@ QCoro::Task<QList<Conversation>> ImStore::loadConvs() {
     syncScope();
     if (k(QString()).isEmpty()) co_return QList<Conversation>();
     if (m_convs) co_return std::as_const(*m_convs);
-    Batch b(db());
+    Batch b(*this);
     QList<Conversation> list = convsIn(b);
-    b.commit();
+    co_await landed(b.commit());
     co_return list;
 }
 
@@ -212,7 +335,7 @@ bool floorClearsPreview(const Conversation& stored, const Conversation& incoming
 }  // namespace im_store_detail
 
 QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool keepLocal) {
-    Batch b(db());
+    Batch b(*this);
     // The cached list is edited in place rather than copied (a push into a
     // long list would copy every conversation); a failure undoes the edits.
     const bool cached = m_convs.has_value();
@@ -256,6 +379,14 @@ QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool k
         }
         writeConvs(b, merged, dirty, changed);
         b.then([this, merged] { m_convs = merged; });
+        if (cached) {
+            b.keepConvs([this, before, replaced] {
+                QList<Conversation> list = std::move(*m_convs);
+                list.resize(before);
+                for (qsizetype i = replaced.size() - 1; i >= 0; --i) list[replaced[i].first] = replaced[i].second;
+                return list;
+            });
+        }
         b.commit();
     } catch (...) {
         if (cached) {
@@ -281,7 +412,7 @@ QCoro::Task<> ImStore::putConv(Conversation conversation) { return putConvs({std
 
 QCoro::Task<> ImStore::removeConv(QString convKey) {
     return guardedVoid(QStringLiteral("convs"), [this, convKey = std::move(convKey)] {
-        Batch b(db());
+        Batch b(*this);
         QList<Conversation> list = convsIn(b);
         list.removeIf([&](const Conversation& c) { return c.key() == convKey; });
         writeConvs(b, list, QSet<int>{ImRows::bucketOf(convKey)}, QSet<QString>{convKey});
@@ -294,15 +425,15 @@ QCoro::Task<QList<Friend>> ImStore::loadFriends() {
     syncScope();
     if (k(QString()).isEmpty()) co_return QList<Friend>();
     if (m_friends) co_return std::as_const(*m_friends);
-    Batch b(db());
+    Batch b(*this);
     QList<Friend> list = friendsIn(b);
-    b.commit();
+    co_await landed(b.commit());
     co_return list;
 }
 
 QCoro::Task<QList<Friend>> ImStore::mergeFriends(QList<Friend> list) {
     std::function<QList<Friend>()> work = [this, list = std::move(list)] {
-        Batch b(db());
+        Batch b(*this);
         // Removed friends leave an empty slot until the end, so places stay put.
         QList<std::optional<Friend>> slots;
         QHash<QString, qsizetype> at;
@@ -340,7 +471,7 @@ QCoro::Task<QList<Friend>> ImStore::mergeFriends(QList<Friend> list) {
 
 QCoro::Task<> ImStore::removeFriend(QString sn) {
     return guardedVoid(QStringLiteral("friends"), [this, sn = std::move(sn)] {
-        Batch b(db());
+        Batch b(*this);
         QList<Friend> list = friendsIn(b);
         list.removeIf([&](const Friend& f) { return f.sn == sn; });
         writeFriends(b, list, QSet<int>{ImRows::bucketOf(sn)});
@@ -372,9 +503,9 @@ QCoro::Task<> ImStore::setCursor(QString name, QString value) {
     syncScope();
     const QString key = k(QStringLiteral("cursor:") + name);
     if (key.isEmpty()) co_return;
-    Batch b(db());
+    Batch b(*this);
     b.put(key, im_store_detail::valueRow(value));
-    b.commit();
+    co_await landed(b.commit());
 }
 
 QCoro::Task<QString> ImStore::pinnedFingerprint(QString sn) {
@@ -386,9 +517,9 @@ QCoro::Task<> ImStore::pinFingerprint(QString sn, QString fingerprint) {
     syncScope();
     const QString key = k(QStringLiteral("pin:") + sn);
     if (key.isEmpty()) co_return;
-    Batch b(db());
+    Batch b(*this);
     b.put(key, im_store_detail::valueRow(fingerprint));
-    b.commit();
+    co_await landed(b.commit());
 }
 
 QCoro::Task<ImRows::Members> ImStore::loadMembers(QString groupId) {
@@ -401,7 +532,7 @@ QCoro::Task<> ImStore::saveMembers(QString groupId, qint64 epoch, QList<GroupMem
     const QString name = QStringLiteral("members:") + groupId;
     return guardedVoid(name, [this, name, groupId, epoch, members = std::move(members)] {
         if (groupId.isEmpty() || epoch <= 0) return;
-        Batch b(db());
+        Batch b(*this);
         b.put(k(name), ImRows::membersRow(epoch, members));
         b.commit();
     });
@@ -431,7 +562,7 @@ QCoro::Task<> ImStore::noteDeleted(QString convKey, QString id) {
         list.push_back(text);
         // The oldest deletions go first once the list is long; pages that old are rarely fetched.
         if (list.size() > kDeletedIdsKept) list.erase(list.begin());
-        Batch b(db());
+        Batch b(*this);
         b.put(k(name), Json{{"ids", list}});
         b.commit();
     });
@@ -444,7 +575,7 @@ QCoro::Task<QList<Json>> ImStore::loadOutbox() {
 
 QCoro::Task<> ImStore::saveOutbox(QList<Json> entries) {
     return guardedVoid(QStringLiteral("outbox"), [this, entries = std::move(entries)] {
-        Batch b(db());
+        Batch b(*this);
         b.put(k(QStringLiteral("outbox")), ImRows::listRow(entries));
         b.commit();
     });
@@ -456,19 +587,19 @@ QCoro::Task<> ImStore::clearAll() {
     syncScope();
     const QString prefix = k(QString());
     if (prefix.isEmpty()) co_return;
-    Batch b(db());
+    Batch b(*this);
     b.removePrefix(prefix);
     b.then([this] { resetCaches(); });
-    b.commit();
+    co_await landed(b.commit());
 }
 
 QCoro::Task<> ImStore::clearAccount(QString sn) {
     if (sn.isEmpty()) co_return;
-    Batch b(db());
+    Batch b(*this);
     b.removePrefix(QStringLiteral("im:") + sn + QLatin1Char(':'));
     const QString signedIn = m_deps.signedInSn ? m_deps.signedInSn() : QString();
     if (sn == signedIn) b.then([this] { resetCaches(); });
-    b.commit();
+    co_await landed(b.commit());
 }
 
 }  // namespace zk

@@ -7,25 +7,32 @@
 // Every row is one row of the table "api_data" of the local database, under
 // "im:" + sn + ":", sn being the account signed in at the moment of the call;
 // with nobody signed in reads find nothing, writes do nothing and locked
-// operations answer their fallback. One operation's writes go in one
-// transaction, and the in-memory caches take its result only once it has
-// committed, so a failed write leaves both the file and the caches as they
-// were. Read-modify-write steps on one list or conversation run one at a time
-// (KeyedLock); the caches follow account switches by themselves.
+// operations answer their fallback. The caches follow account switches by
+// themselves.
 //
-// All work runs on the UI thread over the one database connection.
+// Each operation runs whole on the UI thread when called, so nothing else
+// touches the rows or the caches between its reads and its writes. Its writes
+// go to the writer (ImStoreWriter), one transaction per operation, in order;
+// the caches take the result at once, and until the writer has committed, the
+// rows written are read from memory, so every read sees every write before
+// it. An operation's task ends when its transaction has committed. A failed
+// commit reaches its caller; the store then drops the writes queued behind it
+// and its caches and reads the file afresh, so what it serves is what the file
+// holds (a failed write leaves both as they were). Destroying the store
+// commits what is queued first; the tasks still waiting then never end.
 #pragma once
 
 #include "core/async_util.h"
 #include "core/json.h"
-#include "core/keyed_lock.h"
 #include "models/chat/im/chat_message.h"
 #include "models/chat/im/contact_records.h"
 #include "models/chat/im/conversation.h"
 #include "models/chat/im/group_records.h"
 #include "services/chat/im/im_rows.h"
+#include "services/chat/im/im_store_writer.h"
 #include "services/chat/im/msg_chunks.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -34,8 +41,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace zk {
 
@@ -163,15 +174,58 @@ private:
         int keptPlain = 0;
     };
 
+    // A batch handed to the writer; done once it committed or failed.
+    struct Commit {
+        quint64 seq = 0;
+        bool done = false;
+        std::exception_ptr error;
+        // Resumed by the answer itself, in its turn: a hop through the event
+        // loop more could come after the store and its callers went.
+        std::coroutine_handle<> waiter;
+        std::function<QList<Conversation>()> keepConvs;
+        quint64 epoch = 0;  // of the caches when it was handed over
+    };
+    struct CommitAwait {
+        std::shared_ptr<Commit> commit;
+        bool await_ready() const noexcept { return commit->done; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { commit->waiter = h; }
+        void await_resume() const {
+            if (commit->error) std::rethrow_exception(commit->error);
+        }
+    };
+    // What the writer's answers need, also once the store is gone.
+    struct Ledger {
+        ImStore* store = nullptr;
+        QHash<quint64, std::shared_ptr<Commit>> commits;
+    };
+    // What the open batch or a batch not yet committed wrote under a key.
+    struct Staged {
+        bool found = false;
+        std::optional<QByteArray> text;  // none: removed
+    };
+    struct PendingRow {
+        std::optional<QByteArray> text;
+        quint64 seq = 0;
+    };
+
     SqliteLocalDatabase& db() const;
     void log(const QString& line) const;
     void syncScope();
     void resetCaches();
     QString k(const QString& name) const;
+    Staged staged(const QString& key) const;
     std::optional<Json> read(const QString& key, bool* unreadable = nullptr) const;
+    std::optional<QByteArray> rowText(const QString& key) const;
+    QStringList keysUnder(const QString& prefix) const;
     template <typename T>
     QCoro::Task<T> guarded(QString name, std::function<T()> work, T fallback);
     QCoro::Task<> guardedVoid(QString name, std::function<void()> work);
+    // Writer side.
+    std::shared_ptr<Commit> handOver(Batch& b);
+    std::shared_ptr<Commit> takeHanded() { return std::exchange(m_handed, nullptr); }
+    static QCoro::Task<> landed(std::shared_ptr<Commit> commit);
+    static void land(const std::shared_ptr<Ledger>& ledger, quint64 seq, std::exception_ptr error);
+    void settle(quint64 seq, const std::exception_ptr& error, Commit* commit);
 
     // Lists (parts of one operation, writing through its batch).
     QList<Conversation> convsIn(Batch& b);
@@ -204,8 +258,21 @@ private:
     const QList<ChatMessage>* tailOf(const QString& convKey);
 
     ImStoreDeps m_deps;
-    KeyedLock m_locks;
     Liveness m_alive;
+
+    // The writer of the database it was made for, and the rows it has yet to
+    // commit (by key, with the batch that wrote them last; removed prefixes
+    // apply to the rows under them not in m_pending).
+    std::shared_ptr<Ledger> m_ledger = std::make_shared<Ledger>();
+    std::unique_ptr<ImStoreWriter> m_writer;
+    QString m_writerPath;
+    QHash<QString, PendingRow> m_pending;
+    QList<QPair<QString, quint64>> m_pendingPrefixes;
+    quint64 m_lastSeq = 0;       // the newest batch handed over
+    quint64 m_refusedUpTo = 0;   // batches up to here were dropped behind a failure
+    Batch* m_open = nullptr;     // the batch of the operation running now
+    std::shared_ptr<Commit> m_handed;  // the last commit handed over, for its operation
+    quint64 m_cacheEpoch = 0;    // counts resetCaches
 
     // The account the caches below belong to.
     QString m_scope;
@@ -224,12 +291,13 @@ private:
 template <typename T>
 QCoro::Task<T> ImStore::guarded(QString name, std::function<T()> work, T fallback) {
     syncScope();
-    const QString key = k(name);
-    if (key.isEmpty()) co_return fallback;
-    // The work is synchronous: it runs whole in its turn, so nothing else
-    // touches the rows or the caches between its read and its write.
-    std::function<QCoro::Task<T>()> action = [work = std::move(work)]() -> QCoro::Task<T> { co_return work(); };
-    co_return co_await m_locks.run<T>(key, std::move(action));
+    if (k(name).isEmpty()) co_return fallback;
+    // The work is synchronous: it runs whole, so nothing else touches the
+    // rows or the caches between its read and its write.
+    m_handed.reset();
+    T out = work();
+    co_await landed(takeHanded());
+    co_return out;
 }
 
 }  // namespace zk

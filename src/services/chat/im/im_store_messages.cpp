@@ -103,7 +103,7 @@ ImRows::Meta ImStore::rebuildMeta(Batch& b, const QString& convKey) {
     // in position order, and cut them again.
     const QString prefix = k(msgName(convKey) + QStringLiteral(":c"));
     QList<QPair<int, QString>> stored;  // position (-1: not a position we write) and key
-    for (const QString& key : db().keysWithPrefix(prefix)) {
+    for (const QString& key : keysUnder(prefix)) {
         const QString suffix = key.mid(prefix.size());
         bool ok = !suffix.isEmpty() && std::all_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
         const int pos = ok ? suffix.toInt(&ok) : -1;
@@ -240,7 +240,7 @@ QCoro::Task<QList<ChatMessage>> ImStore::mergeMessages(QString convKey, QList<Ch
     const QString lockName = msgName(convKey) + QStringLiteral(":meta");
     std::function<QList<ChatMessage>()> work = [this, convKey, messages = std::move(messages)] {
         msgd::requireKey(convKey);
-        Batch b(db());
+        Batch b(*this);
         MergeOut out = mergeLocked(b, convKey, messages, false);
         b.commit();
         return out.cached;
@@ -254,7 +254,7 @@ QCoro::Task<ImStore::ServerMergeResult> ImStore::mergeServerMessages(QString con
     ServerMergeResult fallback{0, messages};
     std::function<ServerMergeResult()> work = [this, convKey, messages = std::move(messages)] {
         msgd::requireKey(convKey);
-        Batch b(db());
+        Batch b(*this);
         MergeOut out = mergeLocked(b, convKey, messages, true);
         b.commit();
         return ServerMergeResult{out.keptPlain, out.returned};
@@ -266,7 +266,7 @@ QList<ChatMessage> ImStore::loadMessagesNow(const QString& convKey, int limit) {
     syncScope();
     if (k(QString()).isEmpty() || !isConvKey(convKey) || limit < 1) return {};
     if (const QList<ChatMessage>* tail = tailOf(convKey)) return msgd::lastOf(*tail, limit);
-    Batch b(db());
+    Batch b(*this);
     const ImRows::Meta meta = metaIn(b, convKey);
     MsgChunk rows;
     for (int i = meta.n - 1; i >= 0 && rows.size() < limit; --i)
@@ -279,14 +279,18 @@ QList<ChatMessage> ImStore::loadMessagesNow(const QString& convKey, int limit) {
 }
 
 QCoro::Task<QList<ChatMessage>> ImStore::loadMessages(QString convKey, int limit) {
-    co_return loadMessagesNow(convKey, limit);
+    // A read that moves older rows writes them: it ends when they are committed.
+    m_handed.reset();
+    QList<ChatMessage> out = loadMessagesNow(convKey, limit);
+    co_await landed(takeHanded());
+    co_return out;
 }
 
 QCoro::Task<QList<ChatMessage>> ImStore::loadBefore(QString convKey, QString beforeId, int limit) {
-    if (beforeId.isEmpty()) co_return loadMessagesNow(convKey, limit);
+    if (beforeId.isEmpty()) co_return co_await loadMessages(std::move(convKey), limit);
     syncScope();
     if (k(QString()).isEmpty() || !isConvKey(convKey) || limit < 1) co_return QList<ChatMessage>();
-    Batch b(db());
+    Batch b(*this);
     const ImRows::Meta meta = metaIn(b, convKey);
     int i = std::min(MsgChunks::fromChunk(meta.hi, beforeId), meta.n - 1);
     MsgChunk rows;
@@ -294,23 +298,23 @@ QCoro::Task<QList<ChatMessage>> ImStore::loadBefore(QString convKey, QString bef
         const MsgChunk chunk = i == meta.n - 1 ? lastChunkIn(b, convKey, meta.n) : chunkAt(convKey, i);
         rows = MsgChunks::before({chunk}, beforeId, limit - int(rows.size())) + rows;
     }
-    b.commit();
+    co_await landed(b.commit());
     co_return msgd::messagesOf(rows);
 }
 
 QCoro::Task<QList<ChatMessage>> ImStore::allMessages(QString convKey) {
     syncScope();
     if (k(QString()).isEmpty() || !isConvKey(convKey)) co_return QList<ChatMessage>();
-    Batch b(db());
+    Batch b(*this);
     const ImRows::Meta meta = metaIn(b, convKey);
     MsgChunk rows;
     for (int i = 0; i < meta.n; ++i) rows += i == meta.n - 1 ? lastChunkIn(b, convKey, meta.n) : chunkAt(convKey, i);
-    b.commit();
+    co_await landed(b.commit());
     co_return msgd::messagesOf(rows);
 }
 
 QCoro::Task<QString> ImStore::lastMessageId(QString convKey) {
-    const QList<ChatMessage> newest = loadMessagesNow(convKey, kTailMessages);
+    const QList<ChatMessage> newest = co_await loadMessages(std::move(convKey), kTailMessages);
     for (auto it = newest.crbegin(); it != newest.crend(); ++it)
         if (!it->pending && !it->failed) co_return QString(it->id);
     co_return QString();
@@ -320,7 +324,7 @@ QCoro::Task<QList<ChatMessage>> ImStore::removeMessage(QString convKey, QString 
     const QString lockName = msgName(convKey) + QStringLiteral(":meta");
     std::function<QList<ChatMessage>()> work = [this, convKey, id] {
         msgd::requireKey(convKey);
-        Batch b(db());
+        Batch b(*this);
         const ImRows::Meta meta = metaIn(b, convKey);
         const int from = MsgChunks::fromChunk(meta.hi, id);
         QList<MsgChunk> loaded;
@@ -345,7 +349,7 @@ QCoro::Task<QList<ChatMessage>> ImStore::removeMessage(QString convKey, QString 
 QCoro::Task<> ImStore::clearMessages(QString convKey) {
     return guardedVoid(msgName(convKey) + QStringLiteral(":meta"), [this, convKey] {
         msgd::requireKey(convKey);
-        Batch b(db());
+        Batch b(*this);
         // Every chunk row there is, not only those the meta row counts: no copy stays behind.
         b.removePrefix(k(msgName(convKey) + QStringLiteral(":c")));
         saveMeta(b, convKey, ImRows::Meta{});
@@ -360,7 +364,7 @@ QCoro::Task<> ImStore::clearMessagesUpTo(QString convKey, QString upToId) {
     return guardedVoid(msgName(convKey) + QStringLiteral(":meta"), [this, convKey, upToId] {
         msgd::requireKey(convKey);
         if (upToId.isEmpty()) return;
-        Batch b(db());
+        Batch b(*this);
         const ImRows::Meta meta = metaIn(b, convKey);
         if (meta.n == 0) {
             b.commit();
@@ -387,7 +391,7 @@ QCoro::Task<> ImStore::clearMessagesUpTo(QString convKey, QString upToId) {
 
 bool ImStore::setStateIfPresent(const QString& convKey, const QString& id, bool failed) {
     msgd::requireKey(convKey);
-    Batch b(db());
+    Batch b(*this);
     const ImRows::Meta meta = metaIn(b, convKey);
     if (meta.n == 0) {
         b.commit();
@@ -432,7 +436,7 @@ QCoro::Task<> ImStore::markPeerWatermark(QString convKey, QString mySn, QString 
         if (mySn.isEmpty() || (readSeq <= 0 && deliveredId.isEmpty())) return;
         bool wantRead = readSeq > 0;
         bool wantDelivered = !deliveredId.isEmpty();
-        Batch b(db());
+        Batch b(*this);
         const ImRows::Meta meta = metaIn(b, convKey);
         bool anyWritten = false;
         for (int c = meta.n - 1; c >= 0 && c >= meta.n - kWatermarkChunks && (wantRead || wantDelivered); --c) {
@@ -494,7 +498,7 @@ QCoro::Task<QList<ImStore::ConvHits>> ImStore::searchMessages(QString query, std
     if (k(QString()).isEmpty()) co_return out;
     QList<Conversation> convs;
     {
-        Batch b(db());
+        Batch b(*this);
         convs = convsIn(b);
         b.commit();
     }

@@ -106,8 +106,7 @@ TEST_F(ImSendTest, AnUnansweredTextTurnsFailedAndCanBeSentAgain) {
         ASSERT_TRUE(await(outbox->resend(kDirect, local.id)));
         ASSERT_TRUE(waitAcks(before + 1));
         EXPECT_EQ(acks.last().cid, local.id);
-        ASSERT_TRUE(settle([&] { return stored(kDirect, acks.last().messageId).has_value(); }));
-        EXPECT_FALSE(stored(kDirect, local.id).has_value());
+        ASSERT_TRUE(settle([&] { return stored(kDirect, acks.last().messageId).has_value() && !stored(kDirect, local.id); }));
         EXPECT_FALSE(stored(kDirect, acks.last().messageId)->failed);
         socket->close();
     }
@@ -153,8 +152,8 @@ TEST_F(ImSendTest, AnOfflineDirectTextGoesOverHttp) {
         EXPECT_EQ(api.sends[0].sealed, QByteArray("sealed:1001:dev-me,1002:d1|") + c.name);
         if (c.stored == Case::acked) {
             EXPECT_EQ(acks.last(), (ImAck{QStringLiteral("9001"), local.id, 0}));
-            ASSERT_TRUE(settle([&] { return stored(kDirect, QStringLiteral("9001")).has_value(); }));
-            EXPECT_FALSE(stored(kDirect, local.id).has_value());
+            // The acknowledged copy goes in first; the local one leaves once that has committed.
+            ASSERT_TRUE(settle([&] { return stored(kDirect, QStringLiteral("9001")).has_value() && !stored(kDirect, local.id); }));
             EXPECT_FALSE(stored(kDirect, QStringLiteral("9001"))->pending);
         } else if (c.stored == Case::queued) {
             EXPECT_TRUE(stored(kDirect, local.id)->pending);
@@ -166,8 +165,7 @@ TEST_F(ImSendTest, AnOfflineDirectTextGoesOverHttp) {
             // Failed like any unanswered text: it can be sent again.
             api.sendReply = {true, {}, QStringLiteral("9002")};
             ASSERT_TRUE(await(outbox->resend(kDirect, local.id)));
-            ASSERT_TRUE(settle([&] { return stored(kDirect, QStringLiteral("9002")).has_value(); }));
-            EXPECT_FALSE(stored(kDirect, local.id).has_value());
+            ASSERT_TRUE(settle([&] { return stored(kDirect, QStringLiteral("9002")).has_value() && !stored(kDirect, local.id); }));
         }
     }
     EXPECT_EQ(im.framesReceived(), 0);

@@ -179,5 +179,28 @@ TEST_F(ImServiceLifeTest, ConversationChangesAreWrittenOnceAfterAQuietSpell) {
     ASSERT_TRUE(settle([&] { return storedPreview() == QStringLiteral("three"); }));
 }
 
+// The app quits right after a push: the service closes, then it and its
+// store go; the conversation is on file when the app starts again.
+TEST_F(ImServiceLifeTest, APushJustBeforeQuittingIsOnFileAfterwards) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
+    test::await(service->start());
+    ASSERT_TRUE(settle([&] { return service->conversations().get().size() == 1 && !service->syncing().get(); }));
+    ChatMessage m;
+    m.content = QStringLiteral("last words");
+    service->touchPreview(QStringLiteral("1:1002"), m);
+
+    service->close();
+    service.reset();
+    store.reset();
+
+    ImStoreDeps again;
+    again.database = [this] { return db.get(); };
+    again.signedInSn = [] { return QStringLiteral("1001"); };
+    ImStore fresh(again);
+    const QList<Conversation> list = test::await(fresh.loadConvs());
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().preview, QStringLiteral("last words"));
+}
+
 }  // namespace
 }  // namespace zk

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace zk {
 namespace im_store_messages_test {
 
@@ -281,22 +283,54 @@ TEST_F(ImStoreMessagesTest, NewestMessagesAreKeptForEightConversations) {
     EXPECT_EQ(await(store->loadMessages(QStringLiteral("2:9"))).size(), 2);
 }
 
-// Counts the commits of the store's connection: statements outside a
-// transaction each commit on their own, so one commit per operation is one
-// transaction for all its writes.
+// Counts the commits and the rows changed on the connection given and on
+// every connection opened while it lives (the store writes over one of its
+// own): statements outside a transaction each commit on their own, so one
+// commit per operation is one transaction for all its writes.
 class Commits {
 public:
-    explicit Commits(SqliteDb& db) : m_db(db.handle()) { sqlite3_commit_hook(m_db, &Commits::onCommit, this); }
-    ~Commits() { sqlite3_commit_hook(m_db, nullptr, nullptr); }
-    int take() { return std::exchange(m_count, 0); }
+    explicit Commits(SqliteDb& db) : m_db(db.handle()) {
+        counts().commits = 0;
+        counts().rows = 0;
+        counts().on = true;
+        hook(m_db);
+        sqlite3_auto_extension(entry());
+    }
+    ~Commits() {
+        sqlite3_cancel_auto_extension(entry());
+        counts().on = false;
+        sqlite3_commit_hook(m_db, nullptr, nullptr);
+        sqlite3_update_hook(m_db, nullptr, nullptr);
+    }
+    int take() { return counts().commits.exchange(0); }
+    qint64 rows() const { return counts().rows; }
 
 private:
-    static int onCommit(void* self) {
-        ++static_cast<Commits*>(self)->m_count;
-        return 0;
+    // Outlives every connection hooked: the writer's goes with its store.
+    struct Counts {
+        std::atomic<bool> on = false;
+        std::atomic<int> commits = 0;
+        std::atomic<qint64> rows = 0;
+    };
+    static Counts& counts() {
+        static Counts kept;
+        return kept;
+    }
+    static int opened(sqlite3* db, char**, const sqlite3_api_routines*) {
+        hook(db);
+        return SQLITE_OK;
+    }
+    static void (*entry())() { return reinterpret_cast<void (*)()>(&Commits::opened); }
+    static void hook(sqlite3* db) {
+        sqlite3_commit_hook(db, [](void* c) {
+            if (static_cast<Counts*>(c)->on) ++static_cast<Counts*>(c)->commits;
+            return 0;
+        }, &counts());
+        sqlite3_update_hook(db, [](void* c, int, const char*, const char*, sqlite3_int64) {
+            if (static_cast<Counts*>(c)->on) ++static_cast<Counts*>(c)->rows;
+        }, &counts());
     }
     sqlite3* m_db;
-    int m_count = 0;
 };
 
 TEST_F(ImStoreMessagesTest, EachOperationWritesItsRowsInOneTransaction) {
@@ -352,10 +386,10 @@ TEST_F(ImStoreMessagesTest, EachOperationWritesItsRowsInOneTransaction) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         commits.take();
-        const int before = sqlite3_total_changes(db->connection().handle());
+        const qint64 before = commits.rows();
         c.run();
         EXPECT_EQ(commits.take(), 1);
-        EXPECT_GE(sqlite3_total_changes(db->connection().handle()) - before, c.rowsAtLeast);
+        EXPECT_GE(commits.rows() - before, c.rowsAtLeast);
     }
 
     // Reads served from rows and writes that change nothing commit nothing.

@@ -64,7 +64,8 @@ TEST_F(ImStoreTest, ListMembersLieInTheBucketOfTheirKey) {
         int type;
         QString id;
     } convs[] = {{1, QStringLiteral("42")}, {2, QStringLiteral("7")}, {0, QString()}, {-3, QStringLiteral("x")},
-                 {2147483647, QStringLiteral("sn-\u00e9\u4e2d")}, {12, QString(300, QChar(0xFFFF))}};
+                 {2147483647, QStringLiteral("sn-\u00e9\u4e2d")}, {-2147483647 - 1, QStringLiteral("m")},
+                 {12, QString(300, QChar(0xFFFF))}};
     for (const auto& c : convs)
         EXPECT_EQ(ImRows::convBucketOf(c.type, c.id), ImRows::bucketOf(convKeyOf(c.type, c.id))) << c.type;
 }

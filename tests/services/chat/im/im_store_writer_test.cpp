@@ -1,0 +1,144 @@
+// The store's writes commit on its writer's thread: the caller's thread does
+// not wait for them, reads see them meanwhile, a quit right after them keeps
+// them, and a failed commit takes the writes queued behind it along.
+#include "services/chat/im/im_store.h"
+
+#include "im_store_fixture.h"
+
+#include <QCoreApplication>
+
+namespace zk {
+namespace im_store_writer_test {
+
+using test::await;
+
+const QString kConv = QStringLiteral("1:42");
+
+Conversation conv(const QString& id, const QString& preview = {}) {
+    Conversation c;
+    c.convtype = 1;
+    c.id = id;
+    c.preview = preview;
+    return c;
+}
+
+QStringList keysOf(const QList<Conversation>& list) {
+    QStringList out;
+    for (const Conversation& c : list) out << c.key();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Another connection holding the file's write lock: a commit waits until it lets go.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& path) : m_db(SqliteDb::open(path)) { m_db.exec("BEGIN IMMEDIATE"); }
+    ~WriteLock() { release(); }
+    void release() {
+        if (m_db.inTransaction()) m_db.exec("COMMIT");
+    }
+
+private:
+    SqliteDb m_db;
+};
+
+class ImStoreWriterTest : public test::ImStoreFixture {
+protected:
+    QList<ChatMessage> page(int first, int last) {
+        QList<ChatMessage> out;
+        for (int i = first; i <= last; ++i) out << msg(QString::number(i));
+        return out;
+    }
+    // What a store of its own reads from the file.
+    QStringList convsOnFile() { return keysOf(await(makeStore()->loadConvs())); }
+    QStringList messagesOnFile() { return idsOf(await(makeStore()->allMessages(kConv))); }
+};
+
+TEST_F(ImStoreWriterTest, TheCallerGoesOnWhileTheCommitWaitsAndReadsSeeTheWrites) {
+    await(store->putConvs({conv(QStringLiteral("41"))}));
+    WriteLock lock(db->path());
+
+    QCoro::Task<> push = store->putConvs({conv(QStringLiteral("42"), QStringLiteral("hi"))});
+    QCoro::Task<QList<ChatMessage>> merge = store->mergeMessages(kConv, page(1, 201));
+    EXPECT_FALSE(push.isReady());
+    EXPECT_FALSE(merge.isReady());
+    EXPECT_EQ(convsOnFile(), QStringList{QStringLiteral("1:41")});
+
+    // From memory, and from the rows not yet committed once the caches are gone.
+    EXPECT_EQ(keysOf(await(store->loadConvs())), (QStringList{"1:41", "1:42"}));
+    sn = QStringLiteral("2002");
+    EXPECT_TRUE(await(store->loadConvs()).isEmpty());
+    sn = QStringLiteral("1001");
+    EXPECT_EQ(keysOf(await(store->loadConvs())), (QStringList{"1:41", "1:42"}));
+    EXPECT_EQ(idsOf(await(store->loadBefore(kConv, QStringLiteral("3"), 5))), (QStringList{"1", "2"}));
+    EXPECT_EQ(await(store->allMessages(kConv)).size(), 201);
+
+    lock.release();
+    await(std::move(push));
+    EXPECT_EQ(await(std::move(merge)).size(), ImStore::kTailMessages);
+    EXPECT_EQ(convsOnFile(), (QStringList{"1:41", "1:42"}));
+    EXPECT_EQ(messagesOnFile().size(), 201);
+}
+
+TEST_F(ImStoreWriterTest, WritesStillQueuedWhenTheStoreGoesAreOnFile) {
+    std::vector<QCoro::Task<>> done;
+    QCoro::Task<QList<ChatMessage>> merged;
+    {
+        WriteLock lock(db->path());  // everything below is still queued when the store goes
+        done.push_back(store->putConvs({conv(QStringLiteral("41")), conv(QStringLiteral("42"))}));
+        merged = store->mergeMessages(kConv, page(1, 250));
+        done.push_back(store->removeConv(QStringLiteral("1:41")));
+        done.push_back(store->setCursor(QStringLiteral("convs"), QStringLiteral("c9")));
+        done.push_back(store->clearMessagesUpTo(kConv, QStringLiteral("100")));
+    }
+    store.reset();
+
+    reopen();
+    EXPECT_EQ(keysOf(await(store->loadConvs())), QStringList{QStringLiteral("1:42")});
+    EXPECT_EQ(await(store->cursor(QStringLiteral("convs"))), QStringLiteral("c9"));
+    const QStringList ids = idsOf(await(store->allMessages(kConv)));
+    ASSERT_EQ(ids.size(), 150);
+    EXPECT_EQ(ids.first(), QStringLiteral("101"));
+    // Their callers are not woken once the store is gone, not even by the
+    // answers that come after it.
+    QCoreApplication::processEvents();
+    for (const QCoro::Task<>& task : done) EXPECT_FALSE(task.isReady());
+    EXPECT_FALSE(merged.isReady());
+}
+
+TEST_F(ImStoreWriterTest, AFailedCommitDropsTheWritesQueuedBehindItAndTheFileIsReadAfresh) {
+    await(store->putConvs({conv(QStringLiteral("41"))}));
+    await(store->mergeMessages(kConv, page(1, 2)));
+    db->connection().exec(
+        "CREATE TRIGGER fail_convs BEFORE INSERT ON api_data WHEN NEW.key LIKE '%:convs:b%' "
+        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    QCoro::Task<> failing;
+    QCoro::Task<QList<ChatMessage>> behind;
+    {
+        WriteLock lock(db->path());
+        failing = store->putConvs({conv(QStringLiteral("43"))});
+        behind = store->mergeMessages(kConv, page(3, 4));  // made from a list holding 1:43
+        EXPECT_EQ(idsOf(await(store->loadMessages(kConv))), (QStringList{"1", "2", "3", "4"}));
+    }
+    EXPECT_THROW(await(std::move(failing)), DbError);
+    try {
+        await(std::move(behind));
+        ADD_FAILURE() << "the write behind the failure committed";
+    } catch (const DbError&) {
+        ADD_FAILURE() << "the write behind the failure was tried";
+    } catch (const std::runtime_error&) {
+    }
+    // What the store serves is what the file holds.
+    EXPECT_EQ(keysOf(await(store->loadConvs())), QStringList{QStringLiteral("1:41")});
+    EXPECT_EQ(idsOf(await(store->loadMessages(kConv))), (QStringList{"1", "2"}));
+    EXPECT_EQ(messagesOnFile(), (QStringList{"1", "2"}));
+
+    db->connection().exec("DROP TRIGGER fail_convs");
+    await(store->putConvs({conv(QStringLiteral("44"))}));
+    await(store->mergeMessages(kConv, page(5, 5)));
+    EXPECT_EQ(convsOnFile(), (QStringList{"1:41", "1:44"}));
+    EXPECT_EQ(messagesOnFile(), (QStringList{"1", "2", "5"}));
+}
+
+}  // namespace im_store_writer_test
+}  // namespace zk
