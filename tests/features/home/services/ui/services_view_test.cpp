@@ -202,8 +202,9 @@ TEST_F(ServicesViewTest, StaffServiceNamesShowWholeInTwoLinesAtEveryTextSize) {
                     return tiles == names;
                 };
                 ASSERT_TRUE(spinUntil(shown));
+                // A later rebuild shows its new grids on the next turn: take the grids once they are all up again.
                 settle();
-                ASSERT_TRUE(shown());
+                ASSERT_TRUE(spinUntil(shown));
                 const int cols = grids.value(0)->columns();
                 for (CatalogGrid* grid : std::as_const(grids)) {
                     EXPECT_EQ(grid->columns(), cols) << "the categories' columns line up";
