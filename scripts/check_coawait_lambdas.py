@@ -60,6 +60,8 @@ import pathlib
 import re
 import sys
 
+from lint_text import line_of, sources, statement_end
+
 LVALUE_RETURN = re.compile(r"^\s*(\*\s*[\w:.>\[\]-]+|[\w:]*\bm_\w+(\.\w+|->\w+)*|[\w:]+(\.|->)[\w.>-]*\w)\s*$")
 LAMBDA = re.compile(r"\[[^\[\]]*\]\s*(\([^()]*\)\s*)?(mutable\s*)?(->\s*[\w:<>, ]+\s*)?\{")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
@@ -98,18 +100,7 @@ CLASS_HEAD = re.compile(r"\b(?:class|struct)\s+(?:[A-Z_]+_EXPORT\s+)?(\w+)\s*(?:
 
 def expression_after(text, start):
     """Text from start up to the end of its statement (a ';' at depth 0)."""
-    depth = 0
-    for i in range(start, len(text)):
-        c = text[i]
-        if c in "([{":
-            depth += 1
-        elif c in ")]}":
-            depth -= 1
-            if depth < 0:
-                return text[start:i]
-        elif c == ";" and depth == 0:
-            return text[start:i]
-    return text[start:]
+    return text[start:statement_end(text, start)]
 
 
 def top_level_args(text, open_paren):
@@ -212,7 +203,7 @@ def unguarded_reads(texts):
                 verdict[cls] = (not any(QOBJECT.search(b) or "QObject" in head for head, b in kinds)
                                 and not any(GUARD.search(b) for _, b in kinds) and held_by_value(cls, texts))
             if verdict[cls]:
-                line = text.count("\n", 0, brace + read.start()) + 1
+                line = line_of(text, brace + read.start())
                 bad.append(f"{path}:{line}: {cls}::{m.group(2)} reads {read.group(0).strip()} after co_await; "
                            "its holder may be gone: copy it into a local before the first suspension")
     return bad
@@ -332,7 +323,7 @@ def unchecked_reads(texts):
                 if loop and not mention.search(body, end, loop[1]):
                     again = reads.search(body, loop[0], aw.start())
                     if again and not mention.search(body, loop[0], again.start()):
-                        line = text.count("\n", 0, brace + again.start()) + 1
+                        line = line_of(text, brace + again.start())
                         bad.append(f"{path}:{line}: {m.group(1)}::{m.group(2)} reads {again.group(0).strip()} on the "
                                    f"next turn after co_await without checking {sorted(held)[0]}: check the guard "
                                    "after every co_await")
@@ -348,7 +339,7 @@ def unchecked_reads(texts):
                 read = reads.search(body, start)
                 if not read or mention.search(body, end, read.start()):
                     continue
-                line = text.count("\n", 0, brace + read.start()) + 1
+                line = line_of(text, brace + read.start())
                 bad.append(f"{path}:{line}: {m.group(1)}::{m.group(2)} reads {read.group(0).strip()} after co_await "
                            f"without checking {sorted(held)[0]}: check the guard after every co_await")
                 break
@@ -375,7 +366,7 @@ def awaited_temporaries(path, text):
     bad = []
     for m in re.finditer(r"\bco_await\b", text):
         expr = expression_after(text, m.end())
-        line = text.count("\n", 0, m.start()) + 1
+        line = line_of(text, m.start())
         if re.match(r"\s*[\w:]+\s*\{", expr):
             bad.append(f"{path}:{line}: brace-initialised temporary awaited by co_await")
         elif LAMBDA.search(expr):
@@ -426,7 +417,7 @@ def temporary_closures(path, text):
             continue  # kept as a closure, not called in place
         if BLOCKING_WAIT.search(statement_head(text, m.start())):
             continue  # awaited before the statement ends
-        line = text.count("\n", 0, m.start()) + 1
+        line = line_of(text, m.start())
         bad.append(f"{path}:{line}: lambda coroutine with captures [{m.group(1).strip()}] called in place: its "
                    "closure dies at the end of the statement while the task waits; pass what it needs as parameters")
     return bad
@@ -517,7 +508,7 @@ def kept_closures(path, text):
     """Capturing lambda coroutines kept where their closure may go before they resume."""
     bad = []
     for start, _, captures in kept_closure_sites(text):
-        line = text.count("\n", 0, start) + 1
+        line = line_of(text, start)
         bad.append(f"{path}:{line}: lambda coroutine with captures [{captures}] kept past its call: its closure may "
                    "go with its holder while the coroutine waits; wrap it in keepCaptures(...) or pass what it "
                    "needs as parameters")
@@ -533,9 +524,8 @@ def main(roots):
     bad = []
     texts = {}
     for root in roots:
-        for path in sorted(pathlib.Path(root).rglob("*")):
-            if path.suffix in (".cpp", ".h") and path.is_file():
-                texts[path] = stripped(path)
+        for path in sorted(pathlib.Path(p) for p in sources([root])):
+            texts[path] = stripped(path)
     own = own_private_signals(texts)
     for path, text in texts.items():
         for m in QCORO_SIGNAL.finditer(text):
@@ -545,7 +535,7 @@ def main(roots):
             pointer = SIGNAL_POINTER.match(args[1])
             why = pointer and unsound_signal(pointer.group(1), pointer.group(2), own)
             if why:
-                line = text.count("\n", 0, m.start()) + 1
+                line = line_of(text, m.start())
                 bad.append(f"{path}:{line}: QCoro awaits {pointer.group(1)}::{pointer.group(2)}, {why}; "
                            "await a public signal (FlightSignal::done)")
         bad += awaited_temporaries(path, text)
@@ -554,7 +544,7 @@ def main(roots):
         for m in re.finditer(r"\bco_return\b", text):
             expr = expression_after(text, m.end())
             if LVALUE_RETURN.match(expr):
-                line = text.count("\n", 0, m.start()) + 1
+                line = line_of(text, m.start())
                 bad.append(f"{path}:{line}: co_return of an lvalue that QCoro would move from")
     bad += unguarded_reads(texts)
     bad += unchecked_reads(texts)

@@ -45,6 +45,8 @@ import os
 import re
 import sys
 
+from lint_text import line_of, matching, sources, strip_code
+
 LABEL_BASE = "QLabel"
 RICH_EDITS = ("QTextEdit", "QTextBrowser")
 PARENT_WORDS = {"this", "parent", "nullptr", "NULL", "0"}
@@ -60,35 +62,6 @@ DECL_HEAD = re.compile(r"(?:\b(?:const|static|auto|[\w:]+(?:<[^;{}()]*>)?)\s*[*&
 OWN_FORMAT = re.compile(r"(?<![\w.>])(?:this\s*->\s*)?setTextFormat\s*\(\s*Qt::(?:PlainText|RichText|MarkdownText)")
 OWN_TEXT = re.compile(r"(?<![\w.>])(?:this\s*->\s*)?(?:setText|setNum)\s*\(|:\s*(?:QLabel|\w+Label)\s*\(\s*[^)\s]")
 OWN_PICTURE = re.compile(r"(?<![\w.>])(?:this\s*->\s*)?(?:setPixmap|setMovie|setPicture)\s*\(")
-TOKENS = re.compile(r'''//[^\n]*|/\*.*?(?:\*/|\Z)|\bR"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"?|(?<![\w'])'(?:\\.|[^'\\\n])*'?''',
-                    re.S)
-
-
-def strip_code(text):
-    """The text with comments and character literals blanked and strings turned
-    into runs of '"' (lines kept), so a literal argument still reads as text."""
-    def blank(m):
-        t = m.group(0)
-        if t.startswith("//"):
-            return ""
-        fill = " " if t.startswith(("/*", "'")) else '"'
-        return "".join(ch if ch == "\n" else fill for ch in t)
-    return TOKENS.sub(blank, text)
-
-
-def matching(code, at):
-    """The index just past the bracket that closes the one at `at`."""
-    open_c = code[at]
-    close_c = {"(": ")", "{": "}", "[": "]"}[open_c]
-    depth = 0
-    for k in range(at, len(code)):
-        if code[k] == open_c:
-            depth += 1
-        elif code[k] == close_c:
-            depth -= 1
-            if depth == 0:
-                return k + 1
-    return len(code)
 
 
 def split_args(inner):
@@ -123,20 +96,13 @@ def block_end(code, at):
     return len(code)
 
 
-def line_of(code, at):
-    return code.count("\n", 0, at) + 1
-
-
 def read_sources(src):
-    sources = {}
-    for root, _, files in os.walk(src):
-        for name in sorted(files):
-            if name.endswith((".h", ".cpp")):
-                path = os.path.join(root, name)
-                rel = os.path.relpath(path, src).replace(os.sep, "/")
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    sources[rel] = strip_code(f.read())
-    return sources
+    read = {}
+    for path in sources([src]):
+        rel = os.path.relpath(path, src).replace(os.sep, "/")
+        with open(path, encoding="utf-8", errors="replace") as f:
+            read[rel] = strip_code(f.read())
+    return read
 
 
 def pair_of(rel):

@@ -22,7 +22,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_parsing import arguments, line_of, scan, sources  # noqa: E402
+from lint_text import arguments, line_of, report, scan, sources  # noqa: E402
 
 INTEGER_TYPES = (r"(?:std::)?u?int(?:8|16|32|64)_t|q(?:u)?int(?:8|16|32|64)|qlonglong|qulonglong|qsizetype|"
                  r"(?:std::)?size_t|(?:unsigned\s+|signed\s+)?(?:long\s+long|long|int|short|char)|unsigned|uint|"
@@ -102,14 +102,7 @@ def check(roots):
 
 def main():
     roots = sys.argv[1:] or ["src"]
-    errors = check(roots)
-    for e in errors:
-        print(e)
-    if errors:
-        print(f"{len(errors)} number cast(s) refused (scripts/check_number_casts.py)")
-        return 1
-    print("no number cast refused")
-    return 0
+    return report(check(roots), "number cast(s) refused (scripts/check_number_casts.py)", "no number cast refused")
 
 
 if __name__ == "__main__":

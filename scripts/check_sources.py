@@ -28,6 +28,8 @@ import os
 import re
 import sys
 
+from lint_text import report, sources
+
 NAMESPACE_OPEN = re.compile(r"^namespace\s*([\w:]*)\s*\{\s*$")
 NAMESPACE_CLOSE = re.compile(r"^\}\s*//\s*namespace")
 BOOST_MP = re.compile(r'^\s*#\s*include\s+<boost/multiprecision')
@@ -85,14 +87,6 @@ FROM_STD_STRING = re.compile(r"\bQString::fromStdString\s*\(")
 FILE_SCOPE_USING = re.compile(r"^using namespace\s+(?!std::(\w+::)?\w*literals\b)[\w:]+\s*;")
 
 
-def sources(roots):
-    for root in roots:
-        for d, _, files in os.walk(root):
-            for name in files:
-                if name.endswith((".cpp", ".h")):
-                    yield os.path.join(d, name)
-
-
 def strip_templates(text):
     """Drops template argument lists (nested), so "std::function<void()> f" reads "std::function f"."""
     out, depth = [], 0
@@ -130,7 +124,8 @@ def mutable_static(line):
 def check(roots):
     errors = []
     src_root = os.path.normpath(roots[0]) if roots else "src"
-    for path in sources(roots):
+    # Folder order, as os.walk lists it: the findings come out in the order they always have.
+    for path in sources(roots, ordered=False):
         with open(path, encoding="utf-8", errors="replace") as f:
             lines = f.readlines()
         stack = []  # enclosing namespaces ("" for an anonymous one)
@@ -174,13 +169,7 @@ def check(roots):
 
 def main():
     roots = sys.argv[1:] or ["src"]
-    errors = check(roots)
-    for e in errors:
-        print(e)
-    if errors:
-        print(f"{len(errors)} source rule(s) broken (docs/architecture.md)")
-        return 1
-    return 0
+    return report(check(roots), "source rule(s) broken (docs/architecture.md)")
 
 
 if __name__ == "__main__":

@@ -28,12 +28,10 @@ Comments and string literals are blanked first.
 
 Usage: check_temp_refs.py <src dir> [<more dirs>...]
 """
-import os
 import re
 import sys
 
-# The comment and string blanking and the bracket matching of the label check.
-from check_label_formats import matching, strip_code
+from lint_text import line_of, matching, sources, statement_end, strip_code
 
 # `&` or `&&` after a type, then the name (or a structured binding) and `=` (not `==`).
 REF_DECL = re.compile(r"[\w>\]]\s*&&?\s*(\w+|\[[^\]]*\])\s*=(?!=)")
@@ -45,22 +43,6 @@ READER_DECL = re.compile(r"\bJson\s*&\s*(?:\w+::)*(\w+)\s*\(([^()]*)\)")
 # The same name returning a document by value: a file that declares one means that one.
 VALUE_DECL = re.compile(r"\bJson\s+(?:\w+::)*(\w+)\s*\(([^()]*)\)\s*(?:const\s*)?\{")
 CALL = re.compile(r"\b(\w+)\s*\(")
-
-
-def statement_end(code, at):
-    """The index of the `;` that ends the statement started at `at` (brackets skipped)."""
-    depth = 0
-    for k in range(at, len(code)):
-        c = code[k]
-        if c in "([{":
-            depth += 1
-        elif c in ")]}":
-            if depth == 0:
-                return k
-            depth -= 1
-        elif c == ";" and depth == 0:
-            return k
-    return len(code)
 
 
 def readers(codes):
@@ -96,7 +78,7 @@ def findings(code, names):
         end = statement_end(code, start)
         why = problem(code[start:end], names)
         if why:
-            yield code.count("\n", 0, m.start()) + 1, why
+            yield line_of(code, m.start()), why
     for m in RANGE_FOR.finditer(code):
         close = matching(code, m.end() - 1)
         head = code[m.end():close - 1]
@@ -105,24 +87,20 @@ def findings(code, names):
             continue
         why = problem(head[colon.end():], names)
         if why:
-            yield code.count("\n", 0, m.start()) + 1, why
+            yield line_of(code, m.start()), why
 
 
 def main(argv):
     if len(argv) < 2:
         print(__doc__)
         return 2
-    sources = {}
-    for top in argv[1:]:
-        for root, _, files in os.walk(top):
-            for name in sorted(files):
-                if name.endswith((".h", ".cpp")):
-                    path = os.path.join(root, name)
-                    with open(path, encoding="utf-8", errors="replace") as f:
-                        sources[path] = strip_code(f.read())
-    names = readers(sources.values())
+    codes = {}
+    for path in sources(argv[1:]):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            codes[path] = strip_code(f.read())
+    names = readers(codes.values())
     bad = 0
-    for path, code in sources.items():
+    for path, code in codes.items():
         own = {m.group(1) for m in VALUE_DECL.finditer(code)}
         for line, why in findings(code, names - own):
             bad += 1

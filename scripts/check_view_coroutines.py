@@ -18,6 +18,8 @@ import os
 import re
 import sys
 
+from lint_text import sources
+
 VIEW_DIR = re.compile(r"^(?:features|page_parts)/(?:[^/]+/)*ui/")
 ROW = re.compile(r"^\|\s*`([^`]+)`\s*\|\s*(\d+)\s*\|\s*(.+?)\s*\|\s*$")
 CONTROL = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "alignof"}
@@ -112,13 +114,10 @@ def sites(path):
 
 
 def view_files(src):
-    for root, _, files in os.walk(src):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            rel = os.path.relpath(os.path.join(root, name), src).replace(os.sep, "/")
-            if VIEW_DIR.match(rel):
-                yield rel
+    for path in sources([src]):
+        rel = os.path.relpath(path, src).replace(os.sep, "/")
+        if VIEW_DIR.match(rel):
+            yield rel
 
 
 def read_list(path):

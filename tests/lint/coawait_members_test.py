@@ -22,6 +22,8 @@ import pathlib
 import sys
 import tempfile
 
+from lint_harness import tally
+
 HEADER = """#pragma once
 class Api {{
 {extra}
@@ -127,39 +129,14 @@ KEPT_CASES = [
 ]
 
 
-def kept_cases(lint):
+def statement_cases(lint, cases, wrap, check):
+    """Each (name, statement, expected count) of cases, wrapped in a function and given to check(path, text)."""
     failed = 0
-    for name, statement, expected in KEPT_CASES:
+    for name, statement, expected in cases:
         with tempfile.TemporaryDirectory() as root:
             path = pathlib.Path(root) / "flow.cpp"
-            path.write_text("void run() {\n" + statement + "\n}\n")
-            found = lint.kept_closures(path, lint.stripped(path))
-        if len(found) != expected:
-            failed += 1
-            print(f"{name}: expected {expected} finding(s), got {found}")
-    return failed
-
-
-def closure_cases(lint):
-    failed = 0
-    for name, statement, expected in CLOSURE_CASES:
-        with tempfile.TemporaryDirectory() as root:
-            path = pathlib.Path(root) / "flow.cpp"
-            path.write_text("void run() {\n" + statement + "\n}\n")
-            found = lint.temporary_closures(path, lint.stripped(path))
-        if len(found) != expected:
-            failed += 1
-            print(f"{name}: expected {expected} finding(s), got {found}")
-    return failed
-
-
-def braced_cases(lint):
-    failed = 0
-    for name, statement, expected in BRACED_CASES:
-        with tempfile.TemporaryDirectory() as root:
-            path = pathlib.Path(root) / "flow.cpp"
-            path.write_text("QCoro::Task<> run() {\n" + statement + "\n}\n")
-            found = lint.awaited_temporaries(path, lint.stripped(path))
+            path.write_text(wrap + " {\n" + statement + "\n}\n")
+            found = check(path, lint.stripped(path))
         if len(found) != expected:
             failed += 1
             print(f"{name}: expected {expected} finding(s), got {found}")
@@ -202,12 +179,11 @@ def main():
             failed += 1
             print(f"{name}: unexpected text {found[0]}")
     failed += guard_cases(lint)
-    failed += braced_cases(lint)
-    failed += closure_cases(lint)
-    failed += kept_cases(lint)
+    failed += statement_cases(lint, BRACED_CASES, "QCoro::Task<> run()", lint.awaited_temporaries)
+    failed += statement_cases(lint, CLOSURE_CASES, "void run()", lint.temporary_closures)
+    failed += statement_cases(lint, KEPT_CASES, "void run()", lint.kept_closures)
     total = len(CASES) + len(GUARD_CASES) + len(BRACED_CASES) + len(CLOSURE_CASES) + len(KEPT_CASES)
-    print(f"{total - failed} passed, {failed} failed")
-    return 1 if failed else 0
+    return tally(total, failed)
 
 
 if __name__ == "__main__":

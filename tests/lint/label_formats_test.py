@@ -13,9 +13,10 @@ Usage: label_formats_test.py <scripts dir>
 """
 import pathlib
 import re
-import subprocess
 import sys
 import tempfile
+
+from lint_harness import run, tally
 
 HEADER = """#pragma once
 #include <QLabel>
@@ -98,10 +99,6 @@ def fixed(text):
     return "\n".join(out).replace("    edit->setText(author.bio);\n", "") + "\n"
 
 
-def run(script, src):
-    return subprocess.run([sys.executable, str(script), str(src)], capture_output=True, text=True)
-
-
 def main():
     script = pathlib.Path(sys.argv[1]) / "check_label_formats.py"
     failures = 0
@@ -123,8 +120,7 @@ def main():
         if result.returncode != 0:
             failures += 1
             print(f"fixed tree: exit {result.returncode}\n{result.stdout}")
-    print(f"{2 - failures} passed, {failures} failed")
-    return 1 if failures else 0
+    return tally(2, failures)
 
 
 if __name__ == "__main__":

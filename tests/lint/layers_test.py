@@ -5,9 +5,10 @@ area's own files, a lower floor and a shared top-level service are not.
 Usage: layers_test.py <scripts dir>
 """
 import pathlib
-import subprocess
 import sys
 import tempfile
+
+from lint_harness import run, write_tree
 
 CMAKE = """
 zk_area(shop DIRS services/shop/kit services/shop/cart DEPS zk_core)
@@ -41,20 +42,16 @@ def main():
     scripts = pathlib.Path(sys.argv[1])
     with tempfile.TemporaryDirectory() as tmp:
         src = pathlib.Path(tmp) / "src"
-        for rel, text in FILES.items():
-            (src / rel).parent.mkdir(parents=True, exist_ok=True)
-            (src / rel).write_text(text)
-        (src / "CMakeLists.txt").write_text(CMAKE)
-        run = subprocess.run([sys.executable, str(scripts / "check_layers.py"), str(src)],
-                             capture_output=True, text=True)
-    lines = [ln for ln in run.stdout.splitlines() if not ln.endswith("break the layer rules (docs/architecture.md)")]
+        write_tree(src, {**FILES, "CMakeLists.txt": CMAKE})
+        result = run(scripts / "check_layers.py", src)
+    lines = [ln for ln in result.stdout.splitlines() if not ln.endswith("break the layer rules (docs/architecture.md)")]
     missing = [e for e in EXPECTED if not any(ln.startswith(e) for ln in lines)]
     extra = [ln for ln in lines if not any(ln.startswith(e) for e in EXPECTED)]
     for e in missing:
         print(f"not refused: {e}")
     for e in extra:
         print(f"refused, but allowed: {e}")
-    if missing or extra or run.returncode == 0:
+    if missing or extra or result.returncode == 0:
         return 1
     print(f"{len(EXPECTED)} refusals as expected")
     return 0

@@ -5,10 +5,10 @@ limits, names a header also declares as int, comments and strings).
 Usage: number_casts_test.py <scripts dir>
 """
 import pathlib
-import re
-import subprocess
 import sys
 import tempfile
+
+from lint_harness import faulty_then_clean, tally, write_tree
 
 HEADER = r'''
 struct Limits {
@@ -54,31 +54,16 @@ int p(qint64 titleMax) { const int titleMaxShown = 3; return int(titleMaxShown);
 
 def main():
     script = pathlib.Path(sys.argv[1]) / "check_number_casts.py"
-    failures = 0
     with tempfile.TemporaryDirectory() as tmp:
         src = pathlib.Path(tmp) / "src"
-        (src / "features/a").mkdir(parents=True)
-        (src / "models/a").mkdir(parents=True)
-        (src / "models/a/limits.h").write_text(HEADER)
-        (src / "features/a/bad.cpp").write_text(BAD)
-        (src / "features/a/good.cpp").write_text(GOOD)
-        run = subprocess.run([sys.executable, str(script), str(src)], capture_output=True, text=True)
-        found = sorted((m.group(1), int(m.group(2)), m.group(3))
-                       for m in re.finditer(r"src/([\w/.]+):(\d+): (a JSON double|the JSON double|the 64-bit limit)",
-                                            run.stdout))
-        wanted = sorted([("features/a/bad.cpp", 2, "a JSON double"), ("features/a/bad.cpp", 3, "a JSON double"),
-                         ("features/a/bad.cpp", 6, "the JSON double")] +
-                        [("features/a/bad.cpp", n, "the 64-bit limit") for n in (8, 9, 10, 11)])
-        if found != wanted or run.returncode != 1:
-            failures += 1
-            print(f"exit {run.returncode}\nfound  {found}\nwanted {wanted}\n{run.stdout}")
-        (src / "features/a/bad.cpp").unlink()
-        clean = subprocess.run([sys.executable, str(script), str(src)], capture_output=True, text=True)
-        if clean.returncode != 0:
-            failures += 1
-            print(f"a clean tree fails:\n{clean.stdout}")
-    print(f"{2 - failures} passed, {failures} failed")
-    return 1 if failures else 0
+        write_tree(src, {"models/a/limits.h": HEADER, "features/a/bad.cpp": BAD, "features/a/good.cpp": GOOD})
+        failures = faulty_then_clean(script, src, src / "features/a/bad.cpp",
+                                     r"src/([\w/.]+):(\d+): (a JSON double|the JSON double|the 64-bit limit)",
+                                     [("features/a/bad.cpp", 2, "a JSON double"),
+                                      ("features/a/bad.cpp", 3, "a JSON double"),
+                                      ("features/a/bad.cpp", 6, "the JSON double")] +
+                                     [("features/a/bad.cpp", n, "the 64-bit limit") for n in (8, 9, 10, 11)])
+    return tally(2, failures)
 
 
 if __name__ == "__main__":

@@ -5,10 +5,10 @@ dollars, search patterns, declarations, the listed homes).
 Usage: parsing_test.py <scripts dir>
 """
 import pathlib
-import re
-import subprocess
 import sys
 import tempfile
+
+from lint_harness import faulty_then_clean, tally, write_tree
 
 BAD = r'''
 std::optional<BigInt> a(const QString& t) { return BigInt(t.toStdString()); }             // 2
@@ -44,30 +44,15 @@ ECMA = 'static QString pattern() { return QStringLiteral("^[0-9]{4,18}$"); }\n'
 
 def main():
     script = pathlib.Path(sys.argv[1]) / "check_parsing.py"
-    failures = 0
     with tempfile.TemporaryDirectory() as tmp:
         src = pathlib.Path(tmp) / "src"
-        (src / "features/a").mkdir(parents=True)
-        (src / "core/text").mkdir(parents=True)
-        (src / "features/a/bad.cpp").write_text(BAD)
-        (src / "features/a/good.cpp").write_text(GOOD)
-        (src / "core/text/amount_format.cpp").write_text(HOME)
-        (src / "core/text/phone_util.h").write_text(ECMA)
-        run = subprocess.run([sys.executable, str(script), str(src)], capture_output=True, text=True)
-        found = sorted((m.group(1), int(m.group(2)), m.group(3))
-                       for m in re.finditer(r"src/([\w/.]+):(\d+): (BigInt|whole-text)", run.stdout))
-        wanted = sorted([("features/a/bad.cpp", n, "BigInt") for n in (2, 3, 4, 5, 6)] +
-                        [("features/a/bad.cpp", n, "whole-text") for n in (7, 8, 9, 11, 12)])
-        if found != wanted or run.returncode != 1:
-            failures += 1
-            print(f"exit {run.returncode}\nfound  {found}\nwanted {wanted}\n{run.stdout}")
-        (src / "features/a/bad.cpp").unlink()
-        clean = subprocess.run([sys.executable, str(script), str(src)], capture_output=True, text=True)
-        if clean.returncode != 0:
-            failures += 1
-            print(f"a clean tree fails:\n{clean.stdout}")
-    print(f"{2 - failures} passed, {failures} failed")
-    return 1 if failures else 0
+        write_tree(src, {"features/a/bad.cpp": BAD, "features/a/good.cpp": GOOD,
+                         "core/text/amount_format.cpp": HOME, "core/text/phone_util.h": ECMA})
+        failures = faulty_then_clean(script, src, src / "features/a/bad.cpp",
+                                     r"src/([\w/.]+):(\d+): (BigInt|whole-text)",
+                                     [("features/a/bad.cpp", n, "BigInt") for n in (2, 3, 4, 5, 6)] +
+                                     [("features/a/bad.cpp", n, "whole-text") for n in (7, 8, 9, 11, 12)])
+    return tally(2, failures)
 
 
 if __name__ == "__main__":

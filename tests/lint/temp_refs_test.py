@@ -5,10 +5,10 @@ to a temporary, a local kept first, readers returning by value, comments).
 Usage: temp_refs_test.py <scripts dir>
 """
 import pathlib
-import re
-import subprocess
 import sys
 import tempfile
+
+from lint_harness import faulty_then_clean, tally, write_tree
 
 READERS = r'''
 namespace rd {
@@ -61,29 +61,13 @@ const Json& arr(const Json& value);
 
 def main():
     script = pathlib.Path(sys.argv[1]) / "check_temp_refs.py"
-    failures = 0
     with tempfile.TemporaryDirectory() as tmp:
         src = pathlib.Path(tmp) / "src"
-        (src / "models").mkdir(parents=True)
-        (src / "features").mkdir(parents=True)
-        (src / "models/read.h").write_text(READERS)
-        (src / "models/other.h").write_text(OTHER)
-        (src / "features/bad.cpp").write_text(BAD)
-        (src / "features/good.cpp").write_text(GOOD)
-        (src / "features/local.cpp").write_text(LOCAL)
-        run = subprocess.run([sys.executable, str(script), str(src)], capture_output=True, text=True)
-        found = sorted((m.group(1), int(m.group(2))) for m in re.finditer(r"src/([\w/.]+):(\d+): ", run.stdout))
-        wanted = sorted(("features/bad.cpp", n) for n in (3, 4, 5, 6, 7, 8, 10))
-        if found != wanted or run.returncode != 1:
-            failures += 1
-            print(f"exit {run.returncode}\nfound  {found}\nwanted {wanted}\n{run.stdout}")
-        (src / "features/bad.cpp").unlink()
-        clean = subprocess.run([sys.executable, str(script), str(src)], capture_output=True, text=True)
-        if clean.returncode != 0:
-            failures += 1
-            print(f"a clean tree fails:\n{clean.stdout}")
-    print(f"{2 - failures} passed, {failures} failed")
-    return 1 if failures else 0
+        write_tree(src, {"models/read.h": READERS, "models/other.h": OTHER, "features/bad.cpp": BAD,
+                         "features/good.cpp": GOOD, "features/local.cpp": LOCAL})
+        failures = faulty_then_clean(script, src, src / "features/bad.cpp", r"src/([\w/.]+):(\d+): ",
+                                     [("features/bad.cpp", n) for n in (3, 4, 5, 6, 7, 8, 10)])
+    return tally(2, failures)
 
 
 if __name__ == "__main__":

@@ -6,9 +6,10 @@ list (an unlisted site, a stale row).
 Usage: view_coroutines_test.py <scripts dir>
 """
 import pathlib
-import subprocess
 import sys
 import tempfile
+
+from lint_harness import run, tally, write_tree
 
 VIEW = """// co_await in a comment does not count; nor "co_return" in a string.
 QCoro::Task<> Sheet::open(int x) {          // 1: a member coroutine
@@ -42,18 +43,15 @@ def main():
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:
         src = pathlib.Path(tmp) / "src"
-        (src / "features/a/ui").mkdir(parents=True)
-        (src / "features/a/ui/view.cpp").write_text(VIEW)
-        (src / "features/a/logic.cpp").write_text(VIEW)  # not a view: never counted
+        write_tree(src, {"features/a/ui/view.cpp": VIEW, "features/a/logic.cpp": VIEW})  # logic.cpp: not a view
         for name, rows, code, expect in CASES:
             listing = pathlib.Path(tmp) / "list.md"
             listing.write_text("| file | sites | reason |\n|---|---|---|\n" + rows)
-            run = subprocess.run([sys.executable, str(script), str(src), str(listing)], capture_output=True, text=True)
-            if run.returncode != code or expect not in run.stdout:
+            result = run(script, src, listing)
+            if result.returncode != code or expect not in result.stdout:
                 failures += 1
-                print(f"{name}: exit {run.returncode}, wanted {code} and '{expect}'\n{run.stdout}")
-    print(f"{len(CASES) - failures} passed, {failures} failed")
-    return 1 if failures else 0
+                print(f"{name}: exit {result.returncode}, wanted {code} and '{expect}'\n{result.stdout}")
+    return tally(len(CASES), failures)
 
 
 if __name__ == "__main__":
