@@ -134,10 +134,11 @@ TEST_F(SysErrorsWiringTest, TheAppsOwnErrorShowsAsAnIssueAndIsMarkedFixedForALin
     // The page loads again and shows the fix; back on the list the issue reads fixed.
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_err_fixed_build_linux"), 15000), nullptr);
     tap(QStringLiteral("sys_err_detail_back"));
+    // A look that finds nothing turns the event loop, which may rebuild the list: the badge is read at once.
     EXPECT_TRUE(test::spinUntil([&] {
+        if (shown<QWidget>(QStringLiteral("sys_err_detail_page"), 0)) return false;
         auto* badge = shown<AppBadge>(QStringLiteral("sys_err_state_") + fp, 0);
-        return badge && !shown<QWidget>(QStringLiteral("sys_err_detail_page"), 0) &&
-               badge->text() == zk::tr(QStringLiteral("sys_err_state_fixed"));
+        return badge && badge->text() == zk::tr(QStringLiteral("sys_err_state_fixed"));
     }, 15000));
 }
 
