@@ -210,9 +210,11 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     // Neither an outcome nor a note: both errors, nothing sent.
     ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_submit")));
     ASSERT_TRUE(test::spinUntil([&] {
+        // A look that finds nothing turns the event loop: read each field before the next look.
         auto* state = shown<AppPickField>(QStringLiteral("shopops_risk_close_state"), 0);
+        const bool stateRefused = state && state->errorText() == std::optional<QString>(zk::tr(QStringLiteral("shopops_err_pick")));
         auto* note = shown<AppTextField>(QStringLiteral("shopops_risk_close_note"), 0);
-        return state && note && state->errorText() == std::optional<QString>(zk::tr(QStringLiteral("shopops_err_pick"))) &&
+        return stateRefused && note &&
                note->shownError() == std::optional<QString>(zk::tr(QStringLiteral("shopops_err_note_required")));
     }, 5000));
     EXPECT_EQ(calls("/admin/shop/risk/close"), 0);

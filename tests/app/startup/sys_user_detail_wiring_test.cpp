@@ -207,9 +207,11 @@ TEST_F(SysUserDetailWiringTest, RolesSaveAfterTheirConfirmationAndAnotherAdminis
     EXPECT_EQ(sys.bodies.value(QStringLiteral("/admin/sys/user/roles")).size(), posted);
     EXPECT_EQ(admin.rolesOf(annSn), (QList<int>{10, 15}));
     ASSERT_TRUE(test::spinUntil([&] {
+        // A look that finds nothing turns the event loop: read each chip before the next look.
         auto* chip = shown<AppFilterChip>(QStringLiteral("sys_role_15"), 0);
+        const bool picked = chip && chip->isSelected();
         auto* gone = shown<AppFilterChip>(QStringLiteral("sys_role_13"), 0);
-        return chip && chip->isSelected() && gone && !gone->isSelected();
+        return picked && gone && !gone->isSelected();
     }, 10000));
 }
 
