@@ -34,19 +34,6 @@ namespace zk {
 
 namespace initial_password_field_detail {
 
-QLabel* faint(const QString& text, QWidget* parent, const QString& key = {}) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setWordWrap(true);
-    l->setFont(KitTextScale::sized(parent, 12));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
-    l->setPalette(p);
-    if (!key.isEmpty()) l->setObjectName(key);
-    return l;
-}
-
 void copied(bool done) {
     if (done) SnackbarUtil::say(zk::tr(QStringLiteral("copied")), MessageType::success);
 }
@@ -76,6 +63,20 @@ public:
 QString ownCopy(const QString& text) { return QString(text.constData(), text.size()); }
 
 }  // namespace initial_password_field_detail
+
+QLabel* sysFaintNote(const QString& text, QWidget* parent, const QString& key) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setWordWrap(true);
+    l->setFont(KitTextScale::sized(parent, 12));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
+    l->setPalette(p);
+    if (!key.isEmpty()) l->setObjectName(key);
+    return l;
+}
+
 
 InitialPasswordField::InitialPasswordField(InitialPassword& password, std::function<bool()> onCopy, QWidget* parent)
     : QWidget(parent), m_password(password), m_onCopy(std::move(onCopy)) {
@@ -195,7 +196,7 @@ void InitialPasswordField::rebuild() {
         }
         showTyped();
     }
-    m_body->addWidget(d::faint(zk::tr(QStringLiteral("sys_pwd_local_note")), box, QStringLiteral("sys_pwd_local_note")));
+    m_body->addWidget(sysFaintNote(zk::tr(QStringLiteral("sys_pwd_local_note")), box, QStringLiteral("sys_pwd_local_note")));
 }
 
 QCoro::Task<> showHandover(SysHandover handover) {

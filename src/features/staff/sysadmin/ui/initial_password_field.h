@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
@@ -39,6 +40,9 @@ private:
     QToolButton* m_eye = nullptr;
     QList<IconLabel*> m_marks;
 };
+
+// A wrapping note in the account pages' small faint text; key names it when given.
+QLabel* sysFaintNote(const QString& text, QWidget* parent, const QString& key = {});
 
 // The handover sheet (titled for a reset when handover.reset); completes when
 // its done button closed it, after the clipboard is cleared of its copies and

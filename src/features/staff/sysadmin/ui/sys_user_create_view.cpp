@@ -29,19 +29,6 @@ namespace zk {
 
 namespace sys_user_create_view_detail {
 
-QLabel* faint(const QString& text, QWidget* parent, const QString& key = {}) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setWordWrap(true);
-    l->setFont(KitTextScale::sized(parent, 12));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
-    l->setPalette(p);
-    if (!key.isEmpty()) l->setObjectName(key);
-    return l;
-}
-
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
@@ -130,10 +117,10 @@ SysUserCreateView::SysUserCreateView(SysUserCreateController& controller, const 
     labelChips();
     if (m_names) m_names->roleNames().changes(this, [this](const QHash<qint64, QString>&) { labelChips(); });
     body->addWidget(chips);
-    body->addWidget(d::faint(zk::tr(QStringLiteral("sys_create_roles_hint")), content));
+    body->addWidget(sysFaintNote(zk::tr(QStringLiteral("sys_create_roles_hint")), content));
     body->addWidget(d::sectionTitle(zk::tr(QStringLiteral("sys_field_pwd")), content));
     body->addWidget(new InitialPasswordField(controller.password(), [c] { return c->copyPassword(); }, content));
-    body->addWidget(d::faint(zk::tr(QStringLiteral("sys_stepup_note")), content, QStringLiteral("sys_stepup_note")));
+    body->addWidget(sysFaintNote(zk::tr(QStringLiteral("sys_stepup_note")), content, QStringLiteral("sys_stepup_note")));
     body->addStretch(1);
     scroll->setWidget(content);
     col->addWidget(scroll, 1);
