@@ -265,7 +265,6 @@ QCoro::Task<> ImBurn::burn(QString convKey, QString msgId) {
     auto it = std::find_if(all.begin(), all.end(), [&](const ChatMessage& m) { return m.id == msgId; });
     if (it == all.end() || it->state != MsgState::normal) co_return;
     const ChatMessage before = *it;
-    if (before.kind == MsgKind::walletTransfer && m_deps.evictTransferCard) m_deps.evictTransferCard(before.content);
     ChatMessage stub;
     stub.id = before.id;
     stub.convkey = before.convkey.isEmpty() ? convKey : before.convkey;
@@ -278,6 +277,9 @@ QCoro::Task<> ImBurn::burn(QString convKey, QString msgId) {
     if (alive.expired()) co_return;
     if (m_deps.forgetMedia) m_deps.forgetMedia(before);
     Q_EMIT burned(stub);
+    if (alive.expired()) co_return;
+    // Only once the rooms hold the stub: a bubble painted during the write would read the card back in.
+    if (before.kind == MsgKind::walletTransfer && m_deps.evictTransferCard) m_deps.evictTransferCard(before.content);
 }
 
 }  // namespace zk
