@@ -72,12 +72,21 @@ protected:
             if (pred(model->at(i))) return i;
         return -1;
     }
-    // A right click on the row opens the menu; a click on the entry runs it.
-    bool chooseFromMenu(int row, const QString& entry, const QString& shot = {}) {
+    // A right click on the message's row opens the menu; a click on the entry runs it. The row is
+    // looked up after the scroll, as a reply or a state change can move the rows meanwhile.
+    bool chooseFromMenu(const QString& id, const QString& entry, const QString& shot = {}) {
         RowListView* list = shown<RowListView>(QStringLiteral("chat_messages"));
         if (!list) return false;
-        list->scrollTo(list->model()->index(row, 0));
-        Q_EMIT list->customContextMenuRequested(list->visualRect(list->model()->index(row, 0)).center());
+        auto* model = qobject_cast<MessageListModel*>(list->model());
+        const auto row = [&] { return model ? rowOf(model, [&](const ChatMessage& m) { return m.id == id; }) : -1; };
+        if (row() < 0) return false;
+        list->scrollTo(model->index(row(), 0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int at = row();
+        if (at < 0) return false;
+        const QPoint point = list->visualRect(model->index(at, 0)).center();
+        if (list->indexAt(point).row() != at) return false;
+        Q_EMIT list->customContextMenuRequested(point);
         QWidget* item = shown<QWidget>(entry);
         if (!item) return false;
         if (!shot.isEmpty()) window->grab().save(test::shotPath(shot));
@@ -161,7 +170,7 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
         return own >= 0;
     }));
     imHttp.recallRefusal = QStringLiteral("Too late to recall this message");
-    ASSERT_TRUE(chooseFromMenu(own, QStringLiteral("chat_menu_recall"), QStringLiteral("11-chat-message-menu")));
+    ASSERT_TRUE(chooseFromMenu(model->at(own).id, QStringLiteral("chat_menu_recall"), QStringLiteral("11-chat-message-menu")));
     ASSERT_TRUE(test::spinUntil([&] { return toasts().contains(QStringLiteral("Too late to recall this message")); }))
         << toasts().join('|').toStdString();
     EXPECT_EQ(imHttp.callsOf(QStringLiteral("/im/msg/recall")), 1);
@@ -171,10 +180,8 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
 
     // Delete the friend's greeting on this device: gone, and gone on reopening.
     const QString greeting = announced[0].id;
-    const int greetingRow = rowOf(model, [&](const ChatMessage& m) { return m.id == greeting; });
-    ASSERT_GE(greetingRow, 0);
-    ASSERT_TRUE(chooseFromMenu(greetingRow, QStringLiteral("chat_menu_delete")));
-    ASSERT_TRUE(test::spinUntil([&] { return rowOf(model, [&](const ChatMessage& m) { return m.id == greeting; }) < 0; }));
+    ASSERT_TRUE(chooseFromMenu(greeting, QStringLiteral("chat_menu_delete")));
+    ASSERT_TRUE(test::spinUntil([&] { return rowOf(model, [&](const ChatMessage& m) { return m.id == greeting; }) < 0; }, 15000));
     const QString convKey = QStringLiteral("1:") + friendSn;
     ASSERT_TRUE(test::spinUntil([&] { return test::await(find<ImStore>().deletedIds(convKey)).contains(greeting); }))
         << "recorded as deleted on this device";
@@ -266,8 +273,7 @@ TEST_F(ChatRoomRecallWiringTest, ARecallComesBackFromTheServerAndStaysOnReopenin
     ASSERT_FALSE(first.isEmpty()) << "acknowledged";
 
     // The server takes the recall and pushes it back: the bubble turns recalled.
-    ASSERT_TRUE(chooseFromMenu(rowOf(model, [&](const ChatMessage& m) { return m.id == first; }),
-                               QStringLiteral("chat_menu_recall")));
+    ASSERT_TRUE(chooseFromMenu(first, QStringLiteral("chat_menu_recall")));
     ASSERT_TRUE(test::spinUntil([&] {
         const int row = rowOf(model, [&](const ChatMessage& m) { return m.id == first; });
         return row >= 0 && model->at(row).state == MsgState::recalled;
@@ -280,8 +286,7 @@ TEST_F(ChatRoomRecallWiringTest, ARecallComesBackFromTheServerAndStaysOnReopenin
     const QString second = sent(QStringLiteral("and this"));
     ASSERT_FALSE(second.isEmpty());
     imHttp.holdRecalls = true;
-    ASSERT_TRUE(chooseFromMenu(rowOf(model, [&](const ChatMessage& m) { return m.id == second; }),
-                               QStringLiteral("chat_menu_recall")));
+    ASSERT_TRUE(chooseFromMenu(second, QStringLiteral("chat_menu_recall")));
     ASSERT_TRUE(test::spinUntil([&] { return room->timeline().recalling().get().contains(second); }));
     EXPECT_EQ(model->at(rowOf(model, [&](const ChatMessage& m) { return m.id == second; })).state, MsgState::normal);
     EXPECT_TRUE(window->grab().save(test::shotPath(QStringLiteral("14-chat-recalling"))));

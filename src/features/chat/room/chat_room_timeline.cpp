@@ -93,7 +93,8 @@ QCoro::Task<QList<ChatMessage>> ChatRoomTimeline::keepLocal(QList<ChatMessage> p
     QPointer<ChatRoomTimeline> self(this);
     const ImStore::ServerMergeResult merged = co_await m_scope.engine->mergeServerMessages(m_scope.convKey(), page);
     if (!self) co_return {};
-    co_return ServerMerge::keepLocalAll(m_messages.get(), merged.list);
+    // What was deleted here while the page was read and merged stays out.
+    co_return MessagePaging::without(ServerMerge::keepLocalAll(m_messages.get(), merged.list), m_deleted);
 }
 
 QCoro::Task<> ChatRoomTimeline::catchUpNewest() {
@@ -165,8 +166,10 @@ QCoro::Task<> ChatRoomTimeline::loadMore() {
     }
     const Result reply = co_await e->history(m_scope.convType, m_scope.convId, cursor);
     if (!self) co_return;
-    const QList<ChatMessage> page = co_await openAll(messagesOf(reply));
+    const QList<ChatMessage> opened = co_await openAll(messagesOf(reply));
     if (!self) co_return;
+    // What was deleted here while the page was opened stays out.
+    const QList<ChatMessage> page = MessagePaging::without(opened, m_deleted);
     const QList<ChatMessage> kept = ServerMerge::keepLocalAll(m_messages.get(), page);
     const QList<ChatMessage> base = dropLocalDuplicates(m_messages.get(), kept, e->mySn());
     const QList<ChatMessage> merged = MessagePaging::merge(base, kept);

@@ -116,6 +116,22 @@ TEST_F(ChatRoomControllerTest, AMessageDeletedHereStaysOutOfLaterPagesAndVisits)
     again->onClose();
 }
 
+// A delete made while a server page is on its way (here, being merged into
+// the store) keeps the message out when the page lands.
+TEST_F(ChatRoomControllerTest, AMessageDeletedWhileAPageIsMergedStaysDeleted) {
+    engine.stored[key()] = serverRange(1, 3, QStringLiteral("42"));
+    engine.historyReply = [](const QString&) { return page(serverRange(1, 4, QStringLiteral("42"))); };
+    engine.mergeGate.closed = true;
+    auto c = open();
+    ASSERT_TRUE(test::spinUntil([&] { return engine.mergeGate.waiting == 1; }));
+    ASSERT_EQ(ids(c->timeline().messages().get()), (QStringList{"1", "2", "3"}));
+    test::await(c->deleteLocal(*find(*c, QStringLiteral("2"))));
+    engine.mergeGate.open();
+    ASSERT_TRUE(test::spinUntil([&] { return find(*c, QStringLiteral("4")) != nullptr; }));
+    EXPECT_EQ(ids(c->timeline().messages().get()), (QStringList{"1", "3", "4"}));
+    c->onClose();
+}
+
 // The notice follows the engine's set for the direct chat's peer only; its
 // action opens the peer's page, where the safety code is.
 TEST_F(ChatRoomControllerTest, TheKeyChangedNoticeFollowsThePeerOfADirectChatOnly) {

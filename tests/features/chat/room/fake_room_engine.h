@@ -83,6 +83,7 @@ public:
     SendResult result = SendResult::sent;
     RoomGate sendGate;
     RoomGate historyGate;
+    RoomGate mergeGate;  // a server page's merge into the store
     RoomGate putGate;
     int localCounter = 0;
 
@@ -152,6 +153,7 @@ public:
         co_return;
     }
     QCoro::Task<ImStore::ServerMergeResult> mergeServerMessages(QString key, QList<ChatMessage> pageList) override {
+        co_await mergeGate.pass();
         stored[key] = MessagePaging::merge(stored.value(key), pageList);
         co_return ImStore::ServerMergeResult{0, pageList};
     }
