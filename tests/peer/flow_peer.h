@@ -132,6 +132,9 @@ public:
     void seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders);
     // A pending request of each of them, started by starter, on the seeded order.
     void seedShopOpsDesk(const QString& starter);
+    // The approved request that placed ops' hold holdid, filed by starter and
+    // approved by approver; the hold's link names it. Answers its id.
+    QString recordPlacedHold(ShopOpsPeer* ops, const QString& holdid, const QString& starter, const QString& approver);
     // The fee rule type "shop_fee_rule" (shop_ops_peer_fee.cpp), run by the
     // staff role: starts re-check the rate, dimensions, fee maps, window and
     // rule, "flow.resource_busy" while a request on that rule is open; the last

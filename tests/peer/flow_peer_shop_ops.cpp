@@ -288,4 +288,25 @@ void FlowPeer::seedShopOpsDesk(const QString& starter) {
     }
 }
 
+QString FlowPeer::recordPlacedHold(ShopOpsPeer* ops, const QString& holdid, const QString& starter,
+                                   const QString& approver) {
+    ShopOpsPeer::Hold* h = ops ? ops->hold(holdid) : nullptr;
+    if (!h) return {};
+    const QString id = addInstance(QStringLiteral("shop_settle_hold"), QStringLiteral("Settlement hold"), 1, starter);
+    Instance* inst = instance(id);
+    Json data{{"merchantid", toStd(h->merchantid)}, {"action", "place"}, {"note", toStd(h->note)}};
+    if (!h->asset.isEmpty()) data["asset"] = toStd(h->asset);
+    inst->data["hold"] = data;
+    // Approved and carried out when the hold was placed: the executor would place it again.
+    addStep(*inst, approver, 3, {});
+    inst->actors.insert(approver);
+    inst->nodeidx = int(inst->nodes.size());
+    inst->state = 3;
+    addStep(*inst, QStringLiteral("0"), 6, {});
+    inst->updated = h->createMs;
+    h->ref = QStringLiteral("flow:") + id;
+    updateCounts();
+    return id;
+}
+
 }  // namespace zk::peer

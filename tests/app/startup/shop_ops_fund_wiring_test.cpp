@@ -175,6 +175,9 @@ TEST_F(ShopOpsFundWiringTest, AHoldReleasedAndADebtDecidedThroughTheirForms) {
 
 // A hold's approval link opens its instance on top, not under the section's page.
 TEST_F(ShopOpsFundWiringTest, AHoldsLinkOpensItsInstanceOnTop) {
+    const QString placed = flow.recordPlacedHold(&ops, QStringLiteral("6102"), QString::fromLatin1(kReviewerSn),
+                                                 QString::fromLatin1(kStaffSn));
+    ASSERT_FALSE(placed.isEmpty());
     start();
     if (HasFatalFailure()) return;
     find<Router>().open(routePath(RouteId::adminShopOps));
@@ -186,7 +189,13 @@ TEST_F(ShopOpsFundWiringTest, AHoldsLinkOpensItsInstanceOnTop) {
         return shown<QWidget>(QStringLiteral("flow_detail_view"), 0) && !shown<QWidget>(QStringLiteral("shopops_fund_page"), 0);
     }, 15000));
     ASSERT_TRUE(test::spinUntil([&] { return !flow.bodies.value(QStringLiteral("/admin/flow/detail")).isEmpty(); }, 15000));
-    EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/detail")).last().value("instid", ""), "880001");
+    EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/detail")).last().value("instid", ""), placed.toStdString());
+    // The request itself, not a missing one.
+    auto* title = shown<QLabel>(QStringLiteral("flow_detail_title_text"), 15000);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Settlement hold"));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("flow_detail_error"), 0));
+    shot(QStringLiteral("shopops-fund-06-hold-request"));
 }
 
 }  // namespace zk::shop_ops_fund_wiring_test
