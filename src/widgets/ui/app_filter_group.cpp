@@ -37,9 +37,9 @@ QColor blend(const QColor& over, double opacity, const QColor& under) {
 // ---- AppFilterChip ----
 
 AppFilterChip::AppFilterChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), m_selected(selected) {
+    : QAbstractButton(parent), m_label(label), m_selected(selected) {
     setObjectName(QStringLiteral("app_filter_chip"));
-    setText(label);
+    setText(plainButtonText(label));
     setPlainToolTip(this, label);
     setCursor(Qt::PointingHandCursor);
     setCheckable(false);
@@ -68,12 +68,12 @@ QFont AppFilterChip::labelFont() const {
 }
 
 QString AppFilterChip::shownLabel() const {
-    return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, std::max(0, width() - 16));
+    return QFontMetrics(labelFont()).elidedText(m_label, Qt::ElideRight, std::max(0, width() - 16));
 }
 
 QSize AppFilterChip::sizeHint() const {
     const QFontMetrics fm(labelFont());
-    return QSize(fm.horizontalAdvance(text()) + 16 + 2, std::max(kMinHeight, fm.height() + 12));
+    return QSize(fm.horizontalAdvance(m_label) + 16 + 2, std::max(kMinHeight, fm.height() + 12));
 }
 
 QSize AppFilterChip::minimumSizeHint() const { return QSize(16, sizeHint().height()); }

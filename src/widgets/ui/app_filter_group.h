@@ -45,7 +45,7 @@ public:
 
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
-    QString label() const { return text(); }
+    QString label() const { return m_label; }
     QString shownLabel() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -56,6 +56,7 @@ protected:
 private:
     QFont labelFont() const;
 
+    QString m_label;  // drawn as it is; the button's own text has its "&" doubled, so it grabs no Alt key
     bool m_selected;
 };
 

@@ -608,6 +608,15 @@ TEST(AppChoiceChipsTest, OnlyAnotherChipReportsAndWithoutACallbackAllAreDisabled
     EXPECT_FALSE(stillTwo->isEnabled());
 }
 
+// A chip's name from outside shows its "&" and takes no Alt shortcut from it.
+TEST(AppFilterBlocksTest, AChipShowsItsNameAsItIsWithNoShortcut) {
+    AppFilterChip chip(QStringLiteral("Tea&Coffee"), false, {});
+    chip.resize(chip.sizeHint());
+    EXPECT_EQ(chip.label(), QStringLiteral("Tea&Coffee"));
+    EXPECT_EQ(chip.shownLabel(), QStringLiteral("Tea&Coffee"));
+    EXPECT_TRUE(chip.shortcut().isEmpty());
+}
+
 TEST(AppFilterBlocksTest, GridColumnsRangeResetAndGroupSummary) {
     // 3 per row where a third is narrower than three text units plus 16: 2 per row.
     QList<QWidget*> chips;
