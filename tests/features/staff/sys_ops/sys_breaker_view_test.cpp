@@ -1,3 +1,4 @@
+#include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "features/staff/sys_ops/breaker_sheet_state.h"
 #include "features/staff/sys_ops/ui/sys_breaker_view.h"
@@ -6,12 +7,14 @@
 #include "support/test_util.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 namespace zk {
@@ -23,6 +26,8 @@ const QString kRequester = QStringLiteral("100000000000000020");
 class SysBreakerViewTest : public ::testing::Test {
 protected:
     qint64 now = 1'800'000'000;
+    bool holdReads = false;
+    QObject gate;  // a change of its name lets held reads through
     peer::AdminPeer staff;
     peer::BreakerPeer breaker{&staff, nullptr, [this] { return now; }};
 
@@ -39,7 +44,10 @@ protected:
     SysBreakerPorts deps(const QString& sn) {
         SysBreakerPorts d;
         d.api = std::make_shared<SysBreakerApi>(
-                [this, sn](QString path, Json body, bool) { return readyTask(call(sn, path, body)); },
+                keepCaptures([this, sn](QString path, Json body, bool) -> QCoro::Task<Result> {
+                    while (holdReads) co_await qCoro(&gate, &QObject::objectNameChanged);
+                    co_return call(sn, path, body);
+                }),
                 [this, sn](QString path, Json body, QStringList, std::function<void(const Result&)> onFail) {
                     const Result r = call(sn, path, body);
                     std::optional<Json> out;
@@ -110,6 +118,34 @@ TEST_F(SysBreakerViewTest, AColleaguesResumeRequestShowsAfterThePullOrTheRefresh
     auto* confirm = find<QPushButton>(admin, QStringLiteral("bal_brk_resume_ETH"));
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->text(), breakerResumeVerb(BreakerResumeUi::confirm));
+}
+
+// A reload keeps the page's list, so its band shows until the read answers and a
+// second press meanwhile sends no second read.
+TEST_F(SysBreakerViewTest, AReloadShowsItsBandUntilTheReadAnswersAndSendsOneRead) {
+    SysBreakerView admin(new SysBreakerController(deps(kAdmin)));
+    admin.resize(480, 900);
+    admin.show();
+    ASSERT_TRUE(test::spinUntil([&] { return find(admin, QStringLiteral("bal_brk_status_card")) != nullptr; }));
+    auto* scroll = find<QScrollArea>(admin, QStringLiteral("bal_brk_scroll"));
+    ASSERT_TRUE(scroll);
+    const QPointer<QLabel> band = scroll->findChild<QLabel*>(QStringLiteral("pull_refresh_band"));
+    ASSERT_TRUE(band);
+    const auto reads = [&] { return breaker.bodies.value(QStringLiteral("/admin/balance/breaker/get")).size(); };
+    const qsizetype before = reads();
+    holdReads = true;
+    QTest::keyClick(scroll, Qt::Key_F5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // what a rebuild let go
+    QTest::keyClick(&admin, Qt::Key_F5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(band) << "the list stays while it reads";
+    EXPECT_TRUE(band->isVisible());
+    holdReads = false;
+    gate.setObjectName(QStringLiteral("open"));
+    ASSERT_TRUE(test::spinUntil([&] { return band && !band->isVisible(); }));
+    EXPECT_EQ(reads(), before + 1);
+    EXPECT_EQ(find<QScrollArea>(admin, QStringLiteral("bal_brk_scroll")), scroll);
+    EXPECT_TRUE(find(admin, QStringLiteral("bal_brk_status_card")));
 }
 
 TEST_F(SysBreakerViewTest, ActionSheetChecksInputsAndOffersOnlyUnhaltedAssets) {

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -234,36 +235,58 @@ SysBreakerView::SysBreakerView(SysBreakerController* controller, QWidget* parent
 }
 
 void SysBreakerView::rebuild() {
-    QWidget* next = body();
+    const std::optional<BreakerSnapshot>& snap = m_model->snapshot().get();
+    if (!snap) {
+        showBody(loadState());
+        return;
+    }
+    if (!m_scroll) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("bal_brk_scroll"));
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        // A colleague's resume request or halt shows only on the next read.
+        SysBreakerModel* model = m_model;
+        new PullRefresh(m_scroll, [model] { return model->load(); });
+    }
+    const int at = m_scroll->verticalScrollBar()->value();
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();  // its button may be the one being clicked
+    }
+    m_scroll->setWidget(contentOf(*snap));
+    m_scroll->verticalScrollBar()->setValue(at);
+    showBody(m_scroll);
+}
+
+void SysBreakerView::showBody(QWidget* next) {
+    if (next == m_body) return;
     if (m_body) {
         m_box->replaceWidget(m_body, next);
-        m_body->deleteLater();
+        if (m_body == m_scroll) {
+            m_body->hide();
+        } else {
+            m_body->deleteLater();
+        }
     } else {
         m_box->addWidget(next);
     }
+    next->show();
     m_body = next;
 }
 
-QWidget* SysBreakerView::body() {
+QWidget* SysBreakerView::loadState() {
+    StaffLoadStateArgs state;
+    state.loading = m_model->loading().get();
+    state.key = QStringLiteral("bal_brk");
+    state.result = m_model->errorResult();
+    state.errorText = m_model->errorText().get();
+    state.retry = [this] { m_c->reload(); };
+    return staffLoadStateBody(state, this);
+}
+
+QWidget* SysBreakerView::contentOf(const BreakerSnapshot& s) {
     namespace d = sys_breaker_view_detail;
-    const std::optional<BreakerSnapshot>& snap = m_model->snapshot().get();
-    if (!snap) {
-        StaffLoadStateArgs state;
-        state.loading = m_model->loading().get();
-        state.key = QStringLiteral("bal_brk");
-        state.result = m_model->errorResult();
-        state.errorText = m_model->errorText().get();
-        state.retry = [this] { m_c->reload(); };
-        return staffLoadStateBody(state, this);
-    }
-    const BreakerSnapshot& s = *snap;
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("bal_brk_scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // A colleague's resume request or halt shows only on the next read.
-    SysBreakerModel* model = m_model;
-    new PullRefresh(scroll, [model] { return model->load(); });
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(16, 12, 16, 16);
@@ -337,8 +360,7 @@ QWidget* SysBreakerView::body() {
         col->addWidget(ops);
     }
     col->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
+    return content;
 }
 
 QWidget* SysBreakerView::enableRow(const BreakerSnapshot& s) {

@@ -27,7 +27,9 @@ public:
 
 private:
     void rebuild();
-    QWidget* body();
+    void showBody(QWidget* next);
+    QWidget* loadState();
+    QWidget* contentOf(const BreakerSnapshot& s);
     QWidget* enableRow(const BreakerSnapshot& s);
     QWidget* allRow(const BreakerSnapshot& s);
     QWidget* haltRow(const BreakerSnapshot& s, const BreakerHalt& h);
@@ -40,6 +42,8 @@ private:
     SysBreakerModel* m_model = nullptr;
     QVBoxLayout* m_box = nullptr;
     QWidget* m_body = nullptr;
+    // Kept across reloads, and with it the pull's band while a read runs.
+    QScrollArea* m_scroll = nullptr;
 };
 
 // The two sheets over their states; true when they closed after a write. Busy,
