@@ -303,6 +303,8 @@ QString FlowPeer::recordPlacedHold(ShopOpsPeer* ops, const QString& holdid, cons
     inst->nodeidx = int(inst->nodes.size());
     inst->state = 3;
     addStep(*inst, QStringLiteral("0"), 6, {});
+    // Dated when the hold was placed, not when the peer started.
+    for (Json& step : inst->steps) step["time"] = h->createMs;
     inst->updated = h->createMs;
     h->ref = QStringLiteral("flow:") + id;
     updateCounts();
