@@ -212,11 +212,16 @@ void ShopOpsOrderController::openAddress() {
     if (addrViewOffered() && m_deps.openAddress) launch(m_deps.openAddress(m_detail->order.merchantid, m_detail->order.orderid));
 }
 
-void ShopOpsOrderController::openInvoice() {
-    if (!m_detail || !m_deps.openInvoice) return;
+bool ShopOpsOrderController::invoiceOpenOffered() const {
+    if (!m_detail) return false;
     const AdminShopInvoiceBrief& brief = m_detail->invoice;
-    const bool offered = mayViewInvoice() == true && !brief.masked && brief.state >= 1 && brief.state <= 3;
-    if (offered) launch(m_deps.openInvoice(brief.hasFile, m_detail->order.merchantid, m_detail->order.orderid));
+    return mayViewInvoice() == true && !brief.masked && brief.state >= 1 && brief.state <= 3;
+}
+
+void ShopOpsOrderController::openInvoice() {
+    if (!invoiceOpenOffered() || !m_deps.openInvoice) return;
+    const AdminShopInvoiceBrief& brief = m_detail->invoice;
+    launch(m_deps.openInvoice(brief.hasFile, m_detail->order.merchantid, m_detail->order.orderid));
 }
 
 }  // namespace zk

@@ -74,6 +74,8 @@ public:
     bool addrViewOffered() const;
     // The summary's "invoice_view"; none without a summary.
     std::optional<bool> mayViewInvoice() const;
+    // The invoice block's open row: allowed, not masked, and in a state that has an invoice.
+    bool invoiceOpenOffered() const;
     static ShopOpsUnit fundUnit(const AdminShopOrderFund& fund);
     QList<AdminShopFundAdjust> fundAdjusts(const AdminShopOrderFund& fund) const;
     bool fundInFlight(const AdminShopOrderFund& fund) const;

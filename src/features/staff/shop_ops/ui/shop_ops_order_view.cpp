@@ -208,7 +208,7 @@ QWidget* invoiceBlock(ShopOpsOrderController* c, const AdminShopInvoiceBrief& br
     if (brief.hasFile)
         col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("admin_shopinv_has_file")), 0,
                                            QStringLiteral("admin_shopinv_block_file")));
-    if (c->mayViewInvoice() == true && !brief.masked && brief.state >= 1 && brief.state <= 3) {
+    if (c->invoiceOpenOffered()) {
         QPointer<ShopOpsOrderController> guard(c);
         AppActionRowArgs open;
         open.label = zk::tr(QStringLiteral("admin_shopinv_open"));
