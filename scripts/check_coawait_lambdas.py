@@ -60,7 +60,7 @@ import pathlib
 import re
 import sys
 
-from lint_text import line_of, sources, statement_end
+from lint_text import line_of, matching, sources, statement_end
 
 LVALUE_RETURN = re.compile(r"^\s*(\*\s*[\w:.>\[\]-]+|[\w:]*\bm_\w+(\.\w+|->\w+)*|[\w:]+(\.|->)[\w.>-]*\w)\s*$")
 LAMBDA = re.compile(r"\[[^\[\]]*\]\s*(\([^()]*\)\s*)?(mutable\s*)?(->\s*[\w:<>, ]+\s*)?\{")
@@ -148,17 +148,9 @@ GUARD = re.compile(r"\bLiveness\b|\bweak_ptr\b|\bQPointer\b|shared_ptr<int>|enab
 QOBJECT = re.compile(r"\bQ_OBJECT\b|\bQ_GADGET\b")
 
 
-def braced(text, open_brace):
-    """Text from the '{' at open_brace through its matching '}'."""
-    depth = 0
-    for i in range(open_brace, len(text)):
-        if text[i] == "{":
-            depth += 1
-        elif text[i] == "}":
-            depth -= 1
-            if depth == 0:
-                return text[open_brace:i + 1]
-    return text[open_brace:]
+def bracketed(text, at):
+    """Text from the bracket at `at` through the one that closes it."""
+    return text[at:matching(text, at)]
 
 
 def class_bodies(texts):
@@ -166,7 +158,7 @@ def class_bodies(texts):
     found = {}
     for text in texts.values():
         for m in CLASS_HEAD.finditer(text):
-            found.setdefault(m.group(1), []).append((m.group(0), braced(text, m.end() - 1)))
+            found.setdefault(m.group(1), []).append((m.group(0), bracketed(text, m.end() - 1)))
     return found
 
 
@@ -190,7 +182,7 @@ def unguarded_reads(texts):
             semi = text.find(";", m.end())
             if brace < 0 or (0 <= semi < brace) or cls not in classes:
                 continue
-            body = braced(text, brace)
+            body = bracketed(text, brace)
             first = re.search(r"\bco_await\b", body)
             if not first:
                 continue
@@ -238,7 +230,7 @@ def without_lambdas(body, keep=None):
         if not head:
             continue
         open_brace = close + head.end()
-        inner = braced(body, open_brace)
+        inner = bracketed(body, open_brace)
         kept = set()
         if captures_owner(m.group(1)):
             words = MEMBER_READ.pattern + (r"|\b(?:" + keep.pattern + r")" if keep else "")
@@ -258,7 +250,7 @@ def past_handlers(body, pos):
         if not m:
             return i
         brace = body.find("{", i + m.end())
-        i = brace + len(braced(body, brace))
+        i = brace + len(bracketed(body, brace))
 
 
 def enclosing_loop(body, pos):
@@ -275,7 +267,7 @@ def enclosing_loop(body, pos):
         if not head:
             continue
         open_brace = close + head.end()
-        stop = open_brace + len(braced(body, open_brace))
+        stop = open_brace + len(bracketed(body, open_brace))
         if open_brace < pos < stop and (not best or m.start() > best[0]):
             best = (m.start(), stop)
     return best
@@ -292,7 +284,7 @@ def unchecked_reads(texts):
             semi = text.find(";", m.end())
             if brace < 0 or (0 <= semi < brace):
                 continue
-            full = braced(text, brace)
+            full = bracketed(text, brace)
             first = re.search(r"\bco_await\b", full)
             if not first:
                 continue
@@ -302,7 +294,7 @@ def unchecked_reads(texts):
             guards = {g for _, g in decls}
             # a local lambda that tests a guard is a check too (auto stale = [&] { return !self || ...; })
             for lm in re.finditer(r"\b(?:const\s+)?auto\s+(\w+)\s*=\s*\[[^\]]*\][^{;]*\{", full):
-                if re.search(r"\b(?:" + "|".join(sorted(guards)) + r")\b", braced(full, lm.end() - 1)):
+                if re.search(r"\b(?:" + "|".join(sorted(guards)) + r")\b", bracketed(full, lm.end() - 1)):
                     guards.add(lm.group(1))
             helpers = guards - {g for _, g in decls}
             body = without_lambdas(full, re.compile(r"\b(?:" + "|".join(sorted(guards)) + r")\b"))
@@ -355,7 +347,7 @@ BARE_BRACES = re.compile(r"[(,]\s*\{")
 def braced_with_arguments(expr):
     """The first braced temporary of expr that holds something, or None."""
     for m in list(TYPED_BRACES.finditer(expr)) + list(BARE_BRACES.finditer(expr)):
-        inner = braced(expr, m.end() - 1)
+        inner = bracketed(expr, m.end() - 1)
         if inner[1:-1].strip():
             return m.group(0).lstrip("(,").strip()
     return None
@@ -410,7 +402,7 @@ def temporary_closures(path, text):
             continue  # a subscript, not a capture list
         if not m.group(1).strip():
             continue  # nothing captured: the frame holds all it reads
-        body = braced(text, m.end() - 1)
+        body = bracketed(text, m.end() - 1)
         if not re.search(r"\bco_await\b", without_lambdas(body)):
             continue  # runs to its end before the statement does
         if not text[m.end() - 1 + len(body):].lstrip().startswith("("):
@@ -432,17 +424,6 @@ NAMED_LOCAL = re.compile(r"(?:^|[;{}])\s*(?:const\s+)?(?:auto|std::function\s*<[
 AWAITING = re.compile(r"\bco_await\b|\b(?:await|waitFor)\s*\(")
 
 
-def balanced(text, open_paren):
-    """Text from the '(' at open_paren through its matching ')'."""
-    depth = 0
-    for i in range(open_paren, len(text)):
-        depth += text[i] == "("
-        depth -= text[i] == ")"
-        if depth == 0:
-            return text[open_paren:i + 1]
-    return text[open_paren:]
-
-
 def enclosing_block(text, pos):
     """(start, end) of the innermost braced block that holds pos."""
     depth = 0
@@ -451,7 +432,7 @@ def enclosing_block(text, pos):
             depth += 1
         elif text[i] == "{":
             if depth == 0:
-                return i, i + len(braced(text, i))
+                return i, i + len(bracketed(text, i))
             depth -= 1
     return 0, len(text)
 
@@ -463,7 +444,7 @@ def awaited_at(text, pos):
         if a.group(0) == "co_await":
             if a.end() + len(expression_after(text, a.end())) >= pos:
                 return True
-        elif pos < a.end() - 1 + len(balanced(text, a.end() - 1)):
+        elif pos < a.end() - 1 + len(bracketed(text, a.end() - 1)):
             return True
     return False
 
@@ -473,7 +454,7 @@ def coroutine_lambdas(text):
     for m in RETURNING_LAMBDA.finditer(text):
         if m.start() > 0 and (text[m.start() - 1].isalnum() or text[m.start() - 1] in "_)]"):
             continue  # a subscript, not a capture list
-        body = braced(text, m.end() - 1)
+        body = bracketed(text, m.end() - 1)
         if re.search(r"\bco_(?:await|return|yield)\b", without_lambdas(body)[1:-1]):
             yield m, body
 

@@ -1,3 +1,4 @@
+#include "core/async_util.h"
 #include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "features/staff/sys_ops/breaker_sheet_state.h"
@@ -27,7 +28,7 @@ class SysBreakerViewTest : public ::testing::Test {
 protected:
     qint64 now = 1'800'000'000;
     bool holdReads = false;
-    QObject gate;  // a change of its name lets held reads through
+    FlightSignal gate;  // done lets held reads through
     peer::AdminPeer staff;
     peer::BreakerPeer breaker{&staff, nullptr, [this] { return now; }};
 
@@ -45,7 +46,7 @@ protected:
         SysBreakerPorts d;
         d.api = std::make_shared<SysBreakerApi>(
                 keepCaptures([this, sn](QString path, Json body, bool) -> QCoro::Task<Result> {
-                    while (holdReads) co_await qCoro(&gate, &QObject::objectNameChanged);
+                    while (holdReads) co_await qCoro(&gate, &FlightSignal::done);
                     co_return call(sn, path, body);
                 }),
                 [this, sn](QString path, Json body, QStringList, std::function<void(const Result&)> onFail) {
@@ -141,7 +142,7 @@ TEST_F(SysBreakerViewTest, AReloadShowsItsBandUntilTheReadAnswersAndSendsOneRead
     ASSERT_TRUE(band) << "the list stays while it reads";
     EXPECT_TRUE(band->isVisible());
     holdReads = false;
-    gate.setObjectName(QStringLiteral("open"));
+    Q_EMIT gate.done();
     ASSERT_TRUE(test::spinUntil([&] { return band && !band->isVisible(); }));
     EXPECT_EQ(reads(), before + 1);
     EXPECT_EQ(find<QScrollArea>(admin, QStringLiteral("bal_brk_scroll")), scroll);
