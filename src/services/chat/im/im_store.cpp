@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace zk {
 
@@ -49,6 +50,7 @@ void ImStore::resetCaches() {
     ++m_cacheEpoch;
     m_convs.reset();
     m_convText.clear();
+    m_layout.reset();
     m_friends.reset();
     m_meta.clear();
     m_lastChunk.clear();
@@ -334,6 +336,74 @@ bool floorClearsPreview(const Conversation& stored, const Conversation& incoming
 
 }  // namespace im_store_detail
 
+ImStore::ConvLayout ImStore::layoutOf(const QList<Conversation>& list) {
+    ConvLayout out;
+    out.at.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QString key = list[i].key();
+        const int bucket = ImRows::bucketOf(key);
+        if (out.at.contains(key)) {
+            out.twice = true;
+            out.at.clear();
+            for (ConvBucket& b : out.buckets) b.members.clear();
+            return out;
+        }
+        out.at.insert(std::move(key), i);
+        out.buckets[bucket].members.append(i);
+    }
+    return out;
+}
+
+void ImStore::writeLaidOut(Batch& b, const QList<Conversation>& list, ConvLayout& layout, const QSet<int>& dirty,
+                           const QSet<qsizetype>& touched) {
+    QHash<QString, std::string> made;
+    struct Written {
+        int bucket;
+        std::string joined;
+        QList<qsizetype> lengths;
+    };
+    std::vector<Written> written;
+    written.reserve(size_t(dirty.size()));
+    for (int i = 0; i < ImRows::kBuckets; ++i) {
+        if (!dirty.contains(i)) continue;
+        const ConvBucket& bucket = layout.buckets[i];
+        const std::string* before = bucket.joined ? &*bucket.joined : nullptr;
+        Written w{i, {}, {}};
+        w.lengths.reserve(bucket.members.size());
+        if (before) w.joined.reserve(before->size() + size_t(touched.size()) * 256);
+        size_t from = 0;  // where the next kept member starts in before
+        for (qsizetype j = 0; j < bucket.members.size(); ++j) {
+            const qsizetype place = bucket.members[j];
+            const bool kept = before && j < bucket.lengths.size();
+            const bool fresh = touched.contains(place);
+            if (!w.joined.empty()) w.joined += ',';
+            const size_t start = w.joined.size();
+            if (kept && !fresh) {
+                w.joined.append(*before, from, size_t(bucket.lengths[j]));
+            } else {
+                // Not written since the list was read: the kept texts, as the long way.
+                const Conversation& c = list.at(place);
+                const QString key = c.key();
+                auto text = fresh ? m_convText.constEnd() : m_convText.constFind(key);
+                if (text == m_convText.constEnd()) text = made.insert(key, ImRows::escapedMember(c.toRow()));
+                w.joined += *text;
+            }
+            if (kept) from += size_t(bucket.lengths[j]) + 1;
+            w.lengths.append(qsizetype(w.joined.size() - start));
+        }
+        b.putText(k(QStringLiteral("convs:b") + QString::number(i)), ImRows::listRowText(w.joined));
+        written.push_back(std::move(w));
+    }
+    // Nothing above threw: the layout takes the texts now, the kept texts at the commit.
+    for (Written& w : written) {
+        layout.buckets[w.bucket].joined = std::move(w.joined);
+        layout.buckets[w.bucket].lengths = std::move(w.lengths);
+    }
+    b.then([this, made = std::move(made)]() mutable {
+        for (auto it = made.begin(); it != made.end(); ++it) m_convText.insert(it.key(), std::move(it.value()));
+    });
+}
+
 QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool keepLocal) {
     Batch b(*this);
     // The cached list is edited in place rather than copied (a push into a
@@ -344,22 +414,28 @@ QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool k
     const qsizetype before = merged.size();
     QList<QPair<qsizetype, Conversation>> replaced;
     try {
-        // A push brings one or two: those are looked for in place; a sync's many by an index.
+        if (!cached || !m_layout) m_layout = layoutOf(merged);
+        ConvLayout& layout = *m_layout;
+        // Without a layout, a push's one or two are looked for in place and a sync's many by an index.
         constexpr qsizetype kScanned = 8;
+        const bool scanned = layout.twice && list.size() <= kScanned;
         QHash<QString, qsizetype> at;
-        if (list.size() > kScanned)
+        if (layout.twice && !scanned)
             for (qsizetype i = 0; i < merged.size(); ++i) at.insert(merged[i].key(), i);
-        const auto find = [&](const Conversation& c) -> qsizetype {
-            if (list.size() > kScanned) return at.value(c.key(), -1);
+        const auto find = [&](const Conversation& c, const QString& key) -> qsizetype {
+            if (!layout.twice) return layout.at.value(key, -1);
+            if (!scanned) return at.value(key, -1);
             for (qsizetype i = 0; i < merged.size(); ++i)
                 if (merged[i].convtype == c.convtype && merged[i].id == c.id) return i;
             return -1;
         };
         QSet<int> dirty;
         QSet<QString> changed;
+        QSet<qsizetype> touched;
         for (Conversation incoming : list) {
             const QString key = incoming.key();
-            const qsizetype found = find(incoming);
+            const int bucket = ImRows::bucketOf(key);
+            qsizetype found = find(incoming, key);
             if (found >= 0) {
                 const Conversation& stored = merged[found];
                 if (keepLocal) {
@@ -371,13 +447,23 @@ QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool k
                 if (found < before) replaced.append({found, merged[found]});
                 merged[found] = std::move(incoming);
             } else {
-                if (list.size() > kScanned) at.insert(key, merged.size());
+                found = merged.size();
+                if (!layout.twice) {
+                    layout.at.insert(key, found);
+                    layout.buckets[bucket].members.append(found);
+                } else if (!scanned) {
+                    at.insert(key, found);
+                }
                 merged << std::move(incoming);
             }
-            dirty << ImRows::bucketOf(key);
+            dirty << bucket;
             changed << key;
+            touched << found;
         }
-        writeConvs(b, merged, dirty, changed);
+        if (layout.twice)
+            writeConvs(b, merged, dirty, changed);
+        else
+            writeLaidOut(b, merged, layout, dirty, touched);
         b.then([this, merged] { m_convs = merged; });
         if (cached) {
             b.keepConvs([this, before, replaced] {
@@ -389,6 +475,8 @@ QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool k
         }
         b.commit();
     } catch (...) {
+        // The layout may hold edits the list no longer has: it is made afresh.
+        m_layout.reset();
         if (cached) {
             merged.resize(before);
             for (qsizetype i = replaced.size() - 1; i >= 0; --i) merged[replaced[i].first] = replaced[i].second;
@@ -414,10 +502,51 @@ QCoro::Task<> ImStore::removeConv(QString convKey) {
     return guardedVoid(QStringLiteral("convs"), [this, convKey = std::move(convKey)] {
         Batch b(*this);
         QList<Conversation> list = convsIn(b);
-        list.removeIf([&](const Conversation& c) { return c.key() == convKey; });
-        writeConvs(b, list, QSet<int>{ImRows::bucketOf(convKey)}, QSet<QString>{convKey});
-        b.then([this, list] { m_convs = list; });
-        b.commit();
+        const int bucket = ImRows::bucketOf(convKey);
+        if (!m_convs || !m_layout || m_layout->twice) {
+            list.removeIf([&](const Conversation& c) { return c.key() == convKey; });
+            writeConvs(b, list, QSet<int>{bucket}, QSet<QString>{convKey});
+            b.then([this, list] {
+                m_convs = list;
+                m_layout.reset();  // the places behind it moved
+            });
+            b.commit();
+            return;
+        }
+        try {
+            // Out of its bucket's members and text; the places behind it move up by one.
+            ConvLayout& layout = *m_layout;
+            if (const qsizetype place = layout.at.value(convKey, -1); place >= 0) {
+                list.remove(place);
+                layout.at.remove(convKey);
+                for (auto it = layout.at.begin(); it != layout.at.end(); ++it)
+                    if (*it > place) --*it;
+                ConvBucket& own = layout.buckets[bucket];
+                const qsizetype j = own.members.indexOf(place);
+                if (own.joined && j >= 0 && j < own.lengths.size()) {
+                    size_t from = 0;
+                    for (qsizetype m = 0; m < j; ++m) from += size_t(own.lengths[m]) + 1;
+                    const size_t len = size_t(own.lengths[j]);
+                    // With the comma after it, or before it when it is the last.
+                    if (j + 1 < own.lengths.size()) own.joined->erase(from, len + 1);
+                    else own.joined->erase(from > 0 ? from - 1 : 0, from > 0 ? len + 1 : len);
+                    own.lengths.remove(j);
+                }
+                if (j >= 0) own.members.remove(j);
+                for (ConvBucket& each : layout.buckets)
+                    for (qsizetype& p : each.members)
+                        if (p > place) --p;
+            }
+            writeLaidOut(b, list, layout, QSet<int>{bucket}, {});
+            b.then([this, list, convKey] {
+                m_convs = list;
+                m_convText.remove(convKey);
+            });
+            b.commit();
+        } catch (...) {
+            m_layout.reset();
+            throw;
+        }
     });
 }
 

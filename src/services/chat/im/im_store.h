@@ -237,6 +237,13 @@ private:
     void writeConvs(Batch& b, const QList<Conversation>& list, const std::optional<QSet<int>>& dirty,
                     const QSet<QString>& changed = {});
     void writeFriends(Batch& b, const QList<Friend>& list, const std::optional<QSet<int>>& dirty);
+    struct ConvLayout;
+    static ConvLayout layoutOf(const QList<Conversation>& list);
+    // The dirty buckets of list (which layout follows) written: the members at
+    // the places touched encoded afresh, the others copied from the bucket's
+    // text as last written.
+    void writeLaidOut(Batch& b, const QList<Conversation>& list, ConvLayout& layout, const QSet<int>& dirty,
+                      const QSet<qsizetype>& touched);
     QList<Conversation> putConvsNow(const QList<Conversation>& list, bool keepLocal);
 
     // Messages.
@@ -281,6 +288,23 @@ private:
     // bucket was written, by key: a push encodes its own conversation only
     // and joins the other members' texts.
     QHash<QString, std::string> m_convText;
+    // Where each conversation of m_convs lies in the bucket rows: its place
+    // by key, each bucket's members in list order and, once the bucket was
+    // written, their joined texts and the length of each. A merge then finds
+    // its conversations by key and rewrites only the members it changed,
+    // copying the rest, so a sync costs what it changed, not the list. None
+    // until a merge needs it, and again whenever the list changes otherwise.
+    struct ConvBucket {
+        QList<qsizetype> members;            // places in the list
+        std::optional<std::string> joined;   // as last written
+        QList<qsizetype> lengths;            // of the first members' texts in joined
+    };
+    struct ConvLayout {
+        bool twice = false;  // a key twice in the list: merges go the long way
+        QHash<QString, qsizetype> at;
+        ConvBucket buckets[ImRows::kBuckets];
+    };
+    std::optional<ConvLayout> m_layout;
     std::optional<QList<Friend>> m_friends;
     QHash<QString, ImRows::Meta> m_meta;     // exact, even where the meta row lags
     QHash<QString, MsgChunk> m_lastChunk;    // rows of each conversation's last chunk

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace zk {
 namespace im_store_test {
 
@@ -316,6 +318,110 @@ TEST_F(ImStoreTest, RowsRewrittenFromKeptTextsHoldTheConversationsAsHeld) {
         if (c.id == y) EXPECT_EQ(c.preview, QStringLiteral("again"));
         if (c.id == QStringLiteral("3")) EXPECT_EQ(c.name, QStringLiteral("n3"));
     }
+}
+
+// Merges of many rewrite each bucket from its text as last written, copying
+// the members they did not change: after each step a store of its own reads
+// the rows as the held list, bucket by bucket in the held order.
+TEST_F(ImStoreTest, MergesOfManyRewriteOnlyTheMembersTheyChanged) {
+    QList<Conversation> many;
+    for (int i = 1; i <= 60; ++i) many << conv(i % 3 == 0 ? 2 : 1, QString::number(i), QStringLiteral("p%1").arg(i));
+    many[7].name = QStringLiteral("quote \"and\" \\ slash");
+    const auto bucketOf = [](const Conversation& c) { return ImRows::bucketOf(c.key()); };
+    const auto byBucket = [&](QList<Conversation> list) {
+        std::stable_sort(list.begin(), list.end(),
+                         [&](const Conversation& a, const Conversation& b) { return bucketOf(a) < bucketOf(b); });
+        return list;
+    };
+    const auto renamed = [](Conversation c, const QString& name) {
+        c.name = name;
+        c.unread += 1;
+        return c;
+    };
+    // Of the held list, the members of one bucket in order.
+    const auto membersOf = [&](int bucket) {
+        QList<Conversation> out;
+        for (const Conversation& c : await(store->loadConvs()))
+            if (bucketOf(c) == bucket) out << c;
+        return out;
+    };
+    const int crowded = bucketOf(many[0]);
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"all stored", [&] { await(store->putConvs(many)); }},
+        {"a sync of twelve, four of them new",
+         [&] {
+             QList<Conversation> sync;
+             for (int i = 0; i < 8; ++i) sync << renamed(many[i * 7], QStringLiteral("synced %1").arg(i));
+             for (int i = 61; i <= 64; ++i) sync << conv(1, QString::number(i), QStringLiteral("new"));
+             await(store->mergeConvs(sync));
+         }},
+        {"the first, a middle and the last member of a bucket removed",
+         [&] {
+             const QList<Conversation> in = membersOf(crowded);
+             ASSERT_GE(in.size(), 5);
+             await(store->removeConv(in.first().key()));
+             await(store->removeConv(in[in.size() / 2].key()));
+             await(store->removeConv(in.last().key()));
+             await(store->removeConv(convKeyOf(1, QStringLiteral("absent"))));
+         }},
+        {"a sync through that bucket",
+         [&] {
+             QList<Conversation> sync{renamed(membersOf(crowded)[1], QStringLiteral("second now"))};
+             for (int i = 65; i <= 75; ++i) sync << conv(2, QString::number(i));
+             await(store->mergeConvs(sync));
+         }},
+        {"a bucket emptied, then filled again",
+         [&] {
+             int bucket = crowded;
+             for (const Conversation& c : await(store->loadConvs()))
+                 if (bucketOf(c) != crowded) bucket = bucketOf(c);
+             ASSERT_NE(bucket, crowded);
+             for (const Conversation& c : membersOf(bucket)) await(store->removeConv(c.key()));
+             ASSERT_TRUE(membersOf(bucket).isEmpty());
+             QList<Conversation> sync;
+             for (int i = 100; sync.size() < 10; ++i)
+                 if (ImRows::bucketOf(convKeyOf(1, QString::number(i))) == bucket) sync << conv(1, QString::number(i));
+             await(store->mergeConvs(sync));
+         }},
+        {"a push, and a sync naming one new key twice",
+         [&] {
+             await(store->putConvs({renamed(many[1], QStringLiteral("pushed"))}));
+             QList<Conversation> sync;
+             for (int i = 0; i < 9; ++i) sync << renamed(many[i * 5 + 2], QStringLiteral("again %1").arg(i));
+             sync << conv(1, QStringLiteral("twice")) << conv(1, QStringLiteral("twice"), QStringLiteral("second"));
+             await(store->mergeConvs(sync));
+         }},
+        {"a failed sync, then a sync",
+         [&] {
+             db->connection().exec(
+                 "CREATE TRIGGER fail_once BEFORE INSERT ON api_data WHEN NEW.key LIKE '%:convs:b%' "
+                 "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+             QList<Conversation> sync;
+             for (int i = 0; i < 10; ++i) sync << renamed(many[i * 3 + 1], QStringLiteral("lost"));
+             const QList<Conversation> before = await(store->loadConvs());
+             EXPECT_THROW(await(store->mergeConvs(sync)), DbError);
+             EXPECT_EQ(await(store->loadConvs()), before);
+             db->connection().exec("DROP TRIGGER fail_once");
+             sync.clear();
+             for (int i = 0; i < 10; ++i) sync << renamed(many[i * 4 + 3], QStringLiteral("kept"));
+             await(store->mergeConvs(sync));
+         }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        const std::unique_ptr<ImStore> fresh = makeStore();
+        EXPECT_EQ(await(fresh->loadConvs()), byBucket(await(store->loadConvs())));
+    }
+    const QList<Conversation> last = await(store->loadConvs());
+    for (const Conversation& c : last) {
+        EXPECT_NE(c.name, QStringLiteral("lost"));
+        if (c.id == QStringLiteral("twice")) EXPECT_EQ(c.preview, QStringLiteral("second"));
+    }
+    EXPECT_EQ(std::count_if(last.cbegin(), last.cend(), [](const Conversation& c) { return c.id == QStringLiteral("twice"); }), 1);
 }
 
 TEST_F(ImStoreTest, AClosedDatabaseIsAClearError) {
