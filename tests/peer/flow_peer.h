@@ -132,6 +132,9 @@ public:
     void seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders);
     // A pending request of each of them, started by starter, on the seeded order.
     void seedShopOpsDesk(const QString& starter);
+    // The newest pending adjustment request becomes the one merchantid's pending
+    // fund adjustment waits on, so approving it carries that one out. Answers its id.
+    QString linkPendingAdjust(ShopOpsPeer* ops, const QString& merchantid);
     // The approved request that placed ops' hold holdid, filed by starter and
     // approved by approver; the hold's link names it. Answers its id.
     QString recordPlacedHold(ShopOpsPeer* ops, const QString& holdid, const QString& starter, const QString& approver);

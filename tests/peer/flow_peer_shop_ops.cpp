@@ -160,11 +160,18 @@ void FlowPeer::seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders) {
                                                               {"fundid", data.value("fundid", std::string())},
                                                               {"amount", a->str()},
                                                               {"state", 2}});
-                // The funds section lists the carried-out request among the store's adjustments.
-                ops->fundAdjusts[d::text(data, "merchantid")].prepend(
-                    Json{{"instid", toStd(inst.instid)}, {"fundid", data.value("fundid", std::string())},
-                         {"orderid", toStd(orderid)}, {"asset", f->value("asset", std::string())}, {"amount", a->str()},
-                         {"state", 2}, {"create_ms", m_now()}, {"update_ms", m_now()}});
+                // The funds section lists the carried-out request among the store's adjustments:
+                // the entry it has waited in while pending, else a new one.
+                QList<Json>& listed = ops->fundAdjusts[d::text(data, "merchantid")];
+                for (Json& entry : listed)
+                    if (d::text(entry, "instid") == inst.instid) {
+                        entry["state"] = 2;
+                        entry["update_ms"] = m_now();
+                        return true;
+                    }
+                listed.prepend(Json{{"instid", toStd(inst.instid)}, {"fundid", data.value("fundid", std::string())},
+                                    {"orderid", toStd(orderid)}, {"asset", f->value("asset", std::string())},
+                                    {"amount", a->str()}, {"state", 2}, {"create_ms", m_now()}, {"update_ms", m_now()}});
                 return true;
             };
         } else if (type == QLatin1String("shop_force_refund")) {
@@ -286,6 +293,19 @@ void FlowPeer::seedShopOpsDesk(const QString& starter) {
         if (const auto fill = startFills.constFind(type); fill != startFills.constEnd()) (*fill)(data);
         instance(id)->data[s.form] = data;
     }
+}
+
+QString FlowPeer::linkPendingAdjust(ShopOpsPeer* ops, const QString& merchantid) {
+    const Instance* pending = nullptr;
+    for (const Instance& inst : instances)
+        if (inst.biztype == QLatin1String("shop_adjust") && inst.state == 1 && !pending) pending = &inst;
+    if (!ops || !pending) return {};
+    for (Json& entry : ops->fundAdjusts[merchantid])
+        if (entry.value("state", 0) == 1) {
+            entry["instid"] = toStd(pending->instid);
+            return pending->instid;
+        }
+    return {};
 }
 
 QString FlowPeer::recordPlacedHold(ShopOpsPeer* ops, const QString& holdid, const QString& starter,

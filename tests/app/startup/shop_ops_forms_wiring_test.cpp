@@ -191,6 +191,32 @@ TEST_F(ShopOpsFormsWiringTest, RefusalsAStartedHoldAndTheSeededRefundApproved) {
     ASSERT_TRUE(test::spinUntil([&] { return c.detail().get()->state == 3 && !c.busy().get(); }, 10000));
 }
 
+// The demo's pending fund adjustment waits on the desk's request: approving that
+// request carries it out in place, so the fund is free for a new adjustment.
+TEST_F(ShopOpsFormsWiringTest, ApprovingTheDesksAdjustmentCarriesOutThePendingOneInPlace) {
+    ops.seedFund();
+    const qsizetype listed = ops.fundAdjusts.value(QStringLiteral("3001")).size();
+    const QString instid = flow.linkPendingAdjust(&ops, QStringLiteral("3001"));
+    ASSERT_FALSE(instid.isEmpty());
+    const peer::FlowPeer::Instance* inst = flow.instance(instid);
+    ASSERT_NE(inst, nullptr);
+    peer::PeerSession s;
+    s.sn = QString::fromLatin1(kOpsFormsStaffSn);
+    const peer::SealedReply r = flow.answer(
+        QStringLiteral("/admin/flow/act"), Json{{"instid", toStd(instid)}, {"ver", inst->ver}, {"action", "approve"}}, s);
+    ASSERT_EQ(r.map.value("state", 0), 1) << r.map.dump();
+    const QList<Json> after = ops.fundAdjusts.value(QStringLiteral("3001"));
+    EXPECT_EQ(after.size(), listed);
+    int pending = 0, done = 0;
+    for (const Json& a : after) {
+        if (a.value("fundid", std::string()) != "8101") continue;
+        pending += a.value("state", 0) == 1;
+        done += a.value("instid", std::string()) == toStd(instid) && a.value("state", 0) == 2;
+    }
+    EXPECT_EQ(pending, 0);
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(ShopOpsFormsWiringTest, TheSeededAdjustmentAndPenaltyShowTheirDataAndOwnConfirmationsOnTheirInstancePages) {
     start();
     if (HasFatalFailure()) return;

@@ -1039,6 +1039,7 @@ int main(int argc, char** argv) {
             flow.seedShopOps(&shopOps, &shop.orders);
             flow.seedShopOpsDesk(colleague);
             flow.recordPlacedHold(&shopOps, QStringLiteral("6102"), colleague, sn);  // the risk review's hold links its request
+            flow.linkPendingAdjust(&shopOps, QStringLiteral("3001"));  // approving it frees the order's fund for a new one
             zk::peer::seedShopExportStaff(flow, shopOps, colleague);  // exports and a pending request
             flow.seedShopFeeRule(&shopOps, colleague);  // the fee rules and a pending new version
             flow.seedShopConfigDemo(&shopOps, colleague);  // the segments and a pending change
