@@ -1,6 +1,7 @@
 // Reading the largest entries page the balance pages ask for: 1,000 entries
 // with their assets (five, one of 18 decimals) through the strict readers,
-// 38-digit amounts included. Goal: under 16 ms on two cores (run it under
+// 38-digit amounts included. Goal: under 16 ms by the wall clock, the worst
+// read, on two cores (run it under
 // taskset -c 0,1); the goal is printed after the run.
 #include "models/money/balance/balance_records.h"
 
@@ -38,7 +39,9 @@ zk::Json page() {
 
 void readEntriesPage(benchmark::State& state) {
     const zk::Json value = page();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         const zk::BalanceEntriesPage p = zk::BalanceEntriesPage::fromJson(value);
         benchmark::DoNotOptimize(zk::balanceShownEntries(p.items).size());
     }
@@ -46,12 +49,12 @@ void readEntriesPage(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(readEntriesPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(readEntriesPage)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        std::printf("goal: readEntriesPage under 16 ms\n");
-        reporter.limit("an entries page of 1,000 read", "readEntriesPage", 16);
+        std::printf("goal: readEntriesPage under 16 ms by the wall clock (the worst read)\n");
+        reporter.frames("an entries page of 1,000 read", "readEntriesPage", 16);
     });
 }

@@ -5,7 +5,8 @@
 //   controller notes it, and the view measures only that row and the one
 //   below).
 // - A 50-message older page put on top at 10,000 messages with the view's
-//   layout and one frame of the viewport: goal within 16 ms.
+//   layout and one frame of the viewport: goal within 16 ms by the wall clock,
+//   the worst of all repetitions.
 // - The room's own paths for the engine's events, as the timeline follows
 //   them and the page's model and view take its writes: an own message
 //   echoed while its local copy is pending (the copy goes, the server's copy
@@ -114,6 +115,7 @@ BENCHMARK(BM_AppendAndAck)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)-
 void BM_OlderPageAndFrame(benchmark::State& state) {
     const int n = int(state.range(0));
     std::unique_ptr<Room> kept;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         kept.reset();  // the last room goes outside the timing
@@ -127,6 +129,7 @@ void BM_OlderPageAndFrame(benchmark::State& state) {
         const QList<zk::ChatMessage> older = range(100001 - 50, 100000);
         state.ResumeTiming();
         // The page on top, the view laid out, kept in place, and one frame drawn.
+        const zk::bench::FrameTimes::Frame timed(frames);
         QScrollBar* bar = room.view.verticalScrollBar();
         const int oldMax = bar->maximum();
         const int oldValue = bar->value();
@@ -136,7 +139,7 @@ void BM_OlderPageAndFrame(benchmark::State& state) {
         room.frame();
     }
 }
-BENCHMARK(BM_OlderPageAndFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_OlderPageAndFrame)->Apply(zk::bench::worstOfRepetitions)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // The room's timeline over an engine in memory, holding n messages (the own
@@ -295,9 +298,6 @@ int main(int argc, char** argv) {
                        "BM_ReadAndDeliveredReceipts/100", 2.0);
         reporter.ratio("push reorder, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 2.0);
         reporter.ratio("the same beside archived ones", "BM_PushReordersBesideArchived/5000", "BM_PushReordersBesideArchived/100", 0);
-        const auto page = reporter.cpu().find("BM_OlderPageAndFrame/10000");
-        if (page != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "older page + layout + frame, 10,000",
-                        page->second, page->second <= 16 ? "met" : "MISSED");
+        reporter.frames("older page + layout + frame, 10,000", "BM_OlderPageAndFrame/10000", 16);
     });
 }

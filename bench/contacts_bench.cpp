@@ -2,7 +2,7 @@
 // built warm (every name's index letter cached) and cold (a fresh cache, the
 // transliterator already made), the transliterator's one creation, and one
 // search keystroke over the friends with their pinyin cached. Goals: sections
-// warm and cold within 16 ms (cold plus the one creation, printed apart), a
+// warm and cold within 16 ms by the wall clock (the worst) (cold plus the one creation, printed apart), a
 // keystroke under 1 ms.
 #include "features/chat/contacts/contact_index.h"
 #include "features/chat/contacts/pinyin_cache.h"
@@ -49,23 +49,29 @@ zk::PinyinCache& sharedCache() {
 void BM_SectionsWarm(benchmark::State& state) {
     zk::PinyinCache& cache = sharedCache();
     zk::ContactIndex::build(std::nullopt, fourThousand(), {}, "1", cache);
-    for (auto _ : state) benchmark::DoNotOptimize(zk::ContactIndex::build(std::nullopt, fourThousand(), {}, "1", cache));
+    zk::bench::FrameTimes frames(state);
+    for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
+        benchmark::DoNotOptimize(zk::ContactIndex::build(std::nullopt, fourThousand(), {}, "1", cache));
+    }
 }
-BENCHMARK(BM_SectionsWarm)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SectionsWarm)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_SectionsCold(benchmark::State& state) {
     // A fresh cache each time; the characters' readings come from a reader
     // whose transliterator is made already (its creation is measured apart).
     sharedCache().reader().syllable(QChar(u'张'));
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         auto cache = std::make_unique<zk::PinyinCache>();
         cache->reader().syllable(QChar(u'张'));  // the one creation, untimed
         state.ResumeTiming();
+        const zk::bench::FrameTimes::Frame timed(frames);
         benchmark::DoNotOptimize(zk::ContactIndex::build(std::nullopt, fourThousand(), {}, "1", *cache));
     }
 }
-BENCHMARK(BM_SectionsCold)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(5);
+BENCHMARK(BM_SectionsCold)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(5);
 
 void BM_Keystroke(benchmark::State& state) {
     zk::PinyinCache& cache = sharedCache();
@@ -92,12 +98,9 @@ int main(int argc, char** argv) {
             return it == cpu.end() ? -1.0 : it->second;
         };
         std::printf("  transliterator creation (once)        %8.1f ms\n", creationMs);
-        const double warm = at("BM_SectionsWarm");
-        const double cold = at("BM_SectionsCold");
         const double key = at("BM_Keystroke");
-        std::printf("  sections of 4,000, warm               %8.2f ms  (goal <= 16 ms)  %s\n", warm, warm <= 16 ? "met" : "MISSED");
-        std::printf("  sections of 4,000, cold               %8.2f ms  (goal <= 16 ms + creation)  %s\n", cold,
-                    cold <= 16 ? "met" : "MISSED");
+        reporter.frames("sections of 4,000, warm", "BM_SectionsWarm", 16);
+        reporter.frames("sections of 4,000, cold (+ creation)", "BM_SectionsCold", 16);
         std::printf("  one keystroke over 4,000              %8.1f us  (goal < 1000 us)  %s\n", key, key < 1000 ? "met" : "MISSED");
     });
 }

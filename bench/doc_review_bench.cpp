@@ -1,7 +1,7 @@
 // The entity review with six documents (five licence pages and an
 // authorisation): the view built over a submission its client answers at
 // once, and laid out at a phone width, as its first frame shows it (every
-// document still downloading). Goal: within 16 ms.
+// document still downloading). Goal: within 16 ms by the wall clock, the worst build.
 #include "features/flow/forms/entity_review_model.h"
 #include "features/flow/forms/ui/entity_review_view.h"
 #include "repositories/staff/admin/admin_entity_api.h"
@@ -54,7 +54,9 @@ struct Host : zk::FlowDetailHost {
 void buildEntityReview(benchmark::State& state) {
     auto api = std::make_shared<LocalEntity>();
     Host host;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         auto* model = new zk::EntityReviewModel(QStringLiteral("900"), true, api);
         zk::EntityReviewView view(model, host, {}, nullptr);
         view.resize(390, 2400);
@@ -66,7 +68,7 @@ void buildEntityReview(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(buildEntityReview)->Unit(benchmark::kMillisecond);
+BENCHMARK(buildEntityReview)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         std::printf("anchor: the entity review, six documents, built and laid out at 390 px\n");
-        std::printf("goal: buildEntityReview within 16 ms\n");
-        reporter.limit("entity review, six documents", "buildEntityReview", 16);
+        std::printf("goal: buildEntityReview within 16 ms by the wall clock (the worst)\n");
+        reporter.frames("entity review, six documents", "buildEntityReview", 16);
     });
 }

@@ -62,14 +62,17 @@ void BM_EntityList(benchmark::State& state) {
     view.resize(420, 800);
     view.show();
     QApplication::processEvents();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         state.ResumeTiming();
-        controller.load();  // answered at once
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
+        frames.time([&controller] {
+            controller.load();  // answered at once
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+        });
         state.PauseTiming();
         QWidget* last = nullptr;
         for (QWidget* w : view.findChildren<QWidget*>(QStringLiteral("entity_app_%1").arg(9000 + apps - 1)))
@@ -84,19 +87,16 @@ void BM_EntityList(benchmark::State& state) {
     }
     controller.onClose();
 }
-BENCHMARK(BM_EntityList)->Args({100, 50})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EntityList)->Apply(zk::bench::worstOfRepetitions)->Args({100, 50})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goal: 100 lines and 50 applications read and laid out within 16 ms\n");
+    std::printf("goal: 100 lines and 50 applications read and laid out within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto page = reporter.cpu().find("BM_EntityList/100/50");
-        if (page != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "entity list of 100 + 50, read + layout", page->second,
-                        page->second <= 16 ? "met" : "MISSED");
+        reporter.frames("entity list of 100 + 50, read + layout", "BM_EntityList/100/50", 16);
     });
 }

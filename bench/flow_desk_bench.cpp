@@ -1,7 +1,7 @@
 // The staff desk's to-do list at a page of 200 items: the reply's text read
 // into items (parse and the lenient readers) and the list pane laid out with
 // its 200 rows, from the pager's refresh to the activated layout. Goal:
-// within 16 ms.
+// within 16 ms by the wall clock, the worst of all repetitions.
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "features/flow/pages/flow_todo_controller.h"
@@ -56,17 +56,20 @@ void BM_DeskPage(benchmark::State& state) {
     view.resize(420, 800);
     view.show();
     QApplication::processEvents();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         controller.pager(0).reset();  // the pane shows its busy state; the old rows go
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         state.ResumeTiming();
-        zk::runDetached(controller.pager(0).refresh(), QStringLiteral("bench"));  // answered at once
-        // The new list shows and its layouts run down to every row's geometry
-        // (the posted shows and layout requests; a frame may be painted too).
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
+        frames.time([&controller] {
+            zk::runDetached(controller.pager(0).refresh(), QStringLiteral("bench"));  // answered at once
+            // The new list shows and its layouts run down to every row's geometry
+            // (the posted shows and layout requests; a frame may be painted too).
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+        });
         state.PauseTiming();
         const QList<zk::FlowItemRow*> rows = view.pane()->findChildren<zk::FlowItemRow*>();
         const bool laidOut = view.pane()->rowCount() == n && !rows.isEmpty() && rows.last()->geometry().top() > 0;
@@ -77,19 +80,16 @@ void BM_DeskPage(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_DeskPage)->Arg(200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DeskPage)->Apply(zk::bench::worstOfRepetitions)->Arg(200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goal: a 200-item desk page read and laid out within 16 ms\n");
+    std::printf("goal: a 200-item desk page read and laid out within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto page = reporter.cpu().find("BM_DeskPage/200");
-        if (page != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "desk page of 200, read + layout", page->second,
-                        page->second <= 16 ? "met" : "MISSED");
+        reporter.frames("desk page of 200, read + layout", "BM_DeskPage/200", 16);
     });
 }

@@ -2,7 +2,7 @@
 // steps, with two saved forms of 12 fields: the view built over its
 // controller and laid out at a phone width, as its first frame shows it (the
 // history's first 24 steps; the rest join a part per later turn). Goal:
-// within 16 ms.
+// within 16 ms by the wall clock, the worst of all repetitions.
 #include "core/result.h"
 #include "features/flow/pages/flow_detail_controller.h"
 #include "features/flow/pages/ui/register_flow_detail_page.h"
@@ -79,7 +79,9 @@ void BM_InstancePageBuilt(benchmark::State& state) {
         state.SkipWithError("the instance did not load");
         return;
     }
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         auto* view = new zk::FlowDetailView(controller, zk::flowDetailViewParts(&registries, nullptr));
         view->resize(412, 915);
         view->ensurePolished();
@@ -95,9 +97,9 @@ BENCHMARK(BM_InstancePageBuilt)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: the instance page of 20 nodes and 300 steps built and laid out within 16 ms\n");
+    std::printf("goal: the instance page of 20 nodes and 300 steps built and laid out within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        reporter.limit("instance page, 20 nodes, 300 steps", "BM_InstancePageBuilt", 16);
+        reporter.frames("instance page, 20 nodes, 300 steps", "BM_InstancePageBuilt", 16);
     });
 }

@@ -1,6 +1,6 @@
 // The balance order's two heavy steps: parsing 1,000 lines over an
 // 18-decimal asset (goal: under 5 ms) and building the view of a 1,000-item
-// order, its total and 20 preview rows drawn (goal: within 16 ms, one frame).
+// order, its total and 20 preview rows drawn (goal: within 16 ms by the wall clock, one frame).
 // The goals are printed after the run.
 #include "features/flow/forms/balance_rules.h"
 #include "features/flow/forms/ui/register_balance_forms.h"
@@ -46,7 +46,9 @@ void parseOrderLines(benchmark::State& state) {
 void buildOrderView(benchmark::State& state) {
     const zk::Json data = order();
     zk::BalanceFormDeps deps;  // no list: amounts draw in minor units at once
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         QWidget card;
         for (const zk::FlowField& f : zk::balanceOrderView(deps, data))
             if (f.child) f.child(&card);
@@ -64,8 +66,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        std::printf("goals: parseOrderLines under 5 ms, buildOrderView within 16 ms\n");
+        std::printf("goals: parseOrderLines under 5 ms, buildOrderView within 16 ms by the wall clock (its worst)\n");
         reporter.limit("1,000 order lines parsed", "parseOrderLines", 5);
-        reporter.limit("1,000-item order's view built", "buildOrderView", 16);
+        reporter.frames("1,000-item order's view built", "buildOrderView", 16);
     });
 }

@@ -6,9 +6,11 @@
 // the index rebuilt, on a worker above 5,000 items: CPU is the drawing
 // thread's share, Time the wait until the new index answers).
 // Anchor: a bare scan of the lowered names, the least a keystroke can do.
-// Goals: every keystroke, the first included, within 1 ms at 2,010 items and
-// within 16 ms at 100,010; the change's share of the drawing thread within
-// 16 ms; a keystroke with the results view built and drawn within 16 ms.
+// Goals: every keystroke, the first included, within 1 ms at 2,010 items (CPU)
+// and within 16 ms at 100,010; each stretch of the drawing thread's work
+// while the change lands within 16 ms; a keystroke with the results view
+// built and drawn within 16 ms. A 16 ms goal is a frame's: the worst one by
+// the wall clock.
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "features/home/pages/home_search_controller.h"
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QImage>
 #include <QScrollArea>
@@ -94,6 +97,29 @@ zk::Json catalogue(int categories, int perCategory) {
     return zk::Json{{"version", "1"}, {"sorts", sorts}, {"supports", zk::Json::array()}};
 }
 
+// The drawing thread's stretches of work while f runs, each a frame it cannot
+// draw: from f's start or the loop's wake to its next wait.
+template <class F>
+void busyStretches(zk::bench::FrameTimes& frames, F&& f) {
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    bool busy = true;
+    frames.begin();
+    const QMetaObject::Connection woke = QObject::connect(loop, &QAbstractEventDispatcher::awake, [&] {
+        if (busy) return;
+        busy = true;
+        frames.begin();
+    });
+    const QMetaObject::Connection waits = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [&] {
+        if (!busy) return;
+        busy = false;
+        frames.end();
+    });
+    f();
+    QObject::disconnect(woke);
+    QObject::disconnect(waits);
+    if (busy) frames.end();
+}
+
 void BM_KeystrokeSearch(benchmark::State& state) {
     QTemporaryDir dir;
     zk::KvBox::setDirectory(dir.path());
@@ -120,11 +146,13 @@ void BM_KeystrokeSearch(benchmark::State& state) {
         apps.catalogSearchIndex().size() != controller.catalogEntries().size())
         state.SkipWithError("catalogue not loaded");
     int i = 0;
+    zk::bench::FrameTimes frames(state);
     if (state.range(0) == 0) {
         // A keystroke: the searchable catalogue is kept between keystrokes
         // (the first keystroke builds it, before the timed loop).
         controller.onQuery(QStringLiteral("first"));
         for (auto _ : state) {
+            const zk::bench::FrameTimes::Frame timed(frames);
             controller.onQuery(QString::fromLatin1(kQueries[i++ % 6]));
             benchmark::DoNotOptimize(controller.serviceHits().get().size());
         }
@@ -137,13 +165,15 @@ void BM_KeystrokeSearch(benchmark::State& state) {
             reload();
             zk::HomeSearchController fresh(deps);
             state.ResumeTiming();
+            const zk::bench::FrameTimes::Frame timed(frames);
             fresh.onQuery(QString::fromLatin1(kQueries[i++ % 6]));
             benchmark::DoNotOptimize(fresh.serviceHits().get().size());
         }
     } else {
-        // The change itself: the stored catalogue read again and the index rebuilt (for information).
+        // The change itself: the stored catalogue read again and the index
+        // rebuilt; each stretch the drawing thread works through is a frame.
         for (auto _ : state) {
-            reload();
+            busyStretches(frames, reload);
             benchmark::DoNotOptimize(apps.catalogSearchIndex().size());
         }
     }
@@ -205,7 +235,9 @@ void BM_KeystrokeWithView(benchmark::State& state) {
     controller.input().setText(QStringLiteral("first"));
     settle();
     int i = 0;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         controller.input().setText(QString::fromLatin1(kQueries[i++ % 6]));
         settle();
     }
@@ -228,17 +260,18 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::printf("goals: every keystroke, the first after a catalogue change included, <= 1 ms at 2,010 items and <= 16 ms at 100,010;\n"
-                "       change_applied CPU (the drawing thread's share) <= 16 ms at 100,010;\n"
-                "       BM_KeystrokeWithView (search, results view, one frame) <= 16 ms at 100,010\n"
+                "       change_applied: each stretch of the drawing thread's work <= 16 ms at 100,010;\n"
+                "       BM_KeystrokeWithView (search, results view, one frame) <= 16 ms at 100,010;\n"
+                "       the 16 ms goals judge the worst frame by the wall clock\n"
                 "anchor: BM_BareScan, the lowered names scanned once\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.limit("keystroke, 2,010 items", "BM_KeystrokeSearch/keystroke:0/categories:40/items:50", 1);
-        reporter.limit("keystroke, 100,010 items", "BM_KeystrokeSearch/keystroke:0/categories:40/items:2500", 16);
+        reporter.frames("keystroke, 100,010 items", "BM_KeystrokeSearch/keystroke:0/categories:40/items:2500", 16);
         reporter.limit("first after a change, 2,010 items", "BM_KeystrokeSearch/first_after_change:1/categories:40/items:50", 1);
-        reporter.limit("first after a change, 100,010 items", "BM_KeystrokeSearch/first_after_change:1/categories:40/items:2500",
-                       16);
-        reporter.limit("change applied, 100,010 items", "BM_KeystrokeSearch/change_applied:2/categories:40/items:2500", 16);
-        reporter.limit("keystroke with view, 100,010 items", "BM_KeystrokeWithView/categories:40/items:2500", 16);
+        reporter.frames("first after a change, 100,010 items",
+                        "BM_KeystrokeSearch/first_after_change:1/categories:40/items:2500", 16);
+        reporter.frames("change applied, 100,010 items", "BM_KeystrokeSearch/change_applied:2/categories:40/items:2500", 16);
+        reporter.frames("keystroke with view, 100,010 items", "BM_KeystrokeWithView/categories:40/items:2500", 16);
     });
 }

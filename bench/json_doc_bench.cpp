@@ -2,7 +2,7 @@
 // parse, render and diff against a copy, each against nlohmann's parse and
 // dump of the same text (the least any reader and writer of it does); and the
 // raw editor's keystroke in a 100 KiB document (the text parsed again, its
-// secrets carried over), against the 16 ms of a frame. Prints each ratio.
+// secrets carried over), against the 16 ms of a frame by the wall clock (the worst). Prints each ratio.
 #include "core/json.h"
 #include "core/json_doc/json_doc.h"
 
@@ -79,7 +79,9 @@ void docDiff(benchmark::State& state) {
 void rawKeystroke(benchmark::State& state) {
     const QString text = configText(100 * 1024);
     const auto previous = zk::parseJsonDocument(text);
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         auto fresh = zk::parseJsonDocument(text);
         zk::transferSecrets(*previous, *fresh);
         benchmark::DoNotOptimize(fresh.get());
@@ -91,7 +93,7 @@ BENCHMARK(nlohmannParseDump)->Name("nlohmann/parse+dump")->Unit(benchmark::kMill
 BENCHMARK(docParse)->Name("doc/parse")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(docRender)->Name("doc/render")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(docDiff)->Name("doc/diff")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(rawKeystroke)->Name("raw/keystroke100k")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(rawKeystroke)->Apply(zk::bench::worstOfRepetitions)->Name("raw/keystroke100k")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 
@@ -102,11 +104,6 @@ int main(int argc, char** argv) {
         reporter.ratio("parse vs nlohmann parse+dump", "doc/parse", "nlohmann/parse+dump", 3);
         reporter.ratio("render vs nlohmann parse+dump", "doc/render", "nlohmann/parse+dump", 3);
         reporter.ratio("diff vs nlohmann parse+dump", "doc/diff", "nlohmann/parse+dump", 3);
-        const auto& cpu = reporter.cpu();
-        if (const auto k = cpu.find("raw/keystroke100k"); k != cpu.end()) {
-            // CPU time in the benchmark's unit (milliseconds).
-            std::printf("  %-36s %6.2f ms  (goal <= 16 ms)  %s\n", "raw keystroke, 100 KiB", k->second,
-                        k->second <= 16 ? "met" : "MISSED");
-        }
+        reporter.frames("raw keystroke, 100 KiB", "raw/keystroke100k", 16);
     });
 }

@@ -2,11 +2,18 @@
 # Memory the way a user runs the app: the launcher (src/zemko, which loads the
 # app's module) on a display (xcb, an Xvfb of the script's own), a returning
 # user at the dashboard and after the first chat alert, settled as long as the
-# anchor was measured (10 s). Goal: PSS <= 40 MB at the dashboard. Each reading
-# gives three figures from /proc/PID/smaps_rollup: RSS (every page mapped,
-# shared ones whole), PSS (each page split among the processes mapping it: the
-# process's fair part of the machine's memory) and private (Private_Clean +
-# Private_Dirty: the pages no other process maps). Clean file pages a process
+# anchor was measured (10 s). Goal: PSS <= 40 MB at the dashboard, within the
+# run. Each reading gives four figures, each the median of five samples a
+# second apart: from /proc/PID/smaps_rollup RSS (every page mapped, shared ones
+# whole), PSS (each page split among the processes mapping it: the process's
+# fair part of the machine's memory) and private (Private_Clean +
+# Private_Dirty: the pages no other process maps); and PSS within the run
+# (bench/run_pss.py: each page split among the run's own processes alone, the
+# launcher, its X server, sound server and peer). The machine's PSS moves with
+# whatever else maps the same libraries (other builds and tests on a shared
+# machine: 33 to 49 MB at the same RSS); the run's does not, and it is the
+# figure of a desktop where nothing else maps them, so the goal is judged on
+# it. Clean file pages a process
 # stops mapping stay in the page cache, so a fall of RSS (or of private) that
 # only unmaps them frees nothing; the machine's own figure is MemTotal -
 # MemAvailable in /proc/meminfo. Beside it, the offscreen figure of
@@ -86,23 +93,38 @@ xvfb_pid=$!
 for _ in $(seq 200); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
 
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-# "RSS r MB, PSS p MB, private v MB" of a memory_kb line.
+# "RSS r MB, PSS p MB, private v MB, PSS within the run w MB" of a memory_kb line.
 figures() {
   # shellcheck disable=SC2086
   set -- $1
-  echo "RSS $(mb "$1") MB, PSS $(mb "$2") MB, private $(mb "$3") MB"
+  echo "RSS $(mb "$1") MB, PSS $(mb "$2") MB, private $(mb "$3") MB, PSS within the run $(mb "$4") MB"
 }
-# "RSS_KB PSS_KB PRIVATE_KB" from smaps_rollup; with ZK_BENCH_SMAPS_DIR set,
-# the whole smaps is kept there as NAME.smaps for a closer look, and the
-# resident pages by ELF section as NAME.sections (bench/resident_sections.py).
+# "RSS_KB PSS_KB PRIVATE_KB RUN_PSS_KB", each the median of five samples a
+# second apart, PID's pages within the run split among the run's processes
+# (pids); with ZK_BENCH_SMAPS_DIR set, the whole smaps is kept there as
+# NAME.smaps for a closer look, and the resident pages by ELF section as
+# NAME.sections (bench/resident_sections.py).
 memory_kb() {
   if [ -n "${ZK_BENCH_SMAPS_DIR:-}" ]; then
     mkdir -p "$ZK_BENCH_SMAPS_DIR"
     cp "/proc/$1/smaps" "$ZK_BENCH_SMAPS_DIR/$2.smaps"
     python3 bench/resident_sections.py "$1" 60 >"$ZK_BENCH_SMAPS_DIR/$2.sections" 2>&1 || true
   fi
-  awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { v += $2 } END { print r, p, v }' \
-    "/proc/$1/smaps_rollup"
+  local samples=() i
+  for i in 1 2 3 4 5; do
+    [ "$i" = 1 ] || sleep 1
+    samples+=("$(awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { v += $2 } END { print r, p, v }' \
+      "/proc/$1/smaps_rollup") $(python3 bench/run_pss.py "$1" "${pids[@]}")")
+  done
+  printf '%s\n' "${samples[@]}" | awk '
+    { for (f = 1; f <= 4; f++) v[f, NR] = $f }
+    END {
+      for (f = 1; f <= 4; f++) {
+        for (i = 1; i <= NR; i++) s[i] = v[f, i]
+        for (i = 2; i <= NR; i++) for (j = i; j > 1 && s[j - 1] > s[j]; j--) { t = s[j]; s[j] = s[j - 1]; s[j - 1] = t }
+        printf "%s%s", s[int((NR + 1) / 2)], (f < 4 ? " " : "\n")
+      }
+    }'
 }
 # VmRSS split by mapping, "KEY MB" pairs on one line.
 split_mb() {
@@ -222,13 +244,13 @@ one_run() {
 }
 
 # Per reading (launcher at the dashboard, after the alert; offscreen the same)
-# and figure (rss, pss, private), the runs' values in kB.
+# and figure (rss, pss, private, run), the runs' values in kB.
 declare -A got
 for run in $(seq "$runs"); do
   read -r -a v < <(one_run "$run" | tail -1)
   i=0
   for reading in xb xa ob oa; do
-    for figure in rss pss private; do
+    for figure in rss pss private run; do
       got[$reading.$figure]+="${v[$i]} "
       i=$((i + 1))
     done
@@ -239,13 +261,14 @@ range() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } EN
 # The three figures of a reading over the runs.
 line_of() {
   # shellcheck disable=SC2086
-  echo "RSS $(range ${got[$1.rss]}) MB, PSS $(range ${got[$1.pss]}) MB, private $(range ${got[$1.private]}) MB"
+  echo "RSS $(range ${got[$1.rss]}) MB, PSS $(range ${got[$1.pss]}) MB, private $(range ${got[$1.private]}) MB," \
+    "PSS within the run $(range ${got[$1.run]}) MB"
 }
 # shellcheck disable=SC2086
-worst_pss=$(printf '%s\n' ${got[xb.pss]} | sort -n | tail -1)
+worst_pss=$(printf '%s\n' ${got[xb.run]} | sort -n | tail -1)
 verdict=$(awk -v k="$worst_pss" -v g="$goal_mb" 'BEGIN { print (k / 1024 <= g) ? "met" : "not met" }')
 echo "the launcher on a display (xcb), a returning user, settled ${settle_s} s:"
-echo "  at the dashboard: $(line_of xb) (goal PSS <= $goal_mb MB: $verdict)"
+echo "  at the dashboard: $(line_of xb) (goal PSS within the run <= $goal_mb MB: $verdict)"
 echo "  after the first alert: $(line_of xa)"
 echo "offscreen (zk_bench_alert_memory_app, first start), the same settle:"
 echo "  at the dashboard: $(line_of ob)"

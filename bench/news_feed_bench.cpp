@@ -4,7 +4,7 @@
 // - a page of 20 cards appended to the shown tab (the cache's page append, the
 //   controller's list, the new rows measured, laid out and one frame drawn);
 // - one scroll frame (the rows in view painted with their pictures);
-// each within 16 ms; and a fresh first page merged into a 200-card tab
+// each frame within 16 ms by the wall clock (the worst of all repetitions); and a fresh first page merged into a 200-card tab
 // (pending cards held back, gone cards marked) under 1 ms.
 #include "core/cache/resident_cache.h"
 #include "core/json.h"
@@ -149,6 +149,7 @@ Feed* g_feed = nullptr;
 
 void BM_AppendPage(benchmark::State& state) {
     Feed& f = *g_feed;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         if (f.controller->items().get().size() + kPage > zk::NewsFeedController::kMaxCards) {
@@ -157,9 +158,11 @@ void BM_AppendPage(benchmark::State& state) {
         }
         const qsizetype before = f.controller->items().get().size();
         state.ResumeTiming();
-        f.appendPage();
-        QCoreApplication::sendPostedEvents();  // the layout requests of the grown list
-        f.area.viewport()->repaint();
+        frames.time([&f] {
+            f.appendPage();
+            QCoreApplication::sendPostedEvents();  // the layout requests of the grown list
+            f.area.viewport()->repaint();
+        });
         if (f.controller->items().get().size() != before + kPage) {
             std::fprintf(stderr, "shown %d of %d\n", int(f.controller->items().get().size()), int(before + kPage));
             state.SkipWithError("page not shown");
@@ -167,7 +170,7 @@ void BM_AppendPage(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_AppendPage)->Unit(benchmark::kMillisecond)->Iterations(90)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AppendPage)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Iterations(90)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_ScrollFrame(benchmark::State& state) {
     Feed& f = *g_feed;
@@ -181,14 +184,16 @@ void BM_ScrollFrame(benchmark::State& state) {
         f.settle();
     }
     int v = 0;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         v = (v + 97) % std::max(1, bar->maximum());
         bar->setValue(v);
         f.area.viewport()->repaint();
     }
     bar->setValue(0);
 }
-BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollFrame)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_MergeFreshInto200(benchmark::State& state) {
     const QList<zk::NewsCard> all = articles(0, 260);
@@ -227,8 +232,8 @@ int main(int argc, char** argv) {
             std::printf("  %-40s %8.3f %s (goal < %g %s)  %s\n", what, it->second, unit, goal, unit,
                         it->second < goal ? "met" : "MISSED");
         };
-        line("BM_AppendPage", "page of 20 appended and drawn", 16, "ms");
-        line("BM_ScrollFrame", "scroll frame of a 200-card tab", 16, "ms");
+        reporter.frames("page of 20 appended and drawn", "BM_AppendPage", 16);
+        reporter.frames("scroll frame of a 200-card tab", "BM_ScrollFrame", 16);
         line("BM_MergeFreshInto200", "fresh page merged into 200 cards", 1000, "us");
         std::printf("  pictures handed to the cards: %d\n", g_feed->served);
     });

@@ -22,9 +22,30 @@ namespace zk::bench {
 
 // The frames one run draws: each frame's wall-clock time and the drawing
 // thread's CPU time. report() hands the worst and the mean to the run's
-// counters, where RatioReporter::frames() judges them.
+// counters, where RatioReporter::frames() judges them; made with the run's
+// state, it reports itself when the benchmark function returns.
 class FrameTimes {
 public:
+    FrameTimes() = default;
+    explicit FrameTimes(benchmark::State& state) : m_state(&state) {}
+    ~FrameTimes() {
+        if (m_state) report(*m_state);
+    }
+    FrameTimes(const FrameTimes&) = delete;
+    FrameTimes& operator=(const FrameTimes&) = delete;
+
+    // One frame for the scope's length: the loop's body, say.
+    class Frame {
+    public:
+        explicit Frame(FrameTimes& times) : m_times(times) { m_times.begin(); }
+        ~Frame() { m_times.end(); }
+        Frame(const Frame&) = delete;
+        Frame& operator=(const Frame&) = delete;
+
+    private:
+        FrameTimes& m_times;
+    };
+
     static double threadCpuMs() {
         timespec ts{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -71,6 +92,7 @@ public:
     }
 
 private:
+    benchmark::State* m_state = nullptr;
     double m_wall0 = 0, m_cpu0 = 0;
     double m_last = 0, m_sum = 0, m_cpuSum = 0, m_worst = 0, m_worstCpu = 0;
     int m_n = 0;
@@ -140,6 +162,10 @@ public:
             return;
         }
         const Frames& f = at->second;
+        if (!f.worstKnown) {
+            std::printf("  %-36s no worst frame: its repetitions need ->Apply(worstOfRepetitions)\n", what.c_str());
+            return;
+        }
         std::printf("  %-36s worst %7.2f ms  (goal <= %g ms)  %s; CPU %.2f ms, mean %.2f ms (CPU %.2f ms), %d frames\n",
                     what.c_str(), f.worst, goalMs, f.worst <= goalMs ? "met" : "MISSED", f.worstCpu,
                     f.runs ? f.meanSum / f.runs : 0, f.runs ? f.meanCpuSum / f.runs : 0, f.n);
@@ -147,7 +173,7 @@ public:
     // Every frame goal met so far (for a bench's exit status or summary).
     bool framesMet(const std::string& name, double goalMs) const {
         const auto at = m_frames.find(name);
-        return at != m_frames.end() && at->second.worst <= goalMs;
+        return at != m_frames.end() && at->second.worstKnown && at->second.worst <= goalMs;
     }
 
     // In each benchmark's own unit.
@@ -159,6 +185,7 @@ private:
     struct Frames {
         double worst = 0, worstCpu = 0, meanSum = 0, meanCpuSum = 0;
         int n = 0, runs = 0;
+        bool worstKnown = false;
     };
     // A run's frames: each repetition's own run, or, where only aggregates are
     // reported, the "max" (worstOfRepetitions) and "mean" aggregates.
@@ -177,7 +204,9 @@ private:
             f.meanCpuSum += value("frame_mean_cpu_ms");
             f.n += int(value("frames"));
             ++f.runs;
+            f.worstKnown = true;
         } else if (run.aggregate_name == "max") {
+            f.worstKnown = true;
             f.worst = std::max(f.worst, value("frame_worst_ms"));
             f.worstCpu = std::max(f.worstCpu, value("frame_worst_cpu_ms"));
         } else if (run.aggregate_name == "mean" && f.runs == 0) {

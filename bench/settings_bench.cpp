@@ -72,11 +72,14 @@ struct Hub {
 void BM_SettingsHub(benchmark::State& state) {
     const bool draw = state.range(0) != 0;
     Hub hub;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         auto controller = std::make_unique<zk::SettingsController>(hub.deps());
         controller->onInit();
         auto page = std::make_unique<zk::SettingsView>(*controller);
         layOut(*page, draw);
+        frames.end();
         state.PauseTiming();
         page.reset();
         controller.reset();
@@ -84,7 +87,7 @@ void BM_SettingsHub(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SettingsHub)->ArgName("frame")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SettingsHub)->Apply(zk::bench::worstOfRepetitions)->ArgName("frame")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 QList<zk::AccountBrief> saved(int n) {
     QList<zk::AccountBrief> out;
@@ -106,7 +109,9 @@ void BM_AccountSwitch(benchmark::State& state) {
     const QList<zk::AccountBrief> accounts = saved(int(state.range(0)));
     const bool draw = state.range(1) != 0;
     zk::ShellChrome chrome;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         zk::AccountSwitchDeps d;
         d.accounts = [&accounts] { return accounts; };
         d.chrome = &chrome;
@@ -114,6 +119,7 @@ void BM_AccountSwitch(benchmark::State& state) {
         controller->onInit();
         auto page = std::make_unique<zk::AccountSwitchView>(*controller, letterAvatar);
         layOut(*page, draw);
+        frames.end();
         state.PauseTiming();
         page.reset();
         controller.reset();
@@ -121,27 +127,23 @@ void BM_AccountSwitch(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AccountSwitch)->ArgNames({"accounts", "frame"})->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AccountSwitch)->Apply(zk::bench::worstOfRepetitions)->ArgNames({"accounts", "frame"})->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("goals: the settings hub, and the account switch page with 50 saved accounts, each built and laid out "
-                "within 16 ms (with the first frame: for information)\n");
+                "within 16 ms by the wall clock, the worst of all (with the first frame: for information)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto within = [&reporter](const char* what, const char* name, bool goal) {
-            const auto it = reporter.cpu().find(name);
-            if (it == reporter.cpu().end()) return;
-            if (goal)
-                std::printf("  %-44s %6.2f ms (goal <= 16 ms)  %s\n", what, it->second, it->second <= 16 ? "met" : "MISSED");
-            else
-                std::printf("  %-44s %6.2f ms\n", what, it->second);
+        const auto within = [&reporter](const char* what, const char* name) {
+            const auto it = reporter.realMs().find(name);
+            if (it != reporter.realMs().end()) std::printf("  %-36s %6.2f ms (median, wall clock)\n", what, it->second);
         };
-        within("settings hub", "BM_SettingsHub/frame:0", true);
-        within("account switch, 50 accounts", "BM_AccountSwitch/accounts:50/frame:0", true);
-        within("settings hub, first frame too", "BM_SettingsHub/frame:1", false);
-        within("account switch, 50, first frame too", "BM_AccountSwitch/accounts:50/frame:1", false);
+        reporter.frames("settings hub", "BM_SettingsHub/frame:0", 16);
+        reporter.frames("account switch, 50 accounts", "BM_AccountSwitch/accounts:50/frame:0", 16);
+        within("settings hub, first frame too", "BM_SettingsHub/frame:1");
+        within("account switch, 50, first frame too", "BM_AccountSwitch/accounts:50/frame:1");
     });
 }

@@ -62,7 +62,9 @@ void BM_TreeRows(benchmark::State& state) {
     const zk::Json detail = treeDetail();
     const zk::ShopMetaList metas = zk::ShopMetaList::fromJson(metaReply());
     qsizetype rows = 0;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         const QList<zk::ShopAdminNode> nodes = zk::ShopAdminNode::flatten(detail);
         const auto effective = zk::shopAdminEffectiveStatus(nodes, [&metas](const QString& id) { return metas.metaOf(id).status; });
         benchmark::DoNotOptimize(effective.size());
@@ -71,7 +73,7 @@ void BM_TreeRows(benchmark::State& state) {
     }
     if (rows != kTop * (1 + kMid * (1 + kLeaves))) state.SkipWithError("rows missing");
 }
-BENCHMARK(BM_TreeRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeRows)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The parts alone: the flattening, and the rows of a flattened tree.
 void BM_TreeFlatten(benchmark::State& state) {
@@ -121,12 +123,21 @@ void listReload(benchmark::State& state, bool redrawOnly) {
     zk::ShopAdminListController controller(deps);
     // Around the view's own subscription: the clock runs while the view redraws, not
     // while the load ends (its replies' documents freed); and again for the layout after.
+    // The frame is what the clock ran for: the whole load, or the redraw's parts.
     QObject probe;
     bool paused = false, inLoop = false;
+    double wall = 0, cpu = 0, wallAcc = 0, cpuAcc = 0;
     const auto run = [&](bool on) {
         if (!redrawOnly || !inLoop || paused != on) return;
-        if (on) state.ResumeTiming();
-        else state.PauseTiming();
+        if (on) {
+            state.ResumeTiming();
+            wall = zk::bench::FrameTimes::wallMs();
+            cpu = zk::bench::FrameTimes::threadCpuMs();
+        } else {
+            wallAcc += zk::bench::FrameTimes::wallMs() - wall;
+            cpuAcc += zk::bench::FrameTimes::threadCpuMs() - cpu;
+            state.PauseTiming();
+        }
         paused = !on;
     };
     controller.shown().changes(&probe, [&](const int&) { run(true); });
@@ -142,8 +153,12 @@ void listReload(benchmark::State& state, bool redrawOnly) {
         state.SkipWithError("no row column");
         return;
     }
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         const int before = controller.shown().get();
+        wallAcc = cpuAcc = 0;
+        wall = zk::bench::FrameTimes::wallMs();
+        cpu = zk::bench::FrameTimes::threadCpuMs();
         inLoop = true;
         run(false);
         zk::runDetached(controller.load(), QStringLiteral("bench"));  // answered at once
@@ -151,6 +166,7 @@ void listReload(benchmark::State& state, bool redrawOnly) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
         inLoop = false;
+        frames.add(wallAcc + zk::bench::FrameTimes::wallMs() - wall, cpuAcc + zk::bench::FrameTimes::threadCpuMs() - cpu);
         state.PauseTiming();
         QWidget* leaf = column->count() > 2 ? column->rowAt(2) : nullptr;
         const bool laidOut = controller.shown().get() > before && column->count() >= zk::ShopAdminListView::kBatch && leaf &&
@@ -166,8 +182,8 @@ void listReload(benchmark::State& state, bool redrawOnly) {
 void BM_TreeListPage(benchmark::State& state) { listReload(state, false); }
 void BM_TreeListRedraw(benchmark::State& state) { listReload(state, true); }
 // 100, 500 and 5,000 categories.
-BENCHMARK(BM_TreeListRedraw)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TreeListPage)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeListRedraw)->Apply(zk::bench::worstOfRepetitions)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeListPage)->Apply(zk::bench::worstOfRepetitions)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 QString cap(int chain, int level) { return QStringLiteral("cap_%1_%2").arg(chain).arg(level); }
 
@@ -206,14 +222,16 @@ BENCHMARK(BM_PackSetState)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repor
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goals: 5,000 categories flattened with statuses and laid out within 16 ms; a pack change within 1 ms\n");
+    std::printf("goals: 5,000 categories flattened with statuses and laid out within 16 ms by the wall clock (the worst frame); a pack change within 1 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const struct {
             const char* name;
             double goal, scale;
             const char* unit;
-        } goals[] = {{"BM_TreeRows", 16, 1, "ms"}, {"BM_TreeListPage/1", 16, 1, "ms"}, {"BM_TreeListPage/5", 16, 1, "ms"}, {"BM_TreeListPage/50", 16, 1, "ms"}, {"BM_TreeListRedraw/50", 16, 1, "ms"}, {"BM_PackSetState", 1000, 1, "us"}};
+        } goals[] = {{"BM_PackSetState", 1000, 1, "us"}};
+        for (const char* name : {"BM_TreeRows", "BM_TreeListPage/1", "BM_TreeListPage/5", "BM_TreeListPage/50", "BM_TreeListRedraw/50"})
+            reporter.frames(name, name, 16);
         for (const auto& g : goals) {
             const auto run = reporter.cpu().find(g.name);
             if (run != reporter.cpu().end())

@@ -1,7 +1,7 @@
 // The broadcast pages at their sizes: a keystroke in a title of an editor with
 // 20 language cards and 30 filters, once validated, checks the field again
 // (goal: within 1 ms); the list's page over 300 loaded rows built and laid
-// out: its first frame and the longest turn that joins its rows (goals: within 16 ms), the first
+// out: its first frame and each turn that joins its rows (goals: within 16 ms by the wall clock), the first
 // frame shown and painted, and every row joined.
 #include "core/json.h"
 #include "core/uncaught_error.h"
@@ -132,12 +132,15 @@ void BM_ListFirstFrame(benchmark::State& state) {
         return;
     }
     const QString first = QStringLiteral("bcast_row_") + c->rows().first().bcastId;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         auto view = std::make_unique<zk::ShopBcastListView>(*c);
         view->resize(420, 800);
         view->layout()->activate();
         auto* list = view->findChild<QScrollArea*>(QStringLiteral("bcast_list_0"));
         if (list && list->widget()) list->widget()->layout()->activate();
+        frames.end();
         state.PauseTiming();
         QWidget* row = view->findChild<QWidget*>(first);
         const bool laidOut = row && row->width() > 0;
@@ -150,7 +153,7 @@ void BM_ListFirstFrame(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ListFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListFirstFrame)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Every one of the 300 rows joined, over the turns after the first frame.
 void BM_ListAllRows(benchmark::State& state) {
@@ -180,17 +183,8 @@ void BM_ListAllRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ListAllRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The thread's CPU time in milliseconds: a turn's cost whatever else the machine runs.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Per page built: its first frame shown in the window (styles applied), and
-// the longest single turn (a frame) after it while the 300 rows join.
+// Per page built: its first frame shown in the window (styles applied), by the wall clock.
 std::vector<double> g_shownFirst;
-std::vector<double> g_longestTurns;
 
 double medianOf(std::vector<double> t) {
     if (t.empty()) return 0;
@@ -210,22 +204,18 @@ void BM_ListLongestTurn(benchmark::State& state) {
     window.resize(420, 800);
     window.show();
     QCoreApplication::processEvents();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
-        double longest = 0;
-        double at = threadCpuMs();
+        double at = zk::bench::FrameTimes::wallMs();
         auto view = std::make_unique<zk::ShopBcastListView>(*c, &window);
         view->resize(420, 800);
         view->show();
         QCoreApplication::sendPostedEvents();
-        g_shownFirst.push_back(threadCpuMs() - at);
+        g_shownFirst.push_back(zk::bench::FrameTimes::wallMs() - at);
         QWidget* row = nullptr;
-        for (int turn = 0; turn < 40 && !(row = view->findChild<QWidget*>(last)); ++turn) {
-            at = threadCpuMs();
-            QCoreApplication::processEvents();
-            longest = std::max(longest, threadCpuMs() - at);
-        }
+        for (int turn = 0; turn < 40 && !(row = view->findChild<QWidget*>(last)); ++turn)
+            frames.time([] { QCoreApplication::processEvents(); });
         state.PauseTiming();
-        g_longestTurns.push_back(longest);
         view.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
@@ -235,33 +225,28 @@ void BM_ListLongestTurn(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ListLongestTurn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListLongestTurn)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goals: a title keystroke of 20 cards and 30 filters within 1 ms; the first frame of a 300-row list and each turn that joins its rows laid out within 16 ms\n");
+    std::printf("goals: a title keystroke of 20 cards and 30 filters within 1 ms; the first frame of a 300-row list and each turn that joins its rows laid out within 16 ms by the wall clock\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const auto key = reporter.cpu().find("BM_TitleKeystroke");
         if (key != reporter.cpu().end())
             std::printf("  %-36s %6.3f ms (goal <= 1 ms)  %s\n", "title keystroke, 20 cards 30 filters", key->second / 1000,
                         key->second <= 1000 ? "met" : "MISSED");
-        const auto first = reporter.cpu().find("BM_ListFirstFrame");
-        if (first != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "list of 300 rows, first frame", first->second,
-                        first->second <= 16 ? "met" : "MISSED");
+        reporter.frames("list of 300 rows, first frame", "BM_ListFirstFrame", 16);
         const auto all = reporter.cpu().find("BM_ListAllRows");
         if (all != reporter.cpu().end())
             std::printf("  %-36s %6.2f ms (joined a part per turn)\n", "list of 300 rows, every row", all->second);
-        if (!g_longestTurns.empty()) {
-            const double shown = medianOf(g_shownFirst), turn = medianOf(g_longestTurns);
+        if (!g_shownFirst.empty())
             // Shown in the window, painted as well: beyond the layout the goal is about, for information.
-            std::printf("  %-36s %6.2f ms (laid out and painted)\n", "list of 300 rows, first frame shown", shown);
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "list of 300 rows, longest later turn", turn,
-                        turn <= 16 ? "met" : "MISSED");
-        }
+            std::printf("  %-36s %6.2f ms (median, laid out and painted)\n", "list of 300 rows, first frame shown",
+                        medianOf(g_shownFirst));
+        reporter.frames("list of 300 rows, each later turn", "BM_ListLongestTurn", 16);
     });
 }

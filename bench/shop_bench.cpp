@@ -1,6 +1,6 @@
 // A buyer search page of 1,000 products: the reply's text parsed and read into
 // cards (the lenient readers, prices, covers, stores, buy rules) through the
-// browse client, as a page of results arrives. Goal: within 16 ms.
+// browse client, as a page of results arrives. Goal: within 16 ms by the wall clock, the worst page.
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "ratio_reporter.h"
@@ -44,7 +44,9 @@ void BM_SearchPage(benchmark::State& state) {
     zk::ShopBrowseApi api([&text](QString, zk::Json) -> QCoro::Task<zk::Result> {
         co_return zk::Result::fromMap(zk::parseJsonOrThrow(text));
     });
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         qsizetype count = 0;
         zk::runDetached(readPage(&api, &count), QStringLiteral("bench"));  // answered at once
         if (count != n) {
@@ -60,19 +62,16 @@ void BM_ParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-BENCHMARK(BM_SearchPage)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchPage)->Apply(zk::bench::worstOfRepetitions)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::printf("goal: a 1,000-product search page read within 16 ms\n");
+    std::printf("goal: a 1,000-product search page read within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto page = reporter.cpu().find("BM_SearchPage/1000");
-        if (page != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "search page of 1,000, read", page->second,
-                        page->second <= 16 ? "met" : "MISSED");
+        reporter.frames("search page of 1,000, read", "BM_SearchPage/1000", 16);
         const auto parse = reporter.cpu().find("BM_ParseOnly/1000");
         if (parse != reporter.cpu().end()) std::printf("  %-36s %6.2f ms\n", "of which the text's parse alone", parse->second);
     });

@@ -2,7 +2,7 @@
 // title and price) in the grid at 1,200 points wide, 6 columns. Timed: the
 // grid laid out again for a new width of the same 6 columns (every tile placed
 // and its parts moved, the posted layout work delivered), and for information
-// the 300 tiles built and laid out from nothing. Goal: the layout within 16 ms.
+// the 300 tiles built and laid out from nothing. Goal: the layout within 16 ms by the wall clock, the worst one.
 #include "features/shop/catalog/ui/shop_catalog_results_view.h"
 
 #include "ratio_reporter.h"
@@ -55,7 +55,9 @@ void BM_GridRelayout(benchmark::State& state) {
     g->show();
     settle();
     int width = 1200;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         width = width == 1200 ? 1180 : 1200;
         g->resize(width, g->heightForWidth(width));
         settle();
@@ -63,7 +65,7 @@ void BM_GridRelayout(benchmark::State& state) {
     state.counters["columns"] = g->columns();
     state.counters["tiles"] = double(g->tiles().size());
 }
-BENCHMARK(BM_GridRelayout)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GridRelayout)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The 300 tiles made, shown and laid out at 1,200 points.
 void BM_GridBuild(benchmark::State& state) {
@@ -85,16 +87,11 @@ BENCHMARK(BM_GridBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAg
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf(
-        "goal: the catalogue's large-mode grid of 300 tiles at 1,200 points (6 columns) laid out within 16 ms\n");
+        "goal: the catalogue's large-mode grid of 300 tiles at 1,200 points (6 columns) laid out within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        for (const char* name : {"BM_GridRelayout", "BM_GridBuild"}) {
-            const auto it = reporter.cpu().find(name);
-            if (it == reporter.cpu().end()) continue;
-            const bool goal = std::string(name) == "BM_GridRelayout";
-            std::printf("  %-36s %6.2f ms%s\n", name, it->second,
-                        goal ? (it->second <= 16 ? " (goal <= 16 ms)  met" : " (goal <= 16 ms)  MISSED")
-                             : " (for information)");
-        }
+        reporter.frames("BM_GridRelayout", "BM_GridRelayout", 16);
+        const auto it = reporter.cpu().find("BM_GridBuild");
+        if (it != reporter.cpu().end()) std::printf("  %-36s %6.2f ms (for information)\n", "BM_GridBuild", it->second);
     });
 }

@@ -1,6 +1,6 @@
 // The checkout page of 20 stores, two lines each, with coupons, promotions and
 // points: the whole view built from a fresh preview, laid out and one frame
-// drawn. Goal: within 16 ms, printed with the figures.
+// drawn. Goal: within 16 ms by the wall clock, the worst of all repetitions.
 #include "features/shop/cart/shop_checkout_controller.h"
 #include "features/shop/cart/ui/shop_checkout_view.h"
 #include "services/shop/cart/shop_cart_api.h"
@@ -65,7 +65,9 @@ struct Page {
 
 void BM_Layout20Stores(benchmark::State& state) {
     Page page;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         zk::ShopCheckoutView view(*page.controller, {});
         view.resize(420, 900);
         view.show();
@@ -76,17 +78,15 @@ void BM_Layout20Stores(benchmark::State& state) {
     }
     state.counters["stores"] = 20;
 }
-BENCHMARK(BM_Layout20Stores)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Layout20Stores)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: a 20-store checkout built, laid out and drawn within 16 ms\n");
+    std::printf("goal: a 20-store checkout built, laid out and drawn within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto it = reporter.cpu().find("BM_Layout20Stores");
-        if (it == reporter.cpu().end()) return;
-        std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "BM_Layout20Stores", it->second, it->second <= 16 ? "met" : "MISSED");
+        reporter.frames("checkout of 20 stores, built + drawn", "BM_Layout20Stores", 16);
     });
 }

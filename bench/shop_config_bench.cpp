@@ -1,6 +1,6 @@
 // The configuration change form on a 200 KB section: one keystroke in the
 // editor (the text checked again: parsed, its kind tested, its canonical text
-// compared with the current value's) against the 16 ms of a frame; and the
+// compared with the current value's) against the 16 ms of a frame by the wall clock (the worst); and the
 // keyed diff of two such documents against parsing both with core/json.h's
 // parseJson (the least any reader of them does), and, for information,
 // against parsing both with the JSON document model the diff itself uses.
@@ -60,7 +60,9 @@ void editorKeystroke(benchmark::State& state) {
     at.movePosition(QTextCursor::End);
     at.movePosition(QTextCursor::PreviousCharacter);
     bool space = true;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         // One typed character as the user types it, alternately added and taken away.
         if (space) {
             at.insertText(QStringLiteral(" "));
@@ -76,7 +78,11 @@ void editorKeystroke(benchmark::State& state) {
 void checkAlone(benchmark::State& state) {
     const std::optional<QString> canon = zk::shopJsonCanonOf(before());
     const QString text = after();
-    for (auto _ : state) benchmark::DoNotOptimize(zk::shopConfigChangeCheckCanon(QStringLiteral("ShopOrderConfig"), canon, text));
+    zk::bench::FrameTimes frames(state);
+    for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
+        benchmark::DoNotOptimize(zk::shopConfigChangeCheckCanon(QStringLiteral("ShopOrderConfig"), canon, text));
+    }
 }
 
 void diff(benchmark::State& state) {
@@ -107,8 +113,8 @@ void parseDocBoth(benchmark::State& state) {
 }
 
 constexpr int kRepetitions = 5;
-BENCHMARK(editorKeystroke)->Name("editor/keystroke200k")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(checkAlone)->Name("check/200k")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(editorKeystroke)->Apply(zk::bench::worstOfRepetitions)->Name("editor/keystroke200k")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(checkAlone)->Apply(zk::bench::worstOfRepetitions)->Name("check/200k")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(diff)->Name("diff/200k")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(parseJsonBoth)->Name("parseJson/both")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(parseDocBoth)->Name("parseJsonDocument/both")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
@@ -122,11 +128,7 @@ int main(int argc, char** argv) {
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         std::printf("(two sections of %lld characters, %lld diff rows)\n", static_cast<long long>(before().size()),
                     static_cast<long long>(zk::shopConfigDiff(before(), after()).rows.size()));
-        const auto& cpu = reporter.cpu();
-        for (const char* name : {"editor/keystroke200k", "check/200k"}) {
-            if (const auto k = cpu.find(name); k != cpu.end())
-                std::printf("  %-36s %6.2f ms  (goal <= 16 ms)  %s\n", name, k->second, k->second <= 16 ? "met" : "MISSED");
-        }
+        for (const char* name : {"editor/keystroke200k", "check/200k"}) reporter.frames(name, name, 16);
         reporter.ratio("diff vs parseJson of both", "diff/200k", "parseJson/both", 3);
         reporter.ratio("diff vs parseJsonDocument of both", "diff/200k", "parseJsonDocument/both", 0);
     });

@@ -1,7 +1,7 @@
 // A store's console for its owner with 30 contributed rows (three in each of
 // the ten groups) besides its own: the controller shows the loaded store and
 // the view builds the header, notices, rows and actions and lays them out at
-// 420 points wide. Goal: within 16 ms.
+// 420 points wide. Goal: within 16 ms by the wall clock, the worst build.
 #include "features/shop/manage/shop_manage_controller.h"
 #include "features/shop/manage/ui/shop_console_rows.h"
 #include "features/shop/manage/ui/shop_manage_view.h"
@@ -45,6 +45,7 @@ QCoro::Task<std::optional<zk::ShopManage>> loaded() { co_return store(); }
 void BM_ConsoleWith30RowsBuilt(benchmark::State& state) {
     zk::ShopConsoleGroups groups{group("d"),  group("products"), group("catalog"), group("c2"),   group("c3"),
                                  group("c4"), group("c14"),      group("c15a"),    group("c15b"), group("c17")};
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         zk::ShopManageDeps deps;
@@ -57,10 +58,12 @@ void BM_ConsoleWith30RowsBuilt(benchmark::State& state) {
         view->show();
         QCoreApplication::processEvents();
         state.ResumeTiming();
+        frames.begin();
         controller->start();  // the store answers at once: the body is built
         view->layout()->activate();
         if (auto* body = view->findChild<QScrollArea*>(QStringLiteral("shop_manage_body"))) body->widget()->layout()->activate();
         QCoreApplication::sendPostedEvents();
+        frames.end();
         state.PauseTiming();
         if (!view->findChild<QWidget*>(QStringLiteral("shop_manage_c17_2"))) state.SkipWithError("rows not built");
         view.reset();
@@ -69,18 +72,15 @@ void BM_ConsoleWith30RowsBuilt(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ConsoleWith30RowsBuilt)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConsoleWith30RowsBuilt)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: the console of a store with 30 contributed rows built within 16 ms\n");
+    std::printf("goal: the console of a store with 30 contributed rows built within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto it = reporter.cpu().find("BM_ConsoleWith30RowsBuilt");
-        if (it != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "console with 30 rows built", it->second,
-                        it->second <= 16 ? "met" : "MISSED");
+        reporter.frames("console with 30 rows built", "BM_ConsoleWith30RowsBuilt", 16);
     });
 }

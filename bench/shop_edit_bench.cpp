@@ -1,7 +1,7 @@
 // A product at the editor's limits (3 dimensions making 500 SKUs, 60
 // description blocks of which 30 pictures), new from its first SKU to its last:
 // written to its save form as text, then the save answer's text read and its
-// ids swapped in for every local reference. Goal: within 16 ms.
+// ids swapped in for every local reference. Goal: within 16 ms by the wall clock, the worst round trip.
 #include "core/json.h"
 #include "models/shop/common/shop_product_edit.h"
 #include "ratio_reporter.h"
@@ -80,7 +80,9 @@ void BM_SaveRoundTrip(benchmark::State& state) {
     zk::ShopLocalNumbers numbers;
     const zk::ShopProductEdit product = productAtLimits(numbers);
     const QByteArray answer = answerText(product);
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         zk::ShopProductEdit p = product;
         const std::string form = p.toWrite(QStringLiteral("publish")).dump();
         benchmark::DoNotOptimize(form.data());
@@ -93,7 +95,7 @@ void BM_SaveRoundTrip(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_SaveRoundTrip)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveRoundTrip)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The reference: the copy alone, which the round trip starts from.
 void BM_CopyOnly(benchmark::State& state) {
@@ -110,13 +112,10 @@ BENCHMARK(BM_CopyOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::printf("goal: a product at its limits written and updated from its save answer within 16 ms\n");
+    std::printf("goal: a product at its limits written and updated from its save answer within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto trip = reporter.cpu().find("BM_SaveRoundTrip");
-        if (trip != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "500 SKUs written and updated", trip->second,
-                        trip->second <= 16 ? "met" : "MISSED");
+        reporter.frames("500 SKUs written and updated", "BM_SaveRoundTrip", 16);
         const auto copy = reporter.cpu().find("BM_CopyOnly");
         if (copy != reporter.cpu().end()) std::printf("  %-36s %6.2f ms\n", "of which the copy alone", copy->second);
     });

@@ -1,7 +1,7 @@
 // A store's funds: a statements reply of 5,000 lines read and summed per asset
 // and pay method (goal: under 5 ms), and the funds page over 200 statements
 // (its summary, receipts and exports too) laid out at 480 points wide, as it
-// opens (its first cards) and with all 200 cards built (goal: within 16 ms).
+// opens (its first cards) and with all 200 cards built (goal: within 16 ms by the wall clock, the worst).
 #include "features/shop/fund/shop_mfund_controller.h"
 #include "features/shop/fund/ui/shop_mfund_view.h"
 
@@ -90,6 +90,7 @@ zk::ShopFundSummary summaryOf() {
 void BM_FundPageWith200CardsBuilt(benchmark::State& state) {
     const zk::ShopFundSummary summary = summaryOf();
     const zk::ShopFundStatements page = zk::ShopFundStatements::fromJson(zk::parseJson(replyText(200)).value_or(zk::Json::object()));
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         zk::ShopMFundDeps deps;
@@ -105,12 +106,14 @@ void BM_FundPageWith200CardsBuilt(benchmark::State& state) {
         fund.start();  // answered at once: the summary and a walk of one window
         if (fund.state().get().statements.size() != 200) state.SkipWithError("statements not read");
         state.ResumeTiming();
+        frames.begin();
         auto* view = new zk::ShopMFundView(fund, std::move(parts));
         view->resize(480, 900);
         view->show();
         if (state.range(0) > 0) view->growStatements(int(state.range(0)));
         view->layout()->activate();
         if (auto* body = view->findChild<QScrollArea*>(QStringLiteral("shopm_fund_body"))) body->widget()->layout()->activate();
+        frames.end();
         state.PauseTiming();
         if (view->statementCardsBuilt() != (state.range(0) > 0 ? 200 : zk::ShopMFundView::kStmtBatch))
             state.SkipWithError("cards not built");
@@ -121,13 +124,13 @@ void BM_FundPageWith200CardsBuilt(benchmark::State& state) {
     }
 }
 // Opened: the page over 200 statements with its first cards; then every one of the 200 cards built.
-BENCHMARK(BM_FundPageWith200CardsBuilt)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FundPageWith200CardsBuilt)->Apply(zk::bench::worstOfRepetitions)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goals: a 5,000-line statements reply read and summed under 5 ms; the funds page with 200 cards built within 16 ms\n");
+    std::printf("goals: a 5,000-line statements reply read and summed under 5 ms; the funds page with 200 cards built within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const auto line = [&reporter](const char* name, const char* what, double goal) {
@@ -143,7 +146,7 @@ int main(int argc, char** argv) {
         };
         line("BM_StatementReplyReadAndSummed", "5,000 statement lines read and summed", 5);
         line("BM_StatementReplyParsed", "(their reply's text parsed, for information)", 0);
-        line("BM_FundPageWith200CardsBuilt/0", "funds page over 200 statements opened", 16);
-        line("BM_FundPageWith200CardsBuilt/200", "funds page with all 200 cards built", 16);
+        reporter.frames("funds page over 200 statements opened", "BM_FundPageWith200CardsBuilt/0", 16);
+        reporter.frames("funds page with all 200 cards built", "BM_FundPageWith200CardsBuilt/200", 16);
     });
 }

@@ -1,7 +1,7 @@
 // The storefront's card grid in the large mode at 4 columns over 1,000
 // products whose covers are decoded in memory: a 20-product page appended to
 // the list and one frame drawn, and one scroll step with its frame. Goal: each
-// within 16 ms, printed with the figures.
+// within 16 ms by the wall clock (the worst frame), printed with the figures.
 #include "services/shop/kit/shop_card_pictures.h"
 #include "services/shop/kit/shop_paged_list.h"
 #include "services/shop/kit/ui/shop_card_list_view.h"
@@ -62,6 +62,7 @@ struct Grid {
 // 1,000 products listed and scrolled to the end; 20 more appended, laid out, and the frame drawn.
 void BM_AppendPage(benchmark::State& state) {
     std::unique_ptr<Grid> kept;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         kept.reset();
@@ -72,12 +73,13 @@ void BM_AppendPage(benchmark::State& state) {
         grid.frame();
         const QList<zk::ShopCardValue> more = page(1000, 20);
         state.ResumeTiming();
+        const zk::bench::FrameTimes::Frame timed(frames);
         grid.model.append(more);
         grid.frame();
     }
     state.counters["columns"] = kept ? kept->view.columns() : 0;
 }
-BENCHMARK(BM_AppendPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AppendPage)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // One wheel step of 120 points through the middle of 1,000 products, with its frame.
 void BM_ScrollFrame(benchmark::State& state) {
@@ -87,27 +89,25 @@ void BM_ScrollFrame(benchmark::State& state) {
     bar->setValue(bar->maximum() / 2);
     grid.frame();
     int step = 120;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
         bar->setValue(bar->value() + step);
         grid.frame();
     }
     state.counters["rows/frame"] = grid.view.paintedRows();
 }
-BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollFrame)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("goals: a 20-product page appended to a 4-column grid of 1,000 and its frame within 16 ms; "
-                "a scroll frame within 16 ms\n");
+                "a scroll frame within 16 ms; the worst frame by the wall clock\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        for (const char* name : {"BM_AppendPage", "BM_ScrollFrame"}) {
-            const auto it = reporter.cpu().find(name);
-            if (it == reporter.cpu().end()) continue;
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", name, it->second, it->second <= 16 ? "met" : "MISSED");
-        }
+        for (const char* name : {"BM_AppendPage", "BM_ScrollFrame"}) reporter.frames(name, name, 16);
     });
 }

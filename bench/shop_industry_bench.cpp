@@ -1,8 +1,8 @@
 // An industry template of 500 preset products (half embedded catalogue
 // entries, half catalogue references), 50 option groups and 100 custom
 // fields: opening it (the reply read with its document copied, the editor's
-// parts rows counted; goal: within 16 ms) and its save body against a plain
-// deep copy of the same Json (goal: within 3x). Prints the ratio.
+// parts rows counted; goal: within 16 ms by the wall clock, the worst) and
+// its save body against a plain deep copy of the same Json (goal: within 3x). Prints the ratio.
 #include "models/staff/shop_admin/shop_catalog_doc.h"
 #include "models/staff/shop_admin/shop_industry_doc.h"
 #include "services/staff/shop_admin/shop_industry_parts.h"
@@ -65,7 +65,9 @@ const zk::Json& reply() {
 
 void open(benchmark::State& state) {
     const zk::Json& value = reply();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         zk::AdminIndustryDetail d = zk::AdminIndustryDetail::fromJson(value);
         zk::Json& settings = zk::shopDocMap(d.doc, "settings");
         zk::shopDocMap(settings, "hours");
@@ -94,7 +96,7 @@ void saveBody(benchmark::State& state) {
 }
 
 constexpr int kRepetitions = 5;
-BENCHMARK(open)->Name("industry/open")->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(open)->Apply(zk::bench::worstOfRepetitions)->Name("industry/open")->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(deepCopy)->Name("json/deep_copy")->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(saveBody)->Name("industry/save_body")->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         std::printf("(a template document of %zu bytes as JSON)\n", reply()["doc"].dump().size());
+        reporter.frames("template opened", "industry/open", 16);
         reporter.ratio("save body vs deep copy", "industry/save_body", "json/deep_copy", 3);
     });
 }

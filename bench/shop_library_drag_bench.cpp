@@ -3,8 +3,9 @@
 // redone, and the pane laid out and painted (goal: that frame within 16 ms).
 // A page of "load all" (the 10th, after 450 rows) and the last one (50 rows
 // after 950, the list turning sortable) added, laid out and painted (goal:
-// 16 ms each). The same pane built whole, as a reset draws it. The anchor
-// printed is what the pane took while every row was a widget laid out.
+// 16 ms each). Each goal judges the worst frame by the wall clock. The same
+// pane built whole, as a reset draws it. The anchor printed is what the pane
+// took while every row was a widget laid out.
 #include "core/json.h"
 #include "core/result.h"
 #include "features/staff/shop_library/shop_library_controller.h"
@@ -86,9 +87,6 @@ struct Pane {
     ~Pane() { page->onClose(); }
 };
 
-std::vector<double> g_frames;
-std::vector<double> g_pages;
-std::vector<double> g_midPages;
 std::vector<double> g_whole;
 
 double medianOf(std::vector<double> v) {
@@ -108,9 +106,9 @@ void BM_DragFrame(benchmark::State& state) {
         return;
     }
     int i = 0;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+        const zk::bench::FrameTimes::Frame timed(frames);
         // A drop from the end of the list to the top, then back.
         if (i++ % 2 == 0)
             p.pane->move(kRows - 1, 0);
@@ -119,15 +117,14 @@ void BM_DragFrame(benchmark::State& state) {
         view->layout()->activate();
         view->repaint();
         QApplication::processEvents();
-        g_frames.push_back(double(t.nsecsElapsed()) / 1e6);
     }
 }
-BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DragFrame)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // A page of "load all" after state.range(0) rows drawn; after 950 it is the last, which makes the list sortable.
 void BM_LoadAllPage(benchmark::State& state) {
     const int before = int(state.range(0));
-    std::vector<double>& times = before + kPage >= kRows ? g_pages : g_midPages;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         Pane p(pagedApi(), before);
@@ -138,14 +135,13 @@ void BM_LoadAllPage(benchmark::State& state) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QPointer<QWidget> first = view->findChild<QWidget*>(QStringLiteral("shoplib_catalog_row_50000"));
         state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
+        frames.begin();
         p.pane->launch(p.pane->load(false));
         while (p.pane->loading() || p.pane->rows().size() < before + kPage) QApplication::processEvents();
         view->layout()->activate();
         view->repaint();
         QApplication::processEvents();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        frames.end();
         state.PauseTiming();
         if (before + kPage >= kRows && !view->reorderList()) state.SkipWithError("the pane did not become sortable");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -156,7 +152,7 @@ void BM_LoadAllPage(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadAllPage)->Arg(450)->Arg(kRows - kPage)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadAllPage)->Apply(zk::bench::worstOfRepetitions)->Arg(450)->Arg(kRows - kPage)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_PaneBuiltWhole(benchmark::State& state) {
     Pane p;
@@ -186,20 +182,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::printf("goal: a dragged row of a 1,000-row sortable catalogue pane moved, laid out and painted within 16 ms;\n"
-                "      each page of load all (the last one turning the list sortable) added, laid out and painted within 16 ms\n");
+                "      each page of load all (the last one turning the list sortable) added, laid out and painted within 16 ms;\n"
+                "      the worst frame by the wall clock\n");
     std::printf("anchor (every row a widget laid out; ci build, load about 13): a drop's frame 8.6 ms, the 10th page 59 ms,\n"
                 "      the 20th page turning the list sortable 264 ms, the pane built whole about 365 ms\n");
     zk::bench::RatioReporter reporter;
-    return zk::bench::runWithRatios(argc, argv, reporter, [] {
-        const double frame = medianOf(g_frames);
-        std::printf("  %-40s %6.2f ms (goal <= 16 ms)  %s\n", "1,000 rows, a drop's frame (median)", frame,
-                    frame <= 16 ? "met" : "MISSED");
-        const double mid = medianOf(g_midPages);
-        std::printf("  %-40s %6.2f ms (goal <= 16 ms)  %s\n", "load all: the 10th page after 450 (median)", mid,
-                    mid <= 16 ? "met" : "MISSED");
-        const double page = medianOf(g_pages);
-        std::printf("  %-40s %6.2f ms (goal <= 16 ms)  %s\n", "load all: the 20th page after 950 (median)", page,
-                    page <= 16 ? "met" : "MISSED");
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        reporter.frames("1,000 rows, a drop's frame", "BM_DragFrame", 16);
+        reporter.frames("load all: the 10th page after 450", "BM_LoadAllPage/450", 16);
+        reporter.frames("load all: the 20th page after 950", "BM_LoadAllPage/" + std::to_string(kRows - kPage), 16);
         std::printf("  %-40s %6.2f ms (anchor about 365 ms)\n", "1,000 rows, the pane built whole (median)", medianOf(g_whole));
     });
 }

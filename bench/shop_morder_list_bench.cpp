@@ -5,7 +5,8 @@
 // 1,000 and 5,000 orders built, scrolled to its end: one more page of 50
 // answered to "more", appended, the next rows built as the end is near, laid
 // out and a frame of the list painted through the window's backing store.
-// Goals: at 5,000 within 2x of the same at 100 (the anchor), and within 16 ms.
+// Goals: at 5,000 within 2x of the same at 100 (the anchor, CPU), and every
+// frame within 16 ms by the wall clock.
 #include "features/shop/morder/shop_morder_list_controller.h"
 #include "features/shop/morder/ui/shop_morder_list_view.h"
 #include "features/shop/morder/ui/shop_morder_tile.h"
@@ -59,6 +60,7 @@ zk::ShopMOrderListViewParts tileParts() {
 
 void BM_ListPageReadAndLaidOut(benchmark::State& state) {
     const QByteArray text = pageText();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         QByteArray answer = text;
@@ -73,16 +75,18 @@ void BM_ListPageReadAndLaidOut(benchmark::State& state) {
         view.resize(480, 900);
         view.show();
         state.ResumeTiming();
+        frames.begin();
         list.start();  // answered at once: read, rows built
         view.layout()->activate();
         view.scroll()->widget()->layout()->activate();
+        frames.end();
         state.PauseTiming();
         if (list.state().get().items.size() != kRows) state.SkipWithError("page not read");
         view.hide();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ListPageReadAndLaidOut)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListPageReadAndLaidOut)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 constexpr int kPage = 50;
 constexpr int kAppends = 4;
@@ -123,10 +127,13 @@ void BM_PageAppendedWithFrame(benchmark::State& state) {
     QWidget* firstRow = rows->rowAt(0);
     const qsizetype before = list->state().get().items.size();
     int appended = 0;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         list->more();  // answered at once: appended, the next rows built
         frame();
         ++appended;
+        frames.end();
         state.PauseTiming();
         bar->setValue(bar->maximum());
         frame();
@@ -139,7 +146,7 @@ void BM_PageAppendedWithFrame(benchmark::State& state) {
     list.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-BENCHMARK(BM_PageAppendedWithFrame)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(kAppends)->Repetitions(5)
+BENCHMARK(BM_PageAppendedWithFrame)->Apply(zk::bench::worstOfRepetitions)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(kAppends)->Repetitions(5)
     ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -147,18 +154,13 @@ BENCHMARK(BM_PageAppendedWithFrame)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("goals: a 200-row merchant order page read and laid out within 16 ms; a page of 50 appended to 5,000 "
-                "orders shown, laid out and its frame drawn, within 2x of the same at 100 (the anchor) and within 16 ms\n");
+                "orders shown, laid out and its frame drawn, within 2x of the same at 100 (the anchor) and within 16 ms; the worst frame by the wall clock\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("appended at 5,000 vs 100, frame", "BM_PageAppendedWithFrame/5000", "BM_PageAppendedWithFrame/100", 2.0);
         reporter.ratio("appended at 1,000 vs 100, frame", "BM_PageAppendedWithFrame/1000", "BM_PageAppendedWithFrame/100", 0);
-        const auto& cpu = reporter.cpu();
-        const auto it = cpu.find("BM_ListPageReadAndLaidOut");
-        if (it != cpu.end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "200-row page read and laid out", it->second,
-                        it->second <= 16 ? "met" : "MISSED");
+        reporter.frames("200-row page read and laid out", "BM_ListPageReadAndLaidOut", 16);
         for (const char* name : {"BM_PageAppendedWithFrame/100", "BM_PageAppendedWithFrame/1000", "BM_PageAppendedWithFrame/5000"})
-            if (const auto at = cpu.find(name); at != cpu.end())
-                std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", name, at->second, at->second <= 16 ? "met" : "MISSED");
+            reporter.frames(name, name, 16);
     });
 }

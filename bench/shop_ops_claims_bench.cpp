@@ -1,6 +1,6 @@
 // The console's payment-code claim queue at 100 claims (the server's cap): the
 // reply's text read into claims and the queue laid out with its 100 cards,
-// from the reload to the activated layout. Goal: within 16 ms.
+// from the reload to the activated layout. Goal: within 16 ms by the wall clock, the worst.
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/shop_ops_qr_controller.h"
@@ -52,11 +52,14 @@ void BM_ClaimQueue(benchmark::State& state) {
     view.resize(420, 800);
     view.show();
     QApplication::processEvents();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         zk::runDetached(controller.load(), QStringLiteral("bench"));  // answered at once
         // The cards show and their layouts run down to the last card's geometry.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
+        frames.end();
         state.PauseTiming();
         QWidget* last = view.findChild<QWidget*>(QStringLiteral("shopops_qr_") + QString::number(50000 + n - 1));
         const bool laidOut = controller.claims().size() == n && last && last->geometry().top() > 0;
@@ -69,19 +72,16 @@ void BM_ClaimQueue(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ClaimQueue)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClaimQueue)->Apply(zk::bench::worstOfRepetitions)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goal: a 100-claim queue read and laid out within 16 ms\n");
+    std::printf("goal: a 100-claim queue read and laid out within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto queue = reporter.cpu().find("BM_ClaimQueue/100");
-        if (queue != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "claim queue of 100, read + layout", queue->second,
-                        queue->second <= 16 ? "met" : "MISSED");
+        reporter.frames("claim queue of 100, read + layout", "BM_ClaimQueue/100", 16);
     });
 }

@@ -3,7 +3,7 @@
 // screens (the cards are built as the list scrolls to them), from the reload
 // to the activated layout; and the list scrolled a screen at a time to its
 // last card, each step with the cards it builds and a frame drawn. Goal: each
-// within 16 ms.
+// within 16 ms by the wall clock, the worst of all repetitions.
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/shop_ops_fee_controller.h"
@@ -83,10 +83,13 @@ void BM_FeeRulePage(benchmark::State& state) {
     Page page(&text);
     // The newest version of rule 4199 starts last, so its card is the first one.
     const QString firstKey = QStringLiteral("shopops_fr_group_") + QString::number(4100 + rules - 1);
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         zk::runDetached(page.controller.load(), QStringLiteral("bench"));  // answered at once
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
+        frames.end();
         state.PauseTiming();
         QWidget* first = page.view.findChild<QWidget*>(firstKey);
         zk::AppRowColumn* cards = page.cards();
@@ -110,7 +113,9 @@ void BM_FeeRuleScrollStep(benchmark::State& state) {
     auto page = std::make_unique<Page>(&text);
     int steps = 0;
     int pages = 0;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         QScrollArea* list = page->list();
         QScrollBar* bar = list->verticalScrollBar();
         bar->setValue(bar->value() + list->viewport()->height());
@@ -118,6 +123,7 @@ void BM_FeeRuleScrollStep(benchmark::State& state) {
         QCoreApplication::sendPostedEvents();
         list->widget()->layout()->activate();
         list->viewport()->repaint();
+        frames.end();
         ++steps;
         if (bar->value() == bar->maximum() && page->cards()->count() == rules) {
             state.PauseTiming();
@@ -142,8 +148,8 @@ void BM_FeeRuleRead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FeeRuleRead)->Args({100, 10})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FeeRulePage)->Args({100, 10})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FeeRuleScrollStep)
+BENCHMARK(BM_FeeRulePage)->Apply(zk::bench::worstOfRepetitions)->Args({100, 10})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FeeRuleScrollStep)->Apply(zk::bench::worstOfRepetitions)
     ->Args({100, 10})
     ->Iterations(60)
     ->Unit(benchmark::kMillisecond)
@@ -157,17 +163,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("anchor: the fee rules page, 100 rules of 10 versions each read, grouped and laid out to its first "
                 "screens; the list scrolled a screen at a time to its end\n");
-    std::printf("goal: each within 16 ms\n");
+    std::printf("goal: each within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto page = reporter.cpu().find("BM_FeeRulePage/100/10");
-        if (page != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "fee rules 100 x 10, read + layout", page->second,
-                        page->second <= 16 ? "met" : "MISSED");
-        const auto step = reporter.cpu().find("BM_FeeRuleScrollStep/100/10");
-        if (step != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "a screen scrolled, its cards built", step->second,
-                        step->second <= 16 ? "met" : "MISSED");
+        reporter.frames("fee rules 100 x 10, read + layout", "BM_FeeRulePage/100/10", 16);
+        reporter.frames("a screen scrolled, its cards built", "BM_FeeRuleScrollStep/100/10", 16);
         const auto read = reporter.cpu().find("BM_FeeRuleRead/100/10");
         if (read != reporter.cpu().end())
             std::printf("  %-36s %6.2f ms\n", "of which the read and grouping", read->second);

@@ -1,6 +1,6 @@
 // The console's order page over an order of 200 lines, 20 escrow funds and
 // 100 adjustments of them, built and laid out at 480 points wide (goal:
-// within 16 ms), as it shows once the detail, the summary and the
+// within 16 ms by the wall clock, the worst), as it shows once the detail, the summary and the
 // adjustments are in.
 #include "features/staff/shop_ops/shop_ops_order_controller.h"
 #include "features/staff/shop_ops/ui/shop_ops_order_view.h"
@@ -56,6 +56,7 @@ void BM_OrderPageBuilt(benchmark::State& state) {
     const zk::ShopOpsPage<zk::AdminShopFundAdjust> adjusts = adjustPage();
     zk::AdminShopOpsHome home;
     home.acts = {QStringLiteral("addr_view"), QStringLiteral("invoice_view")};
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         zk::ShopOpsOrderDeps deps;
@@ -69,11 +70,13 @@ void BM_OrderPageBuilt(benchmark::State& state) {
         page->onInit();  // every call answers at once
         if (!page->detail() || !page->adjusts() || page->adjusts()->size() != 100) state.SkipWithError("order not loaded");
         state.ResumeTiming();
+        frames.begin();
         auto* view = new zk::ShopOpsOrderView(page);
         view->resize(480, 900);
         view->show();
         view->layout()->activate();
         if (auto* list = view->findChild<QScrollArea*>(QStringLiteral("shopops_ordd_list"))) list->widget()->layout()->activate();
+        frames.end();
         state.PauseTiming();
         if (!view->findChild<QWidget*>(QStringLiteral("shopops_adj_9099"))) state.SkipWithError("adjustments not shown");
         delete view;
@@ -82,18 +85,15 @@ void BM_OrderPageBuilt(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OrderPageBuilt)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OrderPageBuilt)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: the order page of 200 lines, 20 funds and 100 adjustments built and laid out within 16 ms\n");
+    std::printf("goal: the order page of 200 lines, 20 funds and 100 adjustments built and laid out within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto it = reporter.cpu().find("BM_OrderPageBuilt");
-        if (it != reporter.cpu().end())
-            std::printf("  %-40s %6.2f ms (goal <= 16 ms)  %s\n", "order page built and laid out", it->second,
-                        it->second <= 16 ? "met" : "MISSED");
+        reporter.frames("order page built and laid out", "BM_OrderPageBuilt", 16);
     });
 }

@@ -1,6 +1,6 @@
 // The checkout payment page of 10 orders of 5 rows each (crypto quotes, QR,
 // offline, balance): the page model made anew and the view rebuilt and laid
-// out, as when a deadline passes (goal: within 16 ms), and the clock's tick,
+// out, as when a deadline passes (goal: within 16 ms by the wall clock, the worst), and the clock's tick,
 // which rewrites only the countdowns (goal: under 1 ms).
 #include "features/shop/order/shop_pay_controller.h"
 #include "features/shop/order/ui/shop_pay_view.h"
@@ -90,7 +90,9 @@ void BM_RebuildAsADeadlinePasses(benchmark::State& state) {
     view.show();
     QCoreApplication::sendPostedEvents();
     bool past = false;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         // The first quote's deadline passes (or, every other time, comes back): one row's block changes.
         past = !past;
         page.clock.now = page.start + (past ? 600500 : 599000);
@@ -103,7 +105,7 @@ void BM_RebuildAsADeadlinePasses(benchmark::State& state) {
     }
     state.counters["rows"] = 50;
 }
-BENCHMARK(BM_RebuildAsADeadlinePasses)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RebuildAsADeadlinePasses)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Tick(benchmark::State& state) {
     Page page;
@@ -119,13 +121,10 @@ BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggrega
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: a payment page of 10 orders of 5 rows rebuilt within 16 ms, its tick under 1 ms\n");
+    std::printf("goal: a payment page of 10 orders of 5 rows rebuilt within 16 ms by the wall clock (the worst), its tick under 1 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto rebuild = reporter.cpu().find("BM_RebuildAsADeadlinePasses");
-        if (rebuild != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "BM_RebuildAsADeadlinePasses", rebuild->second,
-                        rebuild->second <= 16 ? "met" : "MISSED");
+        reporter.frames("BM_RebuildAsADeadlinePasses", "BM_RebuildAsADeadlinePasses", 16);
         const auto tick = reporter.cpu().find("BM_Tick");
         if (tick != reporter.cpu().end()) {
             const double ms = tick->second / 1000;  // reported in microseconds

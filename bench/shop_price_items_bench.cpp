@@ -1,7 +1,7 @@
 // A price list of 1,000 SKU rows read in pages of 100 on its items page: each
 // page's reply read into rows, appended, the list laid out again at 480 points
 // wide and the rows in view painted; the first page into the empty page and
-// the tenth with 900 rows shown. Goal: every page within 16 ms.
+// the tenth with 900 rows shown. Goal: every page within 16 ms by the wall clock.
 #include "features/shop/price/shop_price_items_controller.h"
 #include "features/shop/price/ui/shop_price_items_list.h"
 #include "features/shop/price/ui/shop_price_items_view.h"
@@ -91,14 +91,17 @@ void settle(Page& p) {
 void BM_TenthPageReadAppendedAndLaidOut(benchmark::State& state) {
     std::vector<zk::Json> replies;
     for (int i = 0; i < kRows / kPage; ++i) replies.push_back(replyOf(i));
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         Page p = open(replies, 9);
         if (p.list->state().get().rows.size() != 9 * kPage) state.SkipWithError("first pages not shown");
         const zk::ShopPriceItemsList* list = p.view->list();
         state.ResumeTiming();
+        frames.begin();
         p.list->more();  // answered at once: read, appended, rows drawn
         settle(p);
+        frames.end();
         state.PauseTiming();
         if (p.list->state().get().rows.size() != kRows) state.SkipWithError("page not appended");
         if (p.view->list() != list || p.view->list()->rowRect(QStringLiteral("700999")).isEmpty())
@@ -107,14 +110,17 @@ void BM_TenthPageReadAppendedAndLaidOut(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TenthPageReadAppendedAndLaidOut)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TenthPageReadAppendedAndLaidOut)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FirstPageReadAndLaidOut(benchmark::State& state) {
     std::vector<zk::Json> replies;
     for (int i = 0; i < kRows / kPage; ++i) replies.push_back(replyOf(i));
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         Page p = open(replies, 1);  // the view asks at once; the answer is drawn as it comes
         settle(p);
+        frames.end();
         state.PauseTiming();
         if (p.list->state().get().rows.size() != kPage) state.SkipWithError("page not shown");
         p.view->hide();
@@ -123,19 +129,16 @@ void BM_FirstPageReadAndLaidOut(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstPageReadAndLaidOut)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstPageReadAndLaidOut)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: 1,000 price-list rows read in pages of 100, each page appended and laid out within 16 ms\n");
+    std::printf("goal: 1,000 price-list rows read in pages of 100, each page appended and laid out within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        for (const char* name : {"BM_FirstPageReadAndLaidOut", "BM_TenthPageReadAppendedAndLaidOut"}) {
-            const auto it = reporter.cpu().find(name);
-            if (it != reporter.cpu().end())
-                std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", name + 3, it->second, it->second <= 16 ? "met" : "MISSED");
-        }
+        for (const char* name : {"BM_FirstPageReadAndLaidOut", "BM_TenthPageReadAppendedAndLaidOut"})
+            reporter.frames(name + 3, name, 16);
     });
 }

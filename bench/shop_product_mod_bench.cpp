@@ -2,7 +2,8 @@
 // text and shown by the list view, the same page reloaded with a tenth of its
 // rows changed, and the submission review's comparison of two revisions with
 // 200 attributes and 50 description blocks each.
-// Goals: the page and the reload within 16 ms, the comparison within 1 ms.
+// Goals: the page and the reload within 16 ms by the wall clock (the worst),
+// the comparison within 1 ms.
 #include "core/json.h"
 #include "core/ready_task.h"
 #include "features/staff/shop_moderation/shop_product_mod_controller.h"
@@ -79,12 +80,15 @@ void BM_ListPage(benchmark::State& state) {
     controller.onInit();
     QApplication::processEvents();
     int made = 0;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         controller.launch(controller.load(true));
         auto view = std::make_unique<zk::ShopProductModListView>(&controller, zk::ShopMediaPorts{});
         view->resize(420, 800);
         view->show();
         settle(view.get());
+        frames.end();
         state.PauseTiming();
         made = madeRows(view.get());
         const int rows = int(controller.rows().size());
@@ -99,7 +103,7 @@ void BM_ListPage(benchmark::State& state) {
     state.counters["rows_made"] = made;
     controller.onClose();
 }
-BENCHMARK(BM_ListPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListPage)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The shown page reloaded (a reset, as after a ban or a search), every tenth
 // row changed: read, the changed rows made again in place, laid out.
@@ -115,10 +119,13 @@ void BM_ListReload(benchmark::State& state) {
     view.show();
     settle(&view);
     QWidget* kept = view.findChild<QWidget*>(QStringLiteral("shopadm_row_100001"));
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         ++api->m_revision;
         controller.launch(controller.load(true));
         settle(&view);
+        frames.end();
         state.PauseTiming();
         const int rows = int(controller.rows().size());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -132,7 +139,7 @@ void BM_ListReload(benchmark::State& state) {
     state.counters["rows_made"] = madeRows(&view);
     controller.onClose();
 }
-BENCHMARK(BM_ListReload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListReload)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 zk::AdminProductDetail revision(int rev) {
     zk::Json attrs = zk::Json::array(), desc = zk::Json::array(), media = zk::Json::array();
@@ -164,14 +171,10 @@ BENCHMARK(BM_Compare)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggr
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goals: a 500-row page read and laid out within 16 ms, reloaded with 50 rows changed within 16 ms; two revisions compared within 1 ms\n");
+    std::printf("goals: a 500-row page read and laid out within 16 ms, reloaded with 50 rows changed within 16 ms (the worst, by the wall clock); two revisions compared within 1 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        for (const char* name : {"BM_ListPage", "BM_ListReload"}) {
-            const auto page = reporter.cpu().find(name);
-            if (page != reporter.cpu().end())
-                std::printf("  %-20s %8.3f ms (goal <= 16 ms)  %s\n", name, page->second, page->second <= 16 ? "met" : "MISSED");
-        }
+        for (const char* name : {"BM_ListPage", "BM_ListReload"}) reporter.frames(name, name, 16);
         const auto cmp = reporter.cpu().find("BM_Compare");
         if (cmp != reporter.cpu().end())
             std::printf("  %-20s %8.3f us (goal <= 1000 us)  %s\n", "BM_Compare", cmp->second, cmp->second <= 1000 ? "met" : "MISSED");

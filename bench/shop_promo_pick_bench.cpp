@@ -1,7 +1,8 @@
 // The client's share of a coupon choice at checkout: a preview store of 200
 // lines with 50 coupons and 50 promotions read into its records and the 50
 // pick rows built with their rule texts (goal: under 1 ms), and the pick sheet
-// of those rows built, laid out and drawn (goal: within 16 ms).
+// of those rows built, laid out and drawn (goal: within 16 ms by the wall
+// clock, the worst).
 #include "features/shop/cart/shop_checkout_controller.h"
 #include "models/shop/common/shop_cart.h"
 #include "models/shop/cart/shop_coupon_choice.h"
@@ -78,7 +79,9 @@ BENCHMARK(BM_ReadPreviewAndPickRows)->Unit(benchmark::kMicrosecond)->Repetitions
 
 void BM_PickSheetLayout(benchmark::State& state) {
     const QList<zk::ShopCouponPickRow> rows = rowsOf(reply());
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         auto* list = new zk::ShopCouponPickList(QStringLiteral("9001"), QStringLiteral("shop_coupon_pick_1024:0_"),
                                                 QStringLiteral("No coupon"), rows);
         zk::AppFormSheetArgs args;
@@ -94,14 +97,14 @@ void BM_PickSheetLayout(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows.size() + 2);
 }
-BENCHMARK(BM_PickSheetLayout)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PickSheetLayout)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("goals: a 200-line preview store read and its 50 pick rows built under 1 ms;\n"
-                "       the 52-row pick sheet built, laid out and drawn within 16 ms\n");
+                "       the 52-row pick sheet built, laid out and drawn within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const auto report = [&reporter](const char* name, double goal, const char* unit, double scale) {
@@ -111,6 +114,6 @@ int main(int argc, char** argv) {
             std::printf("  %-36s %8.3f %s (goal < %.0f %s)  %s\n", name, v, unit, goal, unit, v < goal ? "met" : "MISSED");
         };
         report("BM_ReadPreviewAndPickRows", 1, "ms", 1e-3);
-        report("BM_PickSheetLayout", 16, "ms", 1);
+        reporter.frames("BM_PickSheetLayout", "BM_PickSheetLayout", 16);
     });
 }

@@ -1,7 +1,7 @@
 // A refund of 8 payout legs whose order's timeline holds 100 of its steps,
 // read from the server's answers and built on its detail page at 480 points
 // wide: the refund and order parsed, handed to the page, its body (status,
-// lines, leg cards, the timeline) built and laid out. Goal: within 16 ms.
+// lines, leg cards, the timeline) built and laid out. Goal: within 16 ms by the wall clock, the worst.
 #include "features/shop/refund/shop_refund_detail_controller.h"
 #include "features/shop/refund/ui/shop_refund_detail_view.h"
 
@@ -60,6 +60,7 @@ QByteArray orderText() {
 void BM_RefundDetailBuilt(benchmark::State& state) {
     const QByteArray refund = refundText();
     const QByteArray order = orderText();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         zk::ShopRefundDetailDeps deps;
@@ -76,9 +77,11 @@ void BM_RefundDetailBuilt(benchmark::State& state) {
         view.resize(480, 900);
         view.show();
         state.ResumeTiming();
+        frames.begin();
         page.start();  // answered at once: refund and order, then one rebuild
         QCoreApplication::processEvents();
         if (auto* scroll = qobject_cast<QScrollArea*>(view.currentBody())) scroll->widget()->layout()->activate();
+        frames.end();
         state.PauseTiming();
         if (!page.state().get().order || page.state().get().refund->legs.size() != kLegs) state.SkipWithError("not read");
         view.hide();
@@ -88,18 +91,15 @@ void BM_RefundDetailBuilt(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RefundDetailBuilt)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RefundDetailBuilt)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: a refund detail of 8 legs and 100 timeline steps built within 16 ms\n");
+    std::printf("goal: a refund detail of 8 legs and 100 timeline steps built within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto it = reporter.cpu().find("BM_RefundDetailBuilt");
-        if (it != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "8 legs, 100 steps built", it->second,
-                        it->second <= 16 ? "met" : "MISSED");
+        reporter.frames("8 legs, 100 steps built", "BM_RefundDetailBuilt", 16);
     });
 }

@@ -4,7 +4,7 @@
 // one more page of 50 answered to the "more" that asks, appended, laid out
 // and a frame of the list painted through the window's backing store. Each repetition builds the list once and appends
 // four pages in turn. Goals: at 5,000 within 2x of the same at 100 (the
-// anchor), and each append with its frame within 16 ms.
+// anchor), and each append with its frame within 16 ms by the wall clock.
 #include "features/shop/refund/shop_refund_list_controller.h"
 #include "features/shop/refund/ui/shop_refund_list_view.h"
 
@@ -87,7 +87,9 @@ void BM_PageAppendedWithFrame(benchmark::State& state) {
     const qint64 measuredBefore = rows->measures();
     qint64 firstMeasures = 0;
     int appended = 0;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         toEnd();  // "more", answered at once: appended, its tiles built
         frame();
         if (++appended == 1) firstMeasures = rows->measures() - measuredBefore;
@@ -100,7 +102,7 @@ void BM_PageAppendedWithFrame(benchmark::State& state) {
     list.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-BENCHMARK(BM_PageAppendedWithFrame)
+BENCHMARK(BM_PageAppendedWithFrame)->Apply(zk::bench::worstOfRepetitions)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(5000)
@@ -115,18 +117,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf(
         "goals: a page of 50 refunds appended to 5,000 shown, laid out and its frame drawn, within 2x of the "
-        "same at 100 (the anchor) and within 16 ms\n");
+        "same at 100 (the anchor) and within 16 ms, the worst frame by the wall clock\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("appended at 5,000 vs 100, frame", "BM_PageAppendedWithFrame/5000",
                        "BM_PageAppendedWithFrame/100", 2.0);
         reporter.ratio("appended at 1,000 vs 100, frame", "BM_PageAppendedWithFrame/1000",
                        "BM_PageAppendedWithFrame/100", 0);
-        const auto& cpu = reporter.cpu();
         for (const char* name :
              {"BM_PageAppendedWithFrame/100", "BM_PageAppendedWithFrame/1000", "BM_PageAppendedWithFrame/5000"})
-            if (const auto at = cpu.find(name); at != cpu.end())
-                std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", name, at->second,
-                            at->second <= 16 ? "met" : "MISSED");
+            reporter.frames(name, name, 16);
     });
 }

@@ -1,7 +1,7 @@
 // The region editor over the whole region tree: six countries, about 5,000
 // nodes in three levels, 300 of them picked. The tree field's pick page built
 // from the dictionary and laid out, as a tap on the field opens it (goal:
-// within 16 ms), and the tree update of those 300 picks over a list that also
+// within 16 ms by the wall clock, the worst), and the tree update of those 300 picks over a list that also
 // holds 100 postcode ranges (goal: under 1 ms).
 #include "page_parts/shop/ship/shop_region_edit_model.h"
 #include "widgets/dict_options.h"
@@ -84,7 +84,9 @@ void BM_RegionPickPageLayout(benchmark::State& state) {
     const QStringList values = picks();
     zk::DictOptionArgs args;
     args.pickParent = true;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         const zk::AppSelectOptions<QString> options = zk::dictOptionsNow(zk::LocationRegions::dictName(), args);
         zk::AppDictPickController::Options o;
         o.multi = true;
@@ -98,7 +100,7 @@ void BM_RegionPickPageLayout(benchmark::State& state) {
     }
     state.counters["picked"] = double(values.size());
 }
-BENCHMARK(BM_RegionPickPageLayout)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RegionPickPageLayout)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same page drawn once after its layout, for information.
 void BM_RegionPickPageDraw(benchmark::State& state) {
@@ -156,7 +158,7 @@ int main(int argc, char** argv) {
     Dicts dicts(regionTree());
     zk::kitPorts().dicts = &dicts;
     std::printf(
-        "goals: the region pick page over 5,046 nodes with 300 picked built and laid out within 16 ms;\n"
+        "goals: the region pick page over 5,046 nodes with 300 picked built and laid out within 16 ms (the worst, by the wall clock);\n"
         "       the tree update of those picks with 100 postcode ranges under 1 ms\n");
     zk::bench::RatioReporter reporter;
     const int rc = zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
@@ -170,7 +172,7 @@ int main(int argc, char** argv) {
             else
                 std::printf("  %-28s %8.3f %s\n", name, v, unit);
         };
-        report("BM_RegionPickPageLayout", 16, "ms", 1);
+        reporter.frames("BM_RegionPickPageLayout", "BM_RegionPickPageLayout", 16);
         report("BM_RegionPickPageDraw", 0, "ms", 1);
         report("BM_RegionSetDict", 1, "ms", 1e-3);
         report("BM_RegionIndex", 0, "ms", 1e-3);

@@ -1,7 +1,7 @@
 // The SKU matrix with 200 SKUs shown, as a table at 900 points, laid out
 // again: /1 the SKU section, as after an edit of SKUs (a switch, a sheet, a
 // batch, "more"); /0 the whole component with the 30 value fields of its two
-// dimension cards, as after a structural edit. Goal: within 16 ms.
+// dimension cards, as after a structural edit. Goal: within 16 ms by the wall clock, the worst.
 #include "page_parts/shop/editing/ui/shop_spec_matrix.h"
 #include "ratio_reporter.h"
 
@@ -40,7 +40,9 @@ void BM_MatrixLaidOut(benchmark::State& state) {
         return;
     }
     const bool skusOnly = state.range(0) == 1;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         if (skusOnly)
             matrix.refreshSkus();
         else
@@ -50,26 +52,23 @@ void BM_MatrixLaidOut(benchmark::State& state) {
         // of the new widgets (without it the queue grows over the iterations and every
         // deletion scans it).
         QCoreApplication::sendPostedEvents();
+        frames.end();
         state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MatrixLaidOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MatrixLaidOut)->Apply(zk::bench::worstOfRepetitions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: the SKU matrix with 200 SKUs shown laid out within 16 ms\n");
+    std::printf("goal: the SKU matrix with 200 SKUs shown laid out within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const std::pair<const char*, const char*> rows[] = {{"BM_MatrixLaidOut/1", "200 SKU rows laid out"},
                                                             {"BM_MatrixLaidOut/0", "with the dimension cards"}};
-        for (const auto& [name, label] : rows) {
-            const auto it = reporter.cpu().find(name);
-            if (it != reporter.cpu().end())
-                std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", label, it->second, it->second <= 16 ? "met" : "MISSED");
-        }
+        for (const auto& [name, label] : rows) reporter.frames(label, name, 16);
     });
 }

@@ -1,7 +1,7 @@
 // The statistics body of the console's dashboard and the store's page over 90
 // days of 20 rows each (five pay methods, four assets, both sides; 30-digit
 // amounts): grouped and drawn, with its bars and 90-day table, laid out at 480
-// points wide (goal: within 16 ms, as each build redoes it). The grouping alone
+// points wide (goal: within 16 ms by the wall clock, as each build redoes it). The grouping alone
 // is reported for information.
 #include "services/staff/shop_ops/shop_stats_rules.h"
 #include "services/staff/shop_ops/ui/shop_stats_body.h"
@@ -64,7 +64,9 @@ BENCHMARK(BM_StatsGrouped)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 
 void BM_StatsBodyBuiltAndLaidOut(benchmark::State& state) {
     const zk::ShopStats stats = ninetyDays();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         zk::ShopStatsBodyOptions o;
         o.keyPrefix = QStringLiteral("shopops_dash");
         o.showMedians = true;
@@ -73,6 +75,7 @@ void BM_StatsBodyBuiltAndLaidOut(benchmark::State& state) {
         body->resize(480, 900);
         body->show();
         body->widget()->layout()->activate();
+        frames.end();
         state.PauseTiming();
         if (!body->findChild<QObject*>(QStringLiteral("shop_stats_day_2024-03-30"))) state.SkipWithError("table not built");
         // Taking the body down is not building it.
@@ -81,13 +84,13 @@ void BM_StatsBodyBuiltAndLaidOut(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StatsBodyBuiltAndLaidOut)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StatsBodyBuiltAndLaidOut)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: the statistics body over 90 days of 20 rows grouped, built and laid out within 16 ms\n");
+    std::printf("goal: the statistics body over 90 days of 20 rows grouped, built and laid out within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const auto line = [&reporter](const char* name, const char* what, double goal) {
@@ -98,7 +101,7 @@ int main(int argc, char** argv) {
             else
                 std::printf("  %-48s %6.2f ms (goal <= %.0f ms)  %s\n", what, it->second, goal, it->second <= goal ? "met" : "MISSED");
         };
-        line("BM_StatsBodyBuiltAndLaidOut", "statistics body, 90 days x 20 rows, laid out", 16);
+        reporter.frames("statistics body, 90 days x 20 rows, laid out", "BM_StatsBodyBuiltAndLaidOut", 16);
         line("BM_StatsGrouped", "(grouping, bars and day rows alone, for information)", 0);
     });
 }

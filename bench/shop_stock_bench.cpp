@@ -47,32 +47,35 @@ std::string weekText() {
 
 void BM_SlotWeekRead(benchmark::State& state) {
     const std::string text = weekText();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         const zk::ShopStockSlots week = zk::ShopStockSlots::fromJson(zk::parseJsonOrThrow(QByteArrayView(text.data(), qsizetype(text.size()))));
         int minutes = 0;
         for (const zk::ShopStockSlot& s : week.slots) minutes += week.wall(s.startMs).time().minute();
         benchmark::DoNotOptimize(minutes);
     }
 }
-BENCHMARK(BM_SlotWeekRead)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SlotWeekRead)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::printf("goals: the slot rule's check of 60 x 4 exceptions within 1 ms; a week of 7 x 96 slots read within 16 ms\n");
+    std::printf("goals: the slot rule's check of 60 x 4 exceptions within 1 ms; a week of 7 x 96 slots read within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const struct {
             const char* name;
             const char* what;
             double goalMs;
-        } goals[] = {{"BM_SlotRuleError", "slot rule check, 60 x 4", 1}, {"BM_SlotWeekRead", "7 x 96 slots read", 16}};
+        } goals[] = {{"BM_SlotRuleError", "slot rule check, 60 x 4", 1}};
         for (const auto& g : goals) {
             const auto run = reporter.cpu().find(g.name);
             if (run == reporter.cpu().end()) continue;
             std::printf("  %-36s %6.3f ms (goal <= %g ms)  %s\n", g.what, run->second / 1000.0, g.goalMs,
                         run->second <= g.goalMs * 1000 ? "met" : "MISSED");
         }
+        reporter.frames("7 x 96 slots read", "BM_SlotWeekRead", 16);
     });
 }

@@ -1,6 +1,6 @@
 // A time-slot pool's week: the slots reply of 7 days of 96 quarter-hour slots
 // read from its text and laid out on the slot page at 480 points wide, up to
-// its first screenful (goal: within 16 ms), and until every row is built; and the slot rule's check over 60 exceptions of 4 segments
+// its first screenful (goal: within 16 ms by the wall clock), and until every row is built; and the slot rule's check over 60 exceptions of 4 segments
 // each (goal: within 1 ms).
 #include "features/shop/stock/shop_stock_slots_controller.h"
 #include "features/shop/stock/ui/shop_stock_slots_view.h"
@@ -38,6 +38,7 @@ QByteArray weekText() {
 
 void BM_SlotWeekReadAndLaidOut(benchmark::State& state) {
     const QByteArray text = weekText();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         zk::ShopStockSlotsDeps deps;
@@ -49,9 +50,11 @@ void BM_SlotWeekReadAndLaidOut(benchmark::State& state) {
         view.resize(480, 900);
         view.show();
         state.ResumeTiming();
+        frames.begin();
         week.start();  // answered at once: read, rows built
         view.layout()->activate();
         if (auto* list = view.findChild<QScrollArea*>()) list->widget()->layout()->activate();
+        frames.end();
         state.PauseTiming();
         if (!week.state().get().slots || week.state().get().slots->slots.size() != kDays * kPerDay)
             state.SkipWithError("week not read");
@@ -59,7 +62,7 @@ void BM_SlotWeekReadAndLaidOut(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SlotWeekReadAndLaidOut)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SlotWeekReadAndLaidOut)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same week until every row is built (the later parts come a part per turn).
 void BM_SlotWeekAllRows(benchmark::State& state) {
@@ -105,14 +108,11 @@ BENCHMARK(BM_SlotRuleErrorSixtyExceptions)->Unit(benchmark::kMicrosecond)->Repet
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goals: a week of 7 x 96 slots read and laid out within 16 ms; the slot rule check with 60 exceptions "
+    std::printf("goals: a week of 7 x 96 slots read and laid out within 16 ms (the worst, by the wall clock); the slot rule check with 60 exceptions "
                 "of 4 segments within 1 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto week = reporter.cpu().find("BM_SlotWeekReadAndLaidOut");
-        if (week != reporter.cpu().end())
-            std::printf("  %-44s %8.2f ms (goal <= 16 ms)  %s\n", "week of 7 x 96 slots read and laid out", week->second,
-                        week->second <= 16 ? "met" : "MISSED");
+        reporter.frames("week of 7 x 96 slots read and laid out", "BM_SlotWeekReadAndLaidOut", 16);
         const auto all = reporter.cpu().find("BM_SlotWeekAllRows");
         if (all != reporter.cpu().end())
             std::printf("  %-44s %8.2f ms (every part; no goal)\n", "the same week, all 679 rows built", all->second);

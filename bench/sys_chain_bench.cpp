@@ -108,9 +108,12 @@ void treeReload(benchmark::State& state, int tokensEach) {
     };
     // The first drawing brings its rows a part per turn; a redraw is measured once all are in.
     for (int turn = 0; turn < 10000 && !lastLaidOut(); ++turn) QCoreApplication::processEvents();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
-        view->state().startLoad();  // answered at once; the page redraws on the model's change
-        QCoreApplication::sendPostedEvents();
+        frames.time([view] {
+            view->state().startLoad();  // answered at once; the page redraws on the model's change
+            QCoreApplication::sendPostedEvents();
+        });
         state.PauseTiming();
         const bool laidOut = lastLaidOut();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -125,20 +128,17 @@ void BM_TreePage(benchmark::State& state) { treeReload(state, kTokensEach); }
 BENCHMARK(BM_TreePage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_TreeRedraw(benchmark::State& state) { treeReload(state, 0); }
-BENCHMARK(BM_TreeRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeRedraw)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goals: 300 networks and 3,000 tokens read strictly within 2x their parse; the tree's redraw within 16 ms\n");
+    std::printf("goals: 300 networks and 3,000 tokens read strictly within 2x their parse; the tree's redraw within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("strict read / parse", "BM_StrictRead", "BM_Parse", 2.0);
-        const auto redraw = reporter.cpu().find("BM_TreeRedraw");
-        if (redraw != reporter.cpu().end())
-            std::printf("  %-20s %8.3f ms (goal <= 16 ms)  %s\n", "BM_TreeRedraw", redraw->second,
-                        redraw->second <= 16 ? "met" : "MISSED");
+        reporter.frames("the tree's redraw", "BM_TreeRedraw", 16);
     });
 }

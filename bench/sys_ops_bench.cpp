@@ -50,6 +50,7 @@ void BM_ErrorListPage(benchmark::State& state) {
     view->resize(420, 800);
     QWidget* content = view->findChild<QScrollArea*>(QStringLiteral("sys_err_list"))->widget();
     QCoreApplication::processEvents();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         if (view->model().done()) {
             state.PauseTiming();
@@ -57,13 +58,15 @@ void BM_ErrorListPage(benchmark::State& state) {
             QCoreApplication::processEvents();
             state.ResumeTiming();
         }
-        zk::runDetached(view->model().more(), QStringLiteral("bench"));  // answered at once
-        content->layout()->activate();
+        frames.time([&view, content] {
+            zk::runDetached(view->model().more(), QStringLiteral("bench"));  // answered at once
+            content->layout()->activate();
+        });
         benchmark::DoNotOptimize(view->tileCount());
     }
     if (view->tileCount() < kPage) state.SkipWithError("no tiles");
 }
-BENCHMARK(BM_ErrorListPage)->Iterations(kIssues / kPage - 1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ErrorListPage)->Apply(zk::bench::worstOfRepetitions)->Iterations(kIssues / kPage - 1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 zk::Json table() {
     zk::Json builds = zk::Json::object(), counts = zk::Json::object();
@@ -89,16 +92,19 @@ void BM_FeatureGrid(benchmark::State& state) {
     zk::SysFeaturesView view(new zk::SysFeaturesController(ports));
     view.resize(420, 800);
     QCoreApplication::processEvents();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
-        view.rebuild();
-        view.layout()->activate();
+        frames.time([&view] {
+            view.rebuild();
+            view.layout()->activate();
+        });
         state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
     if (view.shownCards() != zk::SysFeaturesView::kBatch) state.SkipWithError("the first cards missing");
 }
-BENCHMARK(BM_FeatureGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FeatureGrid)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Every card of the 200, as a scroll to the end builds them batch by batch.
 void BM_FeatureGridAll(benchmark::State& state) {
@@ -124,28 +130,27 @@ BENCHMARK(BM_FeatureGridAll)->Unit(benchmark::kMillisecond)->Repetitions(3)->Rep
 // The table read alone.
 void BM_FeatureTableRead(benchmark::State& state) {
     const zk::Json value = table();
-    for (auto _ : state) benchmark::DoNotOptimize(zk::SysFeatureSnapshot::fromJson(value).features.size());
+    zk::bench::FrameTimes frames(state);
+    for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
+        benchmark::DoNotOptimize(zk::SysFeatureSnapshot::fromJson(value).features.size());
+    }
 }
-BENCHMARK(BM_FeatureTableRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FeatureTableRead)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goals: each page of 20 error issues read and laid out within 16 ms up to 1,000; the grid of 200 features within 16 ms\n"
+    std::printf("goals: each page of 20 error issues read and laid out within 16 ms up to 1,000; the grid of 200 features within 16 ms;\n"
+                "each judged on the worst frame by the wall clock\n"
                 "(the grid builds its first cards at once and the rest as it scrolls: BM_FeatureGridAll is all 200 at once)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const struct {
-            const char* name;
-            double goal;
-        } goals[] = {{"BM_ErrorListPage", 16}, {"BM_FeatureGrid", 16}, {"BM_FeatureTableRead", 16}};
-        for (const auto& g : goals) {
-            for (const auto& [name, ms] : reporter.cpu())
-                // The name itself or its argument runs; BM_FeatureGridAll (every card at once) has no goal.
-                if (name == g.name || name.rfind(std::string(g.name) + "/", 0) == 0)
-                    std::printf("  %-32s %8.3f ms (goal <= %g ms)  %s\n", name.c_str(), ms, g.goal, ms <= g.goal ? "met" : "MISSED");
-        }
+        // BM_FeatureGridAll (every card at once) has no goal.
+        reporter.frames("a page of 20 error issues", "BM_ErrorListPage", 16);
+        reporter.frames("the feature grid's first cards", "BM_FeatureGrid", 16);
+        reporter.frames("the feature table read", "BM_FeatureTableRead", 16);
     });
 }

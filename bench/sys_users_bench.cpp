@@ -2,8 +2,8 @@
 // by page (50 pages of 20), each page's reply text read into records and its
 // rows laid out under the ones already shown, then one frame of the list drawn
 // (its viewport painted through the window's backing store, as a window
-// paints its exposed region). Goals: every page with its frame within 16 ms,
-// and the last pages (900 to 1,000 shown) within 2x of the first ones.
+// paints its exposed region). Goals: every page with its frame within 16 ms
+// by the wall clock (the worst of all), and the last pages (900 to 1,000 shown) within 2x of the first ones.
 #include "core/json.h"
 #include "features/staff/sysadmin/sys_users_controller.h"
 #include "features/staff/sysadmin/ui/sys_users_view.h"
@@ -22,7 +22,6 @@ namespace {
 constexpr int kAccounts = 1000;
 constexpr int kTimedPages = kAccounts / 20 - 1;  // the first page lands before the timing
 constexpr int kEdgePages = 5;                    // the first and the last pages compared
-double worstPageMs = 0;
 double firstPagesMs = 0;
 double lastPagesMs = 0;
 
@@ -39,6 +38,7 @@ std::string pageText(qint64 after) {
 }
 
 void BM_SysUsersPages(benchmark::State& state) {
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         zk::SysUsersDeps deps;
@@ -55,17 +55,16 @@ void BM_SysUsersPages(benchmark::State& state) {
         int timed = 0;
         while (ok && !paged->ended()) {
             const qsizetype before = paged->items().size();
-            QElapsedTimer page;
             state.ResumeTiming();
-            page.start();
+            frames.begin();
             auto more = paged->next();  // answered at once: read and rows built
             // Laid out as the event loop lays it out: the posted layout requests, then the list's.
             QCoreApplication::sendPostedEvents();
             view->list()->widget()->layout()->activate();
             view->list()->viewport()->repaint();
-            const double ms = page.nsecsElapsed() / 1e6;
+            frames.end();
             state.PauseTiming();
-            worstPageMs = std::max(worstPageMs, ms);
+            const double ms = frames.lastMs();
             if (timed < kEdgePages) firstPagesMs += ms;
             if (timed >= kTimedPages - kEdgePages) lastPagesMs += ms;
             ++timed;
@@ -82,7 +81,7 @@ void BM_SysUsersPages(benchmark::State& state) {
     }
     state.counters["pages"] = kTimedPages;
 }
-BENCHMARK(BM_SysUsersPages)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SysUsersPages)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -97,9 +96,9 @@ int main(int argc, char** argv) {
         while (all != reporter.cpu().end() && all->first.rfind("BM_SysUsersPages", 0) != 0) ++all;
         if (all != reporter.cpu().end()) {
             const double perPage = all->second / kTimedPages;
-            std::printf("  %-36s %6.2f ms a page on average, %6.2f ms the slowest (goal <= 16 ms)  %s\n",
-                        "users list, 1,000 page by page", perPage, worstPageMs, worstPageMs <= 16 ? "met" : "MISSED");
+            std::printf("  %-36s %6.2f ms a page on average (CPU)\n", "users list, 1,000 page by page", perPage);
         }
+        reporter.frames("a page of 20 with its frame", "BM_SysUsersPages", 16);
         if (firstPagesMs > 0) {
             const double r = lastPagesMs / firstPagesMs;
             std::printf("  %-36s %6.2fx  (goal <= 2.00x)  %s\n", "last 5 pages vs first 5", r, r <= 2 ? "met" : "MISSED");

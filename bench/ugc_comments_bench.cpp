@@ -4,6 +4,7 @@
 // - one scroll step through 2,000 root comments with its frame: within 16 ms;
 // - a thread expanded to 200 replies with the list laid out and one frame:
 //   within 16 ms.
+// Each judged on the worst frame by the wall clock.
 #include "page_parts/content/ugc/ui/ugc_comment_sheet.h"
 #include "page_parts/content/ugc/ui/ugc_comment_tiles.h"
 #include "core/json.h"
@@ -112,6 +113,7 @@ struct Sheet {
 
 void BM_PageAppendedAndFrame(benchmark::State& state) {
     std::unique_ptr<Sheet> kept;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
         kept.reset();
@@ -120,16 +122,18 @@ void BM_PageAppendedAndFrame(benchmark::State& state) {
         s.frame();
         const qint64 before = s.sheet->list()->measures();
         state.ResumeTiming();
+        frames.begin();
         zk::runDetached(s.sheet->thread().loadMore());
         s.layout();
         s.frame();
+        frames.end();
         state.PauseTiming();
         if (s.sheet->thread().items().size() != kRoots) state.SkipWithError("page not appended");
         state.counters["measures"] = double(s.sheet->list()->measures() - before);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PageAppendedAndFrame)
+BENCHMARK(BM_PageAppendedAndFrame)->Apply(zk::bench::worstOfRepetitions)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
@@ -141,22 +145,27 @@ void BM_ScrollFrame(benchmark::State& state) {
     bar->setValue(bar->maximum() / 2);
     s.frame();
     int step = 96;
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        const zk::bench::FrameTimes::Frame timed(frames);
         if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
         bar->setValue(bar->value() + step);
         s.frame();
     }
     if (s.sheet->thread().items().size() != kRoots) state.SkipWithError("roots not loaded");
 }
-BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollFrame)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ThreadExpandedTo200(benchmark::State& state) {
     Sheet s(kRoots);
     s.frame();
+    zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.begin();
         zk::runDetached(s.sheet->thread().expand(QStringLiteral("r0")));
         s.layout();
         s.frame();
+        frames.end();
         state.PauseTiming();
         if (s.sheet->thread().expanded().value(QStringLiteral("r0")).size() != kLongThread)
             state.SkipWithError("thread not expanded");
@@ -165,7 +174,7 @@ void BM_ThreadExpandedTo200(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ThreadExpandedTo200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ThreadExpandedTo200)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -173,16 +182,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf(
         "goal: the comment sheet over 2,000 root comments: a page of 20 appended, a scroll frame, and a thread "
-        "of 200 replies expanded, each within 16 ms\n");
+        "of 200 replies expanded, each within 16 ms by the wall clock (the worst frame)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         for (const auto& [name, what] : {std::pair{"BM_PageAppendedAndFrame", "page of 20 appended + frame"},
                                          std::pair{"BM_ScrollFrame", "scroll step + frame"},
-                                         std::pair{"BM_ThreadExpandedTo200", "200 replies expanded + frame"}}) {
-            const auto it = reporter.cpu().find(name);
-            if (it != reporter.cpu().end())
-                std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", what, it->second,
-                            it->second <= 16 ? "met" : "MISSED");
-        }
+                                         std::pair{"BM_ThreadExpandedTo200", "200 replies expanded + frame"}})
+            reporter.frames(what, name, 16);
     });
 }

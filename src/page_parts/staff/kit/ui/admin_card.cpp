@@ -17,6 +17,19 @@ namespace admin_card_detail {
 constexpr QMargins kOuter(16, 10, 16, 2);
 constexpr int kInner = 14;
 constexpr qreal kRadius = 12;
+constexpr int kCorner = 12;  // kRadius in whole pixels
+constexpr int kShadow = 2;   // the shadow's drop below the card
+
+// The card on p: its shadow kShadow below, then the card over it.
+void paintCard(QPainter& p, const QRectF& box, const QColor& card, const QColor& shade) {
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shadow;
+    shadow.addRoundedRect(box.translated(0, kShadow), kRadius, kRadius);
+    p.fillPath(shadow, shade);
+    QPainterPath path;
+    path.addRoundedRect(box, kRadius, kRadius);
+    p.fillPath(path, card);
+}
 }  // namespace admin_card_detail
 
 AdminCard::AdminCard(QWidget* child, std::function<void()> onTap, QWidget* parent)
@@ -34,16 +47,42 @@ void AdminCard::paintEvent(QPaintEvent*) {
     namespace d = admin_card_detail;
     const ThemeColor& theme = presentThemeColor();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).marginsRemoved(QMarginsF(d::kOuter));
-    QPainterPath shadow;
-    shadow.addRoundedRect(box.translated(0, 2), d::kRadius, d::kRadius);
+    const QRect box = rect().marginsRemoved(d::kOuter);
     QColor shade = theme.primary();
     shade.setAlpha(20);
-    p.fillPath(shadow, shade);
-    QPainterPath card;
-    card.addRoundedRect(box, d::kRadius, d::kRadius);
-    p.fillPath(card, theme.isDark() ? QColor(0xFF2C2C2C) : QColor(Qt::white));
+    const QColor card = theme.isDark() ? QColor(0xFF2C2C2C) : QColor(Qt::white);
+    const qreal dpr = devicePixelRatioF();
+    const int scale = qRound(dpr);
+    // A tall antialiased path is filled in parts on Qt's thread pool and the drawing
+    // thread waits for them, long on a busy machine; so only the corners are drawn
+    // as the path draws them (made once), the rest as plain rectangles.
+    const int r = d::kCorner, s = d::kShadow;
+    if (box.width() < 2 * r + 2 || box.height() < 2 * r + 2 || scale < 1 || dpr != qreal(scale)) {
+        d::paintCard(p, QRectF(box), card, shade);
+        return;
+    }
+    const QSize sample(2 * r + 2, 2 * r + 2);
+    if (m_corners.isNull() || m_cornersCard != card || m_cornersShade != shade || m_corners.devicePixelRatio() != dpr) {
+        m_corners = QImage((sample + QSize(0, s)) * scale, QImage::Format_ARGB32_Premultiplied);
+        m_corners.setDevicePixelRatio(dpr);
+        m_corners.fill(Qt::transparent);
+        QPainter c(&m_corners);
+        d::paintCard(c, QRectF(QPointF(0, 0), QSizeF(sample)), card, shade);
+        m_cornersCard = card;
+        m_cornersShade = shade;
+    }
+    const auto corner = [&](QPoint at, QRect from) {
+        p.drawImage(at, m_corners, QRect(from.topLeft() * scale, from.size() * scale));
+    };
+    const int right = box.x() + box.width(), bottom = box.y() + box.height();
+    corner(box.topLeft(), QRect(0, 0, r, r));
+    corner(QPoint(right - r, box.y()), QRect(sample.width() - r, 0, r, r));
+    corner(QPoint(box.x(), bottom - r), QRect(0, sample.height() - r, r, r + s));
+    corner(QPoint(right - r, bottom - r), QRect(sample.width() - r, sample.height() - r, r, r + s));
+    p.fillRect(QRect(box.x() + r, box.y(), box.width() - 2 * r, box.height()), card);
+    p.fillRect(QRect(box.x(), box.y() + r, r, box.height() - 2 * r), card);
+    p.fillRect(QRect(right - r, box.y() + r, r, box.height() - 2 * r), card);
+    p.fillRect(QRect(box.x() + r, bottom, box.width() - 2 * r, s), shade);
 }
 
 void AdminCard::mouseReleaseEvent(QMouseEvent* event) {

@@ -2,7 +2,9 @@
 // or a preview.
 #pragma once
 
+#include <QColor>
 #include <QFrame>
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +29,9 @@ protected:
 private:
     QWidget* m_child;
     std::function<void()> m_onTap;
+    // The corners as the path draws them, kept for the colours and pixel ratio they were made at.
+    QImage m_corners;
+    QColor m_cornersCard, m_cornersShade;
 };
 
 struct ApproveRejectBarArgs {

@@ -13,7 +13,51 @@
 #include <QPainterPath>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace zk {
+
+namespace ugc_image_detail {
+// A rounded rectangle filled as a cross of plain rectangles and its four corners:
+// a tall antialiased path is filled in parts on Qt's thread pool, which the drawing
+// thread waits for, while the corners alone are too short for that.
+void fillRounded(QPainter& p, const QRect& r, int radius, const QColor& color) {
+    const int k = radius;
+    if (k <= 0) {
+        p.fillRect(r, color);
+        return;
+    }
+    if (2 * k > r.width() || 2 * k > r.height()) {
+        // Corners of two radii: the path's own shape (and too small to be split).
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r), k, k);
+        p.fillPath(path, color);
+        p.restore();
+        return;
+    }
+    p.fillRect(QRect(r.x() + k, r.y(), r.width() - 2 * k, r.height()), color);
+    p.fillRect(QRect(r.x(), r.y() + k, k, r.height() - 2 * k), color);
+    p.fillRect(QRect(r.x() + r.width() - k, r.y() + k, k, r.height() - 2 * k), color);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    const QRectF box(r);
+    const qreal d = 2 * k;
+    const QPointF centres[] = {{box.left() + k, box.top() + k}, {box.right() - k, box.top() + k},
+                               {box.left() + k, box.bottom() - k}, {box.right() - k, box.bottom() - k}};
+    const int starts[] = {90, 0, 180, 270};
+    for (int i = 0; i < 4; ++i) {
+        QPainterPath corner(centres[i]);
+        corner.arcTo(QRectF(centres[i] - QPointF(k, k), QSizeF(d, d)), starts[i], 90);
+        corner.closeSubpath();
+        p.drawPath(corner);
+    }
+    p.restore();
+}
+}  // namespace ugc_image_detail
 
 UgcImage::UgcImage(UrlMediaCaches* caches, UgcImageArgs args, QWidget* parent, TimeSource time)
     : QWidget(parent), m_caches(caches), m_args(std::move(args)) {
@@ -148,10 +192,8 @@ void UgcImage::paintEvent(QPaintEvent*) {
     const State s = state();
     const double t = m_fade->value();
     if (s != State::shown || t < 1) {
+        ugc_image_detail::fillRounded(p, rect(), std::max(m_args.radius, 0), c.fieldFill());
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), std::max(m_args.radius, 0), std::max(m_args.radius, 0));
-        p.fillPath(clip, c.fieldFill());
         if (s == State::broken) paintUgcGlyph(p, UgcGlyph::broken, QRectF(rect()), 22, c.onSurfaceFaint());
     }
     if (s != State::shown || width() < 1 || height() < 1) return;

@@ -1,6 +1,8 @@
 #include "page_parts/staff/kit/ui/admin_card.h"
 #include "page_parts/staff/kit/ui/admin_paged_list_view.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
+#include "themes/theme_color.h"
+#include "themes/themes.h"
 
 #include "support/test_util.h"
 #include "widgets/ui/app_row_column.h"
@@ -8,6 +10,8 @@
 #include "widgets/ui/elided_label.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -214,6 +218,49 @@ TEST(AdminCard, ATapInsideTheCardRunsItsAction) {
     EXPECT_EQ(taps, 1);
     AdminCard still(new QLabel(QStringLiteral("row")));
     EXPECT_FALSE(still.tappable());
+}
+
+// The card drawn in pieces looks as the whole rounded path draws it, from its
+// least size (its insets: the pieces' middle 2 px) up.
+TEST(AdminCard, DrawsAsTheRoundedPathDrawsIt) {
+    const auto maxDiff = [](const QImage& a, const QImage& b) {
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        return worst;
+    };
+    {
+        for (const QSize size : {QSize(300, 400), QSize(60, 40), QSize(61, 41), QSize(480, 137)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+            AdminCard card(nullptr);
+            card.resize(size);
+            ASSERT_EQ(card.size(), size);
+            QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(QColor(0xFF5A7D9A));
+            card.render(&drawn, {}, {}, QWidget::DrawChildren);
+            QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(QColor(0xFF5A7D9A));
+            {
+                const ThemeColor& c = presentThemeColor();
+                QPainter p(&expected);
+                p.setRenderHint(QPainter::Antialiasing);
+                const QRectF box = QRectF(0, 0, size.width(), size.height()).marginsRemoved(QMarginsF(16, 10, 16, 2));
+                QColor shade = c.primary();
+                shade.setAlpha(20);
+                QPainterPath shadow;
+                shadow.addRoundedRect(box.translated(0, 2), 12, 12);
+                p.fillPath(shadow, shade);
+                QPainterPath path;
+                path.addRoundedRect(box, 12, 12);
+                p.fillPath(path, c.isDark() ? QColor(0xFF2C2C2C) : QColor(Qt::white));
+            }
+            EXPECT_LE(maxDiff(drawn, expected), 2);
+        }
+    }
 }
 
 TEST(SysRows, InfoRowAndTitleRowHoldWhatTheyAreGiven) {
