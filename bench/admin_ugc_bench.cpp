@@ -288,8 +288,16 @@ void BM_QueuePages(benchmark::State& state) {
             ++pageN;
         }
         state.PauseTiming();
-        if (q->model->items().size() != kPosts || q->placed() != kPosts) state.SkipWithError("posts missing");
-        if (q->untilPicturesIn() > 0) state.SkipWithError("pictures failed to load");
+        // A run that failed ends here: the clock is not started again after an error.
+        if (q->model->items().size() != kPosts || q->placed() != kPosts) {
+            state.SkipWithError("posts missing");
+            break;
+        }
+        if (const int failed = q->untilPicturesIn(); failed > 0) {
+            std::fprintf(stderr, "%d pictures failed to load\n", failed);
+            state.SkipWithError("pictures failed to load");
+            break;
+        }
         q.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
