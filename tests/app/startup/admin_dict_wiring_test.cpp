@@ -19,6 +19,7 @@
 #include "support/test_util.h"
 #include "widgets/dict_service.h"
 #include "widgets/ui/app_dict_field.h"
+#include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/tap_target.h"
@@ -154,9 +155,10 @@ TEST_F(AdminDictWiringTest, ANodeAddedRenamedMovedAndDisabledIsSavedAndTheCatego
     picker.show();
     QStringList chips;
     for (const char* id : {"1", "4", "3"}) {
-        auto* chip = picker.findChild<QAbstractButton*>(QStringLiteral("dict_chip_") + QString::fromLatin1(id));
+        auto* chip = picker.findChild<AppFilterChip*>(QStringLiteral("dict_chip_") + QString::fromLatin1(id));
         ASSERT_NE(chip, nullptr) << id;
-        chips << chip->text();
+        chips << chip->label();
+        EXPECT_TRUE(chip->shortcut().isEmpty()) << "a name's \"&\" is no shortcut";
     }
     EXPECT_EQ(chips, (QStringList{"Tools & utilities", "Finance", "Games"}));
     EXPECT_EQ(picker.findChild<QAbstractButton*>(QStringLiteral("dict_chip_2")), nullptr) << "a disabled node is not offered";
