@@ -1,9 +1,12 @@
 // Test entry: an offscreen Qt application so that widgets, timers and
 // coroutines work in every test executable. Every test starts from an empty
-// registry: process state lives there, so nothing else needs resetting.
+// registry and the application's first font, palette and style sheet: a test
+// that themes the application leaves it so for the next one otherwise.
 #include "core/registry.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QPalette>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -15,7 +18,15 @@ public:
     void OnTestEnd(const ::testing::TestInfo&) override {
         zk::Registry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (qApp->styleSheet() != m_sheet) qApp->setStyleSheet(m_sheet);
+        if (QApplication::font() != m_font) QApplication::setFont(m_font);
+        if (QApplication::palette() != m_palette) QApplication::setPalette(m_palette);
     }
+
+private:
+    const QString m_sheet = qApp->styleSheet();
+    const QFont m_font = QApplication::font();
+    const QPalette m_palette = QApplication::palette();
 };
 
 }  // namespace
