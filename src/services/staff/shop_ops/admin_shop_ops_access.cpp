@@ -19,19 +19,22 @@ QCoro::Task<std::optional<AdminShopOpsHome>> AdminShopOpsAccess::load(AdminShopO
         clear();
         co_return std::nullopt;
     }
-    // The one instance lives as long as the process, so it outlives every load.
+    // Closing the composition deletes the instance while a reply may still be
+    // on its way: then nothing is kept, and the reply goes to the caller only.
+    const std::weak_ptr<int> alive = m_live.token();
     try {
         AdminShopOpsHome home = co_await api->home();
+        if (alive.expired()) co_return home;
         m_home = home;
         m_storedMs = m_time.clock->nowMs();
         m_account = account;
         co_return home;
     } catch (const AdminShopOpsError& e) {
-        clear();
+        if (!alive.expired()) clear();
         if (e.key() == QLatin1String("system.permission_denied")) co_return AdminShopOpsHome{};
         co_return std::nullopt;
     } catch (const std::exception&) {
-        clear();
+        if (!alive.expired()) clear();
         co_return std::nullopt;
     }
 }

@@ -4,6 +4,7 @@
 // server is asked again each time.
 #pragma once
 
+#include "core/async_util.h"
 #include "core/clock.h"
 #include "models/staff/shop_ops/shop_ops_records.h"
 
@@ -38,6 +39,7 @@ private:
     std::optional<AdminShopOpsHome> m_home;
     qint64 m_storedMs = 0;
     QString m_account;
+    Liveness m_live;
 };
 
 }  // namespace zk

@@ -1,9 +1,11 @@
 // The access summary's cache on manual time: kept for just under five
 // minutes per account, reloaded from then on, for another account or when
 // asked fresh; a denial is the empty summary and never kept; any other failure
-// is none and empties the cache.
+// is none and empties the cache; a reply that comes after the cache is gone
+// touches nothing of it.
 #include "services/staff/shop_ops/admin_shop_ops_access.h"
 
+#include "core/async_util.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -26,6 +28,11 @@ Json granted(std::initializer_list<const char*> sections) {
     Json list = Json::array();
     for (const char* s : sections) list.push_back(s);
     return Json{{"state", 1}, {"value", Json{{"sections", list}, {"acts", Json::array()}}}};
+}
+
+QCoro::Task<Result> answerOn(FlightSignal* replied) {
+    co_await qCoro(replied, &FlightSignal::done);
+    co_return Result::fromMap(granted({"qr"}));
 }
 
 class AdminShopOpsAccessTest : public ::testing::Test {
@@ -99,6 +106,21 @@ TEST_F(AdminShopOpsAccessTest, ADenialIsEmptyAndNeverKeptOtherFailuresAreNone) {
     access.clear();
     load();
     EXPECT_EQ(server.homes, before + 5);
+}
+
+// Closing the composition deletes the cache while its load waits for the
+// server; the reply then reaches the caller alone.
+TEST_F(AdminShopOpsAccessTest, AReplyAfterTheCacheIsGoneReachesOnlyTheCaller) {
+    FlightSignal replied;
+    AdminShopOpsApi slow{[&replied](QString, Json, bool) { return answerOn(&replied); }, {}, {}};
+    auto gone = std::make_unique<AdminShopOpsAccess>(time.source(), [] { return QStringLiteral("1001"); });
+    std::optional<std::optional<AdminShopOpsHome>> got;
+    auto waiting = gone->load(&slow).then([&](std::optional<AdminShopOpsHome> home) { got = std::move(home); });
+    gone.reset();
+    Q_EMIT replied.done();
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
+    ASSERT_TRUE(*got);
+    EXPECT_TRUE((*got)->sections.contains(QStringLiteral("qr")));
 }
 
 }  // namespace zk::admin_shop_ops_access_test
