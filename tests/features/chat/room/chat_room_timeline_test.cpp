@@ -11,6 +11,7 @@
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace zk {
 namespace {
@@ -209,11 +210,12 @@ TEST_F(ChatRoomTimelineTest, EngineEventsEditOnlyTheRowsTheyTouch) {
                      [&](const QModelIndex& a, const QModelIndex& b) {
                          for (int r = a.row(); r <= b.row(); ++r) changedRows << model.at(r).id;
                      });
-    QList<Kind> kinds;
+    // Vectors: Qt 6.4 compares an empty list of a trivial type through memcmp with a null pointer.
+    std::vector<Kind> kinds;
     QObject ctx;
     model.setMessages(t.messages().get(), t.lastEdit());
     t.messages().changes(&ctx, [&](const QList<ChatMessage>& list) {
-        kinds << t.lastEdit().kind;
+        kinds.push_back(t.lastEdit().kind);
         model.setMessages(list, t.lastEdit());
     });
 
@@ -223,7 +225,7 @@ TEST_F(ChatRoomTimelineTest, EngineEventsEditOnlyTheRowsTheyTouch) {
     struct Step {
         const char* name;
         std::function<void()> event;
-        QList<Kind> kinds;
+        std::vector<Kind> kinds;
         QStringList changed;  // rows the model reported changed, by id
     };
     const QList<Step> steps{

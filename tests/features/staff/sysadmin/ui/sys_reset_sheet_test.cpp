@@ -143,14 +143,16 @@ TEST(SysHandoverSheet, ACreationAndAResetHandOverOnTheSameSheet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The clipboard outlives the sheet, as the session's does: the sheet's
+        // teardown still clears it.
+        QString board;
+        ClipboardGuard guard;
+        guard.setClipboard({[&board]() -> std::optional<QString> { return board; }, [&board](const QString& t) { board = t; }});
         QWidget window;
         window.resize(420, 820);
         window.show();
         auto host = std::make_unique<OverlayHost>(&window);
         kitPorts().overlay = host.get();
-        QString board;
-        ClipboardGuard guard;
-        guard.setClipboard({[&board]() -> std::optional<QString> { return board; }, [&board](const QString& t) { board = t; }});
         const QString plain = QStringLiteral("Ab3$Ab3$Ab3$Ab3$");
         SysHandover h;
         h.sn = 100045;
