@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace zk {
 
@@ -96,6 +97,7 @@ void RowListView::rowsInserted(const QModelIndex& parent, int first, int last) {
         layoutAll();
         return;
     }
+    const auto [top, within] = anchor();
     std::vector<int> heights;
     heights.reserve(size_t(last - first + 1));
     for (int row = first; row <= last; ++row) heights.push_back(measure(row));
@@ -103,10 +105,18 @@ void RowListView::rowsInserted(const QModelIndex& parent, int first, int last) {
     // The row below the new ones may look different under its new neighbour.
     if (m_followAbove && last + 1 < m_index.size()) m_index.set(last + 1, measure(last + 1));
     updateGeometries();
+    if (top >= 0) restoreAnchor(top >= first ? top + (last - first + 1) : top, within);
     viewport()->update();
 }
 
+void RowListView::rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) {
+    // Before the base moves the current row off the rows going, which may scroll.
+    m_removalAnchor = parent.isValid() ? std::pair{-1, 0} : anchor();
+    QAbstractItemView::rowsAboutToBeRemoved(parent, first, last);
+}
+
 void RowListView::rowsRemoved(int first, int last) {
+    const auto [top, within] = std::exchange(m_removalAnchor, std::pair{-1, 0});
     if (!current(-(last - first + 1))) {
         layoutAll();
         return;
@@ -114,6 +124,11 @@ void RowListView::rowsRemoved(int first, int last) {
     m_index.remove(first, last - first + 1);
     if (m_followAbove && first < m_index.size()) m_index.set(first, measure(first));
     updateGeometries();
+    if (top > last) {
+        restoreAnchor(top - (last - first + 1), within);
+    } else if (top >= first) {
+        restoreAnchor(first, 0);  // the row at the top went: the one after it takes its place
+    }
     viewport()->update();
 }
 
@@ -123,6 +138,7 @@ void RowListView::rowsMoved(int first, int last, int before) {
         return;
     }
     const int count = last - first + 1;
+    const auto [top, within] = anchor();
     m_index.move(first, count, before);
     if (m_followAbove) {
         // The block's first row and the rows now under the block and under the gap it left.
@@ -131,6 +147,15 @@ void RowListView::rowsMoved(int first, int last, int before) {
             if (row >= 0 && row < m_index.size()) m_index.set(row, measure(row));
     }
     updateGeometries();
+    if (top >= 0) {
+        // Where the row at the top went: with the block, or shifted by it.
+        const int at = before < first ? before : before - count;
+        int moved = top;
+        if (top >= first && top <= last) moved = at + (top - first);
+        else if (before <= top && top < first) moved = top + count;
+        else if (last < top && top < before) moved = top - count;
+        restoreAnchor(moved, within);
+    }
     viewport()->update();
 }
 
@@ -225,6 +250,19 @@ void RowListView::resizeEvent(QResizeEvent* event) {
 }
 
 int RowListView::verticalOffset() const { return verticalScrollBar()->value(); }
+
+std::pair<int, int> RowListView::anchor() const {
+    const int y = verticalOffset() - headerHeight();
+    if (!m_keepInView || verticalOffset() <= 0 || y < 0 || m_index.size() == 0) return {-1, 0};
+    const int row = m_index.rowAt(y);
+    if (row < 0 || row >= m_index.size()) return {-1, 0};
+    return {row, y - m_index.topOf(row)};
+}
+
+void RowListView::restoreAnchor(int row, int within) {
+    if (row < 0 || row >= m_index.size()) return;
+    verticalScrollBar()->setValue(headerHeight() + m_index.topOf(row) + within);
+}
 
 QRect RowListView::visualRect(const QModelIndex& index) const {
     if (!index.isValid() || index.parent() != rootIndex() || index.row() >= m_index.size()) return {};

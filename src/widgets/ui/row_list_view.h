@@ -36,6 +36,10 @@ public:
     // Whether the row under the pointer is painted hovered (State_MouseOver), as a
     // plain list view paints it; off by default.
     void setHoverRows(bool hover);
+    // Whether rows that come, go or move above the rows in view leave those rows
+    // where they are on screen (a list a push reorders while its reader looks
+    // further down); at the very top the list stays at its top. Off by default.
+    void setKeepRowsInView(bool keep) { m_keepInView = keep; }
 
     int contentHeight() const { return m_index.total(); }
     // A widget above the oldest row that scrolls with the rows (the list takes it); its
@@ -61,6 +65,7 @@ protected:
 
 protected Q_SLOTS:
     void rowsInserted(const QModelIndex& parent, int first, int last) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
 
@@ -77,6 +82,11 @@ private:
     bool current(int rowDelta) const;
 
     void placeHeader();
+    // The row at the top of the view and how far into it the view starts, when
+    // rows are to be kept in view and the list is scrolled; -1 otherwise.
+    std::pair<int, int> anchor() const;
+    // Scrolls so row (the anchor's place after a change) starts at within above the view's top.
+    void restoreAnchor(int row, int within);
 
     HeightIndex m_index;
     QWidget* m_header = nullptr;
@@ -84,6 +94,8 @@ private:
     bool m_stale = true;
     const QAbstractItemDelegate* m_measuredBy = nullptr;
     bool m_followAbove = false;
+    bool m_keepInView = false;
+    std::pair<int, int> m_removalAnchor{-1, 0};  // taken before the view moves its current row away
     bool m_hoverRows = false;
     QPersistentModelIndex m_hover;
     mutable qint64 m_measures = 0;

@@ -136,6 +136,63 @@ TEST(RowListViewTest, AMoveCarriesTheHeightsAndMeasuresOnlyNewNeighboursWhereRow
     }
 }
 
+// A list that keeps its rows in view: rows that come, go or move above the view
+// leave the rows in view where they were on screen; one at its top stays at its top.
+TEST(RowListViewTest, RowsChangedAboveTheViewLeaveTheRowsInViewInPlace) {
+    struct Case {
+        const char* name;
+        int scrolled;  // the view's offset before the change
+        std::function<void(QStringListModel&)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"a row from below lifted to the top", 230, [](QStringListModel& m) { m.moveRows({}, 35, 1, {}, 0); }},
+        {"a row from above moved below", 230, [](QStringListModel& m) { m.moveRows({}, 1, 1, {}, 36); }},
+        {"a block above moved within the rows above", 230, [](QStringListModel& m) { m.moveRows({}, 0, 2, {}, 5); }},
+        {"rows inserted at the top", 230, [](QStringListModel& m) { m.insertRows(0, 3); }},
+        {"rows removed above", 230, [](QStringListModel& m) { m.removeRows(0, 2); }},
+        {"a row below moved further down", 230, [](QStringListModel& m) { m.moveRows({}, 30, 1, {}, 38); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList texts;
+        for (int i = 0; i < 40; ++i) texts << QString::number(i % 7);
+        QStringListModel model(texts);
+        CountingDelegate delegate;
+        RowListView list;
+        list.setKeepRowsInView(true);
+        list.setItemDelegate(&delegate);
+        list.setModel(&model);
+        list.resize(300, 200);
+        list.show();
+        QApplication::processEvents();
+        list.verticalScrollBar()->setValue(c.scrolled);
+        const QPersistentModelIndex top = list.indexAt(QPoint(10, 0));
+        const QPersistentModelIndex lower = list.indexAt(QPoint(10, 150));
+        ASSERT_TRUE(top.isValid() && lower.isValid());
+        const int topAt = list.visualRect(top).top(), lowerAt = list.visualRect(lower).top();
+        c.edit(model);
+        QApplication::processEvents();
+        ASSERT_TRUE(top.isValid() && lower.isValid());
+        EXPECT_EQ(list.visualRect(top).top(), topAt);
+        EXPECT_EQ(list.visualRect(lower).top(), lowerAt);
+    }
+    // At its very top the list stays there, so what comes at the top shows.
+    QStringListModel model(QStringList(40, QStringLiteral("1")));
+    CountingDelegate delegate;
+    RowListView list;
+    list.setKeepRowsInView(true);
+    list.setItemDelegate(&delegate);
+    list.setModel(&model);
+    list.resize(300, 200);
+    list.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(model.moveRows({}, 30, 1, {}, 0));
+    model.insertRows(0, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list.indexAt(QPoint(10, 0)).row(), 0);
+}
+
 TEST(RowListViewTest, HoveredRowsArePaintedHoveredOnlyWhereTheListAsks) {
     for (const bool hover : {false, true}) {
         SCOPED_TRACE(hover ? "asked" : "not asked");

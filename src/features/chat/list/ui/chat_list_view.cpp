@@ -73,6 +73,8 @@ RowListView* makeList(const QString& name, QAbstractItemModel* model, QAbstractI
     list->setModel(model);
     list->setFrameShape(QFrame::NoFrame);
     list->setHoverRows(true);
+    // A push lifts its conversation to the top; a reader further down keeps what they read.
+    list->setKeepRowsInView(true);
     list->setMouseTracking(true);
     list->viewport()->setMouseTracking(true);
     return list;
