@@ -18,48 +18,13 @@ import os
 import re
 import sys
 
-from lint_text import sources
+from lint_text import sources, strip_code
 
 VIEW_DIR = re.compile(r"^(?:features|page_parts)/(?:[^/]+/)*ui/")
 ROW = re.compile(r"^\|\s*`([^`]+)`\s*\|\s*(\d+)\s*\|\s*(.+?)\s*\|\s*$")
 CONTROL = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "alignof"}
 TAIL = re.compile(r"^(?:\s|const\b|override\b|final\b|noexcept\b|mutable\b)*(?:->[\w:<>,\s*&]*)?\s*$")
 WORD = re.compile(r"[A-Za-z_]\w*")
-
-
-def strip_code(text):
-    """The text with comments, strings and character literals blanked (lines kept)."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            i = n if j < 0 else j
-            continue
-        if text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
-            i = j
-            continue
-        raw = re.match(r'R"([^(\s]*)\(', text[i:i + 20]) if c == "R" and (i == 0 or not text[i - 1].isalnum()) else None
-        if raw:
-            end = text.find(")" + raw.group(1) + '"', i)
-            j = n if end < 0 else end + len(raw.group(1)) + 2
-            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
-            i = j
-            continue
-        if c == '"' or (c == "'" and not (i > 0 and text[i - 1].isalnum())):
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(" " * (min(j + 1, n) - i))
-            i = j + 1
-            continue
-        out.append(c)
-        i += 1
-    return "".join(out)
 
 
 def opens_body(code, at):
