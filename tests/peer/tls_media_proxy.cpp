@@ -92,10 +92,13 @@ void TlsMediaProxy::answer(QSslSocket* socket, const QByteArray& head) {
     for (const char* name : {"Range", "If-None-Match", "If-Modified-Since"})
         if (const QByteArray value = d::headerOf(head, name); !value.isEmpty()) request.setRawHeader(name, value);
     const bool headOnly = line[0] == "HEAD";
+    // Kept open for the next request as a media host does, unless the client asked otherwise: a fresh TLS
+    // handshake per picture is not what the app meets in the field.
+    const bool keepOpen = d::headerOf(head, "Connection").compare("close", Qt::CaseInsensitive) != 0;
     QNetworkReply* reply = headOnly ? m_net.head(request) : m_net.get(request);
     // A client gone (a picture dropped before it came) leaves nothing queued upstream.
     connect(socket, &QSslSocket::disconnected, reply, [reply] { reply->abort(); });
-    connect(reply, &QNetworkReply::finished, this, [reply, s, headOnly] {
+    connect(reply, &QNetworkReply::finished, this, [reply, s, headOnly, keepOpen] {
         reply->deleteLater();
         if (!s) return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -111,10 +114,10 @@ void TlsMediaProxy::answer(QSslSocket* socket, const QByteArray& head) {
             if (reply->hasRawHeader(name)) out += QByteArray(name) + ": " + reply->rawHeader(name) + "\r\n";
         const QByteArray length = reply->hasRawHeader("Content-Length") && headOnly ? reply->rawHeader("Content-Length")
                                                                                     : QByteArray::number(body.size());
-        out += "Content-Length: " + length + "\r\nConnection: close\r\n\r\n";
+        out += "Content-Length: " + length + (keepOpen ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n");
         s->write(out);
         if (!headOnly) s->write(body);
-        s->disconnectFromHost();
+        if (!keepOpen) s->disconnectFromHost();
     });
 }
 

@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslSocket>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,38 @@ TEST(TlsMediaProxyTest, TheLocalDeploymentTrustsExactlyThePeersCertificate) {
     const QString text = certs.first().toText();
     EXPECT_TRUE(text.contains(QLatin1String("CA:FALSE"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("IP Address:127.0.0.1")));
+}
+
+// Like a media host, one connection carries picture after picture; a client that asks to close gets it closed.
+TEST(TlsMediaProxyTest, OneConnectionCarriesPictureAfterPictureUntilTheClientAsksToClose) {
+    TestPeer api;
+    ASSERT_TRUE(api.listen());
+    api.on(QStringLiteral("/dev/ugc/media/a.png"), PeerReply::bytes("first", "image/png"));
+    api.on(QStringLiteral("/dev/ugc/media/b.png"), PeerReply::bytes("second", "image/png"));
+    TlsMediaProxy proxy;
+    ASSERT_TRUE(proxy.loadLoopbackIdentity());
+    ASSERT_TRUE(proxy.listen());
+    proxy.route(QStringLiteral("/dev/ugc/media/"), QUrl(api.baseUrl().toString() + QStringLiteral("/dev/ugc/media/")));
+
+    QSslSocket socket;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromPath(TlsMediaProxy::certificatePath()));
+    socket.setSslConfiguration(tls);
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), proxy.port());
+    ASSERT_TRUE(test::spinUntil([&] { return socket.isEncrypted(); }, 20000));
+    QByteArray got;
+    QObject::connect(&socket, &QSslSocket::readyRead, &socket, [&] { got += socket.readAll(); });
+    const auto ask = [&](const char* path, const char* connection, const QByteArray& body) {
+        got.clear();
+        socket.write(QByteArray("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: " + connection +
+                     "\r\n\r\n");
+        return test::spinUntil([&] { return got.endsWith(body); }, 20000);
+    };
+    ASSERT_TRUE(ask("/dev/ugc/media/a.png", "keep-alive", "first")) << got.toStdString();
+    EXPECT_TRUE(got.contains("Connection: keep-alive"));
+    ASSERT_TRUE(ask("/dev/ugc/media/b.png", "close", "second")) << got.toStdString();
+    EXPECT_TRUE(got.contains("Connection: close"));
+    EXPECT_TRUE(test::spinUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 20000));
 }
 
 }  // namespace tls_media_proxy_test
