@@ -33,6 +33,25 @@ constexpr int kCardGap = 12;
 constexpr int kBuiltAtOnce = 4;
 constexpr int kSlotHeight = 180;
 
+// The place of a card not built yet: its height, with the list's gap on either
+// side as a card has (a layout puts none beside a spacer item), and no widget
+// to make, show or draw.
+class CardPlace final : public QLayoutItem {
+public:
+    explicit CardPlace(int height) : m_height(height) {}
+    QSize sizeHint() const override { return {0, m_height}; }
+    QSize minimumSize() const override { return {0, m_height}; }
+    QSize maximumSize() const override { return {QWIDGETSIZE_MAX, m_height}; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    void setGeometry(const QRect& r) override { m_geometry = r; }
+    QRect geometry() const override { return m_geometry; }
+
+private:
+    int m_height;
+    QRect m_geometry;
+};
+
 QStringList tabLabels() {
     QStringList labels;
     for (int i = 0; i < kShopOrderTabCount; ++i) labels << zk::tr(shopOrderTabLabelKey(shopOrderTabName(i)));
@@ -198,6 +217,14 @@ void ShopOrderListView::rebuild() {
         placeTrailing();
         return;
     }
+    if (listShown && reusesList(s)) {
+        // The list that shows takes the new cards: no scroll area to make, lay out and draw anew.
+        clearCards();
+        m_layout = s.layout;
+        addCards(s.cards, 0);
+        placeTrailing();
+        return;
+    }
     const int kept = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     if (m_body) {
         m_body->hide();
@@ -207,8 +234,10 @@ void ShopOrderListView::rebuild() {
     m_list = nullptr;
     m_trailing = nullptr;
     m_slots.clear();
+    m_places.clear();
     m_cardIds.clear();
     m_cardData.clear();
+    m_plain = false;
     m_layout = s.layout;
     m_body = new QWidget(this);
     auto* column = new QVBoxLayout(m_body);
@@ -258,9 +287,14 @@ void ShopOrderListView::rebuild() {
         state->setObjectName(QStringLiteral("shop_orders_error_inline"));
         outer->addWidget(state);
     }
+    bool headed = false;
     if (m_c.tabName() == QLatin1String("aftersale") && m_parts.aftersaleHeader) {
-        if (QWidget* header = m_parts.aftersaleHeader(inner)) outer->addWidget(header);
+        if (QWidget* header = m_parts.aftersaleHeader(inner)) {
+            outer->addWidget(header);
+            headed = true;
+        }
     }
+    m_plain = !s.failed && !headed;
     m_list = new QVBoxLayout;
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(d::kCardGap);
@@ -279,9 +313,30 @@ void ShopOrderListView::rebuild() {
     if (kept > 0) bar->setValue(kept);
 }
 
+bool ShopOrderListView::reusesList(const ShopOrderListShown& s) const {
+    // The inline error and the after-sale header are made with the list, so such a list is made anew.
+    return m_list && m_plain && !s.failed && !(m_c.tabName() == QLatin1String("aftersale") && m_parts.aftersaleHeader);
+}
+
+void ShopOrderListView::clearCards() {
+    // What a redraw replaces is hidden until it goes.
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_trailing = nullptr;
+    m_slots.clear();
+    m_places.clear();
+    m_cardIds.clear();
+    m_cardData.clear();
+}
+
 QWidget* ShopOrderListView::buildCard(int i) {
     ShopOrderListController* c = &m_c;
-    const ShopOrderCard card = m_cardData.at(i);
+    const ShopOrderCard& card = m_cardData.at(i);
     // As on the order page: an action ending after the list went reloads nothing.
     const auto reload = [guard = QPointer<ShopOrderListController>(c)] { return guard ? guard->pull() : readyTask(); };
     QWidget* w = m_parts.card(card, reload, [c, card] { c->open(card); }, m_scroll->widget());
@@ -292,39 +347,48 @@ QWidget* ShopOrderListView::buildCard(int i) {
 void ShopOrderListView::addCards(const QList<ShopOrderCard>& cards, int from) {
     namespace d = shop_order_list_view_detail;
     if (!m_list || !m_parts.card) return;
-    QWidget* inner = m_scroll->widget();
+    m_cardData = cards;  // shared with the shown state, which holds these cards first
     for (int i = from; i < cards.size(); ++i) {
         m_cardIds << cards[i].orderid;
-        m_cardData << cards[i];
         QWidget* w = m_slots.size() < d::kBuiltAtOnce ? buildCard(int(m_slots.size())) : nullptr;
-        if (!w) {
-            // Cards far below the view are built when the scroll comes near them.
-            w = new QWidget(inner);
-            w->setObjectName(QStringLiteral("shop_orders_slot"));
-            w->setProperty("pending", true);
-            w->setFixedHeight(m_estimate > 0 ? m_estimate : d::kSlotHeight);
+        QLayoutItem* place = nullptr;
+        if (w) {
+            m_list->addWidget(w);
+        } else {
+            // Cards far below the view are built when the scroll comes near their place.
+            place = new d::CardPlace(m_estimate > 0 ? m_estimate : d::kSlotHeight);
+            m_list->addItem(place);
         }
-        m_list->addWidget(w);
         m_slots << w;
+        m_places << place;
     }
     QMetaObject::invokeMethod(this, &ShopOrderListView::buildNear, Qt::QueuedConnection);
 }
 
 void ShopOrderListView::buildNear() {
     if (!m_scroll || !m_list) return;
+    const auto waiting = [this] {
+        for (const QLayoutItem* place : m_places)
+            if (place) return place;
+        return static_cast<const QLayoutItem*>(nullptr);
+    }();
+    if (!waiting) return;
+    // The places get their geometry from the list's layout; one not laid out yet is laid out first.
+    if (!waiting->geometry().isValid()) m_scroll->widget()->layout()->activate();
     const int shown = m_scroll->viewport()->height();
     const int top = m_scroll->verticalScrollBar()->value() - shown / 2;
     const int bottom = m_scroll->verticalScrollBar()->value() + shown + shown / 2;
-    for (int i = 0; i < m_slots.size(); ++i) {
-        QWidget* slot = m_slots[i];
-        if (!slot || !slot->property("pending").toBool()) continue;
-        const QRect g = slot->geometry();
-        if (g.bottom() < top || g.top() > bottom) continue;
+    for (int i = 0; i < m_places.size(); ++i) {
+        QLayoutItem* place = m_places[i];
+        if (!place) continue;
+        const QRect g = place->geometry();
+        if (!g.isValid() || g.bottom() < top || g.top() > bottom) continue;
         QWidget* w = buildCard(i);
         if (!w) continue;
-        m_list->replaceWidget(slot, w);
-        slot->hide();
-        slot->deleteLater();
+        const int at = m_list->indexOf(place);
+        delete m_list->takeAt(at);
+        m_list->insertWidget(at, w);
+        m_places[i] = nullptr;
         m_slots[i] = w;
     }
 }

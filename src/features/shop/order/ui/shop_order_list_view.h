@@ -2,8 +2,9 @@
 // field with its filter button, and the list area: the busy logo, the full
 // error, or the cards pulled to refresh with the inline error, the after-sale
 // header, the empty state and the paging spinner. A further page only adds
-// cards; anything else lays the list out anew. The first cards are built at
-// once, the others in slots of a built card's height until the scroll comes
+// cards; anything else lays the list out anew (in the list that shows, when it
+// has no inline error or header). The first cards are built at once, the
+// others wait in empty places of a built card's height until the scroll comes
 // within half a screen of them. The filter sheet is drawn here
 // and hands the confirmed value to the controller.
 //
@@ -28,6 +29,7 @@
 
 #include <functional>
 
+class QLayoutItem;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -64,6 +66,8 @@ public:
 private:
     void buildHead(QVBoxLayout* column);
     void rebuild();
+    bool reusesList(const ShopOrderListShown& s) const;
+    void clearCards();
     bool appendOnly(const ShopOrderListShown& s) const;
     void addCards(const QList<ShopOrderCard>& cards, int from);
     QWidget* buildCard(int i);
@@ -80,7 +84,9 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_list = nullptr;
     QWidget* m_trailing = nullptr;
-    QList<QPointer<QWidget>> m_slots;  // a card, or the slot it will be built in
+    QList<QPointer<QWidget>> m_slots;  // a built card, or none while it waits
+    QList<QLayoutItem*> m_places;      // the place a waiting card holds in m_list, or none once built
+    bool m_plain = false;              // the list has neither inline error nor header
     QStringList m_cardIds;
     QList<ShopOrderCard> m_cardData;
     int m_estimate = 0;  // a built card's height, for the slots

@@ -34,14 +34,8 @@ ShopOrderActionBar::ShopOrderActionBar(ShopOrderActionBarArgs args, QWidget* par
         b->setObjectName(QStringLiteral("shop_order_act_") + m_args.card.orderid + QLatin1Char('_') + name);
         b->setProperty("variant", action->primary ? QStringLiteral("filled") : QStringLiteral("outlined"));
         if (!m_args.stacked) b->setMaximumWidth(kRowButtonMax);
-        auto* spin = new AppInlineSpinner(m_args.time, b);
-        spin->hide();
-        auto* inner = new QHBoxLayout(b);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->addWidget(spin, 0, Qt::AlignCenter);
         layout->addWidget(b);
         m_buttons.insert(name, b);
-        m_spinners.insert(name, spin);
         const QString n = name;
         connect(b, &QPushButton::clicked, this, [this, n] { runDetached(run(n), QStringLiteral("shop order action")); });
     }
@@ -52,6 +46,19 @@ ShopOrderActionBar::ShopOrderActionBar(ShopOrderActionBarArgs args, QWidget* par
     }
 }
 
+QWidget* ShopOrderActionBar::spinner(const QString& name) {
+    if (QWidget* spin = m_spinners.value(name)) return spin;
+    // Made for the first run of its action: a list card seldom runs one, and each costs widgets.
+    QPushButton* b = m_buttons.value(name);
+    auto* spin = new AppInlineSpinner(m_args.time, b);
+    spin->hide();
+    auto* inner = new QHBoxLayout(b);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(spin, 0, Qt::AlignCenter);
+    m_spinners.insert(name, spin);
+    return spin;
+}
+
 void ShopOrderActionBar::showBusy() {
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         const bool spinning = it.key() == m_busy;
@@ -60,7 +67,8 @@ void ShopOrderActionBar::showBusy() {
         // The spinner stands in for the label of the action in flight.
         if (const ShopOrderAction* a = m_args.actions->find(it.key()))
             b->setText(spinning ? QString() : (a->label ? a->label() : it.key()));
-        m_spinners.value(it.key())->setVisible(spinning);
+        if (spinning) spinner(it.key())->show();
+        else if (QWidget* spin = m_spinners.value(it.key())) spin->hide();
     }
 }
 

@@ -51,10 +51,11 @@ public:
 
 private:
     void showBusy();
+    QWidget* spinner(const QString& name);
 
     ShopOrderActionBarArgs m_args;
     QHash<QString, QPushButton*> m_buttons;
-    QHash<QString, QWidget*> m_spinners;
+    QHash<QString, QWidget*> m_spinners;  // made when their action first runs
     QString m_busy;
 };
 

@@ -9,9 +9,13 @@
 #include "services/shop/order/ui/shop_order_action_bar.h"
 #include "widgets/ui/app_badge.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QList>
 #include <QMouseEvent>
+#include <QPair>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,8 +24,70 @@ namespace zk {
 
 namespace shop_order_card_tile_detail {
 
+// The card's label, measuring its text once: QLabel shapes plain text three
+// times for its two hints, and a wrapping label again for every height asked
+// (its layouts ask for the same widths over and over). Labels with margins,
+// a frame or a minimum width take QLabel's hints; the card sets all of it
+// before it is laid out, so the text and font are all a cached size depends on.
+class TileLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override {
+        if (!plain()) return QLabel::sizeHint();
+        ensurePolished();  // a style sheet's font
+        const QString t = text();
+        if (m_hint.isValid() && t == m_text && alignment() == m_align) return m_hint;
+        // As QLabel measures plain text that does not wrap, whose both hints are the same.
+        const Qt::Alignment align =
+            QStyle::visualAlignment(t.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+        const int flags = int(align | Qt::TextExpandTabs) & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
+        const QRect br = fontMetrics().boundingRect(0, 0, 2000, 2000, flags, t);
+        m_hint = br.size().expandedTo(minimumSize());
+        m_text = t;
+        m_align = alignment();
+        return m_hint;
+    }
+    QSize minimumSizeHint() const override { return plain() ? sizeHint() : QLabel::minimumSizeHint(); }
+    int heightForWidth(int w) const override {
+        const QString t = text();
+        if (t != m_hfwText) {
+            m_hfw.clear();
+            m_hfwText = t;
+        }
+        for (const QPair<int, int>& known : m_hfw)
+            if (known.first == w) return known.second;
+        const int h = QLabel::heightForWidth(w);
+        if (m_hfw.size() >= 4) m_hfw.removeFirst();
+        m_hfw.append({w, h});
+        return h;
+    }
+
+protected:
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
+            e->type() == QEvent::ContentsRectChange) {
+            m_hint = QSize();
+            m_hfw.clear();
+        }
+        QLabel::changeEvent(e);
+    }
+
+private:
+    bool plain() const {
+        return !wordWrap() && textFormat() == Qt::PlainText && margin() == 0 && indent() < 0 && frameWidth() == 0 &&
+               contentsMargins().isNull() && minimumWidth() == 0 && !buddy();
+    }
+
+    mutable QSize m_hint;
+    mutable QString m_text;
+    mutable Qt::Alignment m_align;
+    mutable QString m_hfwText;
+    mutable QList<QPair<int, int>> m_hfw;  // width and height, the latest last
+};
+
 QLabel* line(const QString& text, const QString& key, QWidget* parent, bool elide = true) {
-    auto* l = new QLabel(text, parent);
+    QLabel* l = new TileLabel(text, parent);
     if (!key.isEmpty()) l->setObjectName(key);
     l->setTextFormat(Qt::PlainText);
     if (elide) l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -119,8 +185,11 @@ ShopOrderCardTile::ShopOrderCardTile(ShopOrderCardTileArgs args, QWidget* parent
         amount->setObjectName(QStringLiteral("shop_order_total_") + id);
         body->addWidget(amount);
     }
+    // The local time is looked up only for a deadline that shows.
     const QString deadline =
-        shopDeadlineText(c.state, c.sub, c.deadlineMs, m_args.basis ? m_args.basis() : TimeBasis::system());
+        shopDeadlineKey(c.state, c.sub, c.deadlineMs).isEmpty()
+            ? QString()
+            : shopDeadlineText(c.state, c.sub, c.deadlineMs, m_args.basis ? m_args.basis() : TimeBasis::system());
     if (!deadline.isEmpty()) {
         QLabel* dl = d::line(deadline, QStringLiteral("shop_order_deadline_") + id, m_tap, false);
         dl->setWordWrap(true);

@@ -69,15 +69,17 @@ protected:
     QCoro::Task<Result> serve(QString, Json body, bool) {
         const bool more = body.contains("cursor");
         Json items = Json::array();
-        const int from = more ? 21 : 1;
+        const int from = (more ? 21 : 1) + base;
         for (int i = from; i < from + n; ++i) items.push_back(cardJson(i));
         co_return Result::fromMap(
-            Json{{"state", 1}, {"key", "ok"}, {"value", Json{{"items", items}, {"cursor", more ? "" : "c1"}}}});
+            Json{{"state", 1}, {"key", "ok"}, {"value", Json{{"items", items}, {"cursor", more ? "" : further}}}});
     }
 
     test::ManualTime time{1'800'000'000'000};
     ShopOrderApi api{[this](QString path, Json body, bool quiet) { return serve(std::move(path), std::move(body), quiet); }};
     int n = 3;
+    int base = 0;  // added to every id served
+    std::string further = "c1";  // the first page's cursor
     int built = 0;
     std::unique_ptr<ShopOrderListController> controller;
     std::unique_ptr<ShopOrderListView> view;
@@ -118,6 +120,45 @@ TEST_F(ShopOrderListViewTest, CardsFarBelowAreBuiltAsTheScrollComesNear) {
         bar->setValue(bar->maximum());
         return shown(view.get(), QStringLiteral("card_20")) != nullptr;
     }));
+}
+
+TEST_F(ShopOrderListViewTest, ARefreshDrawsItsCardsWhereTheReaderIsAndEachCardBuiltOnScrollInItsPlace) {
+    n = 20;
+    further = "";
+    open();
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_1")) != nullptr; }));
+    QScrollBar* bar = view->scroll()->verticalScrollBar();
+    ASSERT_TRUE(test::spinUntil([&] {
+        bar->setValue(bar->maximum() / 2);
+        return bar->value() > 0 && shown(view.get(), QStringLiteral("card_10")) != nullptr;
+    }));
+    const int at = bar->value();
+    base = 100;
+    controller->refresh();
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_110")) != nullptr; }));
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(shown(view.get(), QStringLiteral("card_%1").arg(i)), nullptr) << i;
+    bar = view->scroll()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), at) << "the reader stays where they were";
+    // Built or waiting, every card takes its height and the gap: 8 above the list, 24 below.
+    const int whole = 8 + 20 * 120 + 19 * 12 + 24;
+    ASSERT_TRUE(test::spinUntil([&] { return bar->maximum() + view->scroll()->viewport()->height() == whole; }))
+        << bar->maximum() + view->scroll()->viewport()->height() << " for " << whole;
+    for (int to : {0, bar->maximum()}) {
+        ASSERT_TRUE(test::spinUntil([&] {
+            bar->setValue(to);
+            return shown(view.get(), QString::fromLatin1(to ? "card_120" : "card_101")) != nullptr;
+        }));
+    }
+    // Every card built stands in its own place: one card's height and the gap below the one before.
+    const QWidget* first = shown(view.get(), QStringLiteral("card_101"));
+    int seen = 0;
+    for (int i = 1; i <= 20; ++i) {
+        const QWidget* card = shown(view.get(), QStringLiteral("card_%1").arg(100 + i));
+        if (!card) continue;
+        ++seen;
+        EXPECT_EQ(card->y() - first->y(), (i - 1) * (120 + 12)) << i;
+    }
+    EXPECT_GE(seen, 8);
 }
 
 class ShopOrderDetailViewTest : public ::testing::Test {

@@ -75,6 +75,45 @@ TEST_F(ShopOrderCardTileTest, TheCardShowsOnlyWhatItsOrderHas) {
     EXPECT_EQ(child<QLabel>(full.get(), "shop_order_line_501_0")->text(), "Oolong");
 }
 
+TEST_F(ShopOrderCardTileTest, TheCardsLabelsMeasureAsPlainLabels) {
+    using shop_order_card_tile_test_detail::card;
+    auto t = tile(card(Json{{"more", 2}, {"deadline_ms", 1700000000000}, {"sub", "await_confirm"}, {"method", 4},
+                            {"lines", Json::array({Json{{"title", "Oolong \u0623\u062e\u0636\u0631"}, {"spec", "500 g"}, {"qty", "2"}}})}}));
+    t->resize(320, t->sizeHint().height());
+    t->show();
+    const auto same = [](const QLabel* l, const char* when) {
+        QLabel plain(l->text());
+        plain.setFont(l->font());
+        plain.setTextFormat(l->textFormat());
+        plain.setAlignment(l->alignment());
+        plain.setWordWrap(l->wordWrap());
+        plain.setSizePolicy(l->sizePolicy());
+        plain.setMaximumSize(l->maximumSize());
+        plain.setContentsMargins(l->contentsMargins());
+        const std::string name = l->objectName().toStdString() + " \"" + l->text().toStdString() + "\" " + when;
+        EXPECT_EQ(l->sizeHint(), plain.sizeHint()) << name;
+        EXPECT_EQ(l->minimumSizeHint(), plain.minimumSizeHint()) << name;
+        if (l->wordWrap())
+            for (int w : {40, 90, 90, 200, 40, 600}) EXPECT_EQ(l->heightForWidth(w), plain.heightForWidth(w)) << name << w;
+    };
+    QList<QLabel*> labels;
+    for (QLabel* l : t->findChildren<QLabel*>())
+        if (l->parentWidget()->objectName() == "shop_order_tap_501") labels.append(l);  // the card's own
+    ASSERT_GE(labels.size(), 8);
+    for (const QLabel* l : labels) same(l, "built");
+    // The state is cut to the header's width on a resize; its hint follows the text it shows.
+    auto* state = child<QLabel>(t.get(), "shop_order_state_501");
+    for (int width : {100, 400}) {
+        t->resize(width, t->height());
+        ASSERT_TRUE(spinUntil([&] { return state->maximumWidth() == t->width() * 2 / 5; }));
+        same(state, "resized");
+    }
+    QFont big = state->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    for (QLabel* l : labels) l->setFont(big);
+    for (const QLabel* l : labels) same(l, "in a larger font");
+}
+
 TEST_F(ShopOrderCardTileTest, AGiftLineIsMarkedAsAGift) {
     using shop_order_card_tile_test_detail::card;
     auto t = tile(card(Json{{"lines", Json::array({Json{{"title", "Oolong"}, {"qty", "2"}},
@@ -166,6 +205,10 @@ TEST_F(ShopOrderCardTileTest, OneActionRunsAtATimeAndEveryButtonComesBack) {
         EXPECT_FALSE(bar.button("cancel")->isEnabled());
         EXPECT_FALSE(bar.button("contact")->isEnabled());
         EXPECT_TRUE(bar.button("cancel")->text().isEmpty()) << "the spinner stands in for the label";
+        const auto* spin = bar.button("cancel")->findChild<QWidget*>("app_inline_spinner");
+        ASSERT_TRUE(spin);
+        EXPECT_FALSE(spin->isHidden());
+        EXPECT_FALSE(bar.button("contact")->findChild<QWidget*>("app_inline_spinner")) << "made only for a run";
         auto second = bar.run("cancel");
         EXPECT_EQ(runs, failing ? 2 : 1) << "a second press does nothing";
         gate->addResult(true);
@@ -174,6 +217,7 @@ TEST_F(ShopOrderCardTileTest, OneActionRunsAtATimeAndEveryButtonComesBack) {
         EXPECT_TRUE(bar.button("cancel")->isEnabled());
         EXPECT_TRUE(bar.button("contact")->isEnabled());
         EXPECT_EQ(bar.button("cancel")->text(), "slow");
+        EXPECT_TRUE(bar.button("cancel")->findChild<QWidget*>("app_inline_spinner")->isHidden());
         gate = std::make_shared<QPromise<bool>>();
         gate->start();
     }
