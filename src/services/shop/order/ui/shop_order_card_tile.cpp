@@ -14,8 +14,11 @@
 #include <QLabel>
 #include <QList>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPair>
 #include <QStyle>
+#include <QStyleOption>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,11 +27,14 @@ namespace zk {
 
 namespace shop_order_card_tile_detail {
 
-// The card's label, measuring its text once: QLabel shapes plain text three
-// times for its two hints, and a wrapping label again for every height asked
-// (its layouts ask for the same widths over and over). Labels with margins,
-// a frame or a minimum width take QLabel's hints; the card sets all of it
-// before it is laid out, so the text and font are all a cached size depends on.
+// The card's label, shaping its text once: QLabel shapes plain text three
+// times for its two hints and again each time it paints, and a wrapping label
+// again for every height asked (its layouts ask for the same widths over and
+// over). A plain line is measured as QLabel measures it and drawn as QPainter
+// draws a line of text in a rectangle, from one kept layout. Labels with
+// margins, a frame, a minimum width or text of several lines or tabs are
+// QLabel's own; the card sets all of it before it is laid out, so the text,
+// the font and the screen's resolution are all a kept size or layout depends on.
 class TileLabel : public QLabel {
 public:
     using QLabel::QLabel;
@@ -69,8 +75,58 @@ protected:
             e->type() == QEvent::ContentsRectChange) {
             m_hint = QSize();
             m_hfw.clear();
+            m_drawn.clearLayout();
         }
         QLabel::changeEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override {
+        const QString t = text();
+        if (!plain() || t.isEmpty() || !oneLine(t)) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        const QFont f(font(), this);  // the font a painter on this label draws with
+        if (m_drawn.lineCount() != 1 || t != m_drawnText || !(f == m_drawnFont) || logicalDpiY() != m_drawnDpi) {
+            // Laid out as QPainter lays out a line it draws in a rectangle.
+            m_drawn.clearLayout();
+            m_drawn.setText(t);
+            m_drawn.setFont(f);
+            QTextOption o;
+            o.setTextDirection(t.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+            o.setAlignment(Qt::AlignLeft);
+            o.setFlags(o.flags() | QTextOption::IncludeTrailingSpaces);
+            m_drawn.setTextOption(o);
+            m_drawn.setCacheEnabled(true);
+            m_drawn.beginLayout();
+            QTextLine line = m_drawn.createLine();
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            m_drawn.endLayout();
+            m_drawnText = t;
+            m_drawnFont = f;
+            m_drawnDpi = logicalDpiY();
+        }
+        const QTextLine line = m_drawn.lineAt(0);
+        const qreal width = line.naturalTextWidth();
+        const qreal height = line.ascent() + line.descent();
+        const QRect r = contentsRect();
+        const Qt::Alignment align =
+            QStyle::visualAlignment(t.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+        qreal x = 0;
+        qreal y = 0;
+        if (align & Qt::AlignBottom) y = r.height() - height;
+        else if (align & Qt::AlignVCenter) y = (r.height() - height) / 2;
+        if (align & Qt::AlignRight) x = r.width() - width;
+        else if (align & Qt::AlignHCenter) x = (r.width() - width) / 2;
+        QStyleOption opt;
+        opt.initFrom(this);  // the palette's group for the label's state, as the style takes it
+        p.setPen(QPen(opt.palette.brush(foregroundRole()), p.pen().widthF()));
+        if (!QRectF(r).contains(QRectF(r.x() + x, r.y() + y, width, height))) p.setClipRect(r, Qt::IntersectClip);
+        const qreal advance = line.horizontalAdvance();
+        if (align & Qt::AlignRight) x = r.width() - advance;
+        else if (align & Qt::AlignHCenter) x = (r.width() - advance) / 2;
+        line.draw(&p, QPointF(r.x() + x, r.y() + y));
     }
 
 private:
@@ -78,12 +134,24 @@ private:
         return !wordWrap() && textFormat() == Qt::PlainText && margin() == 0 && indent() < 0 && frameWidth() == 0 &&
                contentsMargins().isNull() && minimumWidth() == 0 && !buddy();
     }
+    // Text QPainter would break into lines, tab out or pick a variant of.
+    static bool oneLine(const QString& t) {
+        for (const QChar c : t)
+            if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+                c == QChar(0x9c))
+                return false;
+        return true;
+    }
 
     mutable QSize m_hint;
     mutable QString m_text;
     mutable Qt::Alignment m_align;
     mutable QString m_hfwText;
     mutable QList<QPair<int, int>> m_hfw;  // width and height, the latest last
+    QTextLayout m_drawn;
+    QString m_drawnText;
+    QFont m_drawnFont;
+    int m_drawnDpi = 0;
 };
 
 QLabel* line(const QString& text, const QString& key, QWidget* parent, bool elide = true) {

@@ -1,7 +1,8 @@
 // The order card and its action bar: what the card shows for its fields (the
 // no-escrow badge by badge or method, no empty lines), the bar's buttons from
 // the registry (none: no bar at all; hide tests only on the card) and one
-// action at a time, every button back once an action ends or fails.
+// action at a time, every button back once an action ends or fails; the
+// card's labels measured and drawn as QLabel measures and draws them.
 #include "services/shop/order/ui/shop_order_card_tile.h"
 
 #include "core/keep_captures.h"
@@ -10,6 +11,7 @@
 #include "support/test_util.h"
 
 #include <QFuture>
+#include <QImage>
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
@@ -75,13 +77,19 @@ TEST_F(ShopOrderCardTileTest, TheCardShowsOnlyWhatItsOrderHas) {
     EXPECT_EQ(child<QLabel>(full.get(), "shop_order_line_501_0")->text(), "Oolong");
 }
 
-TEST_F(ShopOrderCardTileTest, TheCardsLabelsMeasureAsPlainLabels) {
+TEST_F(ShopOrderCardTileTest, TheCardsLabelsMeasureAndDrawAsPlainLabels) {
     using shop_order_card_tile_test_detail::card;
     auto t = tile(card(Json{{"more", 2}, {"deadline_ms", 1700000000000}, {"sub", "await_confirm"}, {"method", 4},
                             {"lines", Json::array({Json{{"title", "Oolong \u0623\u062e\u0636\u0631"}, {"spec", "500 g"}, {"qty", "2"}}})}}));
     t->resize(320, t->sizeHint().height());
     t->show();
-    const auto same = [](const QLabel* l, const char* when) {
+    const auto pixels = [](QWidget* w) {
+        QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const auto same = [&pixels](QLabel* l, const char* when) {
         QLabel plain(l->text());
         plain.setFont(l->font());
         plain.setTextFormat(l->textFormat());
@@ -95,12 +103,22 @@ TEST_F(ShopOrderCardTileTest, TheCardsLabelsMeasureAsPlainLabels) {
         EXPECT_EQ(l->minimumSizeHint(), plain.minimumSizeHint()) << name;
         if (l->wordWrap())
             for (int w : {40, 90, 90, 200, 40, 600}) EXPECT_EQ(l->heightForWidth(w), plain.heightForWidth(w)) << name << w;
+        // Drawn as QLabel draws it, at its size and at a size too small for it.
+        plain.setPalette(l->palette());
+        for (const QSize size : {l->size(), QSize(l->width() / 3 + 1, l->height())}) {
+            const QSize was = l->size();
+            l->resize(size);
+            plain.resize(size);
+            EXPECT_EQ(pixels(l), pixels(&plain)) << name << " at " << size.width();
+            EXPECT_EQ(pixels(l), pixels(&plain)) << name << " drawn again";
+            l->resize(was);
+        }
     };
     QList<QLabel*> labels;
     for (QLabel* l : t->findChildren<QLabel*>())
         if (l->parentWidget()->objectName() == "shop_order_tap_501") labels.append(l);  // the card's own
     ASSERT_GE(labels.size(), 8);
-    for (const QLabel* l : labels) same(l, "built");
+    for (QLabel* l : labels) same(l, "built");
     // The state is cut to the header's width on a resize; its hint follows the text it shows.
     auto* state = child<QLabel>(t.get(), "shop_order_state_501");
     for (int width : {100, 400}) {
@@ -111,7 +129,7 @@ TEST_F(ShopOrderCardTileTest, TheCardsLabelsMeasureAsPlainLabels) {
     QFont big = state->font();
     big.setPointSizeF(big.pointSizeF() * 2);
     for (QLabel* l : labels) l->setFont(big);
-    for (const QLabel* l : labels) same(l, "in a larger font");
+    for (QLabel* l : labels) same(l, "in a larger font");
 }
 
 TEST_F(ShopOrderCardTileTest, AGiftLineIsMarkedAsAGift) {
