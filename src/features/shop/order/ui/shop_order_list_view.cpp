@@ -307,7 +307,11 @@ void ShopOrderListView::rebuild() {
         buildNear();
         checkEnd();
     });
-    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int) { checkEnd(); });
+    // The range moves when the list is laid out anew (shown, resized): the cards then in view are built.
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int) {
+        buildNear();
+        checkEnd();
+    });
     addCards(s.cards, 0);
     placeTrailing();
     if (kept > 0) bar->setValue(kept);
@@ -336,7 +340,7 @@ void ShopOrderListView::clearCards() {
 
 QWidget* ShopOrderListView::buildCard(int i) {
     ShopOrderListController* c = &m_c;
-    const ShopOrderCard& card = m_cardData.at(i);
+    const ShopOrderCard card = m_cardData.at(i);
     // As on the order page: an action ending after the list went reloads nothing.
     const auto reload = [guard = QPointer<ShopOrderListController>(c)] { return guard ? guard->pull() : readyTask(); };
     QWidget* w = m_parts.card(card, reload, [c, card] { c->open(card); }, m_scroll->widget());

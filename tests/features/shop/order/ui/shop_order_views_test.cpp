@@ -1,8 +1,9 @@
 // The buyer order pages' views offscreen over their controllers and calls
 // answered at once: the list's states, its cards and the after-sale header
 // only on its tab, cards added by a further page without the first ones
-// drawn again; the order page's not-found body, its sections and the full
-// address behind its row.
+// drawn again, a refresh drawn where the reader is and the cards built in
+// their places as they come into view; the order page's not-found body, its
+// sections and the full address behind its row.
 #include "features/shop/order/ui/shop_order_detail_view.h"
 #include "features/shop/order/ui/shop_order_list_view.h"
 
@@ -122,7 +123,7 @@ TEST_F(ShopOrderListViewTest, CardsFarBelowAreBuiltAsTheScrollComesNear) {
     }));
 }
 
-TEST_F(ShopOrderListViewTest, ARefreshDrawsItsCardsWhereTheReaderIsAndEachCardBuiltOnScrollInItsPlace) {
+TEST_F(ShopOrderListViewTest, ARefreshKeepsTheReadersPlaceAndCardsAreBuiltInTheirPlacesAsTheyComeIntoView) {
     n = 20;
     further = "";
     open();
@@ -133,8 +134,12 @@ TEST_F(ShopOrderListViewTest, ARefreshDrawsItsCardsWhereTheReaderIsAndEachCardBu
         return bar->value() > 0 && shown(view.get(), QStringLiteral("card_10")) != nullptr;
     }));
     const int at = bar->value();
+    // Drawn while the page is hidden (an order opened above it), shown again where the reader was.
+    view->hide();
     base = 100;
     controller->refresh();
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_101")) != nullptr; }));
+    view->show();
     ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_110")) != nullptr; }));
     for (int i = 1; i <= 20; ++i) EXPECT_EQ(shown(view.get(), QStringLiteral("card_%1").arg(i)), nullptr) << i;
     bar = view->scroll()->verticalScrollBar();
@@ -143,6 +148,10 @@ TEST_F(ShopOrderListViewTest, ARefreshDrawsItsCardsWhereTheReaderIsAndEachCardBu
     const int whole = 8 + 20 * 120 + 19 * 12 + 24;
     ASSERT_TRUE(test::spinUntil([&] { return bar->maximum() + view->scroll()->viewport()->height() == whole; }))
         << bar->maximum() + view->scroll()->viewport()->height() << " for " << whole;
+    // A taller page shows more of the list: the cards that come into view are built without a scroll.
+    EXPECT_EQ(shown(view.get(), QStringLiteral("card_120")), nullptr);
+    view->resize(420, 1400);
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_120")) != nullptr; }));
     for (int to : {0, bar->maximum()}) {
         ASSERT_TRUE(test::spinUntil([&] {
             bar->setValue(to);
