@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -28,11 +29,12 @@ struct WorkerOutcome {
     std::exception_ptr error;
 };
 
-// fn runs on a worker thread: give it copies of its inputs, never references.
+// fn runs on one of pool's threads (work kept off the shared pool, which the painter
+// splits tall fills over): give it copies of its inputs, never references.
 template <typename F>
-QFuture<WorkerOutcome<std::invoke_result_t<F&>>> startOnWorker(F fn) {
+QFuture<WorkerOutcome<std::invoke_result_t<F&>>> startOnWorker(QThreadPool* pool, F fn) {
     using T = std::invoke_result_t<F&>;
-    return QtConcurrent::run([fn = std::move(fn)]() mutable {
+    return QtConcurrent::run(pool, [fn = std::move(fn)]() mutable {
         WorkerOutcome<T> outcome;
         try {
             outcome.value.emplace(fn());
@@ -41,6 +43,12 @@ QFuture<WorkerOutcome<std::invoke_result_t<F&>>> startOnWorker(F fn) {
         }
         return outcome;
     });
+}
+
+// fn runs on a worker thread of the shared pool: give it copies of its inputs, never references.
+template <typename F>
+QFuture<WorkerOutcome<std::invoke_result_t<F&>>> startOnWorker(F fn) {
+    return startOnWorker(QThreadPool::globalInstance(), std::move(fn));
 }
 
 template <typename T>

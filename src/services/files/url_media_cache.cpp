@@ -10,6 +10,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
+#include <QThreadPool>
 
 #include <qcoro/qcorosignal.h>
 
@@ -65,17 +67,23 @@ UrlMediaCache::UrlMediaCache(UrlMediaCacheConfig config, TimeSource time, UrlMed
 }
 
 namespace url_media_cache_detail {
-QString decodedKey(const QString& url, int cap) { return QString::number(cap) + QLatin1Char('|') + url; }
+QString decodedKey(const QString& url, const QString& made) { return made + QLatin1Char('|') + url; }
 }  // namespace url_media_cache_detail
 
-QImage UrlMediaCache::decoded(const QString& url, int cap) const {
-    const QImage* kept = m_decoded.object(url_media_cache_detail::decodedKey(url, cap));
+QImage UrlMediaCache::decoded(const QString& url, int cap) const { return decoded(url, QString::number(cap)); }
+
+void UrlMediaCache::keepDecoded(const QString& url, int cap, const QImage& image) {
+    keepDecoded(url, QString::number(cap), image);
+}
+
+QImage UrlMediaCache::decoded(const QString& url, const QString& made) const {
+    const QImage* kept = m_decoded.object(url_media_cache_detail::decodedKey(url, made));
     return kept ? *kept : QImage();
 }
 
-void UrlMediaCache::keepDecoded(const QString& url, int cap, const QImage& image) {
+void UrlMediaCache::keepDecoded(const QString& url, const QString& made, const QImage& image) {
     if (image.isNull() || !m_lru.containsKey(url)) return;
-    m_decoded.insert(url_media_cache_detail::decodedKey(url, cap), new QImage(image),
+    m_decoded.insert(url_media_cache_detail::decodedKey(url, made), new QImage(image),
                      std::max(1, int(image.sizeInBytes() / 1024)));
 }
 
@@ -85,8 +93,28 @@ UrlMediaCache::~UrlMediaCache() {
 
 UrlDiskLayer* UrlMediaCache::disk() const { return m_set ? m_set->disk() : nullptr; }
 
+QNetworkAccessManager* UrlMediaCache::client() {
+    if (m_set) return m_set->client();
+    if (!m_client) m_client = NetHooks::clientOf(nullptr, this);
+    return m_client;
+}
+
 UrlMediaCaches::UrlMediaCaches(UrlDiskLayer* disk, TimeSource time, NetHooks* net, QObject* parent)
     : QObject(parent), m_disk(disk), m_time(std::move(time)), m_net(net) {}
+
+QNetworkAccessManager* UrlMediaCaches::client() {
+    if (!m_client) m_client = NetHooks::clientOf(m_net, this);
+    return m_client;
+}
+
+QThreadPool* UrlMediaCaches::decoders() {
+    if (!m_decoders) {
+        m_decoders = std::make_unique<QThreadPool>();
+        m_decoders->setObjectName(QStringLiteral("picture decoders"));
+        m_decoders->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 4, 1, 4));
+    }
+    return m_decoders.get();
+}
 
 UrlMediaCaches::~UrlMediaCaches() {
     // The shared caches go first; their destructors find no entry to leave.
@@ -286,18 +314,19 @@ QCoro::Task<std::optional<QByteArray>> UrlMediaCache::fetchChecked(QString url, 
 }
 
 QCoro::Task<std::optional<QByteArray>> UrlMediaCache::fetch(QString url, DownloadCancel cancel) {
-    NetHooks* net = m_set ? m_set->net() : nullptr;
     co_return co_await fetchPublicImage(std::move(url), std::move(cancel), m_config.maxBytes, m_config.minRate,
-                                        m_config.accept, m_time, net);
+                                        m_config.accept, m_time, client());
 }
 
 QCoro::Task<std::optional<QByteArray>> UrlMediaCache::fetchPublicImage(QString url, DownloadCancel cancel,
                                                                        qint64 maxBytes, std::optional<qint64> minRate,
                                                                        QSet<QString> accept, TimeSource time,
-                                                                       NetHooks* net) {
+                                                                       QNetworkAccessManager* shared) {
     if (cancel.isCancelled() || !FileService::isTransferUrl(url)) co_return std::nullopt;
     const QUrl requested(url);
-    QNetworkAccessManager* client = NetHooks::clientOf(net, nullptr);
+    // Its own client only when none is shared; a shared one can go while this waits.
+    QNetworkAccessManager* own = shared ? nullptr : NetHooks::clientOf(nullptr, nullptr);
+    QNetworkAccessManager* client = shared ? shared : own;
     QNetworkRequest request(requested);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QPointer<QNetworkReply> reply = client->get(request);
@@ -353,7 +382,7 @@ QCoro::Task<std::optional<QByteArray>> UrlMediaCache::fetchPublicImage(QString u
         if (!reply->isFinished()) reply->abort();
         reply->deleteLater();
     }
-    client->deleteLater();
+    if (own) own->deleteLater();
     co_return out;
 }
 

@@ -26,6 +26,9 @@
 #include <memory>
 #include <optional>
 
+class QNetworkAccessManager;
+class QThreadPool;
+
 namespace zk {
 
 class NetHooks;
@@ -75,6 +78,10 @@ public:
     // A null image when none is kept; the memory's clearing drops them too.
     QImage decoded(const QString& url, int cap) const;
     void keepDecoded(const QString& url, int cap, const QImage& image);
+    // The same for any picture made from the bytes (a tile scaled and rounded for
+    // its cell), by a name of the way it was made.
+    QImage decoded(const QString& url, const QString& made) const;
+    void keepDecoded(const QString& url, const QString& made, const QImage& image);
     bool accepts(const QByteArray& bytes) const;
     QCoro::Task<std::optional<QByteArray>> fetch(QString url, DownloadCancel cancel);
     void clearMemory();
@@ -83,9 +90,11 @@ public:
     const UrlMediaCacheConfig& config() const { return m_config; }
 
     static qint64 publicImageDeadlineMs(qint64 bytes, std::optional<qint64> minRate);
+    // client: the HTTP client to ask through; null: a plain one for this download.
     static QCoro::Task<std::optional<QByteArray>> fetchPublicImage(QString url, DownloadCancel cancel, qint64 maxBytes,
                                                                    std::optional<qint64> minRate, QSet<QString> accept,
-                                                                   TimeSource time = {}, NetHooks* net = nullptr);
+                                                                   TimeSource time = {},
+                                                                   QNetworkAccessManager* client = nullptr);
 
 private:
     friend class UrlMediaCaches;
@@ -98,6 +107,7 @@ private:
     bool missRemembered(const QString& url);
     void dropMemoryOnly();
     UrlDiskLayer* disk() const;
+    QNetworkAccessManager* client();
 
     UrlMediaCacheConfig m_config;
     TimeSource m_time;
@@ -110,6 +120,7 @@ private:
     QSet<QString> m_memOnly;
     quint64 m_memGen = 0;
     quint64 m_memOnlyGen = 0;
+    QNetworkAccessManager* m_client = nullptr;  // without a set: its own, made on first use
 };
 
 // The app's URL caches: the eight shared ones (each made on first use), every
@@ -137,6 +148,13 @@ public:
 
     UrlDiskLayer* disk() const { return m_disk; }
     NetHooks* net() const { return m_net; }
+    // The one HTTP client of every download over this set, on the set's thread
+    // (made through the hooks on first use): connections are reused and a
+    // picture does not pay for a client of its own.
+    QNetworkAccessManager* client();
+    // The threads pictures from these caches are decoded and scaled on: not the
+    // shared pool, which the painter splits tall fills over and waits for.
+    QThreadPool* decoders();
 
     // Session hooks: memory-only images go; disk-backed ones stay.
     void forSession();
@@ -149,6 +167,8 @@ private:
     UrlDiskLayer* m_disk;
     TimeSource m_time;
     NetHooks* m_net;
+    QNetworkAccessManager* m_client = nullptr;
+    std::unique_ptr<QThreadPool> m_decoders;
     QList<UrlMediaCache*> m_all;
     std::array<std::unique_ptr<UrlMediaCache>, 8> m_shared;
     QString m_account;

@@ -5,8 +5,14 @@
 #include "support/test_util.h"
 
 #include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace zk::test {
 namespace {
@@ -182,6 +188,58 @@ TEST_F(UrlMediaCacheTest, MissesMaxAgeAndMemoryGenerations) {
     EXPECT_EQ(cache.memory(temp), std::nullopt);
     EXPECT_EQ(cache.memory(icon), png(50));
     EXPECT_TRUE(caches.all().contains(&cache));
+}
+
+// Pictures over HTTP/1.1 that keep their connections open, counting the connections.
+class KeepAlivePictures : public QObject {
+public:
+    explicit KeepAlivePictures(QByteArray body) : m_body(std::move(body)) {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                ++connections;
+                s->setParent(this);
+                auto buffer = std::make_shared<QByteArray>();
+                connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
+                    *buffer += s->readAll();
+                    for (qsizetype end = buffer->indexOf("\r\n\r\n"); end >= 0; end = buffer->indexOf("\r\n\r\n")) {
+                        buffer->remove(0, end + 4);
+                        s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                                 QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                    }
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    QString url(int i) const { return QStringLiteral("http://127.0.0.1:%1/p/%2.png").arg(m_server.serverPort()).arg(i); }
+    int connections = 0;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_body;
+};
+
+// A page of pictures at once goes over the connections of one client, the set's or a lone
+// cache's own, not a client and a connection per picture.
+TEST_F(UrlMediaCacheTest, PicturesShareOneClientsConnections) {
+    constexpr int kPictures = 16;
+    UrlMediaCache lone(pictures(), time.source());
+    UrlMediaCache* const shared[] = {&caches.ugcThumbs(), &lone};
+    for (UrlMediaCache* cache : shared) {
+        KeepAlivePictures server(png(3000));
+        std::vector<std::unique_ptr<Waiting>> waits;
+        for (int i = 0; i < kPictures; ++i) {
+            waits.push_back(std::make_unique<Waiting>());
+            start(*waits.back(), cache->load(server.url(i), DownloadCancel()));
+        }
+        ASSERT_TRUE(spinUntil([&] {
+            return std::all_of(waits.begin(), waits.end(), [](const auto& w) { return w->done; });
+        }));
+        for (const auto& w : waits) EXPECT_EQ(w->bytes, png(3000));
+        // Qt's client opens at most six connections to a host and reuses them.
+        EXPECT_GE(server.connections, 1);
+        EXPECT_LE(server.connections, 6);
+    }
 }
 
 TEST(UrlMediaCacheStaticsTest, DeadlinesAndInstances) {
