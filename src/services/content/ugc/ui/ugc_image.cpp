@@ -57,6 +57,45 @@ void fillRounded(QPainter& p, const QRect& r, int radius, const QColor& color) {
     }
     p.restore();
 }
+
+// The picture scaled, placed and rounded for a cell of size points at dpr.
+QImage tile(const QImage& image, QSize size, qreal dpr, UgcImageFit fit, int radius) {
+    const QSize px = (QSizeF(size) * dpr).toSize();
+    QImage out(px, QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect box(QPoint(0, 0), size);
+    if (radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(box), radius, radius);
+        p.setClipPath(clip);
+    }
+    const QSize scaled =
+        image.size().scaled(size, fit == UgcImageFit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    QRect target(QPoint(0, 0), scaled);
+    target.moveCenter(box.center());
+    p.drawImage(target, image);
+    return out;
+}
+
+// How a tile was made, as the cache keeps it beside the decoded picture.
+QString tileName(int cap, QSize size, qreal dpr, UgcImageFit fit, int radius) {
+    return QStringLiteral("tile/%1/%2x%3@%4/%5/%6")
+        .arg(cap)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(dpr)
+        .arg(fit == UgcImageFit::cover ? 'c' : 'f')
+        .arg(radius);
+}
+
+struct Decoded {
+    QImage image;
+    QImage tile;  // null when the cell had no size yet
+};
 }  // namespace ugc_image_detail
 
 UgcImage::UgcImage(UrlMediaCaches* caches, UgcImageArgs args, QWidget* parent, TimeSource time)
@@ -125,20 +164,36 @@ QCoro::Task<> UgcImage::load(QString url, DownloadCancel cancel) {
     std::optional<QByteArray> got = co_await c->load(url, cancel, true);
     if (alive.expired() || cancel.isCancelled() || m_args.url != url) co_return;
     std::optional<QImage> decoded;
+    QImage tile;
     if (got && !got->isEmpty()) {
-        // Off the drawing thread: a page's thumbnails land together.
-        const int cap = m_args.cap;
-        auto job = [bytes = *got, cap] { return cappedImage(bytes, cap); };
-        auto future = startOnWorker(std::move(job));
-        QImage image = co_await awaitWorker(std::move(future));
+        // Off the drawing thread and off the pool it paints with: a page's thumbnails land
+        // together. The cell's tile is made there too, so a frame only copies it.
+        const int cap = m_args.cap, radius = std::max(m_args.radius, 0);
+        const UgcImageFit fit = m_args.fit;
+        const QSize size = this->size();
+        const qreal dpr = devicePixelRatioF();
+        auto job = [bytes = *got, cap, size, dpr, fit, radius] {
+            ugc_image_detail::Decoded out{cappedImage(bytes, cap), {}};
+            if (!out.image.isNull() && !size.isEmpty()) out.tile = ugc_image_detail::tile(out.image, size, dpr, fit, radius);
+            return out;
+        };
+        auto future = startOnWorker(m_caches->decoders(), std::move(job));
+        ugc_image_detail::Decoded made = co_await awaitWorker(std::move(future));
         if (alive.expired() || cancel.isCancelled() || m_args.url != url) co_return;
         if (m_args.cap == cap) {
-            if (UrlMediaCache* now = cache()) now->keepDecoded(url, cap, image);
-            decoded = std::move(image);
+            UrlMediaCache* now = cache();
+            if (now) now->keepDecoded(url, cap, made.image);
+            decoded = std::move(made.image);
+            if (!made.tile.isNull() && fit == m_args.fit && radius == std::max(m_args.radius, 0)) {
+                if (now) now->keepDecoded(url, ugc_image_detail::tileName(cap, size, dpr, fit, radius), made.tile);
+                tile = std::move(made.tile);
+            }
         }
     }
     m_cancel.reset();
     show(std::move(got), !held, std::move(decoded));
+    // Kept when the cell still has the size it was made for; drawn() checks.
+    if (!tile.isNull() && m_bytes) m_drawn = std::move(tile);
 }
 
 void UgcImage::show(std::optional<QByteArray> bytes, bool fade, std::optional<QImage> decoded) {
@@ -167,22 +222,15 @@ const QImage& UgcImage::drawn() {
     const qreal dpr = devicePixelRatioF();
     const QSize px = (QSizeF(size()) * dpr).toSize();
     if (!m_drawn.isNull() && m_drawn.size() == px && m_drawn.devicePixelRatio() == dpr) return m_drawn;
-    m_drawn = QImage(px, QImage::Format_ARGB32_Premultiplied);
-    m_drawn.setDevicePixelRatio(dpr);
-    m_drawn.fill(Qt::transparent);
-    QPainter p(&m_drawn);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (m_args.radius > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), m_args.radius, m_args.radius);
-        p.setClipPath(clip);
+    // A cell of the same picture and size made it already (rows are made again as they scroll in).
+    const int radius = std::max(m_args.radius, 0);
+    const QString name = ugc_image_detail::tileName(m_args.cap, size(), dpr, m_args.fit, radius);
+    UrlMediaCache* c = cache();
+    if (c) m_drawn = c->decoded(m_args.url, name);
+    if (m_drawn.isNull() || m_drawn.size() != px) {
+        m_drawn = ugc_image_detail::tile(m_image, size(), dpr, m_args.fit, radius);
+        if (c) c->keepDecoded(m_args.url, name, m_drawn);
     }
-    const QSize scaled = m_image.size().scaled(
-        size(), m_args.fit == UgcImageFit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-    QRect target(QPoint(0, 0), scaled);
-    target.moveCenter(rect().center());
-    p.drawImage(target, m_image);
     return m_drawn;
 }
 

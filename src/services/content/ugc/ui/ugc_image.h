@@ -2,9 +2,11 @@
 // cache: at once when the cache holds its bytes and its decoded picture, else
 // loaded from the next turn on (a picture made and dropped in one turn, as in
 // a row made only to be measured, asks for nothing; a late reply for an old
-// address is dropped) and decoded on a worker, no larger than its cap; a
-// not-available mark when loading gave nothing. Its scaled, rounded picture
-// is made once per size, so a frame only copies it. Object name "ugc_image".
+// address is dropped) and decoded, no larger than its cap, on the caches'
+// decoder threads; a not-available mark when loading gave nothing. Its scaled,
+// rounded picture for the cell is made there too and kept by the cache per
+// size (made again on the drawing thread only for a size it has not seen), so
+// a frame only copies it. Object name "ugc_image".
 #pragma once
 
 #include "core/clock.h"
