@@ -157,6 +157,12 @@ void AppLazyRows::makeFirst(int n) {
     }
 }
 
+void AppLazyRows::makeNow(AppLazyRow* slot) {
+    if (!slot || slot->made()) return;
+    slot->make();
+    m_made << slot;
+}
+
 void AppLazyRows::later() {
     if (std::exchange(m_posted, true)) return;
     // Posted, not timed: what delivers the list's own layout requests runs it.

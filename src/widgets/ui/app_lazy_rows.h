@@ -85,6 +85,10 @@ public:
     // The first n rows made now, before the list has its size: a page drawn
     // anew shows its top at once, as a list of made rows did.
     void makeFirst(int n);
+    // The holder's row made now and kept with those made near the view (dropped
+    // as they are): a row about to be placed in view is then measured as made,
+    // not made once to be measured and again to be shown.
+    void makeNow(AppLazyRow* slot);
     int madeRows() const;
 
 protected:

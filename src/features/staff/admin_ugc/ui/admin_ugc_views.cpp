@@ -5,6 +5,7 @@
 #include "core/translator.h"
 #include "features/staff/admin_ugc/ui/admin_ugc_view_kit.h"
 #include "page_parts/staff/kit/ui/admin_card.h"
+#include "page_parts/staff/kit/ui/banded_scroll_bar.h"
 #include "page_parts/staff/kit/ui/staff_load_state.h"
 #include "page_parts/staff/kit/ui/staff_page_frame.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
@@ -159,6 +160,8 @@ AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcVi
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The bar is as tall as the list: drawn whole, its fills would wait on the shared pool each frame.
+    paintScrollBarInBands(m_scroll->verticalScrollBar());
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 16);
@@ -212,11 +215,17 @@ void AdminUgcQueuePane::syncRows() {
         if (same == items.size()) return;
         const qsizetype upTo = std::min(items.size(), same + kPlaceStep);
         if (upTo < items.size() && !m_placeTimer->isActive()) m_placeTimer->start();
+        // Rows placed where the view will make them are made before they are placed, so
+        // placing measures them as made instead of making each a second time to measure it.
+        QWidget* inner = m_scroll->widget();
+        const int top = m_scroll->verticalScrollBar()->value() - (inner ? m_column->mapTo(inner, QPoint()).y() : 0);
+        const bool inReach = m_column->height() <= top + m_scroll->viewport()->height() + AppLazyRows::kAhead;
         QList<QWidget*> built;
         built.reserve(upTo - same);
         for (qsizetype i = same; i < upTo; ++i) {
             const AdminUgcItem& item = items.at(i);
             AppLazyRow* slot = slotFor(item, m->busy(item.post.postid));
+            if (inReach) m_lazy->makeNow(slot);
             built << slot;
             m_drawn.append({keyOf(item), slot});
         }
