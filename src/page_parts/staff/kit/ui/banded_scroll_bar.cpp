@@ -1,11 +1,13 @@
 #include "page_parts/staff/kit/ui/banded_scroll_bar.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleFactory>
-#include <QStyleOptionComplex>
+#include <QStyleOptionSlider>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -13,7 +15,7 @@ namespace zk {
 
 namespace banded_scroll_bar_detail {
 
-// Rows per band in device pixels: the raster engine splits from 96 rows on.
+// Rows per band: the raster engine splits a fill from 96 rows on.
 constexpr int kBandPixels = 64;
 
 class BandedStyle : public QProxyStyle {
@@ -22,20 +24,60 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* p,
                             const QWidget* widget) const override {
-        const qreal dpr = p && p->device() ? p->device()->devicePixelRatioF() : 1.0;
-        const int band = std::max(1, int(kBandPixels / std::max<qreal>(dpr, 1.0)));
-        if (control != CC_ScrollBar || !option || option->rect.height() <= band) {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        const int band = kBandPixels;
+        // Scaled, the style's lines fall otherwise in a copy or a clip: drawn whole.
+        const bool unscaled = p && p->deviceTransform().type() <= QTransform::TxTranslate;
+        if (control != CC_ScrollBar || !bar || !unscaled || bar->rect.height() <= band || bar->rect.width() <= 0) {
             QProxyStyle::drawComplexControl(control, option, p, widget);
             return;
         }
-        const QRect r = option->rect;
+        QStyleOptionSlider rest = *bar;
+        if (bar->subControls & SC_ScrollBarGroove) {
+            // The style clips the groove's edge itself, so it cannot be drawn in bands.
+            p->drawImage(bar->rect.topLeft(), groove(*bar, widget));
+            rest.subControls &= ~SubControls(SC_ScrollBarGroove);
+        }
+        const QRect r = bar->rect;
         for (int y = r.top(); y <= r.bottom(); y += band) {
             p->save();
             p->setClipRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)), Qt::IntersectClip);
-            QProxyStyle::drawComplexControl(control, option, p, widget);
+            QProxyStyle::drawComplexControl(control, &rest, p, widget);
             p->restore();
         }
     }
+
+private:
+    // The groove alone, drawn whole once for its look and size.
+    const QImage& groove(const QStyleOptionSlider& bar, const QWidget* widget) const {
+        const QSize px = bar.rect.size();
+        const bool same = !m_groove.isNull() && m_groove.size() == px &&
+                          m_state == bar.state && m_active == bar.activeSubControls &&
+                          m_palette == bar.palette.cacheKey() && m_orientation == bar.orientation &&
+                          m_direction == bar.direction;
+        if (same) return m_groove;
+        QStyleOptionSlider only = bar;
+        only.subControls = SC_ScrollBarGroove;
+        only.rect = QRect(QPoint(0, 0), bar.rect.size());
+        m_groove = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        m_groove.fill(Qt::transparent);
+        QPainter g(&m_groove);
+        QProxyStyle::drawComplexControl(CC_ScrollBar, &only, &g, widget);
+        g.end();
+        m_state = bar.state;
+        m_active = bar.activeSubControls;
+        m_palette = bar.palette.cacheKey();
+        m_orientation = bar.orientation;
+        m_direction = bar.direction;
+        return m_groove;
+    }
+
+    mutable QImage m_groove;
+    mutable State m_state;
+    mutable SubControls m_active;
+    mutable qint64 m_palette = 0;
+    mutable Qt::Orientation m_orientation = Qt::Vertical;
+    mutable Qt::LayoutDirection m_direction = Qt::LeftToRight;
 };
 
 }  // namespace banded_scroll_bar_detail

@@ -1,8 +1,10 @@
-// A scroll bar drawn in short horizontal bands. Qt's raster engine splits a
-// fill or line of many rows over the shared thread pool and the drawing thread
-// waits for all the parts, long on a busy machine or while the pool decodes;
-// bands below that size are drawn on the drawing thread alone, pixel for pixel
-// as before.
+// A scroll bar drawn without waiting on Qt's thread pool. The raster engine
+// splits a fill or line of many rows over the shared pool and the drawing
+// thread waits for all the parts, long on a busy machine: the bar's groove,
+// as tall as the bar, is drawn once per look and size and copied after; its
+// other parts are drawn in bands too short to be split. The pixels are those
+// of the bar drawn whole; drawn scaled (more device pixels a point) it is drawn
+// whole as before.
 #pragma once
 
 class QScrollBar;
