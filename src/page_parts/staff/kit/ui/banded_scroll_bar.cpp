@@ -33,13 +33,16 @@ public:
             return;
         }
         QStyleOptionSlider rest = *bar;
+        const QImage* kept = nullptr;
         if (bar->subControls & SC_ScrollBarGroove) {
-            // The style clips the groove's edge itself, so it cannot be drawn in bands.
-            p->drawImage(bar->rect.topLeft(), groove(*bar, widget));
+            // The style clips the groove's edge itself, so it cannot be drawn in bands: it is
+            // copied in bands (a clipped copy is split too).
+            kept = &groove(*bar, widget);
             rest.subControls &= ~SubControls(SC_ScrollBarGroove);
         }
         const QRect r = bar->rect;
         for (int y = r.top(); y <= r.bottom(); y += band) {
+            if (kept) p->drawImage(QPoint(r.left(), y), *kept, QRect(0, y - r.top(), r.width(), band));
             p->save();
             p->setClipRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)), Qt::IntersectClip);
             QProxyStyle::drawComplexControl(control, &rest, p, widget);
