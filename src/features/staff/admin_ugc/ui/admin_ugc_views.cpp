@@ -215,17 +215,22 @@ void AdminUgcQueuePane::syncRows() {
         if (same == items.size()) return;
         const qsizetype upTo = std::min(items.size(), same + kPlaceStep);
         if (upTo < items.size() && !m_placeTimer->isActive()) m_placeTimer->start();
-        // Rows placed where the view will make them are made before they are placed, so
-        // placing measures them as made instead of making each a second time to measure it.
+        // Rows placed where the view makes them are made before they are placed, so placing
+        // measures them as made instead of making each a second time to measure it. Only those
+        // that start within reach: the view keeps them, none is made only to be dropped.
         QWidget* inner = m_scroll->widget();
         const int top = m_scroll->verticalScrollBar()->value() - (inner ? m_column->mapTo(inner, QPoint()).y() : 0);
-        const bool inReach = m_column->height() <= top + m_scroll->viewport()->height() + AppLazyRows::kAhead;
+        const int reach = top + m_scroll->viewport()->height() + AppLazyRows::kAhead;
+        int y = m_column->height();
         QList<QWidget*> built;
         built.reserve(upTo - same);
         for (qsizetype i = same; i < upTo; ++i) {
             const AdminUgcItem& item = items.at(i);
             AppLazyRow* slot = slotFor(item, m->busy(item.post.postid));
-            if (inReach) m_lazy->makeNow(slot);
+            if (y <= reach) {
+                m_lazy->makeNow(slot);
+                y += slot->heightForWidth(m_column->width());
+            }
             built << slot;
             m_drawn.append({keyOf(item), slot});
         }
