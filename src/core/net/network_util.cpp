@@ -3,9 +3,10 @@
 #include "core/net/net_process.h"
 
 #include <QDebug>
-#include <QNetworkInformation>
+#include <QFile>
 #include <QNetworkInterface>
 
+#include <optional>
 #include <stdexcept>
 
 namespace zk {
@@ -35,25 +36,59 @@ QList<NetworkUtil::ConnKind> interfaceKinds() {
     }
     return kinds;
 }
+
+// An IPv6 default that rejects (the loopback's "unreachable") is none.
+bool defaultRouteIn(const QByteArray& ipv4, const QByteArray& ipv6) {
+    constexpr uint kUp = 0x0001;
+    constexpr uint kReject = 0x0200;
+    const auto flags = [](const QByteArray& hex) {
+        bool ok = false;
+        const uint f = hex.toUInt(&ok, 16);
+        return ok ? f : 0u;
+    };
+    const QList<QByteArray> v4 = ipv4.split('\n');
+    for (qsizetype i = 1; i < v4.size(); ++i) {  // the first line names the columns
+        const QList<QByteArray> f = v4.at(i).simplified().split(' ');
+        // Iface Destination Gateway Flags RefCnt Use Metric Mask ...
+        if (f.size() >= 8 && f.at(1) == "00000000" && f.at(7) == "00000000" && (flags(f.at(3)) & kUp)) return true;
+    }
+    for (const QByteArray& line : ipv6.split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // destination, its prefix length, source, its prefix length, next hop, metric, uses, refs, flags, device
+        if (f.size() < 10 || f.at(1) != "00") continue;
+        const uint fl = flags(f.at(8));
+        if ((fl & kUp) && !(fl & kReject)) return true;
+    }
+    return false;
+}
+
+std::optional<QByteArray> readProc(const char* path) {
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
 }  // namespace network_util_detail
 
 bool NetworkUtil::judge(const QList<ConnKind>& kinds) {
     return !kinds.isEmpty() && !kinds.contains(ConnKind::none);
 }
 
+// No default route is no network (only local links are reachable), the rule
+// the desktop's own network monitor applies; with one, the kinds of the
+// interfaces that are up. Read from the kernel's routing tables rather than
+// through Qt's network information plugins, which load GIO and its
+// dependencies (about 2 MB) into a process that would map none of them.
 QList<NetworkUtil::ConnKind> NetworkUtil::currentKinds() {
-    if (auto& p = network_util_detail::probe()) return p();
-    static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    if (loaded) {
-        if (QNetworkInformation* info = QNetworkInformation::instance()) {
-            if (info->reachability() == QNetworkInformation::Reachability::Disconnected) return {ConnKind::none};
-            if (info->reachability() != QNetworkInformation::Reachability::Unknown) {
-                const auto kinds = network_util_detail::interfaceKinds();
-                return kinds.isEmpty() ? QList<ConnKind>{ConnKind::other} : kinds;
-            }
-        }
+    using namespace network_util_detail;
+    if (auto& p = probe()) return p();
+    const auto ipv4 = readProc("/proc/net/route");
+    const auto ipv6 = readProc("/proc/net/ipv6_route");
+    if (ipv4 || ipv6) {
+        if (!defaultRouteIn(ipv4.value_or(QByteArray()), ipv6.value_or(QByteArray()))) return {ConnKind::none};
+        const auto kinds = interfaceKinds();
+        return kinds.isEmpty() ? QList<ConnKind>{ConnKind::other} : kinds;
     }
-    return network_util_detail::interfaceKinds();
+    return interfaceKinds();
 }
 
 QCoro::Task<bool> NetworkUtil::hasNetwork() {

@@ -1,6 +1,7 @@
 // The connectivity test made before every request.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 
 #include <qcoro/qcorotask.h>
@@ -24,5 +25,11 @@ public:
     // Replaces the host's report (tests); an empty function restores it.
     static void setProbe(std::function<QList<ConnKind>()> probe);
 };
+
+namespace network_util_detail {
+// Whether the kernel's routing tables, as /proc/net/route (IPv4) and
+// /proc/net/ipv6_route (IPv6) print them, hold a default route that is up.
+bool defaultRouteIn(const QByteArray& ipv4, const QByteArray& ipv6);
+}  // namespace network_util_detail
 
 }  // namespace zk

@@ -96,4 +96,45 @@ TEST(NetworkUtilTest, ConnectivityReports) {
     NetworkUtil::setProbe({});
 }
 
+namespace network_util_test_ns {
+
+const QByteArray kV4Head = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+// A route line of /proc/net/route.
+QByteArray v4(const char* dest, const char* flags, const char* mask) {
+    return QByteArray("eth0\t") + dest + "\t010200C0\t" + flags + "\t0\t0\t0\t" + mask + "\t0\t0\t0\n";
+}
+// A route line of /proc/net/ipv6_route.
+QByteArray v6(const char* dest, const char* len, const char* flags, const char* dev) {
+    return QByteArray(dest) + " " + len + " 00000000000000000000000000000000 00 fd000000000000000000000000000001 " +
+           "00000400 00000004 00000000 " + flags + "     " + dev + "\n";
+}
+const char* const kAny6 = "00000000000000000000000000000000";
+
+}  // namespace network_util_test_ns
+
+TEST(NetworkUtilTest, DefaultRouteFromTheKernelsTables) {
+    using namespace network_util_test_ns;
+    struct Case {
+        const char* what;
+        QByteArray ipv4;
+        QByteArray ipv6;
+        bool want;
+    };
+    const QList<Case> cases = {
+        {"nothing to read", {}, {}, false},
+        {"header alone", kV4Head, {}, false},
+        {"IPv4 default, up", kV4Head + v4("000200C0", "0001", "00FFFFFF") + v4("00000000", "0003", "00000000"), {}, true},
+        {"IPv4 default, down", kV4Head + v4("00000000", "0002", "00000000"), {}, false},
+        {"IPv4 local network only", kV4Head + v4("000200C0", "0001", "00FFFFFF"), {}, false},
+        {"zero destination, narrower mask", kV4Head + v4("00000000", "0001", "000000FF"), {}, false},
+        {"IPv6 default, up", kV4Head, v6(kAny6, "00", "00000003", "eth0"), true},
+        {"IPv6 loopback's unreachable default", kV4Head, v6(kAny6, "00", "00200200", "lo"), false},
+        {"IPv6 prefix route only", kV4Head, v6("fd000000000000000000000000000000", "40", "00000001", "eth0"), false},
+        {"IPv6 default beside the unreachable one", {},
+         v6(kAny6, "00", "00200200", "lo") + v6(kAny6, "00", "00000003", "eth0"), true},
+        {"torn line", kV4Head + "eth0\t00000000\n", "0000 00\n", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(network_util_detail::defaultRouteIn(c.ipv4, c.ipv6), c.want) << c.what;
+}
+
 }  // namespace zk::test
