@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QRegularExpression>
+#include <QResource>
 #include <QStringDecoder>
 
 #include <cstring>
@@ -408,8 +409,15 @@ private:
     mutable std::unordered_map<QString, QString> m_texts;
 };
 
+// The packs are stored uncompressed in the module, which stays loaded: the
+// pack's own bytes are used where they are instead of half a megabyte copied
+// to the heap.
 QByteArray readBuiltinBytes(const QString& code) {
-    QFile f(Locales::resourcePath(Locales::builtinAssetPath(code)));
+    const QString path = Locales::resourcePath(Locales::builtinAssetPath(code));
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
