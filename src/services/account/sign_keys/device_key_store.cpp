@@ -73,6 +73,13 @@ QCoro::Task<bool> DeviceKeyStore::supportedChecked(NativeChannel channel, std::s
         const bool cached = *state->supported;
         co_return cached;
     }
+    // A host without the channel (every desktop) is answered here rather than
+    // by the call's exception: unwinding it reads the unwind tables of every
+    // frame on the way, pages a start has no other use for.
+    if (!NativeChannel::hasNativeSide(channel.name())) {
+        state->supported = false;
+        co_return false;
+    }
     QVariant answer;
     try {
         answer = co_await channel.invoke(QStringLiteral("isSupported"));
