@@ -80,6 +80,38 @@ ImgFmt fmtOfExt(const QString& ext) {
     return ImgFmt::unknown;
 }
 
+const char* readerFormat(ImgFmt fmt) {
+    switch (fmt) {
+    case ImgFmt::jpeg: return "jpeg";
+    case ImgFmt::png: return "png";
+    case ImgFmt::gif: return "gif";
+    case ImgFmt::webp: return "webp";
+    case ImgFmt::bmp: return "bmp";
+    case ImgFmt::tiff: return "tiff";
+    case ImgFmt::ico: return "ico";
+    case ImgFmt::heic:
+    case ImgFmt::avif:
+    case ImgFmt::unknown: break;
+    }
+    return nullptr;
+}
+
+void readAsSniffed(QImageReader& reader, const QByteArray& bytes) {
+    if (const char* format = readerFormat(sniffImage(bytes))) {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    }
+}
+
+QImage decodeImage(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    readAsSniffed(reader, bytes);
+    return reader.read();
+}
+
 QString fmtLabel(ImgFmt fmt, const QString& ext) {
     switch (fmt) {
     case ImgFmt::jpeg: return QStringLiteral("JPG");
@@ -149,6 +181,7 @@ QImage cappedMemoryImage(const QByteArray& bytes, int maxPx) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    readAsSniffed(reader, bytes);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && maxPx > 0 && (size.width() > maxPx || size.height() > maxPx))

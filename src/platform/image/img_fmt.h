@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QImageReader;
+
 namespace zk {
 
 enum class ImgFmt { jpeg, png, gif, webp, heic, avif, bmp, tiff, ico, unknown };
@@ -22,6 +24,16 @@ QString normImageExt(const QString& ext);
 
 ImgFmt sniffImage(const QByteArray& bytes);
 ImgFmt fmtOfExt(const QString& ext);
+// The name Qt's image reader gives a format ("jpeg", "png", ...); null where
+// the reader must find it from the bytes itself.
+const char* readerFormat(ImgFmt fmt);
+// Has the reader read the format the bytes begin with and nothing else: Qt's
+// reader otherwise loads every image plugin installed to ask each whether it
+// reads them (even for a format it names, such as the built-in PNG). Where
+// the bytes name no format, the reader finds it as before.
+void readAsSniffed(QImageReader& reader, const QByteArray& bytes);
+// The picture in bytes, read as readAsSniffed has it; a null image when they do not decode.
+QImage decodeImage(const QByteArray& bytes);
 // Label of a format for messages; ext is the normalised extension.
 QString fmtLabel(ImgFmt fmt, const QString& ext);
 // name with its extension replaced by ext ("image" when the name is blank).

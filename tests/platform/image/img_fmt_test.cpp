@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,45 @@ TEST(ImgFmtTest, CappedDecodingKeepsAspectAndNeverEnlarges) {
     EXPECT_EQ(cappedMemoryImage(encode(40, 30), 1080).size(), QSize(40, 30));
     EXPECT_TRUE(cappedMemoryImage(QByteArray("not a picture"), 100).isNull());
     EXPECT_TRUE(cappedMemoryImage(QByteArray(), 100).isNull());
+}
+
+// Read by the format the bytes begin with, a picture decodes as the reader's
+// own detection decodes it; bytes that name no format are left to that.
+TEST(ImgFmtTest, DecodingBySniffedFormatMatchesDetection) {
+    QImage picture(6, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba(40 * x, 60 * y, 200, 255));
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    struct Case {
+        const char* writer;
+        const char* named;
+    };
+    const QList<Case> cases = {{"png", "png"}, {"bmp", "bmp"}, {"jpeg", "jpeg"},
+                               {"ico", "ico"}, {"tiff", "tiff"}, {"webp", "webp"}};
+    int checked = 0;
+    for (const auto& c : cases) {
+        if (!writable.contains(c.writer)) continue;  // a plugin this machine lacks
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buf, c.writer)) << c.writer;
+        EXPECT_STREQ(readerFormat(sniffImage(bytes)), c.named);
+        const QImage read = decodeImage(bytes);
+        ASSERT_FALSE(read.isNull()) << c.writer;
+        EXPECT_EQ(read, QImage::fromData(bytes)) << c.writer;
+        EXPECT_EQ(cappedMemoryImage(bytes, 3).size(), QSize(3, 2)) << c.writer;
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);  // png and bmp are built in
+
+    EXPECT_EQ(readerFormat(ImgFmt::heic), nullptr);
+    EXPECT_EQ(readerFormat(ImgFmt::avif), nullptr);
+    EXPECT_EQ(readerFormat(ImgFmt::unknown), nullptr);
+    EXPECT_STREQ(readerFormat(sniffImage("GIF89a")), "gif");
+    // A PNG's signature and no more, and bytes that are no picture, decode to nothing.
+    EXPECT_TRUE(decodeImage(QByteArray::fromHex("89504e470d0a1a0a0000")).isNull());
+    EXPECT_TRUE(decodeImage(QByteArray("not a picture")).isNull());
+    EXPECT_TRUE(decodeImage(QByteArray()).isNull());
 }
 
 }  // namespace zk

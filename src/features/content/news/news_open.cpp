@@ -3,6 +3,7 @@
 #include "core/router/router.h"
 #include "core/uncaught_error.h"
 #include "features/content/news/news_author_controller.h"
+#include "platform/image/img_fmt.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/content/news/news_service.h"
@@ -58,13 +59,17 @@ QCoro::Task<> picture(NewsPictureLoad load, QString url, bool persist, QPointer<
                       std::function<void(QImage)> done) {
     const std::optional<QByteArray> bytes = co_await load(url, persist);
     if (!context) co_return;
-    QImage img;
-    if (bytes && img.loadFromData(*bytes) && img.width() > kMaxDecode)
-        img = img.scaledToWidth(kMaxDecode, Qt::SmoothTransformation);
-    done(bytes ? img : QImage());
+    done(bytes ? decodeNewsPicture(*bytes) : QImage());
 }
 
 }  // namespace news_open_detail
+
+QImage decodeNewsPicture(const QByteArray& bytes) {
+    QImage img = decodeImage(bytes);
+    if (img.width() > news_open_detail::kMaxDecode)
+        img = img.scaledToWidth(news_open_detail::kMaxDecode, Qt::SmoothTransformation);
+    return img;
+}
 
 void loadNewsPicture(const NewsPictureLoad& load, const QString& url, bool persist, QObject* context,
                      std::function<void(QImage)> done) {

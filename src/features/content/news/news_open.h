@@ -34,5 +34,7 @@ using NewsPictureLoad = std::function<QCoro::Task<std::optional<QByteArray>>(QSt
 // at most 1080 wide) while context lives.
 void loadNewsPicture(const NewsPictureLoad& load, const QString& url, bool persist, QObject* context,
                      std::function<void(QImage)> done);
+// A news picture decoded from its bytes, at most 1080 wide; null when they do not decode.
+QImage decodeNewsPicture(const QByteArray& bytes);
 
 }  // namespace zk

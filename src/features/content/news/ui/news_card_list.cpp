@@ -17,7 +17,6 @@ namespace zk {
 namespace news_card_list_detail {
 
 constexpr int kSkeletons = 4;
-constexpr int kMaxDecode = 1080;  // pixels wide at most
 
 }  // namespace news_card_list_detail
 
@@ -115,13 +114,8 @@ QPixmap NewsCardList::picture(const QString& url, int row, bool persist) {
     m_loading.insert(url);
     m_feed->loadThumb(url, persist, this, [this, url](std::optional<QByteArray> bytes) {
         QPixmap pixmap;
-        QImage img;
-        if (bytes && img.loadFromData(*bytes)) {
-            if (img.width() > news_card_list_detail::kMaxDecode) {
-                img = img.scaledToWidth(news_card_list_detail::kMaxDecode, Qt::SmoothTransformation);
-            }
-            pixmap = QPixmap::fromImage(img);
-        }
+        const QImage img = bytes ? decodeNewsPicture(*bytes) : QImage();
+        if (!img.isNull()) pixmap = QPixmap::fromImage(img);
         m_loading.remove(url);
         m_pictures.insert(url, pixmap);
         update();
