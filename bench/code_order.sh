@@ -2,9 +2,10 @@
 # Writes cmake/zemko_code_order.txt, the order the link lays the app's code out
 # in (cmake/ZkCodeOrder.cmake): the app's functions that start-up,
 # sign-in, the dashboard and the first chat alert run, one mangled name a line,
-# first-called first. Only functions that ran are listed; everything else
-# follows them in the text, so what those paths touch sits in a few megabytes
-# at its front instead of all over it.
+# first-called first, a returning user's before the others'. Only functions
+# that ran are listed; everything else follows them in the text, so what
+# those paths touch sits in a few megabytes at its front instead of all over
+# it.
 #
 # The calls are recorded on the real, optimised binaries (Valgrind's callgrind,
 # which dumps the functions that ran every few million basic blocks; the first
@@ -181,13 +182,16 @@ if [ -n "${ZK_CODE_ORDER_NS:-}" ] && [ -n "${display:-}" ] && [ -x "$zemko" ]; t
   wait "$zemko_pid" 2>/dev/null || true
 fi
 
-# The dumps in the order they were written (start, then the flow; a run's
-# numbered dumps, then the one at its exit); of each, the functions that ran
+# The dumps, a run's numbered ones in the order they were written, then the
+# one at its exit: the returning user first (every start but the first is
+# one, so what it runs stays together at the front), then the start of a
+# profile without an account, then the flow's first start and sign-in; of
+# each, the functions that ran
 # of the objects the build folder holds (the executables, and the app's
 # modules where its code lives in one), each name once, where it first shows
 # up. Names those objects do not define (addresses, PLT stubs) are left out.
 dumps=()
-for run in "$scratch"/1start.cg "$scratch"/2flow.cg "$scratch"/3return.cg; do
+for run in "$scratch"/3return.cg "$scratch"/1start.cg "$scratch"/2flow.cg; do
   while read -r d; do dumps+=("$d"); done < <(find "$scratch" -name "${run##*/}.*" | sort -V)
   [ -f "$run" ] && dumps+=("$run")
 done
