@@ -69,6 +69,7 @@ STATIC_ALLOW = {
     "services/wallet/state/wallet_address_marks.cpp:cache": "the address-type memo every address text shares, at most 512 texts; losing it only costs a decode",
     "page_parts/wallet/parts/ui/wallet_address_text.cpp:heights": "a label's height of one line and of two per font and text format, which every ASCII address text shares, at most 64 fonts; losing it only costs two layouts",
     "platform/oauth/external_launchers.cpp:heldLink": "the link Qt's message handler holds back while the desktop services have it; Qt's handler is process-wide",
+    "widgets/ui/app_form_card.cpp:samples": "the form card's shadow and surface drawn once per colour and pixel ratio, at most 8 small pictures; losing them only costs a draw",
     "platform/pinning/tls_trust_roots.cpp:installed": "mirrors Qt's process-wide default TLS configuration, which outlives the registry",
 }
 POST_API = re.compile(r"\bpostApi\b")

@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk {
 
@@ -22,7 +25,7 @@ QColor shadowColor() {
     return QColor::fromRgba(theme_colors::withOpacity(presentThemeColor().primaryRgba(), 0.06));
 }
 
-void paintCardShadow(QPainter& painter, const QRectF& box, const QColor& color) {
+void paintCardShadowPath(QPainter& painter, const QRectF& box, const QColor& color) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -33,6 +36,123 @@ void paintCardShadow(QPainter& painter, const QRectF& box, const QColor& color) 
         painter.setBrush(c);
         painter.drawRoundedRect(box.adjusted(-i, -i, i, i).translated(0, kShadowOffsetY), kRadius + i, kRadius + i);
     }
+    painter.restore();
+}
+
+void paintCardSurfacePath(QPainter& p, const QRectF& rect, const QColor& color) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(rect, kRadius, kRadius);
+    p.fillPath(box, color);
+    p.restore();
+}
+
+// A tall antialiased path is filled in parts on Qt's thread pool while the drawing thread
+// waits for them, long on a busy machine. So the card's shape is drawn once on a sample
+// box, and a card of any size is drawn from that picture in nine pieces: the corners as
+// they are, the straight runs between them stretched from a slice one point wide.
+constexpr int kSample = 2 * int(kRadius) + 3;  // the sample box's side: corners and a straight run
+constexpr int kSplit = int(kRadius) + 1;       // the slice stretched, inside the straight run
+
+enum class Piece { shadow, surface };
+
+// What a piece's picture holds beyond the sample box, and where its slice row lies.
+QMargins outset(Piece piece) {
+    const int dy = int(kShadowOffsetY);
+    return piece == Piece::shadow ? QMargins(kShadowSpread, kShadowSpread - dy, kShadowSpread, kShadowSpread + dy)
+                                  : QMargins();
+}
+int splitRow(Piece piece) { return kSplit + (piece == Piece::shadow ? int(kShadowOffsetY) : 0); }
+
+struct Sample {
+    Piece piece;
+    QRgb color;
+    int scale;
+    QImage image;
+};
+
+const QImage& sampleOf(Piece piece, const QColor& color, int scale) {
+    // A few colours and pixel ratios at most; painting happens on the drawing thread only.
+    static QList<Sample> samples;
+    for (const Sample& s : samples)
+        if (s.piece == piece && s.color == color.rgba() && s.scale == scale) return s.image;
+    if (samples.size() >= 8) samples.removeFirst();
+    const QMargins out = outset(piece);
+    const QSize size(kSample + out.left() + out.right(), kSample + out.top() + out.bottom());
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    const QRectF box(out.left(), out.top(), kSample, kSample);
+    if (piece == Piece::shadow)
+        paintCardShadowPath(p, box, color);
+    else
+        paintCardSurfacePath(p, box, color);
+    p.end();
+    samples.append(Sample{piece, color.rgba(), scale, std::move(image)});
+    return samples.last().image;
+}
+
+// The pixel ratio box is drawn at when it falls on whole device pixels under a plain
+// translation and scale, and is large enough for the pieces; 0 when it does not.
+int wholeScale(const QPainter& p, const QRectF& box) {
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22()) return 0;
+    const int scale = qRound(t.m11());
+    if (scale < 1 || t.m11() != qreal(scale) || t.dx() != qRound(t.dx()) || t.dy() != qRound(t.dy())) return 0;
+    if (box != QRectF(box.toRect()) || box.width() < kSample - 1 || box.height() < kSample - 1) return 0;
+    return scale;
+}
+
+void drawPieces(QPainter& p, const QRect& box, Piece piece, const QColor& color, int scale) {
+    const QImage& image = sampleOf(piece, color, scale);
+    const QMargins out = outset(piece);
+    // Edges of the three columns and rows, in the sample's picture and around box (logical).
+    const int sx[] = {0, out.left() + kSplit, out.left() + kSplit + 1, out.left() + kSample + out.right()};
+    const int tx[] = {box.x() - out.left(), box.x() + kSplit, box.x() + box.width() - (kSample - kSplit - 1),
+                      box.x() + box.width() + out.right()};
+    const int row = splitRow(piece);
+    const int sy[] = {0, out.top() + row, out.top() + row + 1, out.top() + kSample + out.bottom()};
+    const int ty[] = {box.y() - out.top(), box.y() + row, box.y() + box.height() - (kSample - row - 1),
+                      box.y() + box.height() + out.bottom()};
+    // Under a clip of many rectangles a picture is drawn as a span a row, and from 96 spans
+    // on Qt splits them over its pool too: the stretched middle goes in bands of 40 pixel rows.
+    const int band = std::max(1, 40 / scale);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const QRect source(QPoint(sx[i], sy[j]) * scale, QPoint(sx[i + 1], sy[j + 1]) * scale - QPoint(1, 1));
+            for (int top = ty[j]; top < ty[j + 1]; top += j == 1 ? band : ty[j + 1] - top) {
+                const int bottom = j == 1 ? std::min(top + band, ty[j + 1]) : ty[j + 1];
+                const QRect target(QPoint(tx[i], top), QPoint(tx[i + 1] - 1, bottom - 1));
+                if (!target.isEmpty()) p.drawImage(QRectF(target), image, QRectF(source));
+            }
+        }
+}
+
+bool drawnInPieces(const QPainter& p, const QRectF& box) { return wholeScale(p, box) > 0; }
+
+void paintCardShadow(QPainter& painter, const QRectF& box, const QColor& color) {
+    const int scale = wholeScale(painter, box);
+    if (scale == 0) {
+        paintCardShadowPath(painter, box, color);
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    drawPieces(painter, box.toRect(), Piece::shadow, color, scale);
+    painter.restore();
+}
+
+void paintCardSurface(QPainter& painter, const QRectF& box, const QColor& color) {
+    const int scale = wholeScale(painter, box);
+    if (scale == 0) {
+        paintCardSurfacePath(painter, box, color);
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    drawPieces(painter, box.toRect(), Piece::surface, color, scale);
     painter.restore();
 }
 
@@ -77,12 +197,7 @@ void paintAppFormCardShadow(QPainter& p, const QRectF& rect) {
 }
 
 void paintAppFormCardSurface(QPainter& p, const QRectF& rect) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(rect, app_form_card_detail::kRadius, app_form_card_detail::kRadius);
-    p.fillPath(box, presentThemeColor().surface());
-    p.restore();
+    app_form_card_detail::paintCardSurface(p, rect, presentThemeColor().surface());
 }
 
 void AppFormCard::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 #include "support/log_capture.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_form_card_paint.h"
 #include "widgets/ui/app_key_fingerprint.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_star_rating.h"
@@ -26,6 +27,7 @@
 #include "widgets/ui/tx_summary_card.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QGraphicsEffect>
 #include <QImage>
 
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <cmath>
@@ -786,6 +789,69 @@ TEST(CatalogGridTest, ADimmedTileInACardDrawsItsIconFaded) {
     EXPECT_LT(faded.lightness(), 230) << "but drawn";
     EXPECT_TRUE(log.containing(QStringLiteral("Painter not active")).isEmpty())
         << log.containing(QStringLiteral("Painter not active")).join('\n').toStdString();
+}
+
+// The form card's shadow and surface drawn from their sample pictures look as the
+// antialiased paths do, at either pixel ratio, shifted by whole pixels, and at the
+// smallest size the pieces take; off whole pixels and below that size the paths draw.
+TEST(AppFormCardPaintTest, PiecesLookAsThePathsDo) {
+    namespace d = app_form_card_detail;
+    struct Case {
+        QRectF box;
+        int scale;
+        QPointF shift;
+        bool pieces;
+    };
+    const Case cases[] = {
+        {QRectF(8, 8, 420, 300), 1, {}, true},   {QRectF(8, 8, 420, 300), 2, {}, true},
+        {QRectF(8, 8, 30, 30), 1, {}, true},     {QRectF(8, 8, 31, 200), 2, {}, true},
+        {QRectF(8, 8, 200, 33), 1, {3, 5}, true}, {QRectF(8, 8, 29, 120), 1, {}, false},
+        {QRectF(8, 8, 120, 29), 2, {}, false},   {QRectF(8.5, 8, 120, 90), 1, {}, false},
+        {QRectF(8, 8, 120, 90), 1, {0.5, 0}, false},
+    };
+    struct Look {
+        QColor color;
+        void (*pieces)(QPainter&, const QRectF&, const QColor&);
+        void (*path)(QPainter&, const QRectF&, const QColor&);
+    };
+    const Look looks[] = {{QColor(20, 90, 200, 15), d::paintCardShadow, d::paintCardShadowPath},
+                          {QColor(255, 255, 255), d::paintCardSurface, d::paintCardSurfacePath},
+                          {QColor(40, 40, 40, 160), d::paintCardSurface, d::paintCardSurfacePath}};
+    for (const Case& c : cases)
+        for (const Look& look : looks) {
+            const QSize size((c.box.right() + 16) * c.scale, (c.box.bottom() + 16) * c.scale);
+            auto draw = [&](bool pieces) {
+                QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(c.scale);
+                image.fill(QColor(230, 200, 180));
+                QPainter p(&image);
+                p.translate(c.shift);
+                if (pieces) {
+                    EXPECT_EQ(d::drawnInPieces(p, c.box), c.pieces) << c.box.width() << "x" << c.box.height();
+                    look.pieces(p, c.box, look.color);
+                } else {
+                    look.path(p, c.box, look.color);
+                }
+                return image;
+            };
+            const QImage want = draw(false);
+            const QImage got = draw(true);
+            int worst = 0;
+            QPoint at;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+                    const int diff = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                               std::abs(qBlue(a) - qBlue(b))});
+                    if (diff > worst) {
+                        worst = diff;
+                        at = QPoint(x, y);
+                    }
+                }
+            EXPECT_LE(worst, 1) << "box " << c.box.x() << "," << c.box.y() << " " << c.box.width() << "x"
+                                << c.box.height() << " at " << c.scale << "x, colour " << qPrintable(look.color.name(QColor::HexArgb))
+                                << ": off by " << worst << " at " << at.x() << "," << at.y();
+        }
 }
 
 TEST(CatalogGridTest, TwoLineTitlesWrapBeforeTheyCutAndTheRowsGrowByOneLine) {
