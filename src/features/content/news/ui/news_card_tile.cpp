@@ -216,18 +216,39 @@ void NewsCardTile::paintMeta(QPainter& p, const QPoint& at, int width, const New
 void NewsCardTile::paintPicture(QPainter& p, const QRect& box, const QPixmap& pixmap, int radius) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(box), radius, radius);
-    p.save();
-    p.setClipPath(clip);
-    p.fillRect(box, presentThemeColor().fieldFill());
+    QRectF from;
     if (!pixmap.isNull()) {
         // Cropped to fill the box.
         const QSizeF src = pixmap.deviceIndependentSize();
         const double scale = std::max(box.width() / src.width(), box.height() / src.height());
         const QSizeF shown(box.width() / scale, box.height() / scale);
-        const QRectF from(QPointF((src.width() - shown.width()) / 2, (src.height() - shown.height()) / 2), shown);
         const double dpr = pixmap.devicePixelRatio();
-        p.drawPixmap(QRectF(box), pixmap,
-                     QRectF(from.x() * dpr, from.y() * dpr, from.width() * dpr, from.height() * dpr));
+        from = QRectF((src.width() - shown.width()) / 2 * dpr, (src.height() - shown.height()) / 2 * dpr,
+                      shown.width() * dpr, shown.height() * dpr);
+    }
+    // Through a rounded clip, or scaled, the box is drawn as a span a row, and from 96 spans
+    // Qt splits them over its thread pool and waits for the parts (long on a busy machine).
+    // So it goes in bands of at most 40 rows: the rounded clip only on the corners' rows,
+    // where the sides are straight a plain rectangle.
+    const int r = std::clamp(radius, 0, std::min(box.width(), box.height()) / 2);
+    constexpr int kBand = 40;
+    p.save();
+    for (int top = box.top(); top <= box.bottom();) {
+        const bool corner = top < box.top() + r || top > box.bottom() - r;
+        const int end = top < box.top() + r ? box.top() + r
+                        : corner          ? box.bottom() + 1
+                                          : std::min(top + kBand, box.bottom() + 1 - r);
+        const int rows = std::min(end - top, kBand);
+        const QRect band(box.left(), top, box.width(), rows);
+        if (corner) {
+            p.setClipPath(clip);
+            p.setClipRect(band, Qt::IntersectClip);
+        } else {
+            p.setClipRect(band);
+        }
+        p.fillRect(band, presentThemeColor().fieldFill());
+        if (!pixmap.isNull()) p.drawPixmap(QRectF(box), pixmap, from);
+        top += rows;
     }
     p.restore();
 }

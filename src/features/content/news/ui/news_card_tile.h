@@ -42,6 +42,8 @@ public:
     // The placeholder card of a first page under way.
     int skeletonHeight(int width, bool thumb) const;
     void paintSkeleton(QPainter& p, const QRect& rect, bool thumb) const;
+    // A picture cropped to fill box, on the field colour, its corners rounded by radius.
+    static void paintPicture(QPainter& p, const QRect& box, const QPixmap& pixmap, int radius);
 
 private:
     enum class Form { plain, side, stacked, row, video };
@@ -51,7 +53,6 @@ private:
     int metaHeight() const;
     void paintTitle(QPainter& p, const QRect& box, const NewsCard& card, bool read) const;
     void paintMeta(QPainter& p, const QPoint& at, int width, const NewsCard& card) const;
-    static void paintPicture(QPainter& p, const QRect& box, const QPixmap& pixmap, int radius);
 
     QFont m_title;
     QFont m_meta;

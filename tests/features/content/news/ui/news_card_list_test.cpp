@@ -2,6 +2,13 @@
 #include "features/content/news/ui/news_card_list.h"
 #include "features/content/news/ui/news_card_tile.h"
 
+#include "themes/themes.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -49,6 +56,56 @@ TEST(NewsCardTileRules, ThumbnailWidthAndPictures) {
     const NewsCardTile tile(nullptr);
     // A video cover takes room a plain card does not.
     EXPECT_GT(tile.height(card(1, 0, 30), 400), tile.height(card(1, 0), 400));
+}
+
+// A picture drawn in bands (the rounded clip only on the corners' rows) looks as the whole
+// box clipped to its rounded shape at once: cropped, scaled, on any box and radius, with and
+// without a picture.
+TEST(NewsCardTileRules, APictureInBandsLooksAsOneClippedDraw) {
+    QImage source(320, 200, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) source.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+    const QPixmap picture = QPixmap::fromImage(source);
+    struct Case {
+        QRect box;
+        int radius;
+        bool picture;
+    };
+    const Case cases[] = {{QRect(3, 5, 440, 247), 10, true}, {QRect(0, 0, 104, 69), 8, true},
+                          {QRect(7, 2, 140, 105), 6, false}, {QRect(4, 4, 300, 300), 0, true},
+                          {QRect(2, 3, 30, 12), 8, true},    {QRect(1, 1, 200, 81), 40, true}};
+    for (const Case& c : cases) {
+        const QPixmap shown = c.picture ? picture : QPixmap();
+        auto draw = [&](bool bands) {
+            QImage image(460, 320, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (bands) {
+                NewsCardTile::paintPicture(p, c.box, shown, c.radius);
+                return image;
+            }
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(c.box), c.radius, c.radius);
+            p.setClipPath(clip);
+            p.fillRect(c.box, presentThemeColor().fieldFill());
+            if (!shown.isNull()) {
+                const double scale = std::max(c.box.width() / 320.0, c.box.height() / 200.0);
+                const QSizeF seen(c.box.width() / scale, c.box.height() / scale);
+                p.drawPixmap(QRectF(c.box), shown, QRectF(QPointF((320 - seen.width()) / 2, (200 - seen.height()) / 2), seen));
+            }
+            return image;
+        };
+        const QImage want = draw(false), got = draw(true);
+        int worst = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x) {
+                const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 1) << c.box.width() << "x" << c.box.height() << " radius " << c.radius;
+    }
 }
 
 TEST(NewsCardListRows, AnAppendedPageMeasuresOnlyItsOwnRows) {
