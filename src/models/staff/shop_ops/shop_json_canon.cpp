@@ -13,6 +13,9 @@ namespace zk {
 
 namespace shop_json_canon_detail {
 
+// text as a JSON string, quoted and escaped as the server writes it, appended to out.
+void appendJsonString(QString& out, const QString& text);
+
 constexpr double kTwo53 = 9007199254740992.0;
 constexpr double kTwo63 = 9223372036854775808.0;
 
@@ -111,6 +114,25 @@ QString canonNumber(const QString& literal) {
     return literal;
 }
 
+// A member's key, empty for none, without a copy.
+const QString& keyOf(const JNode& node) {
+    static const QString kNone;
+    return node.key ? *node.key : kNone;
+}
+
+// A number literal that is its own canonical text: an integer of at most 15 digits
+// (below 2^53) without a leading zero, and not "-0".
+bool plainInteger(const QString& literal) {
+    const qsizetype n = literal.size();
+    const qsizetype from = n > 0 && literal.at(0) == QLatin1Char('-') ? 1 : 0;
+    if (n == from || n - from > 15) return false;
+    const char16_t lead = literal.at(from).unicode();
+    if (lead == u'0') return n == 1;
+    for (qsizetype i = from; i < n; ++i)
+        if (literal.at(i).unicode() < u'0' || literal.at(i).unicode() > u'9') return false;
+    return true;
+}
+
 void canonInto(const JNode& node, QString& out) {
     switch (node.kind) {
     case JKind::object: {
@@ -118,13 +140,12 @@ void canonInto(const JNode& node, QString& out) {
         members.reserve(node.children().size());
         for (const auto& c : node.children()) members.push_back(c.get());
         // QString's order is by UTF-16 code units, as the server sorts.
-        std::sort(members.begin(), members.end(),
-                  [](const JNode* a, const JNode* b) { return a->key.value_or(QString()) < b->key.value_or(QString()); });
+        std::sort(members.begin(), members.end(), [](const JNode* a, const JNode* b) { return keyOf(*a) < keyOf(*b); });
         out += QLatin1Char('{');
         bool first = true;
         for (const JNode* m : members) {
             if (!std::exchange(first, false)) out += QLatin1Char(',');
-            out += shopJsonString(m->key.value_or(QString()));
+            appendJsonString(out, keyOf(*m));
             out += QLatin1Char(':');
             canonInto(*m, out);
         }
@@ -141,8 +162,8 @@ void canonInto(const JNode& node, QString& out) {
         out += QLatin1Char(']');
         return;
     }
-    case JKind::string: out += shopJsonString(node.text); return;
-    case JKind::number: out += canonNumber(node.text); return;
+    case JKind::string: appendJsonString(out, node.text); return;
+    case JKind::number: out += plainInteger(node.text) ? node.text : canonNumber(node.text); return;
     case JKind::boolean: out += node.text == QLatin1String("true") ? QLatin1String("true") : QLatin1String("false"); return;
     case JKind::nul: out += QLatin1String("null"); return;
     }
@@ -306,13 +327,18 @@ QString shopJsonErrorText(const JsonError& error) {
 }
 
 QString shopJsonString(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    shop_json_canon_detail::appendJsonString(out, text);
+    return out;
+}
+
+void shop_json_canon_detail::appendJsonString(QString& out, const QString& text) {
     static const char* kHex = "0123456789abcdef";
     auto unicode = [](QString& out, char16_t u) {
         out += QLatin1String("\\u");
         for (int shift = 12; shift >= 0; shift -= 4) out += QLatin1Char(kHex[(u >> shift) & 0xF]);
     };
-    QString out;
-    out.reserve(text.size() + 2);
     out += QLatin1Char('"');
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -339,7 +365,6 @@ QString shopJsonString(const QString& text) {
         }
     }
     out += QLatin1Char('"');
-    return out;
 }
 
 QString shopJsonCanon(const JNode& node) {

@@ -75,6 +75,9 @@ TEST(ShopJsonCanon, NumbersNormaliseOnlyWhereNoPrecisionIsAtStake) {
         const char* canon;
     } cases[] = {
         {"1000", "1000"},
+        {"0", "0"},
+        {"-70", "-70"},
+        {"999999999999999", "999999999999999"},
         {"1e3", "1000"},
         {"1000.0", "1000"},
         {"0.1e4", "1000"},
