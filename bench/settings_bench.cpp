@@ -4,8 +4,7 @@
 //   the marks of a session that has most things set: goal within 16 ms;
 // - the account switch page with 50 saved accounts, each with its picture:
 //   goal within 16 ms.
-// The same with the first frame drawn, for information: every card's drop
-// shadow draws its card again into a blurred layer.
+// The same with the first frame drawn, for information.
 #include "features/account/settings/settings_controller.h"
 #include "features/account/settings/ui/account_settings_views.h"
 #include "features/account/switch/account_switch_controller.h"
