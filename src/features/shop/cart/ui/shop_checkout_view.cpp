@@ -182,11 +182,17 @@ void ShopCheckoutView::buildStores(bool all) {
     const int to = m_scroll->verticalScrollBar()->value() + std::max(m_scroll->viewport()->height(), height()) + reach;
     int top = margins.top();
     int known = 0;
+    // A card's height at the list's width: what the layout asks next (its item keeps it), where
+    // a size hint would first try the card's wrapped texts at widths the list never has.
+    const int width = m_list->parentWidget()->width() - margins.left() - margins.right();
+    const auto heightOf = [width](QLayoutItem* item) {
+        return width > 0 && item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+    };
     for (int i = 0; i < m_list->count(); ++i) {
         QLayoutItem* item = m_list->itemAt(i);
         QWidget* w = item->widget();
         auto slot = std::find_if(m_stores.begin(), m_stores.end(), [w](const StoreSlot& s) { return w && s.widget == w; });
-        int h = item->sizeHint().height();
+        int h = heightOf(item);
         if (slot != m_stores.end() && !slot->built) {
             if (h == 0) h = known ? known : 400;  // a first guess until one card is laid out
             if (all || (top < to && top + h > from)) {
@@ -205,7 +211,7 @@ void ShopCheckoutView::buildStores(bool all) {
                     slot->widget = card;
                     slot->built = true;
                     if (m_list->parentWidget()->isVisible()) card->show();
-                    h = m_list->itemAt(i)->sizeHint().height();
+                    h = heightOf(m_list->itemAt(i));
                     if (all) break;
                 }
             }
