@@ -126,9 +126,18 @@ void ShopOpsQrView::rebuild() {
         empty->setObjectName(QStringLiteral("shopops_qr_empty"));
         m_body->addWidget(empty);
     }
-    // The zone is read once for all the cards' times.
-    const TimeBasis basis = TimeBasis::system();
-    for (const AdminShopQrPending& claim : m_c.claims()) m_body->addWidget(d::claimCard(m_c, claim, basis));
+    if (!m_c.claims().isEmpty()) {
+        // The cards go into one holder that is shown with them: added one by one
+        // to the shown page, each card's own show would lay out the whole queue again.
+        auto* cards = new QWidget;
+        auto* col = new QVBoxLayout(cards);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(m_body->spacing());
+        // The zone is read once for all the cards' times.
+        const TimeBasis basis = TimeBasis::system();
+        for (const AdminShopQrPending& claim : m_c.claims()) col->addWidget(d::claimCard(m_c, claim, basis));
+        m_body->addWidget(cards);
+    }
     if (!m_c.claims().isEmpty()) {
         QLabel* cap = shopOpsLine(zk::tr(QStringLiteral("shopops_cap_100")), "faint", 12, 2, QStringLiteral("shopops_cap_100"));
         cap->setAlignment(Qt::AlignCenter);

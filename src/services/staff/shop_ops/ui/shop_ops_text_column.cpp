@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zk {
 
@@ -33,14 +34,38 @@ void ShopOpsTextLines::keep(const QString& key, const QString& text) {
 }
 
 const ShopOpsTextLines::Metrics& ShopOpsTextLines::metricsOf(const QFont& font) {
-    for (const Metrics& m : m_metrics)
-        if (m.font == font) return m;
+    // Shared by every console page: a queue of 100 cards or an order of hundreds of
+    // lines uses a few fonts, each laid out twice once per process rather than per card.
+    static QList<Metrics> known;
+    for (const Metrics& m : known)
+        if (m.font == font && m.font.resolveMask() == font.resolveMask()) return m;
+    if (known.size() >= 64) known.clear();
     const QFontMetrics fm(font);
     const QRect room(0, 0, 1 << 20, 1 << 20);
     const int one = fm.boundingRect(room, Qt::TextWordWrap, QStringLiteral("X")).height();
     const int two = fm.boundingRect(room, Qt::TextWordWrap, QStringLiteral("X\nX")).height();
-    m_metrics.append({font, one, std::max(1, two - one)});
-    return m_metrics.last();
+    // Spacing or letter case would move glyphs away from their own advances.
+    QList<qreal> ascii;
+    if (font.letterSpacing() == 0 && font.wordSpacing() == 0 && font.capitalization() == QFont::MixedCase) {
+        const QFontMetricsF fmf(font);
+        ascii.reserve(0x7f - 0x20);
+        for (char16_t c = 0x20; c < 0x7f; ++c) ascii.append(fmf.horizontalAdvance(QChar(c)));
+    }
+    // A badge's height does not depend on its label.
+    known.append({font, one, std::max(1, two - one), appBadgeSize(QString(), font).height(), {}, std::move(ascii)});
+    return known.last();
+}
+
+int ShopOpsTextLines::Metrics::widthAbove(const QString& text) const {
+    if (ascii.isEmpty()) return -1;
+    qreal sum = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7f) return -1;
+        sum += ascii[u - 0x20];
+    }
+    // Kerning moves a pair by a fraction of a glyph: the room keeps the sum above the shaped width.
+    return int(std::ceil(sum * 1.1)) + 2 + int(text.size());
 }
 
 void ShopOpsTextLines::addText(const QString& text, const QFont& font, Tone tone, int lines, const QString& key,
@@ -53,6 +78,9 @@ void ShopOpsTextLines::addText(const QString& text, const QFont& font, Tone tone
     item.lines = lines;
     item.alignment = alignment & Qt::AlignHorizontal_Mask;
     const Metrics& m = metricsOf(font);
+    // The known font's copy: its engine is looked up once, not for each line's new font.
+    item.font = m.font;
+    item.fitsWithin = m.widthAbove(text);
     item.lineHeight = m.line;
     item.lineSpacing = m.spacing;
     m_items.append(std::move(item));
@@ -66,8 +94,7 @@ void ShopOpsTextLines::addBadged(const QString& text, const QFont& font, const Q
     item.badge = badge;
     item.badgeTone = tone;
     item.badgeTop = badgeTop;
-    // A badge's height does not depend on its label.
-    item.badgeHeight = appBadgeSize(QString(), m_host->font()).height();
+    item.badgeHeight = metricsOf(m_host->font()).badgeHeight;
     keep(badgeKey, badge);
 }
 
@@ -122,8 +149,21 @@ int ShopOpsTextLines::naturalOf(const Item& item) const {
     return item.natural;
 }
 
+bool ShopOpsTextLines::fitsOn(const Item& item, int width) const {
+    if (item.natural < 0 && item.fitsWithin >= 0 && item.fitsWithin <= width) return true;
+    return naturalOf(item) <= width;
+}
+
 int ShopOpsTextLines::badgeWidthOf(const Item& item) const {
-    if (item.badgeWidth < 0) item.badgeWidth = appBadgeSize(item.badge, m_host->font()).width();
+    if (item.badgeWidth < 0) {
+        QHash<QString, int>& widths = metricsOf(m_host->font()).badgeWidths;
+        auto it = widths.constFind(item.badge);
+        if (it == widths.cend()) {
+            if (widths.size() >= 64) widths.clear();
+            it = widths.insert(item.badge, appBadgeSize(item.badge, m_host->font()).width());
+        }
+        item.badgeWidth = *it;
+    }
     return item.badgeWidth;
 }
 
@@ -137,7 +177,7 @@ int ShopOpsTextLines::linesFor(const Item& item, int width) const {
     namespace d = shop_ops_text_column_detail;
     if (item.lines == 1) return 1;
     const int w = textWidth(item, width);
-    if (naturalOf(item) <= w) return 1;
+    if (fitsOn(item, w)) return 1;
     if (item.linesAt == w) return item.linesCount;
     // Wider than the column: laid out once for this width.
     QTextLayout layout(item.text, item.font);
@@ -219,7 +259,7 @@ void ShopOpsTextLines::paintText(QPainter& p, const Item& item, const QRect& rec
                       Qt::IntersectClip);
     }
     if (n == 1) {
-        const QString shown = naturalOf(item) <= w ? item.text : fm.elidedText(item.text, Qt::ElideRight, w);
+        const QString shown = fitsOn(item, w) ? item.text : fm.elidedText(item.text, Qt::ElideRight, w);
         p.drawText(QRect(x, top, w, item.lineHeight), h | Qt::AlignVCenter, shown);
         if (cut) p.restore();
         return;

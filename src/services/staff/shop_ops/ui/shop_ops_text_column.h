@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QMargins>
 #include <QString>
@@ -77,8 +78,10 @@ private:
         int lineHeight = 0;
         int lineSpacing = 0;
         int cap = 0;  // the text's height at most, 0 for none
-        // The text's width on one line, measured when first needed.
+        // The text's width on one line, measured when first needed; at most
+        // fitsWithin (-1: unknown) without measuring it.
         mutable int natural = -1;
+        int fitsWithin = -1;
         // The lines at the last width asked.
         mutable int linesAt = -1;
         mutable int linesCount = 1;
@@ -86,6 +89,7 @@ private:
     int itemHeight(const Item& item, int width) const;
     int textWidth(const Item& item, int width) const;
     int naturalOf(const Item& item) const;
+    bool fitsOn(const Item& item, int width) const;
     int textHeight(const Item& item, int width) const;
     int badgeWidthOf(const Item& item) const;
     int linesFor(const Item& item, int width) const;
@@ -94,17 +98,23 @@ private:
     void keep(const QString& key, const QString& text);
 
     // A font's line height and spacing as a label lays its text out (its
-    // rounding differs from QFontMetrics::height() for some sizes).
+    // rounding differs from QFontMetrics::height() for some sizes), kept per
+    // process for the few fonts the console uses.
     struct Metrics {
         QFont font;
         int line = 0;
         int spacing = 0;
+        int badgeHeight = 0;  // a badge's on a host of this font
+        mutable QHash<QString, int> badgeWidths;  // per label: a few states
+        QList<qreal> ascii;  // the advance of each printable ASCII character; empty: not kept
+        // More than the width of text on one line, or -1 when that is not known
+        // without laying it out (a character outside printable ASCII).
+        int widthAbove(const QString& text) const;
     };
-    const Metrics& metricsOf(const QFont& font);
+    static const Metrics& metricsOf(const QFont& font);
 
     QWidget* m_host;
     QList<Item> m_items;
-    QList<Metrics> m_metrics;  // the few fonts the lines use
 };
 
 // The lines as a widget of a height for its width.

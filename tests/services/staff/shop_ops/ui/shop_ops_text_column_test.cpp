@@ -37,6 +37,9 @@ TEST(ShopOpsTextColumnTest, EachLineIsAsHighAsTheLabelItStandsFor) {
     bold.setPixelSize(KitTextScale::pixels(14));
     bold.setWeight(QFont::DemiBold);
     const QString words = QStringLiteral("Oolong tea from the high slopes, roasted twice, in a tin of one hundred grams");
+    // A line as wide as its text, and a little short of it.
+    const QString tin = QStringLiteral("Oolong tea, 100 g tin no. 7");
+    const int tinWidth = QFontMetrics(bold).horizontalAdvance(tin) + 1;
     struct Case {
         const char* name;
         QString text;
@@ -48,6 +51,9 @@ TEST(ShopOpsTextColumnTest, EachLineIsAsHighAsTheLabelItStandsFor) {
         {"fits_in_two", QStringLiteral("Oolong tea, 100 g tin"), bold, 2, 400},
         {"wraps_to_two", words, bold, 2, 330},
         {"no_limit_wraps", words, caption, 0, 120},
+        {"just_fits", tin, bold, 2, tinWidth},
+        {"a_little_short_wraps", tin, bold, 2, tinWidth - 6},
+        {"not_ascii_fits", QStringLiteral("Teh tarik \u00e9t\u00e9, 500 g"), bold, 2, 400},
     };
     for (const Case& c : cases) {
         ShopOpsTextColumn column;
