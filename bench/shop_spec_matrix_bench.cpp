@@ -39,6 +39,9 @@ void BM_MatrixLaidOut(benchmark::State& state) {
         state.SkipWithError("not 200 rows in a table");
         return;
     }
+    // The tables and cards the edits above replaced go, as the next turn would free them
+    // (unfreed, their posted polish requests would land in the first frame below).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const bool skusOnly = state.range(0) == 1;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {

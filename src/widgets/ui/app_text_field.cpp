@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QAbstractTextDocumentLayout>
@@ -24,13 +25,77 @@
 #include <algorithm>
 
 #include <cmath>
+#include <memory>
 
 namespace zk {
 
 namespace app_text_field_detail {
 
+// A field's label, helper or error line. Forms ask each line for its sizes many
+// times while laying it out once, and QLabel lays its text out again at every
+// ask; so the sizes are kept per text, font and wrap, for every field at once
+// (a form of 30 "Value" fields measures the word once). Its wrap and alignment
+// are set before it is first measured.
+class Line : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override { return sizes().sizeHint; }
+    QSize minimumSizeHint() const override { return sizes().minimumSizeHint; }
+    int heightForWidth(int w) const override {
+        Sizes& s = sizes();
+        for (const auto& [width, height] : s.heights)
+            if (width == w) return height;
+        const int h = QLabel::heightForWidth(w);
+        if (s.heights.size() >= 8) s.heights.removeFirst();
+        s.heights.append({w, h});
+        return h;
+    }
+
+protected:
+    void changeEvent(QEvent* e) override {
+        m_sizes = nullptr;  // font, style or margins: looked up again
+        QLabel::changeEvent(e);
+    }
+
+private:
+    struct Sizes {
+        QSize sizeHint, minimumSizeHint;
+        QList<std::pair<int, int>> heights;  // width, height
+    };
+    static QHash<QString, std::shared_ptr<Sizes>>& shared() {
+        static QHash<QString, std::shared_ptr<Sizes>> sizes;
+        return sizes;
+    }
+    Sizes& sizes() const {
+        // Polished first: the style may give the line its font.
+        ensurePolished();
+        if (m_sizes && m_text == text()) return *m_sizes;
+        m_text = text();
+        const QMargins m = contentsMargins();
+        const QString key = m_text + QChar(0x1f) + font().key() + QChar(0x1f) +
+                            QString::number(int(wordWrap())) + QString::number(int(alignment())) + QChar(0x1f) +
+                            QString::number(margin()) + QChar(' ') + QString::number(indent()) + QChar(' ') +
+                            QString::number(m.left()) + QChar(' ') + QString::number(m.top()) + QChar(' ') +
+                            QString::number(m.right()) + QChar(' ') + QString::number(m.bottom());
+        QHash<QString, std::shared_ptr<Sizes>>& all = shared();
+        if (const auto it = all.constFind(key); it != all.cend()) {
+            m_sizes = *it;
+            return *m_sizes;
+        }
+        m_sizes = std::make_shared<Sizes>(Sizes{QLabel::sizeHint(), QLabel::minimumSizeHint(), {}});
+        // Lines hold what they use: the set is emptied, never the sizes a line points at.
+        if (all.size() >= 256) all.clear();
+        all.insert(key, m_sizes);
+        return *m_sizes;
+    }
+
+    mutable QString m_text;
+    mutable std::shared_ptr<Sizes> m_sizes;
+};
+
 QLabel* line(const QString& name, const char* role, QWidget* parent) {
-    auto* l = new QLabel(parent);
+    auto* l = new Line(parent);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);

@@ -104,12 +104,26 @@ QList<ShopSkuRef> ShopSpecLogic::lostSkus(const ShopSpecDim& dim, const ShopSpec
 }
 
 QString ShopSpecLogic::label(const QList<ShopSpecDim>& dims, const ShopSku& sku, const QString& lang) {
-    QStringList names;
+    return ShopSpecLabeller(dims, lang).label(sku);
+}
+
+ShopSpecLabeller::ShopSpecLabeller(const QList<ShopSpecDim>& dims, const QString& lang) {
+    m_dims.reserve(dims.size());
     for (const ShopSpecDim& d : dims) {
-        const auto it = sku.spec.constFind(d.ref());
+        Dim dim{d.ref(), {}};
+        dim.values.reserve(d.values.size());
+        for (const ShopSpecValue& v : d.values) dim.values.append({v.ref(), v.name.pick(lang)});
+        m_dims.append(std::move(dim));
+    }
+}
+
+QString ShopSpecLabeller::label(const ShopSku& sku) const {
+    QStringList names;
+    for (const Dim& d : m_dims) {
+        const auto it = sku.spec.constFind(d.ref);
         if (it == sku.spec.constEnd()) continue;
-        for (const ShopSpecValue& v : d.values)
-            if (v.ref() == *it) names.append(v.name.pick(lang));
+        for (const auto& [ref, name] : d.values)
+            if (ref == *it) names.append(name);
     }
     return names.join(QStringLiteral(" / "));
 }

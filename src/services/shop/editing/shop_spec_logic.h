@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace zk {
 
@@ -43,6 +44,21 @@ public:
     // A product's SKUs as shared objects, and back as the record keeps them.
     static QList<ShopSkuRef> share(const QList<ShopSku>& skus);
     static QList<ShopSku> values(const QList<ShopSkuRef>& skus);
+};
+
+// ShopSpecLogic::label for many SKUs of the same dimensions: each value's ref
+// is made once, not once per SKU (a table of 200 SKUs over 30 values).
+class ShopSpecLabeller {
+public:
+    ShopSpecLabeller(const QList<ShopSpecDim>& dims, const QString& lang);
+    QString label(const ShopSku& sku) const;
+
+private:
+    struct Dim {
+        QString ref;
+        QList<std::pair<QString, QString>> values;  // ref, name
+    };
+    QList<Dim> m_dims;
 };
 
 }  // namespace zk

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "core/ready_task.h"
 #include "page_parts/shop/editing/ui/shop_sku_sheet.h"
+#include "services/shop/editing/shop_spec_logic.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -473,6 +474,7 @@ QWidget* ShopSpecMatrix::skuTable() {
     for (const QString& c : cols) head.append({c, zk::tr(headers.value(c)), share(c)});
     col->addWidget(new d::SkuRow(head, false, true, {}, table));
     const QList<ShopSkuRef>& skus = m_model.skus();
+    const ShopSpecLabeller labels(m_model.specs(), m_model.data().lang);
     for (int i = 0; i < m_model.pageCount(); ++i) {
         const ShopSkuRef& sku = skus[i];
         QList<d::SkuRow::Cell> cells;
@@ -488,7 +490,7 @@ QWidget* ShopSpecMatrix::skuTable() {
                 connect(sw, &AppSwitch::toggled, this, [this, i](bool on) { m_model.setEnabled(i, on); });
                 cell.child = sw;
             } else {
-                cell.text = m_model.cellText(*sku, c);
+                cell.text = c == QLatin1String("combo") ? labels.label(*sku) : m_model.cellText(*sku, c);
             }
             cells.append(cell);
         }
