@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -32,6 +33,39 @@ int viewWidth(const QStyleOptionViewItem& option) {
     if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) return view->viewport()->width();
     return option.rect.width();
 }
+
+// The list's scroll bar in plain colours: the style's bar fills its full height
+// with gradients, which Qt splits over its thread pool, and the drawing thread
+// waits for the parts (long on a busy machine) on every frame that shows the bar.
+class FlatScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QColor window = palette().color(QPalette::Window);
+        const QColor text = palette().color(QPalette::WindowText);
+        // Opaque mixes of the text over the window: a translucent fill is blended in parts too.
+        const auto mix = [&](qreal a) {
+            return QColor::fromRgbF(float(window.redF() + (text.redF() - window.redF()) * a),
+                                    float(window.greenF() + (text.greenF() - window.greenF()) * a),
+                                    float(window.blueF() + (text.blueF() - window.blueF()) * a));
+        };
+        p.fillRect(rect(), mix(0.04));
+        const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+        const bool pressed = isSliderDown();
+        p.fillRect(slider.adjusted(3, 1, -3, -1), mix(pressed ? 0.45 : 0.3));
+        for (const auto& [control, arrow] : {std::pair{QStyle::SC_ScrollBarSubLine, QStyle::PE_IndicatorArrowUp},
+                                             std::pair{QStyle::SC_ScrollBarAddLine, QStyle::PE_IndicatorArrowDown}}) {
+            QStyleOption o(opt);
+            o.rect = style()->subControlRect(QStyle::CC_ScrollBar, &opt, control, this);
+            style()->drawPrimitive(arrow, &o, &p, this);
+        }
+    }
+};
 
 }  // namespace shop_price_items_list_detail
 
@@ -88,10 +122,16 @@ void ShopPriceItemsModel::follow(const QList<ShopPriceItem>& rows) {
 ShopPriceItemDelegate::ShopPriceItemDelegate(const ShopPriceItemsModel& model, bool tappable, QObject* parent)
     : QStyledItemDelegate(parent), m_model(model), m_tappable(tappable) {}
 
-int ShopPriceItemDelegate::rowHeight(const QFont& base) const {
+const ShopPriceItemDelegate::Fonts& ShopPriceItemDelegate::fontsFor(const QFont& base) const {
     namespace d = shop_price_items_list_detail;
-    return d::kPadY + QFontMetrics(d::titleFont(base)).height() + d::kLineGap + QFontMetrics(d::smallFont(base)).height() + d::kPadY;
+    if (m_fonts && m_fonts->base == base && m_fonts->base.resolveMask() == base.resolveMask()) return *m_fonts;
+    Fonts f{base, d::titleFont(base), d::smallFont(base), 0};
+    f.rowHeight = d::kPadY + QFontMetrics(f.title).height() + d::kLineGap + QFontMetrics(f.small).height() + d::kPadY;
+    m_fonts = std::move(f);
+    return *m_fonts;
 }
+
+int ShopPriceItemDelegate::rowHeight(const QFont& base) const { return fontsFor(base).rowHeight; }
 
 QSize ShopPriceItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     namespace d = shop_price_items_list_detail;
@@ -110,8 +150,9 @@ void ShopPriceItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->save();
     if (option.state & QStyle::State_Sunken) painter->fillRect(full, theme.soft());
     if (index.row() > 0) painter->fillRect(QRect(box.left(), box.top(), box.width(), 1), theme.divider());
-    const QFont title = d::titleFont(option.font);
-    const QFont small = d::smallFont(option.font);
+    const Fonts& fonts = fontsFor(option.font);
+    const QFont& title = fonts.title;
+    const QFont& small = fonts.small;
     // Measured on the device drawn to: the screen's metrics can differ from the viewport's.
     const QFontMetrics tm(title, painter->device());
     const QFontMetrics sm(small, painter->device());
@@ -157,6 +198,7 @@ ShopPriceItemsList::ShopPriceItemsList(ShopPriceItemsController& controller, QWi
     setEditTriggers(NoEditTriggers);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new shop_price_items_list_detail::FlatScrollBar(Qt::Vertical, this));
     setResizeMode(Adjust);
     setMouseTracking(false);
     setModel(m_model);

@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 
 namespace zk {
 
@@ -54,9 +55,17 @@ public:
     static constexpr int kSide = 16;
 
 private:
+    // The row's fonts and height for the view's font, made once rather than for each row.
+    struct Fonts {
+        QFont base, title, small;
+        int rowHeight = 0;
+    };
+    const Fonts& fontsFor(const QFont& base) const;
+
     const ShopPriceItemsModel& m_model;
     bool m_tappable;
     int m_footerHeight = 24;
+    mutable std::optional<Fonts> m_fonts;
 };
 
 class ShopPriceItemsList : public QListView {
