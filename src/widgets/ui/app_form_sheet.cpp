@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "widgets/ui/app_sheet_title.h"
+#include "widgets/ui/flat_scroll_bar.h"
 #include "widgets/ui/gap_between.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -23,6 +24,7 @@ QScrollArea* plainScroll(QWidget* inner, QWidget* parent) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FlatScrollBar::useFor(area);
     area->setWidget(inner);
     return area;
 }

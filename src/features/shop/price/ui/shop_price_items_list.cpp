@@ -5,11 +5,11 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/flat_scroll_bar.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -33,39 +33,6 @@ int viewWidth(const QStyleOptionViewItem& option) {
     if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) return view->viewport()->width();
     return option.rect.width();
 }
-
-// The list's scroll bar in plain colours: the style's bar fills its full height
-// with gradients, which Qt splits over its thread pool, and the drawing thread
-// waits for the parts (long on a busy machine) on every frame that shows the bar.
-class FlatScrollBar : public QScrollBar {
-public:
-    using QScrollBar::QScrollBar;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QStyleOptionSlider opt;
-        initStyleOption(&opt);
-        const QColor window = palette().color(QPalette::Window);
-        const QColor text = palette().color(QPalette::WindowText);
-        // Opaque mixes of the text over the window: a translucent fill is blended in parts too.
-        const auto mix = [&](qreal a) {
-            return QColor::fromRgbF(float(window.redF() + (text.redF() - window.redF()) * a),
-                                    float(window.greenF() + (text.greenF() - window.greenF()) * a),
-                                    float(window.blueF() + (text.blueF() - window.blueF()) * a));
-        };
-        p.fillRect(rect(), mix(0.04));
-        const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
-        const bool pressed = isSliderDown();
-        p.fillRect(slider.adjusted(3, 1, -3, -1), mix(pressed ? 0.45 : 0.3));
-        for (const auto& [control, arrow] : {std::pair{QStyle::SC_ScrollBarSubLine, QStyle::PE_IndicatorArrowUp},
-                                             std::pair{QStyle::SC_ScrollBarAddLine, QStyle::PE_IndicatorArrowDown}}) {
-            QStyleOption o(opt);
-            o.rect = style()->subControlRect(QStyle::CC_ScrollBar, &opt, control, this);
-            style()->drawPrimitive(arrow, &o, &p, this);
-        }
-    }
-};
 
 }  // namespace shop_price_items_list_detail
 
@@ -198,7 +165,7 @@ ShopPriceItemsList::ShopPriceItemsList(ShopPriceItemsController& controller, QWi
     setEditTriggers(NoEditTriggers);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBar(new shop_price_items_list_detail::FlatScrollBar(Qt::Vertical, this));
+    FlatScrollBar::useFor(this);
     setResizeMode(Adjust);
     setMouseTracking(false);
     setModel(m_model);
