@@ -5,7 +5,7 @@
 #include "core/translator.h"
 #include "features/staff/admin_ugc/ui/admin_ugc_view_kit.h"
 #include "page_parts/staff/kit/ui/admin_card.h"
-#include "page_parts/staff/kit/ui/banded_scroll_bar.h"
+#include "widgets/ui/banded_scroll_bar.h"
 #include "page_parts/staff/kit/ui/staff_load_state.h"
 #include "page_parts/staff/kit/ui/staff_page_frame.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"

@@ -1,6 +1,6 @@
 #include "page_parts/staff/kit/ui/admin_card.h"
 #include "page_parts/staff/kit/ui/admin_paged_list_view.h"
-#include "page_parts/staff/kit/ui/banded_scroll_bar.h"
+#include "widgets/ui/banded_scroll_bar.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"

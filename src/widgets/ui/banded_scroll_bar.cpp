@@ -1,4 +1,4 @@
-#include "page_parts/staff/kit/ui/banded_scroll_bar.h"
+#include "widgets/ui/banded_scroll_bar.h"
 
 #include <QApplication>
 #include <QImage>
