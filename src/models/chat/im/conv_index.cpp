@@ -144,6 +144,31 @@ ConvKeyMatch ConvIndex::match(const ConvList& list, const QList<Conversation>& a
     return out;
 }
 
+ConvKeyMatch ConvIndex::follow(const ConvList& list, const QList<qsizetype>& wantedRows,
+                              const QHash<QString, qsizetype>& moved) const {
+    ConvKeyMatch out;
+    if (m_records.size() != list.size()) {
+        out.twice = true;
+        return out;
+    }
+    out.picked.reserve(wantedRows.size() + moved.size());
+    for (const qsizetype row : wantedRows)
+        if (row >= 0) out.picked.append(row);
+    QList<std::pair<qsizetype, QString>> gone;
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
+        const bool held = m_records.contains(it.key());
+        if (it.value() >= 0 && !held) out.picked.append(it.value());
+        else if (it.value() < 0 && held) gone.append({indexOf(list, it.key()), it.key()});
+    }
+    // In the orders match answers in: the listing's, then the list's.
+    std::sort(out.picked.begin(), out.picked.end());
+    out.picked.erase(std::unique(out.picked.begin(), out.picked.end()), out.picked.end());
+    std::sort(gone.begin(), gone.end());
+    out.missing.reserve(gone.size());
+    for (auto& [at, key] : gone) out.missing.append(std::move(key));
+    return out;
+}
+
 QList<ConvListStep> ConvIndex::apply(ConvList& list, const ConvDiff& diff) {
     QList<ConvListStep> steps;
     steps.reserve(diff.size());

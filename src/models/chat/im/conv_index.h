@@ -38,6 +38,8 @@ class ConvIndex {
 public:
     // The list's records, by key (of two with one key, the first).
     void rebuild(const ConvList& list);
+    // The keys known; short of the list's size when the list holds a key twice.
+    qsizetype size() const { return m_records.size(); }
     // The record at index of list replaced the one of its key.
     void noteReplaced(const ConvList& list, qsizetype index);
     // The place of key's conversation in list (the one the index follows); -1
@@ -61,6 +63,13 @@ public:
     // (walked only when all lacks some). A sync writes the store's list this
     // way: a lookup per row, and a step only per row it changed.
     ConvKeyMatch match(const ConvList& list, const QList<Conversation>& all, const QSet<QString>& wanted) const;
+    // match's answer from what may differ alone, when the list held the
+    // keys of all but for the keys of moved: the rows of all at wantedRows,
+    // and of moved (each with its row in all, -1 when all lacks it) the rows
+    // of keys the list lacks and the keys all lacks. A sync that follows the
+    // store's key changes pays for what changed, not for the list.
+    ConvKeyMatch follow(const ConvList& list, const QList<qsizetype>& wantedRows,
+                        const QHash<QString, qsizetype>& moved) const;
     // The diff written into list: the removed taken out, then the changed
     // merged. The steps taken, in order.
     QList<ConvListStep> apply(ConvList& list, const ConvDiff& diff);

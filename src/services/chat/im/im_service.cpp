@@ -265,16 +265,27 @@ void ImService::setConversations(QList<Conversation> all) {
     // reload from the store), so the pages move the few rows that
     // changed instead of comparing every row. A list first filled or emptied,
     // one of doubled keys, or one mostly changed is written whole.
+    // Whatever the store holds now, its keys are compared in full at the next sync.
+    const auto unfollowed = [this] {
+        m_convKeyBasis = 0;
+        m_convKeysMoved.clear();
+        ++m_convKeyMoves;
+    };
     const ConvList& held = m_conversations.get();
     std::optional<ConvDiff> diff;
     if (!held.isEmpty() && !all.isEmpty()) diff = m_convIndex.diff(held, all);
     if (diff && diff->size() <= std::max<qsizetype>(kWholeListEdits, all.size() / 2)) {
         editConversations(*diff);
+        unfollowed();
         return;
     }
+    unfollowed();
     ConvList list = ConvOrder::sorted(ConvList(all));
     m_convEdit = ConvListEdit{ConvListEdit::Kind::unknown, -1, -1, ++m_convSerial, {}};
     m_unreadSum = unreadSumOf(list);
+    m_lackingPreview.clear();
+    for (const Conversation& c : list)
+        if (c.lacksPreview()) m_lackingPreview.insert(c.key());
     // Before the list's readers hear of it: they look conversations up.
     m_convIndex.rebuild(list);
     m_conversations.set(std::move(list));
@@ -297,6 +308,23 @@ void ImService::replaceConv(qsizetype index, const Conversation& updated) {
         m_convIndex.noteReplaced(list, to);
         m_convEdit = ConvListEdit{ConvListEdit::Kind::replace, index, to, ++m_convSerial, {}};
     });
+    noteLacking(updated);
+}
+
+void ImService::noteLacking(const Conversation& c) {
+    if (c.lacksPreview()) m_lackingPreview.insert(c.key());
+    else m_lackingPreview.remove(c.key());
+}
+
+void ImService::noteOwnKeyMove(const QString& key) {
+    ++m_convKeyMoves;
+    if (m_convKeyBasis == 0) return;
+    m_convKeysMoved.insert(key);
+    // So many that the next sync compares every key anyway.
+    if (m_convKeysMoved.size() > kOwnKeyMoves) {
+        m_convKeyBasis = 0;
+        m_convKeysMoved.clear();
+    }
 }
 
 void ImService::mergeIntoConversations(const QList<Conversation>& changed) { editConversations(ConvDiff{{}, changed}); }
@@ -309,6 +337,7 @@ void ImService::editConversations(const ConvDiff& diff) {
             const ConvListStep step = m_convIndex.remove(list, key);
             if (!step.record) continue;
             m_unreadSum -= unreadCounted(step.record->value);
+            m_lackingPreview.remove(key);
             steps.append(step);
         }
         for (const Conversation& c : diff.changed) {
@@ -318,10 +347,13 @@ void ImService::editConversations(const ConvDiff& diff) {
             const QList<ConvListStep> taken = m_convIndex.merge(list, {c});
             if (taken.isEmpty()) continue;
             m_unreadSum += unreadCounted(c) - before;
+            noteLacking(c);
             steps += taken;
         }
         m_convEdit = ConvListEdit{ConvListEdit::Kind::steps, -1, -1, ++m_convSerial, std::move(steps)};
     });
+    for (const ConvListStep& step : m_convEdit.steps)
+        if (step.from < 0 || step.to < 0) noteOwnKeyMove(step.record->value.key());
 }
 
 bool ImService::removeConversation(const QString& key) {
@@ -331,6 +363,8 @@ bool ImService::removeConversation(const QString& key) {
         if (step.record) m_unreadSum -= unreadCounted(step.record->value);
         m_convEdit = ConvListEdit{ConvListEdit::Kind::steps, -1, -1, ++m_convSerial, {step}};
     });
+    m_lackingPreview.remove(key);
+    noteOwnKeyMove(key);
     return true;
 }
 

@@ -334,6 +334,21 @@ private:
     ConvListEdit m_convEdit;
     ConvIndex m_convIndex;  // kept by every write of m_conversations
     quint64 m_convSerial = 0;
+    // The list's keys against the store's: the store's key serial at which
+    // the list last held the store's very keys (0: none known), and the keys
+    // the list took in or let go by itself since (counted too). A sync asks
+    // the store about those and what it changed since, not about every key.
+    static constexpr qsizetype kOwnKeyMoves = 256;
+    quint64 m_convKeyBasis = 0;
+    QSet<QString> m_convKeysMoved;
+    quint64 m_convKeyMoves = 0;
+    void noteOwnKeyMove(const QString& key);
+    // The keys of the list's conversations without a preview, kept by every
+    // write of m_conversations: while few lack one, a fill after a sync looks
+    // at those, not at every conversation.
+    static constexpr qsizetype kLackingLookedAt = 256;
+    QSet<QString> m_lackingPreview;
+    void noteLacking(const Conversation& c);
     Rx<QList<Friend>> m_friends;
     Rx<QList<FriendRequest>> m_requests;
     Rx<QList<FriendRequest>> m_sentRequests;

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+
 namespace zk {
 
 QCoro::Task<> ImService::syncAll(bool force) {
@@ -80,8 +82,12 @@ QCoro::Task<> ImService::syncConversations() {
         if (old->clearfloor.isEmpty() || compareMsgId(c.clearfloor, old->clearfloor) > 0) clears.append({key, c.clearfloor});
     }
     // The store's merge drops a preview made from a message the new floor clears.
-    QList<Conversation> merged = co_await m_deps.store->mergeConvs(collected);
+    const quint64 basis = m_convKeyBasis;
+    const quint64 moves = m_convKeyMoves;
+    const QStringList asked = basis != 0 ? QStringList(m_convKeysMoved.cbegin(), m_convKeysMoved.cend()) : QStringList();
+    ImStore::ConvMerge merge = co_await m_deps.store->mergeConvsSince(collected, basis, asked);
     if (!self || !isCurrent(run)) co_return;
+    QList<Conversation>& merged = merge.list;
     const auto settle = [this](Conversation& c) {
         const QString key = c.key();
         // A push or an ack while the listing was on its way is newer than it.
@@ -96,8 +102,12 @@ QCoro::Task<> ImService::syncConversations() {
     };
     // The synced ones and those the list lacks are written into the list, and
     // those the store no longer holds taken out: the rest stand as they were,
-    // found by key alone, so a sync costs the rows it changed.
-    const ConvKeyMatch match = m_convIndex.match(m_conversations.get(), merged, synced);
+    // found by key alone, so a sync costs the rows it changed. While the list
+    // followed the store's keys (no key of its own moved during the merge),
+    // the keys that may differ are those the store and the list moved since.
+    const bool followed = basis != 0 && merge.moved && m_convKeyMoves == moves;
+    const ConvKeyMatch match = followed ? m_convIndex.follow(m_conversations.get(), merge.places, *merge.moved)
+                                        : m_convIndex.match(m_conversations.get(), merged, synced);
     if (match.twice) {
         // A key twice: the list is set whole from the store's.
         for (Conversation& c : merged) settle(c);
@@ -111,6 +121,9 @@ QCoro::Task<> ImService::syncConversations() {
             diff.changed.append(std::move(c));
         }
         editConversations(diff);
+        // The list holds the store's keys as of the merge.
+        m_convKeyBasis = merge.keySerial;
+        m_convKeysMoved.clear();
     }
     for (const auto& [key, readSeq] : burns) Q_EMIT readElsewhere(key, readSeq);
     background(QStringLiteral("previews"), fillPreviews());
@@ -126,9 +139,23 @@ QCoro::Task<> ImService::syncConversations() {
 
 QCoro::Task<> ImService::fillPreviews() {
     QList<Conversation> missing;
-    for (const Conversation& c : m_conversations.get()) {
-        if (previewToAsk(c)) missing.append(c);
-        if (missing.size() >= kPreviewFills) break;
+    const ConvList& list = m_conversations.get();
+    if (m_lackingPreview.size() <= kLackingLookedAt && m_convIndex.size() == list.size()) {
+        // The few without a preview, in the list's order.
+        QList<qsizetype> places;
+        places.reserve(m_lackingPreview.size());
+        for (const QString& key : std::as_const(m_lackingPreview))
+            if (const qsizetype at = indexOfConv(key); at >= 0) places.append(at);
+        std::sort(places.begin(), places.end());
+        for (const qsizetype at : places) {
+            if (previewToAsk(list.at(at))) missing.append(list.at(at));
+            if (missing.size() >= kPreviewFills) break;
+        }
+    } else {
+        for (const Conversation& c : list) {
+            if (previewToAsk(c)) missing.append(c);
+            if (missing.size() >= kPreviewFills) break;
+        }
     }
     co_await fillPreviewList(std::move(missing));
 }

@@ -51,6 +51,8 @@ void ImStore::resetCaches() {
     m_convs.reset();
     m_convText.clear();
     m_layout.reset();
+    m_convKeyFloor = ++m_convKeySerial;
+    m_convKeyJournal.clear();
     m_friends.reset();
     m_meta.clear();
     m_lastChunk.clear();
@@ -404,7 +406,7 @@ void ImStore::writeLaidOut(Batch& b, const QList<Conversation>& list, ConvLayout
     });
 }
 
-QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool keepLocal) {
+QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool keepLocal, QList<qsizetype>* places) {
     Batch b(*this);
     // The cached list is edited in place rather than copied (a push into a
     // long list would copy every conversation); a failure undoes the edits.
@@ -432,6 +434,8 @@ QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool k
         QSet<int> dirty;
         QSet<QString> changed;
         QSet<qsizetype> touched;
+        QStringList added;
+        if (places) places->reserve(list.size());
         for (Conversation incoming : list) {
             const QString key = incoming.key();
             const int bucket = ImRows::bucketOf(key);
@@ -455,16 +459,21 @@ QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool k
                     at.insert(key, found);
                 }
                 merged << std::move(incoming);
+                added << key;
             }
             dirty << bucket;
             changed << key;
             touched << found;
+            if (places) places->append(found);
         }
         if (layout.twice)
             writeConvs(b, merged, dirty, changed);
         else
             writeLaidOut(b, merged, layout, dirty, touched);
-        b.then([this, merged] { m_convs = merged; });
+        b.then([this, merged, added] {
+            m_convs = merged;
+            for (const QString& key : added) noteConvKey(key);
+        });
         if (cached) {
             b.keepConvs([this, before, replaced] {
                 QList<Conversation> list = std::move(*m_convs);
@@ -492,6 +501,37 @@ QCoro::Task<QList<Conversation>> ImStore::mergeConvs(QList<Conversation> list) {
         QStringLiteral("convs"), [this, list = std::move(list)] { return putConvsNow(list, true); }, {});
 }
 
+QCoro::Task<ImStore::ConvMerge> ImStore::mergeConvsSince(QList<Conversation> list, quint64 since, QStringList asked) {
+    std::function<ConvMerge()> work = [this, list = std::move(list), since, asked = std::move(asked)] {
+        ConvMerge out;
+        out.list = putConvsNow(list, true, &out.places);
+        out.keySerial = m_convKeySerial;
+        out.moved = convKeysSince(since, asked);
+        return out;
+    };
+    return guarded<ConvMerge>(QStringLiteral("convs"), std::move(work), {});
+}
+
+void ImStore::noteConvKey(const QString& key) {
+    m_convKeyJournal.append({++m_convKeySerial, key});
+    if (m_convKeyJournal.size() <= kKeyJournal) return;
+    // The older half goes; a reader from before it is told nothing.
+    const qsizetype dropped = m_convKeyJournal.size() / 2;
+    m_convKeyFloor = m_convKeyJournal.at(dropped - 1).first;
+    m_convKeyJournal.remove(0, dropped);
+}
+
+std::optional<QHash<QString, qsizetype>> ImStore::convKeysSince(quint64 since, const QStringList& asked) const {
+    if (since == 0 || since < m_convKeyFloor || since > m_convKeySerial || !m_convs || !m_layout || m_layout->twice)
+        return std::nullopt;
+    QHash<QString, qsizetype> out;
+    const auto place = [&](const QString& key) { out.insert(key, m_layout->at.value(key, -1)); };
+    for (qsizetype i = m_convKeyJournal.size() - 1; i >= 0 && m_convKeyJournal.at(i).first > since; --i)
+        place(m_convKeyJournal.at(i).second);
+    for (const QString& key : asked) place(key);
+    return out;
+}
+
 QCoro::Task<> ImStore::putConvs(QList<Conversation> list) {
     return guardedVoid(QStringLiteral("convs"), [this, list = std::move(list)] { putConvsNow(list, false); });
 }
@@ -504,11 +544,12 @@ QCoro::Task<> ImStore::removeConv(QString convKey) {
         QList<Conversation> list = convsIn(b);
         const int bucket = ImRows::bucketOf(convKey);
         if (!m_convs || !m_layout || m_layout->twice) {
-            list.removeIf([&](const Conversation& c) { return c.key() == convKey; });
+            const bool held = list.removeIf([&](const Conversation& c) { return c.key() == convKey; }) > 0;
             writeConvs(b, list, QSet<int>{bucket}, QSet<QString>{convKey});
-            b.then([this, list] {
+            b.then([this, list, held, convKey] {
                 m_convs = list;
                 m_layout.reset();  // the places behind it moved
+                if (held) noteConvKey(convKey);
             });
             b.commit();
             return;
@@ -516,7 +557,8 @@ QCoro::Task<> ImStore::removeConv(QString convKey) {
         try {
             // Out of its bucket's members and text; the places behind it move up by one.
             ConvLayout& layout = *m_layout;
-            if (const qsizetype place = layout.at.value(convKey, -1); place >= 0) {
+            const qsizetype place = layout.at.value(convKey, -1);
+            if (place >= 0) {
                 list.remove(place);
                 layout.at.remove(convKey);
                 for (auto it = layout.at.begin(); it != layout.at.end(); ++it)
@@ -538,9 +580,10 @@ QCoro::Task<> ImStore::removeConv(QString convKey) {
                         if (p > place) --p;
             }
             writeLaidOut(b, list, layout, QSet<int>{bucket}, {});
-            b.then([this, list, convKey] {
+            b.then([this, list, convKey, held = place >= 0] {
                 m_convs = list;
                 m_convText.remove(convKey);
+                if (held) noteConvKey(convKey);
             });
             b.commit();
         } catch (...) {

@@ -96,6 +96,23 @@ public:
     // up to a newer floor that reaches the message it was made from); new keys
     // are appended. Answers the merged list.
     QCoro::Task<QList<Conversation>> mergeConvs(QList<Conversation> list);
+    // A merge's answer for a reader that keeps its own copy of the list and
+    // follows which conversations the store holds: every conversation taken
+    // in or let go counts the store's key serial up.
+    struct ConvMerge {
+        QList<Conversation> list;  // as mergeConvs answers
+        QList<qsizetype> places;   // of each conversation given, its place in list
+        quint64 keySerial = 0;     // the key serial after the merge
+        // The keys taken in or let go after the serial asked for, and the
+        // keys asked about, each with its place in list (-1: not held). None
+        // when the store cannot tell: it holds a key twice, or it forgot
+        // that far back (it keeps the latest changes, and none from before it
+        // last read its rows afresh).
+        std::optional<QHash<QString, qsizetype>> moved;
+    };
+    // mergeConvs for such a reader, whose copy held the store's keys at serial
+    // since (0: none known) but for the keys asked.
+    QCoro::Task<ConvMerge> mergeConvsSince(QList<Conversation> list, quint64 since, QStringList asked = {});
     // Stores the conversations as given, replacing by key.
     QCoro::Task<> putConvs(QList<Conversation> list);
     QCoro::Task<> putConv(Conversation conversation);
@@ -244,7 +261,11 @@ private:
     // text as last written.
     void writeLaidOut(Batch& b, const QList<Conversation>& list, ConvLayout& layout, const QSet<int>& dirty,
                       const QSet<qsizetype>& touched);
-    QList<Conversation> putConvsNow(const QList<Conversation>& list, bool keepLocal);
+    QList<Conversation> putConvsNow(const QList<Conversation>& list, bool keepLocal, QList<qsizetype>* places = nullptr);
+    // A key the list took in or let go (at its operation's commit).
+    void noteConvKey(const QString& key);
+    // The keys moved after since and those asked, by their place in the list held; none when unknown.
+    std::optional<QHash<QString, qsizetype>> convKeysSince(quint64 since, const QStringList& asked) const;
 
     // Messages.
     QString msgName(const QString& convKey) const { return QStringLiteral("msgs:") + convKey; }
@@ -305,6 +326,14 @@ private:
         ConvBucket buckets[ImRows::kBuckets];
     };
     std::optional<ConvLayout> m_layout;
+    // Which keys m_convs holds, as a journal: each change counts the serial
+    // up and is kept, the latest kKeyJournal of them; a reader at a serial
+    // from the floor on learns what changed since. Reading the rows afresh
+    // raises the floor to a new serial: the file may hold other keys.
+    static constexpr qsizetype kKeyJournal = 1024;
+    quint64 m_convKeySerial = 1;
+    quint64 m_convKeyFloor = 1;
+    QList<QPair<quint64, QString>> m_convKeyJournal;
     std::optional<QList<Friend>> m_friends;
     QHash<QString, ImRows::Meta> m_meta;     // exact, even where the meta row lags
     QHash<QString, MsgChunk> m_lastChunk;    // rows of each conversation's last chunk

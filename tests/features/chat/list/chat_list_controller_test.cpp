@@ -8,6 +8,8 @@
 #include "layout/im_layout_controller.h"
 #include "models/chat/im/conv_index.h"
 #include "models/chat/im/conv_order.h"
+#include "services/chat/im/im_service.h"
+#include "services/chat/im/im_service_fixture.h"
 #include "services/chat/im/ui/conv_tile.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -548,6 +550,125 @@ TEST_F(ChatListControllerTest, APushOnThePageMovesItsRowAndMeasuresOnlyThatRow) 
     view.resize(300, 640);
     QCoreApplication::processEvents();
     EXPECT_EQ(list->measures(), measured + 1 + rows.rowCount()) << "a new width measures each row once";
+}
+
+// The page over the IM engine itself: its store on a database file, the
+// test peer as the server.
+class ChatListOverTheEngineTest : public test::ImServiceFixture {
+protected:
+    static QList<ChatListRow> rowsOf(const ConvListModel& m) {
+        QList<ChatListRow> out;
+        for (int i = 0; i < m.rowCount(); ++i) out << m.at(i);
+        return out;
+    }
+    static ChatListDeps pageDeps(const Rx<ConvList>& list, std::function<ConvListEdit()> edit) {
+        ChatListDeps d;
+        d.conversations = &list;
+        d.conversationsEdit = std::move(edit);
+        d.friendRemark = [](const QString& sn) { return sn == QLatin1String("1004") ? QStringLiteral("Four") : QString(); };
+        return d;
+    }
+};
+
+// Round after round the server lists a few conversations (lifted, sunk,
+// changed in place, new), the store loses or gains some behind the list's
+// back (or is emptied), and the list deletes some itself, the server
+// accepting or refusing. Each sync writes only what the store's keys and the
+// list's own moved since the sync before, and leaves the list, its lookups
+// and the page over it where a full rebuild from the store's whole list would.
+TEST_F(ChatListOverTheEngineTest, ASyncOfTheKeysMovedSinceLeavesListLookupsAndPageAsAFullRebuild) {
+    const auto row = [](int id, int minute, qint64 unread = 0) {
+        Json r = conv(1, QString::number(id), QStringLiteral("2023-11-15 08:%1:00.000").arg(minute, 2, 10, QLatin1Char('0')));
+        r["unread"] = unread;
+        return r;
+    };
+    struct Round {
+        QList<Json> listed{};     // what the server lists since the sync before
+        QList<int> lost{};        // taken out of the store behind the list's back
+        QList<Json> storedOnly{}; // written to the store behind the list's back
+        QList<int> deleted{};     // deleted on the list
+        bool refused = false;     // the server refuses those deletions
+        bool emptied = false;     // the store emptied behind the list's back first
+    };
+    struct Case {
+        const char* name;
+        std::vector<Round> rounds;
+    };
+    const std::vector<Case> cases = {
+        {"lifted, sunk, changed in place and new, round after round",
+         {{.listed = {row(1003, 50, 2), row(1008, 0), row(1005, 5, 7)}},
+          {.listed = {row(2000, 30, 1), row(1001, 55)}},
+          {.listed = {row(2000, 17)}}}},
+        {"the store loses and gains behind the list, once with nothing listed between",
+         {{.listed = {row(1002, 40)}, .lost = {1004, 1007}},
+          {.lost = {1009}, .storedOnly = {row(3000, 35, 6)}},
+          {.listed = {row(1006, 45, 1)}, .storedOnly = {row(3001, 20, 3)}}}},
+        {"lost and listed again, gained and lost again, lost and gained again",
+         {{.listed = {row(1006, 58)}, .lost = {1006, 1001}, .storedOnly = {row(3002, 19)}},
+          {.listed = {row(1003, 57)}, .lost = {3002, 1005}, .storedOnly = {row(1001, 12), row(1005, 5, 2)}}}},
+        {"deleted on the list, the server accepting, then refusing",
+         {{.listed = {row(1002, 44)}, .deleted = {1005, 1007}},
+          {.listed = {row(1009, 59)}, .deleted = {1003, 1008}, .refused = true},
+          {.listed = {row(1005, 16, 4)}}}},
+        {"the store emptied behind the list",
+         {{.listed = {row(1004, 41)}},
+          {.listed = {row(1010, 42)}, .emptied = true},
+          {.listed = {row(1001, 43)}, .lost = {1010}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        imHttp = peer::ImHttpPeer();
+        imHttp.install(http);
+        test::await(store->clearAll());
+        service = makeService();
+        for (int i = 1; i <= 10; ++i) imHttp.putConversation("1001", row(1000 + i, i, i % 3));
+        test::await(service->syncConversations());
+        ASSERT_EQ(service->conversations().get().size(), 10);
+        ChatListController page(pageDeps(service->conversations(), [this] { return service->conversationsEdit(); }));
+        page.onInit();
+        QSet<QString> seen;
+        for (const Conversation& e : service->conversations().get()) seen.insert(e.key());
+        for (size_t r = 0; r < c.rounds.size(); ++r) {
+            SCOPED_TRACE(r);
+            const Round& round = c.rounds[r];
+            if (round.emptied) test::await(store->clearAll());
+            for (const int id : round.lost) test::await(store->removeConv(QStringLiteral("1:%1").arg(id)));
+            QList<Conversation> behind;
+            for (const Json& e : round.storedOnly) behind << Conversation::fromJson(e);
+            if (!behind.isEmpty()) test::await(store->putConvs(behind));
+            for (const int id : round.deleted) {
+                if (round.refused) imHttp.failNext.insert(QStringLiteral("conv/delete"), QStringLiteral("im.refused"));
+                EXPECT_EQ(test::await(service->softDeleteConv(1, QString::number(id))).isSuccess(), !round.refused);
+            }
+            for (const Json& e : round.listed) imHttp.putConversation("1001", e);
+            const ConvList before = service->conversations().get();
+            test::await(service->syncConversations());
+            if (round.listed.isEmpty()) {
+                // Nothing listed, nothing synced: the next sync catches up.
+                EXPECT_EQ(service->conversations().get(), before);
+                continue;
+            }
+
+            const ConvList whole = ConvOrder::sorted(ConvList(test::await(store->loadConvs())));
+            const ConvList& list = service->conversations().get();
+            EXPECT_EQ(list, whole);
+            EXPECT_EQ(service->unreadTotal().get(), unreadSumOf(whole));
+            for (const Conversation& e : whole) seen.insert(e.key());
+            for (const QString& key : std::as_const(seen)) {
+                std::optional<Conversation> held;
+                for (const Conversation& e : whole)
+                    if (e.key() == key) held = e;
+                EXPECT_EQ(service->conversationOf(key), held) << qPrintable(key);
+            }
+            Rx<ConvList> rebuilt;
+            rebuilt.set(whole);
+            ChatListController fresh(pageDeps(rebuilt, {}));
+            fresh.onInit();
+            EXPECT_EQ(rowsOf(page.listModel()), rowsOf(fresh.listModel()));
+            fresh.onClose();
+        }
+        page.onClose();
+    }
 }
 
 }  // namespace zk::chat_list_controller_test

@@ -247,6 +247,22 @@ TEST(ConvIndexTest, AWholeListingIsDiffedByKeyIntoTheStepsThatTakeTheListThere) 
         QList<Conversation> picked;
         for (const qsizetype i : match.picked) picked << listing.at(i);
         EXPECT_EQ(picked, diff->changed);
+        // The same from the keys that moved alone (each with its row in the
+        // listing, -1 when it lacks it, and a few of both besides) and the
+        // rows of the wanted ones, as a sync that follows the store's keys has them.
+        QHash<QString, qsizetype> rowOf;
+        for (qsizetype i = 0; i < listing.size(); ++i) rowOf.insert(listing.at(i).key(), i);
+        QHash<QString, qsizetype> moved;
+        for (const QString& key : diff->removed) moved.insert(key, -1);
+        for (const Conversation& e : listing)
+            if (index.indexOf(list, e.key()) < 0) moved.insert(e.key(), rowOf.value(e.key()));
+        for (qsizetype i = 0; i < std::min<qsizetype>(3, listing.size()); ++i) moved.insert(listing.at(i).key(), i);
+        QList<qsizetype> wantedRows;
+        for (const QString& key : wanted) wantedRows << rowOf.value(key);
+        const ConvKeyMatch followed = index.follow(list, wantedRows, moved);
+        EXPECT_FALSE(followed.twice);
+        EXPECT_EQ(followed.picked, match.picked);
+        EXPECT_EQ(followed.missing, match.missing);
         const QList<ConvListStep> steps = index.apply(list, *diff);
         EXPECT_EQ(steps.size(), c.removed + c.changed);
 
@@ -287,6 +303,7 @@ TEST(ConvIndexTest, AWholeListingIsDiffedByKeyIntoTheStepsThatTakeTheListThere) 
     index.rebuild(doubled);
     EXPECT_FALSE(index.diff(doubled, start.mid(6)));
     EXPECT_TRUE(index.match(doubled, start.mid(6), {}).twice);
+    EXPECT_TRUE(index.follow(doubled, {}, {}).twice);
 }
 
 }  // namespace conv_index_test
