@@ -29,7 +29,10 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -99,10 +102,12 @@ void BM_AppendAndAck(benchmark::State& state) {
         list.last() = acked;
         room.model.setMessages(list, {K::replace, list.size() - 1, ++serial});
         room.view.doItemsLayout();
-        // Keeps the list at its size: the oldest goes, as a page would cap it.
+        // Keeps the list at its size: the acked one goes again, which leaves
+        // the room as it was (the oldest taking its place would cost the
+        // untimed part of every iteration a walk of the whole list).
         state.PauseTiming();
-        list.removeFirst();
-        room.model.setMessages(list, {K::remove, 0, ++serial});
+        list.removeLast();
+        room.model.setMessages(list, {K::remove, list.size(), ++serial});
         room.view.doItemsLayout();
         state.ResumeTiming();
     }
@@ -112,21 +117,69 @@ void BM_AppendAndAck(benchmark::State& state) {
 BENCHMARK(BM_AppendAndAck)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// A room of n messages scrolled to its newest, built once and kept across
+// iterations and repetitions. Each page put on top is one it never showed
+// (ids and texts of its own, so nothing of it is measured yet, as in a room
+// built anew), and taking that page out again, scrolled back to the bottom,
+// leaves the room as it was built. The delegate keeps the measures of the
+// pages gone; so that they stay as few as in a room built anew (its text
+// sizes are dropped at a bound), the room is built again every so many pages.
+class OlderPageRoom {
+public:
+    static constexpr int kPage = 50;
+    static constexpr int kPagesPerRoom = 200;
+
+    explicit OlderPageRoom(int n) : m_list(range(kTop + 1, kTop + n)) { build(); }
+    const QList<zk::ChatMessage>& list() const { return m_list; }
+    Room& room() { return *m_room; }
+    // The room as built, and the next page older than every message shown so
+    // far, for the caller to put on top.
+    QList<zk::ChatMessage> nextPage() {
+        if (m_pages > 0 && m_pages % kPagesPerRoom == 0) {
+            build();
+        } else if (m_pages > 0) {
+            m_room->model.setMessages(m_list);
+            showNewest();
+        }
+        const int newest = kTop - kPage * m_pages++;
+        return range(newest - kPage + 1, newest);
+    }
+
+private:
+    static constexpr int kTop = 100000;
+    void build() {
+        m_room.reset();
+        m_room = std::make_unique<Room>();
+        m_room->model.setMessages(m_list);
+        showNewest();
+    }
+    void showNewest() {
+        m_room->view.doItemsLayout();
+        m_room->view.scrollToBottom();
+        m_room->frame();
+    }
+    QList<zk::ChatMessage> m_list;
+    std::unique_ptr<Room> m_room;
+    int m_pages = 0;
+};
+
+// Kept for the whole run; let go before the application.
+std::map<int, std::unique_ptr<OlderPageRoom>>& olderPageRooms() {
+    static std::map<int, std::unique_ptr<OlderPageRoom>> rooms;
+    return rooms;
+}
+
 void BM_OlderPageAndFrame(benchmark::State& state) {
     const int n = int(state.range(0));
-    std::unique_ptr<Room> kept;
+    std::unique_ptr<OlderPageRoom>& kept = olderPageRooms()[n];
+    if (!kept) kept = std::make_unique<OlderPageRoom>(n);
+    OlderPageRoom& fixture = *kept;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         state.PauseTiming();
-        kept.reset();  // the last room goes outside the timing
-        kept = std::make_unique<Room>();
-        Room& room = *kept;
-        QList<zk::ChatMessage> list = range(100001, 100000 + n);
-        room.model.setMessages(list);
-        room.view.doItemsLayout();
-        room.view.scrollToBottom();
-        room.frame();
-        const QList<zk::ChatMessage> older = range(100001 - 50, 100000);
+        const QList<zk::ChatMessage> older = fixture.nextPage();
+        Room& room = fixture.room();
+        const QList<zk::ChatMessage>& list = fixture.list();
         state.ResumeTiming();
         // The page on top, the view laid out, kept in place, and one frame drawn.
         const zk::bench::FrameTimes::Frame timed(frames);
@@ -177,12 +230,36 @@ struct Timeline {
         m.fromsn = engine.me;
         return m;
     }
-    // Keeps the list at its size: the oldest goes, as a page would cap it.
-    void dropOldest() { timeline->dropMessage(timeline->messages().get().first().id); }
+    // Keeps the list at its size: the newest goes again, which leaves the
+    // room as it was before it came (its own ones read and delivered). The
+    // oldest taking its place would cost every iteration's untimed part a
+    // search of the whole list for its id and the view's heights summed anew.
+    void dropNewest() { timeline->dropMessage(timeline->messages().get().last().id); }
+    // The message the last iteration left, gone.
+    void dropLeft() {
+        if (left) dropNewest();
+        left = false;
+    }
+    bool left = false;
 };
 
+// The timelines, one per benchmark and size, built once and kept across
+// repetitions; let go before the application.
+std::map<std::pair<std::string, int>, std::unique_ptr<Timeline>>& timelines() {
+    static std::map<std::pair<std::string, int>, std::unique_ptr<Timeline>> kept;
+    return kept;
+}
+Timeline& timelineOf(const std::string& bench, const benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::unique_ptr<Timeline>& t = timelines()[{bench, n}];
+    if (!t) t = std::make_unique<Timeline>(n);
+    t->dropLeft();
+    return *t;
+}
+
 void BM_OwnEchoOfAPendingCopy(benchmark::State& state) {
-    Timeline t(int(state.range(0)));
+    Timeline& t = timelineOf("echo", state);
+    const int resetsBefore = t.room.model.resets();
     for (auto _ : state) {
         // The bubble the composer shows while the message goes out, then the
         // server's copy of it (with the local id as its cid) replaces it.
@@ -192,27 +269,29 @@ void BM_OwnEchoOfAPendingCopy(benchmark::State& state) {
         echo.cid = local;
         Q_EMIT t.engine.message(echo);
         state.PauseTiming();
-        t.dropOldest();
+        t.dropNewest();
         state.ResumeTiming();
     }
-    state.counters["resets"] = t.room.model.resets();
+    state.counters["resets"] = t.room.model.resets() - resetsBefore;
     state.counters["rows"] = t.room.model.rowCount();
 }
 BENCHMARK(BM_OwnEchoOfAPendingCopy)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_ReadAndDeliveredReceipts(benchmark::State& state) {
-    Timeline t(int(state.range(0)));
+    Timeline& t = timelineOf("receipts", state);
+    const int resetsBefore = t.room.model.resets();
     for (auto _ : state) {
         state.PauseTiming();
+        t.dropLeft();
         const zk::ChatMessage sent = t.next();
         Q_EMIT t.engine.message(sent);
-        t.dropOldest();
+        t.left = true;
         state.ResumeTiming();
         Q_EMIT t.engine.delivered(zk::ImDelivered{QStringLiteral("42"), 1, sent.id});
         Q_EMIT t.engine.read(zk::ImRead{QStringLiteral("42"), 1, sent.seq});
     }
-    state.counters["resets"] = t.room.model.resets();
+    state.counters["resets"] = t.room.model.resets() - resetsBefore;
     const zk::ChatMessage& last = t.timeline->messages().get().last();
     state.counters["newest read"] = last.readByPeer && last.deliveredToPeer ? 1 : 0;
 }
@@ -291,7 +370,7 @@ int main(int argc, char** argv) {
                 "messages within 2x of 100; a 50-message older page with layout and one "
                 "frame at 10,000 within 16 ms; a push reorders 5,000 conversations by one row move within 2x of 100\n");
     zk::bench::RatioReporter reporter;
-    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+    const int code = zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("append + ack, 10,000 vs 100", "BM_AppendAndAck/10000", "BM_AppendAndAck/100", 2.0);
         reporter.ratio("own echo of a pending copy", "BM_OwnEchoOfAPendingCopy/10000", "BM_OwnEchoOfAPendingCopy/100", 2.0);
         reporter.ratio("read + delivered receipts", "BM_ReadAndDeliveredReceipts/10000",
@@ -300,4 +379,7 @@ int main(int argc, char** argv) {
         reporter.ratio("the same beside archived ones", "BM_PushReordersBesideArchived/5000", "BM_PushReordersBesideArchived/100", 0);
         reporter.frames("older page + layout + frame, 10,000", "BM_OlderPageAndFrame/10000", 16);
     });
+    olderPageRooms().clear();
+    timelines().clear();
+    return code;
 }
