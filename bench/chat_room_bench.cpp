@@ -122,12 +122,13 @@ BENCHMARK(BM_AppendAndAck)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)-
 // (ids and texts of its own, so nothing of it is measured yet, as in a room
 // built anew), and taking that page out again, scrolled back to the bottom,
 // leaves the room as it was built. The delegate keeps the measures of the
-// pages gone; so that they stay as few as in a room built anew (its text
-// sizes are dropped at a bound), the room is built again every so many pages.
+// pages gone; so that its caches stay near the size of a room built anew
+// (they would grow their tables, or drop the text sizes at their bound,
+// inside a timed frame), the room is built again every so many pages.
 class OlderPageRoom {
 public:
     static constexpr int kPage = 50;
-    static constexpr int kPagesPerRoom = 200;
+    static constexpr int kPagesPerRoom = 80;
 
     explicit OlderPageRoom(int n) : m_list(range(kTop + 1, kTop + n)) { build(); }
     const QList<zk::ChatMessage>& list() const { return m_list; }
@@ -284,7 +285,11 @@ void BM_ReadAndDeliveredReceipts(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         t.dropLeft();
-        const zk::ChatMessage sent = t.next();
+        // One text for every message sent: laid out once, so the untimed
+        // send measures no new text each time; the receipts measure the row
+        // again from the kept text size either way.
+        zk::ChatMessage sent = t.next();
+        sent.content = QStringLiteral("a message with a few words to measure and wrap");
         Q_EMIT t.engine.message(sent);
         t.left = true;
         state.ResumeTiming();
