@@ -415,8 +415,9 @@ protected:
         if (!pages) return false;
         const Router& r = find<Router>();
         if (r.top() && kBusyStays.count(r.top()->path)) return true;
+        // The wallet's busy page keeps its logo hidden for its first moments: it is loading all the same.
         for (const QWidget* w : pages->findChildren<QWidget*>())
-            if (w->inherits("zk::AppLogoBusy") && w->isVisible()) return false;
+            if ((w->inherits("zk::AppLogoBusy") || w->inherits("zk::WalletBusy")) && w->isVisible()) return false;
         return true;
     }
 
