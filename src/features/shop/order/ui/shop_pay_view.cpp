@@ -14,6 +14,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_step_timeline.h"
+#include "widgets/ui/kept_height_label.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
@@ -30,44 +31,9 @@ namespace zk {
 
 namespace shop_pay_view_detail {
 
-// A label that keeps its height for the last widths asked: the page's nested
-// layouts ask each wrapped line many times while laying it out once, and a
-// selectable line lays its text document out again at every ask.
-class Line : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    int heightForWidth(int w) const override {
-        if (m_text != text() || m_wrap != wordWrap() || m_flags != textInteractionFlags()) {
-            m_text = text();
-            m_wrap = wordWrap();
-            m_flags = textInteractionFlags();
-            m_heights.clear();
-        }
-        for (const auto& [width, height] : m_heights)
-            if (width == w) return height;
-        const int h = QLabel::heightForWidth(w);
-        if (m_heights.size() >= 8) m_heights.removeFirst();
-        m_heights.append({w, h});
-        return h;
-    }
-
-protected:
-    void changeEvent(QEvent* e) override {
-        m_heights.clear();  // font, style or margins
-        QLabel::changeEvent(e);
-    }
-
-private:
-    mutable QString m_text;
-    mutable bool m_wrap = false;
-    mutable Qt::TextInteractionFlags m_flags;
-    mutable QList<std::pair<int, int>> m_heights;
-};
-
 QLabel* label(const QString& t, double points, QWidget* parent, const QString& key = {}, bool bold = false,
               const QString& role = {}) {
-    auto* l = new Line(t, parent);
+    auto* l = new KeptHeightLabel(t, parent);
     l->setTextFormat(Qt::PlainText);
     QFont f = KitTextScale::sized(l->font(), points);
     if (bold) f.setWeight(QFont::Bold);

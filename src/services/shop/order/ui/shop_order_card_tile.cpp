@@ -8,14 +8,13 @@
 #include "services/shop/store/ui/shop_store_logo.h"
 #include "services/shop/order/ui/shop_order_action_bar.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/kept_height_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QList>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPair>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextLayout>
@@ -35,9 +34,9 @@ namespace shop_order_card_tile_detail {
 // margins, a frame, a minimum width or text of several lines or tabs are
 // QLabel's own; the card sets all of it before it is laid out, so the text,
 // the font and the screen's resolution are all a kept size or layout depends on.
-class TileLabel : public QLabel {
+class TileLabel : public KeptHeightLabel {
 public:
-    using QLabel::QLabel;
+    using KeptHeightLabel::KeptHeightLabel;
 
     QSize sizeHint() const override {
         if (!plain()) return QLabel::sizeHint();
@@ -55,29 +54,15 @@ public:
         return m_hint;
     }
     QSize minimumSizeHint() const override { return plain() ? sizeHint() : QLabel::minimumSizeHint(); }
-    int heightForWidth(int w) const override {
-        const QString t = text();
-        if (t != m_hfwText) {
-            m_hfw.clear();
-            m_hfwText = t;
-        }
-        for (const QPair<int, int>& known : m_hfw)
-            if (known.first == w) return known.second;
-        const int h = QLabel::heightForWidth(w);
-        if (m_hfw.size() >= 4) m_hfw.removeFirst();
-        m_hfw.append({w, h});
-        return h;
-    }
 
 protected:
     void changeEvent(QEvent* e) override {
         if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
             e->type() == QEvent::ContentsRectChange) {
             m_hint = QSize();
-            m_hfw.clear();
             m_drawn.clearLayout();
         }
-        QLabel::changeEvent(e);
+        KeptHeightLabel::changeEvent(e);  // its kept heights go too
     }
     void paintEvent(QPaintEvent* e) override {
         const QString t = text();
@@ -146,8 +131,6 @@ private:
     mutable QSize m_hint;
     mutable QString m_text;
     mutable Qt::Alignment m_align;
-    mutable QString m_hfwText;
-    mutable QList<QPair<int, int>> m_hfw;  // width and height, the latest last
     QTextLayout m_drawn;
     QString m_drawnText;
     QFont m_drawnFont;
