@@ -132,28 +132,28 @@ void drawPieces(QPainter& p, const QRect& box, Piece piece, const QColor& color,
 
 bool drawnInPieces(const QPainter& p, const QRectF& box) { return wholeScale(p, box) > 0; }
 
-void paintCardShadow(QPainter& painter, const QRectF& box, const QColor& color) {
+// From the sample's pieces where box lies on whole device pixels, else as the path.
+void paintCardPiece(QPainter& painter, const QRectF& box, Piece piece, const QColor& color) {
     const int scale = wholeScale(painter, box);
     if (scale == 0) {
-        paintCardShadowPath(painter, box, color);
+        if (piece == Piece::shadow)
+            paintCardShadowPath(painter, box, color);
+        else
+            paintCardSurfacePath(painter, box, color);
         return;
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    drawPieces(painter, box.toRect(), Piece::shadow, color, scale);
+    drawPieces(painter, box.toRect(), piece, color, scale);
     painter.restore();
 }
 
+void paintCardShadow(QPainter& painter, const QRectF& box, const QColor& color) {
+    paintCardPiece(painter, box, Piece::shadow, color);
+}
+
 void paintCardSurface(QPainter& painter, const QRectF& box, const QColor& color) {
-    const int scale = wholeScale(painter, box);
-    if (scale == 0) {
-        paintCardSurfacePath(painter, box, color);
-        return;
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    drawPieces(painter, box.toRect(), Piece::surface, color, scale);
-    painter.restore();
+    paintCardPiece(painter, box, Piece::surface, color);
 }
 
 // A soft shadow drawn as a few faint rounded rings under the card, then the card itself
