@@ -3,7 +3,7 @@
 // - the hub ("/main/settings") with every group and row, the reminder and
 //   the marks of a session that has most things set: goal within 16 ms;
 // - the account switch page with 50 saved accounts, each with its picture:
-//   goal within 16 ms.
+//   its first frame and each later turn that joins its rows, goal within 16 ms.
 // The same with the first frame drawn, for information.
 #include "features/account/settings/settings_controller.h"
 #include "features/account/settings/ui/account_settings_views.h"
@@ -128,12 +128,43 @@ void BM_AccountSwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_AccountSwitch)->Apply(zk::bench::worstOfRepetitions)->ArgNames({"accounts", "frame"})->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The turns after the first frame that join the rest of the 50 rows and the add button, each timed.
+void BM_AccountSwitchLaterTurns(benchmark::State& state) {
+    const QList<zk::AccountBrief> accounts = saved(50);
+    zk::ShellChrome chrome;
+    zk::bench::FrameTimes frames(state);
+    for (auto _ : state) {
+        zk::AccountSwitchDeps d;
+        d.accounts = [&accounts] { return accounts; };
+        d.chrome = &chrome;
+        auto controller = std::make_unique<zk::AccountSwitchController>(std::move(d));
+        controller->onInit();
+        auto page = std::make_unique<zk::AccountSwitchView>(*controller, letterAvatar);
+        layOut(*page, false);
+        QWidget* add = nullptr;
+        for (int turn = 0; turn < 20 && !(add = page->findChild<QWidget*>(QStringLiteral("account_add"))); ++turn)
+            frames.time([] { QCoreApplication::processEvents(); });
+        state.PauseTiming();
+        const bool joined = add && page->findChild<QWidget*>(accounts.last().sn);
+        page.reset();
+        controller.reset();
+        settle();
+        state.ResumeTiming();
+        if (!joined) {
+            state.SkipWithError("rows or the add button missing");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_AccountSwitchLaterTurns)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goals: the settings hub, and the account switch page with 50 saved accounts, each built and laid out "
-                "within 16 ms by the wall clock, the worst of all (with the first frame: for information)\n");
+    std::printf("goals: the settings hub, and the account switch page with 50 saved accounts, each built and laid out, "
+                "and each later turn that joins the page's rows, within 16 ms by the wall clock, the worst of all (with "
+                "the first frame drawn: for information)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const auto within = [&reporter](const char* what, const char* name) {
@@ -142,6 +173,7 @@ int main(int argc, char** argv) {
         };
         reporter.frames("settings hub", "BM_SettingsHub/frame:0", 16);
         reporter.frames("account switch, 50 accounts", "BM_AccountSwitch/accounts:50/frame:0", 16);
+        reporter.frames("account switch, 50, each later turn", "BM_AccountSwitchLaterTurns", 16);
         within("settings hub, first frame too", "BM_SettingsHub/frame:1");
         within("account switch, 50, first frame too", "BM_AccountSwitch/accounts:50/frame:1");
     });

@@ -10,6 +10,8 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_gaps.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_row_column.h"
+#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/focus_handoff.h"
@@ -18,12 +20,22 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk {
 
 namespace account_switch_view_detail {
+
+constexpr int kFirstRows = 8;     // more than a screenful with the page's first frame
+constexpr int kRowsPerTurn = 10;  // then a part per turn, each within a frame
+// Between two cards: the body's spacing on both sides of a 16-point gap.
+constexpr int kRowGap = 12 + 16 + 12;
 
 ElidedLabel* line(const QString& text, int px, QFont::Weight weight, bool muted) {
     auto* l = new ElidedLabel(text);
@@ -56,35 +68,68 @@ AccountSwitchView::AccountSwitchView(AccountSwitchController& controller, Accoun
 }
 
 void AccountSwitchView::rebuild() {
+    namespace d = account_switch_view_detail;
+    const quint64 build = ++m_build;
     QList<QWidget*> children;
     const QList<AccountBrief>& accounts = m_controller.accounts().get();
+    const int first = std::min(static_cast<int>(accounts.size()), d::kFirstRows);
+    AppRowColumn* rows = nullptr;
+    QPixmap chevron;
     if (accounts.isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::manageAccounts, zk::tr(QStringLiteral("account_switch_empty")));
         empty->setObjectName(QStringLiteral("account_switch_empty"));
         children << empty;
     } else {
         // One chevron for every row: drawing it is a fair part of a row's cost.
-        const QPixmap chevron = AppIcons::pixmap(AppIcon::chevronRight, presentThemeColor().soft(), 20, devicePixelRatioF());
-        for (int i = 0; i < accounts.size(); ++i) {
-            if (i > 0) children << appGap(16);
-            children << card(accounts[i], chevron);
-        }
+        chevron = AppIcons::pixmap(AppIcon::chevronRight, presentThemeColor().soft(), 20, devicePixelRatioF());
+        // The rows in a column that places rows joining later alone, the rows above untouched.
+        rows = new AppRowColumn;
+        rows->setObjectName(QStringLiteral("account_rows"));
+        rows->setSpacing(d::kRowGap);
+        QList<QWidget*> part;
+        for (int i = 0; i < first; ++i) part << card(accounts[i], chevron);
+        rows->appendRows(part);
+        children << rows;
     }
-    children << appGap(24);
-    AccountSwitchController* ctl = &m_controller;
-    auto* add = new QPushButton(zk::tr(QStringLiteral("account_add")));
-    add->setObjectName(QStringLiteral("account_add"));
-    add->setProperty("variant", QStringLiteral("filled"));
-    add->setEnabled(!m_controller.busy().get());
-    connect(add, &QPushButton::clicked, this, [ctl] { ctl->addAccount(); });
-    children << add;
-    QWidget* body = new AppFormBody(children);
+    if (first == accounts.size()) children << tail();
+    auto* body = new AppFormBody(children);
+    // The bar is as tall as the page: drawn whole, its fills would wait on the shared pool each frame.
+    paintScrollBarInBands(body->verticalScrollBar());
     m_box->addWidget(body);
     if (m_body) {
         handFocusOff(m_body, body);
         m_body->deleteLater();
     }
     m_body = body;
+    if (rows) addRowsLater(rows, first, build, chevron);
+}
+
+QList<QWidget*> AccountSwitchView::tail() {
+    AccountSwitchController* ctl = &m_controller;
+    auto* add = new QPushButton(zk::tr(QStringLiteral("account_add")));
+    add->setObjectName(QStringLiteral("account_add"));
+    add->setProperty("variant", QStringLiteral("filled"));
+    add->setEnabled(!m_controller.busy().get());
+    connect(add, &QPushButton::clicked, this, [ctl] { ctl->addAccount(); });
+    return {appGap(24), add};
+}
+
+void AccountSwitchView::addRowsLater(AppRowColumn* rows, int from, quint64 build, const QPixmap& chevron) {
+    namespace d = account_switch_view_detail;
+    if (from >= m_controller.accounts().get().size()) return;
+    QPointer<AppRowColumn> target = rows;
+    QTimer::singleShot(0, this, [this, target, from, build, chevron] {
+        if (!target || build != m_build) return;  // a newer list is on the page
+        const QList<AccountBrief>& accounts = m_controller.accounts().get();
+        const int to = std::min(static_cast<int>(accounts.size()), from + d::kRowsPerTurn);
+        QList<QWidget*> part;
+        for (int i = from; i < to; ++i) part << card(accounts[i], chevron);
+        target->appendRows(part);
+        // The button comes after the last row, so the focus chain runs as the page reads.
+        if (to == accounts.size())
+            for (QWidget* w : tail()) static_cast<AppFormBody*>(m_body)->addChild(w);
+        addRowsLater(target, to, build, chevron);
+    });
 }
 
 QWidget* AccountSwitchView::card(const AccountBrief& account, const QPixmap& chevron) {
