@@ -8,6 +8,8 @@
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/banded_scroll_bar.h"
+#include "widgets/ui/kept_height_label.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/text_scale.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -42,6 +45,8 @@ ShopBcastFrame shopBcastFrame(BaseController* controller, QWidget* view, const Q
     f.list->setObjectName(listKey);
     f.list->setWidgetResizable(true);
     f.list->setFrameShape(QFrame::NoFrame);
+    // The bar is as tall as the list: drawn whole, its fills would wait on the shared pool each frame.
+    paintScrollBarInBands(f.list->verticalScrollBar());
     auto* content = new QWidget;
     f.body = new QVBoxLayout(content);
     f.body->setContentsMargins(16, 8, 16, 24);
@@ -57,7 +62,8 @@ ShopBcastFrame shopBcastFrame(BaseController* controller, QWidget* view, const Q
 }
 
 QLabel* shopBcastLine(const QString& text, const char* role, double points, int lines, const QString& key) {
-    auto* l = new QLabel(text);
+    // A list row's wrapped lines are asked their heights many times while it is laid out once.
+    auto* l = new KeptHeightLabel(text);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(lines != 1);
     l->setFont(KitTextScale::sized(l->font(), points));
