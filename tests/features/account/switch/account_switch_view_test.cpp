@@ -5,6 +5,7 @@
 #include "features/account/switch/account_switch_controller.h"
 #include "features/account/switch/ui/account_switch_view.h"
 
+#include "core/keep_captures.h"
 #include "layout/page_chrome.h"
 #include "support/test_util.h"
 
@@ -27,10 +28,10 @@ protected:
             saved << AccountBrief{QString::number(2001 + i), QStringLiteral("Account %1").arg(i), qint64(1000 - i), i == 0};
         AccountSwitchDeps d;
         d.accounts = [this] { return saved; };
-        d.switchTo = [this](QString) -> QCoro::Task<bool> {
+        d.switchTo = keepCaptures([this](QString) -> QCoro::Task<bool> {
             const bool opened = co_await switching.future();
             co_return opened;
-        };
+        });
         d.failToast = [](QString) {};
         d.chrome = &chrome;
         controller = std::make_unique<AccountSwitchController>(std::move(d));
