@@ -8,6 +8,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QApplication>
 #include <QFuture>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,15 @@ namespace zk {
 namespace shop_spec_matrix_test {
 
 using test::spinUntil;
+
+// The editor of a value field, made by a click when the row has none yet.
+QLineEdit* editorOf(QWidget* scope, const QString& key) {
+    QWidget* field = scope->findChild<QWidget*>(key);
+    if (!field) return nullptr;
+    if (auto* le = qobject_cast<QLineEdit*>(field)) return le;
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    return scope->findChild<QLineEdit*>(key);
+}
 
 QCoro::Task<std::optional<ShopMedia>> heldPick(std::shared_ptr<QPromise<std::optional<ShopMedia>>> gate, int* calls) {
     ++*calls;
@@ -202,6 +212,88 @@ TEST_F(ShopSpecMatrixTest, APictureCellRunsOnePickAtATimeAndClears) {
     QTest::mouseClick(clear, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return !skus[0]->image.has_value(); }));
 }
+// A value's field that was never used gets its editor at the first click or
+// Tab; typed text lands in the value as it would in a field made up front.
+TEST_F(ShopSpecMatrixTest, AValueFieldTakesTypingAtItsFirstClickOrTab) {
+    const struct {
+        const char* name;
+        bool tab;
+    } cases[] = {{"clicked", false}, {"tabbed to", true}};
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        specs.clear();
+        skus = {std::make_shared<ShopSku>()};
+        ShopSpecMatrix* m = make(880);
+        QWidget* field = m->findChild<QWidget*>("shop_spec_val_name_0_1");
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return field->isVisible(); }));
+        if (c.tab) {
+            auto* before = m->findChild<QWidget*>("shop_spec_val_del_0_0");
+            ASSERT_NE(before, nullptr);
+            before->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else {
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 40, field->height() / 2));
+        }
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->objectName(), "shop_spec_val_name_0_1");
+        EXPECT_EQ(editor->text(), "Blue");
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, "ish");
+        EXPECT_EQ(specs[0].values[1].name.of("en"), "Blueish");
+        EXPECT_EQ(m->model().label(*skus[2]), "Blueish / S") << "the SKUs follow the typed name";
+        EXPECT_EQ(m->findChildren<QWidget*>("shop_spec_val_name_0_1").size(), 1) << "one field of that name";
+    }
+}
+
+// The tab order runs through the value fields as it did with every editor
+// made at once: a field made late takes its row's place, not the window's end.
+TEST_F(ShopSpecMatrixTest, TabAndBacktabWalkTheValueFieldsInRowOrder) {
+    ShopSpecMatrix* m = make(880);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    m->findChild<QWidget*>("shop_spec_val_del_0_0")->setFocus(Qt::OtherFocusReason);
+    const struct {
+        Qt::Key key;
+        const char* lands;
+    } steps[] = {{Qt::Key_Tab, "shop_spec_val_name_0_1"},     {Qt::Key_Tab, "shop_spec_val_del_0_1"},
+                 {Qt::Key_Backtab, "shop_spec_val_name_0_1"}, {Qt::Key_Backtab, "shop_spec_val_del_0_0"},
+                 {Qt::Key_Backtab, "shop_spec_val_name_0_0"}, {Qt::Key_Tab, "shop_spec_val_del_0_0"}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        ASSERT_EQ(focused(), step.lands);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr, QString(step.lands).contains("_name_"));
+    }
+    EXPECT_EQ(qobject_cast<QLineEdit*>(m->findChild<QWidget*>("shop_spec_val_name_0_0"))->text(), "Red");
+}
+
+// A value row looks and measures the same before its field is used and after.
+TEST_F(ShopSpecMatrixTest, AValueRowLooksTheSameOnceItsEditorIsMade) {
+    ShopSpecMatrix* m = make(880);
+    // Laid out down to the scroll area: the matrix as tall as its rows ask.
+    const auto settled = [&] {
+        return spinUntil([&] { return m->height() == std::max(scroll->viewport()->height(), m->heightForWidth(m->width())); });
+    };
+    const QString key = QStringLiteral("shop_spec_val_%1_%2").arg(specs[1].localNo).arg(specs[1].values[0].localNo);
+    QWidget* row = m->findChild<QWidget*>(key);
+    QWidget* field = m->findChild<QWidget*>("shop_spec_val_name_1_0");
+    ASSERT_TRUE(row && field);
+    ASSERT_TRUE(settled());
+    const QRect place = field->geometry();
+    const int height = m->height();
+    const QImage before = row->grab().toImage();
+    QLineEdit* editor = editorOf(m, "shop_spec_val_name_1_0");
+    ASSERT_NE(editor, nullptr);
+    editor->clearFocus();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(m->height(), height);
+    EXPECT_EQ(editor->parentWidget()->geometry(), place);
+    EXPECT_EQ(row->grab().toImage(), before);
+}
 
 // A structural edit makes again only the dimension cards it changes: the
 // others stay the same widgets (each is dozens of them). Cards after a removed
@@ -220,7 +312,7 @@ TEST_F(ShopSpecMatrixTest, AnEditMakesOnlyTheCardsItChangesAgain) {
     EXPECT_FALSE(size) << "the size card is made again";
     QWidget* sizeNow = m->findChild<QWidget*>("shop_spec_dim_1");
     ASSERT_NE(sizeNow, nullptr);
-    auto* large = sizeNow->findChild<QLineEdit*>("shop_spec_val_name_1_2");
+    QLineEdit* large = editorOf(sizeNow, "shop_spec_val_name_1_2");
     ASSERT_NE(large, nullptr);
     EXPECT_EQ(large->text(), "L");
     EXPECT_NE(m->findChild<QWidget*>("shop_spec_row_5"), nullptr) << "two colours by three sizes";

@@ -18,6 +18,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -177,6 +178,142 @@ private:
     bool m_off;
     bool m_header;
     std::function<void(const QString&)> m_onTap;
+};
+
+// A value's field until it is first used: it draws the field it stands for
+// (a stamp field of the same kind, given its text, drawn once per size and
+// text) and takes the stamp's sizes, so a card of 20 values shows 20 light
+// widgets instead of 20 forms of nine. Focused or pressed, it puts the real
+// field in its place and hands it the focus and the cursor.
+class LazyField : public QWidget {
+public:
+    LazyField(AppTextFieldArgs args, AppTextField* stamp, QWidget* parent)
+        : QWidget(parent), m_args(std::move(args)), m_stamp(stamp) {
+        setObjectName(m_args.fieldKey);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);
+        setCursor(Qt::IBeamCursor);
+        setAccessibleName(m_args.label);
+        if (m_args.controller)
+            m_args.controller->text().subscribe(this, [this](const QString& t) {
+                m_text = t;
+                m_sizes.reset();
+                m_pixmap = {};
+                updateGeometry();
+                update();
+            });
+    }
+
+    QString text() const { return m_text; }
+
+    QSize sizeHint() const override { return sizes().hint; }
+    QSize minimumSizeHint() const override { return sizes().min; }
+    bool hasHeightForWidth() const override { return sizes().hfw; }
+    int heightForWidth(int w) const override {
+        Sizes& s = sizes();
+        for (const auto& [width, height] : s.heights)
+            if (width == w) return height;
+        AppTextField* stamp = ready();
+        const int h = stamp ? stamp->heightForWidth(w) : -1;
+        if (s.heights.size() >= 4) s.heights.removeFirst();
+        s.heights.append({w, h});
+        return h;
+    }
+
+    // The real field, made now if it is not yet; null once it is made.
+    AppTextField* open(Qt::FocusReason reason) {
+        QWidget* row = parentWidget();
+        if (!row || !row->layout() || m_opened) return nullptr;
+        m_opened = true;
+        auto* field = new AppTextField(m_args, row);
+        delete row->layout()->replaceWidget(this, field);
+        // In the tab order where this stood, not at the window's end.
+        setTabOrder(this, field->input());
+        setObjectName(QString());
+        field->show();
+        field->input()->setFocus(reason);
+        hide();
+        deleteLater();
+        return field;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const qreal dpr = devicePixelRatioF();
+        if (m_pixmap.isNull() || m_pixmap.size() != size() * dpr) {
+            AppTextField* stamp = ready();
+            if (!stamp) return;
+            stamp->resize(size());
+            stamp->layout()->activate();
+            QPixmap pm(size() * dpr);
+            pm.setDevicePixelRatio(dpr);
+            pm.fill(Qt::transparent);
+            stamp->render(&pm, QPoint(), QRegion(), QWidget::DrawChildren);
+            m_pixmap = pm;
+        }
+        QPainter(this).drawPixmap(0, 0, m_pixmap);
+    }
+
+    void focusInEvent(QFocusEvent* e) override { open(e->reason()); }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        const QPoint at = e->position().toPoint();
+        AppTextField* field = open(Qt::MouseFocusReason);
+        if (!field || e->button() != Qt::LeftButton) return;
+        field->layout()->activate();
+        if (QLineEdit* le = field->lineEdit()) le->setCursorPosition(le->cursorPositionAt(le->mapFromGlobal(mapToGlobal(at))));
+    }
+
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) {
+            m_sizes.reset();
+            m_pixmap = {};
+        }
+        QWidget::changeEvent(e);
+    }
+
+private:
+    struct Sizes {
+        QSize hint, min;
+        bool hfw = false;
+        QList<std::pair<int, int>> heights;  // width, height
+    };
+
+    // The stamp with this field's text, font and palette.
+    AppTextField* ready() const {
+        if (!m_stamp) return nullptr;
+        bool changed = false;
+        if (m_stamp->font() != font()) {
+            m_stamp->setFont(font());
+            changed = true;
+        }
+        if (m_stamp->palette() != palette()) {
+            m_stamp->setPalette(palette());
+            changed = true;
+        }
+        if (m_stamp->controller().text().get() != m_text) {
+            m_stamp->controller().setText(m_text);
+            changed = true;
+        }
+        // A stamp is never shown: its layouts answer for the new text once made again.
+        if (changed) m_stamp->layout()->activate();
+        return m_stamp;
+    }
+
+    Sizes& sizes() const {
+        if (!m_sizes) {
+            AppTextField* stamp = ready();
+            m_sizes = stamp ? Sizes{stamp->sizeHint(), stamp->minimumSizeHint(), stamp->hasHeightForWidth(), {}} : Sizes{};
+        }
+        return *m_sizes;
+    }
+
+    AppTextFieldArgs m_args;
+    QPointer<AppTextField> m_stamp;
+    QString m_text;
+    mutable std::optional<Sizes> m_sizes;
+    mutable QPixmap m_pixmap;
+    bool m_opened = false;
 };
 
 }  // namespace shop_spec_matrix_detail
@@ -440,13 +577,15 @@ QWidget* ShopSpecMatrix::valueRow(int i, int j) {
                                  [this, i, j] { m_model.setValueImage(i, j, std::nullopt); }));
     }
     AppTextFieldArgs name;
-    name.controller = &m_model.valueName(i, j);
     name.label = zk::tr(QStringLiteral("shopp_spec_value"));
     name.icon = AppIcons::icon(AppIcon::localOffer, theme.muted(), 20);
     name.maxLength = 32;
     name.readOnly = m_model.linked(i);
+    std::unique_ptr<AppTextField>& stamp = m_stamps[name.readOnly ? 1 : 0];
+    if (!stamp) stamp = std::make_unique<AppTextField>(name);
+    name.controller = &m_model.valueName(i, j);
     name.fieldKey = d::n2("shop_spec_val_name_", i, j);
-    box->addWidget(new AppTextField(std::move(name), row), 1);
+    box->addWidget(new d::LazyField(std::move(name), stamp.get(), row), 1);
     auto* del = d::iconButton(AppIcon::close, theme.muted(), zk::tr(QStringLiteral("delete")), d::n2("shop_spec_val_del_", i, j),
                               m_model.canRemoveValue(i), row);
     connect(del, &QToolButton::clicked, this, [this, i, j] { m_model.removeValue(i, j); });

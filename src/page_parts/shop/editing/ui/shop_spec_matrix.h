@@ -28,6 +28,8 @@ class QVBoxLayout;
 
 namespace zk {
 
+class AppTextField;
+
 struct ShopSpecMatrixArgs {
     ShopSpecMatrixData data;
     // Opens the SKU's stock editor; true when the stock changed.
@@ -76,6 +78,8 @@ private:
     QPointer<QWidget> m_skus;
     // The dimension cards in order, each with the key it was built for.
     QList<std::pair<QString, QPointer<QWidget>>> m_cards;
+    // The fields the value rows draw until one is used: editable and read-only.
+    std::unique_ptr<AppTextField> m_stamps[2];
     bool m_table = false;
     struct Drag {
         int dim = -1;
