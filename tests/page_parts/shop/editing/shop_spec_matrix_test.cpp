@@ -295,6 +295,59 @@ TEST_F(ShopSpecMatrixTest, AValueRowLooksTheSameOnceItsEditorIsMade) {
     EXPECT_EQ(row->grab().toImage(), before);
 }
 
+// The table keeps its rows through SKU edits, given their SKUs again: it
+// shows what a table made anew shows, rows added and dropped with the SKUs,
+// each switch reaching its own SKU.
+TEST_F(ShopSpecMatrixTest, ATableKeptThroughEditsShowsWhatANewOneWould) {
+    ShopSpecMatrix* m = make(880);
+    const auto rowImages = [&] {
+        QList<QImage> images;
+        for (int i = 0; i < m->model().pageCount(); ++i) {
+            QWidget* row = m->findChild<QWidget*>(QStringLiteral("shop_spec_row_%1").arg(i));
+            images.append(row ? row->grab().toImage() : QImage());
+        }
+        return images;
+    };
+    QPointer<QWidget> first = m->findChild<QWidget*>("shop_spec_row_0");
+    skus[0]->state = 2;
+    skus[3]->state = 1;
+    skus[1]->price = "77";
+    m->refreshSkus();
+    ASSERT_TRUE(m->model().addValue(0, ShopLabels({{"en", "Green"}})));
+    m->model().removeValue(1, 1);
+    ASSERT_EQ(skus.size(), 3);
+    EXPECT_EQ(m->findChild<QWidget*>("shop_spec_row_0"), first.data()) << "the row stays";
+    EXPECT_NE(m->findChild<QWidget*>("shop_spec_row_2"), nullptr);
+    EXPECT_EQ(m->findChild<QWidget*>("shop_spec_row_3"), nullptr) << "the row of a dropped SKU goes";
+    ASSERT_TRUE(spinUntil([&] { return m->findChild<QWidget*>("shop_spec_row_2")->isVisible(); }));
+    QCoreApplication::sendPostedEvents();
+    const QList<QImage> kept = rowImages();
+
+    // Made anew: through the cards and back to the table.
+    window.resize(560, 900);
+    scroll->setGeometry(0, 0, 560, 900);
+    ASSERT_TRUE(spinUntil([&] { return !m->tableShown(); }));
+    window.resize(880, 900);
+    scroll->setGeometry(0, 0, 880, 900);
+    ASSERT_TRUE(spinUntil([&] { return m->tableShown() && m->findChild<QWidget*>("shop_spec_row_0") != first.data(); }));
+    ASSERT_TRUE(spinUntil([&] { return m->findChild<QWidget*>("shop_spec_row_2")->isVisible(); }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rowImages(), kept);
+
+    // Back on the kept rows, a switch flips its own SKU.
+    m->refreshSkus();
+    const struct {
+        int row;
+        int stateAfter;
+    } flips[] = {{0, 1}, {2, 2}};
+    for (const auto& f : flips) {
+        auto* sw = m->findChild<AppSwitch*>(QStringLiteral("shop_spec_enable_%1").arg(f.row));
+        ASSERT_NE(sw, nullptr);
+        sw->click();
+        EXPECT_EQ(skus[f.row]->state, f.stateAfter) << f.row;
+    }
+}
+
 // A structural edit makes again only the dimension cards it changes: the
 // others stay the same widgets (each is dozens of them). Cards after a removed
 // one follow their dimensions to their new places.

@@ -70,23 +70,23 @@ QToolButton* iconButton(AppIcon icon, const QColor& color, const QString& tip, c
 // One SKU row of the table: its text cells painted, the picture cell and the
 // switch as children. A tap on a text cell opens the sheet, on the stock cell
 // the stock editor, when there is one.
+struct SkuCell {
+    QString col;
+    QString text;
+    double share;
+    QWidget* child = nullptr;
+};
+
 class SkuRow : public QWidget {
 public:
-    struct Cell {
-        QString col;
-        QString text;
-        double share;
-        QWidget* child = nullptr;
-    };
+    using Cell = SkuCell;
 
     SkuRow(QList<Cell> cells, bool off, bool header, std::function<void(const QString& col)> onTap, QWidget* parent)
         : QWidget(parent), m_cells(std::move(cells)), m_off(off), m_header(header), m_onTap(std::move(onTap)) {
         setMinimumHeight(header ? 28 : 52);
         if (off) {
             setAutoFillBackground(true);
-            QPalette p = palette();
-            p.setColor(QPalette::Window, presentThemeColor().fieldFill());
-            setPalette(p);
+            setPalette(offPalette());
         }
         for (const Cell& c : m_cells)
             if (c.child) c.child->setParent(this);
@@ -118,16 +118,37 @@ public:
         return {};
     }
 
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        for (int i = 0; i < m_cells.size(); ++i) {
-            QWidget* child = m_cells[i].child;
-            if (!child) continue;
-            const QRect r = cellRect(i);
-            const QSize s = child->sizeHint().boundedTo(r.size());
-            child->setGeometry(QRect(QPoint(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2), s));
-        }
+    QWidget* childOf(const QString& col) const {
+        for (const Cell& c : m_cells)
+            if (c.col == col) return c.child;
+        return nullptr;
     }
+
+    // Shows other cells in the same row: the children it no longer holds go, new ones become its own.
+    void setCells(QList<Cell> cells, bool off) {
+        for (const Cell& c : m_cells) {
+            if (!c.child || std::any_of(cells.cbegin(), cells.cend(), [&c](const Cell& n) { return n.child == c.child; })) continue;
+            c.child->hide();
+            c.child->setParent(nullptr);
+            c.child->deleteLater();
+        }
+        m_cells = std::move(cells);
+        for (const Cell& c : m_cells) {
+            if (!c.child || c.child->parentWidget() == this) continue;
+            c.child->setParent(this);
+            c.child->show();
+        }
+        if (off != m_off) {
+            m_off = off;
+            setAutoFillBackground(off);
+            setPalette(off ? offPalette() : QPalette());
+        }
+        placeChildren();
+        update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { placeChildren(); }
 
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -174,6 +195,22 @@ protected:
     }
 
 private:
+    QPalette offPalette() const {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, presentThemeColor().fieldFill());
+        return p;
+    }
+
+    void placeChildren() {
+        for (int i = 0; i < m_cells.size(); ++i) {
+            QWidget* child = m_cells[i].child;
+            if (!child) continue;
+            const QRect r = cellRect(i);
+            const QSize s = child->sizeHint().boundedTo(r.size());
+            child->setGeometry(QRect(QPoint(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2), s));
+        }
+    }
+
     QList<Cell> m_cells;
     bool m_off;
     bool m_header;
@@ -469,6 +506,8 @@ QString ShopSpecMatrix::cardKey(int i) {
 
 void ShopSpecMatrix::refreshSkus() {
     if (!m_skus) return;
+    if (width() >= kTableWidth && m_table && m_model.skuSection() && fillSkuTable()) return;
+    m_skuTable = nullptr;
     QLayout* box = m_skus->layout();
     while (QLayoutItem* item = box->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -487,6 +526,7 @@ void ShopSpecMatrix::refreshSkus() {
     auto* heading = new QLabel(zk::tr(QStringLiteral("shopp_spec_skus"), {{QStringLiteral("n"), QString::number(m_model.skus().size())}}), section);
     heading->setTextFormat(Qt::PlainText);
     heading->setObjectName(QStringLiteral("shop_spec_skus"));
+    m_skuHeading = heading;
     QFont f = heading->font();
     f.setWeight(QFont::DemiBold);
     heading->setFont(f);
@@ -497,12 +537,53 @@ void ShopSpecMatrix::refreshSkus() {
     batchRow->setObjectName(QStringLiteral("shop_spec_batch"));
     col->addWidget(batchRow);
     col->addWidget(m_table ? skuTable() : skuCards());
-    if (m_model.hasMore()) {
-        auto* more = new AppActionRow({zk::tr(QStringLiteral("shopp_more")), [this] { m_model.showMore(); }, std::nullopt}, section);
-        more->setObjectName(QStringLiteral("shop_spec_more"));
-        col->addWidget(more);
-    }
+    m_skuMore = m_model.hasMore() ? moreRow(section) : nullptr;
+    if (m_skuMore) col->addWidget(m_skuMore);
     box->addWidget(section);
+}
+
+QWidget* ShopSpecMatrix::moreRow(QWidget* section) {
+    auto* more = new AppActionRow({zk::tr(QStringLiteral("shopp_more")), [this] { m_model.showMore(); }, std::nullopt}, section);
+    more->setObjectName(QStringLiteral("shop_spec_more"));
+    return more;
+}
+
+bool ShopSpecMatrix::fillSkuTable() {
+    namespace d = shop_spec_matrix_detail;
+    QWidget* table = m_skuTable;
+    if (!table || !m_skuHeading || m_skuCols != m_model.columns()) return false;
+    // The rows shown stay, given their SKUs' cells again: a table of 200 rows made
+    // and freed at every edit was most of what an edit cost.
+    m_skuHeading->setText(zk::tr(QStringLiteral("shopp_spec_skus"), {{QStringLiteral("n"), QString::number(m_model.skus().size())}}));
+    auto* col = static_cast<QVBoxLayout*>(table->layout());
+    const ShopSpecLabeller labels(m_model.specs(), m_model.data().lang);
+    const int shown = col->count() - 1;  // the header first
+    const int rows = m_model.pageCount();
+    for (int i = 0; i < std::min(shown, rows); ++i) {
+        auto* row = static_cast<d::SkuRow*>(col->itemAt(i + 1)->widget());
+        row->setCells(skuCells(i, labels, row), m_model.skus()[i]->state != 1);
+    }
+    for (int i = shown; i < rows; ++i) col->addWidget(skuRow(i, labels, table));
+    for (int i = shown; i > rows; --i) {
+        QLayoutItem* item = col->takeAt(i);
+        QWidget* w = item->widget();
+        delete item;
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    }
+    QWidget* section = table->parentWidget();
+    if (m_model.hasMore() && !m_skuMore) {
+        m_skuMore = moreRow(section);
+        section->layout()->addWidget(m_skuMore);
+    } else if (!m_model.hasMore() && m_skuMore) {
+        QWidget* more = m_skuMore;
+        m_skuMore = nullptr;
+        more->hide();
+        more->setParent(nullptr);
+        more->deleteLater();
+    }
+    return true;
 }
 
 QWidget* ShopSpecMatrix::dimCard(int i) {
@@ -593,6 +674,12 @@ QWidget* ShopSpecMatrix::valueRow(int i, int j) {
     return row;
 }
 
+namespace shop_spec_matrix_detail {
+
+double share(const QString& c) { return c == QLatin1String("combo") ? 2.0 : c == QLatin1String("enabled") ? 0.0 : 1.0; }
+
+}  // namespace shop_spec_matrix_detail
+
 QWidget* ShopSpecMatrix::skuTable() {
     namespace d = shop_spec_matrix_detail;
     auto* table = new QWidget;
@@ -608,43 +695,58 @@ QWidget* ShopSpecMatrix::skuTable() {
         {QStringLiteral("code"), QStringLiteral("shopp_sku_code")},       {QStringLiteral("weight"), QStringLiteral("shopp_sku_weight")},
         {QStringLiteral("image"), QStringLiteral("shopp_sku_image")},     {QStringLiteral("enabled"), QStringLiteral("shopp_sku_enabled")},
     };
-    auto share = [](const QString& c) { return c == QLatin1String("combo") ? 2.0 : c == QLatin1String("enabled") ? 0.0 : 1.0; };
     QList<d::SkuRow::Cell> head;
-    for (const QString& c : cols) head.append({c, zk::tr(headers.value(c)), share(c)});
+    for (const QString& c : cols) head.append({c, zk::tr(headers.value(c)), d::share(c)});
     col->addWidget(new d::SkuRow(head, false, true, {}, table));
-    const QList<ShopSkuRef>& skus = m_model.skus();
     const ShopSpecLabeller labels(m_model.specs(), m_model.data().lang);
-    for (int i = 0; i < m_model.pageCount(); ++i) {
-        const ShopSkuRef& sku = skus[i];
-        QList<d::SkuRow::Cell> cells;
-        for (const QString& c : cols) {
-            d::SkuRow::Cell cell{c, {}, share(c)};
-            if (c == QLatin1String("image")) {
-                cell.child = imageCell(ShopSpecMatrixModel::skuImageKey(i), sku->image, [this, i] { m_model.pickSkuImage(i); },
-                                       [this, i] { m_model.setSkuImage(i, std::nullopt); });
-            } else if (c == QLatin1String("enabled")) {
+    for (int i = 0; i < m_model.pageCount(); ++i) col->addWidget(skuRow(i, labels, table));
+    m_skuTable = table;
+    m_skuCols = cols;
+    return table;
+}
+
+QWidget* ShopSpecMatrix::skuRow(int i, const ShopSpecLabeller& labels, QWidget* table) {
+    namespace d = shop_spec_matrix_detail;
+    auto* row = new d::SkuRow(skuCells(i, labels, nullptr), m_model.skus()[i]->state != 1, false,
+                              [this, i](const QString& c) {
+                                  if (c == QLatin1String("stock"))
+                                      m_model.openStock(i);
+                                  else
+                                      m_model.openSku(i);
+                              },
+                              table);
+    row->setObjectName(d::n("shop_spec_row_", i));
+    return row;
+}
+
+QList<shop_spec_matrix_detail::SkuCell> ShopSpecMatrix::skuCells(int i, const ShopSpecLabeller& labels, QWidget* shownRow) {
+    namespace d = shop_spec_matrix_detail;
+    const ShopSkuRef& sku = m_model.skus()[i];
+    auto* shown = static_cast<d::SkuRow*>(shownRow);
+    QList<d::SkuRow::Cell> cells;
+    for (const QString& c : m_skuCols) {
+        d::SkuRow::Cell cell{c, {}, d::share(c)};
+        if (c == QLatin1String("image")) {
+            cell.child = imageCell(ShopSpecMatrixModel::skuImageKey(i), sku->image, [this, i] { m_model.pickSkuImage(i); },
+                                   [this, i] { m_model.setSkuImage(i, std::nullopt); });
+        } else if (c == QLatin1String("enabled")) {
+            // The row's switch stays while it shows the SKU's state.
+            auto* kept = shown ? qobject_cast<AppSwitch*>(shown->childOf(c)) : nullptr;
+            if (kept && kept->isChecked() == (sku->state == 1)) {
+                cell.child = kept;
+            } else {
                 auto* sw = new AppSwitch(sku->state == 1);
                 sw->setObjectName(d::n("shop_spec_enable_", i));
                 sw->setAccessibleName(zk::tr(QStringLiteral("shopp_sku_enabled")));
                 connect(sw, &AppSwitch::toggled, this, [this, i](bool on) { m_model.setEnabled(i, on); });
                 cell.child = sw;
-            } else {
-                cell.text = c == QLatin1String("combo") ? labels.label(*sku) : m_model.cellText(*sku, c);
             }
-            cells.append(cell);
+        } else {
+            cell.text = c == QLatin1String("combo") ? labels.label(*sku) : m_model.cellText(*sku, c);
         }
-        auto* row = new d::SkuRow(cells, sku->state != 1, false,
-                                  [this, i](const QString& c) {
-                                      if (c == QLatin1String("stock"))
-                                          m_model.openStock(i);
-                                      else
-                                          m_model.openSku(i);
-                                  },
-                                  table);
-        row->setObjectName(d::n("shop_spec_row_", i));
-        col->addWidget(row);
+        cells.append(cell);
     }
-    return table;
+    return cells;
 }
 
 QWidget* ShopSpecMatrix::skuCards() {

@@ -24,11 +24,16 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace zk {
 
 class AppTextField;
+class ShopSpecLabeller;
+namespace shop_spec_matrix_detail {
+struct SkuCell;
+}
 
 struct ShopSpecMatrixArgs {
     ShopSpecMatrixData data;
@@ -66,6 +71,12 @@ private:
     QString cardKey(int i);
     QWidget* valueRow(int i, int j);
     QWidget* skuTable();
+    // The shown table given the SKUs again, its rows kept; false when there is none for these columns.
+    bool fillSkuTable();
+    QWidget* skuRow(int i, const ShopSpecLabeller& labels, QWidget* table);
+    // Row i's cells; shownRow, when it shows row i now, lends the children that stay.
+    QList<shop_spec_matrix_detail::SkuCell> skuCells(int i, const ShopSpecLabeller& labels, QWidget* shownRow);
+    QWidget* moreRow(QWidget* section);
     QWidget* skuCards();
     QWidget* imageCell(const QString& key, const std::optional<ShopMedia>& image, std::function<void()> pick,
                        std::function<void()> clear);
@@ -76,6 +87,11 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_skus;
+    // The SKU table shown, its columns, heading and "more" row.
+    QPointer<QWidget> m_skuTable;
+    QStringList m_skuCols;
+    QPointer<QLabel> m_skuHeading;
+    QPointer<QWidget> m_skuMore;
     // The dimension cards in order, each with the key it was built for.
     QList<std::pair<QString, QPointer<QWidget>>> m_cards;
     // The fields the value rows draw until one is used: editable and read-only.
