@@ -1,7 +1,9 @@
 // The SKU matrix with 200 SKUs shown, as a table at 900 points, laid out
 // again: /1 the SKU section, as after an edit of SKUs (a switch, a sheet, a
 // batch, "more"); /0 the whole component with the 30 value fields of its two
-// dimension cards, as after a structural edit. Goal: within 16 ms by the wall clock, the worst.
+// dimension cards, as after a structural edit; /2 the table made anew, as when
+// the width comes back over 720 from the cards. Goal: within 16 ms by the wall
+// clock, the worst.
 #include "page_parts/shop/editing/ui/shop_spec_matrix.h"
 #include "ratio_reporter.h"
 
@@ -43,10 +45,25 @@ void BM_MatrixLaidOut(benchmark::State& state) {
     // (unfreed, their posted polish requests would land in the first frame below).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const bool skusOnly = state.range(0) == 1;
+    const bool anew = state.range(0) == 2;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        if (anew) {
+            // The cards below 720 points, untimed: the frame is the table coming back.
+            state.PauseTiming();
+            matrix.resize(600, 1200);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (matrix.tableShown()) {
+                state.SkipWithError("no cards below 720 points");
+                break;
+            }
+            state.ResumeTiming();
+        }
         frames.begin();
-        if (skusOnly)
+        if (anew)
+            matrix.resize(900, 1200);
+        else if (skusOnly)
             matrix.refreshSkus();
         else
             matrix.refresh();
@@ -61,7 +78,7 @@ void BM_MatrixLaidOut(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MatrixLaidOut)->Apply(zk::bench::worstOfRepetitions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MatrixLaidOut)->Apply(zk::bench::worstOfRepetitions)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -71,7 +88,8 @@ int main(int argc, char** argv) {
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const std::pair<const char*, const char*> rows[] = {{"BM_MatrixLaidOut/1", "200 SKU rows laid out"},
-                                                            {"BM_MatrixLaidOut/0", "with the dimension cards"}};
+                                                            {"BM_MatrixLaidOut/0", "with the dimension cards"},
+                                                            {"BM_MatrixLaidOut/2", "the table made anew"}};
         for (const auto& [name, label] : rows) reporter.frames(label, name, 16);
     });
 }
