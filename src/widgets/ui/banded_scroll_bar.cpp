@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    // The groove alone, drawn whole once for its look and size.
+    // The groove alone, drawn once for its look and size.
     const QImage& groove(const QStyleOptionSlider& bar, const QWidget* widget) const {
         const QSize px = bar.rect.size();
         const bool same = !m_groove.isNull() && m_groove.size() == px &&
@@ -64,9 +64,15 @@ private:
         only.rect = QRect(QPoint(0, 0), bar.rect.size());
         m_groove = QImage(px, QImage::Format_ARGB32_Premultiplied);
         m_groove.fill(Qt::transparent);
-        QPainter g(&m_groove);
-        QProxyStyle::drawComplexControl(CC_ScrollBar, &only, &g, widget);
-        g.end();
+        // Drawn whole, band by band: each band paints the picture's own rows, whose edge bounds
+        // every fill of the style, clip or none, to rows too few to be split.
+        for (int y = 0; y < px.height(); y += kBandPixels) {
+            QImage rows(m_groove.scanLine(y), px.width(), std::min(kBandPixels, px.height() - y),
+                        m_groove.bytesPerLine(), m_groove.format());
+            QPainter g(&rows);
+            g.translate(0, -y);
+            QProxyStyle::drawComplexControl(CC_ScrollBar, &only, &g, widget);
+        }
         m_state = bar.state;
         m_active = bar.activeSubControls;
         m_palette = bar.palette.cacheKey();
