@@ -10,11 +10,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTransform>
 #include <QVBoxLayout>
 
 namespace zk {
 
 namespace app_notice_detail {
+constexpr int kFillBand = 24;
 void colour(QWidget* w, const QColor& c) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, c);
@@ -111,7 +113,18 @@ void AppNotice::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), 12, 12);
-    p.fillPath(box, background(presentThemeColor(), m_warn, m_danger));
+    const QColor fill = background(presentThemeColor(), m_warn, m_danger);
+    // Qt fills a path of many rows in parts on its thread pool, the drawing thread waiting for
+    // them: filled in bands of rows too few to split (a corner row is a few spans), the same
+    // pixels. Scaled, a band's edge may fall inside a pixel: filled whole.
+    const bool unscaled = p.deviceTransform().type() <= QTransform::TxTranslate;
+    const int band = unscaled ? app_notice_detail::kFillBand : height();
+    for (int y = 0; y < height(); y += band) {
+        p.save();
+        p.setClipRect(QRect(0, y, width(), band), Qt::IntersectClip);
+        p.fillPath(box, fill);
+        p.restore();
+    }
 }
 
 }  // namespace zk

@@ -11,6 +11,8 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_card_paint.h"
 #include "widgets/ui/app_key_fingerprint.h"
+#include "widgets/ui/app_notice.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_star_rating.h"
 #include "widgets/ui/app_step_timeline.h"
@@ -28,6 +30,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QPainterPath>
 #include <QGraphicsEffect>
 #include <QImage>
 
@@ -852,6 +855,43 @@ TEST(AppFormCardPaintTest, PiecesLookAsThePathsDo) {
                                 << c.box.height() << " at " << c.scale << "x, colour " << qPrintable(look.color.name(QColor::HexArgb))
                                 << ": off by " << worst << " at " << at.x() << "," << at.y();
         }
+}
+
+TEST(AppNoticePaintTest, BoxLooksAsTheWholePathDoes) {
+    // Tall boxes are filled in bands of rows; short ones, scaled ones and every tone look the same as the path.
+    struct Case {
+        int height;
+        int scale;
+        bool warn, danger;
+    };
+    const Case cases[] = {{120, 1, false, false}, {333, 1, true, false}, {97, 1, false, true}, {400, 2, false, false}};
+    for (const Case& c : cases) {
+        AppNoticeArgs args;
+        args.message = QStringLiteral("Pick a delivery address first");
+        args.warn = c.warn;
+        args.danger = c.danger;
+        AppNotice notice(args);
+        notice.resize(260, c.height);
+        const QSize size = notice.size();
+        ASSERT_GE(size.height(), c.height) << "the notice keeps the height it is given";
+        auto canvas = [&] {
+            QImage image(size * c.scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.scale);
+            image.fill(QColor(230, 200, 180));
+            return image;
+        };
+        QImage drawn = canvas();
+        notice.render(&drawn, {}, {}, QWidget::RenderFlags());
+        QImage want = canvas();
+        {
+            QPainter p(&want);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath box;
+            box.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 12, 12);
+            p.fillPath(box, AppNotice::background(presentThemeColor(), c.warn, c.danger));
+        }
+        EXPECT_TRUE(drawn == want) << size.height() << " tall at " << c.scale << "x";
+    }
 }
 
 TEST(CatalogGridTest, TwoLineTitlesWrapBeforeTheyCutAndTheRowsGrowByOneLine) {
