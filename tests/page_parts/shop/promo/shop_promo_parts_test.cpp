@@ -31,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace zk::test {
 
@@ -112,6 +114,26 @@ TEST(ShopCouponPickSheetTest, AutoAndNoneAlwaysThereTheCurrentTickedAndUnusableR
     ASSERT_EQ(picked.count(), 2);
     EXPECT_EQ(picked[0][0].toString(), "9001");
     EXPECT_EQ(picked[1][0].toString(), "none");
+}
+
+TEST(ShopCouponPickSheetTest, ATileIsAsTallAtAWidthWhateverWidthsWereAskedBefore) {
+    ShopCouponPickRow row;
+    row.value = QStringLiteral("9001");
+    row.title = QStringLiteral("Store coupon");
+    row.subtitle = QStringLiteral("RM12.50 off orders from RM30.00, up to RM20.00 off, this store only");
+    row.expireMs = 1'700'000'000'000;
+    row.usable = true;
+    const auto fresh = [&row](int w) { return ShopCouponPickTile(row, false, QStringLiteral("p_")).heightForWidth(w); };
+    const std::vector<int> widths{60, 140, 220, 300, 380, 460, 620, 900};
+    std::set<int> heights;
+    for (int w : widths) heights.insert(fresh(w));
+    ASSERT_GE(heights.size(), 2U) << "the rule text takes two lines at some widths and one at others";
+    const std::vector<std::vector<int>> orders{
+        widths, {widths.rbegin(), widths.rend()}, {300, 900, 60, 620, 140, 460, 220, 380}, {380, 220, 460, 140, 620, 60, 900, 300}};
+    for (const auto& order : orders) {
+        ShopCouponPickTile tile(row, false, QStringLiteral("p_"));
+        for (int w : order) EXPECT_EQ(tile.heightForWidth(w), fresh(w)) << "at " << w << " in order from " << order.front();
+    }
 }
 
 TEST(ShopPromoMarksTest, LineMarksInOrderAndOnlyWhatIsThere) {

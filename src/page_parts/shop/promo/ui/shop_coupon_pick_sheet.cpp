@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace zk {
 
@@ -47,7 +48,7 @@ public:
     int heightForWidth(int w) const override {
         const QFontMetrics title(m_titleFont), small(m_smallFont);
         int h = title.height();
-        if (!m_subtitle.isEmpty()) h += kGap + small.lineSpacing() * subtitleLines(w).size();
+        if (!m_subtitle.isEmpty()) h += kGap + small.lineSpacing() * subtitleLineCount(w);
         if (!m_expiry.isEmpty()) h += kGap + small.lineSpacing();
         return h;
     }
@@ -80,12 +81,24 @@ protected:
         }
     }
     void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::FontChange) m_lines.clear();
+        if (e->type() == QEvent::FontChange) {
+            m_lines.clear();
+            m_oneLineFrom = std::numeric_limits<int>::max();
+            m_twoLinesTo = std::numeric_limits<int>::min();
+        }
         QWidget::changeEvent(e);
     }
 
 private:
     static constexpr int kGap = 2;
+    // The layouts ask a tile's height at several widths it never has (its hints', the
+    // list's before the sheet is sized). The text takes one line from some width on and
+    // two below it, so a width beyond one asked before needs no layout of its own.
+    int subtitleLineCount(int w) const {
+        if (w >= m_oneLineFrom) return 1;
+        if (w <= m_twoLinesTo) return 2;
+        return int(subtitleLines(w).size());
+    }
     // The rule text broken at w, the second line cut with an ellipsis when it runs on.
     const QStringList& subtitleLines(int w) const {
         auto it = m_lines.find(w);
@@ -106,6 +119,8 @@ private:
         if (more && !out.isEmpty())
             out.last() = QFontMetrics(m_smallFont).elidedText(m_subtitle.mid(from), Qt::ElideRight, std::max(1, w));
         for (QString& l : out) l = l.trimmed();
+        if (out.size() == 1) m_oneLineFrom = std::min(m_oneLineFrom, w);
+        if (out.size() == 2) m_twoLinesTo = std::max(m_twoLinesTo, w);
         if (m_lines.size() > 8) m_lines.clear();
         return *m_lines.insert(w, out);
     }
@@ -114,11 +129,14 @@ private:
     qreal m_opacity;
     QFont m_titleFont, m_smallFont;
     mutable QHash<int, QStringList> m_lines;
+    mutable int m_oneLineFrom = std::numeric_limits<int>::max();
+    mutable int m_twoLinesTo = std::numeric_limits<int>::min();
 };
 
 }  // namespace shop_coupon_pick_sheet_detail
 
-ShopCouponPickTile::ShopCouponPickTile(const ShopCouponPickRow& row, bool selected, const QString& keyPrefix, QWidget* parent)
+ShopCouponPickTile::ShopCouponPickTile(const ShopCouponPickRow& row, bool selected, const QString& keyPrefix, QWidget* parent,
+                                       const TimeBasis& basis)
     : QWidget(parent), m_row(row), m_selected(selected) {
     namespace d = shop_coupon_pick_sheet_detail;
     setObjectName(keyPrefix + row.value);
@@ -132,7 +150,7 @@ ShopCouponPickTile::ShopCouponPickTile(const ShopCouponPickRow& row, bool select
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
     const QString expiry = row.expireMs > 0
-                               ? zk::tr(QStringLiteral("spromo_expire_at"), {{QStringLiteral("time"), localTimeText(row.expireMs)}})
+                               ? zk::tr(QStringLiteral("spromo_expire_at"), {{QStringLiteral("time"), localTimeText(row.expireMs, basis)}})
                                : QString();
     col->addWidget(new d::Texts(row.title, row.subtitle, expiry, opacity(), this));
     const auto dim = [this](QWidget* w) {
@@ -194,8 +212,10 @@ ShopCouponPickList::ShopCouponPickList(const QString& current, const QString& ke
     none.value = QStringLiteral("none");
     none.title = noneLabel;
     none.usable = true;
+    // The system's zone is read from its files at every ask: once for the list.
+    const TimeBasis basis = TimeBasis::system();
     const auto add = [&](const ShopCouponPickRow& r) {
-        auto* tile = new ShopCouponPickTile(r, current == r.value, keyPrefix, this);
+        auto* tile = new ShopCouponPickTile(r, current == r.value, keyPrefix, this, basis);
         QObject::connect(tile, &ShopCouponPickTile::tapped, this, &ShopCouponPickList::picked);
         v->addWidget(tile);
     };

@@ -8,6 +8,7 @@
 // "_reason"; its tick keyPrefix + value + "_check"; the close "app_sheet_close".
 #pragma once
 
+#include "core/text/time_format.h"
 #include "models/shop/cart/shop_coupon_choice.h"
 
 #include <QList>
@@ -26,7 +27,9 @@ namespace zk {
 class ShopCouponPickTile : public QWidget {
     Q_OBJECT
 public:
-    ShopCouponPickTile(const ShopCouponPickRow& row, bool selected, const QString& keyPrefix, QWidget* parent = nullptr);
+    // The expiry is told in basis's zone (one reading of the system's for a whole list).
+    ShopCouponPickTile(const ShopCouponPickRow& row, bool selected, const QString& keyPrefix, QWidget* parent = nullptr,
+                       const TimeBasis& basis = TimeBasis::system());
     const ShopCouponPickRow& row() const { return m_row; }
     bool selected() const { return m_selected; }
     // 1 for a usable tile, 0.5 for one that is not.
