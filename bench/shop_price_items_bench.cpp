@@ -126,6 +126,9 @@ void BM_FirstPageReadAndLaidOut(benchmark::State& state) {
         p.view->hide();
         p.view.reset();
         p.list.reset();
+        // What the event loop deletes between frames: the busy widget each page leaves for later
+        // would otherwise pile up, five widgets a frame, and slow every later frame.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }
