@@ -18,6 +18,7 @@
 #include "widgets/ui/clamped_label.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QFuture>
 #include <QGraphicsOpacityEffect>
@@ -25,12 +26,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 #include <qcoro/qcorofuture.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -66,6 +69,21 @@ template <typename W = QWidget>
 W* child(QWidget* root, const QString& name) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return root->findChild<W*>(name);
+}
+
+// The lines a text takes at w, two at most.
+int linesAt(const QString& text, const QFont& font, int w) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    int n = 0;
+    while (n < 3) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(std::max(1, w));
+        ++n;
+    }
+    layout.endLayout();
+    return std::min(n, 2);
 }
 
 }  // namespace shop_promo_parts_test_detail
@@ -117,22 +135,39 @@ TEST(ShopCouponPickSheetTest, AutoAndNoneAlwaysThereTheCurrentTickedAndUnusableR
 }
 
 TEST(ShopCouponPickSheetTest, ATileIsAsTallAtAWidthWhateverWidthsWereAskedBefore) {
-    ShopCouponPickRow row;
-    row.value = QStringLiteral("9001");
-    row.title = QStringLiteral("Store coupon");
-    row.subtitle = QStringLiteral("RM12.50 off orders from RM30.00, up to RM20.00 off, this store only");
-    row.expireMs = 1'700'000'000'000;
-    row.usable = true;
-    const auto fresh = [&row](int w) { return ShopCouponPickTile(row, false, QStringLiteral("p_")).heightForWidth(w); };
-    const std::vector<int> widths{60, 140, 220, 300, 380, 460, 620, 900};
-    std::set<int> heights;
-    for (int w : widths) heights.insert(fresh(w));
-    ASSERT_GE(heights.size(), 2U) << "the rule text takes two lines at some widths and one at others";
-    const std::vector<std::vector<int>> orders{
-        widths, {widths.rbegin(), widths.rend()}, {300, 900, 60, 620, 140, 460, 220, 380}, {380, 220, 460, 140, 620, 60, 900, 300}};
-    for (const auto& order : orders) {
-        ShopCouponPickTile tile(row, false, QStringLiteral("p_"));
-        for (int w : order) EXPECT_EQ(tile.heightForWidth(w), fresh(w)) << "at " << w << " in order from " << order.front();
+    // Every width from the narrowest to wide, up, down and jumping, against a tile asked that width alone.
+    const QString texts[] = {QStringLiteral("RM12.50 off orders from RM30.00, up to RM20.00 off, this store only"),
+                             QStringLiteral("RM5 off"), QStringLiteral("0x7f3a9c4be21d5f60a8b7c3d2e1f0a9b8c7d6e5f4"),
+                             QStringLiteral("Two lines\nalways")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ShopCouponPickRow row;
+        row.value = QStringLiteral("9001");
+        row.title = QStringLiteral("Store coupon");
+        row.subtitle = text;
+        row.expireMs = 1'700'000'000'000;
+        row.usable = true;
+        std::vector<int> up;
+        const int narrowest = ShopCouponPickTile(row, false, QStringLiteral("p_")).minimumSizeHint().width();
+        for (int w = narrowest; w <= 520; ++w) up.push_back(w);
+        std::map<int, int> alone;
+        for (int w : up) alone[w] = ShopCouponPickTile(row, false, QStringLiteral("p_")).heightForWidth(w);
+        // Within the tile's margins the rule text takes one line or two, as its own layout breaks it there.
+        const QFont small = KitTextScale::sized(QApplication::font(), 12);
+        std::map<int, std::set<int>> byLines;
+        for (int w : up) byLines[linesAt(text, small, w - 32)].insert(alone[w]);
+        for (const auto& [lines, heights] : byLines) EXPECT_EQ(heights.size(), 1U) << lines << " lines";
+        if (byLines.size() == 2) EXPECT_LT(*byLines[1].begin(), *byLines[2].begin());
+        std::vector<int> jumping;
+        for (int i = 0; i < int(up.size()); ++i) jumping.push_back(up[size_t(i * 97 % int(up.size()))]);
+        const std::vector<std::vector<int>> orders{up, {up.rbegin(), up.rend()}, jumping};
+        for (const auto& order : orders) {
+            ShopCouponPickTile tile(row, false, QStringLiteral("p_"));
+            int wrong = 0;
+            for (int w : order)
+                if (tile.heightForWidth(w) != alone[w] && ++wrong < 4) ADD_FAILURE() << "at " << w << " asked after others";
+            EXPECT_EQ(wrong, 0);
+        }
     }
 }
 

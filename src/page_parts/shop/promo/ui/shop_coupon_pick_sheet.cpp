@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace zk {
 
@@ -83,26 +84,56 @@ protected:
     void changeEvent(QEvent* e) override {
         if (e->type() == QEvent::FontChange) {
             m_lines.clear();
-            m_oneLineFrom = std::numeric_limits<int>::max();
-            m_twoLinesTo = std::numeric_limits<int>::min();
+            m_oneLineFrom.reset();
         }
         QWidget::changeEvent(e);
     }
 
 private:
     static constexpr int kGap = 2;
+    static constexpr int kUnknown = -1;
     // The layouts ask a tile's height at several widths it never has (its hints', the
     // list's before the sheet is sized). The text takes one line from some width on and
-    // two below it, so a width beyond one asked before needs no layout of its own.
+    // two below it: that width is found once, on one shaping of the text, by laying its
+    // first line out again at other widths, each time from the narrowest.
     int subtitleLineCount(int w) const {
-        if (w >= m_oneLineFrom) return 1;
-        if (w <= m_twoLinesTo) return 2;
-        return int(subtitleLines(w).size());
+        if (!m_oneLineFrom) m_oneLineFrom = oneLineFrom();
+        if (*m_oneLineFrom == kUnknown) return int(subtitleLines(w).size());
+        return std::max(1, w) >= *m_oneLineFrom ? 1 : 2;
+    }
+    int oneLineFrom() const {
+        for (const QChar c : m_subtitle)
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                return kUnknown;  // broken where it says, not only by width
+        QTextLayout layout(m_subtitle, m_smallFont);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        const auto fits = [&](int w) {
+            line.setLineWidth(1);  // a line already whole is not laid out again for a wider width
+            line.setLineWidth(w);
+            return line.textLength() >= m_subtitle.size();
+        };
+        int hi = 256;
+        while (!fits(hi) && hi <= (1 << 20)) hi *= 2;
+        int lo = fits(hi) ? 1 : std::numeric_limits<int>::max();  // else two lines at every width
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (fits(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        layout.endLayout();
+        return lo;
     }
     // The rule text broken at w, the second line cut with an ellipsis when it runs on.
     const QStringList& subtitleLines(int w) const {
         auto it = m_lines.find(w);
         if (it != m_lines.end()) return *it;
+        if (m_oneLineFrom && *m_oneLineFrom != kUnknown && std::max(1, w) >= *m_oneLineFrom) {
+            if (m_lines.size() > 8) m_lines.clear();
+            return *m_lines.insert(w, {m_subtitle.trimmed()});
+        }
         QStringList out;
         QTextLayout layout(m_subtitle, m_smallFont);
         layout.beginLayout();
@@ -119,8 +150,6 @@ private:
         if (more && !out.isEmpty())
             out.last() = QFontMetrics(m_smallFont).elidedText(m_subtitle.mid(from), Qt::ElideRight, std::max(1, w));
         for (QString& l : out) l = l.trimmed();
-        if (out.size() == 1) m_oneLineFrom = std::min(m_oneLineFrom, w);
-        if (out.size() == 2) m_twoLinesTo = std::max(m_twoLinesTo, w);
         if (m_lines.size() > 8) m_lines.clear();
         return *m_lines.insert(w, out);
     }
@@ -129,8 +158,7 @@ private:
     qreal m_opacity;
     QFont m_titleFont, m_smallFont;
     mutable QHash<int, QStringList> m_lines;
-    mutable int m_oneLineFrom = std::numeric_limits<int>::max();
-    mutable int m_twoLinesTo = std::numeric_limits<int>::min();
+    mutable std::optional<int> m_oneLineFrom;
 };
 
 }  // namespace shop_coupon_pick_sheet_detail
