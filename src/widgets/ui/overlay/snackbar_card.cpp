@@ -12,6 +12,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -118,6 +119,21 @@ QLabel* cardLabel(const QString& text, const QString& name, const QColor& fg, bo
     l->setStyleSheet(QStringLiteral("color: %1;%2").arg(fg.name(QColor::HexArgb),
                                                          bold ? QStringLiteral(" font-weight: 700;") : QString()));
     return l;
+}
+
+// A soft shadow 4 below the card: layers fading out over a 12 blur.
+void paintShadowLayers(QPainter& p, const QRectF& frame, QColor c) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF base = frame.translated(0, 4);
+    const double alpha = c.alphaF();
+    constexpr int kLayers = 6;
+    for (int i = kLayers; i >= 1; --i) {
+        const double grow = i;  // half of the blur, spread in steps
+        c.setAlphaF(alpha / (kLayers + 1));
+        p.setBrush(c);
+        p.drawRoundedRect(base.adjusted(-grow / 2, -grow / 2, grow / 2, grow), 10 + grow / 2, 10 + grow / 2);
+    }
 }
 
 }  // namespace snackbar_card_detail
@@ -281,19 +297,34 @@ void SnackbarCard::dismiss() {
 
 void SnackbarCard::paintEvent(QPaintEvent*) {
     if (!m_spec.shadowColor || !m_frame) return;
-    // A soft shadow 4 below the card: layers fading out over a 12 blur.
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const QRectF base = QRectF(m_frame->geometry()).translated(0, 4);
-    QColor c = *m_spec.shadowColor;
-    const double alpha = c.alphaF();
-    constexpr int kLayers = 6;
-    for (int i = kLayers; i >= 1; --i) {
-        const double grow = i;  // half of the blur, spread in steps
-        c.setAlphaF(alpha / (kLayers + 1));
-        p.setBrush(c);
-        p.drawRoundedRect(base.adjusted(-grow / 2, -grow / 2, grow / 2, grow), 10 + grow / 2, 10 + grow / 2);
+    const QRectF frame(m_frame->geometry());
+    const qreal dpr = devicePixelRatioF();
+    // At a fractional ratio the layers' edges fall between device pixels: drawn as paths.
+    if (dpr != std::floor(dpr) || p.deviceTransform().type() > QTransform::TxTranslate) {
+        snackbar_card_detail::paintShadowLayers(p, frame, *m_spec.shadowColor);
+        return;
+    }
+    // The layers are tall antialiased paths the raster engine splits over Qt's
+    // thread pool, the drawing thread waiting for the parts on every frame of
+    // the slide: drawn once per size and colour, then copied in bands too short
+    // to be split.
+    const QSize px = size() * dpr;
+    const QRgb color = m_spec.shadowColor->rgba();
+    if (m_shadow.size() != px || m_shadowFrame != frame || m_shadowColor != color) {
+        m_shadow = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        m_shadow.setDevicePixelRatio(dpr);
+        m_shadow.fill(Qt::transparent);
+        QPainter s(&m_shadow);
+        snackbar_card_detail::paintShadowLayers(s, frame, *m_spec.shadowColor);
+        m_shadowFrame = frame;
+        m_shadowColor = color;
+    }
+    constexpr int kBand = 64;  // device rows; the engine splits from 96 on
+    for (int y = 0; y < px.height(); y += kBand) {
+        const QRect source(0, y, px.width(), std::min(kBand, px.height() - y));
+        p.drawImage(QRectF(source.x() / dpr, source.y() / dpr, source.width() / dpr, source.height() / dpr), m_shadow,
+                    source);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "core/snackbar_util.h"
 
 #include <QColor>
+#include <QImage>
+#include <QRectF>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +18,7 @@
 
 class QAbstractAnimation;
 class QGraphicsOpacityEffect;
+class QPainter;
 
 namespace zk {
 
@@ -76,6 +79,16 @@ private:
     QTimer m_timer;
     bool m_dismissing = false;
     bool m_hasContent = false;
+    // The shadow drawn for the last size, frame and colour.
+    QImage m_shadow;
+    QRectF m_shadowFrame;
+    QRgb m_shadowColor = 0;
 };
+
+namespace snackbar_card_detail {
+// The card's shadow around frame (the card's surface, in the card's
+// coordinates) as antialiased paths: the look the card copies from a picture.
+void paintShadowLayers(QPainter& p, const QRectF& frame, QColor color);
+}  // namespace snackbar_card_detail
 
 }  // namespace zk

@@ -63,6 +63,11 @@ ConvTileDelegate::ConvTileDelegate(ImAvatarImages* images, std::function<TimeBas
 
 QString ConvTileDelegate::timeText(const Conversation& c) const { return convTileTime(c.lastmsgtime, m_basis()); }
 
+int ConvTileDelegate::timeWidth(const QFont& font, const QString& time, int room) {
+    // The whole-pixel advance rounds down a fraction the eliding counts.
+    return std::min(int(std::ceil(QFontMetricsF(font).horizontalAdvance(time))), room);
+}
+
 QSize ConvTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const ConvListModel*>(index.model());
     const int w = option.rect.width() > 0 ? option.rect.width() : 360;
@@ -128,9 +133,7 @@ void ConvTileDelegate::paintRow(QPainter& p, const QRect& r, const ChatListRow& 
             const QRectF circle(r.left() + 16, r.center().y() - 18, 36, 36);
             const int line = grown(20);
             const int top = r.top() + (r.height() - line - grown(18) - 1) / 2;
-            p.setPen(Qt::NoPen);
-            p.setBrush(tint);
-            p.drawEllipse(circle);
+            paintImCircle(p, circle, tint);
             drawIcon(p, AppIcon::chatBubble, theme.primary(), QRect(int(circle.center().x()) - 8, int(circle.center().y()) - 8, 16, 16));
             const int x = r.left() + 16 + 36 + 16;
             const int w = r.right() - 16 - x;
@@ -178,9 +181,7 @@ void ConvTileDelegate::paintEntry(QPainter& p, const QRect& r, const ChatListRow
     const ThemeColor& theme = presentThemeColor();
     const bool sys = row.kind == ChatListRow::Kind::sysMsg;
     const QRectF circle(r.left() + 16, r.top() + (r.height() - 52) / 2, 52, 52);
-    p.setPen(Qt::NoPen);
-    p.setBrush(sys ? theme.avatarBg() : theme.fieldFill());
-    p.drawEllipse(circle);
+    paintImCircle(p, circle, sys ? theme.avatarBg() : theme.fieldFill());
     drawIcon(p, sys ? AppIcon::campaign : AppIcon::archive, sys ? theme.primary() : theme.muted(),
              QRect(int(circle.center().x()) - 12, int(circle.center().y()) - 12, 24, 24));
     int right = r.right() - 16;
@@ -241,7 +242,7 @@ void ConvTileDelegate::paintConv(QPainter& p, const QRect& r, const ChatListRow&
     }
     const QString time = timeText(c);
     const QFont timeFont = font(p.font(), 11, unread ? 600 : 400);
-    const int timeW = time.isEmpty() ? 0 : std::min(QFontMetrics(timeFont).horizontalAdvance(time), int(W * 0.4));
+    const int timeW = time.isEmpty() ? 0 : timeWidth(timeFont, time, int(W * 0.4));
     const int timeLeft = x0 + W - timeW;
     const QFont nameFont = font(p.font(), 16, unread ? 700 : 600);
     const QString name = c.display().isEmpty() ? c.id : c.display();

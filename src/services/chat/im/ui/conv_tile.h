@@ -33,6 +33,9 @@ public:
 
     // What the tile shows, for tests and the face: the time label of a row.
     QString timeText(const Conversation& c) const;
+    // The width the title row gives a time label in font: all of it (its
+    // advance rounded up, so it is never elided), at most room.
+    static int timeWidth(const QFont& font, const QString& time, int room);
 
 private:
     void paintConv(QPainter& p, const QRect& r, const ChatListRow& row) const;

@@ -8,6 +8,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,6 +31,39 @@ QImage greyedOf(const QImage& in) {
     return img;
 }
 
+// The round backing in color, box (logical) on an image of px at dpr. The
+// raster engine splits a filled path of this many spans over Qt's thread pool
+// and the drawing thread waits for the parts, long on a busy machine; a copy
+// of a picture this small it draws alone. So the path is filled once per size
+// and colour (a list's rows share one), and copied.
+const QImage& circleOf(const QSize& px, qreal dpr, const QSizeF& box, const QColor& color) {
+    struct Circle {
+        QSize px;
+        qreal dpr;
+        QSizeF box;
+        QRgb color;
+        QImage image;
+    };
+    static QList<Circle> circles;
+    const QRgb rgba = color.rgba();
+    for (const Circle& c : std::as_const(circles))
+        if (c.px == px && c.dpr == dpr && c.box == box && c.color == rgba) return c.image;
+    QImage image(px, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter q(&image);
+        q.setRenderHint(QPainter::Antialiasing);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(QPointF(0, 0), box));
+        q.fillPath(circle, color);
+    }
+    // A few sizes and skins at a time: the oldest goes.
+    if (circles.size() >= 16) circles.removeFirst();
+    circles.append(Circle{px, dpr, box, rgba, std::move(image)});
+    return circles.last().image;
+}
+
 }  // namespace im_avatar_detail
 
 QString imAvatarMemoryKey(const ImAvatarSpec& spec) {
@@ -37,27 +71,34 @@ QString imAvatarMemoryKey(const ImAvatarSpec& spec) {
 }
 
 void paintImAvatar(QPainter& p, const QRectF& rect, const ImAvatarSpec& spec, const QImage& picture) {
+    using im_avatar_detail::circleOf;
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    QImage layer(rect.size().toSize() * dpr, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
+    const QSize px = rect.size().toSize() * dpr;
+    const QRectF box(QPointF(0, 0), rect.size());
+    const QColor skin = presentThemeColor().primary();
+    QColor bg = skin;
+    bg.setAlphaF(0.15);
+    QImage layer = circleOf(px, dpr, box.size(), bg);
     {
         QPainter q(&layer);
         q.setRenderHint(QPainter::Antialiasing);
         q.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF box(QPointF(0, 0), rect.size());
-        QPainterPath circle;
-        circle.addEllipse(box);
-        const QColor skin = presentThemeColor().primary();
-        QColor bg = skin;
-        bg.setAlphaF(0.15);
-        q.fillPath(circle, bg);
         if (!picture.isNull()) {
-            q.setClipPath(circle);
-            const QSizeF scaled = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-            q.drawImage(QRectF(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
-                               scaled.width(), scaled.height()),
-                        picture);
+            // Cut round by the circle's coverage, as a clip to it would.
+            QImage cut(px, QImage::Format_ARGB32_Premultiplied);
+            cut.setDevicePixelRatio(dpr);
+            cut.fill(Qt::transparent);
+            {
+                QPainter c(&cut);
+                c.setRenderHint(QPainter::SmoothPixmapTransform);
+                const QSizeF scaled = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+                c.drawImage(QRectF(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
+                                   scaled.width(), scaled.height()),
+                            picture);
+                c.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                c.drawImage(QPointF(0, 0), circleOf(px, dpr, box.size(), Qt::black));
+            }
+            q.drawImage(QPointF(0, 0), cut);
         } else if (spec.isGroup) {
             const int size = int(spec.radius);
             q.drawPixmap(QRectF(box.center().x() - size / 2.0, box.center().y() - size / 2.0, size, size).toRect(),
@@ -73,6 +114,11 @@ void paintImAvatar(QPainter& p, const QRectF& rect, const ImAvatarSpec& spec, co
     }
     if (spec.greyed) layer = im_avatar_detail::greyedOf(layer);
     p.drawImage(rect.topLeft(), layer);
+}
+
+void paintImCircle(QPainter& p, const QRectF& rect, const QColor& color) {
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    p.drawImage(rect.topLeft(), im_avatar_detail::circleOf(rect.size().toSize() * dpr, dpr, rect.size(), color));
 }
 
 ImAvatar::ImAvatar(ImAvatarPorts ports, ImAvatarSpec spec, QWidget* parent)

@@ -45,6 +45,9 @@ QString imAvatarMemoryKey(const ImAvatarSpec& spec);
 // (remark, name, sn, "?") or the groups icon in the skin colour; greyed turns
 // it to luminance and 60 % alpha.
 void paintImAvatar(QPainter& p, const QRectF& rect, const ImAvatarSpec& spec, const QImage& picture);
+// The circle in rect filled with color, as the avatar's backing is: a copy of
+// one drawn once per size and colour, which Qt does not split over its thread pool.
+void paintImCircle(QPainter& p, const QRectF& rect, const QColor& color);
 
 class ImAvatar : public QWidget {
     Q_OBJECT
