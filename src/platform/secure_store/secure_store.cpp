@@ -97,11 +97,11 @@ QCoro::Task<std::shared_ptr<KeychainOutcome>> runJob(QKeychain::Job* job) {
     co_return outcome;
 }
 
-[[noreturn]] void throwKeychain(const KeychainOutcome& o, const char* op) {
+SecureStoreError keychainError(const KeychainOutcome& o, const char* op) {
     // Without a reachable keyring the Secret Service backend reports OtherError.
     const bool unavailable = o.error == QKeychain::NoBackendAvailable || o.error == QKeychain::NotImplemented ||
                              o.error == QKeychain::OtherError;
-    throw SecureStoreError(std::string("keychain ") + op + ": " + o.errorString.toStdString(), unavailable);
+    return SecureStoreError(std::string("keychain ") + op + ": " + o.errorString.toStdString(), unavailable);
 }
 
 }  // namespace secure_store_detail
@@ -199,33 +199,53 @@ QCoro::Task<> FileSecureStore::remove(QString key) {
     lock.release();
 }
 
+// ---- answering ----
+
+QCoro::Task<std::optional<QString>> AnsweringSecureStorage::read(QString key) {
+    auto answer = co_await answerRead(std::move(key));
+    if (answer.error) throw *answer.error;
+    co_return std::move(answer.value);
+}
+
+QCoro::Task<> AnsweringSecureStorage::write(QString key, QString value) {
+    const auto answer = co_await answerWrite(std::move(key), std::move(value));
+    if (answer.error) throw *answer.error;
+}
+
+QCoro::Task<> AnsweringSecureStorage::remove(QString key) {
+    const auto answer = co_await answerRemove(std::move(key));
+    if (answer.error) throw *answer.error;
+}
+
 // ---- keychain ----
 
 KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) {}
 
-QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
+QCoro::Task<StoreAnswer<std::optional<QString>>> KeychainSecureStore::answerRead(QString key) {
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
     auto outcome = co_await secure_store_detail::runJob(job);
-    if (outcome->error == QKeychain::EntryNotFound) co_return std::nullopt;
-    if (outcome->error != QKeychain::NoError) secure_store_detail::throwKeychain(*outcome, "read");
-    co_return std::move(outcome->text);
+    if (outcome->error == QKeychain::EntryNotFound) co_return {};
+    if (outcome->error != QKeychain::NoError) co_return {{}, secure_store_detail::keychainError(*outcome, "read")};
+    co_return {std::move(outcome->text), {}};
 }
 
-QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
+QCoro::Task<StoreAnswer<bool>> KeychainSecureStore::answerWrite(QString key, QString value) {
     auto* job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(value);
     auto outcome = co_await secure_store_detail::runJob(job);
-    if (outcome->error != QKeychain::NoError) secure_store_detail::throwKeychain(*outcome, "write");
+    if (outcome->error != QKeychain::NoError) co_return {false, secure_store_detail::keychainError(*outcome, "write")};
+    co_return {true, {}};
 }
 
-QCoro::Task<> KeychainSecureStore::remove(QString key) {
+QCoro::Task<StoreAnswer<bool>> KeychainSecureStore::answerRemove(QString key) {
     auto* job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
     auto outcome = co_await secure_store_detail::runJob(job);
     if (outcome->error != QKeychain::NoError && outcome->error != QKeychain::EntryNotFound)
-        secure_store_detail::throwKeychain(*outcome, "delete");
+        co_return {false, secure_store_detail::keychainError(*outcome, "delete")};
+    co_return {true, {}};
 }
 
 // ---- fallback ----
@@ -235,25 +255,41 @@ FallbackSecureStore::FallbackSecureStore(std::shared_ptr<SecureKeyStorage> prima
     : m_primary(std::move(primary)), m_fallback(std::move(fallback)) {}
 
 namespace secure_store_detail {
-// Runs op on the primary unless it has been given up. A primary that has never
-// answered and reports no usable backend makes the fallback answer this call and
-// every later one; once it has answered, its errors are the caller's.
+template <typename T>
+QCoro::Task<StoreAnswer<T>> answerOf(SecureKeyStorage& store,
+                                     const std::function<QCoro::Task<T>(SecureKeyStorage&)>& op) {
+    StoreAnswer<T> got;
+    try {
+        got.value = co_await op(store);
+    } catch (const SecureStoreError& e) {
+        got.error = e;
+    }
+    co_return got;
+}
+
+// Runs op on the primary unless it has been given up (through answer where the
+// primary answers without throwing). A primary that has never answered and
+// reports no usable backend makes the fallback answer this call and every
+// later one; once it has answered, its errors are the caller's.
 template <typename T>
 QCoro::Task<T> viaPrimary(std::shared_ptr<FallbackState> state, std::shared_ptr<SecureKeyStorage> primary,
                           std::shared_ptr<SecureKeyStorage> fallback,
-                          std::function<QCoro::Task<T>(SecureKeyStorage&)> op) {
+                          std::function<QCoro::Task<T>(SecureKeyStorage&)> op,
+                          std::function<QCoro::Task<StoreAnswer<T>>(AnsweringSecureStorage&)> answer) {
     if (!state->useFallback) {
-        bool switchNow = false;
-        try {
-            T out = co_await op(*primary);
+        auto* answering = dynamic_cast<AnsweringSecureStorage*>(primary.get());
+        StoreAnswer<T> got;
+        if (answering)
+            got = co_await answer(*answering);
+        else
+            got = co_await answerOf(*primary, op);
+        if (!got.error) {
             state->primaryAnswered = true;
-            co_return out;
-        } catch (const SecureStoreError& e) {
-            if (!e.unavailable() || state->primaryAnswered) throw;
-            qInfo() << "secure storage: no keyring answers (" << e.what() << "), using private files";
-            switchNow = true;
+            co_return std::move(got.value);
         }
-        if (switchNow) state->useFallback = true;
+        if (!got.error->unavailable() || state->primaryAnswered) throw *got.error;
+        qInfo() << "secure storage: no keyring answers (" << got.error->what() << "), using private files";
+        state->useFallback = true;
     }
     co_return co_await op(*fallback);
 }
@@ -264,7 +300,10 @@ QCoro::Task<std::optional<QString>> FallbackSecureStore::read(QString key) {
     std::function<QCoro::Task<std::optional<QString>>(SecureKeyStorage&)> op = [key](SecureKeyStorage& s) {
         return s.read(key);
     };
-    co_return co_await secure_store_detail::viaPrimary<std::optional<QString>>(flag, m_primary, m_fallback, op);
+    std::function<QCoro::Task<StoreAnswer<std::optional<QString>>>(AnsweringSecureStorage&)> answer =
+        [key](AnsweringSecureStorage& s) { return s.answerRead(key); };
+    co_return co_await secure_store_detail::viaPrimary<std::optional<QString>>(flag, m_primary, m_fallback, op,
+                                                                               answer);
 }
 
 QCoro::Task<> FallbackSecureStore::write(QString key, QString value) {
@@ -273,7 +312,9 @@ QCoro::Task<> FallbackSecureStore::write(QString key, QString value) {
         co_await s.write(key, value);
         co_return true;
     };
-    co_await secure_store_detail::viaPrimary<bool>(flag, m_primary, m_fallback, op);
+    std::function<QCoro::Task<StoreAnswer<bool>>(AnsweringSecureStorage&)> answer =
+        [key, value](AnsweringSecureStorage& s) { return s.answerWrite(key, value); };
+    co_await secure_store_detail::viaPrimary<bool>(flag, m_primary, m_fallback, op, answer);
 }
 
 QCoro::Task<> FallbackSecureStore::remove(QString key) {
@@ -282,7 +323,9 @@ QCoro::Task<> FallbackSecureStore::remove(QString key) {
         co_await s.remove(key);
         co_return true;
     };
-    co_await secure_store_detail::viaPrimary<bool>(flag, m_primary, m_fallback, op);
+    std::function<QCoro::Task<StoreAnswer<bool>>(AnsweringSecureStorage&)> answer =
+        [key](AnsweringSecureStorage& s) { return s.answerRemove(key); };
+    co_await secure_store_detail::viaPrimary<bool>(flag, m_primary, m_fallback, op, answer);
 }
 
 std::shared_ptr<SecureKeyStorage> createSecureStore(const QString& service, const QString& fileDirectory) {

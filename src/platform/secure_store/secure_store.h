@@ -70,15 +70,38 @@ private:
     std::chrono::milliseconds m_lockTimeout;
 };
 
-// Entries of the Secret Service (or whatever keyring QtKeychain reaches) under
-// one service name.
-class KeychainSecureStore : public SecureKeyStorage {
+// What a storage call ended with, as a value: its result, or the error it
+// throws from read, write and remove.
+template <typename T>
+struct StoreAnswer {
+    T value{};
+    std::optional<SecureStoreError> error;
+};
+
+// A store that can also answer without throwing. The fallback store asks it
+// so: a desktop with no keyring learns so at every start, and an exception
+// there would unwind through the module's unwind tables and keep half a
+// megabyte of them resident.
+class AnsweringSecureStorage : public SecureKeyStorage {
 public:
-    explicit KeychainSecureStore(QString service);
+    virtual QCoro::Task<StoreAnswer<std::optional<QString>>> answerRead(QString key) = 0;
+    virtual QCoro::Task<StoreAnswer<bool>> answerWrite(QString key, QString value) = 0;
+    virtual QCoro::Task<StoreAnswer<bool>> answerRemove(QString key) = 0;
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
+};
+
+// Entries of the Secret Service (or whatever keyring QtKeychain reaches) under
+// one service name.
+class KeychainSecureStore : public AnsweringSecureStorage {
+public:
+    explicit KeychainSecureStore(QString service);
+
+    QCoro::Task<StoreAnswer<std::optional<QString>>> answerRead(QString key) override;
+    QCoro::Task<StoreAnswer<bool>> answerWrite(QString key, QString value) override;
+    QCoro::Task<StoreAnswer<bool>> answerRemove(QString key) override;
 
 private:
     QString m_service;

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 namespace zk {
-namespace {
+namespace secure_store_test {
 
 using test::await;
 
@@ -139,27 +139,69 @@ TEST(SecureStoreTest, SaysWhetherEntriesAreKeptInFiles) {
     EXPECT_FALSE(keyring->persisted());
 }
 
-class ScriptedStore : public MemorySecureStore {
-public:
+// A keyring whose answers the test sets: none there (unavailable) or an error (broken).
+struct Script {
     bool unavailable = false;
     bool broken = false;
     int calls = 0;
-    QCoro::Task<std::optional<QString>> read(QString key) override {
+    std::optional<SecureStoreError> failure() {
         ++calls;
-        if (unavailable) throw SecureStoreError("no backend", true);
-        if (broken) throw SecureStoreError("denied", false);
+        if (unavailable) return SecureStoreError("no backend", true);
+        if (broken) return SecureStoreError("denied", false);
+        return std::nullopt;
+    }
+};
+
+// Tells its failures by throwing them.
+class ScriptedStore : public MemorySecureStore, public Script {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        if (auto e = failure()) throw *e;
         co_return co_await MemorySecureStore::read(key);
     }
     QCoro::Task<> write(QString key, QString value) override {
-        ++calls;
-        if (unavailable) throw SecureStoreError("no backend", true);
-        if (broken) throw SecureStoreError("denied", false);
+        if (auto e = failure()) throw *e;
         co_await MemorySecureStore::write(key, value);
     }
 };
 
-TEST(FallbackSecureStoreTest, SwitchesForGoodWhenNoKeyringEverAnswers) {
-    auto primary = std::make_shared<ScriptedStore>();
+// Tells its failures as answers, as the keychain store does; counts the calls
+// that would have thrown them instead.
+class AnsweringScriptedStore : public AnsweringSecureStorage, public Script {
+public:
+    int throwingCalls = 0;
+    QCoro::Task<StoreAnswer<std::optional<QString>>> answerRead(QString key) override {
+        if (auto e = failure()) co_return {{}, *e};
+        std::optional<QString> text = co_await m_kept.read(key);
+        co_return {std::move(text), {}};
+    }
+    QCoro::Task<StoreAnswer<bool>> answerWrite(QString key, QString value) override {
+        if (auto e = failure()) co_return {false, *e};
+        co_await m_kept.write(key, value);
+        co_return {true, {}};
+    }
+    QCoro::Task<StoreAnswer<bool>> answerRemove(QString key) override {
+        if (auto e = failure()) co_return {false, *e};
+        co_await m_kept.remove(key);
+        co_return {true, {}};
+    }
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        ++throwingCalls;
+        return AnsweringSecureStorage::read(std::move(key));
+    }
+    QCoro::Task<> write(QString key, QString value) override {
+        ++throwingCalls;
+        return AnsweringSecureStorage::write(std::move(key), std::move(value));
+    }
+    const QHash<QString, QString>& entries() const { return m_kept.entries(); }
+
+private:
+    MemorySecureStore m_kept;
+};
+
+template <typename Primary>
+void switchesForGoodWhenNoKeyringEverAnswers() {
+    auto primary = std::make_shared<Primary>();
     auto fallback = std::make_shared<MemorySecureStore>();
     FallbackSecureStore store(primary, fallback);
     primary->unavailable = true;
@@ -173,8 +215,9 @@ TEST(FallbackSecureStoreTest, SwitchesForGoodWhenNoKeyringEverAnswers) {
     EXPECT_EQ(primary->calls, before);
 }
 
-TEST(FallbackSecureStoreTest, AKeyringThatAnsweredKeepsItsErrors) {
-    auto primary = std::make_shared<ScriptedStore>();
+template <typename Primary>
+void aKeyringThatAnsweredKeepsItsErrors() {
+    auto primary = std::make_shared<Primary>();
     auto fallback = std::make_shared<MemorySecureStore>();
     FallbackSecureStore store(primary, fallback);
     primary->broken = true;  // an answer with an error (denied): the error is the caller's
@@ -186,9 +229,45 @@ TEST(FallbackSecureStoreTest, AKeyringThatAnsweredKeepsItsErrors) {
     EXPECT_EQ(primary->entries().value(QStringLiteral("a")), QStringLiteral("1"));
     // Once the keyring has answered, going missing is an error, not a silent switch.
     primary->unavailable = true;
-    EXPECT_THROW(await(store.read(QStringLiteral("a"))), SecureStoreError);
+    try {
+        await(store.read(QStringLiteral("a")));
+        ADD_FAILURE() << "a keyring gone missing after answering was read as empty";
+    } catch (const SecureStoreError& e) {
+        EXPECT_TRUE(e.unavailable());
+        EXPECT_STREQ(e.what(), "no backend");
+    }
     EXPECT_FALSE(store.persisted());
     EXPECT_TRUE(fallback->entries().isEmpty());
+}
+
+TEST(FallbackSecureStoreTest, SwitchesForGoodWhenNoKeyringEverAnswers) {
+    switchesForGoodWhenNoKeyringEverAnswers<ScriptedStore>();
+    switchesForGoodWhenNoKeyringEverAnswers<AnsweringScriptedStore>();
+}
+
+TEST(FallbackSecureStoreTest, AKeyringThatAnsweredKeepsItsErrors) {
+    aKeyringThatAnsweredKeepsItsErrors<ScriptedStore>();
+    aKeyringThatAnsweredKeepsItsErrors<AnsweringScriptedStore>();
+}
+
+TEST(FallbackSecureStoreTest, AKeyringThatAnswersWithoutThrowingIsAskedSo) {
+    // A desktop with no keyring learns so at every start: no exception on the way.
+    auto primary = std::make_shared<AnsweringScriptedStore>();
+    auto fallback = std::make_shared<MemorySecureStore>();
+    FallbackSecureStore store(primary, fallback);
+    primary->unavailable = true;
+    EXPECT_EQ(await(store.read(QStringLiteral("k"))), std::nullopt);
+    EXPECT_TRUE(store.persisted());
+    primary->unavailable = false;
+    auto other = std::make_shared<AnsweringScriptedStore>();
+    FallbackSecureStore answered(other, fallback);
+    await(answered.write(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_EQ(await(answered.read(QStringLiteral("k"))), std::optional<QString>(QStringLiteral("v")));
+    EXPECT_EQ(other->entries().value(QStringLiteral("k")), QStringLiteral("v"));
+    EXPECT_EQ(primary->throwingCalls + other->throwingCalls, 0);
+    // Called directly, it throws what it answers.
+    other->broken = true;
+    EXPECT_THROW(await(other->read(QStringLiteral("k"))), SecureStoreError);
 }
 
 TEST(MemorySecureStoreTest, CanBeMadeToFail) {
@@ -201,5 +280,5 @@ TEST(MemorySecureStoreTest, CanBeMadeToFail) {
     EXPECT_FALSE(await(store.read(QStringLiteral("k"))).has_value());
 }
 
-}  // namespace
+}  // namespace secure_store_test
 }  // namespace zk
