@@ -12,9 +12,13 @@
 #include <QResource>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zk {
 
@@ -331,15 +335,18 @@ public:
         if (!index->scan()) return nullptr;
         return index;
     }
-    bool isEmpty() const { return m_at.isEmpty(); }
+    bool isEmpty() const { return m_at.empty(); }
     // The text of key, decoded once; null when absent, empty or unreadable.
     const QString* find(const QString& key) const {
         if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second.isEmpty() ? nullptr : &it->second;
         const QByteArray raw = key.toUtf8();
-        const auto at = m_at.constFind(QByteArrayView(raw));
-        if (at == m_at.constEnd()) return nullptr;
+        const std::string_view wanted(raw.constData(), size_t(raw.size()));
+        const auto at = std::lower_bound(m_at.begin(), m_at.end(), wanted,
+                                         [this](const Entry& e, std::string_view k) { return keyOf(e) < k; });
+        if (at == m_at.end() || keyOf(*at) != wanted) return nullptr;
         QString text;
-        if (!FlatPackReader(m_json.constData() + *at, m_json.constData() + m_json.size()).readString(text)) text.clear();
+        if (!FlatPackReader(m_json.constData() + at->text, m_json.constData() + m_json.size()).readString(text))
+            text.clear();
         const QString& kept = m_texts.emplace(key, std::move(text)).first->second;
         return kept.isEmpty() ? nullptr : &kept;
     }
@@ -365,7 +372,8 @@ private:
             space();
             return p == end;
         }
-        m_at.reserve(m_json.size() / 48);
+        if (m_json.size() > std::numeric_limits<quint32>::max()) return false;
+        m_at.reserve(size_t(m_json.size() / 48));
         for (;;) {
             if (!take('"')) return false;
             const char* key = p;
@@ -375,7 +383,7 @@ private:
                 ++p;
             }
             if (p == end) return false;
-            const QByteArrayView name(key, p - key);
+            const auto name = quint32(key - m_json.constData());
             ++p;
             space();
             if (!take(':')) return false;
@@ -392,7 +400,7 @@ private:
                 p = quote + 1;
                 if ((quote - b) % 2 == 0) break;
             }
-            m_at.insert(name, text);  // the last of a repeated key, as JSON reads it
+            m_at.push_back({name, quint32(text)});
             space();
             if (take(',')) {
                 space();
@@ -400,12 +408,40 @@ private:
             }
             if (!take('}')) return false;
             space();
-            return p == end;
+            if (p != end) return false;
+            sortKeys();
+            return true;
         }
     }
 
+    // Offsets into the pack: 8 bytes a key, a third of a hash of views.
+    struct Entry {
+        quint32 key;   // the key's first byte
+        quint32 text;  // its text's opening quote
+    };
+
+    // The key's bytes: up to the last quote before its text's (only space and
+    // the colon lie between).
+    std::string_view keyOf(const Entry& e) const {
+        const char* key = m_json.constData() + e.key;
+        const char* quote = m_json.constData() + e.text - 1;
+        while (*quote != '"') --quote;
+        return {key, size_t(quote - key)};
+    }
+
+    // By key, one entry a key: the last of a repeated key, as JSON reads it.
+    void sortKeys() {
+        std::stable_sort(m_at.begin(), m_at.end(), [this](const Entry& a, const Entry& b) { return keyOf(a) < keyOf(b); });
+        auto out = m_at.begin();
+        for (auto it = m_at.begin(); it != m_at.end(); ++it) {
+            if (it + 1 != m_at.end() && keyOf(it[1]) == keyOf(*it)) continue;
+            *out++ = *it;
+        }
+        m_at.erase(out, m_at.end());
+    }
+
     QByteArray m_json;
-    QHash<QByteArrayView, qsizetype> m_at;  // key bytes -> offset of its text's opening quote
+    std::vector<Entry> m_at;
     mutable std::unordered_map<QString, QString> m_texts;
 };
 
