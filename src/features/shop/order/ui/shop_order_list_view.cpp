@@ -358,6 +358,9 @@ void ShopOrderListView::addCards(const QList<ShopOrderCard>& cards, int from) {
         QLayoutItem* place = nullptr;
         if (w) {
             m_list->addWidget(w);
+            // Shown at once, not on the layout's later turn: a layout before that would pass the card over
+            // and the places below it would look in view.
+            w->show();
         } else {
             // Cards far below the view are built when the scroll comes near their place.
             place = new d::CardPlace(m_estimate > 0 ? m_estimate : d::kSlotHeight);
@@ -392,6 +395,7 @@ void ShopOrderListView::buildNear() {
         const int at = m_list->indexOf(place);
         delete m_list->takeAt(at);
         m_list->insertWidget(at, w);
+        w->show();
         m_places[i] = nullptr;
         m_slots[i] = w;
     }

@@ -170,6 +170,35 @@ TEST_F(ShopOrderListViewTest, ARefreshKeepsTheReadersPlaceAndCardsAreBuiltInThei
     EXPECT_GE(seen, 8);
 }
 
+TEST_F(ShopOrderListViewTest, ARedrawOfALongerListBuildsOnlyTheCardsNearTheView) {
+    n = 20;
+    further = "";
+    open();
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_1")) != nullptr; }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    // A longer page moves the list's range while it is laid out with the new cards.
+    for (const int more : {30, 12}) {
+        base += 100;
+        n = more;
+        controller->refresh();
+        const QString firstName = QStringLiteral("card_%1").arg(base + 1);
+        ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), firstName) != nullptr; }));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        const QScrollBar* bar = view->scroll()->verticalScrollBar();
+        const int screen = view->scroll()->viewport()->height();
+        const QWidget* first = shown(view.get(), firstName);
+        int seen = 0;
+        for (int i = 1; i <= more; ++i) {
+            const QWidget* card = shown(view.get(), QStringLiteral("card_%1").arg(base + i));
+            if (!card) continue;
+            ++seen;
+            EXPECT_EQ(card->y() - first->y(), (i - 1) * (120 + 12)) << more << " " << i;
+            EXPECT_LE(card->y(), bar->value() + screen + screen / 2) << more << ": card " << i << " is built too far below";
+        }
+        EXPECT_GE(seen * (120 + 12), screen) << more << ": the view is filled";
+    }
+}
+
 class ShopOrderDetailViewTest : public ::testing::Test {
 protected:
     void open(const QString& merchantid = QStringLiteral("9")) {
