@@ -195,14 +195,21 @@ void ShopMediaImage::report(bool shown) {
 }
 
 void ShopMediaImage::layoutChildren() {
+    // A hidden notice or button is measured only once it shows: most images never show either.
     const State s = state();
-    m_pendingText->setVisible(s == State::pending);
-    m_pendingText->setGeometry(rect());
-    m_pendingText->setText(shop_media_image_detail::twoLines(zk::tr(QStringLiteral("shopp_media_pending")),
-                                                             m_pendingText->fontMetrics(), width() - 8));
-    m_retry->setVisible(s == State::failed);
-    m_retry->adjustSize();
-    m_retry->move(width() - m_retry->width(), height() - m_retry->height());
+    const bool pendingShows = s == State::pending;
+    if (pendingShows) {
+        m_pendingText->setGeometry(rect());
+        m_pendingText->setText(shop_media_image_detail::twoLines(zk::tr(QStringLiteral("shopp_media_pending")),
+                                                                 m_pendingText->fontMetrics(), width() - 8));
+    }
+    m_pendingText->setVisible(pendingShows);
+    const bool retryShows = s == State::failed;
+    if (retryShows) {
+        m_retry->adjustSize();
+        m_retry->move(width() - m_retry->width(), height() - m_retry->height());
+    }
+    m_retry->setVisible(retryShows);
 }
 
 void ShopMediaImage::resizeEvent(QResizeEvent* e) {
