@@ -62,8 +62,10 @@ QCoro::Task<ShopOrderPage> ShopOrderApi::list(QString tab, ShopOrderFilter filte
     if (!cursor.isEmpty()) body["cursor"] = toStd(cursor);
     const Json fields = filter.toJson();
     for (const auto& [key, value] : fields.items()) body[key] = value;
-    auto send = call(QStringLiteral("/shop/order/list"), std::move(body));
-    co_return ShopOrderPage::fromJson(co_await send);
+    // A page is read out of the reply where it lies, not from a copy of its value.
+    auto send = m_post(QStringLiteral("/shop/order/list"), std::move(body), false);
+    const Result reply = co_await send;
+    co_return ShopOrderPage::fromJson(shopOrderReplyMap(reply));
 }
 
 QCoro::Task<ShopOrderDetail> ShopOrderApi::detail(QString merchantid, QString orderid) {

@@ -19,14 +19,17 @@ Json ShopOrderFailure::argsOf(const Json& value) {
     return args.is_object() ? args : value;
 }
 
-Json shopOrderReplyValue(const Result& result) {
+const Json& shopOrderReplyMap(const Result& result) {
+    static const Json kEmpty = Json::object();
     if (result.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
     if (result.isSuccess()) {
         const std::optional<Json>& value = result.value();
-        return value && value->is_object() ? *value : Json::object();
+        return value && value->is_object() ? *value : kEmpty;
     }
     throw ShopOrderFailure(result.key(), result.message(), ShopOrderFailure::argsOf(result.value().value_or(Json())));
 }
+
+Json shopOrderReplyValue(const Result& result) { return shopOrderReplyMap(result); }
 
 ShopLoadFail shopLoadFailOf(const std::exception_ptr& error) {
     if (!error) return ShopLoadFail::none;

@@ -35,6 +35,8 @@ private:
 // (an empty one when it has none); "feature.off" throws ShopFeatureOffError,
 // any other failure ShopOrderFailure.
 Json shopOrderReplyValue(const Result& result);
+// The same, read in place: a reference into the result (or to an empty map) that lives as long as it.
+const Json& shopOrderReplyMap(const Result& result);
 
 // How a shop page's failed read shows: the shop switched off, the thing gone
 // ("shop.not_found"), or any other failure.
