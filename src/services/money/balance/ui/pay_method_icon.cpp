@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace zk {
 
@@ -23,6 +24,27 @@ QPixmap assetPicture(const QString& path, QSize size) {
         if (!pm.isNull()) return pm.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     }
     return {};
+}
+
+// The filled circle of a side, from Qt's pixmap cache. An antialiased circle filled on the widget
+// is split over Qt's thread pool and the drawing thread waits for it, long on a busy machine; the
+// picture is drawn in one piece, with the same pixels.
+QPixmap disc(const QColor& color, int side, qreal dpr) {
+    const QString key = QStringLiteral("zk_pay_disc_%1_%2_%3").arg(color.rgba()).arg(side).arg(dpr);
+    QPixmap out;
+    if (QPixmapCache::find(key, &out)) return out;
+    QImage image(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, side, side));
+    p.fillPath(circle, color);
+    p.end();
+    out = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, out);
+    return out;
 }
 
 }  // namespace pay_method_icon_detail
@@ -90,13 +112,13 @@ void PayMethodIcon::paintEvent(QPaintEvent*) {
     if (!m_flag.isNull()) {
         QColor bg = theme.primary();
         bg.setAlpha(theme.isDark() ? 200 : 160);
-        p.fillPath(circle, bg);
+        p.drawPixmap(QPoint(0, 0), pay_method_icon_detail::disc(bg, kSize, devicePixelRatioF()));
         p.drawPixmap(QRect((kSize - 36) / 2, (kSize - 22) / 2, 36, 22), m_flag);
         return;
     }
     if (m_kind.kind == PayKind::bank && m_kind.card()) return;  // the bank logo child draws
     if (m_coin) return;                                          // so does the coin icon
-    p.fillPath(circle, theme.avatarBg());
+    p.drawPixmap(QPoint(0, 0), pay_method_icon_detail::disc(theme.avatarBg(), kSize, devicePixelRatioF()));
     if (m_glyph) {
         const int g = 22;
         p.drawPixmap(QRect((kSize - g) / 2, (kSize - g) / 2, g, g),
