@@ -71,6 +71,7 @@ STATIC_ALLOW = {
     "platform/oauth/external_launchers.cpp:heldLink": "the link Qt's message handler holds back while the desktop services have it; Qt's handler is process-wide",
     "widgets/ui/app_form_card.cpp:samples": "the form card's shadow and surface drawn once per colour and pixel ratio, at most 8 small pictures; losing them only costs a draw",
     "services/chat/im/ui/im_avatar.cpp:circles": "the avatar's round backing drawn once per size, colour and pixel ratio, at most 16 small pictures; losing them only costs a draw",
+    "widgets/ui/app_badge.cpp:sizes": "a badge label's width and its font's height per text and font, which every badge shares, at most 256 texts; losing it only costs a measure",
     "widgets/ui/app_text_field.cpp:sizes": "a field line's sizes per text, font and wrap, which every field shares, at most 256 texts; losing it only costs a layout",
     "services/staff/shop_ops/ui/shop_ops_text_column.cpp:known": "a font's line height and spacing, which every console text line shares, at most 64 fonts; losing it only costs two layouts",
     "platform/pinning/tls_trust_roots.cpp:installed": "mirrors Qt's process-wide default TLS configuration, which outlives the registry",

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +21,24 @@ constexpr int kPadY = 2;
 constexpr int kIcon = 12;
 constexpr int kIconGap = 3;
 constexpr qreal kRadius = 6;
+
+// A label's measures in a font, for every badge at once: rows of a list make the same
+// few tags ("product", a state) again and again.
+struct TextSizes {
+    int advance = 0;   // the label's width, rounded up
+    qreal height = 0;  // the font's
+    int ellipsis = 0;  // the ellipsis's width
+};
+const TextSizes& textSizes(const QString& label, const QFont& font) {
+    static QHash<QString, TextSizes> sizes;
+    const QString key = label + QChar(0x1f) + font.key();
+    if (const auto it = sizes.constFind(key); it != sizes.cend()) return *it;
+    const QFontMetricsF fm(font);
+    const TextSizes t{static_cast<int>(std::ceil(fm.horizontalAdvance(label))), fm.height(),
+                      QFontMetrics(font).horizontalAdvance(QStringLiteral("…"))};
+    if (sizes.size() >= 256) sizes.clear();
+    return *sizes.insert(key, t);
+}
 }  // namespace app_badge_detail
 
 AppBadge::AppBadge(const QString& label, BadgeTone tone, std::optional<AppIcon> icon, QWidget* parent)
@@ -55,24 +74,41 @@ int AppBadge::fixedPart() const {
     return 2 * d::kPadX + (m_icon ? d::kIcon + d::kIconGap : 0);
 }
 
-QSize AppBadge::sizeHint() const {
+const AppBadge::Measures& AppBadge::measures() const {
     namespace d = app_badge_detail;
-    const QFontMetricsF fm(labelFont());
-    const int h = static_cast<int>(std::ceil(std::max<qreal>(fm.height(), m_icon ? d::kIcon : 0))) + 2 * d::kPadY;
+    const QFont f = labelFont();
+    if (m_measured && m_measures.label == m_label && m_measures.font == f) return m_measures;
+    const d::TextSizes& t = d::textSizes(m_label, f);
+    const int h = static_cast<int>(std::ceil(std::max<qreal>(t.height, m_icon ? d::kIcon : 0))) + 2 * d::kPadY;
     // Rounded up, so that the whole label fits where it is laid out at its hint.
-    return {fixedPart() + static_cast<int>(std::ceil(fm.horizontalAdvance(m_label))) + 1, h};
-}
-
-QSize AppBadge::minimumSizeHint() const {
+    m_measures.hint = {fixedPart() + t.advance + 1, h};
     // The icon stays; the label may shrink to its ellipsis.
-    const QFontMetrics fm(labelFont());
-    return {fixedPart() + fm.horizontalAdvance(QStringLiteral("…")), sizeHint().height()};
+    m_measures.minimum = {fixedPart() + t.ellipsis, h};
+    m_measures.advance = t.advance;
+    m_measures.label = m_label;
+    m_measures.font = f;
+    m_measures.elidedFor = -1;
+    m_measures.elided.clear();
+    m_measured = true;
+    return m_measures;
 }
 
-QString AppBadge::shownText() const {
-    const QFontMetricsF fm(labelFont());
-    return fm.elidedText(m_label, Qt::ElideRight, std::max(0, width() - fixedPart()));
+const QString& AppBadge::elidedTo(int width) const {
+    const Measures& m = measures();
+    if (m.elidedFor != width) {
+        // Where the whole label fits, eliding gives it back as it is.
+        m_measures.elided = m.advance <= width ? m_label
+                                               : QFontMetricsF(m.font).elidedText(m_label, Qt::ElideRight, width);
+        m_measures.elidedFor = width;
+    }
+    return m_measures.elided;
 }
+
+QSize AppBadge::sizeHint() const { return measures().hint; }
+
+QSize AppBadge::minimumSizeHint() const { return measures().minimum; }
+
+QString AppBadge::shownText() const { return elidedTo(std::max(0, width() - fixedPart())); }
 
 void AppBadge::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
@@ -93,9 +129,10 @@ void AppBadge::paintEvent(QPaintEvent*) {
         p.drawPixmap(QRect(x, (height() - d::kIcon) / 2, d::kIcon, d::kIcon), pm);
         x += d::kIcon + d::kIconGap;
     }
-    p.setFont(labelFont());
+    p.setFont(measures().font);
     p.setPen(colors.foreground);
-    p.drawText(QRect(x, 0, width() - x - d::kPadX, height()), Qt::AlignVCenter | Qt::AlignLeft, shownText());
+    p.drawText(QRect(x, 0, width() - x - d::kPadX, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               elidedTo(std::max(0, width() - fixedPart())));
 }
 
 QSize appBadgeSize(const QString& label, const QFont& font, qreal points) {

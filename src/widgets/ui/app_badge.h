@@ -6,6 +6,7 @@
 #include "widgets/badge_tone.h"
 #include "widgets/ui/app_icons.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <optional>
@@ -38,9 +39,23 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The label's measures, kept for the text and font they were taken with: layouts ask
+    // for the hints many times and every paint elides the label.
+    struct Measures {
+        QString label;
+        QFont font;
+        QSize hint, minimum;
+        int advance = 0;     // the label's width, rounded up
+        int elidedFor = -1;  // the width shown was elided for; -1: none yet
+        QString elided;
+    };
     QFont labelFont() const;
     int fixedPart() const;
+    const Measures& measures() const;
+    const QString& elidedTo(int width) const;
 
+    mutable Measures m_measures;
+    mutable bool m_measured = false;
     QString m_label;
     BadgeTone m_tone;
     std::optional<AppIcon> m_icon;

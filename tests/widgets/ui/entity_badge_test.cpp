@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace zk {
 namespace {
 
@@ -98,6 +102,57 @@ TEST(BadgeToneTest, ColoursFollowTheSkinAndItsDarkness) {
     EXPECT_EQ(badgeColors(light, BadgeTone::success).background.alpha(), qRound(255 * 0.05));
     EXPECT_EQ(badgeColors(dark, BadgeTone::success).background.alpha(), qRound(255 * 0.2));
     EXPECT_EQ(badgeColors(dark, BadgeTone::critical).background, dark.dangerBg());
+}
+
+// The tag keeps its measures per text and font: after any change it measures and
+// elides as a tag made that way, and tags of one text share the measure.
+TEST(AppBadgeTest, AChangedTagMeasuresAsOneMadeThatWay) {
+    const QString shortText = QStringLiteral("Open");
+    const QString longText = QStringLiteral("Waiting for the second reviewer");
+    // The tag sets the label's size and weight itself; the widget's font gives the rest.
+    QFont spaced;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    struct Case {
+        const char* name;
+        std::function<void(AppBadge&)> change;
+        std::function<AppBadge*()> made;
+    };
+    const std::vector<Case> cases{
+        {"text", [&](AppBadge& b) { b.setText(longText); }, [&] { return new AppBadge(longText); }},
+        {"font", [&](AppBadge& b) { b.setFont(spaced); },
+         [&] {
+             auto* b = new AppBadge(shortText);
+             b->setFont(spaced);
+             return b;
+         }},
+        {"points", [&](AppBadge& b) { b.setLabelPoints(16); },
+         [&] {
+             auto* b = new AppBadge(shortText);
+             b->setLabelPoints(16);
+             return b;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppBadge badge(shortText);
+        const QSize before = badge.sizeHint();
+        c.change(badge);
+        const std::unique_ptr<AppBadge> fresh(c.made());
+        EXPECT_NE(badge.sizeHint(), before);
+        EXPECT_EQ(badge.sizeHint(), fresh->sizeHint());
+        EXPECT_EQ(badge.minimumSizeHint(), fresh->minimumSizeHint());
+    }
+    AppBadge tag(longText, BadgeTone::warn, AppIcon::info);
+    const AppBadge twin(longText);
+    EXPECT_EQ(tag.sizeHint().width(), twin.sizeHint().width() + 12 + 3);  // the icon and its gap
+    tag.resize(tag.sizeHint());
+    EXPECT_EQ(tag.shownText(), longText);
+    tag.resize(tag.minimumSizeHint().width() + 30, tag.height());
+    EXPECT_TRUE(tag.shownText().endsWith(QChar(0x2026))) << tag.shownText().toStdString();
+    tag.resize(tag.sizeHint());
+    EXPECT_EQ(tag.shownText(), longText);
+    tag.setText(shortText);
+    EXPECT_EQ(tag.shownText(), shortText);
 }
 
 }  // namespace

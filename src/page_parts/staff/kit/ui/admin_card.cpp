@@ -19,6 +19,7 @@ constexpr int kInner = 14;
 constexpr qreal kRadius = 12;
 constexpr int kCorner = 12;  // kRadius in whole pixels
 constexpr int kShadow = 2;   // the shadow's drop below the card
+constexpr int kSampleBand = 8;  // points of the corners' sample drawn at a time
 
 // The card on p: its shadow kShadow below, then the card over it.
 void paintCard(QPainter& p, const QRectF& box, const QColor& card, const QColor& shade) {
@@ -67,7 +68,13 @@ void AdminCard::paintEvent(QPaintEvent*) {
         m_corners.setDevicePixelRatio(dpr);
         m_corners.fill(Qt::transparent);
         QPainter c(&m_corners);
-        d::paintCard(c, QRectF(QPointF(0, 0), QSizeF(sample)), card, shade);
+        // A few rows at a time: even this small path has enough spans to be split.
+        for (int y = 0; y < sample.height() + s; y += d::kSampleBand) {
+            c.save();
+            c.setClipRect(QRect(0, y, sample.width(), d::kSampleBand));
+            d::paintCard(c, QRectF(QPointF(0, 0), QSizeF(sample)), card, shade);
+            c.restore();
+        }
         m_cornersCard = card;
         m_cornersShade = shade;
     }

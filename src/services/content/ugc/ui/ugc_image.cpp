@@ -77,7 +77,22 @@ QImage tile(const QImage& image, QSize size, qreal dpr, UgcImageFit fit, int rad
         image.size().scaled(size, fit == UgcImageFit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     QRect target(QPoint(0, 0), scaled);
     target.moveCenter(box.center());
-    p.drawImage(target, image);
+    // In bands of rows: drawn whole, a scaled picture is split over Qt's thread pool and the
+    // thread waits for the parts (this runs on a decoder and on the drawing thread). Bands
+    // start on whole device pixels only at a whole ratio; else it is drawn whole, as before.
+    constexpr int kBandPixels = 32;
+    const int scale = qRound(dpr);
+    if (scale < 1 || dpr != qreal(scale)) {
+        p.drawImage(target, image);
+        return out;
+    }
+    const int band = std::max(1, kBandPixels / scale);
+    for (int y = 0; y < size.height(); y += band) {
+        p.save();
+        p.setClipRect(QRect(0, y, size.width(), std::min(band, size.height() - y)), Qt::IntersectClip);
+        p.drawImage(target, image);
+        p.restore();
+    }
     return out;
 }
 
