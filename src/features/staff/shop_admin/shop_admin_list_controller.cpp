@@ -33,6 +33,10 @@ QList<ShopAdminRow> shopAdminRows(const QList<ShopAdminNode>& nodes, const ShopM
                   banned = zk::tr(QStringLiteral("shop_admin_banned")), countryBan = zk::tr(QStringLiteral("shop_admin_country_ban"));
     // The status texts by effective and own status: a few pairs over all the rows.
     QHash<int, QString> statusTexts;
+    // The ages likewise, and the id's line translated once: its text around the id, put together per row.
+    QHash<int, QString> ageTexts;
+    const QString idMark = QStringLiteral("\u0001\u0002\u0001");
+    const QStringList idLine = zk::tr(QStringLiteral("dict_id"), {{QStringLiteral("id"), idMark}}).split(idMark);
     const ShopMeta defaults;
     QList<ShopAdminRow> rows;
     rows.reserve(nodes.size());
@@ -42,7 +46,10 @@ QList<ShopAdminRow> shopAdminRows(const QList<ShopAdminNode>& nodes, const ShopM
         const ShopMeta* found = metas.find(n.id);
         const ShopMeta& meta = found ? *found : defaults;
         // The parts joined by " · " as they come, without a list per row.
-        QString subtitle = zk::tr(QStringLiteral("dict_id"), {{QStringLiteral("id"), n.id}});
+        QString subtitle;
+        subtitle.reserve(idLine.first().size() + n.id.size() + 96);
+        subtitle.append(idLine.first());
+        for (qsizetype p = 1; p < idLine.size(); ++p) subtitle.append(n.id).append(idLine.at(p));
         const auto add = [&subtitle](const QString& part) { subtitle.append(QStringLiteral(" · ")).append(part); };
         if (!templateMode && !scope.rootCatid.isEmpty()) {
             if (n.id == scope.rootCatid)
@@ -63,7 +70,13 @@ QList<ShopAdminRow> shopAdminRows(const QList<ShopAdminNode>& nodes, const ShopM
         } else {
             if (meta.sensitive) add(sensitive);
             if (meta.minAge > 0)
-                add(zk::tr(QStringLiteral("shop_admin_age_n"), {{QStringLiteral("n"), QString::number(meta.minAge)}}));
+            {
+                auto text = ageTexts.find(meta.minAge);
+                if (text == ageTexts.end())
+                    text = ageTexts.insert(meta.minAge, zk::tr(QStringLiteral("shop_admin_age_n"),
+                                                               {{QStringLiteral("n"), QString::number(meta.minAge)}}));
+                add(*text);
+            }
             if (meta.banned) add(banned);
             if (metas.hasBans(n.id)) add(countryBan);
         }

@@ -1,5 +1,7 @@
 #include "features/staff/shop_admin/shop_admin_list_controller.h"
 
+#include "core/registry.h"
+#include "core/translator.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_admin_peer.h"
 #include "support/test_util.h"
@@ -92,6 +94,35 @@ TEST(ShopAdminList, CategoryRowsShowStatusInheritanceFlagsAgesAndBans) {
     EXPECT_EQ(f.row("11")->indent, 40);
     EXPECT_EQ(f.row("1")->indent, 16);
     EXPECT_TRUE(f.toasts.isEmpty());
+}
+
+// Texts with their parameters put in, as the app's translator does.
+class ParamTexts : public Translator {
+public:
+    QString languageCode() const override { return QStringLiteral("en_US"); }
+    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
+        const QMap<QString, QString> texts{{"dict_id", "ID @id (@id)"}, {"shop_admin_age_n", "@n+"}};
+        QString out = texts.value(key, key);
+        for (auto it = params.begin(); it != params.end(); ++it) out.replace(QLatin1Char('@') + it.key(), it.value());
+        return out;
+    }
+};
+
+TEST(ShopAdminList, EveryRowShowsItsOwnIdAndAge) {
+    ParamTexts texts;
+    Registry::instance().bind<Translator>(&texts);
+    {
+        Fixture f;
+        f.server->admin.metas.insert("41", Json{{"dictitem", "41"}, {"version", "1"}, {"min_age", 16}});
+        f.list->reload();
+        ASSERT_TRUE(test::spinUntil([&] { return f.row("41") && f.row("41")->subtitle.contains("16+"); }));
+        ASSERT_FALSE(f.list->rows().isEmpty());
+        for (const ShopAdminRow& r : f.list->rows())
+            EXPECT_TRUE(r.subtitle.startsWith(QStringLiteral("ID %1 (%1)").arg(r.node.id))) << r.subtitle.toStdString();
+        EXPECT_EQ(f.row("13")->subtitle, "ID 13 (13) · shop_cat_status_2 · shop_admin_sensitive · 18+ · shop_admin_country_ban");
+        EXPECT_EQ(f.row("41")->subtitle.count("+"), 1);
+    }
+    Registry::instance().bind<Translator>(nullptr);
 }
 
 TEST(ShopAdminList, TemplateModeListsLeavesWithTheirPaths) {
