@@ -1,7 +1,8 @@
-// The sysadmin operations at size: 1,000 error issues appended to the list
-// page by page (each page of 20 read from its reply and laid out as tiles),
-// and the feature grid of 200 features on six platforms built from a table.
-// Goals: each page, and the grid, within 16 ms.
+// The sysadmin operations at size, each page shown as the window shows it: 1,000
+// error issues appended to the list page by page (each page of 20 read from its
+// reply and laid out as tiles), and the feature grid of 200 features on six
+// platforms built from a table, its first cards. Each frame takes the rest of the
+// window's turn (its posted events) too. Goals: each page, and the grid, within 16 ms.
 #include "core/json.h"
 #include "core/ready_task.h"
 #include "core/uncaught_error.h"
@@ -48,6 +49,9 @@ void BM_ErrorListPage(benchmark::State& state) {
         nullptr);
     auto view = std::make_unique<zk::SysErrorsView>(new zk::SysErrorsController(ports));
     view->resize(420, 800);
+    // Shown, as the page is: a hidden one lays nothing out and polishes no tile.
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
     QWidget* content = view->findChild<QScrollArea*>(QStringLiteral("sys_err_list"))->widget();
     QCoreApplication::processEvents();
     zk::bench::FrameTimes frames(state);
@@ -61,6 +65,7 @@ void BM_ErrorListPage(benchmark::State& state) {
         frames.time([&view, content] {
             zk::runDetached(view->model().more(), QStringLiteral("bench"));  // answered at once
             content->layout()->activate();
+            QCoreApplication::sendPostedEvents();  // the rest of the window's turn
         });
         benchmark::DoNotOptimize(view->tileCount());
     }
@@ -91,12 +96,17 @@ void BM_FeatureGrid(benchmark::State& state) {
         [value](QString, zk::Json) { return zk::readyTask(zk::Result::fromMap(zk::Json{{"state", 1}, {"value", value}})); }, nullptr);
     zk::SysFeaturesView view(new zk::SysFeaturesController(ports));
     view.resize(420, 800);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
     QCoreApplication::processEvents();
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         frames.time([&view] {
             view.rebuild();
             view.layout()->activate();
+            // The rest of the window's turn; left queued, the posted events
+            // grow with every iteration and each deleted widget scans them.
+            QCoreApplication::sendPostedEvents();
         });
         state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

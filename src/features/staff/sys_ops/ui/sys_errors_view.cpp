@@ -9,6 +9,7 @@
 #include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_filter_sheet.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -262,11 +263,10 @@ SysErrorsView::SysErrorsView(SysErrorsController* controller, QWidget* parent)
     auto* col = new QVBoxLayout(m_content);
     col->setContentsMargins(16, 8, 16, 32);
     col->setSpacing(16);
-    auto* tiles = new QWidget(m_content);
-    m_tiles = new QVBoxLayout(tiles);
-    m_tiles->setContentsMargins(0, 0, 0, 0);
+    m_tiles = new AppRowColumn(m_content);
+    m_tiles->setObjectName(QStringLiteral("sys_err_tiles"));
     m_tiles->setSpacing(16);
-    col->addWidget(tiles);
+    col->addWidget(m_tiles);
     col->addStretch(1);
     m_scroll->setWidget(m_content);
     box->addWidget(m_scroll, 1);
@@ -282,21 +282,20 @@ SysErrorsView::SysErrorsView(SysErrorsController* controller, QWidget* parent)
 void SysErrorsView::sync() {
     if (m_epoch != m_model->generation()) {
         m_epoch = m_model->generation();
-        while (QLayoutItem* item = m_tiles->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        m_tiles->clear();
         m_built = 0;
     }
     // Only the issues that came since the last change get a tile.
     const QList<SysErrorIssue>& items = m_model->items();
+    QList<QWidget*> page;
     for (; m_built < items.size(); ++m_built) {
         const SysErrorIssue issue = items[m_built];
         QPointer<SysErrorsView> self = this;
-        m_tiles->addWidget(sysErrorTile(issue, [self, issue] {
+        page << sysErrorTile(issue, [self, issue] {
             if (self) self->m_c->open(issue);
-        }));
+        });
     }
+    if (!page.isEmpty()) m_tiles->appendRows(page);
     m_search->setFilterCount(m_model->filter().activeCount());
     drawFooter();
 }

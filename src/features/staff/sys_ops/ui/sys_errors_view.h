@@ -11,10 +11,10 @@
 #include <functional>
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace zk {
 
+class AppRowColumn;
 class AppSearchField;
 
 class SysErrorsView : public QWidget {
@@ -39,7 +39,7 @@ private:
     AppSearchField* m_search = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
-    QVBoxLayout* m_tiles = nullptr;
+    AppRowColumn* m_tiles = nullptr;  // a page appended is placed alone, the tiles above untouched
     QWidget* m_footer = nullptr;
     int m_built = 0;
     quint64 m_epoch = 0;

@@ -178,6 +178,22 @@ void SysFeaturesView::showMore() {
         m_col->insertWidget(m_col->count() - 1, featureCard(f, m_collapsed.contains(f.fkey), m_content));
     }
     m_limit = std::max(m_limit, m_shown);
+    if (m_shown < snap->features.size()) queueMoreIfNearEnd();
+}
+
+void SysFeaturesView::moreIfNearEnd() {
+    if (!m_scroll || m_scroll->widget() != m_content) return;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - 400) showMore();
+}
+
+void SysFeaturesView::queueMoreIfNearEnd() {
+    // Once the cards just added are laid out: if they still do not fill the
+    // view, the range may not change again, and a scroll is what brings the rest.
+    QPointer<SysFeaturesView> self = this;
+    QMetaObject::invokeMethod(this, [self] {
+        if (self) self->moreIfNearEnd();
+    }, Qt::QueuedConnection);
 }
 
 void SysFeaturesView::toggle(const QString& fkey) {
@@ -208,9 +224,13 @@ QWidget* SysFeaturesView::body() {
     m_col = col;
     m_shown = 0;
     QPointer<SysFeaturesView> self = this;
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [self, scroll](int value) {
-        // Near the end: the next cards.
-        if (self && scroll->widget() == self->m_content && value >= scroll->verticalScrollBar()->maximum() - 400) self->showMore();
+    m_scroll = scroll;
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [self] {
+        if (self) self->moreIfNearEnd();
+    });
+    // As the page gets its height: cards that do not fill the view leave nothing to scroll.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [self] {
+        if (self) self->moreIfNearEnd();
     });
     AppNoticeArgs note;
     note.message = zk::tr(QStringLiteral("sys_feature_note"));

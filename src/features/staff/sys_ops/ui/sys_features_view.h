@@ -6,6 +6,8 @@
 
 #include "features/staff/sys_ops/sys_features_controller.h"
 
+#include <QPointer>
+#include <QScrollArea>
 #include <QSet>
 #include <QWidget>
 
@@ -30,10 +32,13 @@ public:
     // Cards are built a batch at a time as the page scrolls towards its end; this builds the next batch.
     void showMore();
     int shownCards() const { return m_shown; }
-    static constexpr int kBatch = 12;
+    // About two screens of cards: a card of six platforms is some 330 points tall.
+    static constexpr int kBatch = 6;
 
 private:
     QWidget* body();
+    void moreIfNearEnd();
+    void queueMoreIfNearEnd();
     QWidget* featureCard(const SysFeature& f, bool collapsed, QWidget* parent);
     QWidget* domainCard(const QList<SysDomain>& domains, QWidget* parent);
 
@@ -42,6 +47,7 @@ private:
     QSet<QString> m_collapsed;
     QVBoxLayout* m_box = nullptr;
     QWidget* m_body = nullptr;
+    QPointer<QScrollArea> m_scroll;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_col = nullptr;
     int m_limit = kBatch;  // how many cards a rebuild shows
