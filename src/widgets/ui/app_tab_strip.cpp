@@ -67,6 +67,14 @@ AppTabDividerPainter AppTabDividerPainter::of(const QWidget* context) {
 }
 
 void AppTabDividerPainter::paint(QPainter& p, QSizeF size) const {
+    // A thin line is drawn a pixel a span, and a wide row of them is split over Qt's
+    // thread pool: unscaled and unsmoothed, the same row is filled as one span.
+    const bool plain = p.deviceTransform().type() <= QTransform::TxTranslate &&
+                       !p.testRenderHint(QPainter::Antialiasing) && size.height() >= 1;
+    if (plain) {
+        p.fillRect(QRectF(0, size.height() - 1, size.width(), 1), m_color);
+        return;
+    }
     p.save();
     QPen pen(m_color);
     pen.setWidthF(1);

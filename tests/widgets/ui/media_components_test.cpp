@@ -256,6 +256,50 @@ TEST_F(AppTabStripTest, DividerDrawnOnlyWhenAsked) {
     }
 }
 
+// The divider filled as one row has the pixels of the one-pixel line it was drawn
+// as: wide and narrow, opaque and see-through, over a clear or a filled ground,
+// at the device's origin or moved, and scaled (drawn as the line still).
+TEST(AppTabDivider, FillsTheRowTheLineDrew) {
+    const struct {
+        QSize size;
+        QColor color;
+        QColor ground;
+        QPoint at;
+        qreal dpr;
+    } cases[] = {
+        {{300, 48}, QColor(0xE0, 0xE0, 0xE0), Qt::transparent, {0, 0}, 1},
+        {{481, 47}, QColor(0, 0, 0, 31), QColor(0xFA, 0xFA, 0xFA), {0, 0}, 1},
+        {{1, 2}, QColor(0x33, 0x66, 0x99, 128), Qt::transparent, {0, 0}, 1},
+        {{120, 1}, QColor(0x40, 0x40, 0x40), QColor(0x10, 0x20, 0x30), {7, 5}, 1},
+        {{97, 30}, QColor(0, 0, 0, 31), QColor(0xFA, 0xFA, 0xFA), {3, 2}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " at " << c.at.x() << ","
+                                        << c.at.y() << ", dpr " << c.dpr);
+        const auto drawn = [&c](bool asLine) {
+            QImage image((c.size + QSize(10, 10)) * c.dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.dpr);
+            image.fill(c.ground);
+            QPainter p(&image);
+            p.translate(c.at);
+            if (asLine) {
+                QPen pen(c.color);
+                pen.setWidthF(1);
+                p.setPen(pen);
+                p.setClipRect(QRect(QPoint(0, 0), c.size));  // as a widget's paint is clipped to it
+                const double y = c.size.height() - 0.5;
+                p.drawLine(QPointF(0, y), QPointF(c.size.width(), y));
+            } else {
+                p.setClipRect(QRect(QPoint(0, 0), c.size));
+                AppTabDividerPainter(c.color).paint(p, QSizeF(c.size));
+            }
+            p.end();
+            return image;
+        };
+        EXPECT_TRUE(drawn(false) == drawn(true));
+    }
+}
+
 class AppVideoControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
