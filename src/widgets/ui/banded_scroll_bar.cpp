@@ -93,6 +93,8 @@ private:
 
 void paintScrollBarInBands(QScrollBar* bar) {
     if (!bar) return;
+    // Once is enough: a view and its kit may both ask for the same bar.
+    if (dynamic_cast<banded_scroll_bar_detail::BandedStyle*>(bar->style())) return;
     // A style of the application's kind of the bar's own: a proxy takes its base style over.
     QStyle* base = QStyleFactory::create(QApplication::style()->name());
     if (!base) return;
