@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -104,6 +105,18 @@ QWidget* letterAvatar(const QString& sn, const QString& name, int radius) {
     return l;
 }
 
+// The account switch page over accounts, its controller started.
+std::pair<std::unique_ptr<zk::AccountSwitchController>, std::unique_ptr<zk::AccountSwitchView>> switchPage(
+        const QList<zk::AccountBrief>& accounts, zk::ShellChrome& chrome) {
+    zk::AccountSwitchDeps d;
+    d.accounts = [&accounts] { return accounts; };
+    d.chrome = &chrome;
+    auto controller = std::make_unique<zk::AccountSwitchController>(std::move(d));
+    controller->onInit();
+    auto page = std::make_unique<zk::AccountSwitchView>(*controller, letterAvatar);
+    return {std::move(controller), std::move(page)};
+}
+
 void BM_AccountSwitch(benchmark::State& state) {
     const QList<zk::AccountBrief> accounts = saved(int(state.range(0)));
     const bool draw = state.range(1) != 0;
@@ -111,12 +124,7 @@ void BM_AccountSwitch(benchmark::State& state) {
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         frames.begin();
-        zk::AccountSwitchDeps d;
-        d.accounts = [&accounts] { return accounts; };
-        d.chrome = &chrome;
-        auto controller = std::make_unique<zk::AccountSwitchController>(std::move(d));
-        controller->onInit();
-        auto page = std::make_unique<zk::AccountSwitchView>(*controller, letterAvatar);
+        auto [controller, page] = switchPage(accounts, chrome);
         layOut(*page, draw);
         frames.end();
         state.PauseTiming();
@@ -134,12 +142,7 @@ void BM_AccountSwitchLaterTurns(benchmark::State& state) {
     zk::ShellChrome chrome;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
-        zk::AccountSwitchDeps d;
-        d.accounts = [&accounts] { return accounts; };
-        d.chrome = &chrome;
-        auto controller = std::make_unique<zk::AccountSwitchController>(std::move(d));
-        controller->onInit();
-        auto page = std::make_unique<zk::AccountSwitchView>(*controller, letterAvatar);
+        auto [controller, page] = switchPage(accounts, chrome);
         layOut(*page, false);
         QWidget* add = nullptr;
         for (int turn = 0; turn < 20 && !(add = page->findChild<QWidget*>(QStringLiteral("account_add"))); ++turn)
