@@ -1,11 +1,14 @@
 // The configuration change form on a 200 KB section: one keystroke in the
 // editor (the text checked again: parsed, its kind tested, its canonical text
-// compared with the current value's) against the 16 ms of a frame by the wall clock (the worst); and the
+// compared with the current value's, on the form's worker) against the 16 ms
+// of a frame by the wall clock (the worst of the keystroke's turn and every
+// turn until its state is shown); and the
 // keyed diff of two such documents against parsing both with core/json.h's
 // parseJson (the least any reader of them does), and, for information,
 // against parsing both with the JSON document model the diff itself uses.
 #include "core/json.h"
 #include "core/json_doc/json_doc.h"
+#include "core/translator.h"
 #include "features/staff/shop_ops_forms/ui/shop_config_change_form.h"
 #include "models/staff/shop_ops/shop_json_canon.h"
 #include "widgets/ui/app_text_field.h"
@@ -13,11 +16,13 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QThreadPool>
 
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -59,20 +64,43 @@ void editorKeystroke(benchmark::State& state) {
     QTextCursor at(edit->document());
     at.movePosition(QTextCursor::End);
     at.movePosition(QTextCursor::PreviousCharacter);
+    // The form's own worker: waited for between the timed turns, as the drawing thread is free meanwhile.
+    auto* checks = editor.findChild<QThreadPool*>();
     bool space = true;
+    double shownSum = 0, shownWorst = 0, typedWorst = 0, landedWorst = 0;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
-        const zk::bench::FrameTimes::Frame timed(frames);
-        // One typed character as the user types it, alternately added and taken away.
-        if (space) {
-            at.insertText(QStringLiteral(" "));
-        } else {
-            at.deletePreviousChar();
-        }
+        const double typed = zk::bench::FrameTimes::wallMs();
+        frames.time([&] {
+            // One typed character as the user types it, alternately added and taken away.
+            if (space) {
+                at.insertText(QStringLiteral(" "));
+            } else {
+                at.deletePreviousChar();
+            }
+        });
         space = !space;
+        typedWorst = std::max(typedWorst, frames.lastMs());
+        // Every turn until the state shown is this keystroke's, the one that shows it included.
+        while (editor.checking()) {
+            if (checks) checks->waitForDone();
+            frames.time([] { QCoreApplication::processEvents(); });
+            landedWorst = std::max(landedWorst, frames.lastMs());
+        }
+        const double shown = zk::bench::FrameTimes::wallMs() - typed;
+        shownSum += shown;
+        shownWorst = std::max(shownWorst, shown);
         benchmark::DoNotOptimize(editor.error());
     }
     if (editor.text().size() < before().size()) state.SkipWithError("the edit did not reach the form");
+    if (!editor.error() || *editor.error() != zk::tr(QStringLiteral("admin_shopcfg_err_same")))
+        state.SkipWithError("the state shown is not the last keystroke's");
+    // For information: the worst keystroke's turn and the worst later turn (both
+    // among the frames judged), and the time from the keystroke to its state shown.
+    state.counters["typed_worst_ms"] = typedWorst;
+    state.counters["landed_worst_ms"] = landedWorst;
+    state.counters["shown_worst_ms"] = shownWorst;
+    state.counters["shown_mean_ms"] = state.iterations() ? shownSum / double(state.iterations()) : 0;
 }
 
 void checkAlone(benchmark::State& state) {

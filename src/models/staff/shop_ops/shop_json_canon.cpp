@@ -440,17 +440,40 @@ std::optional<QString> shopConfigChangeCheck(const QString& name, const QString&
 
 std::optional<QString> shopConfigChangeCheckCanon(const QString& name, const std::optional<QString>& beforeCanon,
                                                   const QString& text) {
-    if (name.isEmpty()) return zk::tr(QStringLiteral("admin_shopcfg_no_name"));
-    if (text.trimmed().isEmpty()) return zk::tr(QStringLiteral("admin_shopcfg_err_empty"));
-    JsonError error;
-    const std::unique_ptr<JNode> doc = shopJsonParse(text, &error);
-    if (!doc) return shopJsonErrorText(error);
-    if (adminShopConfigArrayRoot(name)) {
-        if (doc->kind != JKind::array) return zk::tr(QStringLiteral("admin_shopcfg_err_array"));
-    } else if (doc->kind != JKind::object) {
-        return zk::tr(QStringLiteral("admin_shopcfg_err_object"));
+    return shopConfigVerdictText(shopConfigChangeVerdict(name, beforeCanon, text));
+}
+
+ShopConfigVerdict shopConfigChangeVerdict(const QString& name, const std::optional<QString>& beforeCanon, const QString& text) {
+    using Kind = ShopConfigVerdict::Kind;
+    ShopConfigVerdict v;
+    if (name.isEmpty()) {
+        v.kind = Kind::noName;
+        return v;
     }
-    if (beforeCanon && *beforeCanon == shopJsonCanon(*doc)) return zk::tr(QStringLiteral("admin_shopcfg_err_same"));
+    if (text.trimmed().isEmpty()) {
+        v.kind = Kind::empty;
+        return v;
+    }
+    const std::unique_ptr<JNode> doc = shopJsonParse(text, &v.error);
+    if (!doc) v.kind = Kind::syntax;
+    else if (adminShopConfigArrayRoot(name) ? doc->kind != JKind::array : doc->kind != JKind::object)
+        v.kind = adminShopConfigArrayRoot(name) ? Kind::notArray : Kind::notObject;
+    else if (beforeCanon && *beforeCanon == shopJsonCanon(*doc))
+        v.kind = Kind::same;
+    return v;
+}
+
+std::optional<QString> shopConfigVerdictText(const ShopConfigVerdict& verdict) {
+    using Kind = ShopConfigVerdict::Kind;
+    switch (verdict.kind) {
+    case Kind::ok: return std::nullopt;
+    case Kind::noName: return zk::tr(QStringLiteral("admin_shopcfg_no_name"));
+    case Kind::empty: return zk::tr(QStringLiteral("admin_shopcfg_err_empty"));
+    case Kind::syntax: return shopJsonErrorText(verdict.error);
+    case Kind::notArray: return zk::tr(QStringLiteral("admin_shopcfg_err_array"));
+    case Kind::notObject: return zk::tr(QStringLiteral("admin_shopcfg_err_object"));
+    case Kind::same: return zk::tr(QStringLiteral("admin_shopcfg_err_same"));
+    }
     return std::nullopt;
 }
 

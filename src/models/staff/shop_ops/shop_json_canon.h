@@ -69,6 +69,16 @@ std::optional<QString> shopConfigChangeCheck(const QString& name, const QString&
 // The same over before's canonical text (none when before is not JSON), which a form computes once.
 std::optional<QString> shopConfigChangeCheckCanon(const QString& name, const std::optional<QString>& beforeCanon,
                                                   const QString& text);
+
+// The check's finding before it is put in words: it reads only its arguments, so a worker may compute it.
+struct ShopConfigVerdict {
+    enum class Kind { ok, noName, empty, syntax, notArray, notObject, same };
+    Kind kind = Kind::ok;
+    JsonError error;  // where the text stops being JSON (syntax)
+};
+ShopConfigVerdict shopConfigChangeVerdict(const QString& name, const std::optional<QString>& beforeCanon, const QString& text);
+// The verdict translated; none for ok.
+std::optional<QString> shopConfigVerdictText(const ShopConfigVerdict& verdict);
 // The canonical text of a JSON text; none when it is not JSON.
 std::optional<QString> shopJsonCanonOf(const QString& text);
 

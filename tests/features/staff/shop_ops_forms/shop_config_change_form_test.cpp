@@ -1,6 +1,7 @@
 // The configuration change form: what it opens with, the check on every edit
 // with its colour before and after the first submit, the exact data it sends,
-// the notices of its special sections; the keyed diff and the rows an
+// the notices of its special sections, a long text's check on the worker where
+// only the newest edit's finding is shown; the keyed diff and the rows an
 // approver reads.
 #include "features/staff/shop_ops_forms/ui/shop_config_change_form.h"
 
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,73 @@ TEST(ShopConfigChangeEditor, WhatEachSectionOpensWith) {
     auto raw = editor(Json{{"name", "ShopOpsConfig"}, {"before", "max=5"}, {"after", "max=5"}});
     raw->field()->controller().setText(QStringLiteral(R"({"max":5})"));
     EXPECT_EQ(raw->error(), std::nullopt);
+}
+
+// An object past the length checked in place; broken: its first key repeated at the end.
+QString longSection(int value, bool broken = false) {
+    QString out = QStringLiteral("{");
+    for (int i = 0; out.size() < ShopConfigChangeEditor::kInlineCheckChars; ++i)
+        out += QStringLiteral("\"k%1\":%2,").arg(i).arg(value);
+    return out + (broken ? QStringLiteral("\"k0\":1}") : QStringLiteral("\"end\":0}"));
+}
+
+// The form's worker done and the finding it posted delivered.
+void deliverCheck(ShopConfigChangeEditor& e) {
+    e.findChild<QThreadPool*>()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+}
+
+TEST(ShopConfigChangeEditor, ALongTextIsCheckedOnTheWorkerAndOnlyTheNewestEditsFindingIsShown) {
+    const QString same = zk::tr(QStringLiteral("admin_shopcfg_err_same"));
+    const QString ok = zk::tr(QStringLiteral("admin_shopcfg_json_ok"));
+    const QString notObject = zk::tr(QStringLiteral("admin_shopcfg_err_object"));
+    const QString broken = longSection(1, true);
+    const struct {
+        const char* name;
+        QString second;       // typed over the broken long text before its check is back
+        bool secondOnWorker;  // long too: checked once the first check is back
+        QString shown;        // the state in the end
+    } cases[] = {
+        {"long_over_long", longSection(2), true, ok},
+        {"short_over_long", QStringLiteral("[1]"), false, notObject},
+        {"back_to_the_current_value", longSection(0), true, same},
+    };
+    for (const auto& c : cases) {
+        auto e = editor(Json{{"name", "ShopOrderConfig"}, {"before", toStd(longSection(0))}});
+        ASSERT_EQ(shownText(*e, QStringLiteral("shopcfg_json_state")), same) << c.name;
+        e->field()->controller().setText(broken);
+        EXPECT_TRUE(e->checking()) << c.name;
+        e->field()->controller().setText(c.second);
+        EXPECT_EQ(e->checking(), c.secondOnWorker) << c.name;
+        if (!c.secondOnWorker) EXPECT_EQ(shownText(*e, QStringLiteral("shopcfg_json_state")), c.shown) << c.name;
+        // The broken text's finding lands after it was typed over: never shown.
+        const QString before = shownText(*e, QStringLiteral("shopcfg_json_state"));
+        deliverCheck(*e);
+        EXPECT_EQ(shownText(*e, QStringLiteral("shopcfg_json_state")), before) << c.name;
+        EXPECT_EQ(e->checking(), c.secondOnWorker) << c.name;
+        deliverCheck(*e);
+        EXPECT_FALSE(e->checking()) << c.name;
+        EXPECT_EQ(shownText(*e, QStringLiteral("shopcfg_json_state")), c.shown) << c.name;
+        EXPECT_EQ(e->error().has_value(), c.shown != ok) << c.name;
+    }
+}
+
+TEST(ShopConfigChangeEditor, ASubmitBeforeTheWorkersFindingSendsWhatWasTyped) {
+    const QString typed = longSection(3);
+    for (const QString& text : {typed, longSection(4, true)}) {
+        auto e = editor(Json{{"name", "ShopOrderConfig"}, {"before", toStd(longSection(0))}});
+        e->field()->controller().setText(text);
+        ASSERT_TRUE(e->checking());
+        const std::optional<Json> sent = e->collect();
+        const bool valid = text == typed;
+        EXPECT_EQ(sent.has_value(), valid);
+        if (sent) EXPECT_EQ(toQString(sent->at("after").get<std::string>()), typed);
+        const QString shown = shownText(*e, QStringLiteral("shopcfg_json_state"));
+        EXPECT_EQ(shown == zk::tr(QStringLiteral("admin_shopcfg_json_ok")), valid);
+        deliverCheck(*e);
+        EXPECT_EQ(shownText(*e, QStringLiteral("shopcfg_json_state")), shown);
+        EXPECT_FALSE(e->checking());
+    }
 }
 
 TEST(ShopConfigDiffView, RowsInPathOrderOrBothSidesRaw) {

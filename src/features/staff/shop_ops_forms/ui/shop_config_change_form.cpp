@@ -10,9 +10,12 @@
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/text_scale.h"
 
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QThreadPool>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace zk {
 
@@ -62,7 +65,7 @@ ShopConfigChangeEditor::ShopConfigChangeEditor(const QString& key, const Json& i
     if (m_name.isEmpty()) {
         col->addWidget(shopOpsNotice(zk::tr(QStringLiteral("admin_shopcfg_no_name")), QStringLiteral("shopcfg_no_name"),
                                      ShopOpsTint::warn, AppIcon::warning));
-        check();
+        checkNow();
         return;
     }
     auto* head = new QVBoxLayout;
@@ -103,15 +106,52 @@ ShopConfigChangeEditor::ShopConfigChangeEditor(const QString& key, const Json& i
     m_state = d::label(QString(), QStringLiteral("shopcfg_json_state"), 13);
     col->addWidget(m_state);
     col->addStretch(1);
+    // One thread: a check waits for the one before it, and only the newest edit is checked next.
+    m_checks = new QThreadPool(this);
+    m_checks->setObjectName(QStringLiteral("shopcfg_checks"));
+    m_checks->setMaxThreadCount(1);
+    m_checking = new QFutureWatcher<ShopConfigVerdict>(this);
+    connect(m_checking, &QFutureWatcherBase::finished, this, &ShopConfigChangeEditor::landed);
     m_after.text().changes(this, [this](const QString&) {
+        ++m_edit;
         check();
-        showState();
     });
-    check();
-    showState();
+    // The form opens with its state shown.
+    checkNow();
 }
 
-void ShopConfigChangeEditor::check() { m_error = shopConfigChangeCheckCanon(m_name, m_beforeCanon, m_after.value()); }
+void ShopConfigChangeEditor::check() {
+    if (m_after.value().size() < kInlineCheckChars) {
+        checkNow();
+        return;
+    }
+    if (!m_onWorker) startCheck();
+}
+
+void ShopConfigChangeEditor::checkNow() {
+    m_error = shopConfigChangeCheckCanon(m_name, m_beforeCanon, m_after.value());
+    m_checked = m_edit;
+    showState();
+    Q_EMIT checked();
+}
+
+void ShopConfigChangeEditor::startCheck() {
+    m_onWorker = m_edit;
+    m_checking->setFuture(QtConcurrent::run(m_checks, &shopConfigChangeVerdict, m_name, m_beforeCanon, m_after.value()));
+}
+
+void ShopConfigChangeEditor::landed() {
+    const quint64 edit = std::exchange(m_onWorker, 0);
+    if (edit == m_edit && m_checked != m_edit) {
+        m_error = shopConfigVerdictText(m_checking->result());
+        m_checked = edit;
+        showState();
+        Q_EMIT checked();
+        return;
+    }
+    // Typed over while it ran: its finding is of a text no longer there.
+    if (checking()) startCheck();
+}
 
 void ShopConfigChangeEditor::showState() {
     namespace d = shop_config_change_form_detail;
@@ -131,7 +171,8 @@ void ShopConfigChangeEditor::busyChanged() {
 }
 
 std::optional<Json> ShopConfigChangeEditor::collect() {
-    check();
+    // Checked again in place: what is sent is what was checked, a check still on the worker included.
+    checkNow();
     m_submitted = true;
     showState();
     if (m_error) return std::nullopt;

@@ -3,7 +3,9 @@
 // the rows an approver reads. The text is checked on every edit; an error
 // shows amber until the first submit and in the danger colour after it, and
 // nothing is sent while there is one. The form sends "name" and the trimmed
-// "after" only.
+// "after" only. A long text is checked on the form's own worker: the state
+// shown stays the last edit's checked until the newest edit's check lands,
+// and a check of an older edit is dropped.
 //
 // Object names: "shopcfg_no_name", "shopcfg_edit_name", "shopcfg_edit_tip",
 // "shopcfg_restart_pay", "shopcfg_after" (the field), "shopcfg_json_state";
@@ -23,10 +25,14 @@
 #include <optional>
 
 class QLabel;
+class QThreadPool;
+template <typename T>
+class QFutureWatcher;
 
 namespace zk {
 
 class AppTextField;
+struct ShopConfigVerdict;
 
 inline constexpr const char* kShopConfigChangeFlowType = "shop_config_change";
 
@@ -39,15 +45,29 @@ public:
     const QString& name() const { return m_name; }
     const QString& before() const { return m_before; }
     QString text() const { return m_after.value(); }
+    // The check of the last edit checked; while checking(), an older edit's.
     const std::optional<QString>& error() const { return m_error; }
+    // Whether the newest edit's check is still on the worker.
+    bool checking() const { return m_checked != m_edit; }
     bool submitted() const { return m_submitted; }
     AppTextField* field() const { return m_field; }
+
+    // Texts from this length on are checked off the drawing thread (about 1.5 ms of a frame in place).
+    static constexpr qsizetype kInlineCheckChars = 32 * 1024;
+
+Q_SIGNALS:
+    // The state shown is the newest edit's.
+    void checked();
 
 protected:
     void busyChanged() override;
 
 private:
+    // After an edit: in place for a short text, else on the worker once the running check is back.
     void check();
+    void checkNow();
+    void startCheck();
+    void landed();
     void showState();
 
     QString m_name;
@@ -56,9 +76,14 @@ private:
     std::optional<QString> m_beforeCanon;
     TextController m_after;
     std::optional<QString> m_error;
+    // Edits counted, the one m_error is of, and the one on the worker (0: none).
+    quint64 m_edit = 0, m_checked = 0, m_onWorker = 0;
     bool m_submitted = false;
+    QFutureWatcher<ShopConfigVerdict>* m_checking = nullptr;
     AppTextField* m_field = nullptr;
     QLabel* m_state = nullptr;
+    // A child made before the watcher, so torn down before it: it waits out a check still running.
+    QThreadPool* m_checks = nullptr;
 };
 
 // The rows of the difference of before and after, or both raw texts when either is not JSON.
