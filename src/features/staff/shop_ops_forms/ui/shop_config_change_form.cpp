@@ -17,6 +17,14 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 namespace zk {
 
 namespace shop_config_change_form_detail {
@@ -45,6 +53,22 @@ void colour(QLabel* l, const QColor& c) {
 }
 
 bool restartsPay(const QString& name) { return name == QLatin1String("BalanceServerConfig"); }
+
+// On the form's own thread, niced: a check still running when the next frame
+// is drawn yields to the window's thread of the same process instead of
+// halving its share on a busy machine. Only this pool's thread is raised (it
+// cannot be lowered again unprivileged), each time, as the pool may have made
+// a new one since.
+ShopConfigVerdict checkNiced(const QString& name, const std::optional<QString>& beforeCanon, const QString& text) {
+#ifdef Q_OS_LINUX
+    constexpr int kNice = 5;
+    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, tid);
+    if (errno == 0 && now < kNice) ::setpriority(PRIO_PROCESS, tid, kNice);
+#endif
+    return shopConfigChangeVerdict(name, beforeCanon, text);
+}
 
 }  // namespace shop_config_change_form_detail
 
@@ -137,7 +161,7 @@ void ShopConfigChangeEditor::checkNow() {
 
 void ShopConfigChangeEditor::startCheck() {
     m_onWorker = m_edit;
-    m_checking->setFuture(QtConcurrent::run(m_checks, &shopConfigChangeVerdict, m_name, m_beforeCanon, m_after.value()));
+    m_checking->setFuture(QtConcurrent::run(m_checks, &shop_config_change_form_detail::checkNiced, m_name, m_beforeCanon, m_after.value()));
 }
 
 void ShopConfigChangeEditor::landed() {
