@@ -8,9 +8,36 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSslCertificate>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zk {
+
+namespace tls_trust_roots_detail {
+
+// Qt reads every *.pem and *.crt of the system's certificate folders, and
+// where the folder holds both one file per root and the bundle of them all
+// (as on Debian), each root comes twice; kept for the process's life, each
+// copy is some 11 kB of parsed fields. Each root is kept once.
+QList<QSslCertificate> systemRootsOnce() {
+    const QList<QSslCertificate> all = QSslConfiguration::systemCaCertificates();
+    QList<QSslCertificate> distinct;
+    distinct.reserve(all.size());
+    QSet<QSslCertificate> seen;
+    seen.reserve(all.size());
+    for (const QSslCertificate& cert : all) {
+        if (seen.contains(cert)) continue;
+        seen.insert(cert);
+        distinct.append(cert);
+    }
+    return distinct;
+}
+
+}  // namespace tls_trust_roots_detail
 
 std::optional<TlsRootFailure> addTlsTrustRoots(QSslConfiguration& store, const QStringList& pems) {
     std::optional<TlsRootFailure> first;
@@ -29,7 +56,7 @@ std::optional<TlsRootFailure> addTlsTrustRoots(QSslConfiguration& store, const Q
     if (!added.isEmpty()) {
         // An explicit CA list turns off the on-demand system store: carry the
         // system roots over so that adding ours never drops theirs.
-        if (store.caCertificates().isEmpty()) store.setCaCertificates(QSslConfiguration::systemCaCertificates());
+        if (store.caCertificates().isEmpty()) store.setCaCertificates(tls_trust_roots_detail::systemRootsOnce());
         store.addCaCertificates(added);
     }
     return first;
@@ -48,12 +75,21 @@ std::optional<TlsRootFailure> TlsTrustRootsOnce::install(const QStringList& pems
     static bool installed = false;
     if (installed) return std::nullopt;
     installed = true;
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    // The WebSocket pin check verifies chains against this list, so it holds
-    // the system roots explicitly.
-    if (config.caCertificates().isEmpty()) config.setCaCertificates(QSslConfiguration::systemCaCertificates());
-    auto failure = addTlsTrustRoots(config, pems);
-    QSslConfiguration::setDefaultConfiguration(config);
+    std::optional<TlsRootFailure> failure;
+    {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        // The WebSocket pin check verifies chains against this list, so it holds
+        // the system roots explicitly.
+        if (config.caCertificates().isEmpty()) config.setCaCertificates(tls_trust_roots_detail::systemRootsOnce());
+        failure = addTlsTrustRoots(config, pems);
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
+#if defined(__GLIBC__)
+    // The second copies were a megabyte and a half of small blocks between
+    // the kept ones, below the heap's top, so glibc would keep their pages
+    // for the rest of the run: they go back to the system once, here.
+    malloc_trim(0);
+#endif
     return failure;
 }
 

@@ -6,6 +6,7 @@
 #include "support/test_util.h"
 
 #include <QNetworkProxy>
+#include <QSet>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QTimeZone>
@@ -353,6 +354,22 @@ TEST(TrustRoots, AddsGoodRootsAndReportsTheFirstBadOne) {
     EXPECT_TRUE(store.caCertificates().contains(b.cert));
     // The system roots are kept alongside.
     EXPECT_GT(store.caCertificates().size(), 2);
+}
+
+// Where the system's folders list a root twice (one file per root beside their
+// bundle), the store holds every system root, and each of them once.
+TEST(TrustRoots, KeepsEverySystemRootOnce) {
+    const auto ours = test::makeTestCert();
+    QSslConfiguration store;
+    store.setCaCertificates({});
+    ASSERT_FALSE(addTlsTrustRoots(store, {QString::fromLatin1(ours.cert.toPem())}));
+    const QList<QSslCertificate> held = store.caCertificates();
+    const QSet<QSslCertificate> distinct(held.begin(), held.end());
+    EXPECT_EQ(distinct.size(), held.size());
+    const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    for (const QSslCertificate& root : system) EXPECT_TRUE(distinct.contains(root)) << root.subjectDisplayName().toStdString();
+    EXPECT_TRUE(distinct.contains(ours.cert));
+    EXPECT_EQ(distinct.size(), QSet<QSslCertificate>(system.begin(), system.end()).size() + 1);
 }
 
 }  // namespace
