@@ -91,6 +91,7 @@ void NewsCardList::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (width() == m_width) return;
     m_width = width();
+    dropPictureSizes();
     measureAll();
     relayout();
 }
@@ -100,28 +101,63 @@ void NewsCardList::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
         event->type() == QEvent::LanguageChange) {
         if (m_width > 0) {
+            dropPictureSizes();
             measureAll();
             relayout();
         }
     }
 }
 
-QPixmap NewsCardList::picture(const QString& url, int row, bool persist) {
-    if (url.isEmpty()) return {};
-    auto it = m_pictures.constFind(url);
-    if (it != m_pictures.constEnd()) return *it;
-    if (m_loading.contains(url) || !m_feed || !m_feed->deps().thumbs) return {};
-    m_loading.insert(url);
-    m_feed->loadThumb(url, persist, this, [this, url](std::optional<QByteArray> bytes) {
-        QPixmap pixmap;
-        const QImage img = bytes ? decodeNewsPicture(*bytes) : QImage();
-        if (!img.isNull()) pixmap = QPixmap::fromImage(img);
-        m_loading.remove(url);
-        m_pictures.insert(url, pixmap);
-        update();
-    });
-    Q_UNUSED(row);
-    return {};
+namespace news_card_list_detail {
+
+QString pictureKey(const QString& url, const QSize& box) {
+    return QString::number(box.width()) + QLatin1Char('x') + QString::number(box.height()) + QLatin1Char('|') + url;
+}
+
+}  // namespace news_card_list_detail
+
+// A decoded thumbnail is far larger than the box it fills (320x180 for a third
+// of the row), so it is kept only at the box's size.
+QPixmap NewsCardList::picture(const QString& url, bool persist, const QSize& box) {
+    if (url.isEmpty() || m_failed.contains(url)) return {};
+    const QString key = news_card_list_detail::pictureKey(url, box);
+    if (const auto it = m_pictures.constFind(key); it != m_pictures.constEnd()) return *it;
+    if (!m_loading.contains(key) && m_feed && m_feed->deps().thumbs) {
+        m_loading.insert(key);
+        m_feed->loadThumb(url, persist, this, [this, url, key, box](std::optional<QByteArray> bytes) {
+            const QImage img = bytes ? decodeNewsPicture(*bytes) : QImage();
+            m_loading.remove(key);
+            if (img.isNull()) {
+                m_failed.insert(url);
+            } else {
+                const QPixmap made = NewsCardTile::fitPicture(img, box, devicePixelRatioF());
+                m_pictures.insert(key, made);
+                m_lastMade.insert(url, made);
+            }
+            update();
+        });
+        // A thumbnail in memory may have come at once.
+        if (const auto it = m_pictures.constFind(key); it != m_pictures.constEnd()) return *it;
+    }
+    return m_lastMade.value(url);
+}
+
+void NewsCardList::dropPictureSizes() {
+    m_pictures.clear();
+}
+
+qint64 NewsCardList::keptPictureBytes() const {
+    QSet<qint64> counted;
+    qint64 bytes = 0;
+    for (const QHash<QString, QPixmap>* kept : {&m_pictures, &m_lastMade}) {
+        for (const QPixmap& pixmap : *kept) {
+            // The same pixmap kept twice is one copy.
+            if (pixmap.isNull() || counted.contains(pixmap.cacheKey())) continue;
+            counted.insert(pixmap.cacheKey());
+            bytes += qint64(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
+        }
+    }
+    return bytes;
 }
 
 void NewsCardList::paintEvent(QPaintEvent* event) {
@@ -145,7 +181,7 @@ void NewsCardList::paintEvent(QPaintEvent* event) {
         const NewsCard& card = m_cards[row];
         const bool persist = card.state == 2;  // pictures of unpublished articles stay in memory
         tile.paint(p, rect, card, config, m_feed && m_feed->isRead(card.newsid),
-                   [this, row, persist](const QString& url) { return picture(url, row, persist); });
+                   [this, persist](const QString& url, const QSize& box) { return picture(url, persist, box); });
         if (row + 1 < m_index.size()) {
             p.fillRect(QRect(NewsCardTile::kPadX, rect.bottom(), width() - 2 * NewsCardTile::kPadX, 1),
                        theme.divider());

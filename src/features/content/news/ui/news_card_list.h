@@ -1,7 +1,8 @@
 // The feed's cards as one widget of rows of their own heights: each card is
 // measured once per width (the running sums in the kit's HeightIndex), and a
 // paint draws only the rows the dashboard's scroll area exposes. Thumbnails
-// load on first paint and redraw their row when they come.
+// load on first paint and redraw their row when they come; each is kept at
+// the size of its box, made again from its bytes once the width changes.
 #pragma once
 
 #include "features/content/news/ui/news_card_tile.h"
@@ -31,6 +32,8 @@ public:
     bool picturesPending() const { return !m_loading.isEmpty(); }
     // Heights asked of the card so far (tests).
     qint64 measures() const { return m_measures; }
+    // The bytes of the pictures kept for drawing.
+    qint64 keptPictureBytes() const;
     // The top of a row within the list.
     int rowTop(int row) const { return m_index.topOf(row); }
     int rowAt(int y) const { return m_index.rowAt(y); }
@@ -49,7 +52,8 @@ protected:
 private:
     void measureAll();
     int measure(int row) const;
-    QPixmap picture(const QString& url, int row, bool persist);
+    QPixmap picture(const QString& url, bool persist, const QSize& box);
+    void dropPictureSizes();
     void relayout();
 
     QPointer<NewsFeedController> m_feed;
@@ -59,8 +63,12 @@ private:
     bool m_skeleton = false;
     int m_pressRow = -1;
     mutable qint64 m_measures = 0;
+    // By box and URL, at the box's size.
     QHash<QString, QPixmap> m_pictures;
-    QSet<QString> m_loading;
+    // The last one made of each URL, drawn (scaled) while its new size is made.
+    QHash<QString, QPixmap> m_lastMade;
+    QSet<QString> m_loading;  // by box and URL
+    QSet<QString> m_failed;   // URLs whose bytes were not a picture (not asked again)
 };
 
 }  // namespace zk

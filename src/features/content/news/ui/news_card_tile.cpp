@@ -213,19 +213,38 @@ void NewsCardTile::paintMeta(QPainter& p, const QPoint& at, int width, const New
     }
 }
 
+namespace news_card_tile_detail {
+
+// The part of pixmap that fills box, centred (in the pixmap's device pixels).
+QRectF cropOf(const QSize& box, const QPixmap& pixmap) {
+    const QSizeF src = pixmap.deviceIndependentSize();
+    const double scale = std::max(box.width() / src.width(), box.height() / src.height());
+    const QSizeF shown(box.width() / scale, box.height() / scale);
+    const double dpr = pixmap.devicePixelRatio();
+    return QRectF((src.width() - shown.width()) / 2 * dpr, (src.height() - shown.height()) / 2 * dpr,
+                  shown.width() * dpr, shown.height() * dpr);
+}
+
+}  // namespace news_card_tile_detail
+
+QPixmap NewsCardTile::fitPicture(const QImage& source, const QSize& box, qreal dpr) {
+    if (source.isNull() || box.isEmpty()) return {};
+    const QPixmap full = QPixmap::fromImage(source);
+    QPixmap out(QSize(qRound(box.width() * dpr), qRound(box.height() * dpr)));
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    // The same draw paintPicture makes of the whole picture, so the pixels are the same.
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(QRectF(QPointF(0, 0), QSizeF(box)), full, news_card_tile_detail::cropOf(box, full));
+    return out;
+}
+
 void NewsCardTile::paintPicture(QPainter& p, const QRect& box, const QPixmap& pixmap, int radius) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(box), radius, radius);
-    QRectF from;
-    if (!pixmap.isNull()) {
-        // Cropped to fill the box.
-        const QSizeF src = pixmap.deviceIndependentSize();
-        const double scale = std::max(box.width() / src.width(), box.height() / src.height());
-        const QSizeF shown(box.width() / scale, box.height() / scale);
-        const double dpr = pixmap.devicePixelRatio();
-        from = QRectF((src.width() - shown.width()) / 2 * dpr, (src.height() - shown.height()) / 2 * dpr,
-                      shown.width() * dpr, shown.height() * dpr);
-    }
+    // Cropped to fill the box.
+    const QRectF from = pixmap.isNull() ? QRectF() : news_card_tile_detail::cropOf(box.size(), pixmap);
     // Through a rounded clip, or scaled, the box is drawn as a span a row, and from 96 spans
     // Qt splits them over its thread pool and waits for the parts (long on a busy machine).
     // So it goes in bands of at most 40 rows: the rounded clip only on the corners' rows,
@@ -288,7 +307,9 @@ void NewsCardTile::paint(QPainter& p, const QRect& rect, const NewsCard& card, c
     p.setRenderHint(QPainter::Antialiasing);
     const QRect inner = rect.adjusted(kPadX, kPadY, -kPadX, -kPadY);
     const QStringList urls = pictureUrls(card, config);
-    const auto picture = [&](int i) { return pictures && i < urls.size() ? pictures(urls[i]) : QPixmap(); };
+    const auto picture = [&](int i, const QRect& box) {
+        return pictures && i < urls.size() ? pictures(urls[i], box.size()) : QPixmap();
+    };
     const Form form = formOf(card);
     if (form == Form::side) {
         const int tw = thumbWidth(inner.width());
@@ -296,7 +317,8 @@ void NewsCardTile::paint(QPainter& p, const QRect& rect, const NewsCard& card, c
         const int th = titleHeight(card, text.width());
         paintTitle(p, QRect(text.left(), text.top(), text.width(), th), card, read);
         paintMeta(p, QPoint(text.left(), text.top() + th + kGap / 2), text.width(), card);
-        paintPicture(p, QRect(inner.right() - tw + 1, inner.top(), tw, tw * 2 / 3), picture(0), 8);
+        const QRect box(inner.right() - tw + 1, inner.top(), tw, tw * 2 / 3);
+        paintPicture(p, box, picture(0, box), 8);
         return;
     }
     const int th = titleHeight(card, inner.width());
@@ -309,7 +331,7 @@ void NewsCardTile::paint(QPainter& p, const QRect& rect, const NewsCard& card, c
         case Form::video: {
             y += kGap;
             const QRect cover(inner.left(), y, inner.width(), inner.width() * 9 / 16);
-            paintPicture(p, cover, picture(0), 10);
+            paintPicture(p, cover, picture(0, cover), 10);
             // The play circle and the duration chip.
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0, 0, 0, 115));
@@ -332,16 +354,19 @@ void NewsCardTile::paint(QPainter& p, const QRect& rect, const NewsCard& card, c
             y += kGap;
             const int cell = (inner.width() - 2 * kRowGap) / 3;
             for (int i = 0; i < 3; ++i) {
-                paintPicture(p, QRect(inner.left() + i * (cell + kRowGap), y, cell, cell * 3 / 4), picture(i), 6);
+                const QRect box(inner.left() + i * (cell + kRowGap), y, cell, cell * 3 / 4);
+                paintPicture(p, box, picture(i, box), 6);
             }
             y += cell * 3 / 4 + kGap;
             break;
         }
-        case Form::stacked:
+        case Form::stacked: {
             y += kGap;
-            paintPicture(p, QRect(inner.left(), y, inner.width(), inner.width() * 2 / 3), picture(0), 8);
-            y += inner.width() * 2 / 3 + kGap;
+            const QRect box(inner.left(), y, inner.width(), inner.width() * 2 / 3);
+            paintPicture(p, box, picture(0, box), 8);
+            y += box.height() + kGap;
             break;
+        }
         case Form::side:
             break;
     }

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -25,8 +26,9 @@ public:
     static constexpr int kPadX = 16;
     static constexpr int kPadY = 12;
 
-    // The pixmap of an image URL once loaded, else a null one (the box is drawn empty).
-    using Pictures = std::function<QPixmap(const QString& url)>;
+    // The pixmap of an image URL once loaded, else a null one (the box is drawn empty);
+    // box is the size it is drawn at.
+    using Pictures = std::function<QPixmap(const QString& url, const QSize& box)>;
 
     // The side thumbnail's width for an available width.
     static int thumbWidth(double available);
@@ -44,6 +46,9 @@ public:
     void paintSkeleton(QPainter& p, const QRect& rect, bool thumb) const;
     // A picture cropped to fill box, on the field colour, its corners rounded by radius.
     static void paintPicture(QPainter& p, const QRect& box, const QPixmap& pixmap, int radius);
+    // What paintPicture draws of source in a box of that size, made once at the box's
+    // size (device pixels of dpr): drawn, it looks the same and is copied, not scaled.
+    static QPixmap fitPicture(const QImage& source, const QSize& box, qreal dpr);
 
 private:
     enum class Form { plain, side, stacked, row, video };

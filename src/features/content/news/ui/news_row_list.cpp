@@ -160,7 +160,7 @@ private:
         const bool persist = row.card.state == 2;
         QPointer<NewsRowList> list = m_list;
         tile.paint(p, QRect(r.left(), r.top(), r.width(), th), row.card, m_list->config(), row.read,
-                   [list, persist](const QString& url) { return list ? list->picture(url, persist) : QPixmap(); });
+                   [list, persist](const QString& url, const QSize&) { return list ? list->picture(url, persist) : QPixmap(); });
         if (row.action.isEmpty()) return;
         const QRect line(r.left(), r.top() + th - 8, r.width(), actionLine(m_list));
         const QRect box = actionBox(m_list, line, row.action);

@@ -2,8 +2,10 @@
 #include "features/content/news/ui/news_card_list.h"
 #include "features/content/news/ui/news_card_tile.h"
 
+#include "services/content/news/news_fixture.h"
 #include "themes/themes.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -106,6 +108,112 @@ TEST(NewsCardTileRules, APictureInBandsLooksAsOneClippedDraw) {
             }
         EXPECT_LE(worst, 1) << c.box.width() << "x" << c.box.height() << " radius " << c.radius;
     }
+}
+
+// The largest difference of a colour channel between two images of one size.
+int worstChannel(const QImage& want, const QImage& got) {
+    int worst = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) {
+            const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    return worst;
+}
+
+QImage pattern(int w, int h) {
+    QImage source(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) source.setPixel(x, y, qRgb(x % 256, (y * 3) % 256, (x * y) % 256));
+    return source;
+}
+
+// A picture made once at its box's size draws as the whole picture drawn into the box,
+// on wide, tall and tiny boxes and on denser displays (boxes on whole device pixels).
+TEST(NewsCardTileRules, APictureFittedToItsBoxLooksAsTheWholeOne) {
+    const QImage source = pattern(320, 180);
+    const QPixmap whole = QPixmap::fromImage(source);
+    struct Case {
+        QRect box;
+        int radius;
+        qreal dpr;
+    };
+    const Case cases[] = {{QRect(16, 40, 120, 90), 6, 1.0}, {QRect(3, 5, 440, 247), 10, 1.0},
+                          {QRect(0, 0, 86, 64), 6, 2.0},    {QRect(4, 4, 300, 300), 8, 1.0},
+                          {QRect(2, 3, 30, 12), 8, 2.0},    {QRect(2, 4, 100, 66), 8, 1.5}};
+    for (const Case& c : cases) {
+        const QPixmap fitted = NewsCardTile::fitPicture(source, c.box.size(), c.dpr);
+        EXPECT_EQ(fitted.deviceIndependentSize(), QSizeF(c.box.size())) << c.box.width() << "x" << c.box.height();
+        auto draw = [&](const QPixmap& shown) {
+            QImage image(qRound(460 * c.dpr), qRound(320 * c.dpr), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.dpr);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            NewsCardTile::paintPicture(p, c.box, shown, c.radius);
+            return image;
+        };
+        EXPECT_LE(worstChannel(draw(whole), draw(fitted)), 1) << c.box.width() << "x" << c.box.height() << " at " << c.dpr;
+    }
+}
+
+// The dashboard's cards keep a row of three 320x180 thumbnails at the size of their boxes,
+// not as they came, draw as the whole pictures would, and make them again for a new width.
+class NewsCardListPictures : public test::NewsFixture {};
+
+TEST_F(NewsCardListPictures, KeepsThumbnailsAtTheirBoxesAndLooksAsTheWholeOnes) {
+    news.mediabase = QStringLiteral("https://m.example/news");
+    ASSERT_TRUE(test::await(service->ensure()));  // the media base of the pictures' URLs
+    const QImage source = pattern(320, 180);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(source.save(&buffer, "PNG"));
+    int loads = 0;
+    NewsFeedDeps deps;
+    deps.repository = repo.get();
+    deps.cache = cache;
+    deps.service = service;
+    deps.thumbs = [&png, &loads](QString, bool) -> QCoro::Task<std::optional<QByteArray>> {
+        ++loads;
+        co_return QByteArray(png);  // a copy: the task's value is moved out
+    };
+    NewsFeedController feed(std::move(deps));
+    NewsCardList list(feed);
+    list.resize(400, 10);
+    list.show();
+    const NewsCard row = card(1, 3);
+    list.setCards({row});
+    const auto drawn = [&list] {
+        QImage image(list.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        list.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const auto wholePictures = [&] {
+        QImage image(list.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        NewsCardTile(&list).paint(p, list.rect(), row, feed.config(), false,
+                                  [&source](const QString&, const QSize&) { return QPixmap::fromImage(source); });
+        return image;
+    };
+    const qint64 wholeBytes = qint64(source.width()) * source.height() * 4;
+    drawn();  // the first paint asks for the pictures
+    ASSERT_TRUE(test::spinUntil([&] { return !list.picturesPending(); }, 30000));
+    EXPECT_EQ(loads, 3);
+    EXPECT_LE(worstChannel(wholePictures(), drawn()), 1);
+    const qint64 at400 = list.keptPictureBytes();
+    EXPECT_GT(at400, 0);
+    EXPECT_LT(at400, wholeBytes);  // all three together, less than one as it came
+
+    list.resize(300, list.height());
+    drawn();
+    ASSERT_TRUE(test::spinUntil([&] { return !list.picturesPending(); }, 30000));
+    EXPECT_EQ(loads, 6);
+    EXPECT_LE(worstChannel(wholePictures(), drawn()), 1);
+    EXPECT_LT(list.keptPictureBytes(), at400);  // the old sizes went
 }
 
 TEST(NewsCardListRows, AnAppendedPageMeasuresOnlyItsOwnRows) {
