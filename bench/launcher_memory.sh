@@ -104,13 +104,15 @@ figures() {
 # (pids); with ZK_BENCH_SMAPS_DIR set, the whole smaps is kept there as
 # NAME.smaps for a closer look, the resident pages by ELF section as
 # NAME.sections (bench/resident_sections.py) and the PSS within the run by
-# mapped file as NAME.files (bench/run_pss.py --files).
+# mapped file as NAME.files (bench/run_pss.py --files) and what the heap holds
+# as NAME.heap (bench/heap_blocks.py).
 memory_kb() {
   if [ -n "${ZK_BENCH_SMAPS_DIR:-}" ]; then
     mkdir -p "$ZK_BENCH_SMAPS_DIR"
     cp "/proc/$1/smaps" "$ZK_BENCH_SMAPS_DIR/$2.smaps"
     python3 bench/resident_sections.py "$1" 60 >"$ZK_BENCH_SMAPS_DIR/$2.sections" 2>&1 || true
     python3 bench/run_pss.py --files "$1" "${pids[@]}" >"$ZK_BENCH_SMAPS_DIR/$2.files" 2>&1 || true
+    python3 bench/heap_blocks.py "$1" >"$ZK_BENCH_SMAPS_DIR/$2.heap" 2>&1 || true
   fi
   local samples=() i
   for i in 1 2 3 4 5; do
