@@ -2,7 +2,7 @@
 
 #include "crypto/crypto_primitives.h"
 #include "platform/keys/key_derivation.h"
-#include "platform/keys/worker_task.h"
+#include "core/worker_task.h"
 
 #include <utility>
 #include <QStringList>

@@ -13,6 +13,7 @@
 #include "core/translator.h"
 #include "core/waker.h"
 #include "core/wire_codec.h"
+#include "core/worker_task.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -90,6 +91,37 @@ std::exception_ptr replyError(const QNetworkReply* reply) {
     if (auto pin = NetHooks::pinFailureOf(reply)) return std::make_exception_ptr(*pin);
     return netErrorOfReply(reply->error(), reply->errorString());
 }
+
+// A reply text this long or longer is read on a worker: its parse takes the
+// drawing thread about 0.8 ms (some 12 ns a byte), where the hop costs it a
+// few tens of microseconds; a shorter one is read where it came in.
+constexpr qsizetype kReadOnWorkerBytes = 64 * 1024;
+
+// The Result of an opened body: an envelope's map with its blobs (views on
+// plain, which they keep alive), or a JSON map; a list or other value: Result().
+Result readOpened(const QByteArray& plain) {
+    if (WireCodec::isEncoded(plain)) {
+        auto message = WireCodec::decode(plain);
+        return message ? Result::fromMap(std::move(message->map), std::move(message->blobs)) : Result();
+    }
+    Json json = parseJsonOrThrow(plain);
+    return json.is_object() ? Result::fromMap(std::move(json)) : Result();
+}
+
+// The jobs a worker runs on a big reply, each on its own share of the text
+// (only read there; the caller wipes it after the job is done).
+struct OpenedJob {
+    QByteArray plain;
+    Result operator()() const { return readOpened(plain); }
+};
+struct JsonJob {
+    QByteArray text;
+    Json operator()() const { return parseJsonOrThrow(text); }
+};
+struct TextJob {
+    QString text;
+    Json operator()() const { return parseJsonOrThrow(text.toUtf8()); }
+};
 
 // Builds the failure of text: shown (and Result()) unless silent.
 Result failWith(const QString& text, bool silent) {
@@ -426,16 +458,20 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
             auto wipePlain = qScopeGuard([&plain, &out] {
                 if (out.blobs().isEmpty()) zeroFill(plain);
             });
-            if (WireCodec::isEncoded(plain)) {
-                // The blobs stay views on the opened buffer.
-                auto message = WireCodec::decode(plain);
-                out = message ? Result::fromMap(std::move(message->map), std::move(message->blobs)) : Result();
+            if (plain.size() < kReadOnWorkerBytes) {
+                out = readOpened(plain);
             } else {
-                Json json = parseJsonOrThrow(plain);
-                out = json.is_object() ? Result::fromMap(std::move(json)) : Result();
+                auto reading = startOnWorker(OpenedJob{plain});
+                out = co_await awaitWorker(std::move(reading));
             }
         } else {
-            Json json = parseJsonOrThrow(body);
+            Json json;
+            if (body.size() < kReadOnWorkerBytes) {
+                json = parseJsonOrThrow(body);
+            } else {
+                auto parsing = startOnWorker(JsonJob{body});
+                json = co_await awaitWorker(std::move(parsing));
+            }
             if (!json.is_object()) throw ReplyDecodeError("reply is not a JSON map");
             DataPacket packet = DataPacket::fromMap(std::move(json));
             if (!packet.encdata.isEmpty()) {
@@ -445,7 +481,13 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
                     KeyCopy key(sessionKey);
                     plain = co_await sealer->openText(packet.encdata, key.bytes());
                 }
-                Json map = parseJsonOrThrow(plain.toUtf8());
+                Json map;
+                if (plain.size() < kReadOnWorkerBytes) {
+                    map = parseJsonOrThrow(plain.toUtf8());
+                } else {
+                    auto parsing = startOnWorker(TextJob{plain});
+                    map = co_await awaitWorker(std::move(parsing));
+                }
                 out = map.is_object() ? Result::fromMapWithRawData(std::move(map), std::move(packet.rawdata)) : Result();
             } else if (packet.rawdata.is_object()) {
                 // A plain, unsealed reply.

@@ -1,7 +1,7 @@
 #include "platform/keys/key_derivation.h"
 
 #include "platform/keys/key_bytes.h"
-#include "platform/keys/worker_task.h"
+#include "core/worker_task.h"
 
 #include <QThreadPool>
 

@@ -5,6 +5,8 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstring>
@@ -27,6 +29,51 @@ struct ReplyCase {
     QString code;
     QString message;
 };
+
+// A reply map of n products, about 120 bytes of text each, non-ASCII included.
+Json productsMap(int n, const Json& head = kSuccess) {
+    Json items = Json::array();
+    for (int i = 0; i < n; ++i) {
+        const std::string id = std::to_string(1001000 + i);
+        items.push_back(Json{{"productid", id},
+                             {"title", "Arabica beans, whole, 1 kg \u2014 \u5496\u5561 " + id},
+                             {"price", {{"from", std::to_string(1290 + i)}, {"currency", "MYR"}}},
+                             {"approx", i % 2 == 0}});
+    }
+    Json map = head;
+    map["value"] = Json{{"items", items}, {"next", "o1000"}};
+    return map;
+}
+
+// The shared pool's workers held until release() (or, should the call under
+// test never get there, a long while): a job started meanwhile waits its turn.
+class PoolHold {
+public:
+    PoolHold() : m_max(QThreadPool::globalInstance()->maxThreadCount()) {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] { m_gate.tryAcquire(1, 60000); });
+    }
+    ~PoolHold() {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_max);
+    }
+    void release() {
+        if (!m_released) m_gate.release();
+        m_released = true;
+    }
+
+private:
+    QSemaphore m_gate;
+    int m_max;
+    bool m_released = false;
+};
+
+QCoro::Task<> postNoting(HttpProvider* provider, QString path, Result* out, bool* done) {
+    auto posting = provider->postApi(std::move(path), std::nullopt, true);
+    *out = co_await posting;
+    *done = true;
+}
 
 
 class HttpProviderTest : public TransportFixture {};
@@ -137,6 +184,8 @@ TEST_F(HttpProviderTest, TheOpenedReplyIsWipedUnlessItsBlobsAreHandedOut) {
         {"sealed text that is no JSON", peer::PeerReply::bytes(FakeSealer::seal("{\"state\":", FakeSession::kKey)), true},
         {"sealed envelope without blobs", sealedEnvelopeReply(kSuccess, {}), true},
         {"sealed envelope with a blob", sealedEnvelopeReply(kSuccess, {QByteArray("invoice-pdf")}), false},
+        {"big sealed JSON", sealedJsonReply(productsMap(2000)), true},
+        {"big sealed envelope with a blob", sealedEnvelopeReply(productsMap(2000), {QByteArray("invoice-pdf")}), false},
     };
     sealer.keepOpened = true;
     for (const auto& c : cases) {
@@ -150,6 +199,111 @@ TEST_F(HttpProviderTest, TheOpenedReplyIsWipedUnlessItsBlobsAreHandedOut) {
         EXPECT_EQ(opened.count('\0') == opened.size(), c.wiped);
         if (!c.wiped) EXPECT_EQ(r.blobs(), (ByteSlices{QByteArray("invoice-pdf")}));
     }
+}
+
+// Replies of a few hundred KB, read on a worker, give what a short one gives:
+// the same value, blobs and raw data, and the same clear error when broken.
+TEST_F(HttpProviderTest, BigRepliesAreReadAsShortOnes) {
+    const Json big = productsMap(2000);
+    const QByteArray text = jsonBytes(big);
+    ASSERT_GT(text.size(), 128 * 1024);
+    const QByteArray blob(300 * 1024, 'b');
+    QByteArray badUtf8 = text;
+    badUtf8[badUtf8.indexOf("Arabica")] = '\xff';
+    const QByteArray cut = text.chopped(1);
+    const auto sealedText = [](const QByteArray& inner) {
+        const QByteArray enc = FakeSealer::seal(inner, FakeSession::kKey).toBase64();
+        return peer::PeerReply::json(jsonBytes(Json{{"encdata", enc.toStdString()}, {"rawdata", {{"raw", true}}}}));
+    };
+    const QString broken = QStringLiteral("packet_error_code(code=recv:FormatException)");
+    const Json raw = {{"raw", true}};
+    const struct {
+        const char* name;
+        peer::PeerReply reply;
+        QString code;  // "" with a success
+        QString message;
+        std::optional<Json> value;
+        ByteSlices blobs;
+        std::optional<Json> rawdata;
+    } cases[] = {
+        {"sealed JSON", sealedJsonReply(big), "", "done", big["value"], {}, {}},
+        {"sealed envelope, big map and big blob", sealedEnvelopeReply(big, {blob, QByteArray("b2")}), "", "done",
+         big["value"], ByteSlices{blob, QByteArray("b2")}, {}},
+        {"sealed envelope, short map and big blob", sealedEnvelopeReply(kSuccess, {blob}), "", "done", kSuccess["value"],
+         ByteSlices{blob}, {}},
+        {"text form", textReply(big, raw), "", "done", big["value"], {}, raw},
+        {"plain", plainReply(big), "", "done", big["value"], {}, {}},
+        {"sealed JSON cut short", peer::PeerReply::bytes(FakeSealer::seal(cut, FakeSession::kKey)), "9995", broken, {}, {}, {}},
+        {"sealed JSON with a byte that is no UTF-8", peer::PeerReply::bytes(FakeSealer::seal(badUtf8, FakeSession::kKey)),
+         "9995", broken, {}, {}, {}},
+        {"text form cut short", sealedText(cut), "9995", broken, {}, {}, {}},
+        {"plain cut short", peer::PeerReply::json(jsonBytes(Json{{"encdata", ""}, {"rawdata", big}}).chopped(1)), "9995",
+         broken, {}, {}, {}},
+        {"sealed list", peer::PeerReply::bytes(FakeSealer::seal(jsonBytes(big["value"]["items"]), FakeSession::kKey)), "",
+         "", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.on(QStringLiteral("/api/v1/big"), c.reply);
+        const Result r = post(QStringLiteral("/big"), std::nullopt, true);
+        EXPECT_EQ(r.isSuccess(), c.value.has_value());
+        EXPECT_EQ(r.code(), c.code);
+        EXPECT_EQ(r.message(), c.message);
+        EXPECT_EQ(r.value(), c.value);
+        EXPECT_EQ(r.blobs(), c.blobs);
+        EXPECT_EQ(r.rawdata(), c.rawdata);
+    }
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+// A big sealed reply is read on a worker while the caller's loop goes on
+// (the pool is held until the loop has turned once after the open); whatever
+// happens there meanwhile (the session changing, the transport going) is
+// judged once the read is back, on the caller's thread. A short reply is read
+// at once, in the turn that opened it.
+TEST_F(HttpProviderTest, WhileABigReplyIsReadTheCallerGoesOn) {
+    enum class Meanwhile { nothing, sessionChanges, transportGoes };
+    Json expired = productsMap(2000, Json{{"state", -1}, {"code", 1003}, {"key", "account.frozen"}, {"message", "expired"}});
+    const struct {
+        const char* name;
+        peer::PeerReply reply;
+        Meanwhile meanwhile;
+        bool turnsFirst;  // the loop turns before the call ends
+        bool success;
+    } cases[] = {
+        {"short sealed JSON", sealedJsonReply(kSuccess), Meanwhile::nothing, false, true},
+        {"short text form", textReply(kSuccess, Json{{"raw", true}}), Meanwhile::nothing, false, true},
+        {"big sealed JSON", sealedJsonReply(productsMap(2000)), Meanwhile::nothing, true, true},
+        {"big sign-out reply of a session gone meanwhile", sealedJsonReply(expired), Meanwhile::sessionChanges, true, false},
+        {"big reply to a transport gone meanwhile", sealedJsonReply(productsMap(2000)), Meanwhile::transportGoes, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        provider = makeProvider();
+        peer.on(QStringLiteral("/api/v1/big"), c.reply);
+        Result r;
+        bool done = false;
+        std::optional<bool> turnedFirst;
+        PoolHold hold;
+        sealer.onOpened = [&] {
+            QTimer::singleShot(0, [&] {
+                turnedFirst = !done;
+                if (c.meanwhile == Meanwhile::sessionChanges) ++session.epoch;
+                if (c.meanwhile == Meanwhile::transportGoes) provider.reset();
+                hold.release();
+            });
+        };
+        zk::test::await(postNoting(provider.get(), QStringLiteral("/big"), &r, &done));
+        sealer.onOpened = nullptr;
+        ASSERT_TRUE(zk::test::spinUntil([&] { return turnedFirst.has_value(); }));
+        EXPECT_EQ(*turnedFirst, c.turnsFirst);
+        EXPECT_EQ(r.isSuccess(), c.success);
+        if (c.success) continue;
+        EXPECT_TRUE(r.isEmptyFailure());
+        EXPECT_TRUE(session.logouts.isEmpty());
+    }
+    EXPECT_TRUE(toasts.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(HttpProviderTest, HttpStatusesMapToTransportCodes) {

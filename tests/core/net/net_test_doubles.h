@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace zk::test {
@@ -67,10 +68,13 @@ public:
     QCoro::Task<QByteArray> openData(QByteArray sealed, const QByteArray& key) override {
         QByteArray plain = open(sealed, key);
         if (keepOpened) opened << plain;
+        if (onOpened) onOpened();
         co_return plain;
     }
     QCoro::Task<QString> openText(QString sealed, const QByteArray& key) override {
-        co_return QString::fromUtf8(open(QByteArray::fromBase64(sealed.toLatin1()), key));
+        QString plain = QString::fromUtf8(open(QByteArray::fromBase64(sealed.toLatin1()), key));
+        if (onOpened) onOpened();
+        co_return plain;
     }
 
     bool failSeal = false;
@@ -78,6 +82,8 @@ public:
     // With keepOpened, every opened body as handed to the transport (sharing its buffer).
     bool keepOpened = false;
     QList<QByteArray> opened;
+    // Runs on the transport's thread after each open, before the body is read.
+    std::function<void()> onOpened;
 };
 
 class FakeSession : public SessionGateway {

@@ -1,7 +1,7 @@
 #include "services/content/ugc/ui/ugc_image.h"
 
 #include "core/uncaught_error.h"
-#include "platform/keys/worker_task.h"
+#include "core/worker_task.h"
 #include "services/files/url_media_cache.h"
 #include "services/content/ugc/ui/ugc_media_glyphs.h"
 #include "themes/themes.h"
