@@ -92,9 +92,9 @@ std::exception_ptr replyError(const QNetworkReply* reply) {
     return netErrorOfReply(reply->error(), reply->errorString());
 }
 
-// A reply text this long or longer is read on a worker: its parse takes the
-// drawing thread about 0.8 ms (some 12 ns a byte), where the hop costs it a
-// few tens of microseconds; a shorter one is read where it came in.
+// A reply text this long or longer is read on a worker: its parse would hold
+// the window's thread about 1 ms (some 15 ns a byte); a shorter one is read
+// where it came in, without the hop's extra turn of the loop.
 constexpr qsizetype kReadOnWorkerBytes = 64 * 1024;
 
 // The Result of an opened body: an envelope's map with its blobs (views on
