@@ -51,12 +51,12 @@ std::optional<ShopCardBadge> shopSaleBadge(const QString& sale, qint64 nextMs) {
         return ShopCardBadge{key, tr(QStringLiteral("shop_sale_unavailable")), BadgeTone::neutral};
     }
     if (sale == QLatin1String("paused")) return ShopCardBadge{key, tr(QStringLiteral("shop_sale_paused")), BadgeTone::neutral};
+    const bool notYet = sale == QLatin1String("not_yet");
+    if (!notYet && sale != QLatin1String("off_window")) return std::nullopt;
+    // Only these read the clock and the time zone: a list measures every card's badges.
     const QMap<QString, QString> at{{QStringLiteral("t"), localShortTimeText(nextMs)}};
-    if (sale == QLatin1String("not_yet")) return ShopCardBadge{key, tr(QStringLiteral("shop_sale_not_yet"), at), BadgeTone::warn};
-    if (sale == QLatin1String("off_window")) {
-        return ShopCardBadge{key, tr(QStringLiteral("shop_sale_off_window"), at), BadgeTone::warn};
-    }
-    return std::nullopt;
+    if (notYet) return ShopCardBadge{key, tr(QStringLiteral("shop_sale_not_yet"), at), BadgeTone::warn};
+    return ShopCardBadge{key, tr(QStringLiteral("shop_sale_off_window"), at), BadgeTone::warn};
 }
 
 ShopProductCardText shopProductCardText(const ShopProductItem& item) {

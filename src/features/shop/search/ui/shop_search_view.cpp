@@ -232,10 +232,14 @@ void ShopSearchView::rebuildBody() {
         hint->setContentsMargins(16, 4, 16, 0);
         m_hints->addWidget(hint);
     }
+    // The list drawn stays while it shows the same results (its first page's load ending, say).
+    if (active && m_results && m_state.hasResults() && m_listKey == listKey()) {
+        rebuildFooter();
+        return;
+    }
+    dropResults();
     clear(m_body);
-    m_results = nullptr;
     m_footer = nullptr;
-    m_listKey.clear();
     if (!active) {
         if (QWidget* history = historyList()) m_body->addWidget(history, 1);
         else m_body->addStretch(1);
@@ -244,17 +248,38 @@ void ShopSearchView::rebuildBody() {
     rebuildResults();
 }
 
+void ShopSearchView::dropResults() {
+    if (m_results) {
+        // Set aside until deleted, the list hears its model no more: a page
+        // arriving meanwhile would have it measure every card for nothing.
+        m_results->hide();
+        if (ShopCardListModel* model = m_state.cards()) QObject::disconnect(model, nullptr, m_results, nullptr);
+    }
+    m_results = nullptr;
+    m_listKey.clear();
+}
+
+QString ShopSearchView::listKey() const {
+    using namespace shop_search_view_detail;
+    const bool products = m_state.currentTab() == ShopSearchTab::products;
+    QString key = products ? QStringLiteral("shop_search_list_") + modeName(m_state.mode()) : QStringLiteral("shop_search_stores");
+    if (m_state.noImage().get()) key += QStringLiteral("|n");
+    if (m_state.tree().get()) key += QStringLiteral("|t");
+    return key;
+}
+
 void ShopSearchView::rebuildResults() {
     using namespace shop_search_view_detail;
     if (!m_state.active() || m_state.featureOff().get()) return;
     const bool products = m_state.currentTab() == ShopSearchTab::products;
     if (m_state.hasResults()) {
-        // One list per tab and mode: an appended page only grows its model.
+        // One list per tab, mode and category tree: an appended page only grows its model.
         const QString key = products ? QStringLiteral("shop_search_list_") + modeName(m_state.mode())
                                      : QStringLiteral("shop_search_stores");
-        if (m_results && m_listKey == key + (m_state.noImage().get() ? QStringLiteral("|n") : QString())) return;
+        if (m_results && m_listKey == listKey()) return;
+        dropResults();
         clear(m_body);
-        m_listKey = key + (m_state.noImage().get() ? QStringLiteral("|n") : QString());
+        m_listKey = listKey();
         auto* footer = new QWidget;
         m_footer = new QVBoxLayout(footer);
         m_footer->setContentsMargins(0, 0, 0, 0);
@@ -284,10 +309,9 @@ void ShopSearchView::rebuildResults() {
         rebuildFooter();
         return;
     }
+    dropResults();
     clear(m_body);
-    m_results = nullptr;
     m_footer = nullptr;
-    m_listKey.clear();
     if (m_state.firstLoading().get()) {
         AppLogoBusyArgs busy;
         busy.caption = zk::tr(QStringLiteral("loading"));

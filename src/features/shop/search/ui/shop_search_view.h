@@ -49,6 +49,10 @@ private:
     void rebuildResults();
     void rebuildFooter();
     QWidget* historyList();
+    // Takes the results list out of use (deleted with the body's old widgets).
+    void dropResults();
+    // The drawn list's tab, mode, pictures and category tree.
+    QString listKey() const;
     QWidget* attrBlock(const QString& category, const ShopBrowseFilter& draft, std::function<void(ShopBrowseFilter)> update);
 
     ShopSearchViewState& m_state;
@@ -60,7 +64,7 @@ private:
     QWidget* m_main = nullptr;
     QPointer<QAbstractScrollArea> m_results;
     QPointer<QVBoxLayout> m_footer;
-    QString m_listKey;  // the list drawn: its tab, mode and pictures
+    QString m_listKey;  // the list drawn (listKey())
 };
 
 }  // namespace zk

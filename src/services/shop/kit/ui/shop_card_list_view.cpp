@@ -59,6 +59,9 @@ ShopCardListView::ShopCardListView(ShopCardListModel* model, ShopViewMode mode, 
     setEditTriggers(NoEditTriggers);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The range is never empty (updateGeometries), so the bar always shows: from
+    // the start, or the first cards are measured at a width without it and again with it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(24);
@@ -80,6 +83,7 @@ ShopCardListView::ShopCardListView(ShopCardListModel* model, ShopViewMode mode, 
         if (card.product) shopOpenProduct(*card.product);
         else if (card.store) shopOpenStore(*card.store);
     };
+    m_building = false;
 }
 
 void ShopCardListView::setMode(ShopViewMode mode) {
@@ -219,6 +223,7 @@ void ShopCardListView::measure(int from) const {
 }
 
 int ShopCardListView::rowTop(int row) const {
+    if (m_building) return 0;
     if (m_topsWidth != cellWidth() || m_tops.size() != rowCount() + 1) measure();
     return m_tops.value(std::clamp(row, 0, int(m_tops.size()) - 1));
 }
@@ -229,7 +234,7 @@ int ShopCardListView::rowHeight(int row) const {
 
 int ShopCardListView::rowAt(int y) const {
     const int rows = rowCount();
-    if (rows == 0) return 0;
+    if (rows == 0 || m_building) return 0;
     rowTop(0);  // measured
     const auto end = m_tops.begin() + rows;
     return std::clamp(int(std::upper_bound(m_tops.begin(), end, y) - m_tops.begin()) - 1, 0, rows - 1);

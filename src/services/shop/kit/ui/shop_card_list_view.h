@@ -143,6 +143,9 @@ private:
     // its tallest card, at the cell width it was measured at; -1: measure again.
     mutable QList<int> m_tops;
     mutable int m_topsWidth = -1;
+    // While the constructor runs: its scroll mode asks for places at a width
+    // the view never shows, so no card is measured until it is built.
+    bool m_building = true;
     int m_hover = -1;
     int m_pressed = -1;
     int m_painted = 0;
