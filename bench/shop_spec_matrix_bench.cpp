@@ -2,7 +2,8 @@
 // again: /1 the SKU section, as after an edit of SKUs (a switch, a sheet, a
 // batch, "more"); /0 the whole component with the 30 value fields of its two
 // dimension cards, as after a structural edit; /2 the table made anew, as when
-// the width comes back over 720 from the cards. Goal: within 16 ms by the wall
+// the width comes back over 720 from the cards, and each later turn that frees
+// the cards and makes the rest of its rows. Goal: within 16 ms by the wall
 // clock, the worst.
 #include "page_parts/shop/editing/ui/shop_spec_matrix.h"
 #include "ratio_reporter.h"
@@ -73,6 +74,19 @@ void BM_MatrixLaidOut(benchmark::State& state) {
         // deletion scans it).
         QCoreApplication::sendPostedEvents();
         frames.end();
+        // The table's later turns, each a frame: what the last one freed, the next rows
+        // made and laid out, until all 200 are.
+        for (int turn = 0; anew && turn < kSkus && (turn == 0 || matrix.skuRowsMade() < kSkus); ++turn) {
+            frames.begin();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::sendPostedEvents();
+            matrix.layout()->activate();
+            frames.end();
+        }
+        if (anew && matrix.skuRowsMade() != kSkus) {
+            state.SkipWithError("not 200 rows in the later turns");
+            break;
+        }
         state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QtTest/QTest>
 
@@ -52,7 +53,7 @@ protected:
         window.show();
     }
 
-    ShopSpecMatrix* make(int width, bool pictures = false) {
+    ShopSpecMatrixArgs args(bool pictures = false) {
         ShopSpecMatrixArgs a;
         a.data.specs = &specs;
         a.data.skus = &skus;
@@ -61,7 +62,11 @@ protected:
         a.data.lang = "en";
         a.data.onChanged = [this] { ++changes; };
         if (pictures) a.pickImage = [this] { return heldPick(gate, &picks); };
-        auto* m = new ShopSpecMatrix(std::move(a));
+        return a;
+    }
+
+    ShopSpecMatrix* make(int width, bool pictures = false) {
+        auto* m = new ShopSpecMatrix(args(pictures));
         scroll->setWidget(m);
         window.resize(width, 900);
         scroll->setGeometry(0, 0, width, 900);
@@ -382,6 +387,62 @@ TEST_F(ShopSpecMatrixTest, AnEditMakesOnlyTheCardsItChangesAgain) {
     EXPECT_EQ(m->findChild<QWidget*>("shop_spec_dim_1"), nullptr);
     ASSERT_EQ(specs.size(), 1);
     EXPECT_EQ(m->findChildren<QWidget*>(QRegularExpression("^shop_spec_val_name_0_\\d+$")).size(), 3);
+}
+
+// Each row's switch shows its own SKU: the rows a table has, in their order.
+void expectRowsOf(ShopSpecMatrix* m, const QList<ShopSkuRef>& skus, int rows) {
+    int above = -1;
+    for (int i = 0; i < rows; ++i) {
+        QWidget* row = m->findChild<QWidget*>(QStringLiteral("shop_spec_row_%1").arg(i));
+        ASSERT_NE(row, nullptr) << i;
+        auto* sw = row->findChild<AppSwitch*>(QStringLiteral("shop_spec_enable_%1").arg(i));
+        ASSERT_NE(sw, nullptr) << i;
+        EXPECT_EQ(sw->isChecked(), skus[i]->state == 1) << i;
+        EXPECT_GT(row->y(), above) << i;
+        above = row->y();
+    }
+    EXPECT_EQ(m->findChild<QWidget*>(QStringLiteral("shop_spec_row_%1").arg(rows)), nullptr);
+}
+
+// A matrix opened over SKUs it did not make fills its first table with their cells.
+TEST_F(ShopSpecMatrixTest, AMatrixOverSkusAlreadyThereFillsItsFirstTable) {
+    make(880);
+    auto* again = new ShopSpecMatrix(args());
+    scroll->setWidget(again);  // the first one goes
+    ASSERT_TRUE(spinUntil([&] { return again->tableShown(); }));
+    QCoreApplication::sendPostedEvents();
+    expectRowsOf(again, skus, 4);
+}
+
+// More SKUs than the window can show: the rows it can show come at once, the rest
+// in later turns, in order; SKUs dropped before their rows came leave none behind.
+TEST_F(ShopSpecMatrixTest, ATableOfManySkusGetsTheRestOfItsRowsInLaterTurns) {
+    ShopSpecMatrix* m = make(880);
+    for (int v = 2; v < 20; ++v) ASSERT_TRUE(m->model().addValue(1, ShopLabels({{"en", QStringLiteral("S%1").arg(v)}})));
+    ASSERT_EQ(m->model().pageCount(), 40);
+    // A row is 52 points at least; the window shows no more than its screen.
+    const int canShow = std::min(window.height(), window.screen()->availableGeometry().height()) / 52;
+    EXPECT_GE(m->skuRowsMade(), canShow) << "the rows the window can show, at once";
+    EXPECT_LT(m->skuRowsMade(), 40);
+    ASSERT_TRUE(spinUntil([&] { return m->skuRowsMade() == 40; }));
+    QCoreApplication::sendPostedEvents();
+    expectRowsOf(m, skus, 40);
+
+    // Made anew through the cards, then cut to 30 SKUs before the rest of the rows came.
+    window.resize(560, 900);
+    scroll->setGeometry(0, 0, 560, 900);
+    ASSERT_TRUE(spinUntil([&] { return !m->tableShown(); }));
+    window.resize(880, 900);
+    scroll->setGeometry(0, 0, 880, 900);
+    ASSERT_TRUE(spinUntil([&] { return m->tableShown(); }));
+    ASSERT_LT(m->skuRowsMade(), 30) << "cut before the rest came";
+    for (int v = 0; v < 5; ++v) m->model().removeValue(1, 15);
+    ASSERT_EQ(m->model().pageCount(), 30);
+    bool turned = false;  // queued after every row the table asked for
+    QMetaObject::invokeMethod(m, [&turned] { turned = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(spinUntil([&] { return turned && m->skuRowsMade() == 30; })) << m->skuRowsMade();
+    QCoreApplication::sendPostedEvents();
+    expectRowsOf(m, skus, 30);
 }
 
 }  // namespace shop_spec_matrix_test

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -353,6 +354,21 @@ private:
     bool m_opened = false;
 };
 
+// The matrix's column: given a width across 720, it has the SKU section
+// swapped first, so the section dropped is not laid out at the new width.
+class Column : public QVBoxLayout {
+public:
+    Column(QWidget* parent, std::function<void(int width)> beforeWidth) : QVBoxLayout(parent), m_beforeWidth(std::move(beforeWidth)) {}
+
+    void setGeometry(const QRect& r) override {
+        m_beforeWidth(r.width());
+        QVBoxLayout::setGeometry(r);
+    }
+
+private:
+    std::function<void(int)> m_beforeWidth;
+};
+
 }  // namespace shop_spec_matrix_detail
 
 ShopSpecMatrix::ShopSpecMatrix(ShopSpecMatrixArgs args, QWidget* parent)
@@ -362,7 +378,9 @@ ShopSpecMatrix::ShopSpecMatrix(ShopSpecMatrixArgs args, QWidget* parent)
           return d;
       }()) {
     setObjectName(QStringLiteral("shop_spec_matrix"));
-    m_column = new QVBoxLayout(this);
+    m_column = new shop_spec_matrix_detail::Column(this, [this](int w) {
+        if ((w >= kTableWidth) != m_table && w == width()) refreshSkus();
+    });
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_model.setPorts(ports());
@@ -372,7 +390,38 @@ ShopSpecMatrix::ShopSpecMatrix(ShopSpecMatrixArgs args, QWidget* parent)
     refresh();
 }
 
-ShopSpecMatrix::~ShopSpecMatrix() = default;
+ShopSpecMatrix::~ShopSpecMatrix() {
+    // Rows and cards before the sections that held them.
+    for (const QPointer<QWidget>& w : std::exchange(m_spent, {})) delete w.data();
+}
+
+void ShopSpecMatrix::spend(QWidget* section) {
+    // Out of the tree at once (the tap that got here may come from inside it),
+    // freed a slice a turn: 200 cards freed at once held a frame.
+    section->hide();
+    section->setParent(nullptr);
+    for (QWidget* part : section->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        for (QWidget* row : part->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) m_spent.append(row);
+        m_spent.append(part);
+    }
+    m_spent.append(section);
+    queueFree();
+}
+
+void ShopSpecMatrix::queueFree() {
+    if (m_freeQueued) return;
+    m_freeQueued = true;
+    QPointer<ShopSpecMatrix> self = this;
+    QMetaObject::invokeMethod(this, [self] {
+        if (!self) return;
+        self->m_freeQueued = false;
+        const qsizetype n = std::min<qsizetype>(kFreeSlice, self->m_spent.size());
+        const QList<QPointer<QWidget>> slice = self->m_spent.mid(0, n);
+        self->m_spent.remove(0, n);
+        for (const QPointer<QWidget>& w : slice) delete w.data();
+        if (!self->m_spent.isEmpty()) self->queueFree();
+    }, Qt::QueuedConnection);
+}
 
 void ShopSpecMatrix::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -510,11 +559,7 @@ void ShopSpecMatrix::refreshSkus() {
     m_skuTable = nullptr;
     QLayout* box = m_skus->layout();
     while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
+        if (QWidget* w = item->widget()) spend(w);
         delete item;
     }
     m_table = width() >= kTableWidth;
@@ -563,7 +608,8 @@ bool ShopSpecMatrix::fillSkuTable() {
         auto* row = static_cast<d::SkuRow*>(col->itemAt(i + 1)->widget());
         row->setCells(skuCells(i, labels, row), m_model.skus()[i]->state != 1);
     }
-    for (int i = shown; i < rows; ++i) col->addWidget(skuRow(i, labels, table));
+    // New SKUs' rows: those the window can show now, the rest in later turns.
+    growSkuTable(std::max(shown, firstRows()));
     for (int i = shown; i > rows; --i) {
         QLayoutItem* item = col->takeAt(i);
         QWidget* w = item->widget();
@@ -698,11 +744,67 @@ QWidget* ShopSpecMatrix::skuTable() {
     QList<d::SkuRow::Cell> head;
     for (const QString& c : cols) head.append({c, zk::tr(headers.value(c)), d::share(c)});
     col->addWidget(new d::SkuRow(head, false, true, {}, table));
-    const ShopSpecLabeller labels(m_model.specs(), m_model.data().lang);
-    for (int i = 0; i < m_model.pageCount(); ++i) col->addWidget(skuRow(i, labels, table));
+    // Before the rows: their cells are made for these columns.
     m_skuTable = table;
     m_skuCols = cols;
+    m_rowsWait = true;
+    // The rows the window can show now, the rest in later turns: 200 rows made,
+    // shown and laid out at once held the frame.
+    growSkuTable(firstRows());
     return table;
+}
+
+int ShopSpecMatrix::firstRows() const {
+    // No taller than its screen: a window sized by its contents shows no more.
+    const QWidget* w = window();
+    int h = w->height();
+    if (const QScreen* s = w->screen()) h = std::min(h, s->availableGeometry().height());
+    return std::max(8, h / 52 + 2);
+}
+
+int ShopSpecMatrix::skuRowsMade() const { return m_skuTable ? m_skuTable->layout()->count() - 1 : 0; }
+
+void ShopSpecMatrix::growSkuTable(int end) {
+    QWidget* table = m_skuTable;
+    if (!table) return;
+    auto* col = static_cast<QVBoxLayout*>(table->layout());
+    const int rows = m_model.pageCount();
+    const int made = col->count() - 1;  // the header first
+    end = std::min(end, rows);
+    if (made < end) {
+        const ShopSpecLabeller labels(m_model.specs(), m_model.data().lang);
+        // Each row shown into a shown table would lay every row out again: the
+        // table's layout waits for the batch and places it once.
+        const bool shown = table->isVisible();
+        if (shown) col->setEnabled(false);
+        for (int i = made; i < end; ++i) {
+            QWidget* row = skuRow(i, labels, table);
+            col->addWidget(row);
+            if (shown) row->show();
+        }
+        if (shown) {
+            col->setEnabled(true);
+            col->activate();
+        }
+    }
+    if (std::max(made, end) < rows) queueSkuRows();
+}
+
+void ShopSpecMatrix::queueSkuRows() {
+    if (m_rowsQueued) return;
+    m_rowsQueued = true;
+    QPointer<ShopSpecMatrix> self = this;
+    QMetaObject::invokeMethod(this, [self] {
+        if (!self) return;
+        self->m_rowsQueued = false;
+        if (!self->m_table || !self->m_skuTable) return;
+        // A table made anew shows its first rows in this turn; the rest from the next.
+        if (std::exchange(self->m_rowsWait, false)) {
+            self->queueSkuRows();
+            return;
+        }
+        self->growSkuTable(self->skuRowsMade() + kRowBatch);
+    }, Qt::QueuedConnection);
 }
 
 QWidget* ShopSpecMatrix::skuRow(int i, const ShopSpecLabeller& labels, QWidget* table) {

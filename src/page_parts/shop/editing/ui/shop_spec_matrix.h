@@ -49,6 +49,10 @@ class ShopSpecMatrix : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTableWidth = 720;
+    // Rows a table made anew gets per later turn, past those the window can show.
+    static constexpr int kRowBatch = 40;
+    // Rows or cards of a dropped SKU section freed per turn.
+    static constexpr int kFreeSlice = 50;
 
     explicit ShopSpecMatrix(ShopSpecMatrixArgs args, QWidget* parent = nullptr);
     ~ShopSpecMatrix() override;
@@ -59,6 +63,8 @@ public:
     void refresh();
     // Draws the SKU section again (a name was typed, the width crossed 720).
     void refreshSkus();
+    // The table's rows made so far; the rest come in later turns.
+    int skuRowsMade() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -74,6 +80,14 @@ private:
     // The shown table given the SKUs again, its rows kept; false when there is none for these columns.
     bool fillSkuTable();
     QWidget* skuRow(int i, const ShopSpecLabeller& labels, QWidget* table);
+    // Rows the window can show at once: a table made anew makes those first.
+    int firstRows() const;
+    // The table's rows up to `end` (within the page) made now, the rest asked for in the next turn.
+    void growSkuTable(int end);
+    void queueSkuRows();
+    // A SKU section taken out now and freed over later turns.
+    void spend(QWidget* section);
+    void queueFree();
     // Row i's cells; shownRow, when it shows row i now, lends the children that stay.
     QList<shop_spec_matrix_detail::SkuCell> skuCells(int i, const ShopSpecLabeller& labels, QWidget* shownRow);
     QWidget* moreRow(QWidget* section);
@@ -97,6 +111,10 @@ private:
     // The fields the value rows draw until one is used: editable and read-only.
     std::unique_ptr<AppTextField> m_stamps[2];
     bool m_table = false;
+    bool m_rowsQueued = false;
+    bool m_freeQueued = false;
+    QList<QPointer<QWidget>> m_spent;  // rows and cards first, then what held them
+    bool m_rowsWait = false;  // the rows of a table made anew start a turn later
     struct Drag {
         int dim = -1;
         int from = -1;
