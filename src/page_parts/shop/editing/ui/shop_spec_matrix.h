@@ -50,9 +50,9 @@ class ShopSpecMatrix : public QWidget {
 public:
     static constexpr int kTableWidth = 720;
     // Rows a table made anew gets per later turn, past those the window can show.
-    static constexpr int kRowBatch = 40;
+    static constexpr int kRowBatch = 25;
     // Rows or cards of a dropped SKU section freed per turn.
-    static constexpr int kFreeSlice = 50;
+    static constexpr int kFreeSlice = 25;
 
     explicit ShopSpecMatrix(ShopSpecMatrixArgs args, QWidget* parent = nullptr);
     ~ShopSpecMatrix() override;
