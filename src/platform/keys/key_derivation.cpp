@@ -1,19 +1,13 @@
 #include "platform/keys/key_derivation.h"
 
 #include "platform/keys/key_bytes.h"
+#include "core/thread_yield.h"
 #include "core/worker_task.h"
 
 #include <QThreadPool>
 
 #include <argon2.h>
 
-#include <cerrno>
-
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace zk {
 
@@ -53,28 +47,15 @@ QByteArray argon2idCompute(const QByteArray& password, const QByteArray& salt, c
 
 namespace key_derivation_detail {
 
-// Argon2's lanes are threads made by the calling one, which take its nice
-// value: raised, the four of them yield to the window's thread of the same
-// process instead of holding it off for a whole time slice on a busy machine.
-// The raise cannot be undone unprivileged, so it is made only on a thread of
-// the derivation's own.
-void yieldToTheWindow() {
-#ifdef Q_OS_LINUX
-    constexpr int kNice = 5;
-    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
-    errno = 0;
-    const int now = ::getpriority(PRIO_PROCESS, tid);
-    if (errno == 0 && now < kNice) ::setpriority(PRIO_PROCESS, tid, kNice);
-#endif
-}
-
 // The worker's job: its own copies of the inputs; the password copy is zero-filled after use.
 struct Argon2Job {
     QByteArray password;
     QByteArray salt;
     QByteArray operator()() {
         WipeGuard guard(password);
-        yieldToTheWindow();
+        // Argon2's lanes are threads this one makes, which take its nice value:
+        // raised, the four of them give way to the window's thread.
+        yieldThisThreadToTheWindow();
         return argon2idCompute(password, salt);
     }
 };
@@ -87,7 +68,7 @@ QCoro::Task<QByteArray> argon2idDerive(QByteArray password, QByteArray salt) {
     QByteArray pwdCopy(password.constData(), password.size());
     keybytes::release(password);
     key_derivation_detail::Argon2Job job{std::move(pwdCopy), salt};
-    // A thread of its own (see yieldToTheWindow); it ends with the derivation.
+    // A thread of its own (see yieldThisThreadToTheWindow); it ends with the derivation.
     auto pool = std::make_unique<QThreadPool>();
     pool->setMaxThreadCount(1);
     auto future = startOnWorker(pool.get(), std::move(job));

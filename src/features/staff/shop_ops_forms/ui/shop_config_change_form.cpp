@@ -1,5 +1,6 @@
 #include "features/staff/shop_ops_forms/ui/shop_config_change_form.h"
 
+#include "core/thread_yield.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops_forms/ui/shop_ops_form_fields.h"
 #include "models/staff/shop_ops/admin_shop_config.h"
@@ -17,13 +18,6 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
 
 namespace zk {
 
@@ -55,18 +49,10 @@ void colour(QLabel* l, const QColor& c) {
 bool restartsPay(const QString& name) { return name == QLatin1String("BalanceServerConfig"); }
 
 // On the form's own thread, niced: a check still running when the next frame
-// is drawn yields to the window's thread of the same process instead of
-// halving its share on a busy machine. Only this pool's thread is raised (it
-// cannot be lowered again unprivileged), each time, as the pool may have made
-// a new one since.
+// is drawn yields to the window's thread. Raised each time, as the pool may
+// have made a new thread since.
 ShopConfigVerdict checkNiced(const QString& name, const std::optional<QString>& beforeCanon, const QString& text) {
-#ifdef Q_OS_LINUX
-    constexpr int kNice = 5;
-    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
-    errno = 0;
-    const int now = ::getpriority(PRIO_PROCESS, tid);
-    if (errno == 0 && now < kNice) ::setpriority(PRIO_PROCESS, tid, kNice);
-#endif
+    yieldThisThreadToTheWindow();
     return shopConfigChangeVerdict(name, beforeCanon, text);
 }
 
