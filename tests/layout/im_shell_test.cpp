@@ -193,6 +193,44 @@ TEST_F(ImShellTest, TheTabsShowTheCountsAndFollowThem) {
     EXPECT_EQ(f.tab(0)->count(), 0);
 }
 
+// A message that arrives changes the unread count: the bar and its items stay
+// (no new bar is built and drawn for it), only the badge follows. The bar is
+// built again only when the selection moves to another tab, with the counts.
+TEST_F(ImShellTest, ACountChangeKeepsTheBarAndARouteInTheSameTabToo) {
+    f.router->open(QStringLiteral("/im/list"));
+    ASSERT_NE(f.tab(0), nullptr);
+    BottomBarWidget* bar = f.view()->tabs()->bar();
+    NavItem* messages = f.tab(0);
+    ASSERT_EQ(bar->item(QStringLiteral("im_tab_0")), messages);
+    const struct {
+        int unread;
+        int requests;
+    } steps[] = {{1, 0}, {2, 0}, {150, 4}, {0, 4}, {0, 0}};
+    for (const auto& s : steps) {
+        f.unread.set(s.unread);
+        f.requests.set(s.requests);
+        EXPECT_EQ(f.view()->tabs()->bar(), bar) << s.unread;
+        EXPECT_EQ(f.tab(0), messages) << s.unread;
+        EXPECT_EQ(f.tab(0)->count(), s.unread);
+        EXPECT_EQ(f.tab(1)->count(), s.requests);
+        EXPECT_EQ(f.tab(2)->count(), 0);
+    }
+    // A chat opened from the list stays in the messages tab.
+    f.router->open(QStringLiteral("/im/chat"));
+    EXPECT_EQ(f.view()->tabs()->bar(), bar);
+    f.unread.set(7);
+    f.requests.set(2);
+    f.router->open(QStringLiteral("/im/contacts"));
+    ASSERT_NE(f.tab(1), nullptr);
+    EXPECT_NE(f.view()->tabs()->bar(), bar);
+    EXPECT_TRUE(f.tab(1)->isSelected());
+    EXPECT_FALSE(f.tab(0)->isSelected());
+    EXPECT_EQ(f.tab(0)->count(), 7);
+    EXPECT_EQ(f.tab(1)->count(), 2);
+    f.unread.set(8);
+    EXPECT_EQ(f.tab(0)->count(), 8);
+}
+
 TEST_F(ImShellTest, TappingTheShownTabGoesBackToItsRootAndAnotherReplacesTheRoute) {
     f.router->open(QStringLiteral("/top"));
     f.router->open(QStringLiteral("/im/list"));

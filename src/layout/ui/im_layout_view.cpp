@@ -21,6 +21,8 @@ namespace im_layout_view_detail {
 
 const AppIcon kTabIcons[ImLayoutController::kTabCount] = {AppIcon::chatBubble, AppIcon::groups, AppIcon::settings};
 
+QString tabKey(int tab) { return QStringLiteral("im_tab_") + QString::number(tab); }
+
 QString tabLabel(int tab) {
     switch (tab) {
     case 0:
@@ -41,10 +43,21 @@ ImTabsWidget::ImTabsWidget(ImLayoutController& controller, const Rx<int>* unread
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    if (Router* r = routeNotifier()) connect(r, &Router::changed, this, &ImTabsWidget::rebuild);
-    if (m_unread) m_unread->changes(this, [this](const int&) { rebuild(); });
-    if (m_requests) m_requests->changes(this, [this](const int&) { rebuild(); });
+    using im_layout_view_detail::tabKey;
+    if (Router* r = routeNotifier()) connect(r, &Router::changed, this, &ImTabsWidget::followRoute);
+    if (m_unread)
+        m_unread->changes(this, [this](const int& n) {
+            if (m_bar) m_bar->setCount(tabKey(0), n);
+        });
+    if (m_requests)
+        m_requests->changes(this, [this](const int& n) {
+            if (m_bar) m_bar->setCount(tabKey(1), n);
+        });
     rebuild();
+}
+
+void ImTabsWidget::followRoute() {
+    if (m_controller.tab() != m_builtTab) rebuild();
 }
 
 BottomBarWidget* ImTabsWidget::bar() const { return m_bar; }
@@ -52,6 +65,7 @@ BottomBarWidget* ImTabsWidget::bar() const { return m_bar; }
 void ImTabsWidget::rebuild() {
     using namespace im_layout_view_detail;
     const int current = m_controller.tab();
+    m_builtTab = current;
     const int counts[ImLayoutController::kTabCount] = {m_unread ? m_unread->get() : 0,
                                                        m_requests ? m_requests->get() : 0, 0};
     const QColor fg = presentThemeColor().primary();
@@ -64,7 +78,7 @@ void ImTabsWidget::rebuild() {
         item.onTap = [controller, i] { controller->go(i); };
         item.selected = i == current;
         item.count = counts[i];
-        item.key = QStringLiteral("im_tab_") + QString::number(i);
+        item.key = tabKey(i);
         items << item;
     }
     if (m_bar) {

@@ -25,7 +25,8 @@ class BottomBarWidget;
 class ImLayoutController;
 class ShellOutlet;
 
-// The tab bar: rebuilt on every route change and every change of a count.
+// The tab bar: rebuilt when a route change moves the selection to another tab;
+// a count that changes (a message that arrives) redraws only its badge.
 class ImTabsWidget : public QWidget {
     Q_OBJECT
 public:
@@ -37,10 +38,13 @@ public:
     void rebuild();
 
 private:
+    void followRoute();
+
     ImLayoutController& m_controller;
     const Rx<int>* m_unread;
     const Rx<int>* m_requests;
     QPointer<BottomBarWidget> m_bar;
+    int m_builtTab = -1;
 };
 
 class ImLayoutView : public QWidget, public ShellBackHandler {

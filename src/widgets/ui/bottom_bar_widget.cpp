@@ -19,7 +19,7 @@ namespace zk {
 
 namespace bottom_bar_detail {
 
-QWidget* half(const QList<BottomBarItem>& items, QWidget* parent) {
+QWidget* half(const QList<BottomBarItem>& items, QList<NavItem*>& made, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -29,6 +29,7 @@ QWidget* half(const QList<BottomBarItem>& items, QWidget* parent) {
         nav->setObjectName(item.key);
         nav->setCount(item.count);
         h->addWidget(nav, 1);
+        made << nav;
     }
     return row;
 }
@@ -130,14 +131,28 @@ BottomBarWidget::BottomBarWidget(QList<BottomBarItem> items, std::optional<QList
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(bottom_bar_detail::half(items, this), 1);
+    row->addWidget(bottom_bar_detail::half(items, m_items, this), 1);
     if (rightItems) {
         m_gap = new QWidget(this);
         m_gap->setObjectName(QStringLiteral("bottom_bar_gap"));
         m_gap->setFixedWidth(kGap);
         row->addWidget(m_gap);
-        row->addWidget(bottom_bar_detail::half(*rightItems, this), 1);
+        row->addWidget(bottom_bar_detail::half(*rightItems, m_items, this), 1);
     }
+}
+
+NavItem* BottomBarWidget::item(const QString& key) const {
+    for (NavItem* nav : m_items)
+        if (nav->objectName() == key) return nav;
+    return nullptr;
+}
+
+void BottomBarWidget::setCount(const QString& key, int count) {
+    if (NavItem* nav = item(key)) nav->setCount(count);
+}
+
+void BottomBarWidget::setDot(const QString& key, bool dot) {
+    if (NavItem* nav = item(key)) nav->setDot(dot);
 }
 
 QWidget* BottomBarWidget::frame(QWidget* bar, QWidget* parent, QWidget* centre) {

@@ -24,6 +24,8 @@ struct BottomBarItem {
     QString key;  // the item's objectName
 };
 
+class NavItem;
+
 class BottomBarWidget : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +39,12 @@ public:
                              QWidget* parent = nullptr);
 
     bool isSplit() const { return m_split; }
+    // The item of key, null when none.
+    NavItem* item(const QString& key) const;
+    // A badge changed in place: a count or dot follows often (every message
+    // that arrives), and a whole new bar for it would be built and drawn anew.
+    void setCount(const QString& key, int count);
+    void setDot(const QString& key, bool dot);
     // The gap between the halves, null when the bar is not split.
     QWidget* gap() const { return m_gap; }
 
@@ -55,6 +63,7 @@ public:
 private:
     bool m_split;
     QWidget* m_gap = nullptr;
+    QList<NavItem*> m_items;
 };
 
 // The round button in the middle of a bar (the scan entry): the skin colour

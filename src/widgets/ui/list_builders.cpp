@@ -87,6 +87,12 @@ NavItem::NavItem(const QIcon& icon, const QString& label, bool selected, bool do
 
 QSize NavItem::sizeHint() const { return QSize(64, ListBuilders::bottomNavHeight(this, 48)); }
 
+void NavItem::setDot(bool dot) {
+    if (dot == m_dot) return;
+    m_dot = dot;
+    update();
+}
+
 void NavItem::setCount(int count) {
     if (count == m_count) return;
     m_count = count;

@@ -45,6 +45,7 @@ public:
     NavItem(const QIcon& icon, const QString& label, bool selected, bool dot, QWidget* parent = nullptr);
     bool isSelected() const { return m_selected; }
     bool hasDot() const { return m_dot; }
+    void setDot(bool dot);
     // A count drawn on the icon's corner; none below 1.
     void setCount(int count);
     int count() const { return m_count; }

@@ -55,7 +55,11 @@ HomeBarWidget::HomeBarWidget(HomeBarNav& nav, const Rx<int>* chatUnread, QWidget
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     home_bar_widget_detail::follow(this, m_nav, [this] { rebuild(); });
-    if (m_chatUnread) m_chatUnread->changes(this, [this](const int&) { rebuild(); });
+    if (m_chatUnread)
+        m_chatUnread->changes(this, [this](const int& n) {
+            if (!m_bar) return;
+            for (const QString& key : m_chatsKeys) m_bar->setDot(key, n > 0);
+        });
     rebuild();
 }
 
@@ -68,6 +72,7 @@ void HomeBarWidget::rebuild() {
     const QString chats = routePath(RouteId::im);
     const bool unread = m_chatUnread && m_chatUnread->get() > 0;
     QList<BottomBarItem> items;
+    m_chatsKeys.clear();
     for (int i = 0; i < plan.cells.size(); ++i) {
         const HomeBarCell& cell = plan.cells[i];
         BottomBarItem item;
@@ -77,8 +82,11 @@ void HomeBarWidget::rebuild() {
         item.selected = i == selected;
         // The chats' unread dot follows the IM engine's unread total, which is 0 until it runs.
         item.dot = false;
-        if (cell.route == chats) item.dot = unread;
         item.key = QStringLiteral("home_bar_cell_") + QString::number(cell.id);
+        if (cell.route == chats) {
+            item.dot = unread;
+            m_chatsKeys << item.key;
+        }
         items << item;
     }
     if (m_bar) {

@@ -13,6 +13,7 @@
 #include "widgets/ui/service_box_icon.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 namespace zk {
@@ -41,7 +42,8 @@ class HomeBarWidget : public QWidget {
     Q_OBJECT
 public:
     // A split bar leaves its gap free for the centre button the bar frame docks.
-    // chatUnread: the chats' unread total, whose change rebuilds the bar (none: no dot).
+    // chatUnread: the chats' unread total, whose change sets or clears the chats
+    // cell's dot in place (none: no dot).
     explicit HomeBarWidget(HomeBarNav& nav, const Rx<int>* chatUnread = nullptr, QWidget* parent = nullptr);
 
     // The glyph of an icon name; the "apps" glyph for an unknown or empty name.
@@ -58,6 +60,7 @@ private:
     HomeBarNav& m_nav;
     const Rx<int>* m_chatUnread;
     QPointer<BottomBarWidget> m_bar;
+    QStringList m_chatsKeys;  // the items the unread dot goes on
 };
 
 }  // namespace zk

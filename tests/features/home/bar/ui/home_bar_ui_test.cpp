@@ -193,10 +193,20 @@ TEST_F(HomeBarUiTest, TheChatsCellShowsADotWhileTheUnreadTotalIsAboveZero) {
     };
     ASSERT_TRUE(bar->bar()->findChild<NavItem*>(QStringLiteral("home_bar_cell_45")));
     EXPECT_TRUE(dots().isEmpty());
+    // Each count change sets or clears the dot on the bar there is, never a new one.
+    const BottomBarWidget* shown = bar->bar();
     unread.set(3);
+    EXPECT_EQ(dots(), QStringList{QStringLiteral("home_bar_cell_45")});
+    unread.set(4);
     EXPECT_EQ(dots(), QStringList{QStringLiteral("home_bar_cell_45")});
     unread.set(0);
     EXPECT_TRUE(dots().isEmpty());
+    EXPECT_EQ(bar->bar(), shown);
+    // A bar built again (a feature switch, a route) starts with the dot the total gives.
+    unread.set(2);
+    bar->rebuild();
+    EXPECT_NE(bar->bar(), shown);
+    EXPECT_EQ(dots(), QStringList{QStringLiteral("home_bar_cell_45")});
 }
 
 TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
