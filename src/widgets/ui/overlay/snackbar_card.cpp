@@ -315,8 +315,15 @@ void SnackbarCard::paintEvent(QPaintEvent*) {
         m_shadow = QImage(px, QImage::Format_ARGB32_Premultiplied);
         m_shadow.setDevicePixelRatio(dpr);
         m_shadow.fill(Qt::transparent);
+        // Drawn once per card, i.e. on the first frame of every banner (each
+        // message that arrives): in bands of 8 rows, as an antialiased edge
+        // gives a row several spans and the engine splits from 96 spans on.
         QPainter s(&m_shadow);
-        snackbar_card_detail::paintShadowLayers(s, frame, *m_spec.shadowColor);
+        constexpr int kDrawBand = 8;
+        for (int y = 0; y < px.height(); y += kDrawBand) {
+            s.setClipRect(QRectF(0, y / dpr, px.width() / dpr, std::min(kDrawBand, px.height() - y) / dpr));
+            snackbar_card_detail::paintShadowLayers(s, frame, *m_spec.shadowColor);
+        }
         m_shadowFrame = frame;
         m_shadowColor = color;
     }
