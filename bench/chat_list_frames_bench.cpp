@@ -11,6 +11,8 @@
 // drawn at once; and, for a push, the time from the model's row move to the
 // frame drawn (a latency: the waits of the loop included). The pushes come
 // from the peer in the same thread, sealed and relayed as the server does.
+// Beside each wall-clock worst, the drawing thread's own CPU of its worst frame
+// (what a busy machine stretches; a long wall with little CPU is waiting).
 // Goal: every frame within the 16 ms budget (the anchor). Offscreen.
 #include "features/chat/list/chat_list_controller.h"
 #include "features/chat/list/ui/chat_list_view.h"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace zk::chat_list_frames_bench {
 
@@ -91,13 +94,20 @@ TEST_F(ChatListFramesBench, ScrollAndPushes) {
 
     QScrollBar* bar = list->verticalScrollBar();
     // One frame drawn now, its cost timed: the step's own work and the list's paint.
-    QList<double> frames;
+    QList<double> frames, cpus;
+    const auto threadCpuMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    };
     const auto frame = [&](const std::function<void()>& step) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = threadCpuMs();
         step();
         list->viewport()->repaint();
         frames << t.nsecsElapsed() / 1e6;
+        cpus << threadCpuMs() - cpu0;
     };
     const auto worstOf = [](QList<double> v) { return v.isEmpty() ? -1.0 : *std::max_element(v.begin(), v.end()); };
     const auto medianOf = [](QList<double> v) {
@@ -105,7 +115,7 @@ TEST_F(ChatListFramesBench, ScrollAndPushes) {
         return v.isEmpty() ? -1.0 : v[v.size() / 2];
     };
     // Wheel steps from the top, then a page at a time to the end.
-    QList<double> wheelFrames, pageFrames;
+    QList<double> wheelFrames, pageFrames, scrollCpus;
     {
         bar->setValue(0);
         runUntil([] { return false; }, 200);
@@ -121,6 +131,8 @@ TEST_F(ChatListFramesBench, ScrollAndPushes) {
         runUntil([] { return false; }, 100);
         wheelFrames = frames;
         frames.clear();
+        scrollCpus = cpus;
+        cpus.clear();
         bar->setValue(0);
         tick.disconnect();
         QObject::connect(&tick, &QTimer::timeout,
@@ -131,12 +143,14 @@ TEST_F(ChatListFramesBench, ScrollAndPushes) {
         runUntil([] { return false; }, 100);
         pageFrames = frames;
         frames.clear();
+        scrollCpus << cpus;
+        cpus.clear();
     }
     std::printf(
         "chat_list_frames conversations=%d scroll: %lld wheel steps, frame worst %.2f ms median %.2f ms; "
-        "%lld page steps, frame worst %.2f ms median %.2f ms (range %d px)\n",
+        "%lld page steps, frame worst %.2f ms median %.2f ms (range %d px); the worst frame's CPU %.2f ms\n",
         n, qlonglong(wheelFrames.size()), worstOf(wheelFrames), medianOf(wheelFrames), qlonglong(pageFrames.size()),
-        worstOf(pageFrames), medianOf(pageFrames), bar->maximum());
+        worstOf(pageFrames), medianOf(pageFrames), bar->maximum(), worstOf(scrollCpus));
 
     // Pushes with the top of the list in view.
     bar->setValue(0);
@@ -163,9 +177,10 @@ TEST_F(ChatListFramesBench, ScrollAndPushes) {
     }
     std::sort(moveToDrawn.begin(), moveToDrawn.end());
     std::printf(
-        "chat_list_frames conversations=%d pushes: %lld, the frame showing each worst %.2f ms median %.2f ms; "
-        "move to that frame drawn median %.2f ms (latency, waits included). Goal: every frame <= 16 ms\n",
-        n, qlonglong(frames.size()), worstOf(frames), medianOf(frames), moveToDrawn[moveToDrawn.size() / 2]);
+        "chat_list_frames conversations=%d pushes: %lld, the frame showing each worst %.2f ms median %.2f ms "
+        "(its CPU worst %.2f ms); move to that frame drawn median %.2f ms (latency, waits included). "
+        "Goal: every frame <= 16 ms\n",
+        n, qlonglong(frames.size()), worstOf(frames), medianOf(frames), worstOf(cpus), moveToDrawn[moveToDrawn.size() / 2]);
     std::fflush(stdout);
 }
 
