@@ -4,6 +4,7 @@
 
 #include "themes/themes.h"
 #include "widgets/ui/app_divider.h"
+#include "widgets/ui/row_bands.h"
 
 #include <QGraphicsEffect>
 #include <QLabel>
@@ -122,11 +123,9 @@ void drawPieces(QPainter& p, const QRect& box, Piece piece, const QColor& color,
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             const QRect source(QPoint(sx[i], sy[j]) * scale, QPoint(sx[i + 1], sy[j + 1]) * scale - QPoint(1, 1));
-            for (int top = ty[j]; top < ty[j + 1]; top += j == 1 ? band : ty[j + 1] - top) {
-                const int bottom = j == 1 ? std::min(top + band, ty[j + 1]) : ty[j + 1];
-                const QRect target(QPoint(tx[i], top), QPoint(tx[i + 1] - 1, bottom - 1));
-                if (!target.isEmpty()) p.drawImage(QRectF(target), image, QRectF(source));
-            }
+            const QRect whole(QPoint(tx[i], ty[j]), QPoint(tx[i + 1] - 1, ty[j + 1] - 1));
+            forEachRowBand(whole, j == 1 ? band : 0,
+                           [&](const QRect& target) { p.drawImage(QRectF(target), image, QRectF(source)); });
         }
 }
 

@@ -4,6 +4,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/row_bands.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,13 +119,7 @@ void AppNotice::paintEvent(QPaintEvent*) {
     // them: filled in bands of rows too few to split (a corner row is a few spans), the same
     // pixels. Scaled, a band's edge may fall inside a pixel: filled whole.
     const bool unscaled = p.deviceTransform().type() <= QTransform::TxTranslate;
-    const int band = unscaled ? app_notice_detail::kFillBand : height();
-    for (int y = 0; y < height(); y += band) {
-        p.save();
-        p.setClipRect(QRect(0, y, width(), band), Qt::IntersectClip);
-        p.fillPath(box, fill);
-        p.restore();
-    }
+    paintInRowBands(p, rect(), unscaled ? app_notice_detail::kFillBand : 0, [&](const QRect&) { p.fillPath(box, fill); });
 }
 
 }  // namespace zk

@@ -1,5 +1,7 @@
 #include "widgets/ui/banded_scroll_bar.h"
 
+#include "widgets/ui/row_bands.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -41,13 +43,10 @@ public:
             rest.subControls &= ~SubControls(SC_ScrollBarGroove);
         }
         const QRect r = bar->rect;
-        for (int y = r.top(); y <= r.bottom(); y += band) {
-            if (kept) p->drawImage(QPoint(r.left(), y), *kept, QRect(0, y - r.top(), r.width(), band));
-            p->save();
-            p->setClipRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)), Qt::IntersectClip);
+        paintInRowBands(*p, r, band, [&](const QRect& b) {
+            if (kept) p->drawImage(b.topLeft(), *kept, b.translated(-r.topLeft()));
             QProxyStyle::drawComplexControl(control, &rest, p, widget);
-            p->restore();
-        }
+        });
     }
 
 private:
@@ -66,13 +65,12 @@ private:
         m_groove.fill(Qt::transparent);
         // Drawn whole, band by band: each band paints the picture's own rows, whose edge bounds
         // every fill of the style, clip or none, to rows too few to be split.
-        for (int y = 0; y < px.height(); y += kBandPixels) {
-            QImage rows(m_groove.scanLine(y), px.width(), std::min(kBandPixels, px.height() - y),
-                        m_groove.bytesPerLine(), m_groove.format());
+        forEachRowBand(QRect(QPoint(0, 0), px), kBandPixels, [&](const QRect& b) {
+            QImage rows(m_groove.scanLine(b.top()), b.width(), b.height(), m_groove.bytesPerLine(), m_groove.format());
             QPainter g(&rows);
-            g.translate(0, -y);
+            g.translate(0, -b.top());
             QProxyStyle::drawComplexControl(CC_ScrollBar, &only, &g, widget);
-        }
+        });
         m_state = bar.state;
         m_active = bar.activeSubControls;
         m_palette = bar.palette.cacheKey();

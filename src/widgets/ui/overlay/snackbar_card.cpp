@@ -1,4 +1,5 @@
 #include "widgets/ui/overlay/snackbar_card.h"
+#include "widgets/ui/row_bands.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QEasingCurve>
@@ -328,11 +329,10 @@ void SnackbarCard::paintEvent(QPaintEvent*) {
         m_shadowColor = color;
     }
     constexpr int kBand = 64;  // device rows; the engine splits from 96 on
-    for (int y = 0; y < px.height(); y += kBand) {
-        const QRect source(0, y, px.width(), std::min(kBand, px.height() - y));
+    forEachRowBand(QRect(QPoint(0, 0), px), kBand, [&](const QRect& source) {
         p.drawImage(QRectF(source.x() / dpr, source.y() / dpr, source.width() / dpr, source.height() / dpr), m_shadow,
                     source);
-    }
+    });
 }
 
 void SnackbarCard::mousePressEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/row_bands.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QPainter>
@@ -251,24 +252,22 @@ void NewsCardTile::paintPicture(QPainter& p, const QRect& box, const QPixmap& pi
     // where the sides are straight a plain rectangle.
     const int r = std::clamp(radius, 0, std::min(box.width(), box.height()) / 2);
     constexpr int kBand = 40;
+    const auto draw = [&](const QRect& rows, bool corner) {
+        forEachRowBand(rows, kBand, [&](const QRect& band) {
+            if (corner) {
+                p.setClipPath(clip);
+                p.setClipRect(band, Qt::IntersectClip);
+            } else {
+                p.setClipRect(band);
+            }
+            p.fillRect(band, presentThemeColor().fieldFill());
+            if (!pixmap.isNull()) p.drawPixmap(QRectF(box), pixmap, from);
+        });
+    };
     p.save();
-    for (int top = box.top(); top <= box.bottom();) {
-        const bool corner = top < box.top() + r || top > box.bottom() - r;
-        const int end = top < box.top() + r ? box.top() + r
-                        : corner          ? box.bottom() + 1
-                                          : std::min(top + kBand, box.bottom() + 1 - r);
-        const int rows = std::min(end - top, kBand);
-        const QRect band(box.left(), top, box.width(), rows);
-        if (corner) {
-            p.setClipPath(clip);
-            p.setClipRect(band, Qt::IntersectClip);
-        } else {
-            p.setClipRect(band);
-        }
-        p.fillRect(band, presentThemeColor().fieldFill());
-        if (!pixmap.isNull()) p.drawPixmap(QRectF(box), pixmap, from);
-        top += rows;
-    }
+    draw(QRect(box.left(), box.top(), box.width(), r), true);
+    draw(box.adjusted(0, r, 0, -r), false);
+    draw(QRect(box.left(), box.bottom() + 1 - r, box.width(), r), true);
     p.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
+#include "widgets/ui/row_bands.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -69,12 +70,9 @@ void AdminCard::paintEvent(QPaintEvent*) {
         m_corners.fill(Qt::transparent);
         QPainter c(&m_corners);
         // A few rows at a time: even this small path has enough spans to be split.
-        for (int y = 0; y < sample.height() + s; y += d::kSampleBand) {
-            c.save();
-            c.setClipRect(QRect(0, y, sample.width(), d::kSampleBand));
+        paintInRowBands(c, QRect(0, 0, sample.width(), sample.height() + s), d::kSampleBand, [&](const QRect&) {
             d::paintCard(c, QRectF(QPointF(0, 0), QSizeF(sample)), card, shade);
-            c.restore();
-        }
+        });
         m_cornersCard = card;
         m_cornersShade = shade;
     }

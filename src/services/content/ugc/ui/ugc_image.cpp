@@ -8,6 +8,7 @@
 #include "widgets/capped_image.h"
 #include "widgets/kit_animation.h"
 #include "widgets/kit_motion.h"
+#include "widgets/ui/row_bands.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -86,13 +87,7 @@ QImage tile(const QImage& image, QSize size, qreal dpr, UgcImageFit fit, int rad
         p.drawImage(target, image);
         return out;
     }
-    const int band = std::max(1, kBandPixels / scale);
-    for (int y = 0; y < size.height(); y += band) {
-        p.save();
-        p.setClipRect(QRect(0, y, size.width(), std::min(band, size.height() - y)), Qt::IntersectClip);
-        p.drawImage(target, image);
-        p.restore();
-    }
+    paintInRowBands(p, box, std::max(1, kBandPixels / scale), [&](const QRect&) { p.drawImage(target, image); });
     return out;
 }
 
