@@ -2,8 +2,9 @@
 // - a page of 20 root comments (2 reply previews each) appended to 1,980 with
 //   the list laid out and one frame drawn: goal within 16 ms;
 // - one scroll step through 2,000 root comments with its frame: within 16 ms;
-// - a thread expanded to 200 replies with the list laid out and one frame:
-//   within 16 ms.
+// - a thread expanded to 200 replies with the list laid out and one frame,
+//   then scrolled through a step a frame, its replies joining the rows as the
+//   list nears them: every frame within 16 ms.
 // Each judged on the worst frame by the wall clock.
 #include "page_parts/content/ugc/ui/ugc_comment_sheet.h"
 #include "page_parts/content/ugc/ui/ugc_comment_tiles.h"
@@ -159,6 +160,13 @@ BENCHMARK(BM_ScrollFrame)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark:
 void BM_ThreadExpandedTo200(benchmark::State& state) {
     Sheet s(kRoots);
     s.frame();
+    QScrollBar* bar = s.sheet->list()->verticalScrollBar();
+    const zk::UgcCommentRows& rows = *s.sheet->rows();
+    // The thread's control, under its last reply, scrolled above the view.
+    const auto passed = [&] {
+        const int control = rows.find(QStringLiteral("tr0"));
+        return control >= 0 && s.sheet->list()->visualRect(rows.index(control)).bottom() < 0;
+    };
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         frames.begin();
@@ -166,9 +174,16 @@ void BM_ThreadExpandedTo200(benchmark::State& state) {
         s.layout();
         s.frame();
         frames.end();
+        while (!passed() && bar->value() < bar->maximum()) {
+            const zk::bench::FrameTimes::Frame timed(frames);
+            bar->setValue(bar->value() + 96);
+            s.frame();
+        }
         state.PauseTiming();
         if (s.sheet->thread().expanded().value(QStringLiteral("r0")).size() != kLongThread)
             state.SkipWithError("thread not expanded");
+        if (rows.find(QStringLiteral("r0-%1").arg(kLongThread - 1)) < 0) state.SkipWithError("replies not all shown");
+        bar->setValue(0);
         s.sheet->thread().collapse(QStringLiteral("r0"));
         s.layout();
         state.ResumeTiming();
@@ -182,12 +197,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf(
         "goal: the comment sheet over 2,000 root comments: a page of 20 appended, a scroll frame, and a thread "
-        "of 200 replies expanded, each within 16 ms by the wall clock (the worst frame)\n");
+        "of 200 replies expanded and scrolled through, each within 16 ms by the wall clock (the worst frame)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         for (const auto& [name, what] : {std::pair{"BM_PageAppendedAndFrame", "page of 20 appended + frame"},
                                          std::pair{"BM_ScrollFrame", "scroll step + frame"},
-                                         std::pair{"BM_ThreadExpandedTo200", "200 replies expanded + frame"}})
+                                         std::pair{"BM_ThreadExpandedTo200", "200 replies expanded + scrolled"}})
             reporter.frames(what, name, 16);
     });
 }

@@ -1,12 +1,19 @@
 // The sheet's rows over the kit's row list: an appended page measures only its
 // own rows, a deleted root with replies stays as a placeholder that takes no
-// tap, and the thread controls count what is not shown yet.
+// tap, and the thread controls count what is not shown yet; a long thread
+// joins the rows a batch at a time as the list nears it; a screen of rows
+// hands no fill to Qt's drawing threads.
 #include "page_parts/content/ugc/ui/ugc_comment_tiles.h"
 
 #include "page_parts/content/ugc/ugc_comment_thread.h"
+#include "page_parts/content/ugc/ui/ugc_comment_sheet.h"
 #include "repositories/content/ugc/ugc_repository.h"
+#include "support/drawing_threads.h"
 #include "support/test_util.h"
 #include "widgets/ui/row_list_view.h"
+
+#include <QPainter>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +106,125 @@ TEST(UgcCommentRowsTest, AnAppendedPageMeasuresOnlyItsRowsAndThreadsKeepTheirPla
     thread.collapse("r0");
     EXPECT_LT(rows.find("r0-9"), 0);
     EXPECT_EQ(rows.rowAt(rows.find("tr0")).more, 10);
+}
+
+// A sheet of 20 roots over a server that answers at once; the first root's thread of
+// 60 replies comes whole on expanding. Root r1 quotes and carries two pictures.
+UgcRepository sheetServer() {
+    return UgcRepository([](QString path, Json body, bool) -> QCoro::Task<Result> {
+        const auto post = [](const std::string& id, const std::string& root) {
+            return Json{{"postid", id},
+                        {"form", root.empty() ? 1 : 2},
+                        {"root", root},
+                        {"content", "the harbour article was worth the read, and the pictures more so"},
+                        {"author", {{"userid", "7"}, {"name", "Mia"}}}};
+        };
+        Json value = Json::object();
+        if (path == QLatin1String("/ugc/list")) {
+            Json items = Json::array();
+            for (int i = 0; i < 20; ++i) {
+                const std::string id = "r" + std::to_string(i);
+                Json p = post(id, "");
+                p["preview"] = Json::array({post(id + "-0", id), post(id + "-1", id)});
+                p["replies"] = i == 0 ? 60 : 2;
+                if (i == 1) {
+                    p["quote"] = Json{{"postid", "r5"}, {"name", "Ola"}, {"text", "the ferry at dawn"}};
+                    p["media"] = Json::array({Json{{"kind", "image"}, {"key", "a.jpg"}}, Json{{"kind", "image"}, {"key", "b.jpg"}}});
+                }
+                items.push_back(p);
+            }
+            Json area{{"type", 1},
+                      {"target", "88"},
+                      {"forms", {{"comment", {{"state", "open"}, {"can_post", true}}}}},
+                      {"caps", {{"comment", {{"like", true}}}}}};
+            value = Json{{"items", items}, {"cursor", ""}, {"area", area}};
+        }
+        if (path == QLatin1String("/ugc/replies")) {
+            Json items = Json::array();
+            for (int k = 2; k < 60; ++k) items.push_back(post("r0-" + std::to_string(k), "r0"));
+            value = Json{{"items", items}, {"cursor", ""}};
+        }
+        co_return Result::fromMap(Json{{"state", 1}, {"value", value}});
+    });
+}
+
+TEST(UgcCommentRowsTest, ALongThreadJoinsABatchAtATimeBeforeTheListReachesItsControl) {
+    UgcRepository repo = sheetServer();
+    UgcCommentSheetDeps deps;
+    deps.thread.repo = &repo;
+    UgcCommentSheet sheet(1, "88", deps);
+    sheet.resize(440, 560);
+    sheet.show();
+    ASSERT_TRUE(test::spinUntil([&] { return !sheet.thread().loading(); }, 30000));
+    RowListView* list = sheet.list();
+    list->doItemsLayout();
+    QScrollBar* bar = list->verticalScrollBar();
+    const UgcCommentRows& rows = *sheet.rows();
+    const auto control = [&] { return list->visualRect(rows.index(rows.find("tr0"))); };
+    for (int round = 0; round < 2; ++round) {  // collapsed, the thread starts again from its first batch
+        bar->setValue(0);
+        const qint64 before = list->measures();
+        test::await(sheet.thread().expand("r0"));
+        EXPECT_GE(rows.find("r0-19"), 0) << round;
+        EXPECT_LT(rows.find("r0-20"), 0) << "the first batch only, round " << round;
+        EXPECT_LE(list->measures() - before, UgcCommentRows::kJoinBatch + 2);
+        const UgcCommentRow& ctl = rows.rowAt(rows.find("tr0"));
+        EXPECT_EQ(ctl.more, 0) << "replies already fetched are not offered again";
+        EXPECT_TRUE(ctl.collapsible);
+        // Down through the thread: the rest joins a batch a step, always before the control shows.
+        while (control().top() >= 0 && bar->value() < bar->maximum()) {
+            const qint64 was = list->measures();
+            bar->setValue(bar->value() + 90);
+            EXPECT_LE(list->measures() - was, UgcCommentRows::kJoinBatch);
+            if (!rows.partlyJoined().empty())
+                ASSERT_GT(control().top(), list->viewport()->height()) << "the control shows in mid-thread";
+        }
+        EXPECT_GE(rows.find("r0-59"), 0) << "every reply joined";
+        EXPECT_TRUE(rows.partlyJoined().empty());
+        EXPECT_EQ(rows.find("r0-59"), rows.find("tr0") - 1);
+        sheet.thread().collapse("r0");
+        EXPECT_LT(rows.find("r0-2"), 0);
+    }
+}
+
+TEST(UgcCommentRowsTest, AScreenOfRowsHandsNoFillToTheDrawingThreads) {
+    if (!test::DrawingThreads::readable()) GTEST_SKIP() << "no /proc";
+    UgcRepository repo = sheetServer();
+    UgcCommentThreadDeps deps;
+    deps.repo = &repo;
+    UgcCommentThread thread(1, "88", deps);
+    UgcCommentRows rows(thread);
+    QObject::connect(&thread, &UgcCommentThread::changed, &rows, &UgcCommentRows::sync);
+    RowListView view;
+    UgcCommentDelegate delegate(rows);
+    view.setItemDelegate(&delegate);
+    view.setModel(&rows);
+    thread.start();
+    ASSERT_TRUE(test::spinUntil([&] { return !thread.loading(); }, 30000));
+    ASSERT_GE(rows.find("r1"), 0);
+    ASSERT_TRUE(rows.rowAt(rows.find("r1")).post.quote);
+    ASSERT_EQ(rows.rowAt(rows.find("r1")).post.media.size(), 2);
+    for (const int scale : {1, 2}) {
+        QImage out(QSize(420, 1400) * scale, QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(scale);
+        const auto paintAll = [&] {
+            out.fill(Qt::white);
+            QPainter p(&out);
+            QStyleOptionViewItem option;
+            option.initFrom(&view);
+            int y = 0;
+            for (int i = 0; i < rows.rowCount() && y < 1400; ++i) {
+                option.rect = QRect(0, y, 420, 0);
+                option.rect.setHeight(delegate.sizeHint(option, rows.index(i)).height());
+                delegate.paint(&p, option, rows.index(i));
+                y += option.rect.height();
+            }
+        };
+        paintAll();  // the first paint draws each circle once
+        const test::DrawingThreads before;
+        for (int frame = 0; frame < 3; ++frame) paintAll();
+        EXPECT_EQ(before.wokenSince(), 0) << "at " << scale << "x";
+    }
 }
 
 }  // namespace zk::ugc_comment_rows_test

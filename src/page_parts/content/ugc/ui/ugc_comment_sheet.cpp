@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
@@ -267,6 +268,7 @@ void UgcCommentSheet::sync() {
     syncSort();
     syncComposer();
     if (m_media) m_media->notify();
+    joinNearReplies();
 }
 
 void UgcCommentSheet::syncSort() {
@@ -347,7 +349,27 @@ void UgcCommentSheet::syncComposer() {
     m_bottom->addWidget(m_composer);
 }
 
+void UgcCommentSheet::joinNearReplies() {
+    // A join moves the rows and the bar, which comes back here.
+    if (m_joining || m_rows->partlyJoined().empty()) return;
+    const QScopedValueRollback joining(m_joining, true);
+    const int reach = m_list->viewport()->height() + kPreloadPx;
+    for (bool joined = true; joined;) {
+        joined = false;
+        // A copy: a join builds the list anew.
+        for (const UgcCommentRows::PartlyJoined& thread : std::vector(m_rows->partlyJoined())) {
+            const int top = m_list->visualRect(m_rows->index(thread.control)).top();
+            // A thread scrolled far past waits until the list comes back to it.
+            if (top < -kPreloadPx || top > reach) continue;
+            m_rows->joinMore(thread.root);
+            joined = true;
+            break;  // the other controls moved
+        }
+    }
+}
+
 void UgcCommentSheet::onScroll() {
+    joinNearReplies();
     const QScrollBar* bar = m_list->verticalScrollBar();
     if (std::max(0, bar->maximum() - bar->value()) < kPreloadPx) m_thread->loadMoreNow();
 }

@@ -87,6 +87,8 @@ private:
     void syncComposer();
     void syncSort();
     void onScroll();
+    // An expanded thread's replies not yet in the rows join while its control is within reach of the view.
+    void joinNearReplies();
 
     UgcCommentSheetDeps m_deps;
     UgcCommentThread* m_thread = nullptr;
@@ -111,6 +113,7 @@ private:
     QTimer* m_press = nullptr;
     QPoint m_pressAt;
     bool m_longFired = false;
+    bool m_joining = false;
 };
 
 // The frame over the window's overlay: the sheet at its right edge, the rest

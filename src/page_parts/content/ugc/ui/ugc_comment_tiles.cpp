@@ -3,6 +3,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "page_parts/content/ugc/ugc_comment_thread.h"
+#include "services/chat/im/ui/im_avatar.h"
 #include "services/content/ugc/ugc_media_grid.h"
 #include "services/content/ugc/ugc_rich_rules.h"
 #include "services/content/ugc/ugc_texts.h"
@@ -32,14 +33,12 @@ constexpr int kUcFooterH = 44;
 quint64 ucMix(quint64 h, quint64 v) {
     return (h ^ v) * 1099511628211ull;
 }
-quint64 ucMix(quint64 h, const QString& s) {
-    return ucMix(h, quint64(qHash(s)));
-}
 
 quint64 ucStampOf(const UgcPost& p) {
     quint64 h = 1469598103934665603ull;
+    // Stamps are compared between rows of the same key, so the id is left out: hashing it for
+    // every row of a long sheet on each change cost more than the rest of the rows' building.
     // Text changes only by an edit or a removal, both counted below.
-    h = ucMix(h, p.postid);
     h = ucMix(h, quint64(p.content.size()));
     h = ucMix(h, quint64(p.editedMs));
     h = ucMix(h, quint64(p.likes));
@@ -111,7 +110,7 @@ UcLaid ucLayText(const QString& text, const QList<QTextLayout::FormatRange>& for
 
 UgcCommentRows::UgcCommentRows(UgcCommentThread& thread, QObject* parent)
     : QAbstractListModel(parent), m_thread(thread) {
-    for (const Planned& r : build()) m_rows.push_back(taken(r));
+    for (const Planned& r : build(m_partly)) m_rows.push_back(taken(r));
 }
 
 QString UgcCommentRows::keyOf(const Planned& row) {
@@ -183,7 +182,15 @@ void UgcCommentRows::toggleFold(const QString& postid) {
     if (row >= 0) Q_EMIT dataChanged(index(row), index(row));
 }
 
-std::vector<UgcCommentRows::Planned> UgcCommentRows::build() const {
+void UgcCommentRows::joinMore(const QString& rootId) {
+    if (std::none_of(m_partly.cbegin(), m_partly.cend(), [&](const PartlyJoined& p) { return p.root == rootId; }))
+        return;
+    m_joined[rootId] = m_joined.value(rootId, kJoinBatch) + kJoinBatch;
+    sync();
+}
+
+std::vector<UgcCommentRows::Planned> UgcCommentRows::build(std::vector<PartlyJoined>& partly) const {
+    partly.clear();
     std::vector<Planned> rows;
     const UgcCommentThread& t = m_thread;
     if (t.loading() || t.failed() || !t.area() || t.hidden()) return rows;
@@ -218,7 +225,10 @@ std::vector<UgcCommentRows::Planned> UgcCommentRows::build() const {
         const auto open = expanded.isEmpty() ? expanded.cend() : expanded.constFind(root.postid);
         const bool isOpen = open != expanded.cend();
         const QList<UgcPost>& shown = isOpen ? *open : root.preview;
-        for (const UgcPost& reply : shown) {
+        qsizetype joined = shown.size();
+        if (isOpen && joined > kJoinBatch) joined = std::min(joined, qsizetype(m_joined.value(root.postid, kJoinBatch)));
+        for (qsizetype i = 0; i < joined; ++i) {
+            const UgcPost& reply = shown.at(i);
             Planned c;
             c.nested = true;
             c.source = &reply;
@@ -239,6 +249,8 @@ std::vector<UgcCommentRows::Planned> UgcCommentRows::build() const {
             ctl.expanding = t.expanding(root.postid);
             ctl.stamp = ucMix(ucMix(quint64(ctl.more), quint64(ctl.expanding)), quint64(ctl.collapsible));
             rows.push_back(ctl);
+            // Always shown under more than a batch (collapsible): the sheet finds the thread by it.
+            if (joined < shown.size()) partly.push_back({root.postid, int(rows.size()) - 1});
         }
     }
     Planned footer;
@@ -251,7 +263,10 @@ std::vector<UgcCommentRows::Planned> UgcCommentRows::build() const {
 }
 
 void UgcCommentRows::sync() {
-    const std::vector<Planned> next = build();
+    // A collapsed thread starts again from its first batch.
+    if (!m_joined.isEmpty())
+        m_joined.removeIf([&](const QHash<QString, int>::iterator it) { return !m_thread.expanded().contains(it.key()); });
+    const std::vector<Planned> next = build(m_partly);
     const size_t n = m_rows.size(), m = next.size();
     size_t head = 0;
     while (head < n && head < m && sameKey(m_rows[head].key, next[head])) ++head;
@@ -552,9 +567,8 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                     l.avatar, face.scaled(l.avatar.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
                 painter->restore();
             } else {
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(account ? colors.avatarBg() : faint);
-                painter->drawEllipse(l.avatar);
+                // A copy of a circle drawn once: filled here, its many spans would go to Qt's thread pool.
+                paintImCircle(*painter, QRectF(l.avatar), account ? colors.avatarBg() : faint);
                 painter->setPen(colors.onPrimary());
                 painter->setFont(ucSized(base, l.avatar.height() / 2, true));
                 if (account) painter->drawText(l.avatar, Qt::AlignCenter, name.left(1).toUpper());

@@ -12,7 +12,9 @@
 // smaller.
 //
 // The model follows the thread: each change replaces only the rows that are
-// new or differ, so an appended page measures only its own rows.
+// new or differ, so an appended page measures only its own rows. An expanded
+// thread's replies join the rows kJoinBatch at a time (joinMore), so a long
+// thread is measured as the list nears its replies, not all in the frame it opens.
 #pragma once
 
 #include "models/content/ugc/ugc_post.h"
@@ -20,6 +22,7 @@
 
 #include <QAbstractListModel>
 #include <QFont>
+#include <QHash>
 #include <QSet>
 #include <QStyledItemDelegate>
 
@@ -54,6 +57,7 @@ class UgcCommentRows : public QAbstractListModel {
     Q_OBJECT
 public:
     static constexpr int kRowRole = Qt::UserRole + 1;
+    static constexpr int kJoinBatch = 20;
 
     explicit UgcCommentRows(UgcCommentThread& thread, QObject* parent = nullptr);
 
@@ -68,6 +72,14 @@ public:
 
     // Brings the rows in line with the thread.
     void sync();
+    // A root whose expanded thread holds replies the rows do not show yet, and the row of its control.
+    struct PartlyJoined {
+        QString root;
+        int control = -1;
+    };
+    const std::vector<PartlyJoined>& partlyJoined() const { return m_partly; }
+    // The next kJoinBatch of a root's replies join the rows.
+    void joinMore(const QString& rootId);
 
 private:
     // A row as the thread shows it, before it is taken in: what names and
@@ -84,7 +96,8 @@ private:
         bool collapsible = false;
         quint64 stamp = 0;
     };
-    std::vector<Planned> build() const;
+    // partly: the threads whose replies join later.
+    std::vector<Planned> build(std::vector<PartlyJoined>& partly) const;
     // A planned row's key: as a row taken in holds it.
     static QString keyOf(const Planned& row);
     static bool sameKey(const QString& key, const Planned& row);
@@ -95,6 +108,8 @@ private:
     // A deque: a thread expanded or collapsed shifts only the rows on its nearer side.
     std::deque<UgcCommentRow> m_rows;
     QSet<QString> m_unfolded;
+    QHash<QString, int> m_joined;  // an expanded root's replies in the rows, past the first batch
+    std::vector<PartlyJoined> m_partly;
 };
 
 class UgcCommentDelegate : public QStyledItemDelegate {
