@@ -47,6 +47,26 @@ Json page(int offset) {
     return Json{{"items", items}, {"cursor", offset + 20 < 60 ? std::to_string(offset + 20) : ""}, {"area", area}};
 }
 
+UgcCommentThreadDeps over(UgcRepository& repo) {
+    UgcCommentThreadDeps deps;
+    deps.repo = &repo;
+    return deps;
+}
+
+// A thread over a server, its rows and their delegate over the kit's row list.
+struct Listed {
+    explicit Listed(UgcRepository& repo) : thread(1, "88", over(repo)), rows(thread), delegate(rows) {
+        QObject::connect(&thread, &UgcCommentThread::changed, &rows, &UgcCommentRows::sync);
+        delegate.setFont(view.font());
+        view.setItemDelegate(&delegate);
+        view.setModel(&rows);
+    }
+    UgcCommentThread thread;
+    UgcCommentRows rows;
+    RowListView view;
+    UgcCommentDelegate delegate;
+};
+
 TEST(UgcCommentRowsTest, AnAppendedPageMeasuresOnlyItsRowsAndThreadsKeepTheirPlaces) {
     UgcRepository repo([](QString path, Json body, bool) -> QCoro::Task<Result> {
         Json value = Json::object();
@@ -57,16 +77,11 @@ TEST(UgcCommentRowsTest, AnAppendedPageMeasuresOnlyItsRowsAndThreadsKeepTheirPla
                      {"cursor", ""}};
         co_return Result::fromMap(Json{{"state", 1}, {"value", value}});
     });
-    UgcCommentThreadDeps deps;
-    deps.repo = &repo;
-    UgcCommentThread thread(1, "88", deps);
-    UgcCommentRows rows(thread);
-    QObject::connect(&thread, &UgcCommentThread::changed, &rows, &UgcCommentRows::sync);
-    RowListView view;
-    UgcCommentDelegate delegate(rows);
-    delegate.setFont(view.font());
-    view.setItemDelegate(&delegate);
-    view.setModel(&rows);
+    Listed listed(repo);
+    UgcCommentThread& thread = listed.thread;
+    UgcCommentRows& rows = listed.rows;
+    RowListView& view = listed.view;
+    UgcCommentDelegate& delegate = listed.delegate;
     view.resize(420, 700);
     thread.start();
     ASSERT_TRUE(test::spinUntil([&] { return !thread.loading(); }, 30000));
@@ -190,15 +205,10 @@ TEST(UgcCommentRowsTest, ALongThreadJoinsABatchAtATimeBeforeTheListReachesItsCon
 TEST(UgcCommentRowsTest, AScreenOfRowsHandsNoFillToTheDrawingThreads) {
     if (!test::DrawingThreads::readable()) GTEST_SKIP() << "no /proc";
     UgcRepository repo = sheetServer();
-    UgcCommentThreadDeps deps;
-    deps.repo = &repo;
-    UgcCommentThread thread(1, "88", deps);
-    UgcCommentRows rows(thread);
-    QObject::connect(&thread, &UgcCommentThread::changed, &rows, &UgcCommentRows::sync);
-    RowListView view;
-    UgcCommentDelegate delegate(rows);
-    view.setItemDelegate(&delegate);
-    view.setModel(&rows);
+    Listed listed(repo);
+    UgcCommentThread& thread = listed.thread;
+    const UgcCommentRows& rows = listed.rows;
+    const UgcCommentDelegate& delegate = listed.delegate;
     thread.start();
     ASSERT_TRUE(test::spinUntil([&] { return !thread.loading(); }, 30000));
     ASSERT_GE(rows.find("r1"), 0);
@@ -211,7 +221,7 @@ TEST(UgcCommentRowsTest, AScreenOfRowsHandsNoFillToTheDrawingThreads) {
             out.fill(Qt::white);
             QPainter p(&out);
             QStyleOptionViewItem option;
-            option.initFrom(&view);
+            option.initFrom(&listed.view);
             int y = 0;
             for (int i = 0; i < rows.rowCount() && y < 1400; ++i) {
                 option.rect = QRect(0, y, 420, 0);
