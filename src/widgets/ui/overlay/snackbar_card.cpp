@@ -321,10 +321,10 @@ void SnackbarCard::paintEvent(QPaintEvent*) {
         // gives a row several spans and the engine splits from 96 spans on.
         QPainter s(&m_shadow);
         constexpr int kDrawBand = 8;
-        for (int y = 0; y < px.height(); y += kDrawBand) {
-            s.setClipRect(QRectF(0, y / dpr, px.width() / dpr, std::min(kDrawBand, px.height() - y) / dpr));
+        forEachRowBand(QRect(QPoint(0, 0), px), kDrawBand, [&](const QRect& band) {
+            s.setClipRect(QRectF(band.x() / dpr, band.y() / dpr, band.width() / dpr, band.height() / dpr));
             snackbar_card_detail::paintShadowLayers(s, frame, *m_spec.shadowColor);
-        }
+        });
         m_shadowFrame = frame;
         m_shadowColor = color;
     }
