@@ -1,9 +1,10 @@
 // The console's fee rules page at 100 rules of 10 versions each: the reply's
-// text read into versions, grouped, and the page laid out to its first
-// screens (the cards are built as the list scrolls to them), from the reload
-// to the activated layout; and the list scrolled a screen at a time to its
-// last card, each step with the cards it builds and a frame drawn. Goal: each
-// within 16 ms by the wall clock, the worst of all repetitions.
+// text parsed (the reply's turn), read into versions and grouped, and the
+// page laid out to its first screens (the cards are built as the list scrolls
+// to them), each turn from the reload to the activated layout a frame; and
+// the list scrolled a screen at a time to its last card, each step with the
+// cards it builds and a frame drawn. Goal: each frame within 16 ms by the
+// wall clock, the worst of all repetitions.
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/shop_ops_fee_controller.h"
@@ -49,7 +50,7 @@ QByteArray rulesText(int rules, int versions) {
 }
 
 QCoro::Task<zk::Result> answer(const QByteArray* text) {
-    co_return zk::Result::fromMap(zk::parseJsonOrThrow(text->toStdString()));
+    co_return zk::Result::fromMap(zk::parseJsonOrThrow(*text));
 }
 
 zk::ShopOpsFeeDeps depsOver(const QByteArray* text) {
@@ -70,7 +71,8 @@ struct Page {
         view.resize(420, 800);
         view.show();
         controller.start();
-        for (int i = 0; i < 4; ++i) QApplication::processEvents();
+        for (int i = 0; i < 20 && !cards(); ++i) QApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
     }
     QScrollArea* list() const { return view.findChild<QScrollArea*>(QStringLiteral("shopops_fr_list")); }
     zk::AppRowColumn* cards() const { return view.findChild<zk::AppRowColumn*>(QStringLiteral("shopops_fr_cards")); }
@@ -84,20 +86,31 @@ void BM_FeeRulePage(benchmark::State& state) {
     // The newest version of rule 4199 starts last, so its card is the first one.
     const QString firstKey = QStringLiteral("shopops_fr_group_") + QString::number(4100 + rules - 1);
     zk::bench::FrameTimes frames(state);
-    for (auto _ : state) {
-        frames.begin();
-        zk::runDetached(page.controller.load(), QStringLiteral("bench"));  // answered at once
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
-        frames.end();
-        state.PauseTiming();
+    const zk::AppRowColumn* before = nullptr;
+    const auto laidOut = [&] {
         QWidget* first = page.view.findChild<QWidget*>(firstKey);
         zk::AppRowColumn* cards = page.cards();
-        const bool laidOut = page.controller.rules() && page.controller.rules()->size() == rules * versions && first &&
-                             first->height() > 0 && cards && cards->height() > page.list()->viewport()->height();
+        return page.controller.rules() && page.controller.rules()->size() == rules * versions && first &&
+               first->height() > 0 && cards && cards != before && cards->height() > page.list()->viewport()->height();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        before = page.cards();
+        state.ResumeTiming();
+        // The reply's turn: answered at once, its text parsed as the transport does.
+        frames.time([&] { zk::runDetached(page.controller.load(), QStringLiteral("bench")); });
+        // The turns after it: the versions read and grouped, the cards built and laid out.
+        bool shown = false;
+        for (int turn = 0; turn < 20 && !shown; ++turn) {
+            frames.time([] { QCoreApplication::processEvents(); });
+            state.PauseTiming();
+            shown = laidOut();
+            state.ResumeTiming();
+        }
+        state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
-        if (!laidOut) {
+        if (!shown) {
             state.SkipWithError("cards missing or not laid out");
             break;
         }

@@ -27,10 +27,6 @@ void ShopOpsFeeController::onClose() {
     BaseController::onClose();
 }
 
-QList<QList<AdminShopFeeRule>> ShopOpsFeeController::groups() const {
-    return m_rules ? adminShopFeeRuleGroups(*m_rules) : QList<QList<AdminShopFeeRule>>{};
-}
-
 qint64 ShopOpsFeeController::nowMs() const {
     return m_deps.nowMs ? m_deps.nowMs() : QDateTime::currentMSecsSinceEpoch();
 }
@@ -62,8 +58,8 @@ void ShopOpsFeeController::openInstance(const QString& instid) {
 QCoro::Task<> ShopOpsFeeController::load() {
     QPointer<ShopOpsFeeController> guard = this;
     const quint64 ticket = m_generation.next();
-    m_errorText.reset();
-    bump();
+    // Only a shown error changes the page; else it stays as it is until the reply.
+    if (std::exchange(m_errorText, std::nullopt)) bump();
     QList<AdminShopFeeRule> rules;
     std::exception_ptr failure;
     try {
@@ -75,6 +71,7 @@ QCoro::Task<> ShopOpsFeeController::load() {
     }
     if (!guard || isClosed() || !m_generation.isCurrent(ticket)) co_return;
     if (!failure) {
+        m_groups = adminShopFeeRuleGroups(rules);
         m_rules = std::move(rules);
         m_error = {};
     } else if (shopOpsFailKey(failure) == QLatin1String("system.permission_denied")) {

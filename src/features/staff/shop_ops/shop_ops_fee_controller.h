@@ -51,7 +51,8 @@ public:
     const Rx<int>& revision() const { return m_revision; }
     // None until the first load succeeds.
     const std::optional<QList<AdminShopFeeRule>>& rules() const { return m_rules; }
-    QList<QList<AdminShopFeeRule>> groups() const;
+    // The rules grouped (adminShopFeeRuleGroups), once per load that lands.
+    const QList<QList<AdminShopFeeRule>>& groups() const { return m_groups; }
     bool expanded(const QString& ruleid) const { return m_expanded.contains(ruleid); }
     const std::optional<bool>& mayEdit() const { return m_mayEdit; }
     bool startableChecked() const { return m_startableChecked; }
@@ -82,6 +83,7 @@ private:
 
     ShopOpsFeeDeps m_deps;
     std::optional<QList<AdminShopFeeRule>> m_rules;
+    QList<QList<AdminShopFeeRule>> m_groups;
     QSet<QString> m_expanded;
     std::optional<bool> m_mayEdit;
     bool m_startableChecked = false;

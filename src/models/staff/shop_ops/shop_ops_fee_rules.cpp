@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <string_view>
 
 namespace zk {
 
@@ -23,10 +24,11 @@ AdminShopFeeMap AdminShopFeeRule::fees(const Json& value) {
     AdminShopFeeMap out;
     const Json& map = shop_ops_read::map(value);
     for (auto it = map.begin(); it != map.end(); ++it) {
-        const QString key = toQString(it.key());
-        if (shopOpsAsset(Json(it.key())) != key || key.isEmpty()) continue;
+        if (it.key().empty()) continue;
         const QString amount = shop_ops_read::text(it.value());
         if (!d::plainDigits(amount)) continue;
+        const QString key = toQString(it.key());
+        if (shopOpsAsset(Json(it.key())) != key) continue;
         out.append({key, amount});
     }
     return out;
@@ -35,20 +37,35 @@ AdminShopFeeMap AdminShopFeeRule::fees(const Json& value) {
 std::optional<AdminShopFeeRule> AdminShopFeeRule::maybe(const Json& item) {
     using namespace shop_ops_read;
     const Json& m = map(item);
+    // One walk over the item's fields: looking each up walks them again.
+    enum Field { ruleid, instid, ver, catid, storeKind, creditTier, method, rateBps, from, to, minFee, maxFee, kFields };
+    static constexpr std::string_view kNames[kFields] = {"ruleid", "instid", "ver", "catid", "store_kind", "credit_tier", "method",
+                                                         "rate_bps", "effective_from_ms", "effective_to_ms", "min_fee", "max_fee"};
+    const Json* found[kFields] = {};
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        const std::string& key = it.key();
+        for (int f = 0; f < kFields; ++f)
+            if (!found[f] && key == kNames[f]) {
+                found[f] = &it.value();
+                break;
+            }
+    }
+    const Json none;
+    const auto field = [&found, &none](Field f) -> const Json& { return found[f] ? *found[f] : none; };
     AdminShopFeeRule r;
-    r.ruleid = shopOpsId(at(m, "ruleid"));
+    r.ruleid = shopOpsId(field(ruleid));
     if (r.ruleid.isEmpty()) return std::nullopt;
-    r.instid = shopOpsId(at(m, "instid"));
-    r.ver = pos(at(m, "ver"));
-    r.catid = pos(at(m, "catid"));
-    r.storeKind = pos(at(m, "store_kind"));
-    r.creditTier = pos(at(m, "credit_tier"));
-    r.method = pos(at(m, "method"));
-    r.rateBps = pos(at(m, "rate_bps"));
-    r.fromMs = pos(at(m, "effective_from_ms"));
-    r.toMs = pos(at(m, "effective_to_ms"));
-    r.minFee = fees(at(m, "min_fee"));
-    r.maxFee = fees(at(m, "max_fee"));
+    r.instid = shopOpsId(field(instid));
+    r.ver = pos(field(ver));
+    r.catid = pos(field(catid));
+    r.storeKind = pos(field(storeKind));
+    r.creditTier = pos(field(creditTier));
+    r.method = pos(field(method));
+    r.rateBps = pos(field(rateBps));
+    r.fromMs = pos(field(from));
+    r.toMs = pos(field(to));
+    r.minFee = fees(field(minFee));
+    r.maxFee = fees(field(maxFee));
     return r;
 }
 

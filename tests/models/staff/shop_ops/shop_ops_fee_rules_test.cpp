@@ -55,6 +55,46 @@ TEST(AdminShopFeeRule, ReadsAnItemKeepingOnlyValidFeesAndDroppingOneWithoutAnId)
     EXPECT_TRUE(AdminShopFeeRule::maybe(Json::parse(R"({"ruleid":"9999999999999999999"})")));
 }
 
+// Each field lands in its own member whatever the fields' order, beside
+// fields the page does not read; the ones left out read as none.
+TEST(AdminShopFeeRule, EachFieldLandsInItsOwnMemberInAnyOrder) {
+    struct Case {
+        const char* field;
+        Json value;
+        AdminShopFeeRule expected;
+    };
+    const auto with = [](auto set) {
+        AdminShopFeeRule r;
+        r.ruleid = QStringLiteral("77");
+        set(r);
+        return r;
+    };
+    const QList<Case> cases{
+        {"instid", "5", with([](AdminShopFeeRule& r) { r.instid = QStringLiteral("5"); })},
+        {"ver", 2, with([](AdminShopFeeRule& r) { r.ver = 2; })},
+        {"catid", 3, with([](AdminShopFeeRule& r) { r.catid = 3; })},
+        {"store_kind", 4, with([](AdminShopFeeRule& r) { r.storeKind = 4; })},
+        {"credit_tier", 5, with([](AdminShopFeeRule& r) { r.creditTier = 5; })},
+        {"method", 6, with([](AdminShopFeeRule& r) { r.method = 6; })},
+        {"rate_bps", 7, with([](AdminShopFeeRule& r) { r.rateBps = 7; })},
+        {"effective_from_ms", 8, with([](AdminShopFeeRule& r) { r.fromMs = 8; })},
+        {"effective_to_ms", 9, with([](AdminShopFeeRule& r) { r.toMs = 9; })},
+        {"min_fee", Json{{"MYR", "10"}}, with([](AdminShopFeeRule& r) { r.minFee = {{QStringLiteral("MYR"), QStringLiteral("10")}}; })},
+        {"max_fee", Json{{"PTS", "11"}}, with([](AdminShopFeeRule& r) { r.maxFee = {{QStringLiteral("PTS"), QStringLiteral("11")}}; })},
+    };
+    for (const Case& c : cases) {
+        for (const bool idFirst : {true, false}) {
+            Json item = Json::object();
+            if (idFirst) item["ruleid"] = "77";
+            item["ruleid_old"] = "1";
+            item[c.field] = c.value;
+            item["state"] = 2;
+            if (!idFirst) item["ruleid"] = "77";
+            EXPECT_EQ(AdminShopFeeRule::maybe(item), c.expected) << c.field << (idFirst ? " after the id" : " before the id");
+        }
+    }
+}
+
 // Fees are minor units: a currency shows in its own scale, a platform asset
 // and a chain token without a symbol in whole units as given.
 TEST(AdminShopFeeRule, FeeTextReadsMinorUnitsInTheirCurrency) {

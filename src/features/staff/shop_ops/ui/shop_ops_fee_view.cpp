@@ -230,7 +230,7 @@ ShopOpsFeeView::ShopOpsFeeView(ShopOpsFeeController& controller, ShopOpsFeeCateg
     connect(bar, &QScrollBar::valueChanged, this, [this] { moreIfNear(); });
     // Queued: the range changes inside the list's own layout pass.
     connect(bar, &QScrollBar::rangeChanged, this, [this] { moreIfNear(); }, Qt::QueuedConnection);
-    controller.revision().changes(this, [this](const int&) { rebuild(); });
+    controller.revision().changes(this, [this](const int&) { m_redraw.request(); });
     rebuild();
 }
 

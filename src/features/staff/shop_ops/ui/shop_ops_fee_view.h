@@ -16,6 +16,7 @@
 // "admin_shop_ops_denied_rules".
 #pragma once
 
+#include "core/next_turn.h"
 #include "models/staff/shop_ops/shop_ops_fee_rules.h"
 
 #include <QHash>
@@ -98,6 +99,9 @@ private:
     QWidget* m_newHolder = nullptr;
     QToolButton* m_new = nullptr;
     AppInlineSpinner* m_spinner = nullptr;
+    // The page drawn again on the turn after its state changed: a reply read
+    // and its cards built are two turns, and several changes draw once.
+    NextTurn m_redraw{this, [this] { rebuild(); }};
 };
 
 }  // namespace zk
