@@ -1,7 +1,9 @@
 // A store's funds: a statements reply of 5,000 lines read and summed per asset
 // and pay method (goal: under 5 ms), and the funds page over 200 statements
 // (its summary, receipts and exports too) laid out at 480 points wide, as it
-// opens (its first cards) and with all 200 cards built (goal: within 16 ms by the wall clock, the worst).
+// opens with its first batch of cards, and with all 200 cards built; the
+// cards come a batch a turn after the page's first frame, each turn timed
+// and drawn (goal: every frame within 16 ms by the wall clock, the worst).
 #include "features/shop/fund/shop_mfund_controller.h"
 #include "features/shop/fund/ui/shop_mfund_view.h"
 
@@ -114,16 +116,20 @@ void BM_FundPageWith200CardsBuilt(benchmark::State& state) {
         view->layout()->activate();
         if (auto* body = view->findChild<QScrollArea*>(QStringLiteral("shopm_fund_body"))) body->widget()->layout()->activate();
         frames.end();
+        // The cards come a batch a turn after it: each turn is a frame of its own, drawn too.
+        const int cards = state.range(0) > 0 ? 200 : zk::ShopMFundView::kStmtBatch;
+        for (int turn = 0; turn < 100 && view->statementCardsBuilt() < cards; ++turn)
+            frames.time([] { QCoreApplication::processEvents(); });
         state.PauseTiming();
-        if (view->statementCardsBuilt() != (state.range(0) > 0 ? 200 : zk::ShopMFundView::kStmtBatch))
-            state.SkipWithError("cards not built");
+        if (view->statementCardsBuilt() != cards) state.SkipWithError("cards not built");
         // Taking the page down is not building it.
         delete view;
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
 }
-// Opened: the page over 200 statements with its first cards; then every one of the 200 cards built.
+// Opened: the page over 200 statements and its first batch of cards; then every one of the
+// 200 cards built; the opening and each later turn timed as a frame.
 BENCHMARK(BM_FundPageWith200CardsBuilt)->Apply(zk::bench::worstOfRepetitions)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -15,11 +15,13 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/pull_refresh.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,26 +98,55 @@ void ShopMFundView::redraw() {
     m_stmtBuilt = 0;
     int scrollAt = 0;
     if (auto* old = findChild<AppFormBody*>(QStringLiteral("shopm_fund_body"))) scrollAt = old->verticalScrollBar()->value();
+    // Drawn again down the page: every card wanted at once, so the place holds.
+    // At its top the cards start below the first screen (under the asset
+    // blocks): they come a batch a turn from the next turn on.
+    m_stmtRedrawUpTo = scrollAt > 0 ? m_stmtWanted : 0;
+    // The cards' column is as tall as its rows once it has its width: the
+    // place is put back as the body's range changes, until it is first drawn.
+    m_restoreAt = scrollAt;
     shopFormClear(m_area);
     m_area->addWidget(body(), 1);
     if (auto* list = findChild<AppFormBody*>(QStringLiteral("shopm_fund_body"))) {
         list->widget()->adjustSize();
-        list->verticalScrollBar()->setValue(scrollAt);
+        restorePlace(list->verticalScrollBar());
+        if (m_restoreAt > 0) list->viewport()->installEventFilter(this);
     }
 }
 
+void ShopMFundView::restorePlace(QScrollBar* bar) {
+    if (m_restoreAt > 0) bar->setValue(std::min(m_restoreAt, bar->maximum()));
+}
+
+bool ShopMFundView::eventFilter(QObject* watched, QEvent* event) {
+    // The range settles over the layout passes before the body is first drawn.
+    if (event->type() == QEvent::Paint) {
+        m_restoreAt = 0;
+        watched->removeEventFilter(this);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ShopMFundView::growStatements(int count) {
-    const QList<ShopFundStatement>& lines = m_c.state().get().statements;
     m_stmtWanted = std::max(m_stmtWanted, count);
+    if (m_stmtCol && m_stmtBuilt < std::min<int>(m_stmtWanted, int(m_c.state().get().statements.size()))) m_grow.request();
+}
+
+void ShopMFundView::buildStatements(int upTo) {
     if (!m_stmtCol) return;
-    const int end = std::min<int>(m_stmtWanted, int(lines.size()));
-    for (; m_stmtBuilt < end; ++m_stmtBuilt) m_stmtCol->addWidget(stmtCard(lines[m_stmtBuilt], m_stmtBuilt));
+    const QList<ShopFundStatement>& lines = m_c.state().get().statements;
+    const int end = std::min({upTo, m_stmtWanted, int(lines.size())});
+    QList<QWidget*> cards;
+    for (; m_stmtBuilt < end; ++m_stmtBuilt) cards << stmtCard(lines[m_stmtBuilt], m_stmtBuilt);
+    if (!cards.isEmpty()) m_stmtCol->appendRows(cards);
+    growStatements(m_stmtWanted);
 }
 
 void ShopMFundView::nearEnd() {
     auto* list = findChild<AppFormBody*>(QStringLiteral("shopm_fund_body"));
     if (!list || m_stmtBuilt >= m_c.state().get().statements.size()) return;
     const QScrollBar* bar = list->verticalScrollBar();
+    // Queued: the range changes inside the body's own layout pass.
     if (bar->maximum() - bar->value() < kNearEnd) growStatements(m_stmtBuilt + kStmtBatch);
 }
 
@@ -188,7 +219,12 @@ QWidget* ShopMFundView::body() {
     new PullRefresh(list, [c] { return c->load(); });
     QScrollBar* bar = list->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, list, [this] { nearEnd(); });
-    connect(bar, &QScrollBar::rangeChanged, list, [this] { nearEnd(); });
+    connect(bar, &QScrollBar::rangeChanged, list, [this, bar] {
+        restorePlace(bar);
+        nearEnd();
+    });
+    // Moved by the user: the place is theirs.
+    connect(bar, &QScrollBar::actionTriggered, list, [this] { m_restoreAt = 0; });
     return list;
 }
 
@@ -307,13 +343,11 @@ QList<QWidget*> ShopMFundView::stmtSection(const ShopMFundState& s) {
                              QStringLiteral("shopm_fund_stmt_truncated"));
             out << d::gap(12);
         }
-        auto* cards = new QWidget;
-        cards->setObjectName(QStringLiteral("shopm_fund_stmt_cards"));
-        m_stmtCol = new QVBoxLayout(cards);
-        m_stmtCol->setContentsMargins(0, 0, 0, 0);
+        m_stmtCol = new AppRowColumn;
+        m_stmtCol->setObjectName(QStringLiteral("shopm_fund_stmt_cards"));
         m_stmtCol->setSpacing(12);
-        growStatements(m_stmtWanted);
-        out << cards;
+        buildStatements(m_stmtRedrawUpTo);
+        out << m_stmtCol;
     }
     if (s.nextAnchor) {
         out << d::gap(12);

@@ -18,6 +18,7 @@
 // "shopm_fund_export_owner_only".
 #pragma once
 
+#include "core/next_turn.h"
 #include "features/shop/fund/shop_mfund_controller.h"
 
 #include <QColor>
@@ -25,9 +26,12 @@
 
 #include <functional>
 
+class QScrollBar;
 class QVBoxLayout;
 
 namespace zk {
+
+class AppRowColumn;
 
 struct ShopMFundViewParts {
     // An amount in its unit at size points ("—" without one).
@@ -40,16 +44,21 @@ struct ShopMFundViewParts {
 class ShopMFundView : public QWidget {
     Q_OBJECT
 public:
-    // Statement cards are built this many at a time, the next ones as the page nears its end.
+    // Statement cards are built this many at a time, one batch a turn while
+    // more are wanted, the next ones as the page nears its end.
     static constexpr int kStmtBatch = 12;
     static constexpr int kNearEnd = 800;
 
     ShopMFundView(ShopMFundController& controller, ShopMFundViewParts parts, QWidget* parent = nullptr);
     // Builds the body at once (the state's changes redraw on the next turn).
     void redraw();
-    // Builds the statement cards up to count (all there are at most).
+    // The statement cards up to count (all there are at most) wanted: built a
+    // batch a turn from the next turn on.
     void growStatements(int count);
     int statementCardsBuilt() const { return m_stmtBuilt; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void schedule();
@@ -66,11 +75,18 @@ private:
     ShopMFundController& m_c;
     ShopMFundViewParts m_parts;
     void nearEnd();
+    // The next batch of wanted cards, and a turn for the one after it.
+    void buildStatements(int upTo);
+    // The place of the body drawn again, once its range reaches it.
+    void restorePlace(QScrollBar* bar);
 
     QVBoxLayout* m_area = nullptr;
-    QVBoxLayout* m_stmtCol = nullptr;  // the statement cards of the present body
+    AppRowColumn* m_stmtCol = nullptr;  // the statement cards of the present body
+    NextTurn m_grow{this, [this] { buildStatements(m_stmtBuilt + kStmtBatch); }};
     int m_stmtBuilt = 0;
     int m_stmtWanted = kStmtBatch;
+    int m_stmtRedrawUpTo = 0;  // the cards a redraw builds at once
+    int m_restoreAt = 0;  // the place to put back, 0: none
     int m_stmtTab = 0;
     bool m_pending = false;
 };
