@@ -78,8 +78,9 @@ class ShopOpsFeeView : public QWidget {
 public:
     ShopOpsFeeView(ShopOpsFeeController& controller, ShopOpsFeeCategoryName categoryName, QWidget* parent = nullptr);
 
-    // Cards built at a time: more than a tall window shows.
-    static constexpr int kCardBatch = 8;
+    // Cards built at a time: about a tall window's worth (a card is some 240
+    // points), so a step down the list builds no more than it brings.
+    static constexpr int kCardBatch = 4;
 
 private:
     void rebuild();
