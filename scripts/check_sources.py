@@ -51,6 +51,7 @@ BIG_INT_ALLOW = {
 # file (relative to src/) : name -> why it stays a mutable static.
 STATIC_ALLOW = {
     "core/registry.cpp:r": "the registry itself: every other piece of process state lives in it",
+    "core/text/time_format.cpp:kept": "the system time zone as last read, per thread, read again each second",
     "platform/media/video_transcoder.cpp:seq": "an atomic sequence number for temporary file names",
     "themes/theme_data.cpp:cache": "theme data computed once per skin and never changed",
     "themes/theme_color.cpp:cache": "colour roles computed once per skin and never changed",

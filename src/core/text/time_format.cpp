@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <limits>
 
 namespace zk {
 
@@ -41,7 +40,25 @@ std::optional<qint64> parseDecimalInt(QString text) {
 
 }  // namespace time_format_detail
 
-TimeBasis TimeBasis::system() { return {QDateTime::currentDateTime(), QTimeZone::systemTimeZone()}; }
+TimeBasis TimeBasis::system() {
+    // Reading the system zone looks at its zone file and parses its rules, and
+    // every row a list draws asks for the time: the zone is read again once a
+    // second, so a change of the system's zone still shows within one. Per
+    // thread, so no reader waits for another.
+    struct KeptZone {
+        bool read = false;
+        qint64 readAtMs = 0;
+        QTimeZone zone;
+    };
+    static thread_local KeptZone kept;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!kept.read || now < kept.readAtMs || now - kept.readAtMs >= 1000) {
+        kept.zone = QTimeZone::systemTimeZone();
+        kept.readAtMs = now;
+        kept.read = true;
+    }
+    return {QDateTime::fromMSecsSinceEpoch(now, kept.zone), kept.zone};
+}
 
 QString relativeTime(const std::optional<QDateTime>& time, const TimeBasis& basis) {
     if (!time || !time->isValid()) return {};
