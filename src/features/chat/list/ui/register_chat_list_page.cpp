@@ -7,8 +7,6 @@
 #include "services/chat/im/ui/conv_tile.h"
 #include "widgets/ui/app_icons.h"
 
-#include <QTimeZone>
-
 namespace zk {
 
 void registerChatListPage(ChatListPageDeps deps) {
@@ -22,11 +20,10 @@ void registerChatListPage(ChatListPageDeps deps) {
     spec.page = [avatars, time](const RoutePage&, QWidget* parent) -> QWidget* {
         ChatListViewParts parts;
         auto* images = new ImAvatarImages(avatars);
-        // The system zone is read once per page: every row drawn asks for the time,
-        // and each read of the zone looks at the system's zone file.
-        auto* delegate = new ConvTileDelegate(images, [clock = time.clock, zone = QTimeZone::systemTimeZone()] {
-            const qint64 ms = clock ? clock->nowMs() : QDateTime::currentMSecsSinceEpoch();
-            return TimeBasis{QDateTime::fromMSecsSinceEpoch(ms, zone), zone};
+        auto* delegate = new ConvTileDelegate(images, [clock = time.clock] {
+            TimeBasis basis = TimeBasis::system();
+            if (clock) basis.now = QDateTime::fromMSecsSinceEpoch(clock->nowMs(), basis.zone);
+            return basis;
         });
         images->setParent(delegate);
         parts.delegate = delegate;
