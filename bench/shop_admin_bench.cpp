@@ -104,8 +104,12 @@ QCoro::Task<zk::Result> reply(zk::Result result) {
 // A reload of the category list, with one shown leaf's minimum age changed each
 // time, so one row is built again and the rest are kept: all of it (the reading,
 // flattening, the rows' texts and the redraw), or the redraw alone, timed from
-// the rows' change to the list laid out.
-void listReload(benchmark::State& state, bool redrawOnly) {
+// the rows' change to the list laid out. The rest of the tree is read on the turns
+// after: timed each as a frame of its own (the turns' run), else let run untimed
+// before the next reload.
+enum class Timed { reload, redraw, laterTurns };
+void listReload(benchmark::State& state, Timed timed) {
+    const bool redrawOnly = timed == Timed::redraw;
     const int tops = int(state.range(0));
     const zk::Json detail = treeDetail(tops);
     zk::Json metas[2] = {metaReply(), metaReply()};
@@ -166,24 +170,42 @@ void listReload(benchmark::State& state, bool redrawOnly) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
         inLoop = false;
-        frames.add(wallAcc + zk::bench::FrameTimes::wallMs() - wall, cpuAcc + zk::bench::FrameTimes::threadCpuMs() - cpu);
+        if (timed != Timed::laterTurns)
+            frames.add(wallAcc + zk::bench::FrameTimes::wallMs() - wall, cpuAcc + zk::bench::FrameTimes::threadCpuMs() - cpu);
         state.PauseTiming();
         QWidget* leaf = column->count() > 2 ? column->rowAt(2) : nullptr;
         const bool laidOut = controller.shown().get() > before && column->count() >= zk::ShopAdminListView::kBatch && leaf &&
                              leaf->objectName() == QLatin1String("shop_admin_row_3") && leaf->height() > 0;
+        // The later turns, as the window's loop runs them (drawing the list among them).
+        for (int turns = 0; !controller.complete() && turns < 1000; ++turns) {
+            if (timed == Timed::laterTurns) {
+                state.ResumeTiming();
+                frames.time([] { QCoreApplication::processEvents(); });
+                state.PauseTiming();
+            } else {
+                QCoreApplication::processEvents();
+            }
+        }
+        const bool read = controller.complete() && controller.rows().size() == qsizetype(tops) * (1 + kMid * (1 + kLeaves));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
         if (!laidOut) {
             state.SkipWithError("the changed row missing or not laid out");
             break;
         }
+        if (!read) {
+            state.SkipWithError("the rest of the tree not read in the later turns");
+            break;
+        }
     }
 }
-void BM_TreeListPage(benchmark::State& state) { listReload(state, false); }
-void BM_TreeListRedraw(benchmark::State& state) { listReload(state, true); }
+void BM_TreeListPage(benchmark::State& state) { listReload(state, Timed::reload); }
+void BM_TreeListRedraw(benchmark::State& state) { listReload(state, Timed::redraw); }
+void BM_TreeListLaterTurns(benchmark::State& state) { listReload(state, Timed::laterTurns); }
 // 100, 500 and 5,000 categories.
 BENCHMARK(BM_TreeListRedraw)->Apply(zk::bench::worstOfRepetitions)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TreeListPage)->Apply(zk::bench::worstOfRepetitions)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeListLaterTurns)->Apply(zk::bench::worstOfRepetitions)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 QString cap(int chain, int level) { return QStringLiteral("cap_%1_%2").arg(chain).arg(level); }
 
@@ -222,7 +244,8 @@ BENCHMARK(BM_PackSetState)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repor
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goals: 5,000 categories flattened with statuses and laid out within 16 ms by the wall clock (the worst frame); a pack change within 1 ms\n");
+    std::printf("goals: 5,000 categories flattened with statuses and laid out within 16 ms by the wall clock (the worst frame), "
+                "and each later turn reading the rest; a pack change within 1 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const struct {
@@ -230,7 +253,8 @@ int main(int argc, char** argv) {
             double goal, scale;
             const char* unit;
         } goals[] = {{"BM_PackSetState", 1000, 1, "us"}};
-        for (const char* name : {"BM_TreeRows", "BM_TreeListPage/1", "BM_TreeListPage/5", "BM_TreeListPage/50", "BM_TreeListRedraw/50"})
+        for (const char* name : {"BM_TreeRows", "BM_TreeListPage/1", "BM_TreeListPage/5", "BM_TreeListPage/50", "BM_TreeListRedraw/50",
+                                 "BM_TreeListLaterTurns/50"})
             reporter.frames(name, name, 16);
         for (const auto& g : goals) {
             const auto run = reporter.cpu().find(g.name);

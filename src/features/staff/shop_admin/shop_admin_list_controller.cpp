@@ -3,106 +3,123 @@
 #include "core/translator.h"
 
 #include <QDebug>
+
+#include <algorithm>
+#include <limits>
 #include <QPointer>
 
 namespace zk {
 
-namespace shop_admin_list_controller_detail {
-
-QString statusText(int effective, int own) {
-    const QString label = zk::tr(ShopCatStatus::label(effective));
-    if (effective == own) return label;
-    return zk::tr(QStringLiteral("shop_admin_status_inherit"), {{QStringLiteral("s"), label}});
+ShopAdminRowMaker::ShopAdminRowMaker(ShopMetaList metas, ShopMallScope scope, bool templateMode)
+    : m_metas(std::move(metas)), m_scope(std::move(scope)), m_templateMode(templateMode),
+      // The same few texts on thousands of rows: looked up once.
+      m_rootTag(zk::tr(QStringLiteral("shop_scope_root_tag"))), m_outsideTag(zk::tr(QStringLiteral("shop_scope_outside_tag"))),
+      m_disabled(zk::tr(QStringLiteral("dict_disabled"))), m_tplNone(zk::tr(QStringLiteral("shop_admin_tpl_none"))),
+      m_tplSet(zk::tr(QStringLiteral("shop_admin_tpl_set"))), m_sensitive(zk::tr(QStringLiteral("shop_admin_sensitive"))),
+      m_banned(zk::tr(QStringLiteral("shop_admin_banned"))), m_countryBan(zk::tr(QStringLiteral("shop_admin_country_ban"))) {
+    // The id's line translated once, its text around the id put together per row.
+    const QString idMark = QStringLiteral("\u0001\u0002\u0001");
+    m_idLine = zk::tr(QStringLiteral("dict_id"), {{QStringLiteral("id"), idMark}}).split(idMark);
 }
 
-}  // namespace shop_admin_list_controller_detail
+QString ShopAdminRowMaker::statusText(int effective, int own) {
+    auto text = m_statusTexts.find(effective * 8 + own);
+    if (text != m_statusTexts.end()) return *text;
+    const QString label = zk::tr(ShopCatStatus::label(effective));
+    return *m_statusTexts.insert(effective * 8 + own, effective == own ? label
+                                                                       : zk::tr(QStringLiteral("shop_admin_status_inherit"),
+                                                                                {{QStringLiteral("s"), label}}));
+}
+
+QString ShopAdminRowMaker::ageText(qint64 age) {
+    auto text = m_ageTexts.find(age);
+    if (text == m_ageTexts.end())
+        text = m_ageTexts.insert(age, zk::tr(QStringLiteral("shop_admin_age_n"), {{QStringLiteral("n"), QString::number(age)}}));
+    return *text;
+}
+
+void ShopAdminRowMaker::add(const ShopAdminNode& n, QList<ShopAdminRow>& out) {
+    const ShopMeta* found = m_metas.find(n.id);
+    // The highest status among the category and its ancestors.
+    while (m_statusUp.size() > n.depth) m_statusUp.removeLast();
+    const int status = std::max(m_statusUp.isEmpty() ? 0 : m_statusUp.last(), found ? found->status : 0);
+    m_statusUp.append(status);
+    // The scope's subtree: its root's first appearance and what follows deeper than it.
+    bool inside = false;
+    if (!m_scope.rootCatid.isEmpty()) {
+        if (m_rootDepth >= 0 && n.depth <= m_rootDepth) m_rootDepth = -1;
+        inside = m_rootDepth >= 0;
+        if (!m_rootSeen && n.id == m_scope.rootCatid) {
+            m_rootSeen = true;
+            m_rootDepth = n.depth;
+            inside = true;
+        }
+    }
+    if (m_templateMode && !n.leaf) return;
+    const ShopMeta& meta = found ? *found : m_defaults;
+    // The parts joined by " · " as they come, without a list per row.
+    QString subtitle;
+    subtitle.reserve(m_idLine.first().size() + n.id.size() + 96);
+    subtitle.append(m_idLine.first());
+    for (qsizetype p = 1; p < m_idLine.size(); ++p) subtitle.append(n.id).append(m_idLine.at(p));
+    const auto add = [&subtitle](const QString& part) { subtitle.append(QStringLiteral(" · ")).append(part); };
+    if (!m_templateMode && !m_scope.rootCatid.isEmpty()) {
+        if (n.id == m_scope.rootCatid)
+            add(m_rootTag);
+        else if (!inside)
+            add(m_outsideTag);
+    }
+    if (!n.active) add(m_disabled);
+    if (!m_templateMode && status != 0) add(statusText(status, meta.status));
+    if (m_templateMode) {
+        add(meta.tmpl.isEmpty() ? m_tplNone : m_tplSet);
+    } else {
+        if (meta.sensitive) add(m_sensitive);
+        if (meta.minAge > 0) add(ageText(meta.minAge));
+        if (meta.banned) add(m_banned);
+        if (m_metas.hasBans(n.id)) add(m_countryBan);
+    }
+    ShopAdminRow row;
+    row.node = n;
+    row.title = m_templateMode ? n.path : n.name;
+    row.subtitle = std::move(subtitle);
+    row.indent = m_templateMode ? 16 : 16 + 24 * n.depth;
+    row.muted = !n.active;
+    out.append(std::move(row));
+}
 
 QList<ShopAdminRow> shopAdminRows(const QList<ShopAdminNode>& nodes, const ShopMetaList& metas,
                                   const ShopMallScope& scope, bool templateMode) {
-    namespace d = shop_admin_list_controller_detail;
-    const QList<int> effective = shopAdminEffectiveStatusList(nodes, [&metas](const QString& id) {
-        const ShopMeta* meta = metas.find(id);
-        return meta ? meta->status : 0;
-    });
-    const QSet<QString> inside = shopScopeSubtree(nodes, scope.rootCatid);
-    // The same few texts on thousands of rows: looked up once.
-    const QString rootTag = zk::tr(QStringLiteral("shop_scope_root_tag")),
-                  outsideTag = zk::tr(QStringLiteral("shop_scope_outside_tag")),
-                  disabled = zk::tr(QStringLiteral("dict_disabled")), tplNone = zk::tr(QStringLiteral("shop_admin_tpl_none")),
-                  tplSet = zk::tr(QStringLiteral("shop_admin_tpl_set")), sensitive = zk::tr(QStringLiteral("shop_admin_sensitive")),
-                  banned = zk::tr(QStringLiteral("shop_admin_banned")), countryBan = zk::tr(QStringLiteral("shop_admin_country_ban"));
-    // The status texts by effective and own status: a few pairs over all the rows.
-    QHash<int, QString> statusTexts;
-    // The ages likewise, and the id's line translated once: its text around the id, put together per row.
-    QHash<int, QString> ageTexts;
-    const QString idMark = QStringLiteral("\u0001\u0002\u0001");
-    const QStringList idLine = zk::tr(QStringLiteral("dict_id"), {{QStringLiteral("id"), idMark}}).split(idMark);
-    const ShopMeta defaults;
+    ShopAdminRowMaker maker(metas, scope, templateMode);
     QList<ShopAdminRow> rows;
     rows.reserve(nodes.size());
-    for (qsizetype i = 0; i < nodes.size(); ++i) {
-        const ShopAdminNode& n = nodes.at(i);
-        if (templateMode && !n.leaf) continue;
-        const ShopMeta* found = metas.find(n.id);
-        const ShopMeta& meta = found ? *found : defaults;
-        // The parts joined by " · " as they come, without a list per row.
-        QString subtitle;
-        subtitle.reserve(idLine.first().size() + n.id.size() + 96);
-        subtitle.append(idLine.first());
-        for (qsizetype p = 1; p < idLine.size(); ++p) subtitle.append(n.id).append(idLine.at(p));
-        const auto add = [&subtitle](const QString& part) { subtitle.append(QStringLiteral(" · ")).append(part); };
-        if (!templateMode && !scope.rootCatid.isEmpty()) {
-            if (n.id == scope.rootCatid)
-                add(rootTag);
-            else if (!inside.contains(n.id))
-                add(outsideTag);
-        }
-        if (!n.active) add(disabled);
-        const int status = effective.at(i);
-        if (!templateMode && status != 0) {
-            auto text = statusTexts.find(status * 8 + meta.status);
-            if (text == statusTexts.end())
-                text = statusTexts.insert(status * 8 + meta.status, d::statusText(status, meta.status));
-            add(*text);
-        }
-        if (templateMode) {
-            add(meta.tmpl.isEmpty() ? tplNone : tplSet);
-        } else {
-            if (meta.sensitive) add(sensitive);
-            if (meta.minAge > 0)
-            {
-                auto text = ageTexts.find(meta.minAge);
-                if (text == ageTexts.end())
-                    text = ageTexts.insert(meta.minAge, zk::tr(QStringLiteral("shop_admin_age_n"),
-                                                               {{QStringLiteral("n"), QString::number(meta.minAge)}}));
-                add(*text);
-            }
-            if (meta.banned) add(banned);
-            if (metas.hasBans(n.id)) add(countryBan);
-        }
-        ShopAdminRow row;
-        row.node = n;
-        row.title = templateMode ? n.path : n.name;
-        row.subtitle = std::move(subtitle);
-        row.indent = templateMode ? 16 : 16 + 24 * n.depth;
-        row.muted = !n.active;
-        rows.append(std::move(row));
-    }
+    for (const ShopAdminNode& n : nodes) maker.add(n, rows);
     return rows;
 }
 
-QString shopScopeBannerText(const QList<ShopAdminNode>& nodes, const ShopMallScope& scope) {
-    QString name = QStringLiteral("#") + scope.rootCatid;
-    for (const ShopAdminNode& n : nodes) {
-        if (n.id == scope.rootCatid) name = n.path;
-    }
+QString shopScopeBannerText(const std::optional<QString>& rootPath, const ShopMallScope& scope) {
+    const QString name = rootPath ? *rootPath : QStringLiteral("#") + scope.rootCatid;
     const bool blocked = scope.rootBanned || scope.rootMissing;
     return zk::tr(QStringLiteral("shop_scope_banner"), {{QStringLiteral("name"), name}}) + QLatin1Char('\n') +
            zk::tr(blocked ? QStringLiteral("shop_scope_banner_banned") : QStringLiteral("shop_scope_banner_hint"));
 }
 
+QString shopScopeBannerText(const QList<ShopAdminNode>& nodes, const ShopMallScope& scope) {
+    std::optional<QString> path;
+    for (const ShopAdminNode& n : nodes) {
+        if (n.id == scope.rootCatid) path = n.path;
+    }
+    return shopScopeBannerText(path, scope);
+}
+
 ShopAdminListController::ShopAdminListController(ShopAdminListDeps deps, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)) {}
+    : BaseController(parent), m_deps(std::move(deps)) {
+    // A timer rather than a posted call: a posted one would run in the same turn.
+    m_more = new QTimer(this);
+    m_more->setSingleShot(true);
+    m_more->setInterval(0);
+    connect(m_more, &QTimer::timeout, this, [this] { more(); });
+}
 
 void ShopAdminListController::onInit() {
     BaseController::onInit();
@@ -113,12 +130,82 @@ void ShopAdminListController::onInit() {
 void ShopAdminListController::retranslate() {
     updateTitle(zk::tr(m_deps.templateMode ? QStringLiteral("shop_admin_template") : QStringLiteral("shop_admin_category")));
     // The rows' texts are in the language too.
-    if (!m_nodes.isEmpty()) refresh();
+    if (hasTree()) refresh();
+}
+
+void ShopAdminListController::retire() {
+    if (!m_rows.isEmpty()) m_retired.push_back(std::make_shared<const QList<ShopAdminRow>>(std::move(m_rows)));
+    m_rows = {};
+    // It holds the metadata it was made with, perhaps the last hold on an older reply.
+    if (m_maker) m_retired.push_back(std::make_shared<const ShopAdminRowMaker>(std::move(*m_maker)));
+    m_maker.reset();
+    m_rowsFrom = 0;
+    m_more->start();
 }
 
 void ShopAdminListController::refresh() {
-    m_rows = shopAdminRows(m_nodes, m_metas, m_scope, m_deps.templateMode);
+    // Only the rows the list shows are made now (it asks for them as it redraws); the rest on later turns.
+    retire();
     m_shown.set(m_shown.get() + 1);
+}
+
+void ShopAdminListController::makeRows(qsizetype n) {
+    if (!m_maker) m_maker.emplace(m_metas, m_scope, m_deps.templateMode);
+    while (m_rows.size() < n) {
+        if (m_rowsFrom < m_nodes.size()) {
+            m_maker->add(m_nodes.at(m_rowsFrom++), m_rows);
+            continue;
+        }
+        if (!m_walk) break;
+        // Template mode skips the categories: a few nodes more than rows.
+        readNodes(std::max<qsizetype>(n - m_rows.size(), 16));
+    }
+}
+
+void ShopAdminListController::readNodes(qsizetype n) {
+    if (!m_walk) return;
+    m_walk->next(n, m_nodes);
+    if (!m_walk->done()) return;
+    // Read through: the reply goes on a later turn.
+    m_walk.reset();
+    m_retired.push_back(std::move(m_tree));
+    m_tree.reset();
+    m_more->start();
+}
+
+const QList<ShopAdminRow>& ShopAdminListController::rowsUpTo(qsizetype n) {
+    makeRows(n);
+    return m_rows;
+}
+
+const QList<ShopAdminRow>& ShopAdminListController::rows() { return rowsUpTo(std::numeric_limits<qsizetype>::max()); }
+
+const QList<ShopAdminNode>& ShopAdminListController::nodes() {
+    while (m_walk) readNodes(std::numeric_limits<qsizetype>::max());
+    return m_nodes;
+}
+
+void ShopAdminListController::more() {
+    // One kind of work per turn: what went is freed in a turn of its own.
+    if (!m_retired.empty()) {
+        m_retired.clear();
+    } else if (m_walk) {
+        const qsizetype read = m_nodes.size();
+        readNodes(kStep);
+        // The rows of what was read, so that nothing is left to make once the tree is read.
+        if (m_rowsFrom >= read) {
+            if (!m_maker) m_maker.emplace(m_metas, m_scope, m_deps.templateMode);
+            while (m_rowsFrom < m_nodes.size()) m_maker->add(m_nodes.at(m_rowsFrom++), m_rows);
+        }
+    } else if (m_rowsFrom < m_nodes.size()) {
+        makeRows(m_rows.size() + kStep);
+    }
+    if (!complete()) m_more->start();
+}
+
+QString ShopAdminListController::scopeBannerText() const {
+    if (m_walk) return shopScopeBannerText(m_walk->pathOf(m_scope.rootCatid), m_scope);
+    return shopScopeBannerText(m_nodes, m_scope);
 }
 
 void ShopAdminListController::toast(const QString& text, MessageType kind) const {
@@ -133,7 +220,7 @@ void ShopAdminListController::takeScope(ShopMallScope scope) {
 
 QCoro::Task<> ShopAdminListController::load() {
     QPointer<ShopAdminListController> guard = this;
-    if (m_nodes.isEmpty()) m_loadState.set(LoadState::loading);
+    if (!hasTree()) m_loadState.set(LoadState::loading);
     m_errorText.clear();
     m_error.reset();
     std::shared_ptr<ShopAdminApi> api = m_deps.api;
@@ -143,17 +230,26 @@ QCoro::Task<> ShopAdminListController::load() {
     try {
         if (!m_deps.dict || !api) throw ShopAdminError(Result());
         auto reading = m_deps.dict();
-        const Result dict = co_await reading;
-        if (!dict.isSuccess() || !dict.value() || !dict.value()->is_object()) throw ShopAdminError(dict);
+        // Kept while the tree is read in parts: the walk reads it in place.
+        auto dict = std::make_shared<const Result>(co_await reading);
+        if (!dict->isSuccess() || !dict->value() || !dict->value()->is_object()) throw ShopAdminError(*dict);
         ShopMetaList metas = co_await api->metaList();
         ShopMallScope scope;
         if (!templateMode) scope = co_await api->mallScope();
         if (!guard || isClosed()) co_return;
-        m_nodes = ShopAdminNode::flatten(*dict.value());
+        // The nodes read so far and the tree they came from go with the rows, freed on a later turn.
+        m_walk.reset();
+        if (m_tree) m_retired.push_back(std::move(m_tree));
+        if (!m_nodes.isEmpty()) m_retired.push_back(std::make_shared<const QList<ShopAdminNode>>(std::move(m_nodes)));
+        m_nodes = {};
+        m_tree = std::move(dict);
+        m_walk = std::make_unique<ShopAdminTreeWalk>(*m_tree->value());
+        m_retired.push_back(std::make_shared<const ShopMetaList>(std::move(m_metas)));
         m_metas = std::move(metas);
         m_scope = std::move(scope);
+        retire();
         m_loadState.set(LoadState::ready);
-        refresh();
+        m_shown.set(m_shown.get() + 1);
         co_return;
     } catch (const ShopAdminError& e) {
         failed = e.text();
@@ -165,7 +261,7 @@ QCoro::Task<> ShopAdminListController::load() {
     if (!guard || isClosed()) co_return;
     m_errorText = failed;
     m_error = failure;
-    if (m_nodes.isEmpty()) {
+    if (!hasTree()) {
         m_loadState.set(LoadState::failed);
     } else {
         toast(failed, MessageType::error);
@@ -175,7 +271,7 @@ QCoro::Task<> ShopAdminListController::load() {
 QCoro::Task<> ShopAdminListController::open(QString id) {
     QPointer<ShopAdminListController> guard = this;
     std::optional<ShopAdminNode> node;
-    for (const ShopAdminNode& n : m_nodes) {
+    for (const ShopAdminNode& n : nodes()) {
         if (n.id == id) node = n;
     }
     if (!node || !m_deps.open) co_return;

@@ -15,12 +15,14 @@
 
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zk {
 
@@ -33,11 +35,38 @@ struct ShopAdminRow {
     bool muted = false;
 };
 
+// The rows of nodes taken in pre-order, one node at a time: each status inherited
+// and the scope's subtree known as the nodes come, so the first rows of a long
+// tree are made without the rest. The fixed texts are looked up once per maker.
+class ShopAdminRowMaker {
+public:
+    ShopAdminRowMaker(ShopMetaList metas, ShopMallScope scope, bool templateMode);
+    // The node's row appended to out; none for a category in template mode.
+    void add(const ShopAdminNode& n, QList<ShopAdminRow>& out);
+
+private:
+    QString statusText(int effective, int own);
+    QString ageText(qint64 age);
+
+    ShopMetaList m_metas;
+    ShopMallScope m_scope;
+    ShopMeta m_defaults;
+    bool m_templateMode;
+    QString m_rootTag, m_outsideTag, m_disabled, m_tplNone, m_tplSet, m_sensitive, m_banned, m_countryBan;
+    QStringList m_idLine;  // the id's line around the id, put together per row
+    QHash<int, QString> m_statusTexts;  // by effective and own status: a few over all the rows
+    QHash<qint64, QString> m_ageTexts;
+    QList<int> m_statusUp;  // the effective status at each depth along the present path
+    int m_rootDepth = -1;   // inside the scope root's subtree: its depth
+    bool m_rootSeen = false;
+};
+
 // The rows of the nodes: every node in category mode, the leaves in template mode.
 QList<ShopAdminRow> shopAdminRows(const QList<ShopAdminNode>& nodes, const ShopMetaList& metas,
                                   const ShopMallScope& scope, bool templateMode);
 // The banner's text: the root's path (or "#" and its id) and the hint, or the warning when it is banned or missing.
 QString shopScopeBannerText(const QList<ShopAdminNode>& nodes, const ShopMallScope& scope);
+QString shopScopeBannerText(const std::optional<QString>& rootPath, const ShopMallScope& scope);
 
 class ShopAdminListController;
 
@@ -66,9 +95,18 @@ public:
     const Rx<bool>& restoring() const { return m_restoring; }
     const QString& errorText() const { return m_errorText; }
     const std::optional<Result>& error() const { return m_error; }
-    // Made once per change of the tree, metadata, scope or language, not per look.
-    const QList<ShopAdminRow>& rows() const { return m_rows; }
-    const QList<ShopAdminNode>& nodes() const { return m_nodes; }
+    // Made once per change of the tree, metadata, scope or language, not per look. A long
+    // tree is read a part per turn after its first rows: these give every row and node,
+    // reading what is left first.
+    const QList<ShopAdminRow>& rows();
+    const QList<ShopAdminNode>& nodes();
+    // At least the first n rows (fewer only when there are no more), reading no further
+    // than those need; the list builds what it shows from these.
+    const QList<ShopAdminRow>& rowsUpTo(qsizetype n);
+    // Every node read, every row made and what the list held before freed: no later turn left.
+    bool complete() const { return !m_walk && m_rowsFrom >= m_nodes.size() && m_retired.empty(); }
+    // The scope banner's text, without reading the rest of the tree.
+    QString scopeBannerText() const;
     const ShopMetaList& metas() const { return m_metas; }
     const ShopMallScope& scope() const { return m_scope; }
     const std::shared_ptr<ShopAdminApi>& api() const { return m_deps.api; }
@@ -85,6 +123,19 @@ private:
     void toast(const QString& text, MessageType kind) const;
     // The rows made again from what is held, and shown() bumped.
     void refresh();
+    // A tree came in: read in part or whole.
+    bool hasTree() const { return m_walk || !m_nodes.isEmpty(); }
+    // A part more read and made, on a later turn, until everything is.
+    void more();
+    // Rows made up to n; nodes read as they need.
+    void makeRows(qsizetype n);
+    // Up to n more nodes read; the walk ended when the tree is read through.
+    void readNodes(qsizetype n);
+    // What the list held before a reload or change, freed on a later turn rather than in the one that shows the new.
+    void retire();
+
+    // Nodes read per turn after the first rows: far below a frame's work.
+    static constexpr qsizetype kStep = 400;
 
     ShopAdminListDeps m_deps;
     Rx<LoadState> m_loadState{LoadState::loading};
@@ -96,6 +147,13 @@ private:
     ShopMetaList m_metas;
     ShopMallScope m_scope;
     QList<ShopAdminRow> m_rows;
+    // While the tree is still being read: its reply, the walk through it and where the rows stand.
+    std::shared_ptr<const Result> m_tree;
+    std::unique_ptr<ShopAdminTreeWalk> m_walk;
+    std::optional<ShopAdminRowMaker> m_maker;
+    qsizetype m_rowsFrom = 0;  // the first node with no row made yet
+    std::vector<std::shared_ptr<const void>> m_retired;
+    QTimer* m_more = nullptr;
     bool m_reloadOnReturn = false;
 };
 

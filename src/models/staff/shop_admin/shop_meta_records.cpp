@@ -87,13 +87,25 @@ size_t qHash(const ShopBan& ban, size_t seed) { return qHashMulti(seed, ban.coun
 
 ShopMetaList ShopMetaList::fromJson(const Json& value) {
     namespace rd = shop_meta_records_detail::rd;
+    ShopMetaList list = fromJsonShared(nullptr, value);
+    for (Entry& entry : list.m_store->byId) {
+        entry.meta = std::make_shared<const ShopMeta>(ShopMeta::fromJson(*entry.item));
+        entry.item = nullptr;
+    }
+    return list;
+}
+
+ShopMetaList ShopMetaList::fromJsonShared(std::shared_ptr<const void> owner, const Json& value) {
+    namespace rd = shop_meta_records_detail::rd;
     const Json& m = rd::map(value);
     ShopMetaList list;
+    list.m_store = std::make_shared<Store>();
+    list.m_store->owner = std::move(owner);
     list.imageBase = rd::text(rd::at(m, "image_base"));
-    for (const Json& item : rd::list(rd::at(m, "metas"))) {
-        ShopMeta meta = ShopMeta::fromJson(item);
-        list.metas.insert(meta.dictitem, std::move(meta));
-    }
+    const Json& metas = rd::list(rd::at(m, "metas"));
+    list.m_store->byId.reserve(qsizetype(metas.size()));
+    // The last one of an id counts, as the reply's order has it.
+    for (const Json& item : metas) list.m_store->byId.insert(rd::text(rd::at(item, "dictitem")), Entry{&item, {}});
     for (const Json& item : rd::list(rd::at(m, "bans"))) {
         list.bans[rd::text(rd::at(item, "dictitem"))].append(ShopBan::fromJson(item));
     }
@@ -101,16 +113,21 @@ ShopMetaList ShopMetaList::fromJson(const Json& value) {
 }
 
 ShopMeta ShopMetaList::metaOf(const QString& id) const {
-    const auto it = metas.constFind(id);
-    if (it != metas.constEnd()) return *it;
+    if (const ShopMeta* meta = find(id)) return *meta;
     ShopMeta meta;
     meta.dictitem = id;
     return meta;
 }
 
 const ShopMeta* ShopMetaList::find(const QString& id) const {
-    const auto it = metas.constFind(id);
-    return it == metas.constEnd() ? nullptr : &*it;
+    if (!m_store) return nullptr;
+    const auto it = m_store->byId.find(id);
+    if (it == m_store->byId.end()) return nullptr;
+    if (!it->meta) {
+        it->meta = std::make_shared<const ShopMeta>(ShopMeta::fromJson(*it->item));
+        it->item = nullptr;
+    }
+    return it->meta.get();
 }
 
 bool ShopMetaList::hasBans(const QString& id) const {

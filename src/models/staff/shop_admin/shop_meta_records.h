@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -67,16 +68,31 @@ size_t qHash(const ShopBan& ban, size_t seed = 0);
 
 struct ShopMetaList {
     QString imageBase;
-    QHash<QString, ShopMeta> metas;
     QHash<QString, QList<ShopBan>> bans;
 
     static ShopMetaList fromJson(const Json& value);
+    // As fromJson, but each category's metadata is read from the reply when first
+    // asked for: a list of thousands shows a few. owner keeps value alive and unchanged.
+    static ShopMetaList fromJsonShared(std::shared_ptr<const void> owner, const Json& value);
     // The stored metadata, or the defaults for that id.
     ShopMeta metaOf(const QString& id) const;
     // The stored metadata, none for the defaults; for reading thousands of rows without a copy each.
+    // It lives as long as this list or a copy of it.
     const ShopMeta* find(const QString& id) const;
     QList<ShopBan> bansOf(const QString& id) const { return bans.value(id); }
     bool hasBans(const QString& id) const;
+
+private:
+    struct Entry {
+        const Json* item = nullptr;  // not read yet
+        std::shared_ptr<const ShopMeta> meta;
+    };
+    // Shared by the copies: what one reads, all have.
+    struct Store {
+        std::shared_ptr<const void> owner;
+        QHash<QString, Entry> byId;
+    };
+    std::shared_ptr<Store> m_store;
 };
 
 struct ShopMallScope {

@@ -53,10 +53,12 @@ QCoro::Task<std::optional<Json>> ShopAdminApi::write(QString path, Json body, On
 }
 
 QCoro::Task<ShopMetaList> ShopAdminApi::metaList() {
-    // Read where the reply holds it: a copy of every category's metadata would cost as much as the reading.
-    const Result r = co_await shop_admin_api_detail::readReply(
-        m_ops.post, QStringLiteral("/admin/shop/category/meta/list"), Json::object());
-    co_return ShopMetaList::fromJson(r.value() ? *r.value() : Json());
+    // Read where the reply holds it, each category's part when first asked for: a list of
+    // thousands shows a few at a time, and the reply is freed with the last copy of the list.
+    auto r = std::make_shared<const Result>(co_await shop_admin_api_detail::readReply(
+        m_ops.post, QStringLiteral("/admin/shop/category/meta/list"), Json::object()));
+    if (!r->value()) co_return ShopMetaList::fromJson(Json());
+    co_return ShopMetaList::fromJsonShared(r, *r->value());
 }
 
 QCoro::Task<ShopMallScope> ShopAdminApi::mallScope() {

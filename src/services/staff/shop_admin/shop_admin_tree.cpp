@@ -4,44 +4,13 @@
 #include "widgets/lang_names.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zk {
 
 namespace shop_admin_tree_detail {
 
 namespace rd = shop_admin_read;
-
-// The names by language and id, and the order the languages are tried in (the same for every category).
-struct NameMaps {
-    QList<QHash<QString, QString>> byLang;
-    QList<qsizetype> order;
-};
-
-NameMaps namesOf(const Json& names, const LangPick& pick) {
-    NameMaps out;
-    QStringList langs;
-    const Json& m = rd::map(names);
-    for (auto it = m.begin(); it != m.end(); ++it) {
-        QHash<QString, QString> byId;
-        const Json& ids = rd::map(it.value());
-        byId.reserve(qsizetype(ids.size()));
-        for (auto jt = ids.begin(); jt != ids.end(); ++jt) byId.insert(toQString(jt.key()), rd::text(jt.value()));
-        langs.append(toQString(it.key()));
-        out.byLang.append(std::move(byId));
-    }
-    out.order = langPickOrder(langs, pick);
-    return out;
-}
-
-QString nameOf(const NameMaps& names, const QString& id) {
-    for (const qsizetype i : names.order) {
-        const auto it = names.byLang.at(i).constFind(id);
-        if (it == names.byLang.at(i).constEnd()) continue;
-        QString name = it->trimmed();
-        if (!name.isEmpty()) return name;
-    }
-    return QStringLiteral("#") + id;
-}
 
 // Whether a category's "state" reads as "1"; numbers and texts without making the text form.
 bool stateOn(const Json& state) {
@@ -51,35 +20,113 @@ bool stateOn(const Json& state) {
     return rd::text(state) == QLatin1String("1");
 }
 
-void walk(const Json& items, int depth, bool parentOn, const QString& parentPath, const NameMaps& names,
-          QList<ShopAdminNode>& out) {
-    for (const Json& item : rd::list(items)) {
-        if (!item.is_object()) continue;
-        ShopAdminNode node;
-        node.id = rd::text(rd::at(item, "id"));
-        const Json& state = rd::at(item, "state");
-        node.active = parentOn && (!item.contains("state") || stateOn(state));
-        const Json& children = rd::list(rd::at(item, "children"));
-        node.leaf = children.empty();
-        node.depth = depth;
-        node.name = nameOf(names, node.id);
-        node.path = parentPath.isEmpty() ? node.name : parentPath + QStringLiteral(" / ") + node.name;
-        const bool on = node.active;
-        const QString path = node.path;
-        out.append(std::move(node));
-        walk(children, depth + 1, on, path, names, out);
-    }
+QString joined(const QString& parentPath, const QString& name) {
+    return parentPath.isEmpty() ? name : parentPath + QStringLiteral(" / ") + name;
+}
+
+// Whether an item's "id" reads as id, without making its text when it is one.
+bool sameId(const Json& value, const std::string& id, const QString& text) {
+    if (value.is_string()) return value.get_ref<const std::string&>() == id;
+    return rd::text(value) == text;
 }
 
 }  // namespace shop_admin_tree_detail
 
 QList<ShopAdminNode> ShopAdminNode::flatten(const Json& detail) {
-    namespace d = shop_admin_tree_detail;
-    const Json& data = d::rd::map(d::rd::at(detail, "data"));
-    const d::NameMaps names = d::namesOf(d::rd::at(detail, "names"), presentLangPick());  // the language read once
     QList<ShopAdminNode> out;
-    d::walk(d::rd::at(data, "items"), 0, true, QString(), names, out);
+    ShopAdminTreeWalk walk(detail);
+    while (!walk.done()) walk.next(std::numeric_limits<qsizetype>::max(), out);
     return out;
+}
+
+ShopAdminTreeWalk::ShopAdminTreeWalk(const Json& detail) {
+    namespace rd = shop_admin_tree_detail::rd;
+    const Json& data = rd::map(rd::at(detail, "data"));
+    m_items = &rd::list(rd::at(data, "items"));
+    // The language read once per tree; each language's names indexed by id where they stand.
+    QStringList langs;
+    const Json& names = rd::map(rd::at(detail, "names"));
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        NameIndex byId;
+        const Json& ids = rd::map(it.value());
+        byId.reserve(ids.size());
+        for (auto jt = ids.begin(); jt != ids.end(); ++jt) byId[jt.key()] = &jt.value();
+        langs.append(toQString(it.key()));
+        m_names.push_back(std::move(byId));
+    }
+    m_order = langPickOrder(langs, presentLangPick());
+    m_stack.push_back(Level{m_items, 0, 0, true, QString()});
+    dropFinished();
+}
+
+QString ShopAdminTreeWalk::nameOf(const Json& id, const QString& text) const {
+    namespace rd = shop_admin_tree_detail::rd;
+    const std::string asText = id.is_string() ? std::string() : toStd(text);
+    const std::string_view key = id.is_string() ? std::string_view(id.get_ref<const std::string&>()) : std::string_view(asText);
+    for (const qsizetype i : m_order) {
+        const NameIndex& byId = m_names.at(size_t(i));
+        const auto it = byId.find(key);
+        if (it == byId.end()) continue;
+        QString name = rd::text(*it->second).trimmed();
+        if (!name.isEmpty()) return name;
+    }
+    return QStringLiteral("#") + text;
+}
+
+void ShopAdminTreeWalk::dropFinished() {
+    while (!m_stack.empty() && m_stack.back().at >= m_stack.back().items->size()) m_stack.pop_back();
+}
+
+void ShopAdminTreeWalk::next(qsizetype n, QList<ShopAdminNode>& out) {
+    namespace d = shop_admin_tree_detail;
+    while (n > 0 && !m_stack.empty()) {
+        Level& level = m_stack.back();
+        const Json& item = (*level.items)[level.at++];
+        if (!item.is_object()) {
+            dropFinished();
+            continue;
+        }
+        ShopAdminNode node;
+        const Json& id = d::rd::at(item, "id");
+        node.id = d::rd::text(id);
+        node.active = level.on && (!item.contains("state") || d::stateOn(d::rd::at(item, "state")));
+        const Json& children = d::rd::list(d::rd::at(item, "children"));
+        node.leaf = children.empty();
+        node.depth = level.depth;
+        node.name = nameOf(id, node.id);
+        node.path = d::joined(level.path, node.name);
+        // Pushing may move the level: nothing of it is read after.
+        if (!children.empty()) m_stack.push_back(Level{&children, 0, node.depth + 1, node.active, node.path});
+        out.append(std::move(node));
+        --n;
+        dropFinished();
+    }
+}
+
+std::optional<QString> ShopAdminTreeWalk::pathOf(const QString& id) const {
+    namespace d = shop_admin_tree_detail;
+    const std::string key = toStd(id);
+    std::optional<QString> found;
+    // The items from the top down to the one looked at.
+    std::vector<const Json*> chain;
+    const std::function<void(const Json&)> visit = [&](const Json& items) {
+        for (const Json& item : items) {
+            if (!item.is_object()) continue;
+            chain.push_back(&item);
+            if (d::sameId(d::rd::at(item, "id"), key, id)) {
+                QString path;
+                for (const Json* up : chain) {
+                    const Json& upId = d::rd::at(*up, "id");
+                    path = d::joined(path, nameOf(upId, d::rd::text(upId)));
+                }
+                found = std::move(path);
+            }
+            visit(d::rd::list(d::rd::at(item, "children")));
+            chain.pop_back();
+        }
+    };
+    visit(*m_items);
+    return found;
 }
 
 QList<int> shopAdminEffectiveStatusList(const QList<ShopAdminNode>& nodes, const ShopCatStatusOf& ownStatus) {

@@ -13,6 +13,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace zk {
 
@@ -26,6 +30,38 @@ struct ShopAdminNode {
 
     // From the dictionary detail's value; never throws.
     static QList<ShopAdminNode> flatten(const Json& detail);
+};
+
+// The same flattening a part at a time, for a list whose first rows should not
+// wait for the rest of a tree of thousands. It reads the detail in place: the
+// detail must outlive the walk and stay unchanged.
+class ShopAdminTreeWalk {
+public:
+    explicit ShopAdminTreeWalk(const Json& detail);
+
+    bool done() const { return m_stack.empty(); }
+    // Up to n more nodes in pre-order, appended to out.
+    void next(qsizetype n, QList<ShopAdminNode>& out);
+    // The path of the last category with that id anywhere in the tree, walked or not; none when absent.
+    std::optional<QString> pathOf(const QString& id) const;
+
+private:
+    struct Level {
+        const Json* items;
+        size_t at;
+        int depth;
+        bool on;
+        QString path;
+    };
+    // A name by id per language: pointers into the detail, text made only for the nodes walked.
+    using NameIndex = std::unordered_map<std::string_view, const Json*>;
+    QString nameOf(const Json& id, const QString& text) const;
+    void dropFinished();
+
+    const Json* m_items;
+    std::vector<NameIndex> m_names;
+    QList<qsizetype> m_order;
+    std::vector<Level> m_stack;
 };
 
 using ShopCatStatusOf = std::function<int(const QString& id)>;

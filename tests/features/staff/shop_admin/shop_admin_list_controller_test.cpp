@@ -101,7 +101,7 @@ class ParamTexts : public Translator {
 public:
     QString languageCode() const override { return QStringLiteral("en_US"); }
     QString translate(const QString& key, const QMap<QString, QString>& params) const override {
-        const QMap<QString, QString> texts{{"dict_id", "ID @id (@id)"}, {"shop_admin_age_n", "@n+"}};
+        const QMap<QString, QString> texts{{"dict_id", "ID @id (@id)"}, {"shop_admin_age_n", "@n+"}, {"shop_scope_banner", "@name"}};
         QString out = texts.value(key, key);
         for (auto it = params.begin(); it != params.end(); ++it) out.replace(QLatin1Char('@') + it.key(), it.value());
         return out;
@@ -121,6 +121,116 @@ TEST(ShopAdminList, EveryRowShowsItsOwnIdAndAge) {
             EXPECT_TRUE(r.subtitle.startsWith(QStringLiteral("ID %1 (%1)").arg(r.node.id))) << r.subtitle.toStdString();
         EXPECT_EQ(f.row("13")->subtitle, "ID 13 (13) · shop_cat_status_2 · shop_admin_sensitive · 18+ · shop_admin_country_ban");
         EXPECT_EQ(f.row("41")->subtitle.count("+"), 1);
+    }
+    Registry::instance().bind<Translator>(nullptr);
+}
+
+// A generated tree of tops, groups and leaves (names "Top 1", "Group 2", "Leaf 3"), its
+// metadata and scope, answered at once; changed between reloads.
+struct BigTree {
+    int tops = 5, groups = 4, leaves = 25;
+    QHash<int, int> status;
+    QHash<int, int> minAge;
+    int scopeRoot = 0;
+    int total() const { return tops * (1 + groups * (1 + leaves)); }
+    Json detail() const {
+        Json items = Json::array(), en = Json::object();
+        int next = 1;
+        for (int t = 0; t < tops; ++t) {
+            const std::string top = std::to_string(next++);
+            en[top] = "Top " + top;
+            Json groupItems = Json::array();
+            for (int g = 0; g < groups; ++g) {
+                const std::string group = std::to_string(next++);
+                en[group] = "Group " + group;
+                Json leafItems = Json::array();
+                for (int l = 0; l < leaves; ++l) {
+                    const std::string leaf = std::to_string(next++);
+                    en[leaf] = "Leaf " + leaf;
+                    leafItems.push_back(Json{{"id", leaf}, {"state", 1}});
+                }
+                groupItems.push_back(Json{{"id", group}, {"state", 1}, {"children", leafItems}});
+            }
+            items.push_back(Json{{"id", top}, {"state", 1}, {"children", groupItems}});
+        }
+        return Json{{"data", {{"items", items}}}, {"names", {{"en", en}}}};
+    }
+    Json metas() const {
+        Json out = Json::array();
+        for (int id = 1; id <= total(); ++id) {
+            if (!status.contains(id) && !minAge.contains(id)) continue;
+            out.push_back(Json{{"dictitem", std::to_string(id)}, {"version", "1"}, {"status", status.value(id)}, {"min_age", minAge.value(id)}});
+        }
+        return Json{{"metas", out}};
+    }
+    Json scope() const { return Json{{"root_catid", std::to_string(scopeRoot)}, {"version", 1}}; }
+    // The rows as made from the whole tree at once.
+    QList<ShopAdminRow> rowsAtOnce() const {
+        return shopAdminRows(ShopAdminNode::flatten(detail()), ShopMetaList::fromJson(metas()), ShopMallScope::fromJson(scope()), false);
+    }
+};
+
+QCoro::Task<Result> answered(Json value) { co_return Result::fromMap(Json{{"state", 1}, {"value", std::move(value)}}); }
+
+std::unique_ptr<ShopAdminListController> bigList(std::shared_ptr<BigTree> t) {
+    ShopAdminApi::Ops ops;
+    ops.post = [t](QString path, Json, bool) { return answered(path.endsWith(QLatin1String("scope/get")) ? t->scope() : t->metas()); };
+    ShopAdminListDeps deps;
+    deps.dict = [t] { return answered(t->detail()); };
+    deps.api = std::make_shared<ShopAdminApi>(std::move(ops));
+    return std::make_unique<ShopAdminListController>(std::move(deps));
+}
+
+void expectSameRows(const QList<ShopAdminRow>& got, const QList<ShopAdminRow>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].node.id, want[i].node.id) << i;
+        EXPECT_EQ(got[i].title, want[i].title) << i;
+        EXPECT_EQ(got[i].subtitle, want[i].subtitle) << i;
+        EXPECT_EQ(got[i].indent, want[i].indent) << i;
+    }
+}
+
+// A long tree gives its first rows without the rest read; the rest follows over the
+// later turns, statuses inherited and the scope's subtree told across the parts as
+// if read at once, and a reload in the middle leaves nothing of the tree before it.
+TEST(ShopAdminList, ALongTreeIsReadInPartsWithTheRowsOfAWholeReading) {
+    ParamTexts texts;
+    Registry::instance().bind<Translator>(&texts);
+    {
+        auto t = std::make_shared<BigTree>();
+        t->status = {{1, 1}, {107, 2}};       // the first top, and the second top's first group
+        t->minAge = {{3, 18}, {400, 16}};
+        t->scopeRoot = 212;                    // the third top's first group
+        auto list = bigList(t);
+        list->onInit();  // answered at once
+        ASSERT_EQ(list->loadState().get(), LoadState::ready);
+        const QList<ShopAdminRow> want = t->rowsAtOnce();
+        ASSERT_EQ(want.size(), t->total());
+        expectSameRows(list->rowsUpTo(30), want.mid(0, 30));
+        EXPECT_FALSE(list->complete());
+        EXPECT_EQ(list->scopeBannerText().section(QLatin1Char('\n'), 0, 0), "Top 211 / Group 212") << "the root not read yet";
+        EXPECT_TRUE(list->rowsUpTo(30).at(5).subtitle.contains("shop_admin_status_inherit"));
+        ASSERT_TRUE(test::spinUntil([&] { return list->complete(); }));
+        expectSameRows(list->rows(), want);
+        EXPECT_TRUE(want.at(2).subtitle.contains("18+"));
+        EXPECT_TRUE(want.at(211).subtitle.contains("shop_scope_root_tag"));
+        EXPECT_FALSE(want.at(213).subtitle.contains("shop_scope_outside_tag"));
+        EXPECT_TRUE(want.at(240).subtitle.contains("shop_scope_outside_tag"));
+        EXPECT_TRUE(want.at(110).subtitle.contains("shop_admin_status_inherit"));
+
+        // Reloaded twice over, the second before the first was read through.
+        t->tops = 6;
+        t->status = {{2, 2}};
+        list->reload();
+        ASSERT_EQ(list->rowsUpTo(40).size(), 40);
+        t->tops = 4;
+        t->scopeRoot = 0;
+        list->reload();
+        list->rowsUpTo(10);
+        ASSERT_TRUE(test::spinUntil([&] { return list->complete(); }));
+        expectSameRows(list->rows(), t->rowsAtOnce());
+        EXPECT_EQ(list->nodes().size(), t->total());
     }
     Registry::instance().bind<Translator>(nullptr);
 }

@@ -182,4 +182,21 @@ TEST(ShopAdminListView, RowsKeepOrderIndentAndTapsAcrossRedrawsAndChangedRowsAlo
     EXPECT_EQ(f.opened.last(), lastId);
 }
 
+// The first batch is shown in the turn the tree came in, before the rest of it is read;
+// scrolled to its end the list still reaches the tree's last category.
+TEST(ShopAdminListView, TheFirstBatchComesBeforeTheRestOfTheTreeIsReadAndScrollingReachesItsEnd) {
+    namespace d = shop_admin_list_view_test_detail;
+    d::Fixture f;  // answered at once
+    ASSERT_EQ(f.column()->count(), ShopAdminListView::kBatch);
+    EXPECT_FALSE(f.c->complete());
+    const QList<ShopAdminNode> all = ShopAdminNode::flatten(f.tree->detail());
+    ASSERT_TRUE(test::spinUntil([&] {
+        f.bar()->setValue(f.bar()->maximum());
+        return f.column()->count() == all.size();
+    }));
+    EXPECT_EQ(f.column()->rowAt(f.column()->count() - 1)->objectName(), QStringLiteral("shop_admin_row_") + all.last().id);
+    EXPECT_TRUE(test::spinUntil([&] { return f.c->complete(); }));
+    f.expectRowsMatch();
+}
+
 }  // namespace zk

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 namespace zk {
 namespace shop_meta_records_test {
 
@@ -52,6 +55,35 @@ TEST(ShopMetaRecords, ListGroupsMetasAndBansByCategory) {
     EXPECT_EQ(fresh.dictitem, "9");
     EXPECT_EQ(fresh.version, "0");
     EXPECT_TRUE(list.bansOf("9").isEmpty());
+}
+
+// Read where the reply holds it, a category's metadata when first asked for: as the
+// whole reading gives it, the same record on every look from any copy, and the reply
+// kept no longer than the last copy.
+TEST(ShopMetaRecords, AListReadOnDemandHoldsItsReplyAndReadsAsTheWholeReading) {
+    const char* text = R"({"metas":[{"dictitem":"5","status":1,"min_age":18,"forms":["physical"]},
+        {"dictitem":5,"status":2,"sensitive":1},{"dictitem":"7","template":"12","view_mode":"3"},"junk"],
+        "bans":[{"dictitem":"7","country":"MY","side":1}]})";
+    const ShopMetaList whole = ShopMetaList::fromJson(parse(text));
+    auto reply = std::make_shared<const Json>(parse(text));
+    const std::weak_ptr<const Json> held = reply;
+    std::optional<ShopMetaList> shared = ShopMetaList::fromJsonShared(reply, *reply);
+    reply.reset();
+    const ShopMeta* seven = shared->find("7");
+    ASSERT_NE(seven, nullptr);
+    for (const QString& id : {QStringLiteral("5"), QStringLiteral("7"), QStringLiteral(""), QStringLiteral("9")}) {
+        EXPECT_EQ(shared->metaOf(id), whole.metaOf(id)) << qPrintable(id);
+        EXPECT_EQ(shared->find(id) == nullptr, whole.find(id) == nullptr) << qPrintable(id);
+    }
+    EXPECT_TRUE(shared->hasBans("7"));
+    EXPECT_EQ(shared->find("7"), seven) << "read once";
+    ShopMetaList copy = *shared;
+    shared.reset();
+    EXPECT_FALSE(held.expired()) << "a copy still reads from it";
+    EXPECT_EQ(copy.find("7"), seven);
+    EXPECT_EQ(copy.metaOf("5").status, 2);  // the later element wins, read after the first copy went
+    { const ShopMetaList last = std::move(copy); }
+    EXPECT_TRUE(held.expired());
 }
 
 TEST(ShopMetaRecords, SaveBodyInKeyOrderAndStatusOnlyWhenChanged) {

@@ -59,6 +59,39 @@ TEST(ShopAdminTree, NamesPickedByLanguageForEveryCategory) {
     EXPECT_EQ(names, (QStringList{"一", "貳", "參", "Four", "#5"}));
 }
 
+// Read a few nodes at a time, the walk gives what the whole flattening does, and
+// finds a path anywhere in the tree before reading that far.
+TEST(ShopAdminTree, AWalkInPartsReadsTheSameNodesAndFindsPathsAhead) {
+    const Json detail = Json::parse(kTree);
+    const QList<ShopAdminNode> whole = tree();
+    for (const qsizetype step : {1, 2, 3, 100}) {
+        ShopAdminTreeWalk walk(detail);
+        QList<ShopAdminNode> parts;
+        int calls = 0;
+        while (!walk.done() && calls++ < 50) {
+            const qsizetype before = parts.size();
+            walk.next(step, parts);
+            EXPECT_LE(parts.size() - before, step);
+        }
+        ASSERT_TRUE(walk.done()) << step;
+        ASSERT_EQ(parts.size(), whole.size()) << step;
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(parts[i].id, whole[i].id) << step;
+            EXPECT_EQ(parts[i].path, whole[i].path) << step;
+            EXPECT_EQ(parts[i].depth, whole[i].depth) << step;
+            EXPECT_EQ(parts[i].active, whole[i].active) << step;
+            EXPECT_EQ(parts[i].leaf, whole[i].leaf) << step;
+        }
+    }
+    ShopAdminTreeWalk walk(detail);
+    QList<ShopAdminNode> first;
+    walk.next(1, first);
+    EXPECT_EQ(walk.pathOf("5"), "Food / Drinks / Tea");  // a number id, not read yet
+    EXPECT_EQ(walk.pathOf("7"), "#6 / Misc");
+    EXPECT_EQ(walk.pathOf("99"), std::nullopt);
+    EXPECT_TRUE(ShopAdminTreeWalk(Json("x")).done());
+}
+
 TEST(ShopAdminTree, EffectiveStatusAndAncestors) {
     const QList<ShopAdminNode> nodes = tree();
     const QHash<QString, int> own{{"1", 2}, {"2", 1}, {"4", 1}, {"5", 2}, {"6", 1}};

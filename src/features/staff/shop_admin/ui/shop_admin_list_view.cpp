@@ -121,7 +121,7 @@ void ShopAdminListView::rebuild() {
     clearLayoutLater(m_top);
     QWidget* host = m_rows->parentWidget();
     ShopAdminListController* c = m_controller;
-    const bool ready = c->loadState().get() == LoadState::ready && !c->rows().isEmpty();
+    const bool ready = c->loadState().get() == LoadState::ready && !c->rowsUpTo(1).isEmpty();
     if (!ready) {
         m_rows->clear();
         m_built.clear();
@@ -160,7 +160,7 @@ void ShopAdminListView::rebuild() {
         AppNoticeArgs args;
         args.icon = blocked ? AppIcon::shieldBad : AppIcon::accountTree;
         args.danger = blocked;
-        args.message = shopScopeBannerText(c->nodes(), scope);
+        args.message = c->scopeBannerText();
         args.actionLabel = zk::tr(QStringLiteral("shop_scope_restore"));
         args.actionKey = QStringLiteral("shop_scope_restore");
         args.busy = c->restoring().get();
@@ -189,7 +189,8 @@ QWidget* ShopAdminListView::rowWidget(const ShopAdminRow& r) {
 
 void ShopAdminListView::showRows(qsizetype upTo) {
     namespace d = shop_admin_list_view_detail;
-    const QList<ShopAdminRow>& rows = m_controller->rows();
+    // The controller reads no further into the tree than these rows need.
+    const QList<ShopAdminRow>& rows = m_controller->rowsUpTo(upTo);
     const int want = int(std::min(upTo, rows.size()));
     QList<QWidget*> next;
     next.reserve(want);
@@ -222,7 +223,8 @@ void ShopAdminListView::showRows(qsizetype upTo) {
 
 void ShopAdminListView::moreIfNear() {
     // Not laid out yet: the range it gives is not the rows'.
-    if (!m_rows->isVisible() || m_rows->count() >= m_controller->rows().size() || m_rows->height() == 0) return;
+    if (!m_rows->isVisible() || m_rows->height() == 0) return;
+    if (m_controller->rowsUpTo(m_rows->count() + 1).size() <= m_rows->count()) return;
     const QScrollBar* bar = m_scroll->verticalScrollBar();
     if (bar->maximum() - bar->value() > m_scroll->viewport()->height()) return;
     showRows(m_rows->count() + kBatch);
