@@ -15,6 +15,7 @@
 
 #include <QApplication>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -112,14 +113,16 @@ void listReload(benchmark::State& state, Timed timed) {
     const bool redrawOnly = timed == Timed::redraw;
     const int tops = int(state.range(0));
     const zk::Json detail = treeDetail(tops);
-    zk::Json metas[2] = {metaReply(), metaReply()};
-    metas[1]["metas"].push_back(zk::Json{{"dictitem", "3"}, {"version", "1"}, {"min_age", 16}});
+    // Held apart from the transport function, which the repository copies per call (the
+    // app's transport holds a pointer): a copy of both documents per call is no work of the list's.
+    auto metas = std::make_shared<std::array<zk::Json, 2>>(std::array<zk::Json, 2>{metaReply(), metaReply()});
+    (*metas)[1]["metas"].push_back(zk::Json{{"dictitem", "3"}, {"version", "1"}, {"min_age", 16}});
     auto turn = std::make_shared<int>(0);
     zk::ShopAdminApi::Ops ops;
     ops.post = [metas, turn](QString path, zk::Json, bool) {
         if (path.endsWith(QLatin1String("scope/get")))
             return reply(replied(zk::Json{{"root_catid", "0"}, {"version", 1}}));
-        return reply(replied(metas[(*turn)++ % 2]));
+        return reply(replied((*metas)[(*turn)++ % 2]));
     };
     zk::ShopAdminListDeps deps;
     deps.dict = [detail] { return reply(replied(detail)); };
