@@ -1,9 +1,9 @@
 // The catalogue administration at size: a tree of 5,000 categories (50 top
 // categories of 9 with 10 leaves each) flattened with every category's
 // effective status and made into rows, and the category list drawn again
-// from a reload at 100, 500 and 5,000 categories; and one capability's change over a pack
-// of 200 capabilities in 20 dependency chains ten deep. Goals: the tree and
-// the list within 16 ms, the change within 1 ms.
+// from a reload at 100, 500 and 5,000 categories, and each later turn that reads the rest
+// of the tree; and one capability's change over a pack of 200 capabilities in 20 dependency
+// chains ten deep. Goals: the tree, the list and each turn within 16 ms, the change within 1 ms.
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_admin/shop_admin_list_controller.h"
