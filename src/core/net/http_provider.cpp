@@ -21,6 +21,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <sodium.h>
@@ -140,7 +141,12 @@ HttpProvider::HttpProvider(Collaborators c, QObject* parent)
       m_signer(c.signer),
       m_dateSink(std::move(c.dateSink)),
       m_clock(c.clock ? c.clock : &Clock::system()),
-      m_client(c.client ? c.client : new QNetworkAccessManager(this)) {}
+      m_client(c.client ? c.client : new QNetworkAccessManager(this)),
+      m_readers(std::make_shared<QThreadPool>()) {
+    // Two: a second big reply need not wait for the first.
+    m_readers->setMaxThreadCount(2);
+    m_readers->setObjectName(QStringLiteral("http_readers"));
+}
 
 quint64 HttpProvider::epochNow() const { return m_session ? m_session->sessionEpoch() : 0; }
 
@@ -446,6 +452,8 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
     try {
         SessionGateway* session = m_session;
         BodySealer* sealer = m_sealer;
+        // Held for the read: the transport may go while this awaits.
+        const std::shared_ptr<QThreadPool> readers = m_readers;
         const QByteArray sessionKey = session ? session->sessionKey() : QByteArray();
         if (contentType.toLower().startsWith(kOctetStream)) {
             if (!sealer) throw StateError("no session sealer installed");
@@ -461,7 +469,7 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
             if (plain.size() < kReadOnWorkerBytes) {
                 out = readOpened(plain);
             } else {
-                auto reading = startOnWorker(OpenedJob{plain});
+                auto reading = startOnWorker(readers.get(), OpenedJob{plain});
                 out = co_await awaitWorker(std::move(reading));
             }
         } else {
@@ -469,7 +477,7 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
             if (body.size() < kReadOnWorkerBytes) {
                 json = parseJsonOrThrow(body);
             } else {
-                auto parsing = startOnWorker(JsonJob{body});
+                auto parsing = startOnWorker(readers.get(), JsonJob{body});
                 json = co_await awaitWorker(std::move(parsing));
             }
             if (!json.is_object()) throw ReplyDecodeError("reply is not a JSON map");
@@ -485,7 +493,7 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
                 if (plain.size() < kReadOnWorkerBytes) {
                     map = parseJsonOrThrow(plain.toUtf8());
                 } else {
-                    auto parsing = startOnWorker(TextJob{plain});
+                    auto parsing = startOnWorker(readers.get(), TextJob{plain});
                     map = co_await awaitWorker(std::move(parsing));
                 }
                 out = map.is_object() ? Result::fromMapWithRawData(std::move(map), std::move(packet.rawdata)) : Result();

@@ -26,11 +26,13 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThreadPool;
 
 namespace zk {
 
@@ -94,6 +96,11 @@ public:
     // Calls started and not yet answered: whether the app still waits on the server.
     int inFlight() const { return *m_inFlight; }
 
+    // The threads big replies are read on: the transport's own, so neither waits
+    // for work on Qt's shared pool nor holds it from the painter, which splits
+    // tall fills over it. Tests hold it to see a reply read while the caller turns.
+    const std::shared_ptr<QThreadPool>& readers() const { return m_readers; }
+
 private:
     struct Received {
         int status = 0;
@@ -121,6 +128,8 @@ private:
     std::chrono::milliseconds m_headersTimeout{15000};
     std::chrono::milliseconds m_bodyTimeout{15000};
     qint64 m_maxReplyBytes = kMaxReplyBytes;
+    // Shared with a reply being read, which may end after the transport is gone.
+    std::shared_ptr<QThreadPool> m_readers;
 };
 
 class SafeHeaderUtil {

@@ -45,18 +45,18 @@ Json productsMap(int n, const Json& head = kSuccess) {
     return map;
 }
 
-// The shared pool's workers held until release() (or, should the call under
-// test never get there, a long while): a job started meanwhile waits its turn.
+// A pool's workers held until release() (or, should the call under test
+// never get there, a long while): a job started meanwhile waits its turn.
 class PoolHold {
 public:
-    PoolHold() : m_max(QThreadPool::globalInstance()->maxThreadCount()) {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        QThreadPool::globalInstance()->start([this] { m_gate.tryAcquire(1, 60000); });
+    explicit PoolHold(std::shared_ptr<QThreadPool> pool) : m_pool(std::move(pool)), m_max(m_pool->maxThreadCount()) {
+        m_pool->setMaxThreadCount(1);
+        m_pool->start([this] { m_gate.tryAcquire(1, 60000); });
     }
     ~PoolHold() {
         release();
-        QThreadPool::globalInstance()->waitForDone();
-        QThreadPool::globalInstance()->setMaxThreadCount(m_max);
+        m_pool->waitForDone();
+        m_pool->setMaxThreadCount(m_max);
     }
     void release() {
         if (!m_released) m_gate.release();
@@ -64,6 +64,7 @@ public:
     }
 
 private:
+    std::shared_ptr<QThreadPool> m_pool;
     QSemaphore m_gate;
     int m_max;
     bool m_released = false;
@@ -284,7 +285,7 @@ TEST_F(HttpProviderTest, WhileABigReplyIsReadTheCallerGoesOn) {
         Result r;
         bool done = false;
         std::optional<bool> turnedFirst;
-        PoolHold hold;
+        PoolHold hold(provider->readers());
         sealer.onOpened = [&] {
             QTimer::singleShot(0, [&] {
                 turnedFirst = !done;
