@@ -33,6 +33,7 @@
 #include "peer/im_http_peer.h"
 #include "peer/test_peer.h"
 #include "platform/db/sqlite_local_database.h"
+#include "bench_peer.h"
 #include "ratio_reporter.h"
 #include "repositories/chat/im/im_repository.h"
 #include "services/chat/im/im_service.h"
@@ -257,60 +258,6 @@ BENCHMARK(BM_PushOnPlainListViewNoFrame)->Arg(100)->Arg(5000)->Unit(benchmark::k
 // message; storeDiffers: besides, the store lost the oldest conversation and
 // holds one the list lacks, both written behind the list's back.
 
-// A signed-in session the peer's table knows.
-class BenchSession : public zk::SessionGateway {
-public:
-    quint64 sessionEpoch() const override { return 1; }
-    bool isLoggedIn() const override { return true; }
-    QString sn() const override { return QStringLiteral("1001"); }
-    QString token() const override { return QStringLiteral("tok-a"); }
-    QByteArray sessionKey() const override { return QByteArray(32, 'k'); }
-    int cryptoAlgoId() const override { return 1; }
-    void wipeSession() override {}
-    void setToken(const QString&) override {}
-    QCoro::Task<zk::KexOutcome> keyExchange() override { co_return zk::KexOutcome{}; }
-    QCoro::Task<> logout(std::optional<zk::ResponseCode>) override { co_return; }
-    QCoro::Task<> reencryptSafe() override { co_return; }
-    void requireSetup() override {}
-};
-
-// The peer's objects live on its thread; every call into them runs there.
-class PeerThread {
-public:
-    PeerThread() {
-        m_context.moveToThread(&m_thread);
-        m_thread.start();
-        run([this] {
-            m_http = std::make_unique<zk::peer::TestPeer>();
-            m_http->listen();
-            m_im.install(*m_http);
-            zk::peer::PeerSession s;
-            s.token = QStringLiteral("tok-a");
-            s.key = QByteArray(32, 'k');
-            s.sn = QStringLiteral("1001");
-            m_http->sessions().record(s);
-            m_url = m_http->baseUrl();
-        });
-    }
-    ~PeerThread() {
-        run([this] { m_http.reset(); });
-        m_thread.quit();
-        m_thread.wait();
-    }
-    void run(const std::function<void()>& work) {
-        QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
-    }
-    zk::peer::ImHttpPeer& im() { return m_im; }
-    QUrl url() const { return m_url; }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    std::unique_ptr<zk::peer::TestPeer> m_http;
-    zk::peer::ImHttpPeer m_im;
-    QUrl m_url;
-};
-
 // The application, timing the events it hands out: within a wait for a reply
 // (QCoro::waitFor's loop), the drawing thread is busy only while it handles
 // one; the rest of that wait it is free to draw.
@@ -356,8 +303,17 @@ zk::Json serverRow(const zk::Conversation& c) {
 
 struct ServiceSync {
     QTemporaryDir dir;
-    PeerThread peer;
-    BenchSession session;
+    // The peer's conversations, installed on its thread; it outlives the peer.
+    zk::peer::ImHttpPeer im;
+    zk::bench::PeerThread peer{[this](zk::peer::TestPeer& http) {
+        im.install(http);
+        zk::peer::PeerSession s;
+        s.token = zk::bench::peerToken();
+        s.key = zk::bench::peerKey();
+        s.sn = QStringLiteral("1001");
+        http.sessions().record(s);
+    }};
+    zk::bench::BenchSession session;
     zk::CryptoBodySealer sealer;
     std::unique_ptr<zk::SqliteLocalDatabase> db;
     std::unique_ptr<zk::ImStore> store;
@@ -390,11 +346,11 @@ struct ServiceSync {
         QList<zk::Json> rows;
         for (const zk::Conversation& c : conversations(n)) rows << serverRow(c);
         peer.run([&] {
-            peer.im().pageSize = n + 100;
-            peer.im().putConversations(QStringLiteral("1001"), rows);
+            im.pageSize = n + 100;
+            im.putConversations(QStringLiteral("1001"), rows);
         });
         QCoro::waitFor(service->syncConversations());
-        peer.run([&] { peer.im().pageSize = 20; });
+        peer.run([&] { im.pageSize = 20; });
         page = std::make_unique<PageView>(service->conversations(), [this] { return service->conversationsEdit(); }, false);
     }
     ~ServiceSync() {
@@ -428,7 +384,7 @@ void serviceSync(benchmark::State& state, bool storeDiffers) {
             c.preview = QStringLiteral("newer words %1").arg(tick);
             rows << serverRow(c);
         }
-        f.peer.run([&] { f.peer.im().putConversations(QStringLiteral("1001"), rows); });
+        f.peer.run([&] { f.im.putConversations(QStringLiteral("1001"), rows); });
         if (storeDiffers) {
             zk::Conversation added = conversations(1).first();
             added.id = QStringLiteral("new%1").arg(++fresh);

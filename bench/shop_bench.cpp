@@ -13,12 +13,11 @@
 #include "core/json.h"
 #include "core/net/constants.h"
 #include "core/net/http_provider.h"
-#include "core/net/session_gateway.h"
 #include "crypto/crypto_body_sealer.h"
 #include "crypto/crypto_util.h"
 #include "features/shop/search/shop_search_view_state.h"
 #include "features/shop/search/ui/shop_search_view.h"
-#include "peer/test_peer.h"
+#include "bench_peer.h"
 #include "ratio_reporter.h"
 #include "repositories/shop/common/shop_repository.h"
 #include "services/shop/browse/shop_browse_api.h"
@@ -39,8 +38,6 @@
 namespace shop_bench {
 
 constexpr int kProducts = 1000;
-const QByteArray kKey(32, 'k');
-const QString kToken = QStringLiteral("tok-a");
 
 QString coverKey(const std::string& id) { return QStringLiteral("shop/p/1001/%1/0.jpg").arg(zk::toQString(id)); }
 
@@ -66,51 +63,6 @@ zk::Json pageReply(int n) {
 }
 
 QByteArray pageText(int n) { return zk::jsonBytes(pageReply(n)); }
-
-class BenchSession : public zk::SessionGateway {
-public:
-    quint64 sessionEpoch() const override { return 1; }
-    bool isLoggedIn() const override { return true; }
-    QString sn() const override { return QStringLiteral("1001"); }
-    QString token() const override { return kToken; }
-    QByteArray sessionKey() const override { return kKey; }
-    int cryptoAlgoId() const override { return 1; }
-    void wipeSession() override {}
-    void setToken(const QString&) override {}
-    QCoro::Task<zk::KexOutcome> keyExchange() override { co_return zk::KexOutcome{}; }
-    QCoro::Task<> logout(std::optional<zk::ResponseCode>) override { co_return; }
-    QCoro::Task<> reencryptSafe() override { co_return; }
-    void requireSetup() override {}
-};
-
-// The server: the peer on a thread of its own, answering the search with the
-// page sealed under the session key.
-class Server {
-public:
-    explicit Server(const QByteArray& sealedReply) {
-        m_context.moveToThread(&m_thread);
-        m_thread.start();
-        run([this, sealedReply] {
-            m_http = std::make_unique<zk::peer::TestPeer>();
-            m_http->listen();
-            m_http->on(QStringLiteral("/api/v1/shop/search/products"), zk::peer::PeerReply::bytes(sealedReply));
-            m_url = m_http->baseUrl();
-        });
-    }
-    ~Server() {
-        run([this] { m_http.reset(); });
-        m_thread.quit();
-        m_thread.wait();
-    }
-    void run(const std::function<void()>& work) { QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection); }
-    QUrl url() const { return m_url; }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    std::unique_ptr<zk::peer::TestPeer> m_http;
-    QUrl m_url;
-};
 
 // The application, timing each event it hands out on the drawing thread while
 // frames are given: each one is a frame (nested events are part of theirs).
@@ -158,8 +110,12 @@ protected:
 };
 
 struct Page {
-    Server server{zk::CryptoUtil::sealDataSync(pageText(kProducts), kKey, 1)};
-    BenchSession session;
+    // The server answers the search with the page sealed under the session key.
+    const QByteArray sealed = zk::CryptoUtil::sealDataSync(pageText(kProducts), zk::bench::peerKey(), 1);
+    zk::bench::PeerThread server{[this](zk::peer::TestPeer& http) {
+        http.on(QStringLiteral("/api/v1/shop/search/products"), zk::peer::PeerReply::bytes(sealed));
+    }};
+    zk::bench::BenchSession session;
     zk::CryptoBodySealer sealer;
     zk::HttpProvider provider{zk::HttpProvider::Collaborators{&session, &sealer}};
     zk::ShopRepository repository{&provider};
