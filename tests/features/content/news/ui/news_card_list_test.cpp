@@ -29,6 +29,18 @@ NewsCard card(int n, int thumbs = 0, qint64 videosec = 0) {
     return c;
 }
 
+// The largest difference of a colour channel between two images of one size.
+int worstChannel(const QImage& want, const QImage& got) {
+    int worst = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) {
+            const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    return worst;
+}
+
 TEST(NewsCardTileRules, ThumbnailWidthAndPictures) {
     struct W {
         double available;
@@ -98,29 +110,11 @@ TEST(NewsCardTileRules, APictureInBandsLooksAsOneClippedDraw) {
             }
             return image;
         };
-        const QImage want = draw(false), got = draw(true);
-        int worst = 0;
-        for (int y = 0; y < want.height(); ++y)
-            for (int x = 0; x < want.width(); ++x) {
-                const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
-            }
-        EXPECT_LE(worst, 1) << c.box.width() << "x" << c.box.height() << " radius " << c.radius;
+        EXPECT_LE(worstChannel(draw(false), draw(true)), 1)
+            << c.box.width() << "x" << c.box.height() << " radius " << c.radius;
     }
 }
 
-// The largest difference of a colour channel between two images of one size.
-int worstChannel(const QImage& want, const QImage& got) {
-    int worst = 0;
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x) {
-            const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
-        }
-    return worst;
-}
 
 QImage pattern(int w, int h) {
     QImage source(w, h, QImage::Format_RGB32);
