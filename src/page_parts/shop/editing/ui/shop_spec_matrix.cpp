@@ -405,22 +405,15 @@ void ShopSpecMatrix::spend(QWidget* section) {
         m_spent.append(part);
     }
     m_spent.append(section);
-    queueFree();
+    m_freeTurn.request();
 }
 
-void ShopSpecMatrix::queueFree() {
-    if (m_freeQueued) return;
-    m_freeQueued = true;
-    QPointer<ShopSpecMatrix> self = this;
-    QMetaObject::invokeMethod(this, [self] {
-        if (!self) return;
-        self->m_freeQueued = false;
-        const qsizetype n = std::min<qsizetype>(kFreeSlice, self->m_spent.size());
-        const QList<QPointer<QWidget>> slice = self->m_spent.mid(0, n);
-        self->m_spent.remove(0, n);
-        for (const QPointer<QWidget>& w : slice) delete w.data();
-        if (!self->m_spent.isEmpty()) self->queueFree();
-    }, Qt::QueuedConnection);
+void ShopSpecMatrix::freeSpentSlice() {
+    const qsizetype n = std::min<qsizetype>(kFreeSlice, m_spent.size());
+    const QList<QPointer<QWidget>> slice = m_spent.mid(0, n);
+    m_spent.remove(0, n);
+    for (const QPointer<QWidget>& w : slice) delete w.data();
+    if (!m_spent.isEmpty()) m_freeTurn.request();
 }
 
 void ShopSpecMatrix::resizeEvent(QResizeEvent* event) {
@@ -787,24 +780,17 @@ void ShopSpecMatrix::growSkuTable(int end) {
             col->activate();
         }
     }
-    if (std::max(made, end) < rows) queueSkuRows();
+    if (std::max(made, end) < rows) m_rowsTurn.request();
 }
 
-void ShopSpecMatrix::queueSkuRows() {
-    if (m_rowsQueued) return;
-    m_rowsQueued = true;
-    QPointer<ShopSpecMatrix> self = this;
-    QMetaObject::invokeMethod(this, [self] {
-        if (!self) return;
-        self->m_rowsQueued = false;
-        if (!self->m_table || !self->m_skuTable) return;
-        // A table made anew shows its first rows in this turn; the rest from the next.
-        if (std::exchange(self->m_rowsWait, false)) {
-            self->queueSkuRows();
-            return;
-        }
-        self->growSkuTable(self->skuRowsMade() + kRowBatch);
-    }, Qt::QueuedConnection);
+void ShopSpecMatrix::nextSkuRows() {
+    if (!m_table || !m_skuTable) return;
+    // A table made anew shows its first rows in this turn; the rest from the next.
+    if (std::exchange(m_rowsWait, false)) {
+        m_rowsTurn.request();
+        return;
+    }
+    growSkuTable(skuRowsMade() + kRowBatch);
 }
 
 QWidget* ShopSpecMatrix::skuRow(int i, const ShopSpecLabeller& labels, QWidget* table) {

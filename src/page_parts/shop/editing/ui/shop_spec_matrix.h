@@ -13,6 +13,7 @@
 // "shop_spec_val_name_<i>_<j>", "shop_spec_val_del_<i>_<j>", "shop_spec_val_img_<i>_<j>".
 #pragma once
 
+#include "core/next_turn.h"
 #include "page_parts/shop/editing/shop_spec_matrix_model.h"
 
 #include <QPointer>
@@ -84,10 +85,12 @@ private:
     int firstRows() const;
     // The table's rows up to `end` (within the page) made now, the rest asked for in the next turn.
     void growSkuTable(int end);
-    void queueSkuRows();
+    // The next batch of a table's rows (a turn of m_rowsTurn).
+    void nextSkuRows();
     // A SKU section taken out now and freed over later turns.
     void spend(QWidget* section);
-    void queueFree();
+    // The next slice of what was spent freed (a turn of m_freeTurn).
+    void freeSpentSlice();
     // Row i's cells; shownRow, when it shows row i now, lends the children that stay.
     QList<shop_spec_matrix_detail::SkuCell> skuCells(int i, const ShopSpecLabeller& labels, QWidget* shownRow);
     QWidget* moreRow(QWidget* section);
@@ -111,8 +114,8 @@ private:
     // The fields the value rows draw until one is used: editable and read-only.
     std::unique_ptr<AppTextField> m_stamps[2];
     bool m_table = false;
-    bool m_rowsQueued = false;
-    bool m_freeQueued = false;
+    NextTurn m_rowsTurn{this, [this] { nextSkuRows(); }};
+    NextTurn m_freeTurn{this, [this] { freeSpentSlice(); }};
     QList<QPointer<QWidget>> m_spent;  // rows and cards first, then what held them
     bool m_rowsWait = false;  // the rows of a table made anew start a turn later
     struct Drag {
