@@ -240,7 +240,7 @@ ShopCouponPickList::ShopCouponPickList(const QString& current, const QString& ke
     none.value = QStringLiteral("none");
     none.title = noneLabel;
     none.usable = true;
-    // The system's zone is read from its files at every ask: once for the list.
+    // One basis for the whole list: every tile tells its expiry against the same now.
     const TimeBasis basis = TimeBasis::system();
     const auto add = [&](const ShopCouponPickRow& r) {
         auto* tile = new ShopCouponPickTile(r, current == r.value, keyPrefix, this, basis);

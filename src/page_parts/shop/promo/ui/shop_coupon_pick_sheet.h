@@ -27,7 +27,7 @@ namespace zk {
 class ShopCouponPickTile : public QWidget {
     Q_OBJECT
 public:
-    // The expiry is told in basis's zone (one reading of the system's for a whole list).
+    // The expiry is told in basis's zone (one basis for a whole list).
     ShopCouponPickTile(const ShopCouponPickRow& row, bool selected, const QString& keyPrefix, QWidget* parent = nullptr,
                        const TimeBasis& basis = TimeBasis::system());
     const ShopCouponPickRow& row() const { return m_row; }
