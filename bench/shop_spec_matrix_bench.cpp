@@ -53,6 +53,10 @@ void BM_MatrixLaidOut(benchmark::State& state) {
             // The cards below 720 points, untimed: the frame is the table coming back.
             state.PauseTiming();
             matrix.resize(600, 1200);
+            // Twice: the cards are shown by a queued call, and what showing them posts
+            // (their first updates and layout requests) is for the turn after; left
+            // queued, it would land in the timed frame below.
+            QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (matrix.tableShown()) {

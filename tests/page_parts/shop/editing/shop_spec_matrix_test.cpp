@@ -3,9 +3,12 @@
 // chosen SKUs, and a picture cell that starts one pick at a time.
 #include "page_parts/shop/editing/ui/shop_spec_matrix.h"
 
+#include "core/translator.h"
 #include "page_parts/shop/editing/ui/shop_sku_sheet.h"
 #include "support/test_util.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QApplication>
@@ -62,6 +65,7 @@ protected:
         a.data.lang = "en";
         a.data.onChanged = [this] { ++changes; };
         if (pictures) a.pickImage = [this] { return heldPick(gate, &picks); };
+        if (withArgs) withArgs(a);
         return a;
     }
 
@@ -102,6 +106,7 @@ protected:
     ShopLocalNumbers numbers;
     QList<ShopSpecDim> specs;
     QList<ShopSkuRef> skus{std::make_shared<ShopSku>()};
+    std::function<void(ShopSpecMatrixArgs&)> withArgs;
     int changes = 0;
     int picks = 0;
     std::shared_ptr<QPromise<std::optional<ShopMedia>>> gate = std::make_shared<QPromise<std::optional<ShopMedia>>>();
@@ -443,6 +448,93 @@ TEST_F(ShopSpecMatrixTest, ATableOfManySkusGetsTheRestOfItsRowsInLaterTurns) {
     ASSERT_TRUE(spinUntil([&] { return turned && m->skuRowsMade() == 30; })) << m->skuRowsMade();
     QCoreApplication::sendPostedEvents();
     expectRowsOf(m, skus, 30);
+}
+
+// The widget a SKU card stands for: a title and a switch, then each line's
+// name and value as labels.
+std::unique_ptr<QWidget> labelCard(ShopSpecMatrixModel& model, const ShopSku& sku, QWidget* beside) {
+    // Beside the card, so it inherits what the card does.
+    auto card = std::make_unique<QWidget>(beside->parentWidget());
+    auto* box = new QVBoxLayout(card.get());
+    box->setContentsMargins(12, 10, 12, 10);
+    auto* top = new QHBoxLayout;
+    auto* title = new QLabel(model.label(sku), card.get());
+    title->setTextFormat(Qt::PlainText);
+    QFont bold = title->font();
+    bold.setWeight(QFont::DemiBold);
+    title->setFont(bold);
+    top->addWidget(title, 1);
+    top->addWidget(new AppSwitch(sku.state == 1, card.get()));
+    box->addLayout(top);
+    for (const auto& [col, text] : model.cardLines(sku)) {
+        auto* line = new QWidget(card.get());
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* name = new QLabel(zk::tr(QStringLiteral("shopp_sku_") + col), line);
+        QPalette faint = name->palette();
+        faint.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
+        name->setPalette(faint);
+        name->setFont(KitTextScale::sized(name->font(), 12));
+        row->addWidget(name, 1);
+        auto* value = new QLabel(text, line);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(value, 2);
+        box->addWidget(line);
+    }
+    card->setGeometry(beside->geometry());
+    card->show();
+    card->layout()->activate();
+    return card;
+}
+
+// A SKU card draws what its labels would, a long value given the room a label
+// would take; a tap on it opens the SKU's sheet, on its stock line the stock
+// editor, and Tab walks card, switch, stock line.
+TEST_F(ShopSpecMatrixTest, ASkuCardDrawsItsLabelsAndTapsAsThey) {
+    int stockOpened = 0;
+    withArgs = [&stockOpened](ShopSpecMatrixArgs& a) {
+        a.data.stock = true;
+        a.data.stockText = [](const ShopSku& s) {
+            return std::optional<QString>(s.barcode.isEmpty() ? QStringLiteral("12 left")
+                                                              : QStringLiteral("a stock text far too long for the half of a card it gets"));
+        };
+        a.onStock = [&stockOpened](QWidget*, ShopSku*, QString) -> QCoro::Task<bool> {
+            ++stockOpened;
+            co_return false;
+        };
+    };
+    ShopSpecMatrix* m = make(560);
+    skus[2]->code = "C-2";
+    skus[2]->weightG = 250;
+    m->refreshSkus();
+    ASSERT_TRUE(spinUntil([&] { return m->findChild<QWidget*>("shop_spec_card_3") != nullptr; }));
+    QCoreApplication::sendPostedEvents();
+    for (int i : {1, 2}) {
+        QWidget* card = m->findChild<QWidget*>(QStringLiteral("shop_spec_card_%1").arg(i));
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return card->isVisible() && card->height() > 80; })) << card->height();
+        const std::unique_ptr<QWidget> labels = labelCard(m->model(), *skus[i], card);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(card->grab().toImage(), labels->grab().toImage()) << i;
+    }
+
+    QWidget* card = m->findChild<QWidget*>("shop_spec_card_1");
+    QWidget* stock = card->findChild<QWidget*>("shop_spec_stock_1");
+    ASSERT_NE(stock, nullptr);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    card->setFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int k = 0; k < 2 && QApplication::focusWidget(); ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    EXPECT_EQ(walked, QStringList({"shop_spec_enable_1", "shop_spec_stock_1"}));
+    QTest::mouseClick(stock, Qt::LeftButton, {}, stock->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return stockOpened == 1; }));
+    EXPECT_EQ(topSheet(), nullptr) << "the stock line opens only the stock editor";
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, stock->y() - 4));
+    ASSERT_TRUE(spinUntil([&] { return topSheet() != nullptr; })) << "a tap on a line of text opens the SKU";
 }
 
 }  // namespace shop_spec_matrix_test

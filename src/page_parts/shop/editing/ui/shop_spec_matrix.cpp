@@ -354,6 +354,97 @@ private:
     bool m_opened = false;
 };
 
+// The labels a SKU card's texts are measured and drawn as: never shown, they
+// stand in the card list so they take the fonts its cards would.
+struct CardStamps {
+    QPointer<QLabel> title, name, value;
+};
+
+// One text of a SKU card, laid out as the label it stands for would be (its
+// sizes are that label's) and drawn by the widget holding it: a card of five
+// lines is then two widgets, not a dozen to show, hide and free.
+class CardText : public QLayoutItem {
+public:
+    CardText(QString text, QPointer<QLabel> stamp) : m_text(std::move(text)), m_stamp(std::move(stamp)) {}
+
+    QSize sizeHint() const override { return sizes().hint; }
+    QSize minimumSize() const override { return sizes().min; }
+    QSize maximumSize() const override { return sizes().max; }
+    Qt::Orientations expandingDirections() const override { return sizes().expanding; }
+    bool isEmpty() const override { return false; }
+    void setGeometry(const QRect& r) override { m_rect = r; }
+    QRect geometry() const override { return m_rect; }
+    void invalidate() override { m_sizes.reset(); }
+
+    // As QLabel paints plain text: the style's item text in its rect, clipped to it.
+    void draw(QPainter& p, const QWidget* host) const {
+        QLabel* stamp = m_stamp;
+        if (!stamp || m_text.isEmpty()) return;
+        QPalette pal = stamp->palette();
+        pal.setCurrentColorGroup(host->palette().currentColorGroup());
+        int flags = int(QStyle::visualAlignment(m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, stamp->alignment())) |
+                    Qt::TextExpandTabs | (m_text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+        if (stamp->wordWrap()) flags |= Qt::TextWordWrap;
+        p.save();
+        p.setClipRect(m_rect, Qt::IntersectClip);
+        p.setFont(stamp->font());
+        host->style()->drawItemText(&p, m_rect, flags, pal, host->isEnabled(), m_text, stamp->foregroundRole());
+        p.restore();
+    }
+
+    const QString& text() const { return m_text; }
+
+private:
+    struct Sizes {
+        QSize hint, min, max;
+        Qt::Orientations expanding;
+    };
+    const Sizes& sizes() const {
+        if (!m_sizes) {
+            QLabel* stamp = m_stamp;
+            if (stamp) {
+                stamp->setText(m_text);
+                const QWidgetItem item(stamp);
+                m_sizes = Sizes{item.sizeHint(), item.minimumSize(), item.maximumSize(), item.expandingDirections()};
+            } else {
+                m_sizes = Sizes{};
+            }
+        }
+        return *m_sizes;
+    }
+
+    QString m_text;
+    QPointer<QLabel> m_stamp;
+    QRect m_rect;
+    mutable std::optional<Sizes> m_sizes;
+};
+
+// A tap row drawing the texts its layout holds (a SKU card, the stock line of one).
+class CardTextRow : public AppTapRow {
+public:
+    using AppTapRow::AppTapRow;
+
+    void addText(CardText* text) { m_texts.append(text); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (const CardText* t : m_texts) t->draw(p, this);
+    }
+
+    void changeEvent(QEvent* e) override {
+        // The stamps took the new font first: the texts are measured again at the next layout.
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+            for (CardText* t : m_texts) t->invalidate();
+            if (layout()) layout()->invalidate();
+        }
+        AppTapRow::changeEvent(e);
+    }
+
+private:
+    QList<CardText*> m_texts;  // owned by the layouts
+};
+
 // The matrix's column: given a width across 720, it has the SKU section
 // swapped first, so the section dropped is not laid out at the new width.
 class Column : public QVBoxLayout {
@@ -849,10 +940,29 @@ QWidget* ShopSpecMatrix::skuCards() {
     auto* col = new QVBoxLayout(cards);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
+    // The labels the cards' texts stand for, made as each card's own were.
+    auto* stampHolder = new QWidget(cards);
+    stampHolder->hide();
+    d::CardStamps stamps;
+    stamps.title = new QLabel(stampHolder);
+    stamps.title->setTextFormat(Qt::PlainText);
+    QFont f = stamps.title->font();
+    f.setWeight(QFont::DemiBold);
+    stamps.title->setFont(f);
+    stamps.name = d::muted(QString(), stampHolder, 1);
+    stamps.value = new QLabel(stampHolder);
+    stamps.value->setTextFormat(Qt::PlainText);
+    stamps.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* stamp : {stamps.title.data(), stamps.name.data(), stamps.value.data()}) {
+        // Measured while hidden, as a shown label would be.
+        QSizePolicy policy = stamp->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        stamp->setSizePolicy(policy);
+    }
     const QList<ShopSkuRef>& skus = m_model.skus();
     for (int i = 0; i < m_model.pageCount(); ++i) {
         const ShopSkuRef& sku = skus[i];
-        auto* card = new AppTapRow([this, i] { m_model.openSku(i); });
+        auto* card = new d::CardTextRow([this, i] { m_model.openSku(i); });
         card->setObjectName(d::n("shop_spec_card_", i));
         if (sku->state != 1) {
             auto* fade = new QGraphicsOpacityEffect(card);
@@ -862,32 +972,45 @@ QWidget* ShopSpecMatrix::skuCards() {
         auto* box = new QVBoxLayout(card);
         box->setContentsMargins(12, 10, 12, 10);
         auto* top = new QHBoxLayout;
-        auto* title = new QLabel(m_model.label(*sku), card);
-        title->setTextFormat(Qt::PlainText);
-        QFont f = title->font();
-        f.setWeight(QFont::DemiBold);
-        title->setFont(f);
-        top->addWidget(title, 1);
+        const QString label = m_model.label(*sku);
+        auto* title = new d::CardText(label, stamps.title);
+        top->addItem(title);
+        top->setStretch(0, 1);
+        card->addText(title);
         auto* sw = new AppSwitch(sku->state == 1, card);
         sw->setObjectName(d::n("shop_spec_enable_", i));
         sw->setAccessibleName(zk::tr(QStringLiteral("shopp_sku_enabled")));
         connect(sw, &AppSwitch::toggled, this, [this, i](bool on) { m_model.setEnabled(i, on); });
         top->addWidget(sw);
         box->addLayout(top);
+        QStringList said{label};
         for (const auto& [c, text] : m_model.cardLines(*sku)) {
-            const bool stockLine = c == QLatin1String("stock") && m_args.onStock;
-            auto* line = new AppTapRow(stockLine ? std::function<void()>([this, i] { m_model.openStock(i); }) : std::function<void()>(),
-                                       card);
-            if (stockLine) line->setObjectName(d::n("shop_spec_stock_", i));
-            auto* lb = new QHBoxLayout(line);
+            const QString name = zk::tr(labels.value(c));
+            said << name + QStringLiteral(": ") + text;
+            auto* lb = new QHBoxLayout;
             lb->setContentsMargins(0, 0, 0, 0);
-            lb->addWidget(d::muted(zk::tr(labels.value(c)), line, 1), 1);
-            auto* value = new QLabel(text, line);
-            value->setTextFormat(Qt::PlainText);
-            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            lb->addWidget(value, 2);
-            box->addWidget(line);
+            auto* nameText = new d::CardText(name, stamps.name);
+            auto* valueText = new d::CardText(text, stamps.value);
+            d::CardTextRow* painter = card;
+            if (c == QLatin1String("stock") && m_args.onStock) {
+                // Its own tap row, in the tab order after the switch.
+                auto* line = new d::CardTextRow([this, i] { m_model.openStock(i); }, card);
+                line->setObjectName(d::n("shop_spec_stock_", i));
+                line->setLayout(lb);
+                box->addWidget(line);
+                painter = line;
+            } else {
+                box->addLayout(lb);
+            }
+            lb->addItem(nameText);
+            lb->addItem(valueText);
+            lb->setStretch(0, 1);
+            lb->setStretch(1, 2);
+            painter->addText(nameText);
+            painter->addText(valueText);
         }
+        // Its texts are drawn, not labels: a screen reader gets them from the card.
+        card->setAccessibleName(said.join(QStringLiteral("\n")));
         col->addWidget(card);
     }
     return cards;
