@@ -392,8 +392,6 @@ public:
         p.restore();
     }
 
-    const QString& text() const { return m_text; }
-
 private:
     struct Sizes {
         QSize hint, min, max;
