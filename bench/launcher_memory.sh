@@ -103,14 +103,15 @@ figures() {
 # second apart, PID's pages within the run split among the run's processes
 # (pids); with ZK_BENCH_SMAPS_DIR set, the whole smaps is kept there as
 # NAME.smaps for a closer look, the resident pages by ELF section as
-# NAME.sections (bench/resident_sections.py) and the PSS within the run by
+# NAME.sections (bench/resident_sections.py, down to the small sections: a
+# 60-line list left out the module's unwind tables) and the PSS within the run by
 # mapped file as NAME.files (bench/run_pss.py --files) and what the heap holds
 # as NAME.heap (bench/heap_blocks.py).
 memory_kb() {
   if [ -n "${ZK_BENCH_SMAPS_DIR:-}" ]; then
     mkdir -p "$ZK_BENCH_SMAPS_DIR"
     cp "/proc/$1/smaps" "$ZK_BENCH_SMAPS_DIR/$2.smaps"
-    python3 bench/resident_sections.py "$1" 60 >"$ZK_BENCH_SMAPS_DIR/$2.sections" 2>&1 || true
+    python3 bench/resident_sections.py "$1" 400 >"$ZK_BENCH_SMAPS_DIR/$2.sections" 2>&1 || true
     python3 bench/run_pss.py --files "$1" "${pids[@]}" >"$ZK_BENCH_SMAPS_DIR/$2.files" 2>&1 || true
     python3 bench/heap_blocks.py "$1" >"$ZK_BENCH_SMAPS_DIR/$2.heap" 2>&1 || true
   fi
