@@ -195,18 +195,30 @@ TEST(ResidentCacheSystemClockTest, FreshnessFollowsTheWallClock) {
         qint64 ttlMs;
         bool fresh;
     };
-    const Case cases[] = {{-5'000, false}, {0, false}, {3'600'000, true}, {600'000'000'000, true}};
+    const Case cases[] = {{-5'000, false}, {0, false},      {1'500, true},
+                          {2'500, true},   {3'600'000, true}, {600'000'000'000, true}};
     for (const Case& c : cases) {
         const ResidentZone zone{QStringLiteral("ttl%1").arg(c.ttlMs), c.ttlMs, 4};
         cache.put(zone, "k", 1);
         EXPECT_EQ(cache.read<int>(zone, "k").fresh, c.fresh) << c.ttlMs;
         EXPECT_EQ(cache.isFresh(zone, "k"), c.fresh) << c.ttlMs;
     }
-    // A short ttl: fresh until the wall clock has moved past it, then never again.
+    // A short ttl: fresh until the wall clock has moved past it, then never
+    // again; a read that says fresh began before the ttl ran out, whatever
+    // part of the current second the coarse clock has cut off.
     const ResidentZone shortLived{"short", 30, 4};
     cache.put(shortLived, "k", 1);
     const qint64 stored = *cache.read<int>(shortLived, "k").fetchedAtMs;
-    ASSERT_TRUE(test::spinUntil([&] { return !cache.read<int>(shortLived, "k").fresh; }, 60'000));
+    int lateFresh = 0;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            const qint64 before = QDateTime::currentMSecsSinceEpoch();
+            const bool fresh = cache.read<int>(shortLived, "k").fresh;
+            if (fresh && before - stored >= shortLived.ttlMs) ++lateFresh;
+            return !fresh;
+        },
+        60'000));
+    EXPECT_EQ(lateFresh, 0);
     EXPECT_GE(QDateTime::currentMSecsSinceEpoch() - stored, shortLived.ttlMs);
     EXPECT_FALSE(cache.isFresh(shortLived, "k"));
 }
