@@ -7,7 +7,11 @@
 // read within 1.5x of it at 1,000 and at 100,000 entries. At 100,000 a random look-up reads the
 // table cell, the entry (one cache line) and the stored key's text from memory
 // rather than cache, which is what dominates; the use-order update writes the
-// two neighbours' lines beside the key comparison.
+// two neighbours' lines beside the key comparison. Every pass walks the same
+// order, so once the use order is that order the entry moved to the back has
+// the one read next as its neighbour and the move brings it in: a caller that
+// reads its keys in a new order each time has a ratio about 0.1 higher (two
+// shuffles taken in turn, against the same anchors).
 #include "core/cache/byte_lru.h"
 #include "core/cache/resident_cache.h"
 
