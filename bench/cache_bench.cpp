@@ -1,17 +1,16 @@
 // The memory caches per operation at 1,000 and 100,000 entries: ByteLru get
 // (held and absent keys), containsKey and put, ResidentCache read and put. Look-ups walk
-// the keys in one shuffled order, built before the timed loop, so both sizes
-// see the same pattern. The anchor is the faster of two plain tables' find
+// the keys in two shuffled orders taken in turn, built before the timed loop,
+// so both sizes see the same pattern. The anchor is the faster of two plain tables' find
 // of the same keys in the same run, std::unordered_map and QHash (at each
 // size, whichever is faster there); the goal is ByteLru get and ResidentCache
 // read within 1.5x of it at 1,000 and at 100,000 entries. At 100,000 a random look-up reads the
 // table cell, the entry (one cache line) and the stored key's text from memory
 // rather than cache, which is what dominates; the use-order update writes the
-// two neighbours' lines beside the key comparison. Every pass walks the same
-// order, so once the use order is that order the entry moved to the back has
-// the one read next as its neighbour and the move brings it in: a caller that
-// reads its keys in a new order each time has a ratio about 0.1 higher (two
-// shuffles taken in turn, against the same anchors).
+// two neighbours' lines beside the key comparison. Passes alternate two
+// orders: were every pass the same order, the use order would become that
+// order, the entry moved to the back would have the one read next as its
+// neighbour and the move would bring it in, a help no caller gets.
 #include "core/cache/byte_lru.h"
 #include "core/cache/resident_cache.h"
 
@@ -32,16 +31,20 @@ namespace {
 
 QString keyOf(int i) { return QStringLiteral("https://media.example/p/%1.png").arg(i); }
 
-// Keys first..first+n-1 in one fixed shuffled order, built in that order, so
-// the timed loop only walks an array: the same pattern at every size, each
-// key's text next to the previous one's as a key a caller has just built.
+// Keys first..first+n-1 in two fixed shuffled orders one after the other,
+// built in that order, so the timed loop only walks an array: the same pattern
+// at every size, each key's text next to the previous one's as a key a caller
+// has just built.
 std::vector<QString> accessOrder(int first, int n) {
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), first);
-    std::shuffle(order.begin(), order.end(), std::mt19937(20261217));
+    std::mt19937 random(20261217);
     std::vector<QString> keys;
-    keys.reserve(size_t(n));
-    for (int i : order) keys.push_back(keyOf(i));
+    keys.reserve(size_t(n) * 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::shuffle(order.begin(), order.end(), random);
+        for (int i : order) keys.push_back(keyOf(i));
+    }
     return keys;
 }
 
