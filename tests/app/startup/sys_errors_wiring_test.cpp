@@ -21,7 +21,7 @@
 #include "services/diagnostics/error_report_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
-#include "widgets/ui/app_badge.h"
+#include "features/staff/sys_ops/ui/sys_errors_view.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_filter_button.h"
 #include "widgets/ui/app_select_field.h"
@@ -137,8 +137,8 @@ TEST_F(SysErrorsWiringTest, TheAppsOwnErrorShowsAsAnIssueAndIsMarkedFixedForALin
     // A look that finds nothing turns the event loop, which may rebuild the list: the badge is read at once.
     EXPECT_TRUE(test::spinUntil([&] {
         if (shown<QWidget>(QStringLiteral("sys_err_detail_page"), 0)) return false;
-        auto* badge = shown<AppBadge>(QStringLiteral("sys_err_state_") + fp, 0);
-        return badge && badge->text() == zk::tr(QStringLiteral("sys_err_state_fixed"));
+        auto* tile = shown<SysErrorTile>(QStringLiteral("sys_err_item_") + fp, 0);
+        return tile && tile->badgeTexts().value(0) == zk::tr(QStringLiteral("sys_err_state_fixed"));
     }, 15000));
 }
 

@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "core/translator.h"
+#include "features/staff/sys_ops/ui/sys_features_view.h"
 #include "peer/admin_peer.h"
 #include "peer/app_peer.h"
 #include "peer/auth_peer.h"
@@ -21,7 +22,6 @@
 #include "routing/app_pages.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
-#include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/elided_label.h"
@@ -86,9 +86,10 @@ protected:
         return QString::fromUtf8(reply->readAll());
     }
 
-    bool badgeReads(const QString& name, const QString& text) {
-        auto* badge = shown<AppBadge>(name, 0);
-        return badge && badge->text() == text;
+    // The state's tag a platform's row draws.
+    bool badgeReads(const QString& cell, const QString& text) {
+        auto* row = shown<SysFeatureCell>(cell, 0);
+        return row && row->badgeText() == text;
     }
 
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
@@ -121,7 +122,7 @@ TEST_F(SysFeaturesWiringTest, ALinuxRuleAboveTheInstalledBuildSwitchesTheFeature
     ASSERT_TRUE(test::spinUntil([&] { return features.feature(QStringLiteral("tip"))->rules.contains(QStringLiteral("linux")); }, 15000));
     const QString gated = zk::tr(QStringLiteral("sys_feature_gated"), {{QStringLiteral("n"), QStringLiteral("218")}});
     EXPECT_TRUE(test::spinUntil([&] {
-        return !shown<QWidget>(QStringLiteral("sys_feature_rule_sheet"), 0) && badgeReads(QStringLiteral("sys_feature_badge_tip_linux"), gated);
+        return !shown<QWidget>(QStringLiteral("sys_feature_rule_sheet"), 0) && badgeReads(QStringLiteral("sys_feature_cell_tip_linux"), gated);
     }, 15000));
     test::await(gate.reload());
     EXPECT_FALSE(FeatureGate::isOn(QStringLiteral("tip")));
@@ -132,7 +133,7 @@ TEST_F(SysFeaturesWiringTest, ALinuxRuleAboveTheInstalledBuildSwitchesTheFeature
     shown<QPushButton>(QStringLiteral("sys_feature_off_btn"), 15000)->click();
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     EXPECT_TRUE(test::spinUntil([&] {
-        return badgeReads(QStringLiteral("sys_feature_badge_apps_windows"), zk::tr(QStringLiteral("sys_feature_off")));
+        return badgeReads(QStringLiteral("sys_feature_cell_apps_windows"), zk::tr(QStringLiteral("sys_feature_off")));
     }, 15000));
     EXPECT_FALSE(features.feature(QStringLiteral("tip"))->rules.contains(QStringLiteral("ios")));
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_feature_rule_sheet"), 0), nullptr);

@@ -1,5 +1,6 @@
 #include "core/json.h"
 #include "core/ready_task.h"
+#include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/staff/sys_ops/ui/sys_errors_view.h"
 #include "features/staff/sys_ops/ui/sys_features_view.h"
@@ -7,6 +8,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -97,7 +99,116 @@ TEST(SysOpsListsViewTest, FoldedFeatureCardsThatLeaveNothingToScrollStillBringTh
     ASSERT_TRUE(test::spinUntil([&] { return view.shownCards() > 0; }));
     for (int i = 0; i < kFeatures; ++i) view.toggle(QStringLiteral("feature_%1").arg(i));
     EXPECT_TRUE(test::spinUntil([&] { return view.shownCards() == kFeatures; })) << view.shownCards();
-    EXPECT_NE(view.findChild<QWidget*>(QStringLiteral("sys_feature_summary_feature_29")), nullptr);
+    const QObject* summary = view.findChild<QObject*>(QStringLiteral("sys_feature_summary_feature_29"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->property("text").toString(), zk::tr(QStringLiteral("sys_feature_all_on")));
+}
+
+// The error tiles are drawn, not built of labels: each still shows its issue's
+// message, tags and counts in order, and a click opens that issue.
+TEST(SysOpsListsViewTest, APaintedErrorTileShowsItsIssueAndAClickOpensIt) {
+    const auto item = [](const char* fp, const char* message, int state, const char* area, Json platforms, bool regressed) {
+        Json j = issue(7);
+        j["fingerprint"] = fp;
+        j["message"] = message;
+        j["state"] = state;
+        j["area"] = area;
+        j["platforms"] = std::move(platforms);
+        j["regressed"] = regressed;
+        j["reports"] = 12;
+        j["devices"] = 3;
+        return j;
+    };
+    const Json items = Json::array({item("fa", "TypeError: x is null", 2, "wallet", Json::array({"linux", "ios"}), true),
+                                    item("fb", "", 0, "", Json::array(), false)});
+    QString opened;
+    SysErrorsPorts ports;
+    ports.api = std::make_shared<SysErrorsApi>(
+            [items](QString, Json) {
+                return readyTask(Result::fromMap(Json{{"state", 1}, {"value", {{"items", items}, {"cursor", ""}, {"facets", Json::object()}}}}));
+            },
+            nullptr);
+    ports.openDetail = [&opened](SysErrorIssue i, qint64, qint64) {
+        opened = i.fingerprint;
+        return readyTask(false);
+    };
+    auto view = std::make_unique<SysErrorsView>(new SysErrorsController(ports));
+    view->resize(420, 800);
+    view->show();
+    ASSERT_TRUE(test::spinUntil([&] { return view->tileCount() == 2; }));
+    const QStringList counts{zk::tr(QStringLiteral("sys_err_reports_n"), {{QStringLiteral("n"), QStringLiteral("12")}}),
+                             zk::tr(QStringLiteral("sys_err_devices_n"), {{QStringLiteral("n"), QStringLiteral("3")}}),
+                             sysErrorTime(1'800'000'007)};
+    const struct {
+        const char* fp;
+        QString message;
+        QStringList badges;
+    } cases[] = {
+            {"fa", QStringLiteral("TypeError: x is null"),
+             {zk::tr(QStringLiteral("sys_err_state_fixed")), zk::tr(QStringLiteral("sys_err_regressed")), QStringLiteral("wallet"),
+              sysErrorPlatformLabel(QStringLiteral("linux")), sysErrorPlatformLabel(QStringLiteral("ios"))}},
+            {"fb", QStringLiteral("-"), {zk::tr(QStringLiteral("sys_err_state_open"))}},
+    };
+    for (const auto& c : cases) {
+        auto* tile = view->findChild<SysErrorTile*>(QStringLiteral("sys_err_item_") + QString::fromLatin1(c.fp));
+        ASSERT_NE(tile, nullptr) << c.fp;
+        EXPECT_EQ(tile->message(), c.message) << c.fp;
+        EXPECT_EQ(tile->accessibleName(), c.message) << c.fp;
+        EXPECT_EQ(tile->badgeTexts(), c.badges) << c.fp;
+        EXPECT_EQ(tile->countTexts(), counts) << c.fp;
+        ASSERT_TRUE(test::spinUntil([&] { return tile->isVisible() && tile->height() == tile->heightForWidth(tile->width()); })) << c.fp;
+        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 2, tile->height() - 4));
+        EXPECT_TRUE(test::spinUntil([&] { return opened == QString::fromLatin1(c.fp); })) << c.fp;
+    }
+    // The tags wrap on a narrow tile rather than run past it.
+    auto* tile = view->findChild<SysErrorTile*>(QStringLiteral("sys_err_item_fa"));
+    EXPECT_GT(tile->heightForWidth(160), tile->heightForWidth(400));
+}
+
+// A feature card's drawn rows show each platform's state, open that platform's
+// rule on a click, and its head folds the card.
+TEST(SysOpsListsViewTest, APaintedFeatureCardShowsEachPlatformsStateAndAnswersClicks) {
+    Json value = featureTable(1);
+    value["features"][0]["rules"] = Json::array({Json{{"platform", "ios"}, {"enable", 1}, {"min_build", 301}},
+                                                 Json{{"platform", "web"}, {"enable", 0}, {"min_build", 0}}});
+    QString opened;
+    SysFeaturesPorts ports;
+    ports.api = std::make_shared<SysFeatureApi>(
+            [value](QString, Json) { return readyTask(Result::fromMap(Json{{"state", 1}, {"value", value}})); }, nullptr);
+    ports.ruleSheet = [&opened](std::shared_ptr<FeatureRuleSheetState> s) {
+        opened = s->platform();
+        return readyTask();
+    };
+    SysFeaturesView view(new SysFeaturesController(ports));
+    view.resize(420, 800);
+    view.show();
+    ASSERT_TRUE(test::spinUntil([&] { return view.shownCards() == 1; }));
+    const struct {
+        const char* platform;
+        QString text;
+        BadgeTone tone;
+    } cases[] = {
+            {"ios", zk::tr(QStringLiteral("sys_feature_gated"), {{QStringLiteral("n"), QStringLiteral("301")}}), BadgeTone::primary},
+            {"web", zk::tr(QStringLiteral("sys_feature_off")), BadgeTone::neutral},
+            {"linux", zk::tr(QStringLiteral("sys_feature_on")), BadgeTone::success},
+    };
+    for (const auto& c : cases) {
+        const QString p = QString::fromLatin1(c.platform);
+        auto* cell = view.findChild<SysFeatureCell*>(QStringLiteral("sys_feature_cell_feature_0_") + p);
+        ASSERT_NE(cell, nullptr) << c.platform;
+        EXPECT_EQ(cell->title(), sysFeaturePlatformLabel(p)) << c.platform;
+        EXPECT_EQ(cell->badgeText(), c.text) << c.platform;
+        EXPECT_EQ(cell->badgeTone(), c.tone) << c.platform;
+        ASSERT_TRUE(test::spinUntil([&] { return cell->isVisible() && cell->width() > 0; })) << c.platform;
+        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(8, cell->height() / 2));
+        EXPECT_TRUE(test::spinUntil([&] { return opened == p; })) << c.platform;
+    }
+    auto* head = view.findChild<QWidget*>(QStringLiteral("sys_feature_head_feature_0"));
+    ASSERT_NE(head, nullptr);
+    QTest::mouseClick(head, Qt::LeftButton, {}, QPoint(8, 8));
+    const QObject* summary = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (summary = view.findChild<QObject*>(QStringLiteral("sys_feature_summary_feature_0"))); }));
+    EXPECT_EQ(summary->property("text").toString(), sysFeatureSummary(view.model().snapshot()->features[0]));
 }
 
 }  // namespace sys_ops_lists_view_test

@@ -30,45 +30,6 @@ namespace zk {
 
 namespace sys_errors_view_detail {
 
-// A card that runs its action on a click.
-class TapCard : public QFrame {
-public:
-    TapCard(std::function<void()> onTap, QWidget* parent) : QFrame(parent), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-        QFrame::mouseReleaseEvent(e);
-    }
-    // Painted, not styled: a page of tiles builds without a style sheet each.
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(presentThemeColor().fieldFill());
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-QLabel* plain(const QString& t, const QString& key, int px, bool muted, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    if (!key.isEmpty()) l->setObjectName(key);
-    // Fonts and palettes, not style sheets: a grid of many labels builds fast.
-    l->setFont(KitTextScale::sized(l, px * 0.75));
-    if (muted) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
-        l->setPalette(pal);
-    }
-    return l;
-}
-
 QWidget* spinnerRow(const QString& key, QWidget* parent) {
     auto* w = new QWidget(parent);
     w->setObjectName(key);
@@ -102,38 +63,122 @@ QList<QWidget*> sysErrorBadges(const SysErrorIssue& issue, QWidget* parent) {
     return out;
 }
 
-QWidget* sysErrorTile(const SysErrorIssue& issue, std::function<void()> onTap, QWidget* parent) {
+SysErrorTile::SysErrorTile(const SysErrorIssue& issue, std::function<void()> onTap, QWidget* parent)
+    : QFrame(parent), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("sys_err_item_") + issue.fingerprint);
+    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_message = issue.message.isEmpty() ? QStringLiteral("-") : issue.message;
+    // The tags sysErrorBadges makes, in its order.
+    const BadgeTone tone = issue.state == 1 ? BadgeTone::primary : issue.state == 2 ? BadgeTone::success : BadgeTone::neutral;
+    m_chips.append({zk::tr(sysErrorStateKey(issue.state)), tone, std::nullopt});
+    if (issue.regressed) m_chips.append({zk::tr(QStringLiteral("sys_err_regressed")), BadgeTone::warn, AppIcon::refresh});
+    if (!issue.area.isEmpty()) m_chips.append({issue.area, BadgeTone::neutral, std::nullopt});
+    for (const QString& p : issue.platforms) m_chips.append({sysErrorPlatformLabel(p), BadgeTone::neutral, std::nullopt});
+    m_counts << zk::tr(QStringLiteral("sys_err_reports_n"), {{QStringLiteral("n"), QString::number(issue.reports)}})
+             << zk::tr(QStringLiteral("sys_err_devices_n"), {{QStringLiteral("n"), QString::number(issue.devices)}})
+             << sysErrorTime(issue.lastAt);
+    setAccessibleName(m_message);
+    setAccessibleDescription((badgeTexts() + m_counts).join(QStringLiteral(", ")));
+}
+
+QStringList SysErrorTile::badgeTexts() const {
+    QStringList out;
+    for (const sys_ops_painted::Chip& c : m_chips) out << c.text;
+    return out;
+}
+
+// The card's padding, the column's gaps and the runs' gaps of the laid-out tile this draws.
+namespace sys_errors_view_detail {
+constexpr int kLeft = 14, kTop = 12, kRight = 10, kBottom = 12, kColumnGap = 6;
+}  // namespace sys_errors_view_detail
+
+const SysErrorTile::Measures& SysErrorTile::measures() const {
+    namespace pt = sys_ops_painted;
+    if (m_measures) return *m_measures;
+    Measures m;
+    m.message = KitTextScale::sized(this, 14 * 0.75, QFont::DemiBold);
+    m.count = KitTextScale::sized(this, 12 * 0.75);
+    m.chevron = KitTextScale::sized(this, 18 * 0.75);
+    m.chip = pt::chipFont(font());
+    m.messageHeight = pt::labelSize(m.message, m_message).height();
+    m.chevronSize = pt::labelSize(m.chevron, QStringLiteral("\u203A"));
+    m.gap = pt::boxGap(this);
+    for (const pt::Chip& c : m_chips) m.chips << pt::chipSize(m.chip, c);
+    for (const QString& t : m_counts) m.counts << pt::labelSize(m.count, t);
+    m_measures = std::move(m);
+    return *m_measures;
+}
+
+const SysErrorTile::Placed& SysErrorTile::placed(int width) const {
     namespace d = sys_errors_view_detail;
-    auto* card = new d::TapCard(std::move(onTap), parent);
-    const QString key = QStringLiteral("sys_err_item_") + issue.fingerprint;
-    card->setObjectName(key);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(14, 12, 10, 12);
-    auto* col = new QVBoxLayout;
-    col->setSpacing(6);
-    QLabel* msg = d::plain(issue.message.isEmpty() ? QStringLiteral("-") : issue.message, QStringLiteral("sys_err_msg_") + issue.fingerprint,
-                           14, false, card);
-    { QFont bf = msg->font(); bf.setWeight(QFont::DemiBold); msg->setFont(bf); }
-    // One line: the message is cut, not wrapped.
-    msg->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    col->addWidget(msg);
-    auto* badges = new QWidget(card);
-    auto* wrap = new WrapLayout(badges, 4, 4);
-    wrap->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* b : sysErrorBadges(issue, badges)) wrap->addWidget(b);
-    col->addWidget(badges);
-    auto* meta = new QWidget(card);
-    auto* metaWrap = new WrapLayout(meta, 10, 2);
-    metaWrap->setContentsMargins(0, 0, 0, 0);
-    metaWrap->addWidget(d::plain(zk::tr(QStringLiteral("sys_err_reports_n"), {{QStringLiteral("n"), QString::number(issue.reports)}}), {}, 12,
-                                 true, meta));
-    metaWrap->addWidget(d::plain(zk::tr(QStringLiteral("sys_err_devices_n"), {{QStringLiteral("n"), QString::number(issue.devices)}}), {}, 12,
-                                 true, meta));
-    metaWrap->addWidget(d::plain(sysErrorTime(issue.lastAt), QStringLiteral("sys_err_last_") + issue.fingerprint, 12, true, meta));
-    col->addWidget(meta);
-    row->addLayout(col, 1);
-    row->addWidget(d::plain(QStringLiteral("\u203A"), {}, 18, true, card), 0, Qt::AlignVCenter);
-    return card;
+    namespace pt = sys_ops_painted;
+    if (m_placed.width == width) return m_placed;
+    const Measures& m = measures();
+    Placed out;
+    out.width = width;
+    const int column = std::max(0, width - d::kLeft - d::kRight - m.gap - m.chevronSize.width());
+    out.message = QRect(d::kLeft, d::kTop, column, m.messageHeight);
+    int y = out.message.bottom() + 1 + d::kColumnGap;
+    out.chips = pt::flow(m.chips, d::kLeft, y, column, 4, 4, &y);
+    y += d::kColumnGap;
+    out.counts = pt::flow(m.counts, d::kLeft, y, column, 10, 2, &y);
+    out.height = y + d::kBottom;
+    const int inner = out.height - d::kTop - d::kBottom;
+    out.chevron = QRect(QPoint(width - d::kRight - m.chevronSize.width(), d::kTop + (inner - m.chevronSize.height()) / 2), m.chevronSize);
+    m_placed = std::move(out);
+    return m_placed;
+}
+
+int SysErrorTile::heightForWidth(int width) const { return placed(width).height; }
+
+QSize SysErrorTile::sizeHint() const {
+    const Measures& m = measures();
+    int w = 0;
+    for (const QSize& s : m.chips) w += s.width() + 4;
+    return {sys_errors_view_detail::kLeft + sys_errors_view_detail::kRight + m.gap + m.chevronSize.width() + w,
+            heightForWidth(width() > 0 ? width() : 400)};
+}
+
+QSize SysErrorTile::minimumSizeHint() const { return {0, heightForWidth(width() > 0 ? width() : 400)}; }
+
+void SysErrorTile::paintEvent(QPaintEvent*) {
+    namespace pt = sys_ops_painted;
+    const Measures& m = measures();
+    const Placed& at = placed(width());
+    const ThemeColor& tc = presentThemeColor();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tc.fieldFill());
+    p.drawRoundedRect(QRectF(rect()), 12, 12);
+    pt::paintText(p, at.message, m_message, m.message, palette().color(QPalette::WindowText));
+    const qreal dpr = devicePixelRatioF();
+    for (qsizetype i = 0; i < m_chips.size(); ++i) pt::paintChip(p, at.chips[i], m_chips[i], m.chip, dpr);
+    const QColor faint = tc.onSurfaceFaint();
+    for (qsizetype i = 0; i < m_counts.size(); ++i) pt::paintText(p, at.counts[i], m_counts[i], m.count, faint);
+    pt::paintText(p, at.chevron, QStringLiteral("\u203A"), m.chevron, faint);
+}
+
+void SysErrorTile::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+    QFrame::mouseReleaseEvent(e);
+}
+
+void SysErrorTile::changeEvent(QEvent* e) {
+    QFrame::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_measures.reset();
+        m_placed = {};
+        updateGeometry();
+        update();
+    }
+}
+
+SysErrorTile* sysErrorTile(const SysErrorIssue& issue, std::function<void()> onTap, QWidget* parent) {
+    return new SysErrorTile(issue, std::move(onTap), parent);
 }
 
 QList<QWidget*> sysErrorFilterGroups(const SysErrorFilter& draft, std::function<void(SysErrorFilter)> update,
@@ -302,6 +347,14 @@ void SysErrorsView::sync() {
 
 void SysErrorsView::drawFooter() {
     namespace d = sys_errors_view_detail;
+    const SysErrorFooter kind = m_model->footer();
+    // A page appended keeps the spinner below it: a new one each page was made,
+    // polished and started only to replace one just like it.
+    const bool kept = kind == SysErrorFooter::loading || kind == SysErrorFooter::more || kind == SysErrorFooter::end;
+    if (m_footer && kept && m_footerKind == kind) {
+        if (kind == SysErrorFooter::more && !m_model->paging()) askMoreIfShown();
+        return;
+    }
     if (m_footer) m_footer->deleteLater();
     QWidget* next = nullptr;
     switch (m_model->footer()) {
@@ -341,6 +394,7 @@ void SysErrorsView::drawFooter() {
     auto* col = static_cast<QVBoxLayout*>(m_content->layout());
     col->insertWidget(1, next);
     m_footer = next;
+    m_footerKind = kind;
     if (m_model->footer() == SysErrorFooter::more && !m_model->paging()) askMoreIfShown();
 }
 

@@ -1,8 +1,9 @@
 #include "features/staff/sys_ops/ui/sys_features_view.h"
 #include "features/staff/sys_ops/ui/sys_ops_page_bar.h"
 
-#include "core/translator.h"
+#include "core/next_turn.h"
 #include "core/ready_task.h"
+#include "core/translator.h"
 #include "page_parts/staff/kit/ui/staff_load_state.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "themes/theme_color.h"
@@ -21,6 +22,7 @@
 #include "widgets/ui/text_scale.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,22 +65,6 @@ AppFormCard* card(const QString& key, QWidget* parent) {
 
 QWidget* divider(QWidget* parent) { return new AppDivider(1, 0, 0, parent); }
 
-class TapRow : public QWidget {
-public:
-    TapRow(std::function<void()> onTap, QWidget* parent) : QWidget(parent), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-        QWidget::mouseReleaseEvent(e);
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
 AppBadge* cellBadge(const SysFeature& f, const QString& platform, QWidget* parent) {
     const SysFeatureCellState s = f.state(platform);
     const BadgeTone tone = s == SysFeatureCellState::on ? BadgeTone::success : s == SysFeatureCellState::off ? BadgeTone::neutral : BadgeTone::primary;
@@ -86,6 +72,109 @@ AppBadge* cellBadge(const SysFeature& f, const QString& platform, QWidget* paren
     b->setObjectName(QStringLiteral("sys_feature_badge_") + f.fkey + QLatin1Char('_') + platform);
     return b;
 }
+
+sys_ops_painted::Chip cellChip(const SysFeature& f, const QString& platform) {
+    const SysFeatureCellState s = f.state(platform);
+    const BadgeTone tone = s == SysFeatureCellState::on ? BadgeTone::success : s == SysFeatureCellState::off ? BadgeTone::neutral : BadgeTone::primary;
+    return {sysFeatureCellText(f, platform), tone, std::nullopt};
+}
+
+// A feature card's head, drawn by itself: the name and, below it, the key (or
+// the folded card's summary), the fold's arrow at the end. A click folds.
+class FeatureHead : public QWidget {
+public:
+    FeatureHead(QString name, QString second, bool folded, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), m_name(std::move(name)), m_second(std::move(second)), m_folded(folded), m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(m_name);
+        setAccessibleDescription(m_second);
+    }
+
+    QSize sizeHint() const override {
+        const Measures& m = measures();
+        return {m.secondSize.width() + m.gap + m.arrowSize.width(), m.height};
+    }
+    // The key's line is not cut; the name and a folded card's summary are.
+    QSize minimumSizeHint() const override {
+        const Measures& m = measures();
+        return {(m_folded ? 0 : m.secondSize.width()) + m.gap + m.arrowSize.width(), m.height};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        namespace pt = sys_ops_painted;
+        const Measures& m = measures();
+        QPainter p(this);
+        const int lines = std::max(0, width() - m.gap - m.arrowSize.width());
+        const int top = (height() - m.linesHeight) / 2;
+        const QColor faint = presentThemeColor().onSurfaceFaint();
+        pt::paintText(p, QRect(0, top, lines, m.nameHeight), m_name, m.name, palette().color(QPalette::WindowText));
+        pt::paintText(p, QRect(0, top + m.nameHeight + 2, lines, m.secondSize.height()), m_second, m.second, faint);
+        pt::paintText(p, QRect(width() - m.arrowSize.width(), 0, m.arrowSize.width(), height()), arrow(), m.arrow, faint);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+        QWidget::mouseReleaseEvent(e);
+    }
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+            m_measures.reset();
+            updateGeometry();
+            update();
+        }
+    }
+
+private:
+    struct Measures {
+        QFont name, second, arrow;
+        int nameHeight = 0, linesHeight = 0, height = 0, gap = 0;
+        QSize secondSize, arrowSize;
+    };
+    QString arrow() const { return m_folded ? QStringLiteral("\u25BE") : QStringLiteral("\u25B4"); }
+    const Measures& measures() const {
+        namespace pt = sys_ops_painted;
+        if (m_measures) return *m_measures;
+        Measures m;
+        m.name = KitTextScale::sized(this, 14 * 0.75, QFont::DemiBold);
+        m.second = m_folded ? KitTextScale::sized(this, 12 * 0.75) : monoStyle(12);
+        m.arrow = KitTextScale::sized(this, 16 * 0.75);
+        m.nameHeight = pt::labelSize(m.name, m_name).height();
+        m.secondSize = pt::labelSize(m.second, m_second);
+        m.arrowSize = pt::labelSize(m.arrow, arrow());
+        m.gap = pt::boxGap(this);
+        m.linesHeight = m.nameHeight + 2 + m.secondSize.height();
+        m.height = std::max(m.linesHeight, m.arrowSize.height());
+        m_measures = m;
+        return *m_measures;
+    }
+
+    QString m_name, m_second;
+    bool m_folded;
+    std::function<void()> m_onTap;
+    mutable std::optional<Measures> m_measures;
+};
+
+// A form card whose rows are parted by a line each, drawn in the middle of the
+// gap between them where a divider widget stood.
+class DividedCard : public AppFormCard {
+public:
+    static constexpr int kHalfGap = 8;  // the gap on either side of a line
+
+    using AppFormCard::AppFormCard;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        AppFormCard::paintEvent(e);
+        QVBoxLayout* col = column();
+        if (col->count() < 2) return;
+        QPainter p(this);
+        const QColor line = presentThemeColor().divider();
+        const QRect inner = col->contentsRect();
+        for (int i = 1; i < col->count(); ++i)
+            if (QWidget* w = col->itemAt(i)->widget()) p.fillRect(QRect(inner.x(), w->y() - kHalfGap - 1, inner.width(), 1), line);
+    }
+};
 
 QString unitLabel(const QString& unit) {
     if (unit == QLatin1String("im")) return zk::tr(QStringLiteral("im_chats"));
@@ -145,6 +234,7 @@ QString sysFeatureSummary(const SysFeature& f) {
 SysFeaturesView::SysFeaturesView(SysFeaturesController* controller, QWidget* parent)
     : QWidget(parent), m_c(controller), m_model(&controller->model()) {
     setObjectName(QStringLiteral("sys_features_page"));
+    m_moreTurn = std::make_unique<NextTurn>(this, [this] { moreIfNearEnd(); });
     controller->setParent(this);
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(0, 0, 0, 0);
@@ -156,6 +246,8 @@ SysFeaturesView::SysFeaturesView(SysFeaturesController* controller, QWidget* par
     m_c->reload();
     if (!m_body) rebuild();
 }
+
+SysFeaturesView::~SysFeaturesView() = default;
 
 void SysFeaturesView::rebuild() {
     QWidget* next = body();
@@ -190,10 +282,7 @@ void SysFeaturesView::moreIfNearEnd() {
 void SysFeaturesView::queueMoreIfNearEnd() {
     // Once the cards just added are laid out: if they still do not fill the
     // view, the range may not change again, and a scroll is what brings the rest.
-    QPointer<SysFeaturesView> self = this;
-    QMetaObject::invokeMethod(this, [self] {
-        if (self) self->moreIfNearEnd();
-    }, Qt::QueuedConnection);
+    m_moreTurn->request();
 }
 
 void SysFeaturesView::toggle(const QString& fkey) {
@@ -283,49 +372,98 @@ QWidget* SysFeaturesView::domainCard(const QList<SysDomain>& domains, QWidget* p
 
 QWidget* SysFeaturesView::featureCard(const SysFeature& f, bool collapsed, QWidget* parent) {
     namespace d = sys_features_view_detail;
-    AppFormCard* c = d::card(QStringLiteral("sys_feature_card_") + f.fkey, parent);
+    auto* c = new d::DividedCard({}, QMargins(14, 10, 14, 10), parent);
+    c->setObjectName(QStringLiteral("sys_feature_card_") + f.fkey);
+    // Each line sits in the middle of the gap between two rows.
+    c->column()->setSpacing(2 * d::DividedCard::kHalfGap + 1);
     const QString fkey = f.fkey;
     QPointer<SysFeaturesView> self = this;
     QPointer<SysFeaturesController> ctl = m_c;
-    auto* head = new d::TapRow([self, fkey] {
+    auto* head = new d::FeatureHead(f.name, collapsed ? sysFeatureSummary(f) : f.fkey, collapsed, [self, fkey] {
         if (self) self->toggle(fkey);
     }, c);
     head->setObjectName(QStringLiteral("sys_feature_head_") + f.fkey);
-    auto* hrow = new QHBoxLayout(head);
-    hrow->setContentsMargins(0, 0, 0, 0);
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(2);
-    QLabel* name = d::text(f.name, {}, 14, false, head);
-    { QFont bf = name->font(); bf.setWeight(QFont::DemiBold); name->setFont(bf); }
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    lines->addWidget(name);
-    if (collapsed) {
-        QLabel* summary = d::text(sysFeatureSummary(f), QStringLiteral("sys_feature_summary_") + f.fkey, 12, true, head);
-        summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        lines->addWidget(summary);
-    } else {
-        QLabel* key = d::text(f.fkey, {}, 12, true, head);
-        key->setFont(monoStyle(12));
-        lines->addWidget(key);
-    }
-    hrow->addLayout(lines, 1);
-    hrow->addWidget(d::text(collapsed ? QStringLiteral("\u25BE") : QStringLiteral("\u25B4"), {}, 16, true, head));
     c->column()->addWidget(head);
-    if (collapsed) return c;
+    if (collapsed) {
+        // Found by its key, as the summary's label was.
+        auto* summary = new QObject(head);
+        summary->setObjectName(QStringLiteral("sys_feature_summary_") + f.fkey);
+        summary->setProperty("text", sysFeatureSummary(f));
+        return c;
+    }
     for (const QString& p : sysFeaturePlatforms()) {
-        c->column()->addWidget(d::divider(c));
-        auto* row = new d::TapRow([ctl, fkey, p] {
+        auto* row = new SysFeatureCell(sysFeaturePlatformLabel(p), d::cellChip(f, p), [ctl, fkey, p] {
             if (ctl) ctl->open(fkey, p);
         }, c);
         row->setObjectName(QStringLiteral("sys_feature_cell_") + f.fkey + QLatin1Char('_') + p);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(sysTitleRow(QStringLiteral("sys_feature_cell_title_") + f.fkey + QLatin1Char('_') + p, sysFeaturePlatformLabel(p),
-                                 {d::cellBadge(f, p, row)}, row), 1);
-        h->addWidget(d::text(QStringLiteral("\u203A"), {}, 18, true, row));
         c->column()->addWidget(row);
     }
     return c;
+}
+
+SysFeatureCell::SysFeatureCell(const QString& title, sys_ops_painted::Chip badge, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_title(title), m_badge(std::move(badge)), m_onTap(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(m_title);
+    setAccessibleDescription(m_badge.text);
+}
+
+const SysFeatureCell::Measures& SysFeatureCell::measures() const {
+    namespace pt = sys_ops_painted;
+    if (m_measures) return *m_measures;
+    Measures m;
+    m.chip = pt::chipFont(font());
+    m.chevron = KitTextScale::sized(this, 18 * 0.75);
+    m.chipHint = pt::chipSize(m.chip, m_badge);
+    m.chipMinimum = pt::chipMinimumWidth(m.chip, m_badge);
+    m.chevronSize = pt::labelSize(m.chevron, QStringLiteral("\u203A"));
+    const QFontMetrics fm = fontMetrics();
+    m.titleWidth = std::max(fm.horizontalAdvance(m_title), fm.boundingRect(m_title).width()) + 2;
+    m.gap = sys_ops_painted::boxGap(this);
+    m.height = std::max({pt::labelSize(font(), m_title).height(), m.chipHint.height(), m.chevronSize.height()});
+    m_measures = m;
+    return *m_measures;
+}
+
+QSize SysFeatureCell::sizeHint() const {
+    const Measures& m = measures();
+    return {m.titleWidth + 6 + m.chipHint.width() + m.gap + m.chevronSize.width(), m.height};
+}
+
+QSize SysFeatureCell::minimumSizeHint() const {
+    const Measures& m = measures();
+    return {6 + m.chipMinimum + m.gap + m.chevronSize.width(), m.height};
+}
+
+void SysFeatureCell::paintEvent(QPaintEvent*) {
+    namespace pt = sys_ops_painted;
+    const Measures& m = measures();
+    // The title takes three parts of the room and the tag one, the tag never
+    // more than its whole label nor less than its ellipsis.
+    const int room = std::max(0, width() - m.gap - m.chevronSize.width() - 6);
+    int tag = room - (room * 3 * 256 / 4 + 128) / 256;
+    tag = std::clamp(tag, std::min(m.chipMinimum, room), std::max(std::min(m.chipMinimum, room), m.chipHint.width()));
+    const int title = room - tag;
+    QPainter p(this);
+    const QFontMetrics fm = fontMetrics();
+    pt::paintText(p, QRect(0, 0, title, height()), fm.elidedText(m_title, Qt::ElideRight, title), font(), palette().color(QPalette::WindowText));
+    pt::paintChip(p, QRect(title + 6, (height() - m.chipHint.height()) / 2, tag, m.chipHint.height()), m_badge, m.chip, devicePixelRatioF());
+    pt::paintText(p, QRect(width() - m.chevronSize.width(), 0, m.chevronSize.width(), height()), QStringLiteral("\u203A"), m.chevron,
+                  presentThemeColor().onSurfaceFaint());
+}
+
+void SysFeatureCell::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+    QWidget::mouseReleaseEvent(e);
+}
+
+void SysFeatureCell::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_measures.reset();
+        updateGeometry();
+        update();
+    }
 }
 
 QCoro::Task<> showSysFeatureRuleSheet(std::shared_ptr<FeatureRuleSheetState> state) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "features/staff/sys_ops/sys_features_controller.h"
+#include "features/staff/sys_ops/ui/sys_ops_painted.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -13,16 +14,53 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QVBoxLayout;
 
 namespace zk {
+
+class NextTurn;
+
+// A feature's platform row on its card, drawn by itself: the platform's name
+// (cut with an ellipsis), its state's tag, a chevron. A click runs onTap.
+class SysFeatureCell : public QWidget {
+    Q_OBJECT
+public:
+    SysFeatureCell(const QString& title, sys_ops_painted::Chip badge, std::function<void()> onTap, QWidget* parent = nullptr);
+    const QString& title() const { return m_title; }
+    const QString& badgeText() const { return m_badge.text; }
+    BadgeTone badgeTone() const { return m_badge.tone; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Measures {
+        QFont chip, chevron;
+        int titleWidth = 0, height = 0, gap = 0;
+        QSize chipHint, chevronSize;
+        int chipMinimum = 0;
+    };
+    const Measures& measures() const;
+
+    QString m_title;
+    sys_ops_painted::Chip m_badge;
+    std::function<void()> m_onTap;
+    mutable std::optional<Measures> m_measures;
+};
 
 class SysFeaturesView : public QWidget {
     Q_OBJECT
 public:
     // The view owns the controller.
     explicit SysFeaturesView(SysFeaturesController* controller, QWidget* parent = nullptr);
+    ~SysFeaturesView() override;
 
     SysFeaturesController& controller() const { return *m_c; }
     SysFeatureModel& model() const { return *m_model; }
@@ -39,6 +77,7 @@ private:
     QWidget* body();
     void moreIfNearEnd();
     void queueMoreIfNearEnd();
+    std::unique_ptr<NextTurn> m_moreTurn;  // after the cards just added are laid out
     QWidget* featureCard(const SysFeature& f, bool collapsed, QWidget* parent);
     QWidget* domainCard(const QList<SysDomain>& domains, QWidget* parent);
 
