@@ -17,6 +17,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
@@ -253,6 +254,8 @@ void SysFeaturesView::rebuild() {
     QWidget* next = body();
     if (m_body) {
         m_box->replaceWidget(m_body, next);
+        // Out of the layout it still showed, under the new one, until deleted: drawn twice.
+        m_body->hide();
         m_body->deleteLater();
     } else {
         m_box->addWidget(next);
@@ -305,6 +308,8 @@ QWidget* SysFeaturesView::body() {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Each rebuild shows a new bar: drawn as the style draws it, it waited on Qt's thread pool.
+    paintScrollBarInBands(scroll->verticalScrollBar());
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 32);
@@ -394,15 +399,17 @@ QWidget* SysFeaturesView::featureCard(const SysFeature& f, bool collapsed, QWidg
     for (const QString& p : sysFeaturePlatforms()) {
         auto* row = new SysFeatureCell(sysFeaturePlatformLabel(p), d::cellChip(f, p), [ctl, fkey, p] {
             if (ctl) ctl->open(fkey, p);
-        }, c);
+        }, m_texts, c);
         row->setObjectName(QStringLiteral("sys_feature_cell_") + f.fkey + QLatin1Char('_') + p);
         c->column()->addWidget(row);
     }
     return c;
 }
 
-SysFeatureCell::SysFeatureCell(const QString& title, sys_ops_painted::Chip badge, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), m_title(title), m_badge(std::move(badge)), m_onTap(std::move(onTap)) {
+SysFeatureCell::SysFeatureCell(const QString& title, sys_ops_painted::Chip badge, std::function<void()> onTap,
+                               std::shared_ptr<sys_ops_painted::TextMeasures> texts, QWidget* parent)
+    : QWidget(parent), m_title(title), m_badge(std::move(badge)), m_onTap(std::move(onTap)),
+      m_texts(texts ? std::move(texts) : std::make_shared<sys_ops_painted::TextMeasures>()) {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(m_title);
     setAccessibleDescription(m_badge.text);
@@ -412,15 +419,15 @@ const SysFeatureCell::Measures& SysFeatureCell::measures() const {
     namespace pt = sys_ops_painted;
     if (m_measures) return *m_measures;
     Measures m;
+    pt::TextMeasures& t = *m_texts;
     m.chip = pt::chipFont(font());
     m.chevron = KitTextScale::sized(this, 18 * 0.75);
-    m.chipHint = pt::chipSize(m.chip, m_badge);
-    m.chipMinimum = pt::chipMinimumWidth(m.chip, m_badge);
-    m.chevronSize = pt::labelSize(m.chevron, QStringLiteral("\u203A"));
-    const QFontMetrics fm = fontMetrics();
-    m.titleWidth = std::max(fm.horizontalAdvance(m_title), fm.boundingRect(m_title).width()) + 2;
+    m.chipHint = t.chip(m.chip, m_badge);
+    m.chipMinimum = t.chipMinimum(m.chip, m_badge);
+    m.chevronSize = t.label(m.chevron, QStringLiteral("\u203A"));
+    m.titleWidth = t.elidedLabelWidth(font(), m_title);
     m.gap = sys_ops_painted::boxGap(this);
-    m.height = std::max({pt::labelSize(font(), m_title).height(), m.chipHint.height(), m.chevronSize.height()});
+    m.height = std::max({t.label(font(), m_title).height(), m.chipHint.height(), m.chevronSize.height()});
     m_measures = m;
     return *m_measures;
 }
@@ -444,9 +451,12 @@ void SysFeatureCell::paintEvent(QPaintEvent*) {
     int tag = room - (room * 3 * 256 / 4 + 128) / 256;
     tag = std::clamp(tag, std::min(m.chipMinimum, room), std::max(std::min(m.chipMinimum, room), m.chipHint.width()));
     const int title = room - tag;
+    if (m_elidedFor != title) {
+        m_elided = title >= m.titleWidth ? m_title : fontMetrics().elidedText(m_title, Qt::ElideRight, title);
+        m_elidedFor = title;
+    }
     QPainter p(this);
-    const QFontMetrics fm = fontMetrics();
-    pt::paintText(p, QRect(0, 0, title, height()), fm.elidedText(m_title, Qt::ElideRight, title), font(), palette().color(QPalette::WindowText));
+    pt::paintText(p, QRect(0, 0, title, height()), m_elided, font(), palette().color(QPalette::WindowText));
     pt::paintChip(p, QRect(title + 6, (height() - m.chipHint.height()) / 2, tag, m.chipHint.height()), m_badge, m.chip, devicePixelRatioF());
     pt::paintText(p, QRect(width() - m.chevronSize.width(), 0, m.chevronSize.width(), height()), QStringLiteral("\u203A"), m.chevron,
                   presentThemeColor().onSurfaceFaint());
@@ -461,6 +471,7 @@ void SysFeatureCell::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         m_measures.reset();
+        m_elidedFor = -1;
         updateGeometry();
         update();
     }

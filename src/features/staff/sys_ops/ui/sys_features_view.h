@@ -27,7 +27,9 @@ class NextTurn;
 class SysFeatureCell : public QWidget {
     Q_OBJECT
 public:
-    SysFeatureCell(const QString& title, sys_ops_painted::Chip badge, std::function<void()> onTap, QWidget* parent = nullptr);
+    // texts: the measures the page's rows share, none for the row's own.
+    SysFeatureCell(const QString& title, sys_ops_painted::Chip badge, std::function<void()> onTap,
+                   std::shared_ptr<sys_ops_painted::TextMeasures> texts = {}, QWidget* parent = nullptr);
     const QString& title() const { return m_title; }
     const QString& badgeText() const { return m_badge.text; }
     BadgeTone badgeTone() const { return m_badge.tone; }
@@ -52,7 +54,11 @@ private:
     QString m_title;
     sys_ops_painted::Chip m_badge;
     std::function<void()> m_onTap;
+    std::shared_ptr<sys_ops_painted::TextMeasures> m_texts;
     mutable std::optional<Measures> m_measures;
+    // The title as cut for the last width drawn.
+    mutable int m_elidedFor = -1;
+    mutable QString m_elided;
 };
 
 class SysFeaturesView : public QWidget {
@@ -89,6 +95,7 @@ private:
     QPointer<QScrollArea> m_scroll;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_col = nullptr;
+    std::shared_ptr<sys_ops_painted::TextMeasures> m_texts = std::make_shared<sys_ops_painted::TextMeasures>();
     int m_limit = kBatch;  // how many cards a rebuild shows
     int m_shown = 0;
 };

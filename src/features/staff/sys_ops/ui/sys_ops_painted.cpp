@@ -71,6 +71,35 @@ void paintChip(QPainter& p, const QRect& rect, const Chip& chip, const QFont& fo
     p.restore();
 }
 
+template <class F>
+QSize TextMeasures::kept(char kind, const QFont& font, const QString& text, F&& measure) {
+    const QString key = QLatin1Char(kind) + font.key() + QChar(0x1f) + text;
+    if (const auto it = m_sizes.constFind(key); it != m_sizes.cend()) return *it;
+    // A page repeats a few dozen texts; its own texts (names, messages) are not kept.
+    if (m_sizes.size() >= 512) m_sizes.clear();
+    return *m_sizes.insert(key, measure());
+}
+
+QSize TextMeasures::label(const QFont& font, const QString& text) {
+    return kept('l', font, text, [&] { return labelSize(font, text); });
+}
+
+QSize TextMeasures::chip(const QFont& font, const Chip& c) {
+    return kept(c.icon ? 'C' : 'c', font, c.text, [&] { return chipSize(font, c); });
+}
+
+int TextMeasures::chipMinimum(const QFont& font, const Chip& c) {
+    return kept(c.icon ? 'M' : 'm', font, QString(), [&] { return QSize(chipMinimumWidth(font, c), 0); }).width();
+}
+
+int TextMeasures::elidedLabelWidth(const QFont& font, const QString& text) {
+    return kept('e', font, text, [&] {
+        const QFontMetrics fm(font);
+        // As ElidedLabel: eliding measures the drawn extent, which can pass the advance.
+        return QSize(std::max(fm.horizontalAdvance(text), fm.boundingRect(text).width()) + 2, 0);
+    }).width();
+}
+
 QList<QRect> flow(const QList<QSize>& sizes, int x0, int y0, int width, int gap, int runGap, int* bottom) {
     QList<QRect> out;
     out.reserve(sizes.size());

@@ -8,6 +8,7 @@
 #include "widgets/ui/app_icons.h"
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -35,6 +36,22 @@ QFont chipFont(const QFont& widgetFont);
 QSize chipSize(const QFont& chipFont, const Chip& chip);
 int chipMinimumWidth(const QFont& chipFont, const Chip& chip);
 void paintChip(QPainter& p, const QRect& rect, const Chip& chip, const QFont& chipFont, qreal dpr);
+
+// The measures above, kept for the texts a page's tiles repeat (a platform's
+// name, a state's tag, a chevron): the page holds one for all of its tiles.
+class TextMeasures {
+public:
+    QSize label(const QFont& font, const QString& text);
+    QSize chip(const QFont& font, const Chip& chip);
+    int chipMinimum(const QFont& font, const Chip& chip);
+    // A one-line text's width with ElidedLabel's slack (its size hint).
+    int elidedLabelWidth(const QFont& font, const QString& text);
+
+private:
+    template <class F>
+    QSize kept(char kind, const QFont& font, const QString& text, F&& measure);
+    QHash<QString, QSize> m_sizes;
+};
 
 // Items of these sizes in runs as WrapLayout places them within width from
 // (x, y): their rects, and the bottom of the last run in *bottom.
