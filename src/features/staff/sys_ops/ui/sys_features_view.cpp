@@ -252,6 +252,7 @@ SysFeaturesView::~SysFeaturesView() = default;
 
 void SysFeaturesView::rebuild() {
     QWidget* next = body();
+    if (next == m_body) return;
     if (m_body) {
         m_box->replaceWidget(m_body, next);
         // Out of the layout it still showed, under the new one, until deleted: drawn twice.
@@ -305,11 +306,23 @@ QWidget* SysFeaturesView::body() {
         state.retry = [this] { m_c->reload(); };
         return staffLoadStateBody(state, this);
     }
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // Each rebuild shows a new bar: drawn as the style draws it, it waited on Qt's thread pool.
-    paintScrollBarInBands(scroll->verticalScrollBar());
+    // A grid drawn again keeps its scroll area and takes a new content: a new
+    // area's bar, drawn the first time, waited on Qt's thread pool.
+    QScrollArea* scroll = m_scroll && m_body == m_scroll ? m_scroll.data() : nullptr;
+    if (!scroll) {
+        scroll = new QScrollArea(this);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        paintScrollBarInBands(scroll->verticalScrollBar());
+        QPointer<SysFeaturesView> self = this;
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [self] {
+            if (self) self->moreIfNearEnd();
+        });
+        // As the page gets its height: cards that do not fill the view leave nothing to scroll.
+        connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [self] {
+            if (self) self->moreIfNearEnd();
+        });
+    }
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 32);
@@ -317,15 +330,6 @@ QWidget* SysFeaturesView::body() {
     m_content = content;
     m_col = col;
     m_shown = 0;
-    QPointer<SysFeaturesView> self = this;
-    m_scroll = scroll;
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [self] {
-        if (self) self->moreIfNearEnd();
-    });
-    // As the page gets its height: cards that do not fill the view leave nothing to scroll.
-    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [self] {
-        if (self) self->moreIfNearEnd();
-    });
     AppNoticeArgs note;
     note.message = zk::tr(QStringLiteral("sys_feature_note"));
     auto* n = new AppNotice(std::move(note), content);
@@ -343,7 +347,15 @@ QWidget* SysFeaturesView::body() {
         col->addWidget(empty);
     }
     col->addStretch(1);
+    if (QWidget* old = scroll == m_scroll ? scroll->takeWidget() : nullptr) {
+        // Later: the tap that folded a card runs inside the old content.
+        old->hide();
+        old->deleteLater();
+    }
+    m_scroll = scroll;
+    // From its top, as a new page starts.
     scroll->setWidget(content);
+    scroll->verticalScrollBar()->setValue(0);
     return scroll;
 }
 
