@@ -1,30 +1,41 @@
-// The product moderation at size: a 500-row list page read from its reply
-// text and shown by the list view, the same page reloaded with a tenth of its
-// rows changed, and the submission review's comparison of two revisions with
-// 200 attributes and 50 description blocks each.
-// Goals: the page and the reload within 16 ms by the wall clock (the worst),
-// the comparison within 1 ms.
+// The product moderation at size: a 500-row list page asked through the real
+// transport (HttpProvider, the reply sealed under the session key) of the test
+// peer, which runs on a thread of its own as the server is another machine; the
+// reply opened where it comes in and read on the transport's reader threads, as
+// the app reads every big one, then read into rows and shown by the list view;
+// the same page reloaded with a tenth of its rows changed; and the submission
+// review's comparison of two revisions with 200 attributes and 50 description
+// blocks each. Timed on the drawing thread: every event it handles from the
+// load's start until the page is laid out and its posted work delivered, each a
+// frame the window cannot draw meanwhile.
+// Goals: every frame of the page and of the reload within 16 ms by the wall
+// clock (the worst), the comparison within 1 ms.
+#include "bench_peer.h"
 #include "core/json.h"
-#include "core/ready_task.h"
+#include "core/net/constants.h"
+#include "core/net/http_provider.h"
+#include "crypto/crypto_body_sealer.h"
+#include "crypto/crypto_util.h"
 #include "features/staff/shop_moderation/shop_product_mod_controller.h"
 #include "features/staff/shop_moderation/shop_product_review_rules.h"
 #include "features/staff/shop_moderation/ui/shop_product_mod_views.h"
 #include "ratio_reporter.h"
 #include "widgets/ui/app_lazy_rows.h"
+#include "widgets/ui/app_row_column.h"
 
 #include <QApplication>
-#include <QLayout>
-#include <QScrollArea>
+#include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
-namespace {
+namespace shop_product_mod_bench {
 
 constexpr int kRows = 500, kAttrs = 200, kBlocks = 50;
 
 // revision: every tenth row's title and ban mark differ between revisions 0 and 1.
-std::string pageText(int revision = 0) {
+zk::Json pageValue(int revision) {
     zk::Json items = zk::Json::array();
     for (int i = 0; i < kRows; ++i) {
         const bool changed = revision % 2 == 1 && i % 10 == 0;
@@ -35,33 +46,86 @@ std::string pageText(int revision = 0) {
                                  {"official", i % 5 == 0}, {"update_ms", 1'700'000'000'000LL + i},
                                  {"audit_item", zk::Json{{"auditid", std::to_string(i)}, {"source", 1}, {"create_ms", 1}}}});
     }
-    return zk::Json{{"items", items}, {"next", ""}}.dump();
+    return zk::Json{{"items", items}, {"next", ""}};
 }
 
-// Answers every list with the page read from its text, as the transport would.
-class PageApi : public zk::ShopProductAdminApi {
+// The server's answer to the list, sealed under the session key.
+QByteArray sealedPage(int revision) {
+    const zk::Json reply{{"state", 1}, {"key", "system.success"}, {"value", pageValue(revision)}};
+    return zk::CryptoUtil::sealDataSync(zk::jsonBytes(reply), zk::bench::peerKey(), 1);
+}
+
+// The application, timing each event it hands out on the drawing thread while
+// frames are given: each one is a frame (nested events are part of theirs).
+class TimedApp : public QApplication {
 public:
-    PageApi() : ShopProductAdminApi(nullptr), m_texts{pageText(0), pageText(1)} {}
-    QCoro::Task<zk::Result> post(QString, std::optional<zk::Json>, bool, QList<QByteArray>) override {
-        // The reply's value parsed into its place, as the transport's decoder does (no copy).
-        zk::Json reply = zk::Json::object();
-        reply["state"] = 1;
-        reply["value"] = zk::Json::parse(m_texts[m_revision % 2]);
-        return zk::readyTask(zk::Result::fromMap(std::move(reply)));
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
+        ++m_events;
+        if (m_depth > 0 || !m_frames) return QApplication::notify(receiver, event);
+        bool done = false;
+        frame([&] { done = QApplication::notify(receiver, event); });
+        return done;
     }
-    int m_revision = 0;
+    // Each event from now on a frame of frames (none: untimed).
+    void timeInto(zk::bench::FrameTimes* frames) { m_frames = frames; }
+    // What f does as one frame, the events it sends part of it.
+    template <class F>
+    void frame(F&& f) {
+        ++m_depth;
+        if (m_frames) m_frames->begin();
+        f();
+        if (m_frames) m_frames->end();
+        --m_depth;
+    }
+    // The events handed out on the drawing thread so far.
+    quint64 events() const { return m_events; }
 
 private:
-    std::string m_texts[2];
+    zk::bench::FrameTimes* m_frames = nullptr;
+    int m_depth = 0;
+    quint64 m_events = 0;
 };
 
-// What a frame delivers: the posted layouts and the rows made near the view.
-void settle(QWidget* view) {
-    QCoreApplication::sendPostedEvents();
-    if (view->layout()) view->layout()->activate();
-    if (auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("shopadm_list")))
-        if (scroll->widget() && scroll->widget()->layout()) scroll->widget()->layout()->activate();
-    QCoreApplication::sendPostedEvents();
+TimedApp* app() { return static_cast<TimedApp*>(QCoreApplication::instance()); }
+
+// The peer answering every list with the page of the present revision, and the
+// transport and client of a signed-in staff member.
+struct Server {
+    const QByteArray pages[2] = {sealedPage(0), sealedPage(1)};
+    std::atomic<int> revision{0};
+    zk::bench::PeerThread peer{[this](zk::peer::TestPeer& http) {
+        http.on(QStringLiteral("/api/v1/admin/shop/product/list"),
+                [this](const zk::peer::PeerRequest&) { return zk::peer::PeerReply::bytes(pages[revision.load() % 2]); });
+    }};
+    zk::bench::BenchSession session;
+    zk::CryptoBodySealer sealer;
+    zk::HttpProvider provider{zk::HttpProvider::Collaborators{&session, &sealer}};
+
+    Server() { zk::Constants::overrideServer(peer.url()); }
+    ~Server() { zk::Constants::overrideServer({}); }
+    std::shared_ptr<zk::ShopProductAdminApi> api() { return std::make_shared<zk::ShopProductAdminApi>(&provider); }
+};
+
+// Whether the view's rows have their places, those in view made and laid out.
+bool laidOut(QWidget* view) {
+    const auto* column = view->findChild<zk::AppRowColumn*>(QStringLiteral("shopadm_rows"));
+    if (!column || column->count() < zk::ShopProductModListView::kPlaceStep) return false;
+    const auto* top = qobject_cast<const zk::AppLazyRow*>(column->rowAt(0));
+    return top && top->made() && top->height() > 0;
+}
+
+// Turns the loop until done holds, then until a turn hands out no event: the
+// work the answer posted runs, each event a frame of its own.
+template <class Done>
+void turnUntil(Done&& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (int turns = 0; turns < 100; ++turns) {
+        const quint64 before = app()->events();
+        QCoreApplication::processEvents();
+        if (app()->events() == before) break;
+    }
 }
 
 int madeRows(QWidget* view) {
@@ -70,33 +134,45 @@ int madeRows(QWidget* view) {
     return made;
 }
 
-// The page read from its reply, then a new list view over it shown and laid
-// out: what opening the page costs once its answer is in.
+// The page asked and its answer read, then a new list view over it made and
+// shown in the frame the answer comes in: what opening the page costs once its
+// answer is in; its layout, paint and the work it posts follow, each event a frame.
 void BM_ListPage(benchmark::State& state) {
+    Server server;
     zk::ShopProductModListDeps deps;
-    auto api = std::make_shared<PageApi>();
-    deps.api = api;
+    deps.api = server.api();
     zk::ShopProductModListController controller(std::move(deps));
+    std::unique_ptr<zk::ShopProductModListView> view;
+    bool open = false, failed = false;
+    QObject probe;
+    controller.shown().changes(&probe, [&](const int&) {
+        if (!open || controller.busy()) return;
+        open = false;
+        failed = controller.failed();
+        if (failed) return;
+        view = std::make_unique<zk::ShopProductModListView>(&controller, zk::ShopMediaPorts{});
+        view->resize(420, 800);
+        view->show();
+    });
     controller.onInit();
-    QApplication::processEvents();
+    turnUntil([&] { return controller.loaded() || controller.failed(); });
     int made = 0;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
-        frames.begin();
-        controller.launch(controller.load(true));
-        auto view = std::make_unique<zk::ShopProductModListView>(&controller, zk::ShopMediaPorts{});
-        view->resize(420, 800);
-        view->show();
-        settle(view.get());
-        frames.end();
+        open = true;
+        app()->timeInto(&frames);
+        app()->frame([&] { controller.launch(controller.load(true)); });
+        turnUntil([&] { return view || failed; });
+        app()->timeInto(nullptr);
         state.PauseTiming();
-        made = madeRows(view.get());
         const int rows = int(controller.rows().size());
+        made = view ? madeRows(view.get()) : 0;
+        const bool shown = view && laidOut(view.get());
         view.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
-        if (rows != kRows) {
-            state.SkipWithError("rows missing");
+        if (failed || rows != kRows || !shown) {
+            state.SkipWithError("rows missing or not laid out");
             break;
         }
     }
@@ -106,32 +182,40 @@ void BM_ListPage(benchmark::State& state) {
 BENCHMARK(BM_ListPage)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The shown page reloaded (a reset, as after a ban or a search), every tenth
-// row changed: read, the changed rows made again in place, laid out.
+// row changed: read, and the changed rows made again in place in the frame the
+// answer comes in; the layout and the work that frame posts follow.
 void BM_ListReload(benchmark::State& state) {
+    Server server;
     zk::ShopProductModListDeps deps;
-    auto api = std::make_shared<PageApi>();
-    deps.api = api;
+    deps.api = server.api();
     zk::ShopProductModListController controller(std::move(deps));
     controller.onInit();
-    QApplication::processEvents();
+    turnUntil([&] { return controller.loaded() || controller.failed(); });
     zk::ShopProductModListView view(&controller, {});
     view.resize(420, 800);
     view.show();
-    settle(&view);
+    turnUntil([] { return true; });
     QWidget* kept = view.findChild<QWidget*>(QStringLiteral("shopadm_row_100001"));
+    bool waiting = false;
+    QObject probe;
+    controller.shown().changes(&probe, [&](const int&) {
+        if (waiting && !controller.busy()) waiting = false;
+    });
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
-        frames.begin();
-        ++api->m_revision;
-        controller.launch(controller.load(true));
-        settle(&view);
-        frames.end();
+        ++server.revision;
+        waiting = true;
+        app()->timeInto(&frames);
+        app()->frame([&] { controller.launch(controller.load(true)); });
+        turnUntil([&] { return !waiting; });
+        app()->timeInto(nullptr);
         state.PauseTiming();
         const int rows = int(controller.rows().size());
+        const bool shown = laidOut(&view);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
-        if (rows != kRows) {
-            state.SkipWithError("rows missing");
+        if (controller.failed() || rows != kRows || !shown) {
+            state.SkipWithError("rows missing or not laid out");
             break;
         }
     }
@@ -166,12 +250,13 @@ void BM_Compare(benchmark::State& state) {
 }
 BENCHMARK(BM_Compare)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-}  // namespace
+}  // namespace shop_product_mod_bench
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::printf("goals: a 500-row page read and laid out within 16 ms, reloaded with 50 rows changed within 16 ms (the worst, by the wall clock); two revisions compared within 1 ms\n");
+    shop_product_mod_bench::TimedApp app(argc, argv);
+    std::printf("goals: each frame of a 500-row page asked, read and laid out within 16 ms, and of its reload with 50 rows "
+                "changed within 16 ms (the worst, by the wall clock); two revisions compared within 1 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         for (const char* name : {"BM_ListPage", "BM_ListReload"}) reporter.frames(name, name, 16);

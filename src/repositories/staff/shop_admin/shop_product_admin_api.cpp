@@ -1,15 +1,46 @@
 #include "repositories/staff/shop_admin/shop_product_admin_api.h"
 
+#include "core/worker_task.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 
+#include <QThreadPool>
+
+#include <memory>
+
 namespace zk {
 
-QCoro::Task<Json> ShopProductAdminApi::read(QString path, Json body) {
+namespace shop_product_admin_api_detail {
+
+namespace rd = shop_admin_read;
+
+// A page this long is read into rows on the transport's reader threads, and its
+// document freed there: some 3 us a row the window's thread would hold.
+constexpr qsizetype kRowsOnReaders = 100;
+
+AdminProductPage pageOf(const Result& reply) {
+    AdminProductPage page;
+    if (!reply.value()) return page;
+    const Json& value = rd::map(*reply.value());
+    const Json& items = rd::list(rd::at(value, "items"));
+    page.rows.reserve(qsizetype(items.size()));
+    for (const Json& row : items) page.rows.append(AdminProductRow::fromJson(row));
+    page.next = rd::text(rd::at(value, "next"));
+    return page;
+}
+
+}  // namespace shop_product_admin_api_detail
+
+QCoro::Task<Result> ShopProductAdminApi::reply(QString path, Json body) {
     auto call = post(std::move(path), std::move(body), true);
-    const Result r = co_await call;
+    Result r = co_await call;
     if (!r.isSuccess()) throw ShopAdminError(r);
-    // One copy of the reply's value (a page of 500 rows is thousands of nodes).
+    co_return r;
+}
+
+QCoro::Task<Json> ShopProductAdminApi::read(QString path, Json body) {
+    auto call = reply(std::move(path), std::move(body));
+    const Result r = co_await call;
     if (!r.value()) co_return shop_admin_read::map(Json());
     co_return shop_admin_read::map(*r.value());
 }
@@ -32,12 +63,20 @@ QCoro::Task<AdminProductPage> ShopProductAdminApi::list(AdminProductFilter filte
     body["queue"] = filter.queue;
     body["after"] = toStd(after);
     body["limit"] = kPageSize;
-    auto call = read(QStringLiteral("/admin/shop/product/list"), std::move(body));
-    const Json value = co_await call;
-    AdminProductPage page;
-    for (const Json& row : rd::list(rd::at(value, "items"))) page.rows.append(AdminProductRow::fromJson(row));
-    page.next = rd::text(rd::at(value, "next"));
-    co_return page;
+    auto call = reply(QStringLiteral("/admin/shop/product/list"), std::move(body));
+    Result r = co_await call;
+    HttpProvider* transport = provider();
+    const std::shared_ptr<QThreadPool> readers = transport ? transport->readers() : nullptr;
+    const bool big = r.value() && rd::list(rd::at(rd::map(*r.value()), "items")).size() >=
+                                      size_t(shop_product_admin_api_detail::kRowsOnReaders);
+    if (!readers || !big) co_return shop_product_admin_api_detail::pageOf(r);
+    // The reply moves to the job, which frees it there once read.
+    auto job = [held = std::move(r)]() mutable {
+        const Result own = std::move(held);
+        return shop_product_admin_api_detail::pageOf(own);
+    };
+    auto reading = startOnWorker(readers.get(), std::move(job));
+    co_return co_await awaitWorker(std::move(reading));
 }
 
 QCoro::Task<AdminProductDetail> ShopProductAdminApi::detail(QString merchantid, QString productid, qint64 rev) {

@@ -42,6 +42,8 @@ public:
     QCoro::Task<bool> auditDone(QString auditid, int result);
 
 private:
+    // The successful reply; a failure throws.
+    QCoro::Task<Result> reply(QString path, Json body);
     QCoro::Task<Json> read(QString path, Json body);
     QCoro::Task<bool> stepWrite(QString path, Json body);
 

@@ -207,4 +207,35 @@ TEST_F(ShopProductModListViewTest, ALongAnswerGetsItsPlacesAPageAtATimeAsTheView
     EXPECT_LT(made(), 40);
 }
 
+TEST_F(ShopProductModListViewTest, AFirstDrawPlacesTheRowsItMakesInItsTurnAndTheRestOfTheFirstStepOnTheNext) {
+    constexpr int made = ShopProductModListView::kFirstMade, step = ShopProductModListView::kPlaceStep;
+    api->pages[""] = {products(0, 120), "p2"};
+    for (const bool answerFirst : {true, false}) {
+        SCOPED_TRACE(answerFirst ? "opened over the answer" : "the answer comes to the open page");
+        ShopProductModListDeps deps;
+        deps.api = api;
+        ShopProductModListController fresh(std::move(deps));
+        if (answerFirst) fresh.onInit();
+        ShopProductModListView page(&fresh, ShopMediaPorts{});
+        page.resize(420, 800);
+        page.show();
+        if (!answerFirst) fresh.onInit();  // answered at once
+        ASSERT_TRUE(fresh.loaded());
+        QList<AppLazyRow*> first = page.rowSlots();
+        ASSERT_EQ(first.size(), made);
+        for (const AppLazyRow* slot : first) EXPECT_TRUE(slot->made());
+
+        // The next turn: the rest of the step, and more as the view nears the last place.
+        QCoreApplication::processEvents();
+        const QList<AppLazyRow*> placed = page.rowSlots();
+        ASSERT_GE(placed.size(), step);
+        ASSERT_LT(placed.size(), 120);
+        EXPECT_EQ(placed.mid(0, made), first);
+        for (int i = 0; i < placed.size(); ++i) EXPECT_EQ(placed.at(i)->objectName(), QStringLiteral("shopadm_slot_%1").arg(900 + i));
+        EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("shopadm_more")));
+        fresh.onClose();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace zk::test

@@ -99,6 +99,27 @@ TEST_F(ShopProductAdminApiTest, TheListSendsEveryKeyAndFiltersByTabQueueStoreAnd
     EXPECT_EQ(pages, (total + 49) / 50);
 }
 
+TEST_F(ShopProductAdminApiTest, APageOfAnyLengthReadsEachRowAsTheServerSentIt) {
+    // Long pages are read apart from the caller's thread; short ones where they come in.
+    for (const int n : {3, 150}) {
+        SCOPED_TRACE(n);
+        Json items = Json::array();
+        for (int i = 0; i < n; ++i)
+            items.push_back(Json{{"merchantid", "1001"}, {"productid", std::to_string(5000 + i)}, {"title", "Beans " + std::to_string(i)},
+                                 {"ban", i % 7 == 0 ? 1 : 0}, {"official", i % 2 == 0}, {"update_ms", "17"},
+                                 {"audit_item", i == n - 1 ? Json{{"auditid", "9"}, {"source", 4}, {"lib_id", "12"}} : Json()}});
+        const Json value{{"items", items}, {"next", "o" + std::to_string(n)}};
+        peer.on(QStringLiteral("/api/v1/admin/shop/product/list"),
+                [value](const peer::PeerRequest&) { return sealedJsonReply(Json{{"state", 1}, {"value", value}}); });
+        const AdminProductPage page = await(api->list(AdminProductFilter{}));
+        ASSERT_EQ(page.rows.size(), n);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(page.rows[i], AdminProductRow::fromJson(items[size_t(i)])) << i;
+        EXPECT_EQ(page.rows.last().catalogId, QStringLiteral("12"));
+        EXPECT_EQ(page.rows.first().updateMs, 17);
+        EXPECT_EQ(page.next, QStringLiteral("o%1").arg(n));
+    }
+}
+
 TEST_F(ShopProductAdminApiTest, ADetailShowsAnyRevisionAndKeepsTheServersKeyOnARefusal) {
     const AdminProductRow row = await(api->list(AdminProductFilter{})).rows.front();
     const AdminProductDetail pending = await(api->detail(row.merchantid, row.productid));

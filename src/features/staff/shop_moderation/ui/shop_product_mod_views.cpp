@@ -1,6 +1,7 @@
 #include "features/staff/shop_moderation/ui/shop_product_mod_views.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/next_turn.h"
 #include "core/text/shop_money.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -206,9 +207,16 @@ ShopProductModListView::ShopProductModListView(ShopProductModListController* con
     m_lazy = new AppLazyRows(m_scroll, m_rows, m_heights);
     QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeMore(); });
     QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeMore(); });
+    m_placeRest = std::make_unique<NextTurn>(this, [this] {
+        if (!std::exchange(m_restLater, false)) return;
+        syncRows();
+        syncTail();
+    });
     controller->shown().changes(this, [this](const int&) { rebuild(); });
     rebuild();
 }
+
+ShopProductModListView::~ShopProductModListView() = default;
 
 QList<AppLazyRow*> ShopProductModListView::rowSlots() const {
     QList<AppLazyRow*> out;
@@ -286,7 +294,13 @@ void ShopProductModListView::syncRows() {
     // A page answered to "more" below rows all placed gets its places at once.
     if (m_allPlaced && all.size() > m_drawn.size())
         m_placeUpTo = std::max(m_placeUpTo, std::min(all.size(), m_drawn.size() + kPlaceStep));
-    const qsizetype placed = std::min(all.size(), std::max<qsizetype>(m_placeUpTo, kPlaceStep));
+    qsizetype placed = std::min(all.size(), std::max<qsizetype>(m_placeUpTo, kPlaceStep));
+    // A first draw measures only the rows it makes: the turn that brings the answer stays short.
+    if (m_drawn.isEmpty() && !m_drawnOnce && placed > kFirstMade) {
+        m_restLater = true;
+        m_placeRest->request();
+    }
+    if (m_restLater) placed = std::min<qsizetype>(placed, kFirstMade);
     const QString language = presentLanguageCode();
     const bool sameLanguage = language == m_language;
     m_language = language;
@@ -355,7 +369,7 @@ void ShopProductModListView::syncRows() {
 
 // Near the last place: the next rows of the answer get theirs.
 void ShopProductModListView::placeMore() {
-    if (!m_controller->loaded() || m_drawn.size() >= m_controller->rows().size()) return;
+    if (m_restLater || !m_controller->loaded() || m_drawn.size() >= m_controller->rows().size()) return;
     QScrollBar* bar = m_scroll->verticalScrollBar();
     if (bar->maximum() - bar->value() > 2 * AppLazyRows::kAhead) return;
     m_placeUpTo = m_drawn.size() + kPlaceStep;

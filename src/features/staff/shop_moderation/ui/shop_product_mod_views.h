@@ -20,6 +20,7 @@ namespace zk {
 
 class AppLazyRow;
 class AppLazyRows;
+class NextTurn;
 class AppRowColumn;
 class AppSearchField;
 struct AppLazyHeights;
@@ -30,13 +31,16 @@ class ShopProductModListView : public QWidget {
     Q_OBJECT
 public:
     ShopProductModListView(ShopProductModListController* controller, ShopMediaPorts ports, QWidget* parent = nullptr);
+    ~ShopProductModListView() override;
+
+    // Places given at first and each time the view nears the last one; rows made at once on a first draw,
+    // which places only those: the rest of the first step get theirs on the turn after.
+    static constexpr int kPlaceStep = 30, kFirstMade = 12;
 
     // The rows' holders in the order shown (tests).
     QList<AppLazyRow*> rowSlots() const;
 
 private:
-    // Places given at first and each time the view nears the last one; rows made at once on a first draw.
-    static constexpr int kPlaceStep = 30, kFirstMade = 12;
 
     // A row as drawn, and its holder: kept while the same row comes back.
     struct Drawn {
@@ -72,6 +76,9 @@ private:
     bool m_allPlaced = true;
     QString m_noticeKey, m_stateKey, m_tailKey, m_language;
     bool m_drawnOnce = false;
+    // The first draw's rest waits for placeRest's turn.
+    bool m_restLater = false;
+    std::unique_ptr<NextTurn> m_placeRest;
 };
 
 struct ShopProductModDetailViewParts {
