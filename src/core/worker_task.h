@@ -51,9 +51,12 @@ QFuture<WorkerOutcome<std::invoke_result_t<F&>>> startOnWorker(F fn) {
     return startOnWorker(QThreadPool::globalInstance(), std::move(fn));
 }
 
+// The value is taken out of the future, not copied: a parsed reply's copy, and
+// the freeing of the one kept in the future, would fall to the awaiting thread.
 template <typename T>
 QCoro::Task<T> awaitWorker(QFuture<WorkerOutcome<T>> future) {
-    WorkerOutcome<T> outcome = co_await future;
+    co_await QFuture<void>(future);
+    WorkerOutcome<T> outcome = future.takeResult();
     if (outcome.error) std::rethrow_exception(outcome.error);
     co_return std::move(*outcome.value);
 }
