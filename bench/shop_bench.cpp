@@ -7,7 +7,9 @@
 // (the list in its thumb mode at 420 x 800 points, the covers in view decoded
 // in memory) and the page painted. Timed on the drawing thread: every event it
 // handles from the search's start until the page holding the 1,000 products
-// has painted; each is a frame the window cannot draw meanwhile. Goal: every
+// has painted and its list has measured every card (the later turns that
+// measure the cards out of view are frames too); each is a frame the window
+// cannot draw meanwhile. Goal: every
 // such frame within 16 ms by the wall clock (the worst); printed beside: the
 // drawing thread's whole time for one reply, and the text's parse alone.
 #include "core/json.h"
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -124,6 +127,7 @@ struct Page {
     std::unique_ptr<zk::ShopSearchViewState> state;
     std::unique_ptr<zk::ShopSearchView> view;
     PaintCounter listPaints;
+    QPointer<zk::ShopCardListView> list;
 
     Page() {
         zk::Constants::overrideServer(server.url());
@@ -136,11 +140,12 @@ struct Page {
         deps.api = &api;
         deps.time = zk::TimeSource::system();
         deps.views.cardList = [this](zk::ShopCardListArgs args, QWidget* parent) -> QAbstractScrollArea* {
-            auto* list = new zk::ShopCardListView(args.model, args.mode, parent);
-            list->setPaint(&pictures, args.tree, args.noImage);
-            list->setFooter(args.footer);
-            list->viewport()->installEventFilter(&listPaints);
-            return list;
+            auto* made = new zk::ShopCardListView(args.model, args.mode, parent);
+            made->setPaint(&pictures, args.tree, args.noImage);
+            made->setFooter(args.footer);
+            made->viewport()->installEventFilter(&listPaints);
+            list = made;
+            return made;
         };
         state = std::make_unique<zk::ShopSearchViewState>(std::move(deps), zk::ShopSearchArgs{QStringLiteral("beans"), {}, {}});
         state->onInit();
@@ -155,8 +160,10 @@ struct Page {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         zk::Constants::overrideServer({});
     }
-    bool shown() const { return state->products().get().size() == kProducts && !state->firstLoading().get(); }
-    // Turns the loop until the page holds every product and has painted them.
+    bool shown() const {
+        return state->products().get().size() == kProducts && !state->firstLoading().get() && list && list->measuredAll();
+    }
+    // Turns the loop until the page holds every product, has painted them and measured them all.
     void untilShown() {
         const int before = listPaints.paints;
         while (!shown() || listPaints.paints == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

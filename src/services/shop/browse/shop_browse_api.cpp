@@ -1,8 +1,10 @@
 #include "services/shop/browse/shop_browse_api.h"
 
+#include "core/worker_task.h"
 #include "models/shop/common/shop_read.h"
 
 #include <QPointer>
+#include <QThreadPool>
 
 namespace zk {
 
@@ -49,7 +51,34 @@ QCoro::Task<std::optional<Json>> loadStore(ShopBrowseApi* api, QString merchanti
     co_return std::nullopt;
 }
 
+const Json& valueMap(const Result& r) {
+    static const Json empty = Json::object();
+    return r.value() && r.value()->is_object() ? *r.value() : empty;
+}
+
+// A page this long is read on a worker and its reply freed there: reading a
+// thousand cards and freeing their document would hold the window's thread
+// some 4 ms; a shorter page is read where it came in, without the hop's turn.
+constexpr size_t kReadOnWorkerItems = 200;
+
+template <typename T>
+QCoro::Task<ShopPage<T>> readPage(std::shared_ptr<QThreadPool> pool, Result r, T (*read)(const Json&), bool withRadius) {
+    if (shop_query_detail::itemsOf(valueMap(r)).size() < kReadOnWorkerItems) co_return shopPageOf<T>(valueMap(r), read, withRadius);
+    auto job = [r = std::move(r), read, withRadius]() mutable {
+        ShopPage<T> page = shopPageOf<T>(valueMap(r), read, withRadius);
+        r = Result();
+        return page;
+    };
+    auto future = startOnWorker(pool.get(), std::move(job));
+    co_return co_await awaitWorker(std::move(future));
+}
+
 }  // namespace shop_browse_api_detail
+
+ShopBrowseApi::ShopBrowseApi(ShopSender send) : m_send(std::move(send)), m_readers(std::make_shared<QThreadPool>()) {
+    m_readers->setMaxThreadCount(1);
+    m_readers->setObjectName(QStringLiteral("shop_readers"));
+}
 
 QCoro::Task<Result> ShopBrowseApi::answer(QString path, Json body) {
     auto sending = m_send(std::move(path), std::move(body));
@@ -59,10 +88,7 @@ QCoro::Task<Result> ShopBrowseApi::answer(QString path, Json body) {
     co_return r;
 }
 
-const Json& ShopBrowseApi::mapOf(const Result& r) {
-    static const Json empty = Json::object();
-    return r.value() && r.value()->is_object() ? *r.value() : empty;
-}
+const Json& ShopBrowseApi::mapOf(const Result& r) { return shop_browse_api_detail::valueMap(r); }
 
 QCoro::Task<Json> ShopBrowseApi::call(QString path, Json body) {
     auto asking = answer(std::move(path), std::move(body));
@@ -123,16 +149,16 @@ QCoro::Task<Json> ShopBrowseApi::storeInfo(QString merchantid, QString locationi
 
 QCoro::Task<ShopPage<ShopStoreItem>> ShopBrowseApi::searchStores(ShopStoreQuery query, QString after) {
     auto asking = answer(QStringLiteral("/shop/search/stores"), query.toJson(after));
-    const Result r = co_await asking;
-    const Json& value = mapOf(r);
-    co_return shopPageOf<ShopStoreItem>(value, &ShopStoreItem::fromJson, true);
+    Result r = co_await asking;
+    auto reading = shop_browse_api_detail::readPage<ShopStoreItem>(m_readers, std::move(r), &ShopStoreItem::fromJson, true);
+    co_return co_await reading;
 }
 
 QCoro::Task<ShopPage<ShopProductItem>> ShopBrowseApi::searchProducts(ShopProductQuery query, QString after) {
     auto asking = answer(QStringLiteral("/shop/search/products"), query.toJson(after));
-    const Result r = co_await asking;
-    const Json& value = mapOf(r);
-    co_return shopPageOf<ShopProductItem>(value, &ShopProductItem::fromJson);
+    Result r = co_await asking;
+    auto reading = shop_browse_api_detail::readPage<ShopProductItem>(m_readers, std::move(r), &ShopProductItem::fromJson, false);
+    co_return co_await reading;
 }
 
 QCoro::Task<std::optional<Json>> ShopBrowseApi::productQuote(Json request) {
@@ -154,9 +180,9 @@ QCoro::Task<ShopProductDetail> ShopBrowseApi::productDetail(QString merchantid, 
 
 QCoro::Task<ShopPage<ShopProductItem>> ShopBrowseApi::storeProducts(ShopStoreItemsQuery query, QString after) {
     auto asking = answer(QStringLiteral("/shop/store/products"), query.toJson(after));
-    const Result r = co_await asking;
-    const Json& value = mapOf(r);
-    co_return shopPageOf<ShopProductItem>(value, &ShopProductItem::fromJson);
+    Result r = co_await asking;
+    auto reading = shop_browse_api_detail::readPage<ShopProductItem>(m_readers, std::move(r), &ShopProductItem::fromJson, false);
+    co_return co_await reading;
 }
 
 ResidentCache::Loader<Json> ShopStoreResident::loader(ShopBrowseApi* api, QString merchantid, QString locationid,

@@ -18,7 +18,10 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QThreadPool;
 
 namespace zk {
 
@@ -27,7 +30,7 @@ using ShopSender = std::function<QCoro::Task<Result>(QString path, Json body)>;
 
 class ShopBrowseApi {
 public:
-    explicit ShopBrowseApi(ShopSender send) : m_send(std::move(send)) {}
+    explicit ShopBrowseApi(ShopSender send);
 
     // The common road: the success's value as a map (a non-map as an empty one).
     QCoro::Task<Json> call(QString path, Json body);
@@ -53,6 +56,8 @@ private:
     static const Json& mapOf(const Result& r);
 
     ShopSender m_send;
+    // Reads a long page of a search and frees its reply, off the window's thread.
+    std::shared_ptr<QThreadPool> m_readers;
 };
 
 // A country's browse metadata in the resident zone "shop_meta".

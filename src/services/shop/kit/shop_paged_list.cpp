@@ -48,16 +48,27 @@ int ShopCardListModel::append(const QList<ShopCardValue>& cards) {
 
 void ShopCardListModel::reset(const QList<ShopCardValue>& cards) {
     beginResetModel();
-    m_rows.clear();
     m_seen.clear();
     m_byPicture.clear();
-    for (const ShopCardValue& card : cards) {
-        const QString key = dedupKey(card);
-        if (key.isEmpty() || m_seen.contains(key)) continue;
-        m_seen.insert(key);
-        m_rows.append(card);
-        indexPicture(int(m_rows.size()) - 1);
+    // The page's list is shared as it is; only a page with repeats or gone cards is copied.
+    QList<qsizetype> dropped;
+    m_seen.reserve(cards.size());
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        const QString key = dedupKey(cards[i]);
+        if (key.isEmpty() || m_seen.contains(key)) dropped.append(i);
+        else m_seen.insert(key);
     }
+    if (dropped.isEmpty()) {
+        m_rows = cards;
+    } else {
+        m_rows.clear();
+        m_rows.reserve(cards.size() - dropped.size());
+        for (qsizetype i = 0, d = 0; i < cards.size(); ++i) {
+            if (d < dropped.size() && dropped[d] == i) ++d;
+            else m_rows.append(cards[i]);
+        }
+    }
+    for (int row = 0; row < int(m_rows.size()); ++row) indexPicture(row);
     endResetModel();
 }
 

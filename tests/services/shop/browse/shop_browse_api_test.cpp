@@ -105,6 +105,40 @@ TEST_F(ShopBrowseApiTest, SearchFiltersReachThePeer) {
     EXPECT_EQ(second.items.first().price.currency, QStringLiteral("JPY"));
 }
 
+TEST(ShopBrowseApiPagesTest, ALongPageReadsWholeAndInOrderAsAShortOne) {
+    // A server's page of n items; the search answers it as it came.
+    struct Case {
+        const char* name;
+        int n;
+    };
+    const Case cases[] = {{"short", 3}, {"long", 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json items = Json::array();
+        for (int i = 0; i < c.n; ++i) {
+            items.push_back(Json{{"merchantid", "7"}, {"productid", std::to_string(i)}, {"locationid", "2"},
+                                 {"name", "Store " + std::to_string(i)}, {"title", "Beans " + std::to_string(i)},
+                                 {"price", {{"from", std::to_string(100 + i)}, {"currency", "MYR"}}}});
+        }
+        const Json reply{{"items", items}, {"next", "n" + std::to_string(c.n)}, {"radius_km", "5"}};
+        const Json answer{{"state", 1}, {"key", "system.success"}, {"value", reply}};
+        ShopBrowseApi api(keepCaptures([answer](QString, Json) -> QCoro::Task<Result> { co_return Result::fromMap(answer); }));
+        const ShopPage<ShopProductItem> products = await(api.searchProducts(ShopProductQuery()));
+        const ShopPage<ShopStoreItem> stores = await(api.searchStores(ShopStoreQuery()));
+        ASSERT_EQ(products.items.size(), c.n);
+        ASSERT_EQ(stores.items.size(), c.n);
+        for (int i : {0, c.n / 2, c.n - 1}) {
+            EXPECT_EQ(products.items[i].productid, QString::number(i));
+            EXPECT_EQ(products.items[i].title, QStringLiteral("Beans ") + QString::number(i));
+            EXPECT_EQ(products.items[i].price.from, QString::number(100 + i));
+            EXPECT_EQ(stores.items[i].name, QStringLiteral("Store ") + QString::number(i));
+        }
+        EXPECT_EQ(products.next, QStringLiteral("n") + QString::number(c.n));
+        EXPECT_EQ(stores.radiusKm, QStringLiteral("5"));
+        EXPECT_TRUE(products.radiusKm.isEmpty()) << "a product search has no radius";
+    }
+}
+
 TEST_F(ShopBrowseApiTest, CardsAnswerPositionByPosition) {
     const auto& p = shop.products()[3];
     const auto& gone = shop.products()[4];

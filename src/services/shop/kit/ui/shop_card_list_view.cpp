@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zk {
 
@@ -200,32 +201,56 @@ int ShopCardListView::cellWidth() const {
     return std::max(1, (width - gap() * (cols - 1)) / cols);
 }
 
-void ShopCardListView::measure(int from) const {
+void ShopCardListView::measureTo(int wanted, int reachY) const {
+    if (m_building) return;
     // Each row is as tall as its tallest card, so no row keeps room for lines
-    // its cards do not have; the tops are summed once per change.
+    // its cards do not have; a row's top is the sum of those above it.
     const int w = cellWidth();
     const int rows = rowCount();
-    if (m_topsWidth != w || from > m_tops.size() - 1) from = 0;
-    from = std::clamp(from, 0, rows);
-    m_tops.resize(rows + 1);
-    if (from == 0) m_tops[0] = 0;
+    if (m_topsWidth != w || m_tops.isEmpty()) m_tops = {0};
+    m_topsWidth = w;
+    if (m_tops.size() > rows + 1) m_tops.resize(rows + 1);
+    wanted = std::min(wanted, rows);
     const int cols = columns();
     const int n = m_model->rowCount();
     const ShopCardPainter& painter = m_delegate->painter();
     const ShopCategoryTree* tree = m_delegate->paintArgs().tree;
-    for (int r = from; r < rows; ++r) {
+    for (int r = int(m_tops.size()) - 1; r < rows && (r < wanted || m_tops.back() <= reachY); ++r) {
         int tallest = 0;
         for (int i = r * cols; i < std::min(n, (r + 1) * cols); ++i)
             tallest = std::max(tallest, painter.heightOf(m_model->at(i), m_mode, w, tree));
-        m_tops[r + 1] = m_tops[r] + tallest + gap();
+        m_tops.append(m_tops.back() + tallest + gap());
     }
-    m_topsWidth = w;
+    if (m_tops.size() < rows + 1) m_measureMore.request();
+}
+
+bool ShopCardListView::measuredAll() const {
+    return !m_building && m_topsWidth == cellWidth() && m_tops.size() == rowCount() + 1;
+}
+
+void ShopCardListView::measureLater() {
+    // A hidden list waits: what it shows next measures again.
+    if (m_building || !isVisible() || measuredAll()) return;
+    measureTo(0);
+    measureTo(int(m_tops.size()) - 1 + std::max(1, kCardsPerTurn / std::max(1, columns())));
+    // The rows in view are measured already: only the range and the footer move.
+    placeParts();
+}
+
+int ShopCardListView::rowsEnd() const {
+    const int rows = rowCount();
+    if (rows == 0 || m_building) return 0;
+    measureTo(1);
+    const int measured = int(m_tops.size()) - 1;
+    if (measured >= rows) return m_tops.back();
+    return m_tops.back() + int(std::lround(double(m_tops.back()) / measured * (rows - measured)));
 }
 
 int ShopCardListView::rowTop(int row) const {
     if (m_building) return 0;
-    if (m_topsWidth != cellWidth() || m_tops.size() != rowCount() + 1) measure();
-    return m_tops.value(std::clamp(row, 0, int(m_tops.size()) - 1));
+    row = std::clamp(row, 0, rowCount());
+    measureTo(row);
+    return m_tops.at(row);
 }
 
 int ShopCardListView::rowHeight(int row) const {
@@ -235,9 +260,10 @@ int ShopCardListView::rowHeight(int row) const {
 int ShopCardListView::rowAt(int y) const {
     const int rows = rowCount();
     if (rows == 0 || m_building) return 0;
-    rowTop(0);  // measured
-    const auto end = m_tops.begin() + rows;
-    return std::clamp(int(std::upper_bound(m_tops.begin(), end, y) - m_tops.begin()) - 1, 0, rows - 1);
+    measureTo(1, y);  // through the row at y
+    const int measured = int(m_tops.size()) - 1;
+    const auto end = m_tops.begin() + measured;
+    return std::clamp(int(std::upper_bound(m_tops.begin(), end, y) - m_tops.begin()) - 1, 0, measured - 1);
 }
 
 void ShopCardListView::remeasure() {
@@ -257,7 +283,7 @@ int ShopCardListView::headerHeight() const {
 
 int ShopCardListView::contentHeight() const {
     const int rows = rowCount();
-    int h = headerHeight() + (rows > 0 ? rowTop(rows) - gap() : 0);
+    int h = headerHeight() + (rows > 0 ? rowsEnd() - gap() : 0);
     if (m_footer && !m_footer->isHidden()) {
         const int w = viewport()->width();
         h += m_footer->hasHeightForWidth() ? m_footer->heightForWidth(w) : m_footer->sizeHint().height();
@@ -288,6 +314,7 @@ void ShopCardListView::scrollTo(const QModelIndex& index, ScrollHint) {
     if (!m_keyboard) return;
     const QRect r = visualRect(index);
     if (r.isEmpty()) return;
+    updateGeometries();  // the range reaches the card measured just now
     if (r.top() < 0) verticalScrollBar()->setValue(verticalOffset() + r.top());
     else if (r.bottom() > viewport()->height()) verticalScrollBar()->setValue(verticalOffset() + r.bottom() - viewport()->height());
 }
@@ -333,18 +360,22 @@ void ShopCardListView::updateGeometries() {
 }
 
 void ShopCardListView::place() {
+    placeParts();
+    viewport()->update();
+}
+
+void ShopCardListView::placeParts() {
     updateGeometries();
     const int w = viewport()->width();
     const int top = -verticalOffset();
     if (m_header) m_header->setGeometry(0, top, w, headerHeight());
     if (m_footer) {
         const int rows = rowCount();
-        const int y = top + headerHeight() + (rows > 0 ? rowTop(rows) - gap() : 0);
+        const int y = top + headerHeight() + (rows > 0 ? rowsEnd() - gap() : 0);
         const int h = m_footer->hasHeightForWidth() ? m_footer->heightForWidth(w) : m_footer->sizeHint().height();
         m_footer->setGeometry(0, y, w, h);
     }
     syncActions();
-    viewport()->update();
 }
 
 void ShopCardListView::scrollContentsBy(int, int) {
@@ -359,7 +390,7 @@ void ShopCardListView::resizeEvent(QResizeEvent* event) {
 void ShopCardListView::rowsInserted(const QModelIndex& parent, int first, int last) {
     QAbstractItemView::rowsInserted(parent, first, last);
     // A new page measures only its rows (the last one's may take new cards).
-    if (m_topsWidth >= 0) measure(first / std::max(1, columns()));
+    if (m_topsWidth >= 0) m_tops.resize(std::min(int(m_tops.size()), first / std::max(1, columns()) + 1));
     // The new rows' places are arithmetic: only the range and the footer move.
     place();
 }

@@ -2,15 +2,19 @@
 // painted by ShopCardDelegate (ShopCardPainter), no widget per card. Text and
 // thumb modes are one card per row with a divider between cards; the large
 // mode is a grid of 4 columns from 1,200 points of width, 3 from 840, else 2.
-// Every cell of a mode has the same size, so a row's place is arithmetic: an
-// appended page only extends the scroll range and paints its own rows, and a
-// paint draws only the rows in view. A header widget may sit above the cards
+// Every cell of a mode has the same width; a row is as tall as its tallest
+// card. Rows are measured as far as something asks for (the rows in view, a
+// card's place) and the rest a batch a turn, the scroll range counting the
+// rows not measured yet at the measured rows' mean, so a long page never
+// holds a frame for measuring cards out of view. An appended page only
+// extends the range and paints its own rows; a paint draws only the rows in view. A header widget may sit above the cards
 // and a footer widget below them; the list always scrolls a little, so the
 // scroll trigger and pull to refresh work on short lists.
 //
 // Row keys are the model's KeyRole ("shop_card_<m>:<p>", "shop_store_card_<m>:<l>").
 #pragma once
 
+#include "core/next_turn.h"
 #include "services/shop/kit/shop_view_mode.h"
 #include "services/shop/kit/ui/shop_card_painter.h"
 
@@ -81,6 +85,10 @@ public:
     int contentHeight() const;
     // How many rows were painted in the last paint (the benchmark's check).
     int paintedRows() const { return m_painted; }
+    // Whether every grid row is measured at the present width (the scroll range exact).
+    bool measuredAll() const;
+    // Cards measured in a later turn, at most, so that turn stays short.
+    static constexpr int kCardsPerTurn = 150;
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -113,8 +121,13 @@ protected Q_SLOTS:
 
 private:
     int cellWidth() const;
-    // The grid rows measured (from row on) for the present width.
-    void measure(int from = 0) const;
+    // At the present width, the first rows grid rows measured and then
+    // more until the measured rows end below reachY; the rest in later turns.
+    void measureTo(int rows, int reachY = -1) const;
+    // The next batch measured in a later turn, then the range and footer placed.
+    void measureLater();
+    // Where the rows end: measured, plus the rest at the measured rows' mean.
+    int rowsEnd() const;
     int rowTop(int row) const;
     int rowHeight(int row) const;
     // The grid row at y under the header (clamped to the rows).
@@ -125,6 +138,8 @@ private:
     int side() const;
     int gap() const;
     void place();
+    // The range, the header, the footer and the card controls placed.
+    void placeParts();
     // The cards or how they paint changed: the rows are measured again.
     void remeasure();
     void tap(int row);
@@ -139,10 +154,12 @@ private:
     std::function<void(int row)> m_onTap;
     std::function<QWidget*(const ShopCardValue&, QWidget*)> m_actionOf;
     QHash<int, QPointer<QWidget>> m_actions;
-    // Each grid row's top under the header (one more: the end), as tall as
-    // its tallest card, at the cell width it was measured at; -1: measure again.
+    // The measured grid rows' tops under the header (one more: the end of
+    // the last measured), each row as tall as its tallest card, at the cell
+    // width they were measured at; -1: measure again.
     mutable QList<int> m_tops;
     mutable int m_topsWidth = -1;
+    mutable NextTurn m_measureMore{this, [this] { measureLater(); }};
     // While the constructor runs: its scroll mode asks for places at a width
     // the view never shows, so no card is measured until it is built.
     bool m_building = true;

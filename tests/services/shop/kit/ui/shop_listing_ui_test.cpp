@@ -8,11 +8,13 @@
 #include "services/shop/kit/ui/shop_filter_groups.h"
 
 #include "services/shop/kit/shop_peer_fixture.h"
+#include "support/test_util.h"
 #include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_filter_sheet.h"
 #include "widgets/ui/app_page_frame.h"
 
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QScrollBar>
 
@@ -232,6 +234,65 @@ TEST(ShopCardListViewTest, ColumnsRowsAndAppends) {
     EXPECT_EQ(wide.width(), int(AppPageFrame::kDefaultMaxWidth));
     EXPECT_EQ(view.indexAt(wide.center()).row(), 0);
     EXPECT_FALSE(view.indexAt(QPoint(wide.left() - 4, wide.center().y())).isValid()) << "beside the page";
+}
+
+TEST(ShopCardListViewTest, ALongPageMeasuredOverLaterTurnsPlacesEveryCardAsMeasuredAtOnce) {
+    namespace t = shop_listing_ui_test;
+    // Three card shapes: a long title with a badge and a meta line, a short
+    // one with both, a bare one; each row as tall as what its card shows.
+    QList<ShopCardValue> cards;
+    for (int i = 0; i < 900; ++i) {
+        ShopCardValue card = t::product(i);
+        if (i % 3 < 2) {
+            card.product->official = true;
+            card.product->sales = QString::number(i);
+        }
+        if (i % 3 == 0) card.product->title = QStringLiteral("Single origin beans roasted this week in small batches, lot ") + QString::number(i);
+        cards.append(card);
+    }
+    ShopCardListModel model;
+    model.append(cards);
+    ShopCardListView view(&model, ShopViewMode::thumb);
+    view.resize(420, 800);
+    view.show();
+    const int left = view.visualRect(model.index(0)).left();
+    const int width = view.visualRect(model.index(0)).width();
+    const ShopCardPainter painter(view.font());
+    QList<int> tops{0};
+    QSet<int> heights;
+    for (const ShopCardValue& card : cards) {
+        const int h = painter.heightOf(card, ShopViewMode::thumb, width);
+        heights.insert(h);
+        tops.append(tops.last() + h + 1);
+    }
+    ASSERT_EQ(heights.size(), 3) << "the fixture's cards differ in height";
+    EXPECT_FALSE(view.measuredAll()) << "the first frame measures what it shows, not the whole page";
+
+    // Asked for before its turn, a card far down is placed as if measured at once.
+    const int last = int(cards.size()) - 1;
+    ShopCardListView jump(&model, ShopViewMode::thumb);
+    jump.resize(420, 800);
+    jump.show();
+    EXPECT_EQ(jump.visualRect(model.index(last)), QRect(left, tops[last], width, tops[last + 1] - tops[last] - 1));
+    ShopCardListView end(&model, ShopViewMode::thumb);
+    end.resize(420, 800);
+    end.show();
+    end.setFocus();
+    QTest::keyClick(&end, Qt::Key_End);
+    const QRect shown = end.visualRect(model.index(last));
+    EXPECT_LE(shown.bottom(), end.viewport()->height()) << "the End key reaches the last card";
+    EXPECT_GE(shown.top(), 0);
+
+    // Measured over later turns, every place and the scroll range are the ones of one pass.
+    ASSERT_TRUE(spinUntil([&] { return view.measuredAll(); }));
+    EXPECT_EQ(view.verticalScrollBar()->maximum(),
+              tops.last() - 1 + ShopCardListView::kBottomInset - view.viewport()->height());
+    for (int row : {1, 2, 3, 451, last}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(view.visualRect(model.index(row)), QRect(left, tops[row], width, tops[row + 1] - tops[row] - 1));
+    }
+    view.verticalScrollBar()->setValue(tops[600]);
+    EXPECT_EQ(view.indexAt(QPoint(left + width / 2, tops[601] - tops[600] - 2)).row(), 600) << "the long card's lowest line";
 }
 
 class ShopCardRefViewTest : public ShopPeerFixture {
