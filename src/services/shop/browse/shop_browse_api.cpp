@@ -148,16 +148,18 @@ QCoro::Task<Json> ShopBrowseApi::storeInfo(QString merchantid, QString locationi
 }
 
 QCoro::Task<ShopPage<ShopStoreItem>> ShopBrowseApi::searchStores(ShopStoreQuery query, QString after) {
+    std::shared_ptr<QThreadPool> readers = m_readers;  // the client may go while the answer is on its way
     auto asking = answer(QStringLiteral("/shop/search/stores"), query.toJson(after));
     Result r = co_await asking;
-    auto reading = shop_browse_api_detail::readPage<ShopStoreItem>(m_readers, std::move(r), &ShopStoreItem::fromJson, true);
+    auto reading = shop_browse_api_detail::readPage<ShopStoreItem>(std::move(readers), std::move(r), &ShopStoreItem::fromJson, true);
     co_return co_await reading;
 }
 
 QCoro::Task<ShopPage<ShopProductItem>> ShopBrowseApi::searchProducts(ShopProductQuery query, QString after) {
+    std::shared_ptr<QThreadPool> readers = m_readers;  // the client may go while the answer is on its way
     auto asking = answer(QStringLiteral("/shop/search/products"), query.toJson(after));
     Result r = co_await asking;
-    auto reading = shop_browse_api_detail::readPage<ShopProductItem>(m_readers, std::move(r), &ShopProductItem::fromJson, false);
+    auto reading = shop_browse_api_detail::readPage<ShopProductItem>(std::move(readers), std::move(r), &ShopProductItem::fromJson, false);
     co_return co_await reading;
 }
 
@@ -179,9 +181,10 @@ QCoro::Task<ShopProductDetail> ShopBrowseApi::productDetail(QString merchantid, 
 }
 
 QCoro::Task<ShopPage<ShopProductItem>> ShopBrowseApi::storeProducts(ShopStoreItemsQuery query, QString after) {
+    std::shared_ptr<QThreadPool> readers = m_readers;  // the client may go while the answer is on its way
     auto asking = answer(QStringLiteral("/shop/store/products"), query.toJson(after));
     Result r = co_await asking;
-    auto reading = shop_browse_api_detail::readPage<ShopProductItem>(m_readers, std::move(r), &ShopProductItem::fromJson, false);
+    auto reading = shop_browse_api_detail::readPage<ShopProductItem>(std::move(readers), std::move(r), &ShopProductItem::fromJson, false);
     co_return co_await reading;
 }
 
