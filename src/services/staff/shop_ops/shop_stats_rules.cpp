@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace zk {
 
@@ -56,11 +57,12 @@ void ShopStatsTotal::add(const ShopStatsRow& row) {
 QList<ShopStatsTotal> shopStatsGroup(const QList<ShopStatsDay>& days, bool offPlatform) {
     namespace d = shop_stats_rules_detail;
     QList<d::Sum> sums;
-    QHash<QString, qsizetype> at;
+    // By method and asset, as ShopStatsRow::key() joins them, without making the joined text for every row.
+    QHash<std::pair<qint64, QString>, qsizetype> at;
     for (const ShopStatsDay& day : days)
         for (const ShopStatsRow& row : day.rows) {
             if (row.offPlatform != offPlatform) continue;
-            const QString key = row.key();
+            const std::pair<qint64, QString> key(row.method, row.asset);
             auto it = at.constFind(key);
             if (it == at.cend()) {
                 it = at.insert(key, sums.size());

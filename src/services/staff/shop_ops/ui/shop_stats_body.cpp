@@ -17,7 +17,9 @@
 #include "widgets/ui/scaled_label.h"
 #include "widgets/ui/text_scale.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -25,6 +27,8 @@
 #include <QPaintEvent>
 #include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <deque>
 
 namespace zk {
 
@@ -53,6 +57,45 @@ QLabel* count(qint64 n, const QString& key) {
     return l;
 }
 
+// The text widths and line heights of one card's rows, measured once per font
+// and text: every total repeats the same labels, and shaping a text is most of
+// what making a row costs.
+class Measures {
+public:
+    int width(const QFont& font, const QString& text) {
+        Face& f = face(font);
+        const auto it = f.widths.constFind(text);
+        if (it != f.widths.cend()) return *it;
+        const int w = f.metrics.horizontalAdvance(text);
+        f.widths.insert(text, w);
+        return w;
+    }
+    // A line's height as a label lays it out (its rounding differs from
+    // QFontMetrics::height() for some sizes).
+    int wrappedLine(const QFont& font) {
+        Face& f = face(font);
+        if (f.wrappedLine < 0)
+            f.wrappedLine = f.metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, QStringLiteral("X")).height();
+        return f.wrappedLine;
+    }
+    const QFontMetrics& metrics(const QFont& font) { return face(font).metrics; }
+
+private:
+    struct Face {
+        QFont font;
+        QFontMetrics metrics;
+        QHash<QString, int> widths;
+        int wrappedLine = -1;
+    };
+    Face& face(const QFont& font) {
+        for (Face& f : m_faces)
+            if (f.font == font) return f;
+        m_faces.push_back(Face{font, QFontMetrics(font), {}, -1});
+        return m_faces.back();
+    }
+    std::deque<Face> m_faces;  // a handful of fonts; kept in place as more come
+};
+
 // Label and value lines drawn by one widget: a page of 90 days holds hundreds
 // of them, and a widget each costs more than the frame has. Each value keeps
 // its automation key on a child object with its text in the "text" property.
@@ -64,7 +107,7 @@ public:
         bool figures = true;  // counts in figures of one width
     };
 
-    explicit Sheet(QList<Line> lines, QList<QString> keys) : m_lines(std::move(lines)) {
+    Sheet(QList<Line> lines, QList<QString> keys, Measures& measures) : m_lines(std::move(lines)) {
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             auto* value = new QObject(this);
             value->setObjectName(keys.value(i));
@@ -75,12 +118,13 @@ public:
         m_figures = m_value;
         m_figures.setStyleHint(QFont::Monospace);  // tabular figures
         // Measured once: the layout asks the height for each width it tries.
-        const QFontMetrics lm(m_label), vm(m_value), fm(m_figures);
-        m_labelLine = lm.lineSpacing();
-        m_valueHeight = qMax(vm.height(), fm.height());
+        m_labelLine = measures.metrics(m_label).lineSpacing();
+        m_valueHeight = qMax(measures.metrics(m_value).height(), measures.metrics(m_figures).height());
+        m_labelWidths.reserve(m_lines.size());
+        m_valueWidths.reserve(m_lines.size());
         for (const Line& l : m_lines) {
-            m_labelWidths.append(lm.horizontalAdvance(l.label));
-            m_valueWidths.append((l.figures ? fm : vm).horizontalAdvance(l.value));
+            m_labelWidths.append(measures.width(m_label, l.label));
+            m_valueWidths.append(measures.width(l.figures ? m_figures : m_value, l.value));
         }
         QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
         p.setHeightForWidth(true);
@@ -164,12 +208,6 @@ MoneyText moneyText(const QString& minor, const QString& asset, bool small) {
     return {shopOpsMinorText(minor, asset), KitTextScale::sized(monoStyle(size), size)};
 }
 
-// A line's height as a label lays it out (its rounding differs from
-// QFontMetrics::height() for some sizes).
-int lineHeight(const QFontMetrics& fm) {
-    return fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, QStringLiteral("X")).height();
-}
-
 // The money's text drawn right-aligned in rect, cut with an ellipsis when it
 // does not fit (the whole stays in the key's "text" and the tooltip).
 void drawMoney(QPainter& p, const QRect& rect, const MoneyText& money, int natural, const QColor& color) {
@@ -185,18 +223,18 @@ void drawMoney(QPainter& p, const QRect& rect, const MoneyText& money, int natur
 // whole amount in its "text" property.
 class MoneyRow : public QWidget {
 public:
-    MoneyRow(const QString& label, MoneyText money, const QString& key) : m_label(label), m_money(std::move(money)) {
+    MoneyRow(const QString& label, MoneyText money, const QString& key, Measures& measures)
+        : m_label(label), m_money(std::move(money)) {
         auto* value = new QObject(this);
         value->setObjectName(key);
         value->setProperty("text", m_money.text);
         m_labelFont = KitTextScale::sized(font(), 12);
-        const QFontMetrics lm(m_labelFont), mm(m_money.font);
-        m_labelWidth = lm.horizontalAdvance(m_label);
-        m_moneyWidth = mm.horizontalAdvance(m_money.text) + 1;
+        m_labelWidth = measures.width(m_labelFont, m_label);
+        m_moneyWidth = measures.width(m_money.font, m_money.text) + 1;
         // As high as a label of each lays its line out.
-        m_labelHeight = lineHeight(lm);
-        m_labelBox = lm.lineSpacing() + 4;
-        m_moneyHeight = lineHeight(mm);
+        m_labelHeight = measures.wrappedLine(m_labelFont);
+        m_labelBox = measures.metrics(m_labelFont).lineSpacing() + 4;
+        m_moneyHeight = measures.wrappedLine(m_money.font);
         // The sheets' gap between lines above and below.
         setFixedHeight(3 + qMax(m_labelHeight, m_moneyHeight) + 3);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -303,19 +341,18 @@ private:
 // monospace and, off the platform, the neutral badge beside them.
 class HeadLine : public QWidget {
 public:
-    HeadLine(QString method, QString asset, bool offPlatform, bool spaced)
+    HeadLine(QString method, QString asset, bool offPlatform, bool spaced, Measures& measures)
         : m_method(std::move(method)), m_asset(std::move(asset)), m_top(spaced ? 8 : 0) {
         m_bold = KitTextScale::sized(font(), 14);
         m_bold.setBold(true);
         m_mono = monoStyle(13);
-        const QFontMetrics bm(m_bold);
-        m_methodWidth = bm.horizontalAdvance(m_method);
-        int h = qMax(bm.height(), QFontMetrics(m_mono).height());
+        m_methodWidth = measures.width(m_bold, m_method);
+        int h = qMax(measures.metrics(m_bold).height(), measures.metrics(m_mono).height());
         if (offPlatform) {
             auto* badge = new AppBadge(zk::tr(QStringLiteral("shopops_dash_off_badge")), BadgeTone::neutral, std::nullopt, this);
             const QSize size = badge->sizeHint();
             h = qMax(h, size.height());
-            badge->setGeometry(m_methodWidth + 8 + QFontMetrics(m_mono).horizontalAdvance(m_asset) + 8, m_top + (h - size.height()) / 2,
+            badge->setGeometry(m_methodWidth + 8 + measures.width(m_mono, m_asset) + 8, m_top + (h - size.height()) / 2,
                                size.width(), size.height());
         }
         m_height = h;
@@ -346,13 +383,12 @@ private:
 // to permille of the width, its outer end rounded; the money sits beside it.
 class BarRow : public QWidget {
 public:
-    BarRow(QString method, int permille, QColor color, MoneyText money)
+    BarRow(QString method, int permille, QColor color, MoneyText money, Measures& measures)
         : m_method(std::move(method)), m_permille(permille), m_color(color), m_money(std::move(money)) {
         m_font = KitTextScale::sized(font(), 13);
-        m_text = QFontMetrics(m_font).height();
-        const QFontMetrics mm(m_money.font);
-        m_moneyWidth = mm.horizontalAdvance(m_money.text) + 1;
-        m_moneyHeight = lineHeight(mm);
+        m_text = measures.metrics(m_font).height();
+        m_moneyWidth = measures.width(m_money.font, m_money.text) + 1;
+        m_moneyHeight = measures.wrappedLine(m_money.font);
         setFixedHeight(qMax(4 + m_text + 4 + 8 + 4, m_moneyHeight));
         setProperty("permille", permille);
     }
@@ -401,6 +437,7 @@ private:
 
 QList<QWidget*> groupRows(const QList<ShopStatsTotal>& totals, bool offPlatform, bool showBuyers, bool showMedians) {
     const QString side = sideOf(offPlatform);
+    Measures measures;
     QList<QWidget*> rows;
     if (totals.isEmpty()) {
         QLabel* none = line(zk::tr(QStringLiteral("shopops_dash_none")), "muted", 2, 13);
@@ -415,15 +452,16 @@ QList<QWidget*> groupRows(const QList<ShopStatsTotal>& totals, bool offPlatform,
             return QStringLiteral("shop_stats_") + side + QLatin1Char('_') + QLatin1String(metric) + at;
         };
         if (i > 0) rows << new AppDivider;
-        auto* head = new HeadLine(shopOpsMethodText(t.method), t.asset, offPlatform, i > 0);
+        auto* head = new HeadLine(shopOpsMethodText(t.method), t.asset, offPlatform, i > 0, measures);
         rows << head;
         // Counts, then the money as amounts, then the rest.
         QList<Sheet::Line> counts{{zk::tr(QStringLiteral("shopops_dash_orders")), QString::number(t.orders)},
                                   {zk::tr(QStringLiteral("shopops_dash_paid_n")), QString::number(t.paidN)}};
-        rows << new Sheet(counts, {key("orders"), key("paid")});
+        rows << new Sheet(counts, {key("orders"), key("paid")}, measures);
         rows << new MoneyRow(zk::tr(offPlatform ? QStringLiteral("shopops_dash_gmv_off") : QStringLiteral("shopops_dash_gmv")),
-                             moneyText(t.gmv, t.asset, false), key("gmv"));
-        rows << new MoneyRow(zk::tr(QStringLiteral("shopops_dash_refunded")), moneyText(t.refunded, t.asset, false), key("refunded"));
+                             moneyText(t.gmv, t.asset, false), key("gmv"), measures);
+        rows << new MoneyRow(zk::tr(QStringLiteral("shopops_dash_refunded")), moneyText(t.refunded, t.asset, false), key("refunded"),
+                             measures);
         QList<Sheet::Line> rest{{zk::tr(QStringLiteral("shopops_dash_cancel_n")), QString::number(t.cancelN)},
                                 {zk::tr(QStringLiteral("shopops_dash_agree_n")), QString::number(t.agreeN)}};
         QList<QString> restKeys{key("cancel"), key("agree")};
@@ -442,7 +480,7 @@ QList<QWidget*> groupRows(const QList<ShopStatsTotal>& totals, bool offPlatform,
             rest.append({zk::tr(QStringLiteral("shopops_dash_qr_p50")), shopStatsDurationText(shopStatsMedian(t.qrConfTimes)), false});
             restKeys << key("qrconf");
         }
-        rows << new Sheet(rest, restKeys);
+        rows << new Sheet(rest, restKeys, measures);
     }
     return rows;
 }
@@ -451,6 +489,7 @@ QList<QWidget*> barRows(const QList<ShopStatsTotal>& totals, bool offPlatform) {
     const QString side = sideOf(offPlatform);
     const ThemeColor& tc = presentThemeColor();
     const QColor color = offPlatform ? tc.soft() : tc.primary();
+    Measures measures;
     QList<QWidget*> rows;
     bool first = true;
     for (const ShopOpsBarAsset& a : ShopOpsBarRules::of(totals)) {
@@ -460,7 +499,7 @@ QList<QWidget*> barRows(const QList<ShopStatsTotal>& totals, bool offPlatform) {
         first = false;
         for (const ShopOpsBar& b : a.bars) {
             const QString id = side + QLatin1Char('_') + QString::number(b.method) + QLatin1Char('_') + a.asset;
-            auto* bar = new BarRow(shopOpsMethodText(b.method), b.permille, color, moneyText(b.gmv, a.asset, true));
+            auto* bar = new BarRow(shopOpsMethodText(b.method), b.permille, color, moneyText(b.gmv, a.asset, true), measures);
             bar->setObjectName(QStringLiteral("shop_bar_") + id);
             (new QObject(bar))->setObjectName(QStringLiteral("shop_bars_") + id);
             rows << bar;
