@@ -1,11 +1,14 @@
 // A time-slot pool's week: the slots reply of 7 days of 96 quarter-hour slots
 // read from its text and laid out on the slot page at 480 points wide, up to
-// its first screenful (goal: within 16 ms by the wall clock), and until every row is built; and the slot rule's check over 60 exceptions of 4 segments
-// each (goal: within 1 ms).
+// its first screenful, then each later turn that brings a part of the rows
+// (goal: every one of those frames within 16 ms by the wall clock), and until
+// every row is built; and the slot rule's check over 60 exceptions of 4
+// segments each (goal: within 1 ms).
 #include "features/shop/stock/shop_stock_slots_controller.h"
 #include "features/shop/stock/ui/shop_stock_slots_view.h"
 
 #include "core/json.h"
+#include "widgets/ui/app_row_column.h"
 #include "models/shop/common/shop_stock.h"
 #include "ratio_reporter.h"
 
@@ -20,6 +23,7 @@ namespace {
 
 constexpr int kDays = 7;
 constexpr int kPerDay = 96;
+constexpr int kRows = kDays * kPerDay + kDays;  // each day's heading and its slots
 
 QByteArray weekText() {
     const qint64 first = QDateTime(QDate(2026, 3, 27), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() - 8 * 3600000LL;
@@ -58,6 +62,10 @@ void BM_SlotWeekReadAndLaidOut(benchmark::State& state) {
         state.PauseTiming();
         if (!week.state().get().slots || week.state().get().slots->slots.size() != kDays * kPerDay)
             state.SkipWithError("week not read");
+        zk::AppRowColumn* const rows = view.findChild<zk::AppRowColumn*>();
+        // Each later turn brings a part of the rows: a frame of its own.
+        for (int turn = 0; rows && rows->count() < kRows && turn < 1000; ++turn) frames.time([] { QCoreApplication::processEvents(); });
+        if (!rows || rows->count() != kRows) state.SkipWithError("rows missing");
         view.hide();
         state.ResumeTiming();
     }
@@ -79,10 +87,12 @@ void BM_SlotWeekAllRows(benchmark::State& state) {
         view.show();
         state.ResumeTiming();
         week.start();
-        QCoreApplication::processEvents();
         view.layout()->activate();
         if (auto* list = view.findChild<QScrollArea*>()) list->widget()->layout()->activate();
+        zk::AppRowColumn* const rows = view.findChild<zk::AppRowColumn*>();
+        for (int turn = 0; rows && rows->count() < kRows && turn < 1000; ++turn) QCoreApplication::processEvents();
         state.PauseTiming();
+        if (!rows || rows->count() != kRows) state.SkipWithError("rows missing");
         view.hide();
         state.ResumeTiming();
     }
@@ -108,11 +118,11 @@ BENCHMARK(BM_SlotRuleErrorSixtyExceptions)->Unit(benchmark::kMicrosecond)->Repet
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goals: a week of 7 x 96 slots read and laid out within 16 ms (the worst, by the wall clock); the slot rule check with 60 exceptions "
-                "of 4 segments within 1 ms\n");
+    std::printf("goals: a week of 7 x 96 slots read and laid out to its first screenful, and each later turn of its rows, within 16 ms (the worst, "
+                "by the wall clock); the slot rule check with 60 exceptions of 4 segments within 1 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        reporter.frames("week of 7 x 96 slots read and laid out", "BM_SlotWeekReadAndLaidOut", 16);
+        reporter.frames("week of 7 x 96 slots read and laid out, and each later part", "BM_SlotWeekReadAndLaidOut", 16);
         const auto all = reporter.cpu().find("BM_SlotWeekAllRows");
         if (all != reporter.cpu().end())
             std::printf("  %-44s %8.2f ms (every part; no goal)\n", "the same week, all 679 rows built", all->second);

@@ -29,9 +29,13 @@ QDate deviceToday(const Clock* clock) {
 }  // namespace shop_stock_slots_detail
 
 QString shopHmText(const QDateTime& time) {
-    return QStringLiteral("%1:%2")
-        .arg(time.time().hour(), 2, 10, QLatin1Char('0'))
-        .arg(time.time().minute(), 2, 10, QLatin1Char('0'));
+    const QTime t = time.time();
+    const int h = t.hour(), m = t.minute();
+    if (h < 0 || m < 0)
+        return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+    // Made by hand: a week's rows make two for each of hundreds of slots.
+    const QChar text[] = {QChar(u'0' + h / 10), QChar(u'0' + h % 10), QChar(u':'), QChar(u'0' + m / 10), QChar(u'0' + m % 10)};
+    return QString(text, 5);
 }
 
 QList<ShopSlotRowView> shopSlotWeekRows(const ShopStockSlots& week) {

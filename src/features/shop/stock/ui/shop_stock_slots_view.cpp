@@ -11,6 +11,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
@@ -33,8 +34,9 @@ namespace zk {
 
 namespace shop_stock_slots_view_detail {
 
-constexpr qsizetype kFirstRows = 40;
-constexpr qsizetype kRowsPerTurn = 60;
+// A screenful at 480 by 900 points and some; each later part fits a frame.
+constexpr qsizetype kFirstRows = 20;
+constexpr qsizetype kRowsPerTurn = 12;
 
 QLabel* line(const QString& text, const char* role, int lines, double points = 12, bool semibold = false) {
     auto* l = new QLabel(text);
@@ -56,6 +58,18 @@ QToolButton* arrow(const QString& key, AppIcon icon, std::function<void()> onCli
     b->setAutoRaise(true);
     QObject::connect(b, &QToolButton::clicked, b, [onClick = std::move(onClick)] { onClick(); });
     return b;
+}
+
+// Rows from `from` on, a part a turn: each part asks for the next once it is in,
+// as parts queued at once would all run in the same turn. The first part waits
+// a turn more: the first screenful is drawn in the next one.
+void addPartsLater(AppRowColumn* column, std::function<void(qsizetype, qsizetype)> addRows, qsizetype from, qsizetype size,
+                   bool afterDrawing = false) {
+    if (from >= size) return;
+    QTimer::singleShot(0, column, [column, addRows = std::move(addRows), from, size, afterDrawing] {
+        if (!afterDrawing) addRows(from, from + kRowsPerTurn);
+        addPartsLater(column, addRows, afterDrawing ? from : from + kRowsPerTurn, size);
+    });
 }
 
 QWidget* slotRow(const ShopSlotRowView& r, std::function<void()> onTap) {
@@ -184,10 +198,15 @@ QWidget* ShopStockSlotsView::body() {
     }
     const bool canWrite = m_controller.args().canWrite;
     // A full week of quarter-hour slots is hundreds of rows: the first screenful is built now,
-    // the rest a part per turn, so the week shows at once.
+    // the rest a part per turn, so the week shows at once. The rows sit in a column that places
+    // a part joining below alone, the rows above untouched.
+    auto* column = new AppRowColumn;
+    col->addWidget(column);
+    col->addStretch(1);
     auto rows = std::make_shared<QList<ShopSlotRowView>>(shopSlotWeekRows(*s.slots));
-    const auto addRows = [c, canWrite, col, rows](qsizetype from, qsizetype to) {
+    const auto addRows = [c, canWrite, column, rows](qsizetype from, qsizetype to) {
         namespace d = shop_stock_slots_view_detail;
+        QList<QWidget*> part;
         for (qsizetype i = from; i < to && i < rows->size(); ++i) {
             const ShopSlotRowView& r = rows->at(i);
             QWidget* w = nullptr;
@@ -198,13 +217,12 @@ QWidget* ShopStockSlotsView::body() {
                 const int index = r.slot;
                 w = d::slotRow(r, canWrite ? std::function<void()>([c, index] { c->edit(index); }) : std::function<void()>());
             }
-            col->insertWidget(col->count() - 1, w);  // before the closing stretch
+            part << w;
         }
+        column->appendRows(part);
     };
-    col->addStretch(1);
     addRows(0, d::kFirstRows);
-    for (qsizetype from = d::kFirstRows; from < rows->size(); from += d::kRowsPerTurn)
-        QTimer::singleShot(0, content, [addRows, from] { addRows(from, from + d::kRowsPerTurn); });
+    d::addPartsLater(column, addRows, d::kFirstRows, rows->size(), true);
     scroll->setWidget(content);
     new PullRefresh(scroll, [c]() { return c->load(); });
     return scroll;
