@@ -108,6 +108,8 @@ void treeReload(benchmark::State& state, int tokensEach) {
     };
     // The first drawing brings its rows a part per turn; a redraw is measured once all are in.
     for (int turn = 0; turn < 10000 && !lastLaidOut(); ++turn) QCoreApplication::processEvents();
+    // And the turn that draws the last part: its painting belongs to the first drawing, not to a redraw.
+    QCoreApplication::processEvents();
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         frames.time([view] {

@@ -16,7 +16,9 @@ QCoro::Task<SysChainListReply> SysChainApi::list(bool deleted) {
         co_return out;
     }
     try {
-        out.snapshot = SysChainSnapshot::fromJson(result.value().value_or(Json()));
+        // Read in place: value_or would copy the whole catalogue first.
+        const std::optional<Json>& value = result.value();
+        out.snapshot = SysChainSnapshot::fromJson(value ? *value : Json());
     } catch (const SysChainFormatError& e) {
         qWarning().noquote() << "sys chain: list reply unreadable" << e.what();
         out.unreadable = e.field();

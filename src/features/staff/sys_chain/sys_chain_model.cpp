@@ -37,6 +37,8 @@ QCoro::Task<> SysChainModel::read(bool trash) {
         std::optional<QString>& errorText = trash ? s.trashErrorText : s.errorText;
         std::optional<Result>& error = trash ? s.trashError : s.error;
         if (reply.snapshot) {
+            // The same catalogue again (a reload that found no change) leaves the page's rows as they are.
+            if (!trash && shown != reply.snapshot) ++s.snapshotSerial;
             shown = reply.snapshot;
             errorText.reset();
             error.reset();
@@ -90,6 +92,7 @@ QCoro::Task<bool> SysChainModel::write(Action action, bool fromTrash) {
                 if (s.trash) s.trash = s.trash->withRev(rev);
             } else {
                 s.snapshot = (s.snapshot ? *s.snapshot : *base).withRev(rev);
+                ++s.snapshotSerial;
             }
         });
         co_await reload();

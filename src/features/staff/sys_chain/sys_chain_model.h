@@ -23,6 +23,7 @@ namespace zk {
 
 struct SysChainState {
     std::optional<SysChainSnapshot> snapshot;
+    quint64 snapshotSerial = 0;  // moves on whenever snapshot is set
     bool loading = false;
     std::optional<QString> errorText;  // only while there is no snapshot
     std::optional<Result> error;       // the failed call behind errorText, when it was one

@@ -182,6 +182,7 @@ struct SysChainSnapshot {
     std::int64_t offlineServers(const SysChainNetwork& network) const;
     // Roots each followed by their live children; orphans stay at top level.
     QList<SysChainTreeRow> tree(const QString& net) const;
+    bool operator==(const SysChainSnapshot&) const = default;
 };
 
 // The reply of a write that went through.

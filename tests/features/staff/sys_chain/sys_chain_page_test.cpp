@@ -260,6 +260,31 @@ TEST_F(SysChainPageTest, ARedrawAfterOneNetworkChangedKeepsTheTreeRight) {
     EXPECT_TRUE(sentPaths.isEmpty());
 }
 
+// A reload that finds the catalogue as shown makes no row again and asks no
+// row's height; one that brings a change still redraws (the test above).
+TEST_F(SysChainPageTest, AReloadOfTheSameCatalogueLeavesTheTreeAsItIs) {
+    openPage();
+    auto* view = qobject_cast<SysChainNodesView*>(page.get());
+    ASSERT_TRUE(view);
+    auto* tree = page->findChild<AppRowColumn*>("sys_chain_tree");
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(test::spinUntil([&] { return tree->count() == 5 && tree->isVisible(); }));
+    QCoreApplication::processEvents();  // the turn that draws the first rows
+    QList<QWidget*> rows;
+    for (int i = 0; i < tree->count(); ++i) rows << tree->rowAt(i);
+    const qint64 measured = tree->measures();
+    SysChainModel& model = view->state().model();
+    const quint64 changes = model.changes().get();
+    view->state().startLoad();
+    ASSERT_TRUE(test::spinUntil([&] { return model.changes().get() > changes && !model.state().loading; }));
+    QCoreApplication::processEvents();
+    QList<QWidget*> now;
+    for (int i = 0; i < tree->count(); ++i) now << tree->rowAt(i);
+    EXPECT_EQ(now, rows);
+    EXPECT_EQ(tree->measures(), measured);
+    EXPECT_TRUE(tree->isVisible());
+}
+
 // A long tree comes a part per turn, top first, in the tree's order.
 TEST_F(SysChainPageTest, ALongTreeComesAPartPerTurn) {
     for (int i = 0; i < 30; ++i) {

@@ -151,8 +151,14 @@ void SysChainNodesView::rebuild() {
     const SysChainState& ms = m_model->state();
     m_treeWanted = false;
     if (ms.snapshot && m_state->tab() < 2 && !m_state->trash()) {
-        const QList<SysChainTreeLook> looks = treeLooks(*ms.snapshot);
-        showTree(looks);
+        TreeFrom from{ms.snapshotSerial, m_state->net(), m_state->pendingRow()};
+        if (m_treeFrom == from) {
+            m_treeWanted = true;  // the rows stand as placed, or their later parts are queued
+        } else {
+            showTree(treeLooks(*ms.snapshot));
+            m_treeFrom = std::move(from);
+        }
+        const QList<SysChainTreeLook>& looks = m_looks;
         m_tree->setVisible(m_treeRows->count() > 0);
         // What stands above the tree is drawn again only when it changed: taking
         // widgets out of a window walks all of the window's widgets.
@@ -163,6 +169,7 @@ void SysChainNodesView::rebuild() {
         m_topLook = top;
     } else {
         m_topLook.reset();
+        m_treeFrom.reset();
         m_tree->hide();
     }
     clearLayoutLater(m_top);

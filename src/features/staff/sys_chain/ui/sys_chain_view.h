@@ -91,6 +91,14 @@ private:
     // that wait for a later turn (hidden).
     QHash<QString, Built> m_built;
     QList<SysChainTreeLook> m_looks;
+    // What the looks were made from: the same again (a load starting, say) makes none anew.
+    struct TreeFrom {
+        quint64 snapshot = 0;
+        QString net;
+        QString pending;
+        bool operator==(const TreeFrom&) const = default;
+    };
+    std::optional<TreeFrom> m_treeFrom;
     bool m_treeWanted = false;  // the tree is what the page shows
     bool m_treeQueued = false;
     std::optional<SysChainTopLook> m_topLook;  // while the networks' tabs are drawn
