@@ -3,7 +3,9 @@
 // batch, "more"); /0 the whole component with the 30 value fields of its two
 // dimension cards, as after a structural edit; /2 the table made anew, as when
 // the width comes back over 720 from the cards, and each later turn that frees
-// the cards and makes the rest of its rows. Goal: within 16 ms by the wall
+// the cards and makes the rest of its rows; /3 the cards made anew, as when
+// the width drops under 720 from the table, and each later turn that makes
+// the other cards and frees the table's rows. Goal: within 16 ms by the wall
 // clock, the worst.
 #include "page_parts/shop/editing/ui/shop_spec_matrix.h"
 #include "ratio_reporter.h"
@@ -47,20 +49,38 @@ void BM_MatrixLaidOut(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const bool skusOnly = state.range(0) == 1;
     const bool anew = state.range(0) == 2;
+    const bool cards = state.range(0) == 3;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         if (anew) {
             // The cards below 720 points, untimed: the frame is the table coming back.
             state.PauseTiming();
             matrix.resize(600, 1200);
+            // All 200 cards: the later turns that make them.
+            for (int turn = 0; turn < 2 * kSkus && matrix.skuCardsMade() < kSkus; ++turn) QCoreApplication::sendPostedEvents();
             // Twice: the cards are shown by a queued call, and what showing them posts
             // (their first updates and layout requests) is for the turn after; left
             // queued, it would land in the timed frame below.
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (matrix.tableShown()) {
-                state.SkipWithError("no cards below 720 points");
+            if (matrix.tableShown() || matrix.skuCardsMade() != kSkus) {
+                state.SkipWithError("no 200 cards below 720 points");
+                break;
+            }
+            state.ResumeTiming();
+        }
+        if (cards) {
+            // The whole table at 900 points, untimed: the frame is the cards coming.
+            state.PauseTiming();
+            matrix.resize(900, 1200);
+            // Its later turns and what they post, then what the last one left queued.
+            for (int turn = 0; turn < 2 * kSkus && matrix.skuRowsMade() < kSkus; ++turn) QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!matrix.tableShown() || matrix.skuRowsMade() != kSkus) {
+                state.SkipWithError("no whole table at 900 points");
                 break;
             }
             state.ResumeTiming();
@@ -68,6 +88,8 @@ void BM_MatrixLaidOut(benchmark::State& state) {
         frames.begin();
         if (anew)
             matrix.resize(900, 1200);
+        else if (cards)
+            matrix.resize(600, 1200);
         else if (skusOnly)
             matrix.refreshSkus();
         else
@@ -91,12 +113,26 @@ void BM_MatrixLaidOut(benchmark::State& state) {
             state.SkipWithError("not 200 rows in the later turns");
             break;
         }
+        // The cards' later turns, each a frame: the next cards made and laid out, the
+        // table's rows freed, until all 200 cards are and nothing is left to free.
+        for (int turn = 0; cards && turn < kSkus && (turn == 0 || matrix.skuCardsMade() < kSkus || matrix.skuPartsToFree() > 0);
+             ++turn) {
+            frames.begin();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::sendPostedEvents();
+            matrix.layout()->activate();
+            frames.end();
+        }
+        if (cards && (matrix.tableShown() || matrix.skuCardsMade() != kSkus)) {
+            state.SkipWithError("not 200 cards in the later turns");
+            break;
+        }
         state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MatrixLaidOut)->Apply(zk::bench::worstOfRepetitions)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MatrixLaidOut)->Apply(zk::bench::worstOfRepetitions)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -107,7 +143,8 @@ int main(int argc, char** argv) {
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const std::pair<const char*, const char*> rows[] = {{"BM_MatrixLaidOut/1", "200 SKU rows laid out"},
                                                             {"BM_MatrixLaidOut/0", "with the dimension cards"},
-                                                            {"BM_MatrixLaidOut/2", "the table made anew"}};
+                                                            {"BM_MatrixLaidOut/2", "the table made anew"},
+                                                            {"BM_MatrixLaidOut/3", "the cards made anew"}};
         for (const auto& [name, label] : rows) reporter.frames(label, name, 16);
     });
 }

@@ -450,6 +450,57 @@ TEST_F(ShopSpecMatrixTest, ATableOfManySkusGetsTheRestOfItsRowsInLaterTurns) {
     expectRowsOf(m, skus, 30);
 }
 
+// The card named after widget w in the tab order, or the "more" row, or none.
+QString nextCardInTabs(QWidget* w) {
+    static const QRegularExpression card(QStringLiteral("^shop_spec_(card_\\d+|more)$"));
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if (card.match(n->objectName()).hasMatch()) return n->objectName();
+    return {};
+}
+
+// Cards made anew below 720 points: those the window can show at once, the rest
+// in later turns, in order and in the tab order before "more"; an edit while they
+// come, by a card's switch or by the model for a card not yet made, lands on its SKU.
+TEST_F(ShopSpecMatrixTest, CardsMadeAnewComeInLaterTurnsInOrderAndEditsLandOnTheirSkus) {
+    ShopSpecMatrix* m = make(880);
+    for (int v = 2; v < 20; ++v) ASSERT_TRUE(m->model().addValue(1, ShopLabels({{"en", QStringLiteral("S%1").arg(v)}})));
+    ASSERT_TRUE(m->model().addValue(0, ShopLabels({{"en", "Green"}})));
+    ASSERT_EQ(m->model().pageCount(), 50);
+    ASSERT_TRUE(m->model().hasMore());
+    ASSERT_TRUE(spinUntil([&] { return m->skuRowsMade() == 50; }));
+
+    window.resize(560, 900);
+    scroll->setGeometry(0, 0, 560, 900);
+    ASSERT_TRUE(spinUntil([&] { return !m->tableShown() && m->skuCardsMade() > 0; }));
+    ASSERT_LT(m->skuCardsMade(), 40) << "the rest in later turns";
+    auto* sw = m->findChild<AppSwitch*>("shop_spec_enable_0");
+    ASSERT_NE(sw, nullptr);
+    sw->click();  // on to off
+    EXPECT_EQ(skus[0]->state, 2);
+    ASSERT_LT(m->skuCardsMade(), 45);
+    m->model().setEnabled(45, false);
+    ASSERT_TRUE(spinUntil([&] { return m->skuCardsMade() == 50 && m->skuPartsToFree() == 0; }));
+    QCoreApplication::sendPostedEvents();
+
+    int above = -1;
+    for (int i = 0; i < 50; ++i) {
+        QWidget* card = m->findChild<QWidget*>(QStringLiteral("shop_spec_card_%1").arg(i));
+        ASSERT_NE(card, nullptr) << i;
+        auto* on = card->findChild<AppSwitch*>(QStringLiteral("shop_spec_enable_%1").arg(i));
+        ASSERT_NE(on, nullptr) << i;
+        EXPECT_EQ(on->isChecked(), skus[i]->state == 1) << i;
+        EXPECT_EQ(card->graphicsEffect() != nullptr, skus[i]->state != 1) << i << " faded when off";
+        EXPECT_GT(card->y(), above) << i;
+        above = card->y();
+        const QString next = i < 49 ? QStringLiteral("shop_spec_card_%1").arg(i + 1) : QStringLiteral("shop_spec_more");
+        EXPECT_EQ(nextCardInTabs(card).toStdString(), next.toStdString()) << i;
+    }
+    EXPECT_EQ(m->findChild<QWidget*>("shop_spec_card_50"), nullptr);
+    EXPECT_NE(skus[0]->state, 1);
+    EXPECT_NE(skus[45]->state, 1);
+    EXPECT_EQ(m->findChildren<QWidget*>(QRegularExpression("^shop_spec_row_\\d+$")).size(), 0) << "the table's rows are gone";
+}
+
 // The widget a SKU card stands for: a title and a switch, then each line's
 // name and value as labels.
 std::unique_ptr<QWidget> labelCard(ShopSpecMatrixModel& model, const ShopSku& sku, QWidget* beside) {

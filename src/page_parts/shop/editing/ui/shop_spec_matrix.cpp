@@ -639,6 +639,7 @@ void ShopSpecMatrix::refreshSkus() {
     if (!m_skus) return;
     if (width() >= kTableWidth && m_table && m_model.skuSection() && fillSkuTable()) return;
     m_skuTable = nullptr;
+    m_skuCards = nullptr;
     QLayout* box = m_skus->layout();
     while (QLayoutItem* item = box->takeAt(0)) {
         if (QWidget* w = item->widget()) spend(w);
@@ -846,6 +847,8 @@ int ShopSpecMatrix::firstRows() const {
 
 int ShopSpecMatrix::skuRowsMade() const { return m_skuTable ? m_skuTable->layout()->count() - 1 : 0; }
 
+int ShopSpecMatrix::skuCardsMade() const { return m_skuCards ? m_skuCards->layout()->count() : 0; }
+
 void ShopSpecMatrix::growSkuTable(int end) {
     QWidget* table = m_skuTable;
     if (!table) return;
@@ -873,13 +876,16 @@ void ShopSpecMatrix::growSkuTable(int end) {
 }
 
 void ShopSpecMatrix::nextSkuRows() {
-    if (!m_table || !m_skuTable) return;
-    // A table made anew shows its first rows in this turn; the rest from the next.
+    if (m_table ? !m_skuTable : !m_skuCards) return;
+    // A section made anew shows its first rows or cards in this turn; the rest from the next.
     if (std::exchange(m_rowsWait, false)) {
         m_rowsTurn.request();
         return;
     }
-    growSkuTable(skuRowsMade() + kRowBatch);
+    if (m_table)
+        growSkuTable(skuRowsMade() + kRowBatch);
+    else
+        growSkuCards(skuCardsMade() + kCardBatch);
 }
 
 QWidget* ShopSpecMatrix::skuRow(int i, const ShopSpecLabeller& labels, QWidget* table) {
@@ -926,22 +932,32 @@ QList<shop_spec_matrix_detail::SkuCell> ShopSpecMatrix::skuCells(int i, const Sh
     return cells;
 }
 
-QWidget* ShopSpecMatrix::skuCards() {
-    namespace d = shop_spec_matrix_detail;
+namespace shop_spec_matrix_detail {
+
+const QMap<QString, QString>& cardLabels() {
     static const QMap<QString, QString> labels{
         {QStringLiteral("price"), QStringLiteral("shopp_sku_price")},     {QStringLiteral("points"), QStringLiteral("shopp_sku_points")},
         {QStringLiteral("list_price"), QStringLiteral("shopp_sku_list_price")}, {QStringLiteral("stock"), QStringLiteral("shopp_sku_stock")},
         {QStringLiteral("barcode"), QStringLiteral("shopp_sku_barcode")}, {QStringLiteral("code"), QStringLiteral("shopp_sku_code")},
         {QStringLiteral("weight"), QStringLiteral("shopp_sku_weight")},
     };
+    return labels;
+}
+
+}  // namespace shop_spec_matrix_detail
+
+QWidget* ShopSpecMatrix::skuCards() {
+    namespace d = shop_spec_matrix_detail;
     auto* cards = new QWidget;
+    m_skuCards = cards;
     auto* col = new QVBoxLayout(cards);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     // The labels the cards' texts stand for, made as each card's own were.
     auto* stampHolder = new QWidget(cards);
     stampHolder->hide();
-    d::CardStamps stamps;
+    m_cardStamps = std::make_unique<d::CardStamps>();
+    d::CardStamps& stamps = *m_cardStamps;
     stamps.title = new QLabel(stampHolder);
     stamps.title->setTextFormat(Qt::PlainText);
     QFont f = stamps.title->font();
@@ -957,61 +973,97 @@ QWidget* ShopSpecMatrix::skuCards() {
         policy.setRetainSizeWhenHidden(true);
         stamp->setSizePolicy(policy);
     }
-    const QList<ShopSkuRef>& skus = m_model.skus();
-    for (int i = 0; i < m_model.pageCount(); ++i) {
-        const ShopSkuRef& sku = skus[i];
-        auto* card = new d::CardTextRow([this, i] { m_model.openSku(i); });
-        card->setObjectName(d::n("shop_spec_card_", i));
-        if (sku->state != 1) {
-            auto* fade = new QGraphicsOpacityEffect(card);
-            fade->setOpacity(0.55);
-            card->setGraphicsEffect(fade);
-        }
-        auto* box = new QVBoxLayout(card);
-        box->setContentsMargins(12, 10, 12, 10);
-        auto* top = new QHBoxLayout;
-        const QString label = m_model.label(*sku);
-        auto* title = new d::CardText(label, stamps.title);
-        top->addItem(title);
-        top->setStretch(0, 1);
-        card->addText(title);
-        auto* sw = new AppSwitch(sku->state == 1, card);
-        sw->setObjectName(d::n("shop_spec_enable_", i));
-        sw->setAccessibleName(zk::tr(QStringLiteral("shopp_sku_enabled")));
-        connect(sw, &AppSwitch::toggled, this, [this, i](bool on) { m_model.setEnabled(i, on); });
-        top->addWidget(sw);
-        box->addLayout(top);
-        QStringList said{label};
-        for (const auto& [c, text] : m_model.cardLines(*sku)) {
-            const QString name = zk::tr(labels.value(c));
-            said << name + QStringLiteral(": ") + text;
-            auto* lb = new QHBoxLayout;
-            lb->setContentsMargins(0, 0, 0, 0);
-            auto* nameText = new d::CardText(name, stamps.name);
-            auto* valueText = new d::CardText(text, stamps.value);
-            d::CardTextRow* painter = card;
-            if (c == QLatin1String("stock") && m_args.onStock) {
-                // Its own tap row, in the tab order after the switch.
-                auto* line = new d::CardTextRow([this, i] { m_model.openStock(i); }, card);
-                line->setObjectName(d::n("shop_spec_stock_", i));
-                line->setLayout(lb);
-                box->addWidget(line);
-                painter = line;
-            } else {
-                box->addLayout(lb);
-            }
-            lb->addItem(nameText);
-            lb->addItem(valueText);
-            lb->setStretch(0, 1);
-            lb->setStretch(1, 2);
-            painter->addText(nameText);
-            painter->addText(valueText);
-        }
-        // Its texts are drawn, not labels: a screen reader gets them from the card.
-        card->setAccessibleName(said.join(QStringLiteral("\n")));
-        col->addWidget(card);
-    }
+    m_rowsWait = true;
+    // The cards the window can show now, the rest in later turns: 200 cards made
+    // at once held the frame for 40 ms.
+    growSkuCards(firstRows());
     return cards;
+}
+
+void ShopSpecMatrix::growSkuCards(int end) {
+    QWidget* cards = m_skuCards;
+    if (!cards) return;
+    auto* col = static_cast<QVBoxLayout*>(cards->layout());
+    const int count = m_model.pageCount();
+    const int made = col->count();
+    end = std::min(end, count);
+    if (made < end) {
+        // As the table's rows: a batch shown into a shown list is laid out once.
+        const bool shown = cards->isVisible();
+        if (shown) col->setEnabled(false);
+        // A later card goes after the one before it in the tab order, not after what is below the list.
+        QWidget* before = made > 0 ? col->itemAt(made - 1)->widget() : nullptr;
+        for (int i = made; i < end; ++i) {
+            QWidget* card = skuCard(i);
+            col->addWidget(card);
+            if (before) {
+                setTabOrder(before, card);
+                before = card;
+            }
+            if (shown) card->show();
+        }
+        if (shown) {
+            col->setEnabled(true);
+            col->activate();
+        }
+    }
+    if (std::max(made, end) < count) m_rowsTurn.request();
+}
+
+QWidget* ShopSpecMatrix::skuCard(int i) {
+    namespace d = shop_spec_matrix_detail;
+    const d::CardStamps& stamps = *m_cardStamps;
+    const ShopSkuRef& sku = m_model.skus()[i];
+    auto* card = new d::CardTextRow([this, i] { m_model.openSku(i); });
+    card->setObjectName(d::n("shop_spec_card_", i));
+    if (sku->state != 1) {
+        auto* fade = new QGraphicsOpacityEffect(card);
+        fade->setOpacity(0.55);
+        card->setGraphicsEffect(fade);
+    }
+    auto* box = new QVBoxLayout(card);
+    box->setContentsMargins(12, 10, 12, 10);
+    auto* top = new QHBoxLayout;
+    const QString label = m_model.label(*sku);
+    auto* title = new d::CardText(label, stamps.title);
+    top->addItem(title);
+    top->setStretch(0, 1);
+    card->addText(title);
+    auto* sw = new AppSwitch(sku->state == 1, card);
+    sw->setObjectName(d::n("shop_spec_enable_", i));
+    sw->setAccessibleName(zk::tr(QStringLiteral("shopp_sku_enabled")));
+    connect(sw, &AppSwitch::toggled, this, [this, i](bool on) { m_model.setEnabled(i, on); });
+    top->addWidget(sw);
+    box->addLayout(top);
+    QStringList said{label};
+    for (const auto& [c, text] : m_model.cardLines(*sku)) {
+        const QString name = zk::tr(d::cardLabels().value(c));
+        said << name + QStringLiteral(": ") + text;
+        auto* lb = new QHBoxLayout;
+        lb->setContentsMargins(0, 0, 0, 0);
+        auto* nameText = new d::CardText(name, stamps.name);
+        auto* valueText = new d::CardText(text, stamps.value);
+        d::CardTextRow* painter = card;
+        if (c == QLatin1String("stock") && m_args.onStock) {
+            // Its own tap row, in the tab order after the switch.
+            auto* line = new d::CardTextRow([this, i] { m_model.openStock(i); }, card);
+            line->setObjectName(d::n("shop_spec_stock_", i));
+            line->setLayout(lb);
+            box->addWidget(line);
+            painter = line;
+        } else {
+            box->addLayout(lb);
+        }
+        lb->addItem(nameText);
+        lb->addItem(valueText);
+        lb->setStretch(0, 1);
+        lb->setStretch(1, 2);
+        painter->addText(nameText);
+        painter->addText(valueText);
+    }
+    // Its texts are drawn, not labels: a screen reader gets them from the card.
+    card->setAccessibleName(said.join(QStringLiteral("\n")));
+    return card;
 }
 
 QWidget* ShopSpecMatrix::imageCell(const QString& key, const std::optional<ShopMedia>& image, std::function<void()> pick,

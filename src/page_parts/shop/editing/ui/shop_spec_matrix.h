@@ -34,6 +34,7 @@ class AppTextField;
 class ShopSpecLabeller;
 namespace shop_spec_matrix_detail {
 struct SkuCell;
+struct CardStamps;
 }
 
 struct ShopSpecMatrixArgs {
@@ -52,6 +53,8 @@ public:
     static constexpr int kTableWidth = 720;
     // Rows a table made anew gets per later turn, past those the window can show.
     static constexpr int kRowBatch = 25;
+    // Cards a card list made anew gets per later turn, past those the window can show.
+    static constexpr int kCardBatch = 12;
     // Rows or cards of a dropped SKU section freed per turn.
     static constexpr int kFreeSlice = 25;
 
@@ -66,6 +69,10 @@ public:
     void refreshSkus();
     // The table's rows made so far; the rest come in later turns.
     int skuRowsMade() const;
+    // The SKU cards made so far; the rest come in later turns.
+    int skuCardsMade() const;
+    // Rows, cards and what held them, of dropped SKU sections, still to free.
+    int skuPartsToFree() const { return int(m_spent.size()); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -85,8 +92,11 @@ private:
     int firstRows() const;
     // The table's rows up to `end` (within the page) made now, the rest asked for in the next turn.
     void growSkuTable(int end);
-    // The next batch of a table's rows (a turn of m_rowsTurn).
+    // The next batch of a table's rows or of the cards (a turn of m_rowsTurn).
     void nextSkuRows();
+    // The cards up to `end` (within the page) made now, the rest asked for in the next turn.
+    void growSkuCards(int end);
+    QWidget* skuCard(int i);
     // A SKU section taken out now and freed over later turns.
     void spend(QWidget* section);
     // The next slice of what was spent freed (a turn of m_freeTurn).
@@ -109,6 +119,9 @@ private:
     QStringList m_skuCols;
     QPointer<QLabel> m_skuHeading;
     QPointer<QWidget> m_skuMore;
+    // The SKU cards shown (their list) and the labels their texts stand for.
+    QPointer<QWidget> m_skuCards;
+    std::unique_ptr<shop_spec_matrix_detail::CardStamps> m_cardStamps;
     // The dimension cards in order, each with the key it was built for.
     QList<std::pair<QString, QPointer<QWidget>>> m_cards;
     // The fields the value rows draw until one is used: editable and read-only.
@@ -117,7 +130,7 @@ private:
     NextTurn m_rowsTurn{this, [this] { nextSkuRows(); }};
     NextTurn m_freeTurn{this, [this] { freeSpentSlice(); }};
     QList<QPointer<QWidget>> m_spent;  // rows and cards first, then what held them
-    bool m_rowsWait = false;  // the rows of a table made anew start a turn later
+    bool m_rowsWait = false;  // the rows or cards of a section made anew start a turn later
     struct Drag {
         int dim = -1;
         int from = -1;
