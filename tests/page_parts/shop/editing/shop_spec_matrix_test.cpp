@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 #include <qcoro/qcorofuture.h>
@@ -468,11 +469,22 @@ TEST_F(ShopSpecMatrixTest, CardsMadeAnewComeInLaterTurnsInOrderAndEditsLandOnThe
     ASSERT_EQ(m->model().pageCount(), 50);
     ASSERT_TRUE(m->model().hasMore());
     ASSERT_TRUE(spinUntil([&] { return m->skuRowsMade() == 50; }));
+    QCoreApplication::sendPostedEvents();
 
+    // Scrolled down the table, then narrowed: the place stays (the cards are taller).
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int place = bar->value();
+    ASSERT_GT(place, 1000);
     window.resize(560, 900);
     scroll->setGeometry(0, 0, 560, 900);
     ASSERT_TRUE(spinUntil([&] { return !m->tableShown() && m->skuCardsMade() > 0; }));
-    ASSERT_LT(m->skuCardsMade(), 40) << "the rest in later turns";
+    QCoreApplication::sendPostedEvents();
+    ASSERT_LT(m->skuCardsMade(), 50) << "the rest in later turns";
+    ASSERT_TRUE(spinUntil([&] { return m->skuCardsMade() == 50; }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(bar->value(), place) << "a place taken from the scroll bar stays taken";
+    bar->setValue(0);
     auto* sw = m->findChild<AppSwitch*>("shop_spec_enable_0");
     ASSERT_NE(sw, nullptr);
     sw->click();  // on to off

@@ -974,9 +974,22 @@ QWidget* ShopSpecMatrix::skuCards() {
         stamp->setSizePolicy(policy);
     }
     m_rowsWait = true;
-    // The cards the window can show now, the rest in later turns: 200 cards made
-    // at once held the frame for 40 ms.
-    growSkuCards(firstRows());
+    // The cards that fill what the window shows, the rest in later turns: 200 cards
+    // made at once held the frame for 40 ms. In a view that shows part of the matrix,
+    // down to the end of that part, so a place scrolled to is not clamped to the
+    // first cards' end.
+    const QWidget* w = window();
+    int reach = w->height();
+    if (const QScreen* s = w->screen()) reach = std::min(reach, s->availableGeometry().height());
+    const QRect seen = visibleRegion().boundingRect();
+    if (!seen.isEmpty() && seen != rect() && m_skus) reach = std::max(reach, seen.bottom() - m_skus->mapTo(this, QPoint()).y());
+    const int count = m_model.pageCount();
+    for (int i = 0, covered = 0; i < count && covered < reach; ++i) {
+        QWidget* card = skuCard(i);
+        col->addWidget(card);
+        covered += card->sizeHint().height() + col->spacing();
+    }
+    if (col->count() < count) m_rowsTurn.request();
     return cards;
 }
 
