@@ -932,20 +932,6 @@ QList<shop_spec_matrix_detail::SkuCell> ShopSpecMatrix::skuCells(int i, const Sh
     return cells;
 }
 
-namespace shop_spec_matrix_detail {
-
-const QMap<QString, QString>& cardLabels() {
-    static const QMap<QString, QString> labels{
-        {QStringLiteral("price"), QStringLiteral("shopp_sku_price")},     {QStringLiteral("points"), QStringLiteral("shopp_sku_points")},
-        {QStringLiteral("list_price"), QStringLiteral("shopp_sku_list_price")}, {QStringLiteral("stock"), QStringLiteral("shopp_sku_stock")},
-        {QStringLiteral("barcode"), QStringLiteral("shopp_sku_barcode")}, {QStringLiteral("code"), QStringLiteral("shopp_sku_code")},
-        {QStringLiteral("weight"), QStringLiteral("shopp_sku_weight")},
-    };
-    return labels;
-}
-
-}  // namespace shop_spec_matrix_detail
-
 QWidget* ShopSpecMatrix::skuCards() {
     namespace d = shop_spec_matrix_detail;
     auto* cards = new QWidget;
@@ -1025,6 +1011,12 @@ void ShopSpecMatrix::growSkuCards(int end) {
 
 QWidget* ShopSpecMatrix::skuCard(int i) {
     namespace d = shop_spec_matrix_detail;
+    static const QMap<QString, QString> labels{
+        {QStringLiteral("price"), QStringLiteral("shopp_sku_price")},     {QStringLiteral("points"), QStringLiteral("shopp_sku_points")},
+        {QStringLiteral("list_price"), QStringLiteral("shopp_sku_list_price")}, {QStringLiteral("stock"), QStringLiteral("shopp_sku_stock")},
+        {QStringLiteral("barcode"), QStringLiteral("shopp_sku_barcode")}, {QStringLiteral("code"), QStringLiteral("shopp_sku_code")},
+        {QStringLiteral("weight"), QStringLiteral("shopp_sku_weight")},
+    };
     const d::CardStamps& stamps = *m_cardStamps;
     const ShopSkuRef& sku = m_model.skus()[i];
     auto* card = new d::CardTextRow([this, i] { m_model.openSku(i); });
@@ -1050,7 +1042,7 @@ QWidget* ShopSpecMatrix::skuCard(int i) {
     box->addLayout(top);
     QStringList said{label};
     for (const auto& [c, text] : m_model.cardLines(*sku)) {
-        const QString name = zk::tr(d::cardLabels().value(c));
+        const QString name = zk::tr(labels.value(c));
         said << name + QStringLiteral(": ") + text;
         auto* lb = new QHBoxLayout;
         lb->setContentsMargins(0, 0, 0, 0);
