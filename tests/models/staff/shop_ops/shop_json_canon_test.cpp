@@ -129,6 +129,62 @@ TEST(ShopJsonCanon, PastTheDoubleRangeTheMagnitudeDecidesNotTheText) {
     EXPECT_EQ(d.rows, (QList<Row>{Row{{"n"}, huge, QStringLiteral("0")}}));
 }
 
+// The check reads the canonical text straight from the text; the document's
+// writer is the reference, and the parser's finding stands for every text the
+// check does not take.
+TEST(ShopJsonCanon, TheTextReadDirectlyWritesAsItsDocumentAndFailsAsItsParser) {
+    const QString zeros(400, QLatin1Char('0'));
+    QString deep;
+    for (int i = 0; i < 100; ++i) deep += QStringLiteral("{\"k\":[");
+    deep += QStringLiteral("1");
+    for (int i = 0; i < 100; ++i) deep += QStringLiteral("]}");
+    const QString valid[] = {
+        QStringLiteral(u"{\"ｚ\":1,\"😀\":2,\"é\":3,\"z\":4}"),
+        QStringLiteral(" { \"b\" : [ 2 , {\"d\":1,\"c\":null} ] ,\n\"a\":{ } }\r\n"),
+        QStringLiteral(R"({"b":1,"a":{"y":[2,{"d":1,"c":2}],"x":null},"":true,"a\u0000":false})"),
+        QStringLiteral(R"({"k\"ey":"q\"b\\s\/","k":"\uD800\uDC00x\uDC00","\u00e9":"\u0001\u001F\b\t\n\f\r","é2":1})"),
+        QStringLiteral(u"[\"\U0001F600\", \"a\u2028b\", \"\u007f\"]"),
+        QStringLiteral("[1.0, 2.5, -0.0, -0, 0.1e4, 0.10, 1e-7, 123e-20, -2.5E+2, 1e20, 1e21, 12345678901234567890,"
+                       " 9007199254740993, -9223372036854775808, 18446744073709551615, 1e400, -1e400, 999999999999999]"),
+        "[1" + zeros + "e-10, 0." + zeros + "1, 0." + zeros + "1e+10, 1" + zeros + ".5]",
+        QStringLiteral(R"({"a":[],"b":{},"c":[[],{}],"d":[{"z":1,"y":2},{"x":{"w":0,"v":-1}}]})"),
+        QStringLiteral("\"text\""),
+        QStringLiteral(" 12 "),
+        deep,
+    };
+    for (const QString& text : valid) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        ASSERT_NE(canon(text), QStringLiteral("<invalid>"));
+        EXPECT_EQ(shopJsonCanonOf(text), canon(text));
+    }
+    const QString order = QStringLiteral("ShopOrderConfig");
+    const QString before = QStringLiteral(R"({"a":1})");
+    const QString invalid[] = {
+        QStringLiteral(R"({"a":1,"b":{"c":2,"c":3}})"),
+        QStringLiteral(R"({"b":1,"a\u0062":2,"a":3,"ab":4})"),
+        QStringLiteral(R"({"a":[1,2,]})"),
+        QStringLiteral("{\"a\":\"x\ny\"}"),
+        QStringLiteral(R"({"a":"\x"})"),
+        QStringLiteral(R"({"a":"\u12G4"})"),
+        QStringLiteral(R"({"a":"open)"),
+        QStringLiteral(R"({"a" 1})"),
+        QStringLiteral(R"({"a":1} x)"),
+        QStringLiteral(R"({"a":01})"),
+        QStringLiteral(R"({"a":1.})"),
+        QStringLiteral(R"({"a":-})"),
+        QStringLiteral(R"({"a":tru})"),
+        QStringLiteral(u"\uFEFF{\"a\":1}"),
+        QStringLiteral("{\"a\":[") + QString(300, QLatin1Char('[')),
+    };
+    for (const QString& text : invalid) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        JsonError error;
+        ASSERT_EQ(shopJsonParse(text, &error), nullptr);
+        EXPECT_EQ(shopJsonCanonOf(text), std::nullopt);
+        EXPECT_EQ(shopConfigChangeCheck(order, before, text), shopJsonErrorText(error));
+    }
+}
+
 TEST(ShopConfigDiff, RowsInPathOrderWithTheirSides) {
     const QString absent;
     const struct {
