@@ -12,12 +12,14 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_search_field.h"
+#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -88,12 +90,15 @@ SysUsersView::SysUsersView(SysUsersController& controller, QWidget* parent) : QW
     args.emptyIcon = AppIcon::personOff;
     m_list = new AdminPagedListView(std::move(args));
     m_list->setObjectName(QStringLiteral("sys_users_list"));
+    // The rows' tags repeat a few texts: measured once for the page.
+    auto tags = std::make_shared<SysUserTagMeasures>();
     bindAdminPagedList<SysUser>(
         m_list, controller.paged(),
-        [c](const SysUser& user) {
-            return userTile(user, *c, [c, user] { c->launch(c->open(user)); });
+        [c, tags](const SysUser& user) {
+            return userTile(user, *c, [c, user] { c->launch(c->open(user)); }, nullptr, tags);
         },
         &SysUsersController::keyOf);
+    paintScrollBarInBands(m_list->verticalScrollBar());
     col->addWidget(m_list, 1);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,9 @@
 #include "features/staff/sysadmin/ui/sys_user_tile.h"
 
+#include "core/translator.h"
+#include "features/staff/sysadmin/sys_users_controller.h"
+#include "models/staff/admin/sys_state_labels.h"
+#include "support/test_util.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -8,6 +12,8 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <memory>
@@ -135,6 +141,53 @@ TEST(UserAvatar, TheLetterIsTheNamesFirstCharacterOrAMark) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(UserAvatar(c.user, 40).letter(), c.letter);
     }
+}
+
+// The row is drawn, not built of labels and badges: it still shows its
+// account, its tags in their order (roles by name once the names are in),
+// sizes itself to them and opens the account on a click.
+TEST(SysUserRow, ShowsItsAccountAndTagsFollowsTheRoleNamesAndOpensOnAClick) {
+    SysUsersDeps deps;
+    deps.roles = []() -> QCoro::Task<Result> {
+        co_return Result::fromMap(Json{{"state", 1}, {"value", {{"roles", Json::array({Json{{"id", 2}, {"name", "Sysadmin"}}})}}}});
+    };
+    SysUsersController controller(std::move(deps));
+    SysUser user = account(UserKind::superAdmin, 3, SysSetup::pending, QStringLiteral("Ann Example"));
+    user.roles = {2, 15};
+    int opened = 0;
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    column->setContentsMargins(0, 0, 0, 0);
+    QWidget* tile = userTile(user, controller, [&opened] { ++opened; });
+    column->addWidget(tile);
+    column->addStretch(1);
+    auto* row = tile->findChild<SysUserRow*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(tile->objectName(), QStringLiteral("user-100045"));
+    EXPECT_EQ(row->name(), QStringLiteral("Ann Example"));
+    EXPECT_EQ(row->accessibleName(), QStringLiteral("Ann Example"));
+    EXPECT_EQ(row->snText(), zk::tr(QStringLiteral("sn")) + QStringLiteral(" 100045"));
+    const QStringList status{zk::tr(QStringLiteral("sys_kind_super")), userStateLabel(3), zk::tr(QStringLiteral("sys_setup_pending"))};
+    EXPECT_EQ(row->tagTexts(), status + QStringList({QStringLiteral("#2"), QStringLiteral("#15")}));
+    const int before = row->heightForWidth(200);
+    test::await(controller.loadRoles());
+    EXPECT_EQ(row->tagTexts(), status + QStringList({QStringLiteral("Sysadmin"), QStringLiteral("#15")}));
+    EXPECT_TRUE(row->accessibleDescription().contains(QStringLiteral("Sysadmin")));
+    // A longer tag: the tags take more room at a narrow width, and wrap there.
+    EXPECT_GE(row->heightForWidth(200), before);
+    EXPECT_GT(row->heightForWidth(120), row->heightForWidth(400));
+
+    host.resize(420, 400);
+    host.show();
+    ASSERT_TRUE(test::spinUntil([&] { return tile->isVisible() && tile->height() == tile->heightForWidth(tile->width()); }));
+    EXPECT_EQ(row->shownName(), row->name());
+    // The name gives way to the serial number on a narrow row.
+    host.resize(260, 400);
+    ASSERT_TRUE(test::spinUntil([&] { return tile->width() == 260 && tile->height() == tile->heightForWidth(260); }));
+    EXPECT_NE(row->shownName(), row->name());
+    EXPECT_TRUE(row->shownName().endsWith(QStringLiteral("…"))) << row->shownName().toStdString();
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 2, tile->height() / 2));
+    EXPECT_EQ(opened, 1);
 }
 
 }  // namespace zk
