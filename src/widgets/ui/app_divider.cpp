@@ -19,7 +19,7 @@ AppDivider::AppDivider(int height, int indent, int endIndent, QWidget* parent)
 void AppDivider::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(QRect(m_indent, height() / 2, std::max(0, width() - m_indent - m_endIndent), 1),
-               presentThemeColor().divider());
+               m_color.isValid() ? m_color : presentThemeColor().divider());
 }
 
 DividerWidget::DividerWidget(const QString& text, int height, QWidget* parent) : QWidget(parent), m_text(text) {

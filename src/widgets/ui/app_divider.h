@@ -1,7 +1,11 @@
 // Dividers: a plain line in the theme's divider colour (list rows, cards), and
 // the centred divider with an optional caption of the sign-in and splash pages.
+// Both fill their line: a line stroked with a pen reaches the raster engine as
+// one span per pixel, and past about a hundred spans it splits the blend over
+// Qt's shared thread pool, which the drawing thread then waits for.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 namespace zk {
@@ -12,12 +16,16 @@ class AppDivider : public QWidget {
 public:
     explicit AppDivider(int height = 1, int indent = 0, int endIndent = 0, QWidget* parent = nullptr);
 
+    // A fixed colour in place of the theme's divider colour.
+    void setColor(const QColor& color) { m_color = color; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int m_indent;
     int m_endIndent;
+    QColor m_color;
 };
 
 // A row 350 points wide, centred: a line, the caption (one line, at most 0.6 of

@@ -9,6 +9,8 @@
 #include "page_parts/shop/clone/shop_industry_pick.h"
 #include "page_parts/staff/shop_library/ui/shop_lib_entry_parts.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/banded_scroll_bar.h"
+#include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_lazy_rows.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,6 +58,8 @@ QVBoxLayout* scrolled(QVBoxLayout* outer, const QString& key) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The bar is drawn again as each page of a long list comes in.
+    paintScrollBarInBands(scroll->verticalScrollBar());
     auto* content = new QWidget;
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
@@ -89,15 +94,9 @@ QWidget* empty(AppIcon icon, const QString& textKey, const QString& key, QWidget
 }
 
 QWidget* divider(QWidget* parent) {
-    auto* wrap = new QWidget(parent);
-    auto* box = new QHBoxLayout(wrap);
-    box->setContentsMargins(16, 0, 16, 0);
-    auto* line = new QFrame(wrap);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("color:rgba(128,128,128,0.25)"));
-    box->addWidget(line);
-    return wrap;
+    auto* line = new AppDivider(1, 16, 16, parent);
+    line->setColor(QColor(128, 128, 128, 64));
+    return line;
 }
 
 // The end of a paged list: the compact failure, the more button (returned) or a gap.
