@@ -101,4 +101,11 @@ void paintScrollBarInBands(QScrollBar* bar) {
     bar->setStyle(style);
 }
 
+void paintAllScrollBarsInBands() {
+    if (dynamic_cast<banded_scroll_bar_detail::BandedStyle*>(QApplication::style())) return;
+    QStyle* base = QStyleFactory::create(QApplication::style()->name());
+    if (!base) return;
+    QApplication::setStyle(new banded_scroll_bar_detail::BandedStyle(base));
+}
+
 }  // namespace zk

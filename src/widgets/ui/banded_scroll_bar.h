@@ -15,4 +15,8 @@ namespace zk {
 // cannot be made again for it.
 void paintScrollBarInBands(QScrollBar* bar);
 
+// Every scroll bar of the application so: its style becomes the banded proxy over
+// a style of its own kind (no bar then needs one of its own). Once is enough.
+void paintAllScrollBarsInBands();
+
 }  // namespace zk

@@ -117,5 +117,33 @@ TEST(RowBandsTest, AScrollBarInBandsLooksAsItsStyleDrawsItWhole) {
     }
 }
 
+TEST(RowBandsTest, EveryBarOfTheApplicationInBandsLooksTheSame) {
+    const QString kind = QApplication::style()->name();
+    std::unique_ptr<QStyle> whole(QStyleFactory::create(kind));
+    ASSERT_TRUE(whole);
+    const auto drawn = [](QStyle* style) {
+        QScrollBar bar(Qt::Vertical);
+        if (style) bar.setStyle(style);
+        bar.setRange(0, 1000);
+        bar.setPageStep(200);
+        bar.setValue(350);
+        bar.resize(14, 300);
+        QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        bar.render(&image);
+        return image;
+    };
+    paintAllScrollBarsInBands();
+    QStyle* banded = QApplication::style();
+    paintAllScrollBarsInBands();
+    EXPECT_EQ(QApplication::style(), banded) << "once is enough";
+    EXPECT_TRUE(drawn(nullptr) == drawn(whole.get()));
+    // A view asking for its own bar keeps the application's.
+    QScrollBar own(Qt::Vertical);
+    paintScrollBarInBands(&own);
+    EXPECT_EQ(own.style(), banded);
+    QApplication::setStyle(QStyleFactory::create(kind));
+}
+
 }  // namespace row_bands_test
 }  // namespace zk

@@ -176,6 +176,7 @@
 #include "services/shop/kit/shop_services.h"
 #include "locales/locales.h"
 #include "themes/themes.h"
+#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/overlay/snackbar_presenter.h"
@@ -287,6 +288,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     KitPorts& kit = extensions.kit;
     const TimeSource& time = needPart(app.time, "time");
     const DisplayServices display = app.display;
+    // Before the first page: a bar drawn whole waits on Qt's shared pool each time a list grows.
+    paintAllScrollBarsInBands();
     registerThemeApplier(needPart(app.themes, "themes"), needPart(app.locales, "locales"), display.textScale, kit);
     needPart(app.lifecycle, "lifecycle").attach(qApp);
 
