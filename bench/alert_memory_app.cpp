@@ -1,5 +1,5 @@
 // The app as the launcher and its module start it (allocator settings, names,
-// composition root), driven through a first start and a sign-in against a
+// composition root, the trim after the dashboard), driven through a first start and a sign-in against a
 // running test peer, for bench/alert_memory.sh: the lock is set as a first
 // start sets it, the account of the peer's --sn signs in with a session of the
 // key exchange, and the app then waits at the dashboard for its friend's
@@ -13,6 +13,7 @@
 // were played before they became event sounds.
 // Usage: zk_bench_alert_memory_app SERVER_URL SN [media]
 #include "app/main/app_identity.h"
+#include "app/main/dashboard_trim.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/app_composition.h"
 #include "core/json.h"
@@ -103,6 +104,7 @@ QCoro::Task<> drive(QString sn, bool media) {
         co_return;
     }
     window->show();
+    trimAfterDashboard();  // as the module does
     // A fresh profile asks for a new app lock first: that screen is put aside
     // and the lock set as its last step sets it.
     if (!co_await until([] { return tryFind<UnlockController>() != nullptr; }, 60000)) {

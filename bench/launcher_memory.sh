@@ -106,7 +106,7 @@ figures() {
 # NAME.sections (bench/resident_sections.py, down to the small sections: a
 # 60-line list left out the module's unwind tables) and the PSS within the run by
 # mapped file as NAME.files (bench/run_pss.py --files) and what the heap holds
-# as NAME.heap (bench/heap_blocks.py).
+# as NAME.heap (bench/heap_blocks.py) and its threads by name as NAME.threads.
 memory_kb() {
   if [ -n "${ZK_BENCH_SMAPS_DIR:-}" ]; then
     mkdir -p "$ZK_BENCH_SMAPS_DIR"
@@ -114,6 +114,7 @@ memory_kb() {
     python3 bench/resident_sections.py "$1" 400 >"$ZK_BENCH_SMAPS_DIR/$2.sections" 2>&1 || true
     python3 bench/run_pss.py --files "$1" "${pids[@]}" >"$ZK_BENCH_SMAPS_DIR/$2.files" 2>&1 || true
     python3 bench/heap_blocks.py "$1" >"$ZK_BENCH_SMAPS_DIR/$2.heap" 2>&1 || true
+    cat /proc/"$1"/task/*/comm 2>/dev/null | sort | uniq -c | sort -rn >"$ZK_BENCH_SMAPS_DIR/$2.threads" || true
   fi
   local samples=() i
   for i in 1 2 3 4 5; do

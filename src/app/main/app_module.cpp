@@ -2,6 +2,7 @@
 // composition root, started by the launcher after its first frame.
 #include "app/main/app_module.h"
 
+#include "app/main/dashboard_trim.h"
 #include "app/startup/app_startup.h"
 #include "app/startup/single_instance.h"
 #include "app/startup/ui/app_composition.h"
@@ -21,6 +22,11 @@ namespace {
 
 bool guardEvent(QObject* receiver, QEvent* event, bool (*deliver)(QObject*, QEvent*)) {
     return zk::UncaughtError::guard([&] { return deliver(receiver, event); }, false, QStringLiteral("event"));
+}
+
+QCoro::Task<> start(zk::CompositionOptions options) {
+    zk::RootWindow* window = co_await zk::composeApp(std::move(options));
+    if (window) zk::trimAfterDashboard();
 }
 
 void finish() {
@@ -66,6 +72,6 @@ extern "C" Q_DECL_EXPORT bool zk_app_start(ZkAppLaunch* launch) {
     options.deepLink = location;
     options.exitAfterFirstFrame = qEnvironmentVariable("ZK_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1");
     // What the window's phase lets escape is reported like any uncaught error.
-    zk::runDetached(zk::composeApp(std::move(options)), QStringLiteral("start-up"));
+    zk::runDetached(start(std::move(options)), QStringLiteral("start-up"));
     return true;
 }
