@@ -1,11 +1,16 @@
 // The flow instance page of 20 nodes (the last a compliance node) and 300
 // steps, with two saved forms of 12 fields: the view built over its
-// controller and laid out at a phone width, as its first frame shows it (the
-// history's first 24 steps; the rest join a part per later turn). Goal:
-// within 16 ms by the wall clock, the worst of all repetitions.
+// controller, shown in a window and laid out at a phone width, as its first
+// frame shows it (the header and the nodes), then each later turn that makes
+// the next part (the history's first steps, a form, the actions, then the
+// rest of the history a piece a turn) and lays the page out, then the page
+// freed as the user leaves it (a long history's pieces over later turns),
+// each a frame. Goal: every one within 16 ms by the wall clock, the worst
+// of all repetitions.
 #include "core/result.h"
 #include "features/flow/pages/flow_detail_controller.h"
 #include "features/flow/pages/ui/register_flow_detail_page.h"
+#include "widgets/ui/app_step_timeline.h"
 #include "repositories/flow/common/flow_repository.h"
 #include "services/flow/engine/flow_registries.h"
 
@@ -14,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QScrollArea>
 
@@ -79,17 +85,63 @@ void BM_InstancePageBuilt(benchmark::State& state) {
         state.SkipWithError("the instance did not load");
         return;
     }
-    zk::bench::FrameTimes frames(state);
+    // The page is shown in a window that stands, as the app's pages are: each
+    // later turn then lays out and shows what it made.
+    QWidget window;
+    window.resize(412, 915);
+    window.show();
+    using zk::bench::FrameTimes;
+    FrameTimes frames(state);
+    // Each kind of frame apart as well, for the worst of each.
+    FrameTimes first, turns, freed;
+    auto timed = [&frames](FrameTimes& kind, auto&& f) {
+        const double wall = FrameTimes::wallMs(), cpu = FrameTimes::threadCpuMs();
+        f();
+        const double w = FrameTimes::wallMs() - wall, c = FrameTimes::threadCpuMs() - cpu;
+        frames.add(w, c);
+        kind.add(w, c);
+    };
     for (auto _ : state) {
-        const zk::bench::FrameTimes::Frame timed(frames);
-        auto* view = new zk::FlowDetailView(controller, zk::flowDetailViewParts(&registries, nullptr));
-        view->resize(412, 915);
-        view->ensurePolished();
-        view->layout()->activate();
-        view->scroll()->widget()->layout()->activate();
-        benchmark::DoNotOptimize(view->scroll()->widget()->sizeHint());
-        delete view;
+        zk::FlowDetailView* view = nullptr;
+        auto laidOut = [&view] {
+            view->layout()->activate();
+            view->scroll()->widget()->layout()->activate();
+            benchmark::DoNotOptimize(view->scroll()->widget()->sizeHint());
+        };
+        timed(first, [&] {
+            view = new zk::FlowDetailView(controller, zk::flowDetailViewParts(&registries, nullptr), &window);
+            view->setGeometry(0, 0, 412, 915);
+            view->show();
+            laidOut();
+        });
+        // Each later turn: what was posted for it (the next part, layout requests, paints) and the page laid out.
+        for (int turn = 0; !view->complete() && turn < 1000; ++turn)
+            timed(turns, [&] {
+                QCoreApplication::sendPostedEvents();
+                laidOut();
+            });
+        qsizetype steps = 0;
+        for (const zk::AppStepTimeline* piece : view->findChildren<zk::AppStepTimeline*>()) steps += piece->rows().size();
+        if (!view->complete() || steps != 300 ||
+            !view->findChild<QWidget*>(QStringLiteral("flow_detail_actions"))) {
+            state.SkipWithError("the page was not whole after its turns");
+            delete view;
+            break;
+        }
+        timed(freed, [&] { delete view; });
+        // A long history goes over later turns: each a frame.
+        for (int turn = 0; turn < 1000 && window.findChild<QWidget*>(QStringLiteral("flow_timeline_pieces"), Qt::FindDirectChildrenOnly);
+             ++turn)
+            timed(freed, [] {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
     }
+    state.counters["first_worst_cpu_ms"] = first.worstCpuMs();
+    state.counters["turn_worst_cpu_ms"] = turns.worstCpuMs();
+    state.counters["turn_mean_cpu_ms"] = turns.meanCpuMs();
+    state.counters["turns"] = first.count() ? double(turns.count()) / first.count() : 0;
+    state.counters["freed_worst_cpu_ms"] = freed.worstCpuMs();
 }
 BENCHMARK(BM_InstancePageBuilt)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
@@ -97,9 +149,10 @@ BENCHMARK(BM_InstancePageBuilt)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: the instance page of 20 nodes and 300 steps built and laid out within 16 ms by the wall clock (the worst)\n");
+    std::printf("goal: the instance page of 20 nodes and 300 steps built and laid out, each of its later turns, and its freeing, "
+                "within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        reporter.frames("instance page, 20 nodes, 300 steps", "BM_InstancePageBuilt", 16);
+        reporter.frames("instance page, 20 nodes, 300 steps, and each later turn", "BM_InstancePageBuilt", 16);
     });
 }

@@ -9,14 +9,19 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_row_column.h"
+#include "widgets/ui/kept_height_label.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -24,7 +29,7 @@ namespace zk {
 namespace flow_detail_view_detail {
 
 QLabel* text(const QString& s, const QString& key, double points, QWidget* parent, const QString& role = {}) {
-    auto* l = new QLabel(s, parent);
+    auto* l = new KeptHeightLabel(s, parent);
     if (!key.isEmpty()) l->setObjectName(key);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
@@ -53,27 +58,41 @@ QPushButton* action(const QString& label, const QString& key, const QString& var
     return b;
 }
 
-// The business type's own review view, else a section per saved form.
-QWidget* dataPart(const FlowDetail& detail, FlowDetailController& c, const FlowDetailViewParts& parts, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    const FlowRegistries* reg = c.registries();
-    if (const FlowDetailViewSpec* view = reg ? reg->detailViewOf(detail.view) : nullptr; view && view->build) {
-        if (QWidget* w = view->build(detail, c, box)) {
-            w->setObjectName(QStringLiteral("flow_view_%1_%2").arg(detail.view, detail.instid));
-            col->addWidget(w);
+// A tall phone screen: the first turn makes parts until their heights (as
+// they ask for them) reach it and the place scrolled to.
+constexpr int kFirstScreen = 960;
+
+// A part added to a page already shown shows in the same turn, not on the
+// turn after as a layout would show it; its layout stays off meanwhile, as a
+// widget shown runs the layouts around it at their old heights.
+void showIn(QWidget* w, const QWidget* parent) {
+    if (!parent->isVisible() || !w->isHidden() || w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return;
+    QLayout* layout = parent->layout();
+    if (layout) layout->setEnabled(false);
+    w->show();
+    if (layout) layout->setEnabled(true);
+}
+
+// The height w asks for in a column of that spacing; 0 unless measuring (the
+// first turn), as later turns leave the measuring to the layout.
+int heightIn(const QWidget* w, int spacing, bool measuring) {
+    if (!measuring || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) return 0;
+    return w->sizeHint().height() + spacing;
+}
+
+// Pieces of a history freed a turn.
+constexpr int kFreedPerTurn = 2;
+
+void freeLater(QPointer<AppRowColumn> history) {
+    QTimer::singleShot(0, history, [history] {
+        if (!history) return;
+        if (history->count() <= kFreedPerTurn) {
+            history->deleteLater();
+            return;
         }
-        return box;
-    }
-    if (!parts.form) return box;
-    for (const FlowForm& form : detail.forms) {
-        if (!detail.data.is_object() || !detail.data.contains(toStd(form.code))) continue;
-        col->addWidget(new AppFormSection(form.name, true, false, box));
-        col->addWidget(parts.form(detail, form, box));
-    }
-    return box;
+        history->removeRows(history->count() - kFreedPerTurn, kFreedPerTurn);
+        freeLater(history);
+    });
 }
 
 }  // namespace flow_detail_view_detail
@@ -104,15 +123,34 @@ FlowDetailView::FlowDetailView(FlowDetailController& controller, FlowDetailViewP
     controller.busy().changes(this, [this](bool) { rebuildActions(); });
     controller.gate().changes(this, [this](const auto&) { rebuildActions(); });
     if (const Rx<QMap<QString, QString>>* names = controller.zoneNameMap())
-        names->changes(this, [this](const auto&) { rebuild(); });
+        names->changes(this, [this](const auto&) { renameZone(); });
     rebuild();
 }
 
-FlowDetailView::~FlowDetailView() = default;
+FlowDetailView::~FlowDetailView() {
+    // A long history goes a few pieces a turn after the page, hidden under the
+    // page's parent: freed with the page, its hundreds of rows would hold the
+    // turn that leaves it.
+    QWidget* host = parentWidget();
+    AppRowColumn* history = m_history;
+    if (!host || !history || history->count() <= flow_detail_view_detail::kFreedPerTurn) return;
+    history->hide();
+    history->setParent(host);
+    flow_detail_view_detail::freeLater(history);
+}
 
 void FlowDetailView::rebuild() {
     namespace d = flow_detail_view_detail;
     FlowDetailController* c = &m_controller;
+    m_later.clear();
+    m_header = nullptr;
+    // The history shown before goes over later turns too, not with the body it leaves.
+    if (AppRowColumn* old = m_history; old && old->count() > d::kFreedPerTurn) {
+        old->hide();
+        old->setParent(this);
+        d::freeLater(old);
+    }
+    m_history = nullptr;
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(16, 12, 16, 24);
@@ -143,31 +181,181 @@ void FlowDetailView::rebuild() {
         m_scroll->setWidget(content);
         return;
     }
-    const FlowDetail& detail = *shown;
-    if (m_parts.header) col->addWidget(m_parts.header(detail, content));
-    if (detail.hasExtraNodes() && m_parts.nodes) {
-        col->addWidget(new AppFormSection(zk::tr(QStringLiteral("flow_nodes_title")), true, false, content));
-        col->addWidget(m_parts.nodes(detail, content));
-    }
-    col->addWidget(new AppFormSection(zk::tr(QStringLiteral("flow_timeline")), true, false, content));
-    if (m_parts.timeline) {
-        auto* card = new AppFormCard({m_parts.timeline(detail, nullptr)}, QMargins(16, 16, 16, 16), content);
-        card->setObjectName(QStringLiteral("flow_timeline_card"));
-        col->addWidget(card);
-    }
-    col->addWidget(d::dataPart(detail, *c, m_parts, content));
-    auto* actions = new QWidget(content);
-    actions->setObjectName(QStringLiteral("flow_detail_actions"));
-    auto* actionCol = new QVBoxLayout(actions);
-    actionCol->setContentsMargins(0, 8, 0, 0);
-    actionCol->setSpacing(10);
-    m_actions = actions;
-    col->addWidget(actions);
     col->addStretch(1);
+    m_later = partsOf(content, col);
+    // The first screen, down to the place scrolled to, at once.
     const int keep = m_scroll->verticalScrollBar()->value();
+    const int first = d::kFirstScreen + keep;
+    m_measuring = true;
+    for (int height = 0; height < first && !m_later.empty();) {
+        const Part part = std::move(m_later.front());
+        m_later.pop_front();
+        height += part();
+    }
+    m_measuring = false;
     m_scroll->setWidget(content);
-    m_scroll->verticalScrollBar()->setValue(keep);
-    rebuildActions();
+    // The heights parts ask for are but estimates (a wrapped text's, a column's
+    // before it has its width): the range laid out, and parts made until it
+    // reaches the place scrolled to.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    for (bool more = keep > 0; more;) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(m_scroll, &request);
+        more = keep > bar->maximum() && !m_later.empty();
+        if (more) {
+            const Part part = std::move(m_later.front());
+            m_later.pop_front();
+            part();
+            layOutFromTop();
+        }
+    }
+    bar->setValue(keep);
+    if (m_later.empty())
+        Q_EMIT completed();
+    else
+        m_turn.request();
+}
+
+std::deque<FlowDetailView::Part> FlowDetailView::partsOf(QWidget* content, QVBoxLayout* col) {
+    namespace d = flow_detail_view_detail;
+    FlowDetailController* c = &m_controller;
+    const FlowDetailViewParts* parts = &m_parts;
+    const FlowDetail& detail = *c->detail().get();
+    // Each part goes below the ones before it, above the closing stretch.
+    auto add = [this, col, content](QWidget* w) {
+        col->insertWidget(col->count() - 1, w);
+        d::showIn(w, content);
+        m_grown = content;
+        return d::heightIn(w, col->spacing(), m_measuring);
+    };
+    std::deque<Part> out;
+    if (parts->header)
+        out.push_back([this, parts, &detail, content, add] {
+            m_header = parts->header(detail, content);
+            return add(m_header);
+        });
+    if (detail.hasExtraNodes() && parts->nodes)
+        out.push_back([parts, &detail, content, add] {
+            const int section = add(new AppFormSection(zk::tr(QStringLiteral("flow_nodes_title")), true, false, content));
+            return section + add(parts->nodes(detail, content));
+        });
+    out.push_back([this, parts, &detail, content, add] {
+        const int section = add(new AppFormSection(zk::tr(QStringLiteral("flow_timeline")), true, false, content));
+        if (!parts->timeline) return section;
+        FlowDetailPiece piece = parts->timeline(detail, nullptr);
+        m_history = qobject_cast<AppRowColumn*>(piece.widget);
+        auto* card = new AppFormCard({piece.widget}, QMargins(16, 16, 16, 16), content);
+        card->setObjectName(QStringLiteral("flow_timeline_card"));
+        int height = section + add(card);
+        // A history in pieces asks for its height once it has its width: its first piece's meanwhile.
+        if (m_history && m_measuring) height += m_history->rowAt(0)->sizeHint().height();
+        // The rest of the history after the parts below it: they are what the user acts on.
+        if (piece.more)
+            for (int i = 0; i < piece.pieces; ++i)
+                m_later.push_back([this, more = piece.more, grown = QPointer<QWidget>(card)] {
+                    m_grown = grown;
+                    return more(m_measuring);
+                });
+        return height;
+    });
+    // The business type's own review view, else a section per saved form, in a box of their own.
+    auto box = std::make_shared<QPointer<QWidget>>();
+    out.push_back([c, &detail, content, add, box] {
+        auto* w = new QWidget(content);
+        auto* inner = new QVBoxLayout(w);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->setSpacing(0);
+        *box = w;
+        const FlowRegistries* reg = c->registries();
+        const FlowDetailViewSpec* view = reg ? reg->detailViewOf(detail.view) : nullptr;
+        if (view && view->build)
+            if (QWidget* v = view->build(detail, *c, w)) {
+                v->setObjectName(QStringLiteral("flow_view_%1_%2").arg(detail.view, detail.instid));
+                inner->addWidget(v);
+            }
+        return add(w);
+    });
+    const FlowRegistries* reg = c->registries();
+    const bool ownView = reg && reg->detailViewOf(detail.view) && reg->detailViewOf(detail.view)->build;
+    if (!ownView && parts->form)
+        for (const FlowForm& form : detail.forms) {
+            if (!detail.data.is_object() || !detail.data.contains(toStd(form.code))) continue;
+            out.push_back([this, parts, &detail, &form, box] {
+                QWidget* w = *box;
+                if (!w) return 0;
+                m_grown = w;
+                auto* inner = static_cast<QVBoxLayout*>(w->layout());
+                auto* section = new AppFormSection(form.name, true, false, w);
+                QWidget* card = parts->form(detail, form, w);
+                int height = 0;
+                for (QWidget* each : {static_cast<QWidget*>(section), card}) {
+                    inner->addWidget(each);
+                    d::showIn(each, w);
+                    height += d::heightIn(each, 0, m_measuring);
+                }
+                return height;
+            });
+        }
+    out.push_back([this, content, add] {
+        auto* actions = new QWidget(content);
+        actions->setObjectName(QStringLiteral("flow_detail_actions"));
+        auto* actionCol = new QVBoxLayout(actions);
+        actionCol->setContentsMargins(0, 8, 0, 0);
+        actionCol->setSpacing(10);
+        m_actions = actions;
+        rebuildActions();
+        return add(actions);
+    });
+    return out;
+}
+
+void FlowDetailView::renameZone() {
+    // The zone's name shows in the header alone: the rest of the body stays.
+    const std::optional<FlowDetail>& shown = m_controller.detail().get();
+    QWidget* content = m_scroll->widget();
+    auto* col = content ? qobject_cast<QVBoxLayout*>(content->layout()) : nullptr;
+    if (!m_header || !shown || !col || col->indexOf(m_header) < 0) {
+        rebuild();
+        return;
+    }
+    QWidget* old = m_header;
+    m_header = m_parts.header(*shown, content);
+    delete col->replaceWidget(old, m_header);
+    old->hide();
+    old->deleteLater();
+}
+
+void FlowDetailView::layOutFromTop() {
+    // Left to their layout requests, the layouts would run from the part up:
+    // each at its old height first, squeezing every row below it, then again
+    // once the page above had grown. Made current from the page down, each
+    // runs once and the rows above the new ones keep their places.
+    QWidget* content = m_scroll->widget();
+    QWidget* grown = m_grown;
+    m_grown = nullptr;
+    if (!content || !grown || (grown != content && !content->isAncestorOf(grown))) return;
+    QList<QWidget*> chain;
+    for (QWidget* w = grown; w != content; w = w->parentWidget()) {
+        w->updateGeometry();
+        chain.prepend(w);
+    }
+    chain.prepend(content);
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &request);
+    for (QWidget* w : chain)
+        if (QLayout* l = w->layout()) l->activate();
+}
+
+void FlowDetailView::nextPart() {
+    if (m_later.empty()) return;
+    const Part part = std::move(m_later.front());
+    m_later.pop_front();
+    part();
+    layOutFromTop();
+    if (m_later.empty())
+        Q_EMIT completed();
+    else
+        m_turn.request();
 }
 
 void FlowDetailView::rebuildActions() {

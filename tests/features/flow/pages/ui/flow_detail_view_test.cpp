@@ -3,10 +3,16 @@
 #include "features/flow/pages/flow_detail_fixture.h"
 #include "features/flow/pages/ui/register_flow_detail_page.h"
 #include "services/flow/engine/ui/flow_form_editor.h"
+#include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_step_timeline.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk::test {
 
@@ -17,6 +23,15 @@ protected:
         for (T* w : root.findChildren<T*>(name))
             if (!w->isHidden()) return w;
         return nullptr;
+    }
+    // The history's steps over its pieces, in order.
+    QList<QWidget*> steps(QWidget& root) {
+        QList<QWidget*> out;
+        for (AppStepTimeline* piece : root.findChildren<AppStepTimeline*>()) out << piece->rows();
+        std::sort(out.begin(), out.end(), [](QWidget* a, QWidget* b) {
+            return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+        });
+        return out;
     }
     QStringList actionKeys(QWidget& root) {
         QStringList out;
@@ -73,9 +88,8 @@ TEST_F(FlowDetailViewTest, NodesTimelineFormsAndTheGate) {
     EXPECT_NE(child(view, QStringLiteral("flow_node_compliance_compliance")), nullptr);
     EXPECT_NE(child(view, QStringLiteral("flow_node_current")), nullptr);
     EXPECT_NE(child(view, QStringLiteral("flow_node_role_n3")), nullptr);
-    auto* timeline = view.findChild<AppStepTimeline*>();
-    ASSERT_NE(timeline, nullptr);
-    EXPECT_EQ(timeline->rows().size(), 1);  // submitted
+    ASSERT_NE(view.findChild<AppStepTimeline*>(), nullptr);
+    EXPECT_EQ(steps(view).size(), 1);  // submitted
     EXPECT_NE(child(view, QStringLiteral("flow_form_grant")), nullptr);
     EXPECT_EQ(child(view, QStringLiteral("flow_form_check")), nullptr);
     EXPECT_NE(child(view, QStringLiteral("flow_detail_zone")), nullptr);
@@ -99,16 +113,105 @@ TEST_F(FlowDetailViewTest, ALongHistoryArrivesAPartPerTurn) {
     auto c = make(id);
     FlowDetailView view(*c, flowDetailViewParts(&registries, &zoneNames));
     view.show();
-    QPointer<AppStepTimeline> first = view.findChild<AppStepTimeline*>();
-    ASSERT_NE(first, nullptr);
-    EXPECT_LT(first->rows().size(), 60);
-    // The page may draw its body again meanwhile: follow the timeline it shows.
-    AppStepTimeline* timeline = nullptr;
+    ASSERT_NE(view.findChild<AppStepTimeline*>(), nullptr);
+    EXPECT_LT(steps(view).size(), 60);
+    // The page may draw its body again meanwhile: follow the history it shows.
+    ASSERT_TRUE(spinUntil([&] { return steps(view).size() == 60; }));
+    ASSERT_TRUE(spinUntil([&] { return view.complete(); }));
+    // One history: each step runs on to the next, under it with no gap between pieces, but the last.
+    const QList<QWidget*> all = steps(view);
+    for (int i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(all[i]->findChild<AppStepRail*>()->hasLine(), i + 1 < all.size());
+        if (i > 0)
+            EXPECT_EQ(all[i]->mapTo(&view, QPoint()).y(), all[i - 1]->mapTo(&view, QPoint(0, all[i - 1]->height())).y());
+    }
+}
+
+// A page longer than a screen: the header and nodes come at once, the rest a
+// part a turn in the page's order; the zone's name changes the header alone;
+// a reload while scrolled down makes at once what lies down to the place
+// scrolled to, so it stays.
+TEST_F(FlowDetailViewTest, ALongPageComesInItsOrderAndAReloadKeepsThePlaceScrolledTo) {
+    const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant 5"), 2, kFiler);
+    Json fields = Json::object();
+    for (int i = 0; i < 12; ++i) fields["field_" + std::to_string(i)] = "value " + std::to_string(i);
+    flow.instance(id)->data["grant"] = fields;
+    flow.instance(id)->data["check"] = fields;
+    for (int i = 0; i < 99; ++i) flow.instance(id)->steps.push_back(Json{{"sn", 7}, {"action", 3}, {"name", "Mei"}});
+    auto c = make(id);
+    FlowDetailView view(*c, flowDetailViewParts(&registries, &zoneNames));
+    view.resize(480, 900);
+    view.show();
+    EXPECT_FALSE(view.complete());
+    EXPECT_NE(child(view, QStringLiteral("flow_detail_header")), nullptr);
+    const QPointer<QWidget> nodes = child(view, QStringLiteral("flow_nodes_card"));
+    EXPECT_NE(nodes, nullptr);
+    EXPECT_EQ(child(view, QStringLiteral("flow_act_approve")), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return view.complete(); }));
+    // The zone's name, once the zones load, comes in the header alone: the body stays.
     ASSERT_TRUE(spinUntil([&] {
-        timeline = view.findChild<AppStepTimeline*>();
-        return timeline && timeline->rows().size() == 60;
+        auto* zone = child<AppBadge>(view, QStringLiteral("flow_detail_zone"));
+        return zone && zone->text() == QStringLiteral("Money");
     }));
-    EXPECT_FALSE(timeline->rows().last()->findChild<AppStepRail*>()->hasLine());
+    EXPECT_EQ(child(view, QStringLiteral("flow_nodes_card")), nodes.data());
+    EXPECT_EQ(steps(view).size(), 100);
+    // The column holds the parts as one build made them.
+    auto* col = static_cast<QVBoxLayout*>(view.scroll()->widget()->layout());
+    QList<int> at;
+    for (const char* key : {"flow_detail_header", "flow_nodes_card", "flow_timeline_card", "flow_form_grant",
+                            "flow_form_check", "flow_detail_actions"}) {
+        QWidget* w = child(view, QString::fromLatin1(key));
+        ASSERT_NE(w, nullptr) << key;
+        while (w->parentWidget() != view.scroll()->widget()) w = w->parentWidget();
+        at << col->indexOf(w);
+    }
+    EXPECT_EQ(at, (QList<int>{0, 2, 4, 5, 5, 6})) << "header, nodes, history, forms' box, actions";
+    EXPECT_EQ(col->count(), 8);  // with the two section headings and the closing stretch
+    QWidget* grant = child(view, QStringLiteral("flow_form_grant"));
+    EXPECT_LT(grant->y(), child(view, QStringLiteral("flow_form_check"))->y());
+
+    QScrollBar* bar = view.scroll()->verticalScrollBar();
+    ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 2000; }));
+    bar->setValue(bar->maximum());
+    const int place = bar->value();
+    const int loads = int(sent("/admin/flow/detail").size());
+    int keptAtRebuild = -1;
+    QObject ctx;
+    c->detail().changes(&ctx, [&](const auto&) { keptAtRebuild = bar->value(); });
+    c->reload();
+    ASSERT_TRUE(spinUntil([&] { return keptAtRebuild >= 0; }));
+    EXPECT_EQ(int(sent("/admin/flow/detail").size()), loads + 1);
+    EXPECT_EQ(keptAtRebuild, place);
+    ASSERT_TRUE(spinUntil([&] { return view.complete(); }));
+    EXPECT_EQ(bar->value(), place);
+}
+
+// A business type's own review view comes on a later turn of a long page and
+// still stands before the actions in the tab order.
+TEST_F(FlowDetailViewTest, AReviewViewMadeLaterStandsBeforeTheActionsInTheTabOrder) {
+    FlowDetailViewSpec spec;
+    spec.build = [](const FlowDetail&, FlowDetailHost&, QWidget* parent) -> QWidget* {
+        return new QPushButton(QStringLiteral("Open the document"), parent);
+    };
+    registries.registerDetailView(QStringLiteral("doc"), spec);
+    const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant 6"), 2, kFiler);
+    flow.instance(id)->view = QStringLiteral("doc");
+    for (int i = 0; i < 59; ++i) flow.instance(id)->steps.push_back(Json{{"sn", 7}, {"action", 3}, {"name", "Mei"}});
+    auto c = make(id);
+    FlowDetailView view(*c, flowDetailViewParts(&registries, &zoneNames));
+    view.resize(480, 900);
+    view.show();
+    const QString key = QStringLiteral("flow_view_doc_") + id;
+    EXPECT_EQ(child(view, key), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return view.complete(); }));
+    QWidget* review = child(view, key);
+    QWidget* approve = child(view, QStringLiteral("flow_act_approve"));
+    ASSERT_NE(review, nullptr);
+    ASSERT_NE(approve, nullptr);
+    QList<QWidget*> chain;
+    for (QWidget* w = view.nextInFocusChain(); w != &view && chain.size() < 1000; w = w->nextInFocusChain()) chain << w;
+    EXPECT_LT(chain.indexOf(review), chain.indexOf(approve));
 }
 
 TEST_F(FlowDetailViewTest, AFailedFirstLoadShowsTheNotFoundState) {
