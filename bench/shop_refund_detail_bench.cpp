@@ -1,12 +1,16 @@
 // A refund of 8 payout legs whose order's timeline holds 100 of its steps,
 // read from the server's answers and built on its detail page at 480 points
 // wide: the refund and order parsed, handed to the page, its body (status,
-// lines, leg cards, the timeline) built and laid out. Goal: within 16 ms by the wall clock, the worst.
+// lines, leg cards, the timeline) built and laid out. The turn the answers
+// come in is a frame, and so is each turn after it down to the last part
+// shown and laid out. Goal: within 16 ms by the
+// wall clock, the worst.
 #include "features/shop/refund/shop_refund_detail_controller.h"
 #include "features/shop/refund/ui/shop_refund_detail_view.h"
 
 #include "core/json.h"
 #include "ratio_reporter.h"
+#include "features/shop/refund/ui/shop_refund_steps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,13 +81,31 @@ void BM_RefundDetailBuilt(benchmark::State& state) {
         view.resize(480, 900);
         view.show();
         state.ResumeTiming();
+        const auto layOut = [&view] {
+            if (auto* scroll = qobject_cast<QScrollArea*>(view.currentBody())) scroll->widget()->layout()->activate();
+        };
         frames.begin();
         page.start();  // answered at once: refund and order, then one rebuild
         QCoreApplication::processEvents();
-        if (auto* scroll = qobject_cast<QScrollArea*>(view.currentBody())) scroll->widget()->layout()->activate();
+        layOut();
         frames.end();
+        // The later turns: what the first posted (the body shown), the parts
+        // below the first screen, then what the last of them posted.
+        const auto whole = [&view] {
+            auto* steps = view.findChild<zk::ShopRefundSteps*>();
+            return steps && steps->steps().size() == kSteps && view.findChild<QWidget*>(QStringLiteral("shopr_actions"));
+        };
+        bool last = false;
+        for (int turn = 0; turn < 100 && !last; ++turn) {
+            last = whole();
+            frames.begin();
+            QCoreApplication::sendPostedEvents();
+            layOut();
+            frames.end();
+        }
         state.PauseTiming();
         if (!page.state().get().order || page.state().get().refund->legs.size() != kLegs) state.SkipWithError("not read");
+        if (!whole()) state.SkipWithError("not every part and step made");
         view.hide();
         viewPtr.reset();  // taking the page down is not part of building it
         pagePtr.reset();

@@ -5,6 +5,7 @@
 #include "core/translator.h"
 #include "features/shop/refund/shop_refund_detail_controller.h"
 #include "features/shop/refund/ui/shop_refund_legs_card.h"
+#include "features/shop/refund/ui/shop_refund_steps.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/shop/refund/shop_refund_text.h"
 #include "services/shop/kit/ui/shop_feature_off_panel.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -113,6 +115,7 @@ void ShopRefundPageFrame::rebuild() {
         });
     }
     m_column->addWidget(m_body, 1);
+    placed();
 }
 
 QWidget* shopRefundBusy(const TimeSource& time, const QString& key) {
@@ -169,14 +172,14 @@ ShopRefundDetailView::ShopRefundDetailView(ShopRefundDetailController& controlle
                                            QWidget* parent)
     : ShopRefundPageFrame(controller, QStringLiteral("shopr_detail_back"), parts.back, nullptr, parent),
       m_controller(controller),
-      m_parts(std::move(parts)) {
+      m_parts(std::move(parts)),
+      m_next(this, [this] { placeLater(); }) {
     setObjectName(QStringLiteral("shopr_detail_view"));
     controller.state().changes(this, [this](const ShopRefundDetailState&) { rebuildSoon(); });
     rebuild();
 }
 
-ShopRefundFileLoader ShopRefundDetailView::loader() const {
-    const ShopRefundDetailState& s = m_controller.state().get();
+ShopRefundFileLoader ShopRefundDetailView::loader(const State& s) const {
     if (!s.refund || !m_parts.file) return {};
     const ShopRefundFileCall file = m_parts.file;
     const QString mid = s.refund->merchantid;
@@ -188,6 +191,9 @@ ShopRefundFileLoader ShopRefundDetailView::loader() const {
 QWidget* ShopRefundDetailView::body() {
     const ShopRefundDetailState& s = m_controller.state().get();
     ShopRefundDetailController* c = &m_controller;
+    m_form = nullptr;
+    m_last = nullptr;
+    m_left.clear();
     if (s.featureOff) return shopFeatureOffPanel(QStringLiteral("shopr_detail_off"));
     if (s.notFound) {
         auto* empty = new AppEmptyState(AppIcon::history, zk::tr(QStringLiteral("shopr_not_found")));
@@ -205,26 +211,74 @@ QWidget* ShopRefundDetailView::body() {
         error->setObjectName(QStringLiteral("shopr_error"));
         return error;
     }
-    QList<QWidget*> sections;
-    if (s.failed) sections << shopRefundCompactError([c] { c->reload(); }, QStringLiteral("shopr_error_compact"));
-    addStatus(sections);
-    addInfo(sections);
-    addReturnAddr(sections);
-    addLegs(sections);
-    addTail(sections);
-    return shopRefundForm(sections, QStringLiteral("shopr_detail_body"), [c] { return c->load(); });
+    // The parts read the state the body was made for: a later change makes another body.
+    const auto shown = std::make_shared<const State>(s);
+    const auto part = [this, shown](void (ShopRefundDetailView::*add)(const State&, QList<QWidget*>&) const) -> Part {
+        return [this, shown, add](QList<QWidget*>& out) { (this->*add)(*shown, out); };
+    };
+    if (s.failed)
+        m_left << [c](QList<QWidget*>& out) { out << shopRefundCompactError([c] { c->reload(); }, QStringLiteral("shopr_error_compact")); };
+    m_left << part(&ShopRefundDetailView::addStatus) << part(&ShopRefundDetailView::addInfo)
+           << part(&ShopRefundDetailView::addReturnAddr);
+    for (qsizetype i = 0; i < s.refund->legs.size(); ++i)
+        m_left << [this, shown, i](QList<QWidget*>& out) { addLeg(*shown, i, out); };
+    m_left << part(&ShopRefundDetailView::addTimeline) << part(&ShopRefundDetailView::addTail);
+    QScrollArea* form = shopRefundForm({}, QStringLiteral("shopr_detail_body"), [c] { return c->load(); });
+    m_form = form;
+    return form;
 }
 
-QWidget* ShopRefundDetailView::control(const ShopRefundControl& control) const {
+// The parts down to the end of what the window shows, scrolled where the last
+// body was; the rest a part a turn.
+void ShopRefundDetailView::placed() {
+    if (!m_form) return;
+    QWidget* inner = m_form->widget();
+    const QMargins insets = inner->layout()->contentsMargins();
+    const int bar = m_form->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_form->verticalScrollBar());
+    const int width = std::max(1, this->width() - insets.left() - insets.right() - bar);
+    const int end = scrollPlace() + height();
+    int made = insets.top();
+    while (!m_left.isEmpty() && made < end) made += placeNext(width);
+    if (!m_left.isEmpty()) m_next.request();
+}
+
+void ShopRefundDetailView::placeLater() {
+    if (!m_form || m_left.isEmpty()) return;
+    const QMargins insets = m_form->widget()->layout()->contentsMargins();
+    placeNext(std::max(1, m_form->viewport()->width() - insets.left() - insets.right()));
+    if (!m_left.isEmpty()) m_next.request();
+}
+
+int ShopRefundDetailView::placeNext(int width) {
+    auto* form = static_cast<AppFormBody*>(m_form.data());
+    const Part part = m_left.takeFirst();
+    QList<QWidget*> made;
+    part(made);
+    const bool shown = form->widget()->isVisible();
+    const int gap = form->widget()->layout()->spacing();
+    int height = 0;
+    for (QWidget* w : std::as_const(made)) {
+        form->addChild(w);
+        // After the part before it, not after what the window holds below the body.
+        if (m_last) setTabOrder(m_last, w);
+        m_last = w;
+        // Shown now, not a turn later as the layout would: the frame that made it draws it.
+        if (shown) w->show();
+        w->ensurePolished();
+        height += (w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height()) + gap;
+    }
+    return height;
+}
+
+QWidget* ShopRefundDetailView::control(const ShopRefundControl& control, bool busy) const {
     ShopRefundDetailController* c = &m_controller;
-    const bool busy = m_controller.state().get().busy;
     return shopRefundButton(zk::tr(control.labelKey), control.key, control.kind == ShopRefundControl::Kind::danger, busy,
                             [c, control] { c->act(control); });
 }
 
-void ShopRefundDetailView::addStatus(QList<QWidget*>& out) const {
+void ShopRefundDetailView::addStatus(const State& s, QList<QWidget*>& out) const {
     namespace d = shop_refund_detail_view_detail;
-    const ShopRefund& r = *m_controller.state().get().refund;
+    const ShopRefund& r = *s.refund;
     const BadgeTone tone = shopRefundTone(r.state);
     const QColor color = d::toneColor(tone);
     AppStatusPanelArgs args;
@@ -242,9 +296,8 @@ void ShopRefundDetailView::addStatus(QList<QWidget*>& out) const {
     out << panel;
 }
 
-void ShopRefundDetailView::addInfo(QList<QWidget*>& out) const {
+void ShopRefundDetailView::addInfo(const State& s, QList<QWidget*>& out) const {
     namespace d = shop_refund_detail_view_detail;
-    const ShopRefundDetailState& s = m_controller.state().get();
     const ShopRefund& r = *s.refund;
     const std::optional<ShopAmount> unit = shopRefundUnitOf(r, s.order);
     const bool amounts = r.kind != 3;
@@ -282,16 +335,15 @@ void ShopRefundDetailView::addInfo(QList<QWidget*>& out) const {
         note->setWordWrap(true);
         card->addChild(note);
     }
-    if (!r.proofs.isEmpty()) card->addChild(new ShopProofStrip(r.proofs, loader(), QStringLiteral("shopr_proof_img")));
+    if (!r.proofs.isEmpty()) card->addChild(new ShopProofStrip(r.proofs, loader(s), QStringLiteral("shopr_proof_img")));
     if (r.createMs > 0)
         card->addChild(d::text(zk::tr(QStringLiteral("shopr_created"), {{QStringLiteral("time"), localTimeText(r.createMs)}}),
                                QStringLiteral("shopr_created"), 2, true));
     out << card;
 }
 
-void ShopRefundDetailView::addReturnAddr(QList<QWidget*>& out) const {
+void ShopRefundDetailView::addReturnAddr(const State& s, QList<QWidget*>& out) const {
     namespace d = shop_refund_detail_view_detail;
-    const ShopRefundDetailState& s = m_controller.state().get();
     ShopRefundDetailController* c = &m_controller;
     if (!m_controller.args().store && s.refund->returnAddr) {
         const ShopReturnAddr& a = *s.refund->returnAddr;
@@ -332,38 +384,36 @@ void ShopRefundDetailView::addReturnAddr(QList<QWidget*>& out) const {
     }
 }
 
-void ShopRefundDetailView::addLegs(QList<QWidget*>& out) const {
-    const ShopRefundDetailState& s = m_controller.state().get();
+// A leg's card, the first under the section's heading; the cards 12 points apart as the form's parts are.
+void ShopRefundDetailView::addLeg(const State& s, qsizetype i, QList<QWidget*>& out) const {
     const ShopRefund& r = *s.refund;
-    if (r.legs.isEmpty()) return;
-    out << new AppFormSection(zk::tr(QStringLiteral("shopr_exec")));
-    const ShopRefundFileLoader files = loader();
-    auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-    for (const ShopRefundLeg& leg : r.legs) {
-        QList<QWidget*> controls;
-        for (const ShopRefundControl& c : shopLegControls(r, leg, m_controller.args().store)) controls << control(c);
-        std::optional<ShopCryptoInfo> info;
-        if (s.cryptoInfos.contains(leg.execid)) info = s.cryptoInfos.value(leg.execid);
-        col->addWidget(new ShopRefundLegCard(leg, info, controls, files));
-    }
-    out << box;
+    const ShopRefundLeg& leg = r.legs.at(i);
+    if (i == 0) out << new AppFormSection(zk::tr(QStringLiteral("shopr_exec")));
+    QList<QWidget*> controls;
+    for (const ShopRefundControl& c : shopLegControls(r, leg, m_controller.args().store)) controls << control(c, s.busy);
+    std::optional<ShopCryptoInfo> info;
+    if (s.cryptoInfos.contains(leg.execid)) info = s.cryptoInfos.value(leg.execid);
+    out << new ShopRefundLegCard(leg, info, controls, loader(s));
 }
 
-void ShopRefundDetailView::addTail(QList<QWidget*>& out) const {
+void ShopRefundDetailView::addTimeline(const State& s, QList<QWidget*>& out) const {
+    if (!s.order) return;
+    auto* steps = new ShopRefundSteps(s.order->timeline, m_controller.args().refundId, s.refund->disputeid);
+    if (steps->steps().isEmpty()) {
+        delete steps;
+        return;
+    }
+    out << new AppFormSection(zk::tr(QStringLiteral("shopr_timeline")));
+    auto* card = new AppFormCard({steps});
+    card->setObjectName(QStringLiteral("shopr_timeline"));
+    out << card;
+}
+
+void ShopRefundDetailView::addTail(const State& s, QList<QWidget*>& out) const {
     namespace d = shop_refund_detail_view_detail;
-    const ShopRefundDetailState& s = m_controller.state().get();
     const ShopRefund& r = *s.refund;
     const bool store = m_controller.args().store;
     ShopRefundDetailController* c = &m_controller;
-    if (s.order && !ShopRefundTimeline::pick(s.order->timeline, m_controller.args().refundId, r.disputeid).isEmpty()) {
-        out << new AppFormSection(zk::tr(QStringLiteral("shopr_timeline")));
-        auto* card = new AppFormCard({new ShopRefundTimeline(s.order->timeline, m_controller.args().refundId, r.disputeid)});
-        card->setObjectName(QStringLiteral("shopr_timeline"));
-        out << card;
-    }
     if (!r.disputeid.isEmpty()) {
         out << d::space(16);
         AppActionRowArgs row;
@@ -382,7 +432,7 @@ void ShopRefundDetailView::addTail(QList<QWidget*>& out) const {
         auto* col = new QVBoxLayout(box);
         col->setContentsMargins(0, 24, 0, 0);
         col->setSpacing(12);
-        for (const ShopRefundControl& a : actions) col->addWidget(control(a));
+        for (const ShopRefundControl& a : actions) col->addWidget(control(a, s.busy));
         out << box;
     }
     if (!store && !r.orderid.isEmpty()) {

@@ -4,15 +4,24 @@
 // the listed actions and the way to the order. Also the frame the after-sale
 // record pages share: a bar with its back button over a body rebuilt on every
 // state change, keeping its scroll position.
+//
+// The detail's body comes in parts: those down to the end of what the window
+// shows at the place scrolled to are made with the body, each later one (a leg
+// card, the timeline, the buttons) on a turn of its own, after the one before
+// it in the tab order.
 #pragma once
 
 #include "core/clock.h"
+#include "core/next_turn.h"
 #include "services/shop/refund/ui/shop_refund_parts.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -22,6 +31,7 @@ namespace zk {
 class BaseController;
 class ShopRefundDetailController;
 struct ShopRefundControl;
+struct ShopRefundDetailState;
 
 // A private file of a refund or a dispute (exactly one id set).
 using ShopRefundFileCall = std::function<QCoro::Task<std::optional<QByteArray>>(
@@ -48,6 +58,10 @@ public:
 
 protected:
     virtual QWidget* body() = 0;
+    // After a new body is in the column.
+    virtual void placed() {}
+    // Where the body was scrolled to before the rebuild.
+    int scrollPlace() const { return m_scrollAt; }
 
 private:
     QVBoxLayout* m_column = nullptr;
@@ -71,20 +85,35 @@ class ShopRefundDetailView : public ShopRefundPageFrame {
 public:
     ShopRefundDetailView(ShopRefundDetailController& controller, ShopRefundPageParts parts, QWidget* parent = nullptr);
 
+    // Every part of the body made.
+    bool bodyComplete() const { return m_left.isEmpty(); }
+
 protected:
     QWidget* body() override;
+    void placed() override;
 
 private:
-    QWidget* control(const ShopRefundControl& c) const;
-    void addStatus(QList<QWidget*>& out) const;
-    void addInfo(QList<QWidget*>& out) const;
-    void addReturnAddr(QList<QWidget*>& out) const;
-    void addLegs(QList<QWidget*>& out) const;
-    void addTail(QList<QWidget*>& out) const;
-    ShopRefundFileLoader loader() const;
+    using State = ShopRefundDetailState;
+    // Adds one part's widgets to the body's column.
+    using Part = std::function<void(QList<QWidget*>&)>;
+    QWidget* control(const ShopRefundControl& c, bool busy) const;
+    void addStatus(const State& s, QList<QWidget*>& out) const;
+    void addInfo(const State& s, QList<QWidget*>& out) const;
+    void addReturnAddr(const State& s, QList<QWidget*>& out) const;
+    void addLeg(const State& s, qsizetype i, QList<QWidget*>& out) const;
+    void addTimeline(const State& s, QList<QWidget*>& out) const;
+    void addTail(const State& s, QList<QWidget*>& out) const;
+    ShopRefundFileLoader loader(const State& s) const;
+    // The next part made and put in the body; its height there at width.
+    int placeNext(int width);
+    void placeLater();
 
     ShopRefundDetailController& m_controller;
     ShopRefundPageParts m_parts;
+    QPointer<QScrollArea> m_form;  // the body's form, while it shows the refund
+    QPointer<QWidget> m_last;      // its last part's last widget
+    QList<Part> m_left;            // its parts still to make
+    NextTurn m_next;
 };
 
 }  // namespace zk

@@ -12,6 +12,7 @@
 #include "features/shop/refund/ui/shop_dispute_view.h"
 #include "features/shop/refund/ui/shop_refund_detail_view.h"
 #include "features/shop/refund/ui/shop_refund_list_view.h"
+#include "features/shop/refund/ui/shop_refund_steps.h"
 
 #include "core/async_util.h"
 #include "core/json.h"
@@ -25,6 +26,7 @@
 #include "themes/theme_data.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_step_timeline.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,6 +37,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
 
@@ -124,7 +127,7 @@ TEST_F(ShopRefundViewsTest, EachSideSeesItsOwnBlocksOfTheRefund) {
     ShopRefundDetailView b(*buyer, {});
     b.resize(480, 2400);
     b.show();
-    ASSERT_TRUE(test::spinUntil([&] { return shownIn(&b, "shopr_status") != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return shownIn(&b, "shopr_status") != nullptr && b.bodyComplete(); }));
     EXPECT_NE(shownIn(&b, "shopr_return_addr"), nullptr);
     EXPECT_NE(shownIn(&b, "shopr_view_order"), nullptr);
     EXPECT_NE(shownIn(&b, "shopr_act_ack_801"), nullptr);
@@ -143,7 +146,7 @@ TEST_F(ShopRefundViewsTest, EachSideSeesItsOwnBlocksOfTheRefund) {
     ShopRefundDetailView s(*store, {});
     s.resize(480, 2400);
     s.show();
-    ASSERT_TRUE(test::spinUntil([&] { return shownIn(&s, "shopr_status") != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return shownIn(&s, "shopr_status") != nullptr && s.bodyComplete(); }));
     EXPECT_NE(shownIn(&s, "shopmr_no_return_addr"), nullptr);
     EXPECT_NE(shownIn(&s, "shopmr_go_return_addr"), nullptr);
     EXPECT_NE(shownIn(&s, "shopmr_act_proof_802"), nullptr);
@@ -156,7 +159,7 @@ TEST_F(ShopRefundViewsTest, EachSideSeesItsOwnBlocksOfTheRefund) {
     ShopRefundDetailView g(*goods, {});
     g.resize(480, 2400);
     g.show();
-    ASSERT_TRUE(test::spinUntil([&] { return shownIn(&g, "shopr_status") != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return shownIn(&g, "shopr_status") != nullptr && g.bodyComplete(); }));
     EXPECT_EQ(shownIn(&g, "shopr_amount"), nullptr);
     EXPECT_EQ(shownIn(&g, "shopr_line_amount_1"), nullptr);
     EXPECT_EQ(shownIn(&g, "shopr_actions"), nullptr);
@@ -171,10 +174,10 @@ TEST_F(ShopRefundViewsTest, WhileAnActionRunsEveryControlIsOff) {
     ASSERT_TRUE(test::spinUntil([&] { return shownIn<QPushButton>(&v, "shopr_act_ack_801") != nullptr; }));
     shownIn<QPushButton>(&v, "shopr_act_ack_801")->click();
     ASSERT_TRUE(test::spinUntil([&] { return c->state().get().busy; }));
-    // The body is rebuilt on the next turn after the change.
+    // The body is rebuilt on the next turn after the change, its parts over the turns after.
     ASSERT_TRUE(test::spinUntil([&] {
         auto* b = shownIn<QPushButton>(&v, "shopr_act_cancel");
-        return b && !b->isEnabled();
+        return b && !b->isEnabled() && v.bodyComplete();
     }));
     for (const char* key : {"shopr_act_cancel", "shopr_act_ack_801", "shopr_view_order"})
         EXPECT_FALSE(shownIn<QPushButton>(&v, key)->isEnabled()) << key;
@@ -184,6 +187,99 @@ TEST_F(ShopRefundViewsTest, WhileAnActionRunsEveryControlIsOff) {
         auto* b = shownIn<QPushButton>(&v, "shopr_view_order");
         return b && b->isEnabled();
     }));
+}
+
+// A refund of many legs shows the parts the window reaches with the body and
+// the rest on later turns: each later part goes after the one before it in the
+// tab order (not after what the window holds below the page), and a body made
+// again while scrolled holds the part at the place scrolled to at once.
+TEST_F(ShopRefundViewsTest, ALongRefundComesInTurnsInItsTabOrderAndKeepsThePlaceScrolledTo) {
+    constexpr int kLegs = 8;
+    Json refund = refundJson(Json::array({"ack", "cancel"}));
+    Json legs = Json::array();
+    for (int i = 0; i < kLegs; ++i)
+        legs.push_back(Json{{"execid", std::to_string(801 + i)}, {"executor", 2}, {"state", 7}, {"asset", "MYR"},
+                            {"units", "1000"}, {"deadline_ms", 1767100000000LL}});
+    refund["legs"] = legs;
+    auto c = detailOf(refund, false);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* view = new ShopRefundDetailView(*c, {});
+    column->addWidget(view);
+    // Made after the page: the window's tab order ends with it.
+    auto* after = new QPushButton(QStringLiteral("after"));
+    column->addWidget(after);
+    window.resize(480, 900);
+    window.show();
+    EXPECT_FALSE(view->bodyComplete());
+    ASSERT_TRUE(test::spinUntil([&] { return view->bodyComplete() && shownIn(view, "shopr_act_cancel") != nullptr; }));
+
+    QStringList order;
+    for (QWidget* w = shownIn(view, "shopr_act_ack_801"); w && w != after; w = w->nextInFocusChain())
+        if (w->isVisibleTo(&window) && (w->focusPolicy() & Qt::TabFocus) && w->objectName().startsWith(QLatin1String("shopr_act_")))
+            order << w->objectName();
+    QStringList expected;
+    for (int i = 0; i < kLegs; ++i) expected << QStringLiteral("shopr_act_ack_%1").arg(801 + i);
+    expected << QStringLiteral("shopr_act_cancel");
+    EXPECT_EQ(order, expected);
+
+    // Scrolled to the last leg and made again: that leg is in the new body at once, and the place stays.
+    auto* form = shownIn<QScrollArea>(view, "shopr_detail_body");
+    ASSERT_NE(form, nullptr);
+    QWidget* lastLeg = shownIn(view, "shopr_leg_808");
+    ASSERT_NE(lastLeg, nullptr);
+    form->verticalScrollBar()->setValue(lastLeg->mapTo(form->widget(), QPoint()).y());
+    const int place = form->verticalScrollBar()->value();
+    ASSERT_GT(place, 900);
+    view->rebuild();
+    auto* again = qobject_cast<QScrollArea*>(view->currentBody());
+    ASSERT_TRUE(again && again != form);
+    EXPECT_NE(again->findChild<QWidget*>(QStringLiteral("shopr_leg_808")), nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return view->bodyComplete() && again->verticalScrollBar()->value() == place; }));
+}
+
+// The refund's steps drawn by one widget look as the kit's step timeline of
+// the same steps: the rail's dots and lines, the lines of each step, their cut
+// at a narrow width, in either skin; a screen reader reads them from it.
+TEST_F(ShopRefundViewsTest, TheDrawnStepsLookAsTheStepTimelineOfThem) {
+    Json timeline = Json::array();
+    for (int i = 0; i < 30; ++i) {
+        const char* kinds[] = {"refund_applied", "refund", "dispute_opened", "refund"};
+        const char* actors[] = {"buyer", "store", "buyer", ""};
+        timeline.push_back(Json{{"step", kinds[i % 4]}, {"actor", actors[i % 4]}, {"at_ms", 1766000000000LL + i * 3600000LL},
+                                {"args", Json{{"refundid", i % 7 == 6 ? "32" : "31"}, {"disputeid", "61"}, {"state", "40"}}}});
+    }
+    const ShopOrderDetail order =
+        ShopOrderDetail::fromJson(Json{{"order", Json{{"orderid", "77"}, {"merchantid", "5"}}}, {"timeline", timeline}});
+    struct Case {
+        Skins skin;
+        int width;
+    };
+    for (const Case& k : {Case{Skins::light, 420}, Case{Skins::light, 150}, Case{Skins::dark, 420}}) {
+        SCOPED_TRACE(k.width);
+        skin(k.skin);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* kit = new ShopRefundTimeline(order.timeline, QStringLiteral("31"), QStringLiteral("61"));
+        auto* drawn = new ShopRefundSteps(order.timeline, QStringLiteral("31"), QStringLiteral("61"));
+        column->addWidget(kit);
+        column->addWidget(drawn);
+        column->addStretch(1);
+        window.resize(k.width, 4000);
+        window.show();
+        const qsizetype picked = ShopRefundTimeline::pick(order.timeline, QStringLiteral("31"), QStringLiteral("61")).size();
+        ASSERT_GT(picked, ShopRefundTimeline::kFirstPart);
+        ASSERT_EQ(drawn->steps().size(), picked);
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* rows = kit->findChild<AppStepTimeline*>();
+            return rows && rows->rows().size() == picked && kit->height() == kit->sizeHint().height();
+        }));
+        EXPECT_EQ(drawn->size(), kit->size());
+        EXPECT_TRUE(drawn->grab().toImage() == kit->grab().toImage());
+        EXPECT_TRUE(drawn->accessibleName().startsWith(drawn->steps().first().title));
+    }
+    skin(Skins::light);
 }
 
 // The tiles of either list are built once: a reload where one refund moved on
@@ -348,7 +444,7 @@ TEST_F(ShopRefundViewsTest, PicturesOfThePages) {
             QWidget window;
             auto* view = new ShopRefundDetailView(*c, {});
             frame(window, view, 2300);
-            ASSERT_TRUE(test::spinUntil([&] { return shownIn(view, "shopr_status") != nullptr; }));
+            ASSERT_TRUE(test::spinUntil([&] { return shownIn(view, "shopr_status") != nullptr && view->bodyComplete(); }));
             shoot(window, QString("shopr-detail-") + (store ? "store" : "buyer") + suffix);
         }
     }
