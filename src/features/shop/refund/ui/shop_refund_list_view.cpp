@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop/refund/shop_refund_list_controller.h"
+#include "features/shop/refund/ui/shop_refund_list_tile.h"
 #include "models/shop/refund/shop_refund_text.h"
 #include "services/shop/kit/ui/shop_feature_off_panel.h"
 #include "widgets/ui/app_error_state.h"
@@ -52,7 +53,8 @@ ShopRefundListView::ShopRefundListView(ShopRefundListController& controller, Sho
     : ShopRefundPageFrame(controller, controller.args().store ? QStringLiteral("shopmr_list_back") : QStringLiteral("shopr_list_back"),
                           parts.back, shop_refund_list_view_detail::addrButton(controller), parent),
       m_controller(controller),
-      m_parts(std::move(parts)) {
+      m_parts(std::move(parts)),
+      m_stamps(new ShopRefundTileStamps(this)) {
     setObjectName(controller.args().store ? QStringLiteral("shopmr_list_view") : QStringLiteral("shopr_list_view"));
     controller.state().changes(this, [this](const ShopRefundListState&) {
         if (rebuildPending() || !keepRows()) rebuildSoon();
@@ -146,7 +148,7 @@ AppLazyRow* ShopRefundListView::place(const ShopRefund& refund) {
 
 QWidget* ShopRefundListView::tile(const ShopRefund& refund) {
     ShopRefundListController* c = &m_controller;
-    return new ShopRefundTile(refund, m_controller.args().store, [c, refund] { c->open(refund); });
+    return new ShopRefundListTile(refund, m_controller.args().store, m_stamps, [c, refund] { c->open(refund); });
 }
 
 QWidget* ShopRefundListView::moreSpinner() const {

@@ -22,6 +22,7 @@ class AppLazyRows;
 class AppRowColumn;
 struct AppLazyHeights;
 class ShopRefundListController;
+class ShopRefundTileStamps;
 
 class ShopRefundListView : public ShopRefundPageFrame {
     Q_OBJECT
@@ -55,6 +56,8 @@ private:
     QList<ShopRefund> m_seen;
     quint64 m_seenSerial = 0;
     QPointer<QWidget> m_more;
+    // What the tiles are measured and drawn as, kept across bodies.
+    QPointer<ShopRefundTileStamps> m_stamps;
     QString m_prefix;
     int m_drawnTab = -1;
 };

@@ -11,6 +11,7 @@
 #include "features/shop/refund/ui/shop_credit_view.h"
 #include "features/shop/refund/ui/shop_dispute_view.h"
 #include "features/shop/refund/ui/shop_refund_detail_view.h"
+#include "features/shop/refund/ui/shop_refund_list_tile.h"
 #include "features/shop/refund/ui/shop_refund_list_view.h"
 #include "features/shop/refund/ui/shop_refund_steps.h"
 
@@ -20,6 +21,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "locales/locales.h"
+#include "models/shop/refund/shop_refund_text.h"
 #include "services/shop/refund/ui/shop_refund_parts.h"
 #include "support/english_pack.h"
 #include "support/test_util.h"
@@ -282,6 +284,46 @@ TEST_F(ShopRefundViewsTest, TheDrawnStepsLookAsTheStepTimelineOfThem) {
     skin(Skins::light);
 }
 
+// A list's tile draws what the kit's tile shows of a refund, as it shows it:
+// every kind (kind 3 without an amount), an amount without its currency, a
+// deadline or none, a reason cut short at a narrow width, in either skin.
+TEST_F(ShopRefundViewsTest, TheListTileLooksAsTheKitTile) {
+    struct Case {
+        Skins skin;
+        int width;
+    };
+    for (const Case& k : {Case{Skins::light, 448}, Case{Skins::light, 170}, Case{Skins::dark, 448}}) {
+        skin(k.skin);
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(testing::Message() << k.width << " refund " << i);
+            const ShopRefund refund = *ShopRefund::fromJson(Json{{"refundid", std::to_string(31 + i)}, {"merchantid", "5"},
+                                                                  {"kind", i % 4 + 1}, {"reason", i % 9 + 1},
+                                                                  {"state", i % 3 ? 10 : 50}, {"amount", std::to_string(1990 * i)},
+                                                                  {"currency", i == 5 ? "" : "MYR"},
+                                                                  {"deadline_ms", i % 2 ? 1767000000000LL : 0}});
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto* stamps = new ShopRefundTileStamps(&window);
+            auto* kit = new ShopRefundTile(refund, true, [] {});
+            auto* drawn = new ShopRefundListTile(refund, true, stamps, [] {});
+            column->addWidget(kit);
+            column->addWidget(drawn);
+            column->addStretch(1);
+            window.resize(k.width, 900);
+            window.show();
+            ASSERT_TRUE(test::spinUntil([&] { return kit->isVisible() && drawn->isVisible() && drawn->height() > 0; }));
+            QCoreApplication::sendPostedEvents();
+            window.layout()->activate();
+            EXPECT_EQ(drawn->size(), kit->size());
+            EXPECT_TRUE(drawn->grab().toImage() == kit->grab().toImage());
+            EXPECT_EQ(drawn->stateText(), shopRefundStateText(refund.state));
+            EXPECT_TRUE(drawn->accessibleName().contains(drawn->stateText()));
+        }
+    }
+    skin(Skins::light);
+}
+
 // The tiles of either list are built once: a reload where one refund moved on
 // builds its tile again in its place, a page appended builds only its own
 // tiles, and the list kept stays where it was scrolled.
@@ -327,8 +369,8 @@ TEST_F(ShopRefundViewsTest, TilesStayAcrossAnAppendedPageAndAChangedRefundIsBuil
             ASSERT_NE(places[id], nullptr) << id;
         }
         const auto stateOf = [&] {
-            auto* badge = shownIn<AppBadge>(view, "shopr_card_state_105");
-            return badge ? badge->text() : QString();
+            auto* tile = shownIn<ShopRefundListTile>(view, "shopr_card_105");
+            return tile ? tile->stateText() : QString();
         };
         const QString stateBefore = stateOf();
         const QPoint at = drawn[105]->mapTo(view, QPoint());
@@ -408,7 +450,7 @@ TEST_F(ShopRefundViewsTest, ALongListMakesItsTilesOnlyNearTheView) {
     view->resize(window.size());
     window.show();
     const auto tileOf = [&](int i) { return shownIn(view, QStringLiteral("shopr_card_") + QString::number(1000 + i)); };
-    const auto tiles = [&] { return view->findChildren<ShopRefundTile*>().size(); };
+    const auto tiles = [&] { return view->findChildren<ShopRefundListTile*>().size(); };
     ASSERT_TRUE(test::spinUntil([&] { return tileOf(0) != nullptr; }));
     EXPECT_EQ(view->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^shopr_slot_"))).size(), kRefunds);
     EXPECT_LT(tiles(), 40);
