@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <tuple>
 
 namespace zk {
 
@@ -39,12 +38,6 @@ QWidget* addrButton(ShopRefundListController& c) {
     addr->setAutoRaise(true);
     QObject::connect(addr, &QToolButton::clicked, addr, [&c] { c.openReturnAddr(); });
     return addr;
-}
-
-// Everything a tile shows of its refund, and what opening it names.
-bool sameTile(const ShopRefund& a, const ShopRefund& b) {
-    return std::tie(a.refundid, a.merchantid, a.state, a.kind, a.reason, a.amount, a.currency, a.deadlineMs) ==
-           std::tie(b.refundid, b.merchantid, b.state, b.kind, b.reason, b.amount, b.currency, b.deadlineMs);
 }
 
 }  // namespace shop_refund_list_view_detail
@@ -117,7 +110,8 @@ QWidget* ShopRefundListView::pager(const QString& keyPrefix) {
         tiles->appendRows(built);
         rows << tiles;
         m_list = tiles;
-        m_seen = QList<ShopRefund>(s.items.cbegin(), s.items.cend());
+        m_seen.reserve(s.items.size());
+        for (const ShopRefund& refund : s.items) m_seen << ShopRefundTileKey::of(refund);
         m_seenSerial = s.serial;
     }
     QScrollArea* list = shopRefundForm(rows, keyPrefix, [c] { return c->load(false); }, QMargins(16, 12, 16, 24), 12);
@@ -175,7 +169,6 @@ void ShopRefundListView::syncMore() {
 // the tiles drawn stay, a changed refund's tile is built again alone and the
 // new ones are built after the rest, so a long list costs only what changed.
 bool ShopRefundListView::keepRows() {
-    namespace d = shop_refund_list_view_detail;
     const ShopRefundListState& s = m_controller.state().get();
     if (!m_list || s.featureOff || s.tab != m_drawnTab || s.items.isEmpty() || s.items.size() < m_seen.size()) return false;
     if (s.items.first().refundid != m_seen.first().refundid) return false;  // another list, drawn from its top
@@ -185,17 +178,17 @@ bool ShopRefundListView::keepRows() {
         for (int i = 0; i < m_seen.size(); ++i) {
             const ShopRefund& refund = s.items.at(i);
             if (refund.refundid != m_seen.at(i).refundid) return false;  // the list shifted
-            if (!d::sameTile(refund, m_seen.at(i))) changed << i;
+            if (!m_seen.at(i).shows(refund)) changed << i;
         }
         for (const int i : std::as_const(changed)) {
             m_list->replaceRow(i, place(s.items.at(i)));
-            m_seen[i] = s.items.at(i);
+            m_seen[i] = ShopRefundTileKey::of(s.items.at(i));
         }
         QList<QWidget*> built;
         built.reserve(s.items.size() - m_seen.size());
         for (qsizetype i = m_seen.size(); i < s.items.size(); ++i) {
             built << place(s.items.at(i));
-            m_seen << s.items.at(i);
+            m_seen << ShopRefundTileKey::of(s.items.at(i));
         }
         m_list->appendRows(built);
         m_seenSerial = s.serial;

@@ -24,6 +24,20 @@ struct AppLazyHeights;
 class ShopRefundListController;
 class ShopRefundTileStamps;
 
+// What a tile shows of its refund, and what opening it names.
+struct ShopRefundTileKey {
+    QString refundid, merchantid, amount, currency;
+    int state = 0, kind = 0, reason = 0;
+    qint64 deadlineMs = 0;
+    static ShopRefundTileKey of(const ShopRefund& r) {
+        return {r.refundid, r.merchantid, r.amount, r.currency, r.state, r.kind, r.reason, r.deadlineMs};
+    }
+    bool shows(const ShopRefund& r) const {
+        return state == r.state && kind == r.kind && reason == r.reason && deadlineMs == r.deadlineMs && refundid == r.refundid &&
+               amount == r.amount && currency == r.currency && merchantid == r.merchantid;
+    }
+};
+
 class ShopRefundListView : public ShopRefundPageFrame {
     Q_OBJECT
 public:
@@ -48,12 +62,13 @@ private:
     ShopRefundPageParts m_parts;
     // The tiles (placed by the column, so a page appended lays out only its tiles),
     // the refunds they show, and the spinner of a further page.
-    // m_seen holds copies of its own: a share of the state's list would make
-    // the controller copy every refund listed when it appends a page.
+    // m_seen holds what the tiles show, not a share of the state's list (the
+    // controller would then copy every refund listed when it appends a page)
+    // nor whole refunds (a long list's were copied again as it grew).
     QPointer<AppRowColumn> m_list;
     QPointer<AppLazyRows> m_lazy;
     std::shared_ptr<AppLazyHeights> m_heights;
-    QList<ShopRefund> m_seen;
+    QList<ShopRefundTileKey> m_seen;
     quint64 m_seenSerial = 0;
     QPointer<QWidget> m_more;
     // What the tiles are measured and drawn as, kept across bodies.
