@@ -45,6 +45,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zk::shop_refund_views_test {
 
 template <typename W = QWidget>
@@ -273,9 +275,12 @@ TEST_F(ShopRefundViewsTest, TheDrawnStepsLookAsTheStepTimelineOfThem) {
         const qsizetype picked = ShopRefundTimeline::pick(order.timeline, QStringLiteral("31"), QStringLiteral("61")).size();
         ASSERT_GT(picked, ShopRefundTimeline::kFirstPart);
         ASSERT_EQ(drawn->steps().size(), picked);
+        // Every step's row made and shown (a row joins a shown timeline a turn after it is made), and laid out.
         ASSERT_TRUE(test::spinUntil([&] {
             auto* rows = kit->findChild<AppStepTimeline*>();
-            return rows && rows->rows().size() == picked && kit->height() == kit->sizeHint().height();
+            return rows && rows->rows().size() == picked &&
+                   std::all_of(rows->rows().cbegin(), rows->rows().cend(), [](QWidget* row) { return row->isVisible(); }) &&
+                   kit->height() == kit->sizeHint().height();
         }));
         EXPECT_EQ(drawn->size(), kit->size());
         EXPECT_TRUE(drawn->grab().toImage() == kit->grab().toImage());
