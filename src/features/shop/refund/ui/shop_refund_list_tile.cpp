@@ -52,13 +52,13 @@ ShopRefundTileStamps::ShopRefundTileStamps(QWidget* parent) : QWidget(parent) {
     namespace d = shop_refund_list_tile_detail;
     setObjectName(QStringLiteral("shopr_tile_stamps"));
     hide();
-    m_labels[number] = d::label(this, 1, presentThemeColor().muted());
+    m_labels[number] = d::label(this, 1, colour(number));
     m_labels[number]->setFont(monoStyle(12));
     m_labels[kind] = d::label(this, 1, std::nullopt, 0, QFont::DemiBold);
     m_labels[amount] = qobject_cast<QLabel*>(
         shopMoney(ShopAmount::ofFiat(QStringLiteral("0"), QStringLiteral("MYR")), QStringLiteral("0"), 14, {}, std::nullopt, this));
     m_labels[noAmount] = qobject_cast<QLabel*>(shopMoney(std::nullopt, QString(), 14, {}, std::nullopt, this));
-    m_labels[due] = d::label(this, 2, shopRefundDueColor());
+    m_labels[due] = d::label(this, 2, colour(due));
     m_badge = new AppBadge(QString(), BadgeTone::primary, std::nullopt, this);
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         // Measured while hidden, as a shown one would be.
@@ -109,6 +109,12 @@ int ShopRefundTileStamps::heightForWidth(Kind k, const QString& text, int width)
     if (m_heights.size() >= 4096) m_heights.clear();
     m_heights.insert(key, h);
     return h;
+}
+
+std::optional<QColor> ShopRefundTileStamps::colour(Kind k) {
+    if (k == number) return presentThemeColor().muted();
+    if (k == due) return shopRefundDueColor();
+    return std::nullopt;
 }
 
 void ShopRefundTileStamps::changeEvent(QEvent* event) {
@@ -168,6 +174,8 @@ public:
                     (dir == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
         if (stamp->wordWrap()) flags |= Qt::TextWordWrap;
         QPalette pal = stamp->palette();
+        // The skin's colour now: a repolish gives the stamp back the palette it was first polished with.
+        if (const std::optional<QColor> c = ShopRefundTileStamps::colour(*m_kind)) pal.setColor(QPalette::WindowText, *c);
         pal.setCurrentColorGroup(host->palette().currentColorGroup());
         p.save();
         p.setClipRect(box, Qt::IntersectClip);

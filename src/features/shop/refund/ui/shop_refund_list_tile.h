@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -46,6 +47,9 @@ public:
     const Sizes& sizes(Kind k, const QString& text);
     const Sizes& badgeSizes(const QString& text);
     int heightForWidth(Kind k, const QString& text, int width);
+
+    // The colour the kit's tile gives a text of that kind, in the present skin; none: the palette's.
+    static std::optional<QColor> colour(Kind k);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -291,8 +291,11 @@ TEST_F(ShopRefundViewsTest, TheDrawnStepsLookAsTheStepTimelineOfThem) {
 
 // A list's tile draws what the kit's tile shows of a refund, as it shows it:
 // every kind (kind 3 without an amount), an amount without its currency, a
-// deadline or none, a reason cut short at a narrow width, in either skin.
+// deadline or none, a reason cut short at a narrow width, in either skin
+// (the list's hidden labels made in the first and kept, as a list keeps them).
 TEST_F(ShopRefundViewsTest, TheListTileLooksAsTheKitTile) {
+    QWidget list;
+    auto* stamps = new ShopRefundTileStamps(&list);
     struct Case {
         Skins skin;
         int width;
@@ -309,7 +312,6 @@ TEST_F(ShopRefundViewsTest, TheListTileLooksAsTheKitTile) {
             QWidget window;
             auto* column = new QVBoxLayout(&window);
             column->setContentsMargins(0, 0, 0, 0);
-            auto* stamps = new ShopRefundTileStamps(&window);
             auto* kit = new ShopRefundTile(refund, true, [] {});
             auto* drawn = new ShopRefundListTile(refund, true, stamps, [] {});
             column->addWidget(kit);
