@@ -71,12 +71,37 @@ QList<qsizetype> HomeSearchController::hitPositions(const Searchable& entries, c
     // growing lists of 100,000 positions costs a good part of the scan.
     QList<qsizetype> starts;
     QList<qsizetype> inside;
-    starts.reserve(entries.size());
-    inside.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const qsizetype at = entries.lowered(i).indexOf(loweredText);
-        if (at == 0) starts.append(i);
-        else if (at > 0) inside.append(i);
+    const qsizetype n = entries.size();
+    starts.reserve(n);
+    inside.reserve(n);
+    const qsizetype m = loweredText.size();
+    if (m == 0) {
+        for (qsizetype i = 0; i < n; ++i) starts.append(i);
+        return starts;
+    }
+    // One pass over all the names at once: the text's first character found
+    // by Qt's vector search, each place checked whole inside its own name,
+    // and after a hit on to the next name. A search per name cost more in
+    // starting each search than in reading the names.
+    const QStringView names(entries.names);
+    const QChar first = loweredText.front();
+    const QStringView rest = QStringView(loweredText).sliced(1);
+    const qsizetype* ends = entries.nameEnds.constData();
+    qsizetype k = 0;  // the name holding the place found
+    qsizetype from = 0;
+    while (k < n) {
+        const qsizetype at = names.indexOf(first, from);
+        if (at < 0) break;
+        while (k < n && ends[k] <= at) ++k;
+        if (k == n) break;
+        if (at + m <= ends[k] && names.sliced(at + 1, m - 1) == rest) {
+            const qsizetype begin = k > 0 ? ends[k - 1] : 0;
+            (at == begin ? starts : inside).append(k);
+            from = ends[k];
+            ++k;
+        } else {
+            from = at + 1;
+        }
     }
     starts.append(inside);
     return starts;

@@ -1,6 +1,7 @@
 #include "features/home/pages/ui/home_search_result_list.h"
 
 #include "widgets/ui/app_page_frame.h"
+#include "widgets/ui/banded_scroll_bar.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -15,21 +16,23 @@ constexpr int kBottom = 32;
 
 int heightAt(QWidget* w, int width) { return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height(); }
 
+void drop(QWidget* w) {
+    // Later: the row may be the one whose event is being handled.
+    w->hide();
+    w->deleteLater();
+}
+
 }  // namespace home_search_result_list_detail
 
-HomeSearchResultList::HomeSearchResultList(QList<Group> groups, RowFactory makeRow, QWidget* parent)
-    : QScrollArea(parent), m_body(new QWidget), m_groups(std::move(groups)), m_makeRow(std::move(makeRow)) {
+HomeSearchResultList::HomeSearchResultList(QList<Group> groups, RowFactory makeRow, RowReuse reuse, QWidget* parent)
+    : QScrollArea(parent), m_body(new QWidget), m_makeRow(std::move(makeRow)), m_reuse(std::move(reuse)) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as the list: drawn whole, Qt would split it over its thread pool.
+    paintScrollBarInBands(verticalScrollBar());
     // The column is sized here: its height is the hits', not its children's.
     setWidgetResizable(false);
     setWidget(m_body);
-    qsizetype first = 0;
-    for (const Group& g : std::as_const(m_groups)) {
-        m_firstHit << first;
-        first += g.count;
-        g.heading->setParent(m_body);
-    }
     AppPageFrame::scroll(m_body, [this](QMargins m) {
         const QMargins insets(m.left(), 0, m.right(), 0);
         if (insets == m_insets) return;
@@ -37,7 +40,37 @@ HomeSearchResultList::HomeSearchResultList(QList<Group> groups, RowFactory makeR
         m_width = -1;
         relayout();
     });
+    setGroups(std::move(groups));
+}
+
+void HomeSearchResultList::setGroups(QList<Group> groups) {
+    namespace d = home_search_result_list_detail;
+    m_held = false;
+    for (auto& [i, row] : m_rows) m_pool.insert({row.group, row.entry.id}, std::move(row));
+    m_rows.clear();
+    QHash<QString, QWidget*> headings;
+    m_firstHit.clear();
+    qsizetype first = 0;
+    for (const Group& g : std::as_const(groups)) {
+        m_firstHit << first;
+        first += g.count;
+        QWidget* heading = m_headings.take(g.key);
+        if (!heading) {
+            heading = g.heading();
+            heading->setParent(m_body);
+            heading->show();
+        }
+        headings.insert(g.key, heading);
+    }
+    for (QWidget* left : std::as_const(m_headings)) d::drop(left);
+    m_headings = std::move(headings);
+    m_groups = std::move(groups);
+    // New hits read from the top, as a list made for them would.
+    m_relaying = true;
+    verticalScrollBar()->setValue(0);
+    m_relaying = false;
     relayout();
+    dropPool();
 }
 
 qsizetype HomeSearchResultList::hitCount() const {
@@ -48,7 +81,7 @@ qsizetype HomeSearchResultList::hitCount() const {
 
 QWidget* HomeSearchResultList::rowOf(qsizetype i) const {
     const auto it = m_rows.find(i);
-    return it == m_rows.end() ? nullptr : it->second;
+    return it == m_rows.end() ? nullptr : it->second.widget;
 }
 
 int HomeSearchResultList::groupOf(qsizetype i) const {
@@ -75,12 +108,33 @@ void HomeSearchResultList::place(qsizetype i, QWidget* row) const {
 }
 
 QWidget* HomeSearchResultList::build(qsizetype i) {
-    QWidget* row = m_makeRow(entryOf(i));
-    row->setParent(m_body);
-    m_rows[i] = row;
-    place(i, row);
-    row->show();
-    return row;
+    namespace d = home_search_result_list_detail;
+    const ServiceEntry& entry = entryOf(i);
+    const QString& group = m_groups[groupOf(i)].key;
+    Row row;
+    const auto kept = m_pool.find({group, entry.id});
+    if (kept != m_pool.end()) {
+        Row was = std::move(kept.value());
+        m_pool.erase(kept);
+        if (m_reuse && m_reuse(was.widget, was.entry, entry)) row.widget = was.widget;
+        else d::drop(was.widget);
+    }
+    if (!row.widget) {
+        row.widget = m_makeRow(entry);
+        row.widget->setParent(m_body);
+    }
+    row.entry = entry;
+    row.group = group;
+    QWidget* widget = row.widget;
+    m_rows[i] = std::move(row);
+    place(i, widget);
+    widget->show();
+    return widget;
+}
+
+void HomeSearchResultList::dropPool() {
+    for (const Row& row : std::as_const(m_pool)) home_search_result_list_detail::drop(row.widget);
+    m_pool.clear();
 }
 
 void HomeSearchResultList::relayout() {
@@ -102,49 +156,61 @@ void HomeSearchResultList::relayout() {
     m_rowsTop.clear();
     qint64 y = 0;
     for (const Group& g : std::as_const(m_groups)) {
-        const int h = heightAt(g.heading, inner);
-        g.heading->setGeometry(m_insets.left(), int(y), inner, h);
+        QWidget* heading = m_headings.value(g.key);
+        const int h = heightAt(heading, inner);
+        heading->setGeometry(m_insets.left(), int(y), inner, h);
         y += h;
         m_rowsTop << int(std::min<qint64>(y, QWIDGETSIZE_MAX));
         y += g.count * m_rowHeight;
     }
     // A widget is at most QWIDGETSIZE_MAX tall: about 300,000 rows.
     m_body->resize(width, int(std::min<qint64>(y + kBottom, QWIDGETSIZE_MAX)));
-    for (const auto& [i, row] : m_rows) place(i, row);
+    for (const auto& [i, row] : m_rows) place(i, row.widget);
     m_relaying = false;
     fill();
 }
 
-void HomeSearchResultList::fill() {
+void HomeSearchResultList::fill(bool ahead) {
+    using namespace home_search_result_list_detail;
     if (m_relaying || m_rowHeight <= 0 || m_rowsTop.size() != m_groups.size()) return;
+    if (ahead && m_held) return;
     const qint64 top = verticalScrollBar()->value();
-    const qint64 from = top - kAhead;
-    const qint64 to = top + std::max(viewport()->height(), kAhead) + kAhead;
-    QList<std::pair<qsizetype, qsizetype>> wanted;  // [first, end) hit numbers
-    for (int g = 0; g < m_groups.size(); ++g) {
-        const qsizetype count = m_groups[g].count;
-        const qint64 rowsTop = m_rowsTop[g];
-        const qsizetype lo = std::clamp<qint64>(std::max<qint64>(0, from - rowsTop) / m_rowHeight, 0, count);
-        const qsizetype hi =
-            std::clamp<qint64>((std::max<qint64>(0, to - rowsTop) + m_rowHeight - 1) / m_rowHeight, 0, count);
-        if (lo < hi) wanted.append({m_firstHit[g] + lo, m_firstHit[g] + hi});
-    }
-    const auto isWanted = [&wanted](qsizetype i) {
-        return std::any_of(wanted.cbegin(), wanted.cend(), [i](const auto& r) { return i >= r.first && i < r.second; });
+    // [first, end) hit numbers of the rows to build now and of those to keep.
+    const auto rangesOf = [this](qint64 from, qint64 to) {
+        QList<std::pair<qsizetype, qsizetype>> out;
+        for (int g = 0; g < m_groups.size(); ++g) {
+            const qsizetype count = m_groups[g].count;
+            const qint64 rowsTop = m_rowsTop[g];
+            const qsizetype lo = std::clamp<qint64>(std::max<qint64>(0, from - rowsTop) / m_rowHeight, 0, count);
+            const qsizetype hi =
+                std::clamp<qint64>((std::max<qint64>(0, to - rowsTop) + m_rowHeight - 1) / m_rowHeight, 0, count);
+            if (lo < hi) out.append({m_firstHit[g] + lo, m_firstHit[g] + hi});
+        }
+        return out;
+    };
+    const qint64 bottom = top + std::max(viewport()->height(), 1);
+    const auto inView = rangesOf(top, bottom);
+    const auto kept = rangesOf(top - kAhead, top + std::max(viewport()->height(), kAhead) + kAhead);
+    const auto isKept = [&kept](qsizetype i) {
+        return std::any_of(kept.cbegin(), kept.cend(), [i](const auto& r) { return i >= r.first && i < r.second; });
     };
     for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (isWanted(it->first)) {
+        if (isKept(it->first)) {
             ++it;
             continue;
         }
-        // Later: the row may be the one whose event is being handled.
-        it->second->hide();
-        it->second->deleteLater();
+        drop(it->second.widget);
         it = m_rows.erase(it);
     }
-    for (const auto& [first, end] : std::as_const(wanted))
+    bool missing = false;
+    for (const auto& [first, end] : ahead ? kept : inView)
         for (qsizetype i = first; i < end; ++i)
             if (!m_rows.count(i)) build(i);
+    if (!ahead) {
+        for (const auto& [first, end] : std::as_const(kept))
+            for (qsizetype i = first; i < end && !missing; ++i) missing = !m_rows.count(i);
+    }
+    if (missing) m_fillAhead.request();
 }
 
 bool HomeSearchResultList::viewportEvent(QEvent* event) {

@@ -110,6 +110,13 @@ HomeSearchBox::HomeSearchBox(HomeSearchController* controller, QWidget* parent) 
     box->addWidget(m_field);
 }
 
+void SearchHighlight::setQuery(const QString& query) {
+    const QPair<qsizetype, qsizetype> next = span(m_name, query);
+    if (next == m_span) return;
+    m_span = next;
+    update();
+}
+
 SearchHighlight::SearchHighlight(const QString& name, const QString& query, QWidget* parent)
     : QWidget(parent), m_name(name), m_span(span(name, query)) {
     QFont f = font();
@@ -211,6 +218,8 @@ HomeSearchView::HomeSearchView(HomeSearchController& controller, const HomePageP
     outer->addWidget(new ViewScope(&controller, page, this));
 
     const auto schedule = [this] {
+        // The list's hits are about to change: it builds no more rows for these.
+        if (m_results) m_results->hold();
         if (m_pending) return;
         m_pending = true;
         QTimer::singleShot(0, this, [this] {
@@ -238,7 +247,12 @@ void HomeSearchView::render() {
         m_shown->hide();
         m_shown->deleteLater();
     }
-    m_shown = m_controller.query().get().isEmpty() ? buildIdle() : buildResults();
+    if (!m_controller.query().get().isEmpty() && m_controller.hasResult()) {
+        showResults();
+        return;
+    }
+    if (m_results) m_results->hide();
+    m_shown = m_controller.query().get().isEmpty() ? buildIdle() : buildEmpty();
     m_body->addWidget(m_shown);
 }
 
@@ -320,38 +334,49 @@ QWidget* HomeSearchView::buildIdle() {
     return scroll;
 }
 
-QWidget* HomeSearchView::buildResults() {
-    using namespace home_search_view_detail;
-    const QString query = m_controller.query().get();
-    if (!m_controller.hasResult()) {
-        auto* host = new QWidget;
-        auto* column = new QVBoxLayout(host);
-        column->setContentsMargins(16, 40, 16, 16);
-        const QString message = zk::tr(QStringLiteral("search_empty_title"),
-                                       {{QStringLiteral("q"), HomeSearchController::shortQuery(query)}}) +
-                                u'\n' + zk::tr(QStringLiteral("search_empty_desc"));
-        auto* empty = new AppEmptyState(AppIcon::searchOff, message);
-        empty->setObjectName(QStringLiteral("search_empty"));
-        column->addWidget(empty);
-        column->addStretch(1);
-        return host;
-    }
+QWidget* HomeSearchView::buildEmpty() {
+    auto* host = new QWidget;
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(16, 40, 16, 16);
+    const QString message =
+        zk::tr(QStringLiteral("search_empty_title"),
+               {{QStringLiteral("q"), HomeSearchController::shortQuery(m_controller.query().get())}}) +
+        u'\n' + zk::tr(QStringLiteral("search_empty_desc"));
+    auto* empty = new AppEmptyState(AppIcon::searchOff, message);
+    empty->setObjectName(QStringLiteral("search_empty"));
+    column->addWidget(empty);
+    column->addStretch(1);
+    return host;
+}
+
+void HomeSearchView::showResults() {
     QList<HomeSearchResultList::Group> groups;
     const auto group = [&groups](const char* key, auto hits) {
         if (hits.isEmpty()) return;
-        auto* section = new QWidget;
-        section->setObjectName(QString::fromLatin1(key));
-        auto* sl = new QVBoxLayout(section);
-        sl->setContentsMargins(16, 0, 16, 0);
-        sl->addWidget(new AppFormSection(zk::tr(QString::fromLatin1(key)), true, groups.isEmpty()));
+        const bool first = groups.isEmpty();
         const qsizetype count = hits.size();
-        groups.append({section, count, [hits = std::move(hits)](qsizetype i) -> const ServiceEntry& { return hits[i]; }});
+        // The first group's heading sits closer to the top: a heading of its own.
+        groups.append({QString::fromLatin1(key) + (first ? QStringLiteral("/first") : QString()),
+                       [key, first] {
+                           auto* section = new QWidget;
+                           section->setObjectName(QString::fromLatin1(key));
+                           auto* sl = new QVBoxLayout(section);
+                           sl->setContentsMargins(16, 0, 16, 0);
+                           sl->addWidget(new AppFormSection(zk::tr(QString::fromLatin1(key)), true, first));
+                           return section;
+                       },
+                       count, [hits = std::move(hits)](qsizetype i) -> const ServiceEntry& { return hits[i]; }});
     };
     // Copies of the hits share their lists with the controller's.
     group("search_group_services", m_controller.serviceHits().get());
     group("search_group_mine", m_controller.mineHits().get());
     group("search_group_public", m_controller.publicHits().get());
-    const auto row = [this, query](const ServiceEntry& e) -> QWidget* {
+    if (m_results) {
+        m_results->setGroups(std::move(groups));
+        m_results->show();
+        return;
+    }
+    const auto row = [this](const ServiceEntry& e) -> QWidget* {
         AppRecordRowArgs args;
         auto* iconBox = new QWidget;
         iconBox->setFixedSize(36, 36);
@@ -359,7 +384,7 @@ QWidget* HomeSearchView::buildResults() {
         il->setContentsMargins(0, 0, 0, 0);
         il->addWidget(serviceIcon(e, 28), 0, Qt::AlignCenter);
         args.leading = iconBox;
-        args.title = new SearchHighlight(e.name, query);
+        args.title = new SearchHighlight(e.name, m_controller.query().get());
         args.chevron = true;
         args.padding = QMargins(16, 10, 16, 10);
         args.onTap = [this, e] { m_controller.open(e); };
@@ -368,9 +393,17 @@ QWidget* HomeSearchView::buildResults() {
         hit->setCursor(Qt::PointingHandCursor);
         return hit;
     };
-    auto* scroll = new HomeSearchResultList(std::move(groups), row);
-    scroll->setObjectName(QStringLiteral("search_results"));
-    return scroll;
+    // A row built for the same entry only marks the new query.
+    const auto reuse = [this](QWidget* row, const ServiceEntry& was, const ServiceEntry& entry) {
+        if (!(was == entry)) return false;
+        auto* title = row->findChild<SearchHighlight*>();
+        if (!title) return false;
+        title->setQuery(m_controller.query().get());
+        return true;
+    };
+    m_results = new HomeSearchResultList(std::move(groups), row, reuse);
+    m_results->setObjectName(QStringLiteral("search_results"));
+    m_body->addWidget(m_results);
 }
 
 }  // namespace zk

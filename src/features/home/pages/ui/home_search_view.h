@@ -23,6 +23,7 @@ namespace zk {
 
 class AppSearchField;
 class HomeSearchController;
+class HomeSearchResultList;
 
 // The search box: with a controller the page's live field, without one a
 // read-only field whose tap opens "/search".
@@ -46,6 +47,9 @@ public:
     // The [start, length) of the part drawn in bold; length 0 when none.
     static QPair<qsizetype, qsizetype> span(const QString& name, const QString& query);
     const QString& name() const { return m_name; }
+    // The same name marked for another query.
+    void setQuery(const QString& query);
+    QPair<qsizetype, qsizetype> marked() const { return m_span; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -65,13 +69,16 @@ public:
 private:
     void render();
     QWidget* buildIdle();
-    QWidget* buildResults();
+    QWidget* buildEmpty();
+    // The results list, kept from one keystroke to the next.
+    void showResults();
     QWidget* serviceIcon(const ServiceEntry& entry, int size);
 
     HomeSearchController& m_controller;
     const HomePageParts& m_parts;
     QVBoxLayout* m_body = nullptr;
-    QPointer<QWidget> m_shown;
+    QPointer<QWidget> m_shown;  // the idle page or the empty state
+    QPointer<HomeSearchResultList> m_results;
     bool m_pending = false;
 };
 

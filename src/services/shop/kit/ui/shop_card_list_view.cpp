@@ -1,6 +1,7 @@
 #include "services/shop/kit/ui/shop_card_list_view.h"
 
 #include "widgets/ui/app_page_frame.h"
+#include "widgets/ui/banded_scroll_bar.h"
 #include "services/shop/kit/shop_card_pictures.h"
 #include "services/shop/kit/shop_card_text.h"
 #include "services/shop/kit/shop_paged_list.h"
@@ -66,6 +67,8 @@ ShopCardListView::ShopCardListView(ShopCardListModel* model, ShopViewMode mode, 
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(24);
+    // As tall as the list: drawn whole, Qt would split it over its thread pool.
+    paintScrollBarInBands(verticalScrollBar());
     m_delegate->setFont(font());
     m_delegate->setMode(mode);
     setItemDelegate(m_delegate);
@@ -379,6 +382,10 @@ void ShopCardListView::placeParts() {
 }
 
 void ShopCardListView::scrollContentsBy(int, int) {
+    // The rows through the new place measured first: a range estimated from
+    // fewer rows is then set right in this frame, not a turn later (a place
+    // past the rows' end showed none of them).
+    measureTo(1, verticalOffset() - headerHeight() + viewport()->height());
     place();
 }
 

@@ -8,6 +8,7 @@
 #include "services/shop/kit/ui/shop_price_text.h"
 #include "themes/themes.h"
 #include "widgets/badge_tone.h"
+#include "widgets/ui/row_bands.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QPainter>
@@ -88,28 +89,98 @@ void drawBadges(QPainter& p, const QRect& rect, const QList<ShopCardBadge>& badg
     p.setBrush(Qt::NoBrush);
 }
 
-// The picture fitted to cover the square, or a letter tile of the name.
-void drawCover(QPainter& p, const QRect& box, const QImage& image, const QString& name, const ThemeColor& tc, int radius) {
+// Rows per band: the raster engine splits a fill or a scaled picture from 96 rows on.
+constexpr int kBandRows = 40;
+
+// Where the picture goes to cover box, centred, in box's coordinates.
+QRect coverTarget(const QRect& box, const QSize& image) {
+    const QSize scaled = image.scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+    return QRect(box.center().x() - scaled.width() / 2 + 1, box.center().y() - scaled.height() / 2 + 1,
+                 scaled.width(), scaled.height());
+}
+
+// The picture scaled to cover a box of size and cropped to it: once per
+// picture and size, in bands, and then copied as it is. Where it leaves the
+// box uncovered the copy is clear, as the box's own background shows there.
+QImage fitCover(const QImage& image, const QSize& size, qreal dpr) {
+    QImage out(QSize(qRound(size.width() * dpr), qRound(size.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    QPainter q(&out);
+    q.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect box(QPoint(0, 0), size);
+    const QRect target = coverTarget(box, image.size());
+    paintInRowBands(q, box, kBandRows, [&](const QRect&) { q.drawImage(target, image); });
+    return out;
+}
+
+// Whether box lands on whole device pixels unscaled but for the device's own
+// ratio, so a picture fitted for it is copied pixel for pixel.
+bool wholePixels(const QPainter& p, const QRect& box) {
+    const QTransform& t = p.deviceTransform();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    if (t.type() > QTransform::TxScale || !qFuzzyCompare(t.m11(), dpr) || !qFuzzyCompare(t.m22(), dpr)) return false;
+    const QPointF at = t.map(QPointF(box.topLeft()));
+    return qFuzzyIsNull(at.x() - std::round(at.x())) && qFuzzyIsNull(at.y() - std::round(at.y()));
+}
+
+// The picture fitted to cover the square, or a letter tile of the name. Tall
+// boxes go in bands of rows: through the rounded clip, or scaled, a box is
+// drawn as a span a row, which Qt splits over its thread pool and waits for.
+void drawCover(QPainter& p, const QRect& box, const QImage& image, const QString& name, const ThemeColor& tc, int radius,
+               ShopCoverCache& fitted) {
+    if (!image.isNull() && wholePixels(p, box)) {
+        const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+        const ShopCoverKey key{image.cacheKey(), box.size(), dpr};
+        QImage shown;
+        if (const QImage* kept = fitted.object(key)) {
+            shown = *kept;
+        } else {
+            shown = fitCover(image, box.size(), dpr);
+            // A picture larger than the whole cache is not kept (insert drops it).
+            fitted.insert(key, new QImage(shown), std::max<qsizetype>(1, shown.sizeInBytes() / 1024));
+        }
+        // The rounded clip only on the corners' rows; between them the sides are straight.
+        QPainterPath clip;
+        clip.addRoundedRect(box, radius, radius);
+        const int r = std::clamp(radius, 0, box.height() / 2);
+        const auto copy = [&](const QRect& band) {
+            const QRectF from = QRectF(band.translated(-box.topLeft()));
+            p.drawImage(QRectF(band), shown, QRectF(from.topLeft() * dpr, from.size() * dpr));
+        };
+        for (const QRect& corner : {QRect(box.left(), box.top(), box.width(), r),
+                                    QRect(box.left(), box.bottom() + 1 - r, box.width(), r)}) {
+            if (corner.isEmpty()) continue;
+            p.save();
+            p.setClipRect(corner, Qt::IntersectClip);
+            p.setClipPath(clip, Qt::IntersectClip);
+            copy(corner);
+            p.restore();
+        }
+        paintInRowBands(p, box.adjusted(0, r, 0, -r), kBandRows, copy);
+        return;
+    }
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
+    paintInRowBands(p, box, kBandRows, [&](const QRect&) {
+        p.setClipPath(clip, Qt::IntersectClip);
+        if (!image.isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(coverTarget(box, image.size()), image);
+        } else {
+            p.fillRect(box, tc.fieldFill());
+        }
+    });
+    if (!image.isNull()) return;
     p.save();
-    p.setClipPath(clip);
-    if (!image.isNull()) {
-        const QSize scaled = image.size().scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-        const QRect target(box.center().x() - scaled.width() / 2 + 1, box.center().y() - scaled.height() / 2 + 1,
-                           scaled.width(), scaled.height());
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(target, image);
-    } else {
-        p.fillRect(box, tc.fieldFill());
-        const QString letter = ShopMediaImage::letterOf(name);
-        QFont f = p.font();
-        f.setPixelSize(std::max(10, box.height() / 3));
-        f.setWeight(QFont::DemiBold);
-        p.setFont(f);
-        p.setPen(tc.soft());
-        p.drawText(box, Qt::AlignCenter, letter.isEmpty() ? QStringLiteral("·") : letter);
-    }
+    p.setClipPath(clip, Qt::IntersectClip);
+    const QString letter = ShopMediaImage::letterOf(name);
+    QFont f = p.font();
+    f.setPixelSize(std::max(10, box.height() / 3));
+    f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    p.setPen(tc.soft());
+    p.drawText(box, Qt::AlignCenter, letter.isEmpty() ? QStringLiteral("·") : letter);
     p.restore();
 }
 
@@ -267,12 +338,12 @@ void ShopCardPainter::paintProduct(QPainter& p, const QRect& rect, const ShopPro
     if (mode == ShopViewMode::thumb) {
         const QRect inner = rect.adjusted(d::kPad, 8, -d::kPad, -8);
         const QRect box(inner.left(), inner.top() + (inner.height() - kThumbCover) / 2, kThumbCover, kThumbCover);
-        d::drawCover(p, box, cover, item.title, tc, kRadius);
+        d::drawCover(p, box, cover, item.title, tc, kRadius, m_covers);
         info = QRect(box.right() + 1 + 12, inner.top(), inner.right() - box.right() - 12, inner.height());
     } else {
         const QRect inner = rect.adjusted(0, 0, 0, -8);
         const QRect box(inner.left(), inner.top(), inner.width(), inner.width());
-        d::drawCover(p, box, cover, item.title, tc, kRadius);
+        d::drawCover(p, box, cover, item.title, tc, kRadius, m_covers);
         info = QRect(inner.left() + 4, box.bottom() + 1 + 8, inner.width() - 8, inner.bottom() - box.bottom() - 8);
     }
     int y = info.top();
@@ -308,7 +379,7 @@ void ShopCardPainter::paintStore(QPainter& p, const QRect& rect, const ShopStore
         picture = how.pictures->picture(*item.logoMedia, ShopMediaRef{false, item.merchantid, {}, {}});
     }
     if (picture.isNull()) d::drawLetterTile(p, logo, item.name);
-    else d::drawCover(p, logo, picture, item.name, tc, kRadius);
+    else d::drawCover(p, logo, picture, item.name, tc, kRadius, m_covers);
     const QRect column(logo.right() + 1 + 12, inner.top(), inner.right() - logo.right() - 12, inner.height());
     int y = column.top();
     p.setPen(ink);

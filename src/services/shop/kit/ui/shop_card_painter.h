@@ -7,14 +7,18 @@
 // price; the cover at 80 points in thumb, square above the text in large,
 // none in text mode (its price at the end). Store card: a 48-point logo or
 // letter tile, name, badges, then the category, place, status and distance
-// lines that have text.
+// lines that have text. A picture is scaled to its box once per size and then
+// copied (see ShopCoverKey).
 #pragma once
 
 #include "models/shop/common/shop_browse.h"
 #include "services/shop/kit/shop_card_text.h"
 #include "services/shop/kit/shop_view_mode.h"
 
+#include <QCache>
 #include <QFont>
+#include <QHashFunctions>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -42,8 +46,26 @@ struct ShopCardBadgeBox {
     QString shown;
 };
 
+// A picture as a card shows it: scaled to cover a box of a size.
+struct ShopCoverKey {
+    qint64 image = 0;  // the picture's QImage::cacheKey()
+    QSize size;
+    qreal dpr = 1;
+    bool operator==(const ShopCoverKey& o) const {
+        return image == o.image && size == o.size && qFuzzyCompare(dpr, o.dpr);
+    }
+};
+inline size_t qHash(const ShopCoverKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.image, k.size.width(), k.size.height(), qRound(k.dpr * 100));
+}
+// Costs in KiB.
+using ShopCoverCache = QCache<ShopCoverKey, QImage>;
+
 class ShopCardPainter {
 public:
+    // The fitted covers kept: a few screens of the large grid's.
+    static constexpr int kCoverCacheKb = 16 * 1024;
+
     static constexpr int kThumbCover = 80;
     static constexpr int kStoreLogo = 48;
     static constexpr int kRadius = 8;
@@ -82,6 +104,9 @@ private:
     int m_smallLine = 0;
     int m_badgeHeight = 0;
     int m_priceLine = 0;
+    // Covers fitted to their boxes, so a frame copies them instead of scaling
+    // each again.
+    mutable ShopCoverCache m_covers{kCoverCacheKb};
 };
 
 }  // namespace zk

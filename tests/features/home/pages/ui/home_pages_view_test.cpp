@@ -1,7 +1,8 @@
 // The home pages' views offscreen: the pay card follows the switches, the
 // dashboard's mouse drag scrolls and pulls out the recent panel, and the
 // search highlight marks the first match; the search page lists the
-// catalogue's hits in their order and opens the one tapped.
+// catalogue's hits in their order, keeps the rows of entries a keystroke
+// still hits, and opens the one tapped.
 #include "core/controller/base_controller.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
@@ -211,6 +212,73 @@ TEST_F(HomePagesViewTest, SearchPageListsTheCatalogueHitsInOrderAndOpensTheOneTa
     mouse(row, QEvent::MouseButtonRelease, middle);
     EXPECT_TRUE(spinUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{QStringLiteral("/main/system")});
+    EXPECT_EQ(apps.recent().get(), QList<qint64>{21});
+}
+
+TEST_F(HomePagesViewTest, AKeystrokeKeepsTheRowsOfEntriesStillHitAndMarksTheNewQueryInThem) {
+    const auto service = [](int id, const char* name) {
+        return Json{{"id", id}, {"name", name}, {"icon", "apps"}, {"route", "/main/system"}, {"minbuild", 0}, {"seq", id}};
+    };
+    const Json catalogue = {
+        {"version", "1"},
+        {"sorts", Json::array({Json{{"id", 1}, {"name", "Base"}, {"seq", 0}, {"fixed", true},
+                                    {"services", Json::array({service(10, "Wallet"), service(11, "Notices")})}},
+                               Json{{"id", 2}, {"name", "Money"}, {"seq", 1}, {"fixed", false},
+                                    {"services", Json::array({service(20, "My wallet"), service(21, "Swallow")})}}})},
+        {"supports", Json::array()}};
+    const QString sn = QStringLiteral("1001");
+    KvBox::open(QString::fromLatin1(AppsService::kBox))
+        .put(AppsService::accountKey(sn, AppsService::catalogName(QString())), Json(catalogue.dump()));
+    QStringList opened;
+    AppsServiceDeps appsDeps;
+    appsDeps.account = [sn] { return sn; };
+    appsDeps.openRoute = [&opened](const QString& route) { opened << route; };
+    AppsService apps(appsDeps);
+    await(apps.init());
+    HomeSearchController controller(HomeSearchDeps{&apps, [sn] { return sn; }});
+    controller.onInit();
+    const HomePageParts parts;
+    HomeSearchView view(controller, parts);
+    view.resize(400, 700);
+    view.show();
+
+    const auto row = [&view](const char* name) -> QWidget* {
+        for (QWidget* w : view.findChildren<QWidget*>(QString::fromLatin1(name)))
+            if (w->isVisibleTo(&view)) return w;
+        return nullptr;
+    };
+    const auto marked = [](QWidget* hit) {
+        auto* title = hit ? hit->findChild<SearchHighlight*>() : nullptr;
+        return title ? title->marked() : QPair<qsizetype, qsizetype>{-1, -1};
+    };
+    controller.input().setText(QStringLiteral("wal"));
+    ASSERT_TRUE(spinUntil([&] { return row("search_hit_21") && row("search_hit_10"); }));
+    QWidget* swallow = row("search_hit_21");
+    EXPECT_EQ(marked(swallow), (QPair<qsizetype, qsizetype>{1, 3}));
+
+    // "swa" still hits Swallow: its row stays, marked from its start; Wallet's goes.
+    controller.input().setText(QStringLiteral("swa"));
+    ASSERT_TRUE(spinUntil([&] { return !row("search_hit_10"); }));
+    EXPECT_EQ(row("search_hit_21"), swallow);
+    EXPECT_EQ(marked(swallow), (QPair<qsizetype, qsizetype>{0, 3}));
+    EXPECT_EQ(row("search_hit_20"), nullptr);
+
+    // Nothing hit: the empty state alone; hits again: the list is back with every row.
+    controller.input().setText(QStringLiteral("zzz"));
+    ASSERT_TRUE(spinUntil([&] { return row("search_empty") != nullptr; }));
+    EXPECT_EQ(row("search_results"), nullptr);
+    EXPECT_EQ(row("search_hit_21"), nullptr);
+    controller.input().setText(QStringLiteral("wal"));
+    ASSERT_TRUE(spinUntil([&] { return row("search_hit_10") && row("search_hit_20") && row("search_hit_21"); }));
+    EXPECT_EQ(row("search_empty"), nullptr);
+    EXPECT_EQ(marked(row("search_hit_21")), (QPair<qsizetype, qsizetype>{1, 3}));
+
+    // A kept row still opens its own entry.
+    QWidget* kept = row("search_hit_21");
+    const QPoint middle = kept->rect().center();
+    mouse(kept, QEvent::MouseButtonPress, middle);
+    mouse(kept, QEvent::MouseButtonRelease, middle);
+    ASSERT_TRUE(spinUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(apps.recent().get(), QList<qint64>{21});
 }
 

@@ -1,6 +1,8 @@
 // The storefront's listing components offscreen: the filter sheet's groups,
-// the card grid's columns and rows, and a card by reference over the batcher.
+// the card grid's columns and rows, a card's cover, and a card by reference
+// over the batcher.
 #include "services/shop/kit/shop_card_batcher.h"
+#include "services/shop/kit/shop_card_pictures.h"
 #include "services/shop/kit/shop_paged_list.h"
 #include "services/shop/kit/ui/shop_card_list_view.h"
 #include "services/shop/kit/ui/shop_card_painter.h"
@@ -13,6 +15,8 @@
 #include "widgets/ui/app_filter_sheet.h"
 #include "widgets/ui/app_page_frame.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -56,6 +60,28 @@ ShopCardValue store(const QString& id, bool full) {
         item.distance = ShopDistance{1200, false};
     }
     return {std::nullopt, item};
+}
+
+// A picture whose every pixel differs from its neighbours', so a cover
+// scaled or placed a pixel off shows.
+QImage patterned(int side) {
+    QImage out(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) out.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256));
+    return out;
+}
+
+// The largest difference of one channel between a and b inside box.
+int largestDifference(const QImage& a, const QImage& b, const QRect& box) {
+    int worst = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
 }
 
 }  // namespace shop_listing_ui_test
@@ -136,6 +162,66 @@ TEST(ShopCardBadgesTest, WholeWhileTheRowHasRoomAndCutOnlyToShareIt) {
         EXPECT_NE(shared.last().shown, badges[shared.size() - 1].text) << "cut to share the row";
         for (const ShopCardBadgeBox& b : shared) EXPECT_TRUE(narrow.contains(b.box)) << b.shown.toStdString();
     }
+}
+
+TEST(ShopCardPainterTest, ACoverShowsItsPictureScaledIntoTheRoundedBoxAndANewPictureOfTheSameKey) {
+    namespace t = shop_listing_ui_test;
+    ShopCardPictures pictures{ShopCardPictures::Load{}, ShopCardPictures::Memory{}};
+    const QString key = QStringLiteral("shop/p/7/1/0.jpg");
+    const QImage picture = t::patterned(480);
+    pictures.put(key, picture);
+    ShopCardValue card = t::product(1);
+    ShopMedia cover;
+    cover.k = key;
+    card.product->cover = cover;
+    ShopCardPaint how;
+    how.pictures = &pictures;
+    const ShopCardPainter painter{QFont()};
+    // The large card's cover is its width square at its top; an odd width
+    // leaves the picture's centre between two pixels.
+    for (const QRect rect : {QRect(13, 7, 301, 420), QRect(0, 0, 300, 420)}) {
+        SCOPED_TRACE(rect.width());
+        const QRect box(rect.topLeft(), QSize(rect.width(), rect.width()));
+        const auto paint = [&] {
+            QImage out(340, 440, QImage::Format_ARGB32_Premultiplied);
+            out.fill(Qt::white);
+            QPainter p(&out);
+            painter.paint(p, rect, card, ShopViewMode::large, how);
+            return out;
+        };
+        // The picture drawn straight into the rounded box, as it covers it.
+        QImage straight(340, 440, QImage::Format_ARGB32_Premultiplied);
+        straight.fill(Qt::white);
+        {
+            QPainter p(&straight);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            QPainterPath clip;
+            clip.addRoundedRect(box, ShopCardPainter::kRadius, ShopCardPainter::kRadius);
+            p.setClipPath(clip);
+            const QSize scaled = picture.size().scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+            p.drawImage(QRect(box.center().x() - scaled.width() / 2 + 1, box.center().y() - scaled.height() / 2 + 1,
+                              scaled.width(), scaled.height()),
+                        picture);
+        }
+        const QImage first = paint();
+        EXPECT_LE(t::largestDifference(first, straight, box.adjusted(-2, -2, 2, 2)), 1) << "the look of a straight draw";
+        EXPECT_TRUE(paint() == first) << "drawn again the same";
+    }
+
+    // A new picture under the same key is the one shown, not the one fitted before.
+    QImage red(480, 480, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    pictures.put(key, red);
+    QImage again(340, 440, QImage::Format_ARGB32_Premultiplied);
+    again.fill(Qt::white);
+    {
+        QPainter p(&again);
+        painter.paint(p, QRect(0, 0, 300, 420), card, ShopViewMode::large, how);
+    }
+    EXPECT_EQ(again.pixel(150, 150), qRgb(255, 0, 0));
+    EXPECT_EQ(again.pixel(1, 280), qRgb(255, 0, 0));
+    EXPECT_EQ(again.pixel(0, 0), qRgb(255, 255, 255)) << "the rounded corner";
 }
 
 TEST(ShopCardListViewTest, RowsAreAsTallAsWhatTheirCardsShow) {
@@ -234,6 +320,34 @@ TEST(ShopCardListViewTest, ColumnsRowsAndAppends) {
     EXPECT_EQ(wide.width(), int(AppPageFrame::kDefaultMaxWidth));
     EXPECT_EQ(view.indexAt(wide.center()).row(), 0);
     EXPECT_FALSE(view.indexAt(QPoint(wide.left() - 4, wide.center().y())).isValid()) << "beside the page";
+}
+
+TEST(ShopCardListViewTest, MovedAtOnceToTheEndOfARangeEstimatedFromItsFirstRowsItShowsTheLastCards) {
+    namespace t = shop_listing_ui_test;
+    // The first cards tall, the rest bare: a range estimated from the first rows reaches far past the end.
+    QList<ShopCardValue> cards;
+    for (int i = 0; i < 600; ++i) {
+        ShopCardValue card = t::product(i);
+        if (i < 12) {
+            card.product->official = true;
+            card.product->sales = QString::number(i);
+            card.product->title = QStringLiteral("Single origin beans roasted this week in small batches, lot ") + QString::number(i);
+        }
+        cards.append(card);
+    }
+    ShopCardListModel model;
+    model.append(cards);
+    ShopCardListView view(&model, ShopViewMode::thumb);
+    view.resize(420, 800);
+    view.show();
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    // The frame drawn now shows the last card, not a place below every card.
+    const QRect last = view.visualRect(model.index(int(cards.size()) - 1));
+    EXPECT_GE(last.top(), 0);
+    EXPECT_LE(last.bottom(), view.viewport()->height());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(view.indexAt(last.center()).row(), int(cards.size()) - 1);
 }
 
 TEST(ShopCardListViewTest, ALongPageMeasuredOverLaterTurnsPlacesEveryCardAsMeasuredAtOnce) {
