@@ -6,7 +6,9 @@
 // card. Rows are measured as far as something asks for (the rows in view, a
 // card's place) and the rest a batch a turn, the scroll range counting the
 // rows not measured yet at the measured rows' mean, so a long page never
-// holds a frame for measuring cards out of view. An appended page only
+// holds a frame for measuring cards out of view; a move past the measured
+// rows measures through the new place first, so its frame has the right
+// range. An appended page only
 // extends the range and paints its own rows; a paint draws only the rows in view. A header widget may sit above the cards
 // and a footer widget below them; the list always scrolls a little, so the
 // scroll trigger and pull to refresh work on short lists.
