@@ -14,6 +14,9 @@ namespace zk {
 AppRowColumn::AppRowColumn(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(0);
+    // Nothing here is drawn by the column or its blocks, and rows keep their tops as
+    // the column grows: a page appended below the view repaints none of the rows in it.
+    setAttribute(Qt::WA_StaticContents);
 }
 
 AppRowColumn::~AppRowColumn() {
@@ -132,6 +135,7 @@ void AppRowColumn::renumber() {
 
 QWidget* AppRowColumn::newBlock() {
     auto* block = new QWidget(this);
+    block->setAttribute(Qt::WA_StaticContents);
     block->installEventFilter(this);
     block->show();
     return block;

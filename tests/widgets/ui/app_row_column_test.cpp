@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zk {
 namespace app_row_column_test {
 
@@ -41,6 +43,26 @@ QList<QWidget*> rows(int n, int h, QList<Row*>* out = nullptr) {
     }
     return list;
 }
+
+// A row of a fixed height, counting the times it is painted.
+class PaintedRow : public QWidget {
+public:
+    explicit PaintedRow(int h) { setFixedHeight(h); }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Counts the paint events of the widgets it watches.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, e);
+    }
+};
 
 struct Shown {
     QScrollArea scroll;
@@ -87,6 +109,42 @@ TEST(AppRowColumnTest, APageAddedAtTheEndIsMeasuredAndPlacedAloneAndTheRowsAbove
     for (Row* r : first) moved += r->moves;
     EXPECT_EQ(moved, 0);
     EXPECT_EQ(shown.column->rowTop(200), 200 * 32);
+}
+
+TEST(AppRowColumnTest, RowsAddedAtTheEndRepaintOnlyWhatTheyBringIntoView) {
+    Shown shown;
+    shown.scroll.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PaintCount barPaints;
+    shown.scroll.verticalScrollBar()->installEventFilter(&barPaints);
+    const auto painted = [](int n) {
+        QList<PaintedRow*> out;
+        for (int i = 0; i < n; ++i) out << new PaintedRow(30);
+        return out;
+    };
+    const auto add = [&](const QList<PaintedRow*>& list) {
+        shown.column->appendRows(QList<QWidget*>(list.begin(), list.end()));
+        shown.settle();
+    };
+    const QList<PaintedRow*> first = painted(5);
+    add(first);
+    ASSERT_TRUE(test::spinUntil([&] { return first.last()->paints > 0; }));
+    for (PaintedRow* r : first) r->paints = 0;
+
+    const QList<PaintedRow*> inView = painted(3);
+    add(inView);
+    ASSERT_TRUE(test::spinUntil([&] {
+        return std::all_of(inView.begin(), inView.end(), [](const PaintedRow* r) { return r->paints > 0; });
+    })) << "rows added in view are drawn";
+    for (PaintedRow* r : first) EXPECT_EQ(r->paints, 0) << "a row already drawn is not drawn again";
+
+    for (PaintedRow* r : inView) r->paints = 0;
+    barPaints.paints = 0;
+    const QList<PaintedRow*> below = painted(40);
+    add(below);
+    // The bar is drawn for its new range in the same pass as anything the growth asked for.
+    ASSERT_TRUE(test::spinUntil([&] { return shown.scroll.verticalScrollBar()->maximum() > 0 && barPaints.paints > 0; }));
+    for (PaintedRow* r : first + inView) EXPECT_EQ(r->paints, 0) << "rows in view stay as drawn";
+    for (PaintedRow* r : below.mid(20)) EXPECT_EQ(r->paints, 0) << "rows below the view are not drawn";
 }
 
 TEST(AppRowColumnTest, AReplacedOrGrownRowMovesOnlyTheRowsBelowAndAWidthChangeMeasuresEveryRow) {

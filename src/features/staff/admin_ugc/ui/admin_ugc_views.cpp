@@ -163,6 +163,8 @@ AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcVi
     // The bar is as tall as the list: drawn whole, its fills would wait on the shared pool each frame.
     paintScrollBarInBands(m_scroll->verticalScrollBar());
     auto* content = new QWidget;
+    // Grown at its foot by each page: only what comes into view is drawn anew.
+    content->setAttribute(Qt::WA_StaticContents);
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 16);
     col->setSpacing(0);
@@ -182,7 +184,7 @@ AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcVi
     m_placeTimer = new QTimer(this);
     m_placeTimer->setSingleShot(true);
     m_placeTimer->setInterval(0);
-    QObject::connect(m_placeTimer, &QTimer::timeout, this, [this] { syncRows(); });
+    QObject::connect(m_placeTimer, &QTimer::timeout, this, [this] { syncRows(true); });
     box->addWidget(new ViewScope(model, m_scroll, this));
     // A reset, also over the empty state: posts queued since show only on a new first page.
     new PullRefresh(m_scroll, [model] { return model->load(true); });
@@ -196,11 +198,11 @@ AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcVi
 }
 
 void AdminUgcQueuePane::rebuild() {
-    syncRows();
+    syncRows(false);
     syncTail();
 }
 
-void AdminUgcQueuePane::syncRows() {
+void AdminUgcQueuePane::syncRows(bool placing) {
     constexpr int kFirstMade = 6;
     AdminUgcQueueModel* m = m_model;
     const QList<AdminUgcItem>& items = m->items();
@@ -213,6 +215,10 @@ void AdminUgcQueuePane::syncRows() {
     if (same == m_drawn.size()) {
         // Unchanged, or a page appended: the rows drawn stay as they are.
         if (same == items.size()) return;
+        if (!placing && same > 0) {
+            if (!m_placeTimer->isActive()) m_placeTimer->start();
+            return;
+        }
         const qsizetype upTo = std::min(items.size(), same + kPlaceStep);
         if (upTo < items.size() && !m_placeTimer->isActive()) m_placeTimer->start();
         // Rows placed where the view makes them are made before they are placed, so placing

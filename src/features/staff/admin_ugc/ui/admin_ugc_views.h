@@ -61,7 +61,8 @@ class AdminUgcQueuePane : public QWidget {
     Q_OBJECT
 public:
     // New rows placed in one turn; a page's others follow in the next turns, so no turn
-    // measures a whole page.
+    // measures a whole page. A page appended to rows shown starts in the turn after the
+    // one that read it.
     static constexpr int kPlaceStep = 3;
 
     // The pane owns the model.
@@ -85,7 +86,9 @@ private:
         AppLazyRow* slot = nullptr;
     };
     void rebuild();
-    void syncRows();
+    // placing: called by the placing timer; else a page appended below rows shown is
+    // placed from the next turn on, not in the one that read it.
+    void syncRows(bool placing);
     void syncTail();
     AppLazyRow* slotFor(const AdminUgcItem& item, bool busy);
     QWidget* rowWidget(const AdminUgcItem& item);
