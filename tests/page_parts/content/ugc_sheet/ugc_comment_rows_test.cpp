@@ -13,9 +13,12 @@
 #include "widgets/ui/row_list_view.h"
 
 #include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zk::ugc_comment_rows_test {
 
@@ -200,6 +203,98 @@ TEST(UgcCommentRowsTest, ALongThreadJoinsABatchAtATimeBeforeTheListReachesItsCon
         sheet.thread().collapse("r0");
         EXPECT_LT(rows.find("r0-2"), 0);
     }
+}
+
+// Every comment row as the delegate draws it at width w: its height, its fold control and its pixels.
+struct Drawn {
+    QList<int> heights;
+    QList<QRect> folds;
+    QImage pixels;
+    bool operator==(const Drawn&) const = default;
+};
+
+Drawn drawn(const UgcCommentDelegate& delegate, const UgcCommentRows& rows, const QWidget& view, int w) {
+    Drawn out;
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        option.rect = QRect(0, 0, w, 0);
+        out.heights << delegate.sizeHint(option, rows.index(i)).height();
+    }
+    int total = 0;
+    for (const int h : out.heights) total += h;
+    out.pixels = QImage(QSize(w, std::max(1, total)), QImage::Format_ARGB32_Premultiplied);
+    out.pixels.fill(Qt::white);
+    QPainter p(&out.pixels);
+    int y = 0;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        option.rect = QRect(0, y, w, out.heights[i]);
+        delegate.paint(&p, option, rows.index(i));
+        out.folds << delegate.partRect(option.rect, rows.index(i), UgcCommentDelegate::Part::fold);
+        y += out.heights[i];
+    }
+    return out;
+}
+
+TEST(UgcCommentRowsTest, ATextLaidOutOnceIsLaidOutAgainForANewWidthFoldOrEdit) {
+    const std::string longText =
+        "The harbour walk at dawn: the ferry left late, the gulls followed it out past the breakwater, "
+        "and the fish market was already loud with the first boats in. Worth the early start, and the "
+        "bakery by the pier had warm rolls for anyone who got there before seven.";
+    UgcRepository repo([longText](QString path, Json, bool) -> QCoro::Task<Result> {
+        Json value = Json::object();
+        if (path == QLatin1String("/ugc/list")) {
+            Json items = Json::array();
+            for (int i = 0; i < 4; ++i)
+                items.push_back(Json{{"postid", "c" + std::to_string(i)},
+                                     {"form", 1},
+                                     {"content", i % 2 ? longText : "short " + std::to_string(i)},
+                                     {"author", {{"userid", "8"}, {"name", "Ola"}}}});
+            value = Json{{"items", items},
+                         {"cursor", ""},
+                         {"area", {{"type", 1}, {"target", "88"}, {"forms", {{"comment", {{"state", "open"}}}}}}}};
+        }
+        co_return Result::fromMap(Json{{"state", 1}, {"value", value}});
+    });
+    Listed listed(repo);
+    UgcCommentThread& thread = listed.thread;
+    UgcCommentRows& rows = listed.rows;
+    thread.start();
+    ASSERT_TRUE(test::spinUntil([&] { return !thread.loading(); }, 30000));
+    ASSERT_GE(rows.find("c1"), 0);
+    // The sheet's delegate draws every row once at 420 before each change.
+    const auto fresh = [&](int w) {
+        UgcCommentDelegate other(rows);
+        other.setFont(listed.view.font());
+        return drawn(other, rows, listed.view, w);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int width;
+    } cases[] = {
+        {"a narrower row", [] {}, 260},
+        {"a long comment unfolded", [&] { rows.toggleFold("c1"); }, 420},
+        {"and folded again", [&] { rows.toggleFold("c1"); }, 420},
+        {"a comment edited to other words of its length",
+         [&] {
+             UgcPost post = thread.items()[2];
+             post.content = QStringLiteral("tall ") + post.content.mid(5);
+             post.editCount += 1;
+             post.editedMs = 1'767'000'000'000;
+             thread.replace(post);
+         },
+         420},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)drawn(listed.delegate, rows, listed.view, 420);
+        c.change();
+        const Drawn kept = drawn(listed.delegate, rows, listed.view, c.width);
+        EXPECT_TRUE(kept == fresh(c.width));
+    }
+    EXPECT_FALSE(drawn(listed.delegate, rows, listed.view, 420).folds[rows.find("c1")].isNull())
+        << "the long comment folds";
 }
 
 TEST(UgcCommentRowsTest, AScreenOfRowsHandsNoFillToTheDrawingThreads) {

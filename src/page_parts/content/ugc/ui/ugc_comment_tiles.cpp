@@ -314,7 +314,7 @@ struct UgcCommentDelegate::Layout {
     QRect header;
     QRect quote;
     QPoint textAt;
-    UcLaid text;
+    std::shared_ptr<UcLaid> text;
     QRect fold;
     QList<QRect> media;
     QRect footer;
@@ -329,6 +329,31 @@ struct UgcCommentDelegate::Layout {
 
 UgcCommentDelegate::UgcCommentDelegate(const UgcCommentRows& rows, QObject* parent)
     : QStyledItemDelegate(parent), m_rows(rows) {}
+
+struct UgcCommentDelegate::KeptText {
+    quint64 stamp = 0;
+    QString text;
+    QFont font;
+    int width = 0;
+    bool unfolded = false;
+    QRgb primary = 0, soft = 0;
+    std::shared_ptr<UcLaid> laid;
+    bool folds = false;  // the fold control shows under it
+};
+
+std::shared_ptr<UgcCommentDelegate::KeptText> UgcCommentDelegate::keptText(const QString& key) const {
+    if (const auto it = m_kept.constFind(key); it != m_kept.cend()) return *it;
+    const auto it = m_keptOlder.constFind(key);
+    if (it == m_keptOlder.cend()) return {};
+    std::shared_ptr<KeptText> text = *it;
+    keep(key, text);
+    return text;
+}
+
+void UgcCommentDelegate::keep(const QString& key, std::shared_ptr<KeptText> text) const {
+    if (m_kept.size() >= kKeptTexts) m_keptOlder = std::exchange(m_kept, {});
+    m_kept.insert(key, std::move(text));
+}
 
 UgcCommentDelegate::Layout UgcCommentDelegate::layoutOf(const QRect& rect, const UgcCommentRow& row,
                                                         const QFont& base) const {
@@ -374,11 +399,11 @@ UgcCommentDelegate::Layout UgcCommentDelegate::layoutOf(const QRect& rect, const
             QList<QTextLayout::FormatRange> formats;
             // A failed entry also offers to drop it, left of its retry.
             const int marks = row.failed ? 62 : 30;
-            l.text = ucLayText(l.prefix + row.text, formats, f, right - marks - left, 1.5, 0);
+            l.text = std::make_shared<UcLaid>(ucLayText(l.prefix + row.text, formats, f, right - marks - left, 1.5, 0));
             l.textAt = QPoint(left, rect.top() + pad);
             l.retry = QRect(right - 24, rect.top() + pad, 28, 28);
             if (row.failed) l.drop = QRect(right - 56, rect.top() + pad, 28, 28);
-            l.height = std::max(l.text.height, 28) + 2 * pad;
+            l.height = std::max(l.text->height, 28) + 2 * pad;
             return l;
         }
         case UcRowKind::comment:
@@ -406,36 +431,50 @@ UgcCommentDelegate::Layout UgcCommentDelegate::layoutOf(const QRect& rect, const
     }
     const QFont tf = ucSized(base, row.nested ? 13 : 14);
     l.prefix = p.replyName.isEmpty() ? QString() : zk::tr(QStringLiteral("ugc_reply_prefix"), {{"name", p.replyName}});
-    QList<QTextLayout::FormatRange> formats;
     const ThemeColor& colors = presentThemeColor();
-    if (!l.prefix.isEmpty()) {
-        QTextCharFormat muted;
-        muted.setForeground(colors.soft());
-        formats.append({0, int(l.prefix.size()), muted});
-    }
-    // Segment offsets count code points: walk the pieces in UTF-16 units.
-    int at = int(l.prefix.size());
-    for (const UgcRichPiece& piece : ugcRichPieces(p.content, p.rich)) {
-        if (piece.seg) {
-            QTextCharFormat f;
-            f.setForeground(colors.primary());
-            if (!piece.seg->isMention()) f.setFontUnderline(true);
-            formats.append({at, int(piece.text.size()), f});
-        }
-        at += int(piece.text.size());
-    }
     const bool unfolded = m_rows.unfolded(p.postid);
-    l.text = ucLayText(l.prefix + p.content, formats, tf, w, 1.35, unfolded ? 0 : kMaxLines);
-    l.textAt = QPoint(x, y);
-    y += l.text.height;
-    if (l.text.cut || unfolded) {
-        const UcLaid probe = unfolded ? ucLayText(l.prefix + p.content, {}, tf, w, 1.35, kMaxLines) : UcLaid{};
-        if (l.text.cut || probe.cut) {
-            const QFontMetrics fm(ucSized(base, 12, true));
-            const QString label = zk::tr(unfolded ? QStringLiteral("ugc_collapse") : QStringLiteral("ugc_expand"));
-            l.fold = QRect(x, y + 2, fm.horizontalAdvance(label) + 8, fm.height() + 4);
-            y += l.fold.height() + 2;
+    const QString shown = l.prefix + p.content;
+    const QRgb primary = colors.primary().rgba(), soft = colors.soft().rgba();
+    std::shared_ptr<KeptText> kept = keptText(row.key);
+    if (!kept || kept->stamp != row.stamp || kept->width != w || kept->unfolded != unfolded ||
+        kept->primary != primary || kept->soft != soft || kept->text != shown || kept->font != tf) {
+        QList<QTextLayout::FormatRange> formats;
+        if (!l.prefix.isEmpty()) {
+            QTextCharFormat muted;
+            muted.setForeground(colors.soft());
+            formats.append({0, int(l.prefix.size()), muted});
         }
+        // Segment offsets count code points: walk the pieces in UTF-16 units.
+        int at = int(l.prefix.size());
+        for (const UgcRichPiece& piece : ugcRichPieces(p.content, p.rich)) {
+            if (piece.seg) {
+                QTextCharFormat f;
+                f.setForeground(colors.primary());
+                if (!piece.seg->isMention()) f.setFontUnderline(true);
+                formats.append({at, int(piece.text.size()), f});
+            }
+            at += int(piece.text.size());
+        }
+        kept = std::make_shared<KeptText>();
+        kept->stamp = row.stamp;
+        kept->text = shown;
+        kept->font = tf;
+        kept->width = w;
+        kept->unfolded = unfolded;
+        kept->primary = primary;
+        kept->soft = soft;
+        kept->laid = std::make_shared<UcLaid>(ucLayText(shown, formats, tf, w, 1.35, unfolded ? 0 : kMaxLines));
+        kept->folds = kept->laid->cut || (unfolded && ucLayText(shown, {}, tf, w, 1.35, kMaxLines).cut);
+        keep(row.key, kept);
+    }
+    l.text = kept->laid;
+    l.textAt = QPoint(x, y);
+    y += l.text->height;
+    if (kept->folds) {
+        const QFontMetrics fm(ucSized(base, 12, true));
+        const QString label = zk::tr(unfolded ? QStringLiteral("ugc_collapse") : QStringLiteral("ugc_expand"));
+        l.fold = QRect(x, y + 2, fm.horizontalAdvance(label) + 8, fm.height() + 4);
+        y += l.fold.height() + 2;
     }
     if (!p.media.isEmpty()) {
         y += 6;
@@ -523,10 +562,10 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             if (!l.prefix.isEmpty()) {
                 QTextCharFormat f;
                 f.setForeground(muted);
-                l.text.layout->setFormats({{0, int(l.prefix.size()), f}});
+                l.text->layout->setFormats({{0, int(l.prefix.size()), f}});
             }
             painter->setPen(text);
-            l.text.layout->draw(painter, l.textAt);
+            l.text->layout->draw(painter, l.textAt);
             if (row.failed) {
                 const QRect icon(l.retry.center().x() - 9, l.retry.center().y() - 9, 18, 18);
                 painter->setPen(QPen(colors.dangerAction(), 2));
@@ -627,7 +666,7 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                 }
             }
             painter->setPen(text);
-            l.text.layout->draw(painter, l.textAt);
+            l.text->layout->draw(painter, l.textAt);
             if (!l.fold.isNull()) {
                 painter->setFont(ucSized(base, 12, true));
                 painter->setPen(colors.primary());

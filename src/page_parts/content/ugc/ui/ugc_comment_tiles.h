@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace zk {
@@ -142,9 +143,16 @@ public:
 
 private:
     struct Layout;
+    struct KeptText;
     Layout layoutOf(const QRect& rect, const UgcCommentRow& row, const QFont& base) const;
+    // A comment's text as laid out for its row, while its key, stamp, text, width, font, fold and colours hold.
+    std::shared_ptr<KeptText> keptText(const QString& key) const;
+    void keep(const QString& key, std::shared_ptr<KeptText> text) const;
 
     const UgcCommentRows& m_rows;
+    // Two generations of laid texts: rows measured and painted again lay their text out once.
+    static constexpr qsizetype kKeptTexts = 256;
+    mutable QHash<QString, std::shared_ptr<KeptText>> m_kept, m_keptOlder;
     QFont m_font;
     std::function<QString(const UgcPost&)> m_ownerBadge;
     UgcReviewPaintPorts m_pictures;
