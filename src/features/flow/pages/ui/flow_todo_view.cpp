@@ -12,6 +12,8 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_row_column.h"
+#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/plain_tool_tip.h"
@@ -24,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -95,7 +98,7 @@ QWidget* emptyOf(int tab) {
 
 // ---- one row
 
-FlowRowLook::FlowRowLook(const QFont& base) {
+FlowRowLook::FlowRowLook(const QFont& font) : base(font) {
     namespace d = flow_todo_view_detail;
     title = KitTextScale::sized(base, 16);
     title.setWeight(QFont::DemiBold);
@@ -173,7 +176,7 @@ void FlowItemRow::keyPressEvent(QKeyEvent* e) {
 // ---- one tab's list
 
 FlowListPane::FlowListPane(FlowTodoController& controller, int tab, QWidget* parent)
-    : QWidget(parent), m_c(controller), m_pager(controller.pager(tab)), m_tab(tab) {
+    : QWidget(parent), m_c(controller), m_pager(controller.pager(tab)), m_tab(tab), m_partTurn(this, [this] { addLaterPart(); }) {
     setObjectName(QStringLiteral("flow_list_%1:%2").arg(tab).arg(controller.zone().get()));
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(0, 0, 0, 0);
@@ -200,13 +203,20 @@ void FlowListPane::rebuild() {
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // As tall as the list: drawn whole, its fills would wait on Qt's shared pool.
+        paintScrollBarInBands(m_scroll->verticalScrollBar());
         m_content = new QWidget;
+        // Grown by a part below the rows on screen: only what it gained is drawn.
+        m_content->setAttribute(Qt::WA_StaticContents);
         auto* outer = new QVBoxLayout(m_content);
         outer->setContentsMargins(0, 0, 0, 24);
         outer->setSpacing(0);
-        m_list = new QVBoxLayout;
-        m_list->setSpacing(0);
-        outer->addLayout(m_list);
+        m_column = new AppRowColumn;
+        m_column->setAttribute(Qt::WA_StaticContents);
+        outer->addWidget(m_column);
+        m_tail = new QVBoxLayout;
+        m_tail->setSpacing(0);
+        outer->addLayout(m_tail);
         outer->addStretch(1);
         m_scroll->setWidget(m_content);
         FlowTodoController* c = &m_c;
@@ -224,7 +234,8 @@ void FlowListPane::rebuild() {
         m_scroll->deleteLater();
         m_scroll = nullptr;
         m_content = nullptr;
-        m_list = nullptr;
+        m_column = nullptr;
+        m_tail = nullptr;
         m_trailing = nullptr;
         m_rows.clear();
     }
@@ -249,34 +260,81 @@ void FlowListPane::rebuild() {
     m_box->addWidget(m_state);
 }
 
+void FlowListPane::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Measured while the first page loads: the fonts' first use is not in the turn that brings the rows.
+    if (!m_look) m_look = std::make_shared<const FlowRowLook>(font());
+}
+
 void FlowListPane::placeRows() {
-    if (!m_list) return;
+    if (!m_column) return;
     const QList<FlowItem>& items = m_pager.items().get();
     // A further page only adds rows; anything else builds the list anew.
     bool appended = m_rows.size() <= items.size();
     for (int i = 0; appended && i < m_rows.size(); ++i) appended = m_rows[i]->item().instid == items[i].instid;
     if (!appended) {
-        for (FlowItemRow* r : m_rows) {
-            r->hide();
-            r->deleteLater();
-        }
+        m_column->clear();
         m_rows.clear();
     }
-    FlowTodoController* c = &m_c;
-    if (!m_look) m_look = std::make_shared<const FlowRowLook>(m_content->font());
-    for (int i = m_rows.size(); i < items.size(); ++i) {
-        const QString id = items[i].instid;
-        auto* row = new FlowItemRow(items[i], FlowTodoController::stateBadge(items[i].state), m_look,
-                                    [c, id] { c->open(id); }, m_content);
-        m_list->addWidget(row);
-        m_rows << row;
-    }
+    if (!m_look || m_look->base != m_content->font()) m_look = std::make_shared<const FlowRowLook>(m_content->font());
+    // What fills the window now; a long page's rest comes a part a turn after
+    // the turn that draws these.
+    m_partWaits = true;
+    addRows(firstScreenRows());
     placeTrailing();
+}
+
+int FlowListPane::firstScreenRows() const {
+    const QWidget* w = window();
+    int reach = w->height();
+    if (const QScreen* s = w->screen()) reach = std::min(reach, s->availableGeometry().height());
+    return std::max(1, reach / std::max(1, m_look->height) + 1);
+}
+
+void FlowListPane::addRows(int n) {
+    const QList<FlowItem>& items = m_pager.items().get();
+    const int end = std::min<qsizetype>(items.size(), m_rows.size() + n);
+    if (m_rows.size() < end) {
+        FlowTodoController* c = &m_c;
+        QWidget* before = m_rows.isEmpty() ? nullptr : m_rows.last();
+        QList<QWidget*> part;
+        part.reserve(end - m_rows.size());
+        for (qsizetype i = m_rows.size(); i < end; ++i) {
+            const QString id = items[i].instid;
+            auto* row = new FlowItemRow(items[i], FlowTodoController::stateBadge(items[i].state), m_look,
+                                        [c, id] { c->open(id); });
+            part << row;
+            m_rows << row;
+        }
+        m_column->appendRows(part);
+        // A later row goes after the one above it in the tab order, not after what is below the list.
+        if (before) {
+            for (QWidget* row : std::as_const(part)) {
+                setTabOrder(before, row);
+                before = row;
+            }
+        }
+    }
+    if (m_rows.size() < items.size()) {
+        m_partTurn.request();
+    } else {
+        // Once laid out: a short list that does not fill the pane pages on by itself.
+        QMetaObject::invokeMethod(this, &FlowListPane::checkEnd, Qt::QueuedConnection);
+    }
+}
+
+void FlowListPane::addLaterPart() {
+    if (!m_column) return;
+    if (std::exchange(m_partWaits, false)) {
+        m_partTurn.request();
+        return;
+    }
+    addRows(kRowsPerTurn);
 }
 
 void FlowListPane::placeTrailing() {
     namespace d = flow_todo_view_detail;
-    if (!m_list) return;
+    if (!m_tail) return;
     if (m_trailing) {
         m_trailing->hide();
         m_trailing->deleteLater();
@@ -303,13 +361,14 @@ void FlowListPane::placeTrailing() {
         m_trailing = new AppLoadFailState(fail);
         m_trailing->setObjectName(QStringLiteral("flow_page_error"));
     }
-    if (m_trailing) m_list->addWidget(m_trailing);
-    // Once laid out: a short list that does not fill the pane pages on by itself.
+    if (m_trailing) m_tail->addWidget(m_trailing);
     QMetaObject::invokeMethod(this, &FlowListPane::checkEnd, Qt::QueuedConnection);
 }
 
 void FlowListPane::checkEnd() {
     if (!m_scroll || m_pager.moreFailed().get() || !m_pager.hasMore() || m_pager.loadingMore().get()) return;
+    // Rows still to come: the end is not where the bar ends yet.
+    if (m_rows.size() < m_pager.items().get().size()) return;
     const QScrollBar* bar = m_scroll->verticalScrollBar();
     if (bar->maximum() - bar->value() < flow_todo_view_detail::kNearEnd) m_c.more(m_tab);
 }

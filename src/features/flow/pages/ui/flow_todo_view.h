@@ -1,7 +1,8 @@
 // The staff desk: a bar with the zone filter and the start button, the tabs,
 // the zone notice, and the list of the shown tab, pulled to refresh and paged
-// near its end. Rows are painted, not built of labels, so a long page lays out
-// within a frame.
+// near its end. Rows are painted, not built of labels, and sit in a row column:
+// a page shows the rows that fill the window at once and the rest a part a
+// turn, each part placed alone below the rows above it.
 //
 // Object names: "flow_todo_view", "flow_todo_back", "flow_zone_filter",
 // "flow_start", "flow_zone_notice", "flow_zone_clear", the pane
@@ -10,6 +11,7 @@
 // "flow_list_error", "flow_list_loading", the empty states "flow_<tab>_empty".
 #pragma once
 
+#include "core/next_turn.h"
 #include "core/rx.h"
 #include "models/flow/common/flow_records.h"
 #include "widgets/badge_tone.h"
@@ -31,6 +33,7 @@ namespace zk {
 struct FlowBadge;
 class AppFilterButton;
 class AppInlineSpinner;
+class AppRowColumn;
 class AppTabStrip;
 class ElidedLabel;
 class FlowPager;
@@ -39,6 +42,7 @@ class FlowTodoController;
 // What every row of a list shares: its fonts and sizes, measured once.
 struct FlowRowLook {
     explicit FlowRowLook(const QFont& base);
+    QFont base;
     QFont title;
     QFont sub;
     QFont badge;
@@ -80,11 +84,21 @@ class FlowListPane : public QWidget {
 public:
     FlowListPane(FlowTodoController& controller, int tab, QWidget* parent = nullptr);
     QScrollArea* scroll() const { return m_scroll; }
+    // The rows built so far; the rest of a long page come a part a turn.
     int rowCount() const { return m_rows.size(); }
+    // Rows made at once and in each later turn.
+    static constexpr int kRowsPerTurn = 24;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void rebuild();
     void placeRows();
+    // The next n rows of the page, and a turn for the rest.
+    void addRows(int n);
+    void addLaterPart();
+    int firstScreenRows() const;
     void placeTrailing();
     void checkEnd();
 
@@ -95,10 +109,13 @@ private:
     QWidget* m_state = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
-    QVBoxLayout* m_list = nullptr;
+    AppRowColumn* m_column = nullptr;
+    QVBoxLayout* m_tail = nullptr;
     QWidget* m_trailing = nullptr;
     QList<FlowItemRow*> m_rows;
     std::shared_ptr<const FlowRowLook> m_look;
+    NextTurn m_partTurn;
+    bool m_partWaits = false;  // the first later part waits a turn: the first screen is drawn in it
 };
 
 class FlowTodoView : public QWidget {

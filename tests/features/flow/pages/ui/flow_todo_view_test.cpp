@@ -21,6 +21,26 @@ public:
     std::optional<Json> collect() override { return Json::object(); }
 };
 
+// Every list call answered at once with the next page of n items and a cursor after it.
+class PageRepository : public FlowRepository {
+public:
+    explicit PageRepository(int n) : FlowRepository(nullptr), m_n(n) {}
+    QCoro::Task<Result> post(QString path, std::optional<Json> body, bool, QList<QByteArray>) override {
+        calls << path + QLatin1Char('|') + toQString(body ? body->value("cursor", std::string()) : std::string());
+        Json items = Json::array();
+        for (int i = 0; i < m_n; ++i) {
+            const int id = 7000 + m_n * int(calls.size() - 1) + i;
+            items.push_back(Json{{"instid", std::to_string(id)}, {"bizname", "Balance grant"},
+                                 {"title", "Grant " + std::to_string(id)}, {"state", 1}, {"updated", 1766000000000LL}});
+        }
+        co_return Result::fromMap(Json{{"state", 1}, {"key", "system.success"}, {"value", {{"items", items}, {"next", "more"}}}});
+    }
+    QStringList calls;
+
+private:
+    int m_n;
+};
+
 }  // namespace flow_todo_view_test_detail
 
 // The desk over the peer's work lists; the sheets and the form page are
@@ -207,6 +227,57 @@ TEST_F(FlowTodoViewTest, StartingOpensTheRegisteredFormOrSaysTheFormIsUnsupporte
     controller->start();
     ASSERT_TRUE(spinUntil([&] { return !toasts.isEmpty(); }));
     EXPECT_EQ(toasts, QStringList{QStringLiteral("%1|flow_start_none").arg(int(MessageType::info))});
+}
+
+TEST(FlowListPaneTest, ALongPageShowsWhatFillsTheWindowAtOnceAndTheRestAPartATurnBeforeItPagesOn) {
+    flow_todo_view_test_detail::PageRepository repo(100);
+    FlowZoneNames names;
+    FlowTodoDeps deps;
+    deps.repository = &repo;
+    deps.zoneNames = &names;
+    FlowTodoController controller(deps);
+    FlowTodoView view(controller);
+    view.resize(420, 360);
+    view.show();
+    controller.onInit();  // answered at once
+    FlowListPane* pane = view.pane();
+    ASSERT_NE(pane, nullptr);
+    const int first = pane->rowCount();
+    EXPECT_GT(first, 2) << "the window's rows are there at once";
+    EXPECT_LT(first, 20);
+    int turns = 0;
+    for (int had = first; pane->rowCount() < 100 && turns < 100; ++turns) {
+        QCoreApplication::processEvents();
+        EXPECT_LE(pane->rowCount() - had, FlowListPane::kRowsPerTurn) << "turn " << turns;
+        had = pane->rowCount();
+        // The bar's end is not the list's end while rows are still to come.
+        if (pane->rowCount() < 100) EXPECT_EQ(repo.calls.size(), 1) << "turn " << turns;
+    }
+    ASSERT_EQ(pane->rowCount(), 100);
+    EXPECT_GT(turns, 2);
+
+    // In the reply's order, one below the other, and so in the tab order.
+    QList<FlowItemRow*> rows;
+    for (int i = 0; i < 100; ++i) {
+        auto* row = view.findChild<FlowItemRow*>(QStringLiteral("flow_item_%1").arg(7000 + i));
+        ASSERT_NE(row, nullptr) << i;
+        if (!rows.isEmpty()) EXPECT_GT(row->mapTo(pane, QPoint()).y(), rows.last()->mapTo(pane, QPoint()).y()) << i;
+        rows << row;
+    }
+    EXPECT_EQ(rows.first()->height(), rows.first()->sizeHint().height());
+    QList<FlowItemRow*> chain;
+    for (QWidget* w = rows.first(); chain.size() < 100; w = w->nextInFocusChain()) {
+        if (auto* row = qobject_cast<FlowItemRow*>(w)) chain << row;
+        if (w->nextInFocusChain() == rows.first()) break;
+    }
+    EXPECT_EQ(chain, rows);
+
+    // At the end of all of them the next page is asked for, with the cursor.
+    QScrollBar* bar = pane->scroll()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(spinUntil([&] { return repo.calls.size() == 2; }));
+    EXPECT_EQ(repo.calls.last(), QStringLiteral("/admin/flow/todo|more"));
+    ASSERT_TRUE(spinUntil([&] { return pane->rowCount() == 200; }));
 }
 
 }  // namespace zk::test
