@@ -1,7 +1,9 @@
 // The entity review with six documents (five licence pages and an
 // authorisation): the view built over a submission its client answers at
-// once, and laid out at a phone width, as its first frame shows it (every
-// document still downloading). Goal: within 16 ms by the wall clock, the worst build.
+// once, and laid out at a phone width, as its first frame shows it, then each
+// later turn that brings a part of it, a frame of its own, until every
+// document is there (still downloading) and the view goes. Goal: every one of
+// those frames within 16 ms by the wall clock, the worst.
 #include "features/flow/forms/entity_review_model.h"
 #include "features/flow/forms/ui/entity_review_view.h"
 #include "repositories/staff/admin/admin_entity_api.h"
@@ -18,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -56,13 +59,29 @@ void buildEntityReview(benchmark::State& state) {
     Host host;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
-        const zk::bench::FrameTimes::Frame timed(frames);
-        auto* model = new zk::EntityReviewModel(QStringLiteral("900"), true, api);
-        zk::EntityReviewView view(model, host, {}, nullptr);
-        view.resize(390, 2400);
-        view.layout()->activate();
-        if (!view.tile(QStringLiteral("auth_1"))) state.SkipWithError("documents not built");
-        benchmark::DoNotOptimize(view.sizeHint());
+        std::unique_ptr<zk::EntityReviewView> view;
+        frames.time([&] {
+            auto* model = new zk::EntityReviewModel(QStringLiteral("900"), true, api);
+            view = std::make_unique<zk::EntityReviewView>(model, host, zk::FlowSecureHold{}, nullptr);
+            view->resize(390, 2400);
+            view->layout()->activate();
+        });
+        // Each later turn brings a part of the view: a frame of its own; the last one also lets it go.
+        bool built = false;
+        for (int turn = 0; !built && turn < 100; ++turn) {
+            frames.time([&] {
+                QCoreApplication::processEvents();
+                view->layout()->activate();
+                built = view->tile(QStringLiteral("auth_1")) != nullptr;
+                if (!built) return;
+                benchmark::DoNotOptimize(view->sizeHint());
+                view.reset();
+            });
+        }
+        if (!built) {
+            state.SkipWithError("documents not built");
+            break;
+        }
     }
 }
 
@@ -76,7 +95,7 @@ int main(int argc, char** argv) {
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         std::printf("anchor: the entity review, six documents, built and laid out at 390 px\n");
-        std::printf("goal: buildEntityReview within 16 ms by the wall clock (the worst)\n");
-        reporter.frames("entity review, six documents", "buildEntityReview", 16);
+        std::printf("goal: buildEntityReview, its first frame and each later turn, within 16 ms by the wall clock (the worst)\n");
+        reporter.frames("entity review, six documents, and each later part", "buildEntityReview", 16);
     });
 }

@@ -57,6 +57,20 @@ Json detailOf(int repSelf, const QStringList& slots, int dupAccounts = 0, int at
                 {"files", files}};
 }
 
+// The detail at once, as a reply already read; the documents from the peer.
+class DetailAtOnce : public AdminEntityApi {
+public:
+    DetailAtOnce(HttpProvider* provider, Json detail) : AdminEntityApi(provider), m_detail(std::move(detail)) {}
+    QCoro::Task<Result> post(QString path, std::optional<Json> data, bool silent, QList<QByteArray> files) override {
+        if (path.endsWith(QLatin1String("/detail"))) co_return Result::fromMap(Json{{"state", 1}, {"value", m_detail}});
+        Result r = co_await AdminEntityApi::post(std::move(path), std::move(data), silent, std::move(files));
+        co_return r;
+    }
+
+private:
+    Json m_detail;
+};
+
 }  // namespace entity_review_view_test
 
 class EntityReviewViewTest : public RepositoryFixture {
@@ -283,6 +297,33 @@ TEST_F(EntityReviewViewTest, AClosedInstanceShowsOnlyItsNoticeAndAViewClosedMidF
     ASSERT_TRUE(spinUntil([&] { return fileCalls >= 3; }));
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(host.gates.size(), gates) << "nothing reaches the page once the view is gone";
+}
+
+TEST_F(EntityReviewViewTest, TheFirstBodyBringsItsLowerPartATurnLaterAndABodyMadeAnewHasItAtOnce) {
+    using namespace entity_review_view_test;
+    auto* model = new EntityReviewModel(QStringLiteral("900"), true,
+                                        std::make_shared<DetailAtOnce>(provider.get(), detailOf(0, {"lic_1", "lic_2", "auth_1"}, 2)));
+    EntityReviewView view(model, host, holdSecure, nullptr);
+    view.resize(420, 2200);
+    view.show();
+    // The notices and the entity's details at once; the identity, findings and documents on the next turn.
+    EXPECT_TRUE(visible(view, QStringLiteral("entity_dup_notice")));
+    EXPECT_TRUE(visible(view, QStringLiteral("entity_info_card")));
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("entity_kyc_card")));
+    EXPECT_FALSE(view.tile(QStringLiteral("lic_1")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(visible(view, QStringLiteral("entity_kyc_card")));
+    EXPECT_TRUE(visible(view, QStringLiteral("entity_dup_card")));
+    for (const char* slot : {"lic_1", "lic_2", "auth_1"})
+        ASSERT_TRUE(visible(view, QStringLiteral("entity_img_") + QLatin1String(slot))) << slot;
+    ASSERT_TRUE(gateBecomes(view, QString()));
+
+    // Made anew (as a picture shown does), the body has all of it in the same turn, the tiles kept.
+    ShopPrivateImage* tile = view.tile(QStringLiteral("lic_1"));
+    Q_EMIT view.model().changed();
+    EXPECT_TRUE(visible(view, QStringLiteral("entity_kyc_card")));
+    EXPECT_EQ(visible<ShopPrivateImage>(view, QStringLiteral("entity_img_lic_1")), tile);
+    EXPECT_TRUE(tile->hasBytes());
 }
 
 }  // namespace zk::test

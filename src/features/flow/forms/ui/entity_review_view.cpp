@@ -59,12 +59,13 @@ QString slotLabel(const QString& slot) {
 
 EntityReviewView::EntityReviewView(EntityReviewModel* model, FlowDetailHost& host, const FlowSecureHold& hold, DictService* dicts,
                                    QWidget* parent)
-    : QWidget(parent), m_model(model), m_host(host), m_dicts(dicts) {
+    : QWidget(parent), m_model(model), m_host(host), m_dicts(dicts), m_lowerTurn(this, [this] { fillLowerNow(); }) {
     setObjectName(QStringLiteral("entity_review_view"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 20, 0, 0);
     m_column->setSpacing(0);
     m_release = wireDocReview(this, m_model, host, hold, QStringLiteral("admin_entity_detail"), [this] {
+        if (m_starting) return;
         rebuild();
         gate();
     });
@@ -75,8 +76,11 @@ EntityReviewView::EntityReviewView(EntityReviewModel* model, FlowDetailHost& hos
         });
         startDictLoad(QStringLiteral("entity_doc"));
     }
-    rebuild();
+    // The first load's changes (its start, and a reply at once) make one body.
+    m_starting = true;
     m_model->start();
+    m_starting = false;
+    rebuild();
     if (!m_model->open()) return;  // a closed instance sets no gate
     gate();
 }
@@ -94,6 +98,7 @@ void EntityReviewView::gate() {
 }
 
 void EntityReviewView::rebuild() {
+    m_lower = nullptr;  // a part still to come belonged to the body that goes
     m_tiles.keep(this, [this](const QString& slot) { return m_model->image(slot); });
     QVBoxLayout* col = renewDocReviewBody(this, m_column, m_body);
     QPointer<EntityReviewModel> m(m_model);
@@ -103,6 +108,9 @@ void EntityReviewView::rebuild() {
             if (m) m->retry();
         },
         [this] { return content(); });
+    // Shown with all it holds now, not on the turn after as a layout shows what joins a shown view:
+    // the old body is gone already, and a turn without one would draw none.
+    m_body->show();
 }
 
 QWidget* EntityReviewView::content() {
@@ -137,6 +145,41 @@ QWidget* EntityReviewView::content() {
     col->addWidget(new AppFormSection(label("entity_grp_info")));
     col->addWidget(formRowsCard(info, QStringLiteral("entity_info_card")));
 
+    // Below the first screen: the identity, the findings and the documents. The
+    // first body of a view has them a turn later; a body made anew (a picture
+    // shown, a retry) has them at once, so nothing on screen goes for a turn.
+    auto* lower = new QWidget;
+    auto* lowerCol = new QVBoxLayout(lower);
+    lowerCol->setContentsMargins(0, 0, 0, 0);
+    lowerCol->setSpacing(8);
+    col->addWidget(lower);
+    if (m_firstBody) {
+        m_firstBody = false;
+        m_lower = lower;
+        m_lowerTurn.request();
+    } else {
+        fillLower(lowerCol);
+    }
+    return w;
+}
+
+void EntityReviewView::fillLowerNow() {
+    QWidget* lower = std::exchange(m_lower, nullptr);
+    if (!lower || !m_model->detail()) return;
+    auto* part = new QWidget;
+    auto* col = new QVBoxLayout(part);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    fillLower(col);
+    lower->layout()->addWidget(part);
+    // Shown now, not on the turn after, as a layout shows what joins a shown parent.
+    if (lower->isVisible()) part->show();
+}
+
+void EntityReviewView::fillLower(QVBoxLayout* col) {
+    const AdminEntityDetail& det = *m_model->detail();
+    const auto label = [](const char* key) { return zk::tr(QString::fromLatin1(key)); };
+    const auto n = [](qint64 v) { return QString::number(v); };
     col->addWidget(new AppFormSection(label("entity_grp_kyc")));
     col->addWidget(formRowsCard({{label("entity_f_kyc_name"), det.kycRealname, true},
                                  {label("entity_f_kyc_doc"), kycDocLabel(det.kycDoctype), true},
@@ -161,7 +204,6 @@ QWidget* EntityReviewView::content() {
         authCard->column()->setSpacing(16);
         col->addWidget(authCard);
     }
-    return w;
 }
 
 QWidget* EntityReviewView::document(const QString& slot) {

@@ -5,7 +5,9 @@
 // one buffer: a tile that goes (a reload, a retry, the view closing) zero-fills
 // it, and bytes landing after it went are zeroed at once. While the view
 // exists it holds the window's secure mode. Duplicates are shown, never
-// blocked: the reviewer decides.
+// blocked: the reviewer decides. The view's first body shows its notices and
+// the entity's details at once and the rest (identity, findings, documents)
+// on the turn after; a body made anew has all of it at once.
 //
 // Object names: "entity_review_closed", "entity_watch_notice",
 // "entity_review_loading", "entity_review_error", "entity_review_retry",
@@ -13,6 +15,7 @@
 // "entity_img_failed_<slot>", "entity_img_retry_<slot>", "entity_viewer".
 #pragma once
 
+#include "core/next_turn.h"
 #include "features/flow/forms/ui/doc_review_tiles.h"
 #include "features/flow/forms/entity_review_model.h"
 #include "features/flow/forms/flow_form_ports.h"
@@ -46,6 +49,9 @@ private:
     void rebuild();
     void gate();
     QWidget* content();
+    // The part below the first screen: into col, or into the first body's place for it on its turn.
+    void fillLower(QVBoxLayout* col);
+    void fillLowerNow();
     QWidget* document(const QString& slot);
 
     EntityReviewModel* m_model;
@@ -55,6 +61,10 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
     DocReviewTiles<QString> m_tiles;
+    bool m_starting = false;
+    bool m_firstBody = true;
+    QPointer<QWidget> m_lower;  // the first body's place for its lower part, until it comes
+    NextTurn m_lowerTurn;
 };
 
 }  // namespace zk
