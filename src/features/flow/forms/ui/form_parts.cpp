@@ -4,6 +4,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/kept_height_label.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/text_scale.h"
 
@@ -47,7 +48,8 @@ QWidget* formRowsCard(const QList<FlowField>& rows, const QString& key, QWidget*
         if (f.child) {
             if (QWidget* w = f.child(row)) col->addWidget(w);
         } else {
-            auto* value = new QLabel(f.value.isEmpty() ? QStringLiteral("-") : f.value);
+            // A layout asks a wrapped value's height at its width many times: it is laid out once.
+            auto* value = new KeptHeightLabel(f.value.isEmpty() ? QStringLiteral("-") : f.value);
             value->setTextFormat(Qt::PlainText);
             value->setObjectName(QStringLiteral("flow_row_value"));
             QFont font = value->font();
