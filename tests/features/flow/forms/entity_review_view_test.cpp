@@ -57,14 +57,13 @@ Json detailOf(int repSelf, const QStringList& slots, int dupAccounts = 0, int at
                 {"files", files}};
 }
 
-// The detail at once, as a reply already read; the documents from the peer.
-class DetailAtOnce : public AdminEntityApi {
+// The detail and every document at once, as replies already read.
+class AnsweredAtOnce : public AdminEntityApi {
 public:
-    DetailAtOnce(HttpProvider* provider, Json detail) : AdminEntityApi(provider), m_detail(std::move(detail)) {}
-    QCoro::Task<Result> post(QString path, std::optional<Json> data, bool silent, QList<QByteArray> files) override {
+    explicit AnsweredAtOnce(Json detail) : AdminEntityApi(nullptr), m_detail(std::move(detail)) {}
+    QCoro::Task<Result> post(QString path, std::optional<Json>, bool, QList<QByteArray>) override {
         if (path.endsWith(QLatin1String("/detail"))) co_return Result::fromMap(Json{{"state", 1}, {"value", m_detail}});
-        Result r = co_await AdminEntityApi::post(std::move(path), std::move(data), silent, std::move(files));
-        co_return r;
+        co_return Result::fromMap(Json{{"state", 1}}, ByteSlices{png(800, 500)});
     }
 
 private:
@@ -302,7 +301,7 @@ TEST_F(EntityReviewViewTest, AClosedInstanceShowsOnlyItsNoticeAndAViewClosedMidF
 TEST_F(EntityReviewViewTest, TheFirstBodyBringsItsLowerPartATurnLaterAndABodyMadeAnewHasItAtOnce) {
     using namespace entity_review_view_test;
     auto* model = new EntityReviewModel(QStringLiteral("900"), true,
-                                        std::make_shared<DetailAtOnce>(provider.get(), detailOf(0, {"lic_1", "lic_2", "auth_1"}, 2)));
+                                        std::make_shared<AnsweredAtOnce>(detailOf(0, {"lic_1", "lic_2", "auth_1"}, 2)));
     EntityReviewView view(model, host, holdSecure, nullptr);
     view.resize(420, 2200);
     view.show();
