@@ -286,6 +286,11 @@ void BM_QueuePages(benchmark::State& state) {
             pageSum += page;
             pageWorst = std::max(pageWorst, page);
             ++pageN;
+            state.PauseTiming();
+            // At the list's end the user sees the page's pictures come in before asking for more;
+            // paged on at once, the rows left behind would cancel theirs and the frames draw none.
+            q->untilPicturesIn();
+            state.ResumeTiming();
         }
         state.PauseTiming();
         // A run that failed ends here: the clock is not started again after an error.
