@@ -1,6 +1,8 @@
 // The console's payment-code claim queue at 100 claims (the server's cap): the
 // reply's text read into claims and the queue laid out with its 100 cards,
-// from the reload to the activated layout. Goal: within 16 ms by the wall clock, the worst.
+// from the reload to the last card placed: the reply's turn is a frame, and so
+// is each turn after it that makes and places more cards. Goal: within 16 ms
+// by the wall clock, the worst.
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/shop_ops_qr_controller.h"
@@ -56,13 +58,18 @@ void BM_ClaimQueue(benchmark::State& state) {
     for (auto _ : state) {
         frames.begin();
         zk::runDetached(controller.load(), QStringLiteral("bench"));  // answered at once
-        // The cards show and their layouts run down to the last card's geometry.
+        // The first cards show and their layouts run.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
         frames.end();
+        // The turns after it, down to the last card's place within the list.
+        const auto placed = [&] {
+            QWidget* last = view.findChild<QWidget*>(QStringLiteral("shopops_qr_") + QString::number(50000 + n - 1));
+            return controller.claims().size() == n && last && last->isVisible() && last->mapTo(&view, QPoint(0, 0)).y() > 0;
+        };
+        for (int turn = 0; turn < 50 && !placed(); ++turn) frames.time([] { QCoreApplication::processEvents(); });
         state.PauseTiming();
-        QWidget* last = view.findChild<QWidget*>(QStringLiteral("shopops_qr_") + QString::number(50000 + n - 1));
-        const bool laidOut = controller.claims().size() == n && last && last->geometry().top() > 0;
+        const bool laidOut = placed();
         // The old cards go before the next round.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();

@@ -1,7 +1,8 @@
 // The console's order page over an order of 200 lines, 20 escrow funds and
 // 100 adjustments of them, built and laid out at 480 points wide (goal:
 // within 16 ms by the wall clock, the worst), as it shows once the detail, the summary and the
-// adjustments are in.
+// adjustments are in: the page made and shown is a frame, and so is each turn
+// after it that makes and places the parts below, down to the last one.
 #include "features/staff/shop_ops/shop_ops_order_controller.h"
 #include "features/staff/shop_ops/ui/shop_ops_order_view.h"
 
@@ -75,10 +76,19 @@ void BM_OrderPageBuilt(benchmark::State& state) {
         view->resize(480, 900);
         view->show();
         view->layout()->activate();
-        if (auto* list = view->findChild<QScrollArea*>(QStringLiteral("shopops_ordd_list"))) list->widget()->layout()->activate();
+        auto* list = view->findChild<QScrollArea*>(QStringLiteral("shopops_ordd_list"));
+        if (list) list->widget()->layout()->activate();
         frames.end();
+        // The turns after it, until the forced refund, the page's last row, is placed within the list.
+        const auto laidOut = [&] {
+            auto* last = view->findChild<QWidget*>(QStringLiteral("shopops_ordd_force_refund"));
+            if (!list || !last || !view->findChild<QWidget*>(QStringLiteral("shopops_adj_9099"))) return false;
+            const int bottom = last->mapTo(list->widget(), QPoint(0, last->height())).y();
+            return last->isVisible() && bottom > 0 && list->widget()->height() >= bottom;
+        };
+        for (int turn = 0; turn < 50 && !laidOut(); ++turn) frames.time([] { QCoreApplication::processEvents(); });
         state.PauseTiming();
-        if (!view->findChild<QWidget*>(QStringLiteral("shopops_adj_9099"))) state.SkipWithError("adjustments not shown");
+        if (!laidOut()) state.SkipWithError("the page's parts not all shown and placed");
         delete view;
         delete page;
         QCoreApplication::processEvents();

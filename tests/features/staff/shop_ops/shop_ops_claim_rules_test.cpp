@@ -10,10 +10,12 @@
 #include "features/staff/shop_ops/shop_ops_qr_history_controller.h"
 #include "features/staff/shop_ops/shop_ops_risk_close.h"
 #include "features/staff/shop_ops/shop_ops_risk_controller.h"
+#include "features/staff/shop_ops/ui/shop_ops_qr_view.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 #include "core/uncaught_error.h"
 #include "support/kit_fakes.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_row_column.h"
 
 #include <QSignalSpy>
 
@@ -273,6 +275,36 @@ TEST_F(ShopOpsClaimRulesTest, TheQueueAsksItsTabsStateAndReadsAMapAsNoClaims) {
     test::await(queue.load());
     test::await(queue.load());
     EXPECT_TRUE(queue.denied());
+}
+
+// A long queue's cards past its first screens come on the turns after, in the
+// reply's order and once each, also when a reload lands before they all came.
+TEST_F(ShopOpsClaimRulesTest, ALongQueuesLaterCardsComeInOrderAndOnceEach) {
+    Json items = Json::array();
+    QStringList expected;
+    for (int i = 0; i < 30; ++i) {
+        items.push_back(Json{{"merchantid", "3001"}, {"payid", std::to_string(5000 + i)}, {"orderid", "7101"}, {"state", 1}});
+        expected << QStringLiteral("shopops_qr_%1").arg(5000 + i);
+    }
+    server.replies[QStringLiteral("/admin/shop/qr_pending/list")] = {ok(items), ok(items)};
+    ShopOpsQrController queue(deps(), {});
+    ShopOpsQrView view(queue);
+    const auto cards = [&view] {
+        QStringList out;
+        if (auto* column = view.findChild<AppRowColumn*>())
+            for (int i = 0; i < column->count(); ++i) out << column->rowAt(i)->objectName();
+        return out;
+    };
+    test::await(queue.load());
+    const QStringList first = cards();
+    EXPECT_GT(first.size(), 0);
+    EXPECT_LT(first.size(), expected.size());
+    EXPECT_EQ(first, expected.mid(0, first.size()));
+    test::await(queue.load());
+    for (int turn = 0; turn < 20 && cards().size() < expected.size(); ++turn) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cards(), expected);
+    EXPECT_NE(view.findChild<QWidget*>(QStringLiteral("shopops_cap_100")), nullptr);
 }
 
 TEST_F(ShopOpsClaimRulesTest, RiskBodiesPagingAndTheNewestLoadWinning) {

@@ -16,6 +16,7 @@
 #include "support/kit_fakes.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_row_column.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,66 @@ TEST_F(ShopOpsOrderPageTest, TheInvoiceOpensOnlyWithThePermissionForAnUnmaskedIs
         const std::vector<bool> opened(invoiceOpens.begin(), invoiceOpens.end());
         EXPECT_EQ(opened, k.offered ? std::vector<bool>{k.hasFile} : std::vector<bool>{});
     }
+}
+
+// Funds of other units show the same minor amounts each in its own unit,
+// whatever the page read in another unit before.
+TEST_F(ShopOpsOrderPageTest, EachFundsRemainderReadsInItsOwnUnit) {
+    const struct {
+        const char* asset;
+        const char* remainder;
+    } cases[] = {{"MYR", "MYR 39.08"}, {"JPY", "JPY 3908"}, {"KWD", "KWD 3.908"}, {"MYR", "MYR 39.08"}};
+    Json funds = Json::array();
+    for (int i = 0; i < 4; ++i)
+        funds.push_back(Json{{"fundid", std::to_string(81 + i)}, {"escrow", 1}, {"asset", cases[i].asset}, {"paid", "3908"}});
+    auto c = make({detail(Json::object(), Json::array({Json{{"pay_amt", "3908"}}}), funds), true, true});
+    ASSERT_TRUE(c->detail().has_value());
+    ShopOpsOrderView view(c.get());
+    for (int k = 0; k < 4; ++k) QCoreApplication::processEvents();
+    for (int i = 0; i < 4; ++i) {
+        const QString key = QStringLiteral("shopops_fund_r_%1").arg(81 + i);
+        QObject* shown = view.findChild<QObject*>(key);
+        ASSERT_NE(shown, nullptr) << key.toStdString();
+        EXPECT_EQ(shown->property("text").toString(), QString::fromUtf8(cases[i].remainder)) << key.toStdString();
+    }
+}
+
+// A long order's parts below its first screens come on the turns after, in
+// the page's order and once each, also when the page is drawn again before
+// they were all made.
+TEST_F(ShopOpsOrderPageTest, ALongOrdersLowerPartsComeInOrderAndOnceEach) {
+    Json lines = Json::array();
+    for (int i = 0; i < 40; ++i) lines.push_back(Json{{"title", "Tea " + std::to_string(i)}, {"pay_amt", "1000"}});
+    Json funds = Json::array();
+    QStringList expected{QStringLiteral("shopops_ordd_head"), QStringLiteral("shopops_ordd_addr"),
+                         QStringLiteral("admin_shopinv_block"), QStringLiteral("shopops_ordd_lines")};
+    for (int i = 0; i < 12; ++i) {
+        funds.push_back(Json{{"fundid", std::to_string(8100 + i)}, {"escrow", 1}, {"asset", "MYR"}, {"paid", "1000"}});
+        expected << QStringLiteral("shopops_fund_%1").arg(8100 + i);
+    }
+    expected << QStringLiteral("shopops_ordd_force_refund");
+    auto c = make({detail(Json::object(), lines, funds), true, true});
+    ASSERT_TRUE(c->detail().has_value());
+    ShopOpsOrderView view(c.get());
+    // The page's own rows (sections and plain cards carry the kit's names).
+    const auto named = [&view] {
+        QStringList out;
+        auto* rows = view.findChild<AppRowColumn*>();
+        for (int i = 0; rows && i < rows->count(); ++i) {
+            const QString name = rows->rowAt(i)->objectName();
+            if (name.startsWith(QLatin1String("shopops_")) || name.startsWith(QLatin1String("admin_shopinv_"))) out << name;
+        }
+        return out;
+    };
+    EXPECT_EQ(named(), expected.mid(0, 4));
+    QCoreApplication::processEvents();
+    const QStringList some = named();
+    EXPECT_GT(some.size(), 4);
+    EXPECT_LT(some.size(), expected.size());
+    view.rebuild();
+    for (int turn = 0; turn < 20 && named().size() < expected.size(); ++turn) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(named(), expected);
 }
 
 // ---- the seeded ringgit order against the console's peer

@@ -23,8 +23,15 @@
 
 namespace zk {
 
+QSize ShopOpsList::sizeHint() const {
+    // As QScrollArea's without a widget.
+    const int f = 2 * frameWidth();
+    const int h = fontMetrics().height();
+    return QSize(f + 12 * h, f + 8 * h);
+}
+
 ShopOpsPageFrame shopOpsPageFrame(BaseController* controller, QWidget* view, const QString& listKey,
-                                  std::function<QCoro::Task<>()> refresh, QWidget* trailing) {
+                                  std::function<QCoro::Task<>()> refresh, QWidget* trailing, QScrollArea* list) {
     ShopOpsPageFrame f;
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
@@ -41,7 +48,8 @@ ShopOpsPageFrame shopOpsPageFrame(BaseController* controller, QWidget* view, con
     f.top->setContentsMargins(0, 0, 0, 0);
     f.top->setSpacing(0);
     col->addLayout(f.top);
-    f.list = new QScrollArea(page);
+    f.list = list ? list : new QScrollArea;
+    f.list->setParent(page);
     f.list->setObjectName(listKey);
     f.list->setWidgetResizable(true);
     f.list->setFrameShape(QFrame::NoFrame);

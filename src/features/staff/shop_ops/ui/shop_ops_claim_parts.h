@@ -5,6 +5,7 @@
 
 #include "widgets/badge_tone.h"
 
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -14,12 +15,21 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace zk {
 
 class BaseController;
+
+// A page's list that asks for the size of an empty scroll area: its content's
+// own hint lays every row out at the content's narrowest width, one the list
+// never shows, and a long page paid a whole pass of text layout for it.
+class ShopOpsList : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit ShopOpsList(QWidget* parent = nullptr) : QScrollArea(parent) {}
+    QSize sizeHint() const override;
+};
 
 struct ShopOpsPageFrame {
     QWidget* page = nullptr;    // the whole page, over a view scope of controller
@@ -28,9 +38,11 @@ struct ShopOpsPageFrame {
     QVBoxLayout* top = nullptr;   // between the bar and the list (tabs)
 };
 
-// listKey names the list; refresh runs on pull-down.
+// listKey names the list; refresh runs on pull-down. list: the scroll area to
+// use (a ShopOpsList for a long page), a plain one when none is given.
 ShopOpsPageFrame shopOpsPageFrame(BaseController* controller, QWidget* view, const QString& listKey,
-                                  std::function<QCoro::Task<>()> refresh, QWidget* trailing = nullptr);
+                                  std::function<QCoro::Task<>()> refresh, QWidget* trailing = nullptr,
+                                  QScrollArea* list = nullptr);
 
 // role: "faint", "danger" or "" for the plain text colour.
 QLabel* shopOpsLine(const QString& text, const char* role = "", double points = 13, int lines = 0,

@@ -5,6 +5,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops/shop_ops_order_controller.h"
+#include "features/staff/shop_ops/ui/shop_ops_claim_parts.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/shop/order/shop_order_text.h"
 #include "models/shop/refund/shop_refund_text.h"
@@ -18,6 +19,8 @@
 #include "widgets/ui/app_gaps.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_row_column.h"
+#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
@@ -25,17 +28,27 @@
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk {
 
 namespace shop_ops_order_view_detail {
+
+// The page's top (about a screen) is made at once with about 60 text lines of
+// the parts below it; each turn after makes about 90 more (a fund card with
+// its adjustments is some 20 to 40 lines).
+constexpr int kFirstLines = 60;
+constexpr int kTurnLines = 90;
 
 QLabel* text(const QString& value, bool mono = false, int lines = 0, const QString& key = {}) {
     auto* l = new QLabel(value.isEmpty() ? QStringLiteral("-") : value);
@@ -114,17 +127,15 @@ void caption(ShopOpsTextLines& lines, const QString& text, int count = 1, const 
     lines.addText(text, adminShopOpsCaptionFont(), ShopOpsTextLines::Tone::caption, count, key);
 }
 
-void amount(ShopOpsTextLines& lines, const ShopOpsUnit& unit, const QString& minor, const QString& key = {}) {
-    const AdminShopOpsAmountLine a = adminShopOpsAmountLine(unit, minor);
+void amount(ShopOpsTextLines& lines, const AdminShopOpsAmountLine& a, const QString& key = {}) {
     lines.addText(a.text, a.font, ShopOpsTextLines::Tone::plain, 0, key);
 }
 
 // A caption over its value, 6 points below what came before.
-void kvAmount(ShopOpsTextLines& lines, const QString& label, const ShopOpsUnit& unit, const QString& minor,
-              const QString& key = {}) {
+void kvAmount(ShopOpsTextLines& lines, const QString& label, const AdminShopOpsAmountLine& a, const QString& key = {}) {
     lines.addGap(6);
     caption(lines, label, 2);
-    amount(lines, unit, minor, key);
+    amount(lines, a, key);
 }
 
 QString disputeStateKey(qint64 state) {
@@ -141,62 +152,15 @@ QString disputeStateKey(qint64 state) {
     return QStringLiteral("shopr_state_other");
 }
 
-// An adjustment's amount and state, its failure below (one drawn widget each).
-QWidget* adjustLine(const AdminShopFundAdjust& a) {
-    auto* holder = new ShopOpsTextColumn;
-    holder->setObjectName(QStringLiteral("shopops_adj_") + a.instid);
-    ShopOpsTextLines& lines = holder->lines();
-    const AdminShopOpsAmountLine line = adminShopOpsAmountLine(a.unit(), a.amount);
-    lines.addBadged(line.text, line.font, adminShopAdjustStateText(a.state), adminShopAdjustStateTone(a.state), true, 0, {},
-                    QStringLiteral("shopops_adj_state_") + a.instid);
-    if (a.state == 3) caption(lines, adminShopAdjustFailText(a.code), 3);
-    return holder;
+// A fixed space between two of the page's rows.
+QWidget* gap(int px) {
+    auto* g = new QWidget;
+    g->setFixedHeight(px);
+    return g;
 }
 
-// A fund's lines are drawn by one column (an order's page may hold many funds
-// with their adjustments); the adjustments and the adjust button sit in it.
-QWidget* fundCard(ShopOpsOrderController* c, const AdminShopOrderFund& f) {
-    auto* holder = new ShopOpsTextColumn;
-    ShopOpsTextLines& lines = holder->lines();
-    lines.addBadged(f.asset, monoStyle(14, QFont::DemiBold), adminShopFundStateText(f.state), BadgeTone::neutral, true);
-    // As high as a line of the page's text: the asset's label was.
-    lines.capLast(QFontMetrics(textFont()).lineSpacing() + 2);
-    caption(lines, zk::tr(f.escrow == 1 ? QStringLiteral("shopops_fund_escrow") : QStringLiteral("shopops_fund_noescrow")));
-    const ShopOpsUnit unit = ShopOpsOrderController::fundUnit(f);
-    kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_paid")), unit, f.paid);
-    if (f.subsidy != QLatin1String("0")) kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_subsidy")), unit, f.subsidy);
-    kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_fee")), unit, f.fee);
-    kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_refunded")), unit, f.refunded);
-    kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_settled")), unit, f.settled);
-    kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_reserve")), unit, f.reserve);
-    if (f.escrow == 1) {
-        const QString r = f.r();
-        kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_r")), unit, r.startsWith(QLatin1Char('-')) ? QStringLiteral("0") : r,
-                 QStringLiteral("shopops_fund_r_") + f.fundid);
-        caption(lines, zk::tr(QStringLiteral("shopops_fund_r_hint")), 0);
-    }
-    for (const AdminShopFundAdjust& a : c->fundAdjusts(f)) {
-        lines.addGap(8);
-        lines.addWidget(adjustLine(a));
-    }
-    if (c->fundInFlight(f)) {
-        lines.addGap(8);
-        caption(lines, zk::tr(QStringLiteral("shopops_fund_adj_inflight")), 0, QStringLiteral("shopops_fund_inflight_") + f.fundid);
-    }
-    if (c->adjustOffered(f)) {
-        auto* adjust = new QPushButton(zk::tr(QStringLiteral("shopops_fund_adjust")), holder);
-        adjust->setObjectName(QStringLiteral("shopops_fund_adjust_") + f.fundid);
-        adjust->setFlat(true);
-        adjust->setEnabled(!c->launching());
-        QPointer<ShopOpsOrderController> guard(c);
-        QObject::connect(adjust, &QPushButton::clicked, adjust, [guard, f] {
-            if (guard) guard->adjust(f);
-        });
-        lines.addGap(8);
-        lines.addWidget(adjust, Qt::AlignRight);
-    }
-    return card(holder, QStringLiteral("shopops_fund_") + f.fundid);
-}
+// About how many lines of text a fund's card holds, with its adjustments.
+int fundLines(qsizetype adjusts) { return 18 + 3 * int(adjusts); }
 
 QWidget* invoiceBlock(ShopOpsOrderController* c, const AdminShopInvoiceBrief& brief) {
     QWidget* holder = nullptr;
@@ -227,8 +191,19 @@ QWidget* invoiceBlock(ShopOpsOrderController* c, const AdminShopInvoiceBrief& br
 
 }  // namespace shop_ops_order_view_detail
 
+AdminShopOpsAmountLine ShopOpsAmountLines::of(const ShopOpsUnit& unit, const QString& minor) {
+    auto it = std::find_if(m_units.begin(), m_units.end(),
+                           [&unit](const Unit& u) { return u.unit.code == unit.code && u.unit.templ == unit.templ; });
+    if (it == m_units.end()) it = m_units.insert(m_units.end(), Unit{unit, {}});
+    auto at = it->byMinor.constFind(minor);
+    if (at == it->byMinor.cend()) at = it->byMinor.insert(minor, adminShopOpsAmountLine(unit, minor));
+    return *at;
+}
+
 ShopOpsOrderView::ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+    : QWidget(parent), m_controller(controller), m_more(this, [this] {
+          makeParts(shop_ops_order_view_detail::kTurnLines);
+      }) {
     setObjectName(QStringLiteral("shopops_ordd_view"));
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
@@ -242,14 +217,21 @@ ShopOpsOrderView::ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* 
     m_frame->setContentsMargins(0, 0, 0, 0);
     m_frame->setSpacing(0);
     col->addWidget(frame, 1);
-    m_scroll = new QScrollArea;
+    m_scroll = new ShopOpsList;
     m_scroll->setObjectName(QStringLiteral("shopops_ordd_list"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Its groove is drawn by the drawing thread alone.
+    paintScrollBarInBands(m_scroll->verticalScrollBar());
     auto* content = new QWidget;
-    m_body = new QVBoxLayout(content);
-    m_body->setContentsMargins(16, 12, 16, 24);
-    m_body->setSpacing(0);
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(16, 12, 16, 24);
+    body->setSpacing(0);
+    // The rows are placed by the column: rows made on a later turn are
+    // measured and placed alone.
+    m_rows = new AppRowColumn(content);
+    body->addWidget(m_rows);
+    body->addStretch(1);
     m_scroll->setWidget(content);
     QPointer<ShopOpsOrderController> guard(controller);
     new PullRefresh(m_scroll, [guard] { return guard ? guard->load() : readyTask(); });
@@ -261,10 +243,94 @@ ShopOpsOrderView::ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* 
     rebuild();
 }
 
+void ShopOpsOrderView::later(int lines, std::function<QList<QWidget*>()> make) {
+    m_parts.append({lines, std::move(make)});
+}
+
+void ShopOpsOrderView::makeParts(int lines) {
+    QList<QWidget*> rows;
+    int made = 0;
+    while (!m_parts.isEmpty() && (made == 0 || made < lines)) {
+        const Part part = m_parts.takeFirst();
+        made += std::max(1, part.lines);
+        rows += part.make();
+    }
+    m_rows->appendRows(rows);
+    if (!m_parts.isEmpty()) m_more.request();
+}
+
+QWidget* ShopOpsOrderView::adjustLine(const AdminShopFundAdjust& a) {
+    namespace d = shop_ops_order_view_detail;
+    // An adjustment's amount and state, its failure below (one drawn widget each).
+    auto* holder = new ShopOpsTextColumn;
+    holder->setObjectName(QStringLiteral("shopops_adj_") + a.instid);
+    ShopOpsTextLines& lines = holder->lines();
+    const AdminShopOpsAmountLine line = m_amounts.of(a.unit(), a.amount);
+    lines.addBadged(line.text, line.font, adminShopAdjustStateText(a.state), adminShopAdjustStateTone(a.state), true, 0, {},
+                    QStringLiteral("shopops_adj_state_") + a.instid);
+    if (a.state == 3) d::caption(lines, adminShopAdjustFailText(a.code), 3);
+    return holder;
+}
+
+QWidget* ShopOpsOrderView::fundCard(ShopOpsOrderController* c, const AdminShopOrderFund& f) {
+    namespace d = shop_ops_order_view_detail;
+    // A fund's lines are drawn by one column (an order's page may hold many funds
+    // with their adjustments); the adjustments and the adjust button sit in it.
+    auto* holder = new ShopOpsTextColumn;
+    ShopOpsTextLines& lines = holder->lines();
+    lines.addBadged(f.asset, monoStyle(14, QFont::DemiBold), adminShopFundStateText(f.state), BadgeTone::neutral, true);
+    // As high as a line of the page's text: the asset's label was.
+    lines.capLast(QFontMetrics(d::textFont()).lineSpacing() + 2);
+    d::caption(lines, zk::tr(f.escrow == 1 ? QStringLiteral("shopops_fund_escrow") : QStringLiteral("shopops_fund_noescrow")));
+    const ShopOpsUnit unit = ShopOpsOrderController::fundUnit(f);
+    d::kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_paid")), m_amounts.of(unit, f.paid));
+    if (f.subsidy != QLatin1String("0"))
+        d::kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_subsidy")), m_amounts.of(unit, f.subsidy));
+    d::kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_fee")), m_amounts.of(unit, f.fee));
+    d::kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_refunded")), m_amounts.of(unit, f.refunded));
+    d::kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_settled")), m_amounts.of(unit, f.settled));
+    d::kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_reserve")), m_amounts.of(unit, f.reserve));
+    if (f.escrow == 1) {
+        const QString r = f.r();
+        d::kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_r")),
+                    m_amounts.of(unit, r.startsWith(QLatin1Char('-')) ? QStringLiteral("0") : r),
+                    QStringLiteral("shopops_fund_r_") + f.fundid);
+        d::caption(lines, zk::tr(QStringLiteral("shopops_fund_r_hint")), 0);
+    }
+    for (const AdminShopFundAdjust& a : c->fundAdjusts(f)) {
+        lines.addGap(8);
+        lines.addWidget(adjustLine(a));
+    }
+    if (c->fundInFlight(f)) {
+        lines.addGap(8);
+        d::caption(lines, zk::tr(QStringLiteral("shopops_fund_adj_inflight")), 0,
+                   QStringLiteral("shopops_fund_inflight_") + f.fundid);
+    }
+    if (c->adjustOffered(f)) {
+        auto* adjust = new QPushButton(zk::tr(QStringLiteral("shopops_fund_adjust")), holder);
+        adjust->setObjectName(QStringLiteral("shopops_fund_adjust_") + f.fundid);
+        adjust->setFlat(true);
+        adjust->setEnabled(!c->launching());
+        QPointer<ShopOpsOrderController> guard(c);
+        QObject::connect(adjust, &QPushButton::clicked, adjust, [guard, f] {
+            if (guard) guard->adjust(f);
+        });
+        lines.addGap(8);
+        lines.addWidget(adjust, Qt::AlignRight);
+    }
+    return d::card(holder, QStringLiteral("shopops_fund_") + f.fundid);
+}
+
 void ShopOpsOrderView::rebuild() {
     namespace d = shop_ops_order_view_detail;
     clearLayoutLater(m_frame);
-    clearLayoutLater(m_body);
+    // A control that leaves with the focus would hand it down the tab chain
+    // and the list would scroll to whichever control took it.
+    if (QWidget* focus = QApplication::focusWidget(); focus && m_rows->isAncestorOf(focus))
+        m_scroll->widget()->setFocus(Qt::OtherFocusReason);
+    m_rows->clear();
+    m_parts.clear();
+    m_amounts.clear();
     if (!m_controller) return;
     ShopOpsOrderController* c = m_controller;
     QPointer<ShopOpsOrderController> guard(c);
@@ -300,11 +366,11 @@ void ShopOpsOrderView::rebuild() {
         m_frame->addWidget(error);
         return;
     }
-    QVBoxLayout* body = m_body;
+    // The rows of the page's top, made now.
+    QList<QWidget*> body;
     const AdminShopOrderDetail& detail = *c->detail();
     const AdminShopOrderItem& order = detail.order;
     const ShopOpsUnit unit = order.unit();
-
 
     if (c->errorText()) {
         AppLoadFailStateArgs args;
@@ -314,17 +380,11 @@ void ShopOpsOrderView::rebuild() {
         args.compact = true;
         auto* error = new AppLoadFailState(std::move(args));
         error->setObjectName(QStringLiteral("shopops_ordd_refresh_error"));
-        body->addWidget(error);
-        body->addSpacing(12);
+        body << error << d::gap(12);
     }
-    if (c->startableUnknown()) {
-        body->addWidget(d::notice(QStringLiteral("shopops_startable_warn"), QStringLiteral("shopops_startable_unknown")));
-        body->addSpacing(12);
-    }
-    if (!c->home()) {
-        body->addWidget(d::notice(QStringLiteral("shopops_acts_unknown"), QStringLiteral("shopops_acts_unknown")));
-        body->addSpacing(12);
-    }
+    if (c->startableUnknown())
+        body << d::notice(QStringLiteral("shopops_startable_warn"), QStringLiteral("shopops_startable_unknown")) << d::gap(12);
+    if (!c->home()) body << d::notice(QStringLiteral("shopops_acts_unknown"), QStringLiteral("shopops_acts_unknown")) << d::gap(12);
 
     // The head.
     {
@@ -346,12 +406,12 @@ void ShopOpsOrderView::rebuild() {
             if (order.offPlatform) wrap->addWidget(new AppBadge(zk::tr(QStringLiteral("shopops_dash_off_badge")), BadgeTone::neutral));
             col->addWidget(marks);
         }
-        body->addWidget(d::card(holder, QStringLiteral("shopops_ordd_head")));
+        body << d::card(holder, QStringLiteral("shopops_ordd_head"));
     }
 
     // The facts.
     {
-        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_info"))));
+        body << new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_info")));
         QWidget* holder = nullptr;
         QVBoxLayout* col = d::column(holder);
         d::kv(col, zk::tr(QStringLiteral("shopops_f_store")), d::text(order.storeName));
@@ -365,12 +425,12 @@ void ShopOpsOrderView::rebuild() {
         if (order.createMs > 0) d::kv(col, zk::tr(QStringLiteral("shopops_ordd_created")), d::text(localTimeText(order.createMs)));
         if (order.paidMs > 0) d::kv(col, zk::tr(QStringLiteral("shopops_ordd_paid")), d::text(localTimeText(order.paidMs)));
         if (order.doneMs > 0) d::kv(col, zk::tr(QStringLiteral("shopops_ordd_done")), d::text(localTimeText(order.doneMs)));
-        body->addWidget(d::card(holder));
+        body << d::card(holder);
     }
 
     // The delivery address.
     {
-        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_addr"))));
+        body << new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_addr")));
         QWidget* holder = nullptr;
         QVBoxLayout* col = d::column(holder);
         if (!detail.addrHint.isEmpty()) col->addWidget(d::text(detail.addrHint, false, 0, QStringLiteral("shopops_ordd_addr_hint")));
@@ -389,135 +449,160 @@ void ShopOpsOrderView::rebuild() {
             row->setObjectName(QStringLiteral("shopops_ordd_addr_view"));
             col->addWidget(row);
         }
-        body->addWidget(d::card(holder, QStringLiteral("shopops_ordd_addr")));
+        body << d::card(holder, QStringLiteral("shopops_ordd_addr"));
     }
 
-    body->addWidget(new AppFormSection(zk::tr(QStringLiteral("admin_shopinv_group"))));
-    body->addWidget(d::invoiceBlock(c, detail.invoice));
+    body << new AppFormSection(zk::tr(QStringLiteral("admin_shopinv_group"))) << d::invoiceBlock(c, detail.invoice);
 
+    // The parts below are made in order as they are reached; each copies what it shows.
     if (!detail.lines.isEmpty()) {
-        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_lines"))));
-        // All the lines drawn by one column: an order may hold hundreds.
-        auto* holder = new ShopOpsTextColumn;
-        ShopOpsTextLines& lines = holder->lines();
-        bool first = true;
-        for (const AdminShopOrderLine& line : detail.lines) {
-            if (!first) {
-                lines.addDivider();
+        const QList<AdminShopOrderLine> orderLines = detail.lines;
+        later(6 * int(orderLines.size()), [this, orderLines, unit] {
+            QList<QWidget*> rows{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_lines")))};
+            // All the lines drawn by one column: an order may hold hundreds.
+            auto* holder = new ShopOpsTextColumn;
+            ShopOpsTextLines& lines = holder->lines();
+            const QFont title = d::textFont(true);
+            const QString payAmt = zk::tr(QStringLiteral("shopops_ordd_pay_amt"));
+            const QString refunded = zk::tr(QStringLiteral("shopops_ordd_refunded"));
+            bool first = true;
+            for (const AdminShopOrderLine& line : orderLines) {
+                if (!first) {
+                    lines.addDivider();
+                    lines.addGap(10);
+                }
+                first = false;
+                lines.addText(line.title.isEmpty() ? QStringLiteral("-") : line.title, title, ShopOpsTextLines::Tone::plain, 2);
+                if (!line.spec.isEmpty()) d::caption(lines, line.spec, 2);
+                d::caption(lines,
+                           zk::tr(QStringLiteral("shopops_ordd_qty"), {{QStringLiteral("n"), line.qty}, {QStringLiteral("r"), line.refundQty}}),
+                           2);
+                lines.addGap(6);
+                d::caption(lines, payAmt);
+                d::amount(lines, m_amounts.of(unit, line.payAmt));
+                if (line.refunded != QLatin1String("0")) {
+                    d::caption(lines, refunded);
+                    d::amount(lines, m_amounts.of(unit, line.refunded));
+                }
                 lines.addGap(10);
             }
-            first = false;
-            lines.addText(line.title.isEmpty() ? QStringLiteral("-") : line.title, d::textFont(true),
-                          ShopOpsTextLines::Tone::plain, 2);
-            if (!line.spec.isEmpty()) d::caption(lines, line.spec, 2);
-            d::caption(lines,
-                       zk::tr(QStringLiteral("shopops_ordd_qty"), {{QStringLiteral("n"), line.qty}, {QStringLiteral("r"), line.refundQty}}),
-                       2);
-            lines.addGap(6);
-            d::caption(lines, zk::tr(QStringLiteral("shopops_ordd_pay_amt")));
-            d::amount(lines, unit, line.payAmt);
-            if (line.refunded != QLatin1String("0")) {
-                d::caption(lines, zk::tr(QStringLiteral("shopops_ordd_refunded")));
-                d::amount(lines, unit, line.refunded);
-            }
-            lines.addGap(10);
-        }
-        body->addWidget(d::card(holder, QStringLiteral("shopops_ordd_lines")));
+            rows << d::card(holder, QStringLiteral("shopops_ordd_lines"));
+            return rows;
+        });
     }
 
     if (!detail.pays.isEmpty()) {
-        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_pays"))));
-        QWidget* holder = nullptr;
-        QVBoxLayout* col = d::column(holder);
-        bool first = true;
-        for (const AdminShopOrderPay& pay : detail.pays) {
-            if (!first) col->addWidget(new AppDivider(1));
-            if (!first) col->addSpacing(10);
-            first = false;
-            QLabel* method = d::strong(shopOpsMethodText(pay.method), 1);
-            method->setWordWrap(false);
-            col->addWidget(d::badgeRow(method, new AppBadge(shopPayRowStateText(pay.state), BadgeTone::neutral)));
-            if (pay.offPlatform) col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_dash_off_badge"))));
-            if (pay.due) {
-                ShopOpsUnit due;
-                due.templ = *pay.due;
-                col->addWidget(adminShopOpsAmount(due, pay.due->amount));
+        const QList<AdminShopOrderPay> pays = detail.pays;
+        later(5 * int(pays.size()), [pays] {
+            QList<QWidget*> rows{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_pays")))};
+            QWidget* holder = nullptr;
+            QVBoxLayout* col = d::column(holder);
+            bool first = true;
+            for (const AdminShopOrderPay& pay : pays) {
+                if (!first) col->addWidget(new AppDivider(1));
+                if (!first) col->addSpacing(10);
+                first = false;
+                QLabel* method = d::strong(shopOpsMethodText(pay.method), 1);
+                method->setWordWrap(false);
+                col->addWidget(d::badgeRow(method, new AppBadge(shopPayRowStateText(pay.state), BadgeTone::neutral)));
+                if (pay.offPlatform) col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_dash_off_badge"))));
+                if (pay.due) {
+                    ShopOpsUnit due;
+                    due.templ = *pay.due;
+                    col->addWidget(adminShopOpsAmount(due, pay.due->amount));
+                }
+                if (pay.claimMs > 0)
+                    col->addWidget(adminShopOpsCaption(
+                        zk::tr(QStringLiteral("shopops_ordd_claim"), {{QStringLiteral("time"), localTimeText(pay.claimMs)}}), 2));
+                if (pay.paidMs > 0)
+                    col->addWidget(adminShopOpsCaption(
+                        zk::tr(QStringLiteral("shopops_ordd_pay_done"), {{QStringLiteral("time"), localTimeText(pay.paidMs)}}), 2));
+                if (pay.storeConfirmed) col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_store_confirmed"))));
+                col->addSpacing(10);
             }
-            if (pay.claimMs > 0)
-                col->addWidget(adminShopOpsCaption(
-                    zk::tr(QStringLiteral("shopops_ordd_claim"), {{QStringLiteral("time"), localTimeText(pay.claimMs)}}), 2));
-            if (pay.paidMs > 0)
-                col->addWidget(adminShopOpsCaption(
-                    zk::tr(QStringLiteral("shopops_ordd_pay_done"), {{QStringLiteral("time"), localTimeText(pay.paidMs)}}), 2));
-            if (pay.storeConfirmed) col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_store_confirmed"))));
-            col->addSpacing(10);
-        }
-        body->addWidget(d::card(holder, QStringLiteral("shopops_ordd_pays")));
+            rows << d::card(holder, QStringLiteral("shopops_ordd_pays"));
+            return rows;
+        });
     }
 
     if (!detail.funds.isEmpty()) {
-        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_funds"))));
-        if (c->adjustsWanted() && !c->adjusts()) {
-            body->addWidget(d::notice(QStringLiteral("shopops_ordd_adjusts_unknown"), QStringLiteral("shopops_ordd_adjusts_unknown")));
-            body->addSpacing(8);
-        }
+        const bool unknown = c->adjustsWanted() && !c->adjusts();
+        later(unknown ? 4 : 1, [unknown] {
+            QList<QWidget*> rows{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_funds")))};
+            if (unknown)
+                rows << d::notice(QStringLiteral("shopops_ordd_adjusts_unknown"), QStringLiteral("shopops_ordd_adjusts_unknown"))
+                     << d::gap(8);
+            return rows;
+        });
         for (const AdminShopOrderFund& f : detail.funds) {
-            body->addWidget(d::fundCard(c, f));
-            body->addSpacing(12);
+            later(d::fundLines(c->fundAdjusts(f).size()), [this, guard, f]() -> QList<QWidget*> {
+                if (!guard) return {};
+                return {fundCard(guard, f), d::gap(12)};
+            });
         }
     }
 
     if (!detail.refunds.isEmpty() || !detail.disputes.isEmpty()) {
-        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_after"))));
-        QWidget* holder = nullptr;
-        QVBoxLayout* col = d::column(holder);
-        bool first = true;
-        for (const AdminShopRefundBrief& r : detail.refunds) {
-            if (!first) col->addSpacing(6);
-            first = false;
-            QWidget* entry = nullptr;
-            QVBoxLayout* e = d::column(entry);
-            entry->setObjectName(QStringLiteral("shopops_ordd_refund_") + r.refundid);
-            e->addWidget(d::text(shopRefundKindText(r.kind) + QStringLiteral(" · ") + shopRefundStateText(r.state), false, 2));
-            e->addWidget(adminShopOpsAmount(unit, r.amount));
-            QLabel* id = adminShopOpsCaption(r.refundid);
-            id->setFont(monoStyle(12));
-            e->addWidget(id);
-            col->addWidget(entry);
-        }
-        for (const AdminShopDisputeBrief& dispute : detail.disputes) {
-            if (!first) col->addSpacing(6);
-            first = false;
-            QLabel* line = d::text(zk::tr(QStringLiteral("shopops_ordd_dispute"),
-                                          {{QStringLiteral("id"), dispute.disputeid},
-                                           {QStringLiteral("state"), zk::tr(d::disputeStateKey(dispute.state))}}),
-                                   false, 2, QStringLiteral("shopops_ordd_dispute_") + dispute.disputeid);
-            col->addWidget(line);
-        }
-        body->addWidget(d::card(holder));
+        const QList<AdminShopRefundBrief> refunds = detail.refunds;
+        const QList<AdminShopDisputeBrief> disputes = detail.disputes;
+        later(3 * int(refunds.size() + disputes.size()), [refunds, disputes, unit] {
+            QList<QWidget*> rows{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_after")))};
+            QWidget* holder = nullptr;
+            QVBoxLayout* col = d::column(holder);
+            bool first = true;
+            for (const AdminShopRefundBrief& r : refunds) {
+                if (!first) col->addSpacing(6);
+                first = false;
+                QWidget* entry = nullptr;
+                QVBoxLayout* e = d::column(entry);
+                entry->setObjectName(QStringLiteral("shopops_ordd_refund_") + r.refundid);
+                e->addWidget(d::text(shopRefundKindText(r.kind) + QStringLiteral(" · ") + shopRefundStateText(r.state), false, 2));
+                e->addWidget(adminShopOpsAmount(unit, r.amount));
+                QLabel* id = adminShopOpsCaption(r.refundid);
+                id->setFont(monoStyle(12));
+                e->addWidget(id);
+                col->addWidget(entry);
+            }
+            for (const AdminShopDisputeBrief& dispute : disputes) {
+                if (!first) col->addSpacing(6);
+                first = false;
+                QLabel* line = d::text(zk::tr(QStringLiteral("shopops_ordd_dispute"),
+                                              {{QStringLiteral("id"), dispute.disputeid},
+                                               {QStringLiteral("state"), zk::tr(d::disputeStateKey(dispute.state))}}),
+                                       false, 2, QStringLiteral("shopops_ordd_dispute_") + dispute.disputeid);
+                col->addWidget(line);
+            }
+            rows << d::card(holder);
+            return rows;
+        });
     }
 
     if (c->forceRefundOffered()) {
-        body->addSpacing(24);
-        auto* refund = new QPushButton(c->launching() ? QString() : zk::tr(QStringLiteral("shopops_ordd_force_refund")));
-        refund->setObjectName(QStringLiteral("shopops_ordd_force_refund"));
-        refund->setEnabled(!c->launching());
-        if (c->launching()) {
-            auto* spin = new QProgressBar(refund);
-            spin->setRange(0, 0);
-            spin->setTextVisible(false);
-            spin->setFixedSize(28, 4);
-        }
-        QObject::connect(refund, &QPushButton::clicked, refund, [guard] {
-            if (guard) guard->forceRefund();
+        later(2, [guard]() -> QList<QWidget*> {
+            if (!guard) return {};
+            const bool launching = guard->launching();
+            auto* refund = new QPushButton(launching ? QString() : zk::tr(QStringLiteral("shopops_ordd_force_refund")));
+            refund->setObjectName(QStringLiteral("shopops_ordd_force_refund"));
+            refund->setEnabled(!launching);
+            if (launching) {
+                auto* spin = new QProgressBar(refund);
+                spin->setRange(0, 0);
+                spin->setTextVisible(false);
+                spin->setFixedSize(28, 4);
+            }
+            QObject::connect(refund, &QPushButton::clicked, refund, [guard] {
+                if (guard) guard->forceRefund();
+            });
+            return {d::gap(24), refund};
         });
-        body->addWidget(refund);
     } else if (c->refundNoUnit()) {
-        body->addSpacing(12);
-        body->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_refund_no_unit")), 0,
-                                            QStringLiteral("shopops_ordd_refund_no_unit")));
+        later(2, [] {
+            return QList<QWidget*>{d::gap(12), adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_refund_no_unit")), 0,
+                                                                  QStringLiteral("shopops_ordd_refund_no_unit"))};
+        });
     }
-    body->addStretch(1);
+    m_rows->appendRows(body);
+    makeParts(d::kFirstLines);
 }
 
 }  // namespace zk

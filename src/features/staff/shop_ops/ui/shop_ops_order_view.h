@@ -15,29 +15,69 @@
 // "shopops_ordd_force_refund", "shopops_ordd_refund_no_unit", "admin_shop_ops_denied_orders".
 #pragma once
 
+#include "core/next_turn.h"
+#include "services/staff/shop_ops/ui/admin_shop_order_card.h"
+
+#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <vector>
 
 class QScrollArea;
 class QVBoxLayout;
 
 namespace zk {
 
+class AppRowColumn;
 class ShopOpsOrderController;
+
+// Each distinct amount of a unit formatted once: an order's funds show the
+// same few values on every card, and its lines often repeat a price.
+class ShopOpsAmountLines {
+public:
+    AdminShopOpsAmountLine of(const ShopOpsUnit& unit, const QString& minor);
+    void clear() { m_units.clear(); }
+
+private:
+    struct Unit {
+        ShopOpsUnit unit;
+        QHash<QString, AdminShopOpsAmountLine> byMinor;
+    };
+    std::vector<Unit> m_units;
+};
 
 class ShopOpsOrderView : public QWidget {
     Q_OBJECT
 public:
     explicit ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* parent = nullptr);
 
-    // Builds the page's body now (the page rebuilds on every change).
+    // Builds the page's body now (the page rebuilds on every change): what
+    // about two screens show at once, the parts below on the turns after.
     void rebuild();
 
 private:
+    // A part of the page below its first screens: its rows, and about how
+    // many lines of text they hold (what a turn makes is bounded by them).
+    struct Part {
+        int lines = 0;
+        std::function<QList<QWidget*>()> make;
+    };
+    void later(int lines, std::function<QList<QWidget*>()> make);
+    // The next parts made, up to about `lines` lines of text (at least one part).
+    void makeParts(int lines);
+    QWidget* fundCard(ShopOpsOrderController* c, const AdminShopOrderFund& f);
+    QWidget* adjustLine(const AdminShopFundAdjust& a);
+
     QPointer<ShopOpsOrderController> m_controller;
     QVBoxLayout* m_frame = nullptr;  // the busy, failed and denied states
     QScrollArea* m_scroll = nullptr;
-    QVBoxLayout* m_body = nullptr;
+    AppRowColumn* m_rows = nullptr;
+    QList<Part> m_parts;
+    NextTurn m_more;
+    ShopOpsAmountLines m_amounts;
 };
 
 }  // namespace zk

@@ -11,6 +11,8 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_row_column.h"
+#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
@@ -19,11 +21,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk {
 
 namespace shop_ops_qr_view_detail {
+
+// The cards made with the reply: about two screens; each turn after makes as many more.
+constexpr qsizetype kCardBatch = 12;
 
 // A card is one widget drawing its lines (a queue holds up to 100 cards); the
 // claimed and due lines stay labels, the due line in its text role's colour.
@@ -70,12 +78,17 @@ QWidget* claimCard(ShopOpsQrController& c, const AdminShopQrPending& claim, cons
 
 }  // namespace shop_ops_qr_view_detail
 
-ShopOpsQrView::ShopOpsQrView(ShopOpsQrController& controller, QWidget* parent) : QWidget(parent), m_c(controller) {
+ShopOpsQrView::ShopOpsQrView(ShopOpsQrController& controller, QWidget* parent)
+    : QWidget(parent), m_c(controller), m_basis(TimeBasis::system()), m_more(this, [this] {
+          if (m_cards) makeCards(m_cards->count() + shop_ops_qr_view_detail::kCardBatch);
+      }) {
     setObjectName(QStringLiteral("shopops_qr_view"));
     QPointer<ShopOpsQrController> c = &controller;
     ShopOpsPageFrame f = shopOpsPageFrame(&controller, this, QStringLiteral("shopops_qr_list_0"),
-                                          [c] { return c ? c->load() : readyTask(); });
+                                          [c] { return c ? c->load() : readyTask(); }, nullptr, new ShopOpsList);
     m_list = f.list;
+    // Its groove is drawn by the drawing thread alone.
+    paintScrollBarInBands(m_list->verticalScrollBar());
     m_body = f.body;
     m_tabs = new AppTabStrip({zk::tr(QStringLiteral("shopops_qr_tab_open")), zk::tr(QStringLiteral("shopops_qr_tab_closed"))},
                              controller.tab(), [c](int i) {
@@ -90,6 +103,7 @@ ShopOpsQrView::ShopOpsQrView(ShopOpsQrController& controller, QWidget* parent) :
 void ShopOpsQrView::rebuild() {
     namespace d = shop_ops_qr_view_detail;
     clearLayoutLater(m_body);
+    m_cards = nullptr;
     m_list->setObjectName(QStringLiteral("shopops_qr_list_") + QString::number(m_c.tab()));
     m_tabs->setIndex(m_c.tab());
     QWidget* host = m_body->parentWidget();
@@ -127,16 +141,13 @@ void ShopOpsQrView::rebuild() {
         m_body->addWidget(empty);
     }
     if (!m_c.claims().isEmpty()) {
-        // The cards go into one holder that is shown with them: added one by one
-        // to the shown page, each card's own show would lay out the whole queue again.
-        auto* cards = new QWidget;
-        auto* col = new QVBoxLayout(cards);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(m_body->spacing());
-        // The zone is read once for all the cards' times.
-        const TimeBasis basis = TimeBasis::system();
-        for (const AdminShopQrPending& claim : m_c.claims()) col->addWidget(d::claimCard(m_c, claim, basis));
-        m_body->addWidget(cards);
+        // The cards are placed by a column of their own: those of a later turn
+        // are measured and placed alone, the ones above keep their places.
+        m_cards = new AppRowColumn(host);
+        m_cards->setSpacing(m_body->spacing());
+        m_body->addWidget(m_cards);
+        m_basis = TimeBasis::system();
+        makeCards(d::kCardBatch);
     }
     if (!m_c.claims().isEmpty()) {
         QLabel* cap = shopOpsLine(zk::tr(QStringLiteral("shopops_cap_100")), "faint", 12, 2, QStringLiteral("shopops_cap_100"));
@@ -144,6 +155,15 @@ void ShopOpsQrView::rebuild() {
         m_body->addWidget(cap);
     }
     m_body->addStretch(1);
+}
+
+void ShopOpsQrView::makeCards(qsizetype upTo) {
+    namespace d = shop_ops_qr_view_detail;
+    const QList<AdminShopQrPending>& claims = m_c.claims();
+    QList<QWidget*> cards;
+    for (qsizetype i = m_cards->count(); i < std::min(upTo, claims.size()); ++i) cards << d::claimCard(m_c, claims.at(i), m_basis);
+    m_cards->appendRows(cards);
+    if (m_cards->count() < claims.size()) m_more.request();
 }
 
 }  // namespace zk

@@ -9,6 +9,9 @@
 // "shopops_cap_100", "admin_shop_ops_denied_qr".
 #pragma once
 
+#include "core/next_turn.h"
+#include "core/text/time_format.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -17,6 +20,7 @@ class QScrollArea;
 
 namespace zk {
 
+class AppRowColumn;
 class AppTabStrip;
 class ShopOpsQrController;
 
@@ -27,11 +31,16 @@ public:
 
 private:
     void rebuild();
+    // The next cards of the queue, up to upTo.
+    void makeCards(qsizetype upTo);
 
     ShopOpsQrController& m_c;
     QScrollArea* m_list = nullptr;
     QVBoxLayout* m_body = nullptr;
     AppTabStrip* m_tabs = nullptr;
+    AppRowColumn* m_cards = nullptr;
+    TimeBasis m_basis;  // the zone, read once a build for all the cards' times
+    NextTurn m_more;
 };
 
 }  // namespace zk
