@@ -16,7 +16,8 @@
 #include "support/kit_fakes.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
-#include "widgets/ui/app_row_column.h"
+
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -402,21 +403,25 @@ TEST_F(ShopOpsOrderPageTest, ALongOrdersLowerPartsComeInOrderAndOnceEach) {
     auto c = make({detail(Json::object(), lines, funds), true, true});
     ASSERT_TRUE(c->detail().has_value());
     ShopOpsOrderView view(c.get());
-    // The page's own rows (sections and plain cards carry the kit's names).
+    // The page's own parts in the list's order (sections and plain cards carry the kit's names).
     const auto named = [&view] {
         QStringList out;
-        auto* rows = view.findChild<AppRowColumn*>();
-        for (int i = 0; rows && i < rows->count(); ++i) {
-            const QString name = rows->rowAt(i)->objectName();
+        auto* list = view.findChild<QScrollArea*>(QStringLiteral("shopops_ordd_list"));
+        QLayout* body = list ? list->widget()->layout() : nullptr;
+        for (int i = 0; body && i < body->count(); ++i) {
+            const QWidget* part = body->itemAt(i)->widget();
+            const QString name = part ? part->objectName() : QString();
             if (name.startsWith(QLatin1String("shopops_")) || name.startsWith(QLatin1String("admin_shopinv_"))) out << name;
         }
         return out;
     };
     EXPECT_EQ(named(), expected.mid(0, 4));
-    QCoreApplication::processEvents();
+    // Drawn again once some of the funds came.
+    for (int turn = 0; turn < 20 && named().size() <= 4; ++turn) QCoreApplication::processEvents();
     const QStringList some = named();
     EXPECT_GT(some.size(), 4);
     EXPECT_LT(some.size(), expected.size());
+    EXPECT_EQ(some, expected.mid(0, some.size()));
     view.rebuild();
     for (int turn = 0; turn < 20 && named().size() < expected.size(); ++turn) QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -19,7 +19,6 @@
 #include "widgets/ui/app_gaps.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
-#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/layout_clear.h"
@@ -28,7 +27,6 @@
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -39,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace zk {
 
@@ -49,6 +48,10 @@ namespace shop_ops_order_view_detail {
 // its adjustments is some 20 to 40 lines).
 constexpr int kFirstLines = 60;
 constexpr int kTurnLines = 90;
+// An order line is about 6 text lines; its first 10 come with the page, then 50 a turn.
+constexpr int kOrderLineLines = 6;
+constexpr qsizetype kFirstOrderLines = 10;
+constexpr qsizetype kTurnOrderLines = 50;
 
 QLabel* text(const QString& value, bool mono = false, int lines = 0, const QString& key = {}) {
     auto* l = new QLabel(value.isEmpty() ? QStringLiteral("-") : value);
@@ -224,14 +227,10 @@ ShopOpsOrderView::ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* 
     // Its groove is drawn by the drawing thread alone.
     paintScrollBarInBands(m_scroll->verticalScrollBar());
     auto* content = new QWidget;
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(16, 12, 16, 24);
-    body->setSpacing(0);
-    // The rows are placed by the column: rows made on a later turn are
-    // measured and placed alone.
-    m_rows = new AppRowColumn(content);
-    body->addWidget(m_rows);
-    body->addStretch(1);
+    m_body = new QVBoxLayout(content);
+    m_body->setContentsMargins(16, 12, 16, 24);
+    m_body->setSpacing(0);
+    m_body->addStretch(1);
     m_scroll->setWidget(content);
     QPointer<ShopOpsOrderController> guard(controller);
     new PullRefresh(m_scroll, [guard] { return guard ? guard->load() : readyTask(); });
@@ -255,8 +254,15 @@ void ShopOpsOrderView::makeParts(int lines) {
         made += std::max(1, part.lines);
         rows += part.make();
     }
-    m_rows->appendRows(rows);
+    addRows(rows);
     if (!m_parts.isEmpty()) m_more.request();
+}
+
+void ShopOpsOrderView::addRows(const QList<QWidget*>& rows) {
+    // Above the stretch that ends the page. Each row's height for the page's
+    // width is kept by its layout item: rows added later lay out only themselves.
+    for (QWidget* row : rows) m_body->insertWidget(m_body->count() - 1, row);
+    showLaidOutNow(m_body);
 }
 
 QWidget* ShopOpsOrderView::adjustLine(const AdminShopFundAdjust& a) {
@@ -324,11 +330,8 @@ QWidget* ShopOpsOrderView::fundCard(ShopOpsOrderController* c, const AdminShopOr
 void ShopOpsOrderView::rebuild() {
     namespace d = shop_ops_order_view_detail;
     clearLayoutLater(m_frame);
-    // A control that leaves with the focus would hand it down the tab chain
-    // and the list would scroll to whichever control took it.
-    if (QWidget* focus = QApplication::focusWidget(); focus && m_rows->isAncestorOf(focus))
-        m_scroll->widget()->setFocus(Qt::OtherFocusReason);
-    m_rows->clear();
+    clearLayoutLater(m_body);
+    m_body->addStretch(1);
     m_parts.clear();
     m_amounts.clear();
     if (!m_controller) return;
@@ -456,39 +459,54 @@ void ShopOpsOrderView::rebuild() {
 
     // The parts below are made in order as they are reached; each copies what it shows.
     if (!detail.lines.isEmpty()) {
+        // All the lines drawn by one column on one card (an order may hold
+        // hundreds): those of the first screens with the card, the rest added
+        // to it a few dozen a turn.
+        auto lines = std::make_shared<QPointer<ShopOpsTextColumn>>();
         const QList<AdminShopOrderLine> orderLines = detail.lines;
-        later(6 * int(orderLines.size()), [this, orderLines, unit] {
-            QList<QWidget*> rows{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_lines")))};
-            // All the lines drawn by one column: an order may hold hundreds.
-            auto* holder = new ShopOpsTextColumn;
-            ShopOpsTextLines& lines = holder->lines();
+        const auto addLines = [this, lines, orderLines, unit](qsizetype from, qsizetype to) {
+            if (!*lines) return;
+            ShopOpsTextLines& out = (*lines)->lines();
             const QFont title = d::textFont(true);
             const QString payAmt = zk::tr(QStringLiteral("shopops_ordd_pay_amt"));
             const QString refunded = zk::tr(QStringLiteral("shopops_ordd_refunded"));
-            bool first = true;
-            for (const AdminShopOrderLine& line : orderLines) {
-                if (!first) {
-                    lines.addDivider();
-                    lines.addGap(10);
+            for (qsizetype i = from; i < std::min(to, orderLines.size()); ++i) {
+                const AdminShopOrderLine& line = orderLines.at(i);
+                if (i > 0) {
+                    out.addDivider();
+                    out.addGap(10);
                 }
-                first = false;
-                lines.addText(line.title.isEmpty() ? QStringLiteral("-") : line.title, title, ShopOpsTextLines::Tone::plain, 2);
-                if (!line.spec.isEmpty()) d::caption(lines, line.spec, 2);
-                d::caption(lines,
+                out.addText(line.title.isEmpty() ? QStringLiteral("-") : line.title, title, ShopOpsTextLines::Tone::plain, 2);
+                if (!line.spec.isEmpty()) d::caption(out, line.spec, 2);
+                d::caption(out,
                            zk::tr(QStringLiteral("shopops_ordd_qty"), {{QStringLiteral("n"), line.qty}, {QStringLiteral("r"), line.refundQty}}),
                            2);
-                lines.addGap(6);
-                d::caption(lines, payAmt);
-                d::amount(lines, m_amounts.of(unit, line.payAmt));
+                out.addGap(6);
+                d::caption(out, payAmt);
+                d::amount(out, m_amounts.of(unit, line.payAmt));
                 if (line.refunded != QLatin1String("0")) {
-                    d::caption(lines, refunded);
-                    d::amount(lines, m_amounts.of(unit, line.refunded));
+                    d::caption(out, refunded);
+                    d::amount(out, m_amounts.of(unit, line.refunded));
                 }
-                lines.addGap(10);
+                out.addGap(10);
             }
-            rows << d::card(holder, QStringLiteral("shopops_ordd_lines"));
-            return rows;
+            // The card is measured again with the lines added.
+            (*lines)->updateGeometry();
+        };
+        const qsizetype first = std::min<qsizetype>(d::kFirstOrderLines, orderLines.size());
+        later(d::kOrderLineLines * int(first), [lines, addLines, first] {
+            *lines = new ShopOpsTextColumn;
+            addLines(0, first);
+            return QList<QWidget*>{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_lines"))),
+                                   d::card(*lines, QStringLiteral("shopops_ordd_lines"))};
         });
+        for (qsizetype from = first; from < orderLines.size(); from += d::kTurnOrderLines) {
+            const qsizetype to = std::min(from + d::kTurnOrderLines, orderLines.size());
+            later(d::kOrderLineLines * int(to - from), [addLines, from, to] {
+                addLines(from, to);
+                return QList<QWidget*>{};
+            });
+        }
     }
 
     if (!detail.pays.isEmpty()) {
@@ -601,7 +619,7 @@ void ShopOpsOrderView::rebuild() {
                                                                   QStringLiteral("shopops_ordd_refund_no_unit"))};
         });
     }
-    m_rows->appendRows(body);
+    addRows(body);
     makeParts(d::kFirstLines);
 }
 

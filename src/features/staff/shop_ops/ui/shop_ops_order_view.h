@@ -31,7 +31,6 @@ class QVBoxLayout;
 
 namespace zk {
 
-class AppRowColumn;
 class ShopOpsOrderController;
 
 // Each distinct amount of a unit formatted once: an order's funds show the
@@ -68,13 +67,14 @@ private:
     void later(int lines, std::function<QList<QWidget*>()> make);
     // The next parts made, up to about `lines` lines of text (at least one part).
     void makeParts(int lines);
+    void addRows(const QList<QWidget*>& rows);
     QWidget* fundCard(ShopOpsOrderController* c, const AdminShopOrderFund& f);
     QWidget* adjustLine(const AdminShopFundAdjust& a);
 
     QPointer<ShopOpsOrderController> m_controller;
     QVBoxLayout* m_frame = nullptr;  // the busy, failed and denied states
     QScrollArea* m_scroll = nullptr;
-    AppRowColumn* m_rows = nullptr;
+    QVBoxLayout* m_body = nullptr;
     QList<Part> m_parts;
     NextTurn m_more;
     ShopOpsAmountLines m_amounts;
