@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -73,9 +74,14 @@ protected:
         timeSource->clock = &frozen;
     }
 
+    // A page's rows show as they are made; the layout pass of the turn after
+    // gives them their places, and a row without one takes no click.
     void tap(QWidget* w) {
         ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        const QPointer<QWidget> target(w);
+        ASSERT_TRUE(test::spinUntil([&] { return !target || !target->rect().isEmpty(); }));
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     }
 
     // The console home, then its orders row.
