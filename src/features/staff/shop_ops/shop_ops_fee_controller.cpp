@@ -7,6 +7,10 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
 namespace zk {
 
 ShopOpsFeeController::ShopOpsFeeController(ShopOpsFeeDeps deps, QObject* parent)
@@ -71,6 +75,10 @@ QCoro::Task<> ShopOpsFeeController::load() {
     }
     if (!guard || isClosed() || !m_generation.isCurrent(ticket)) co_return;
     if (!failure) {
+        // Grouped on the turn after: the one that read a thousand versions also
+        // freed the reply they were read from.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!guard || isClosed() || !m_generation.isCurrent(ticket)) co_return;
         m_groups = adminShopFeeRuleGroups(rules);
         m_rules = std::move(rules);
         m_error = {};

@@ -246,7 +246,11 @@ void ShopOpsFeeView::rebuild() {
     // Drawn again (a history opened, a launch, a reload): as many cards as before, so the place holds.
     const qsizetype built = m_cards ? m_cards->count() : 0;
     m_cards = nullptr;
+    // The versions drawn before are let go on the turn after: freed here, a
+    // thousand of them held up the page's drawing.
+    m_drawn = std::move(m_groups);
     m_groups.clear();
+    m_letGo.request();
     clearLayoutLater(m_body);
     QWidget* host = m_body->parentWidget();
     ShopOpsFeeController* c = &m_c;

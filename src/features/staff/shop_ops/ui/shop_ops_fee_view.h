@@ -96,6 +96,7 @@ private:
     QScrollArea* m_list = nullptr;
     AppRowColumn* m_cards = nullptr;
     QList<QList<AdminShopFeeRule>> m_groups;
+    QList<QList<AdminShopFeeRule>> m_drawn;  // the groups of the build before, until the turn after it
     qint64 m_now = 0;
     QWidget* m_newHolder = nullptr;
     QToolButton* m_new = nullptr;
@@ -103,6 +104,7 @@ private:
     // The page drawn again on the turn after its state changed: a reply read
     // and its cards built are two turns, and several changes draw once.
     NextTurn m_redraw{this, [this] { rebuild(); }};
+    NextTurn m_letGo{this, [this] { m_drawn.clear(); }};
 };
 
 }  // namespace zk
