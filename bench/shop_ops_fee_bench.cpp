@@ -1,5 +1,5 @@
 // The console's fee rules page at 100 rules of 10 versions each: the reply's
-// text parsed (the reply's turn), read into versions and grouped, and the
+// text parsed (the reply's turn), read into versions, grouped, and the
 // page laid out to its first screens (the cards are built as the list scrolls
 // to them), each turn from the reload to the activated layout a frame; and
 // the list scrolled a screen at a time to its last card, each step with the
