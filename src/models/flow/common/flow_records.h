@@ -118,6 +118,8 @@ struct FlowItem {
     int state = 0;
     std::optional<QDateTime> updated;
 
+    bool operator==(const FlowItem&) const = default;
+
     static FlowItem fromMap(const Json& map);
     static QList<FlowItem> listFrom(const Json& value);
 };

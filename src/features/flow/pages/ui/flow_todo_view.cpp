@@ -269,9 +269,10 @@ void FlowListPane::showEvent(QShowEvent* e) {
 void FlowListPane::placeRows() {
     if (!m_column) return;
     const QList<FlowItem>& items = m_pager.items().get();
-    // A further page only adds rows; anything else builds the list anew.
+    // A further page only adds rows; anything else builds the list anew, also a
+    // refresh that brings the same instances in a new state.
     bool appended = m_rows.size() <= items.size();
-    for (int i = 0; appended && i < m_rows.size(); ++i) appended = m_rows[i]->item().instid == items[i].instid;
+    for (int i = 0; appended && i < m_rows.size(); ++i) appended = m_rows[i]->item() == items[i];
     if (!appended) {
         m_column->clear();
         m_rows.clear();

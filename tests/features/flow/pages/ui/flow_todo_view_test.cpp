@@ -41,6 +41,22 @@ private:
     int m_n;
 };
 
+// The same three instances on every call, in the state given.
+class SameRepository : public FlowRepository {
+public:
+    SameRepository() : FlowRepository(nullptr) {}
+    QCoro::Task<Result> post(QString, std::optional<Json>, bool, QList<QByteArray>) override {
+        ++calls;
+        Json items = Json::array();
+        for (int id = 7000; id < 7003; ++id)
+            items.push_back(Json{{"instid", std::to_string(id)}, {"bizname", "Balance grant"},
+                                 {"title", "Grant " + std::to_string(id)}, {"state", state}, {"updated", 1766000000000LL}});
+        co_return Result::fromMap(Json{{"state", 1}, {"key", "system.success"}, {"value", {{"items", items}, {"next", ""}}}});
+    }
+    int state = 1;
+    int calls = 0;
+};
+
 }  // namespace flow_todo_view_test_detail
 
 // The desk over the peer's work lists; the sheets and the form page are
@@ -278,6 +294,32 @@ TEST(FlowListPaneTest, ALongPageShowsWhatFillsTheWindowAtOnceAndTheRestAPartATur
     ASSERT_TRUE(spinUntil([&] { return repo.calls.size() == 2; }));
     EXPECT_EQ(repo.calls.last(), QStringLiteral("/admin/flow/todo|more"));
     ASSERT_TRUE(spinUntil([&] { return pane->rowCount() == 200; }));
+}
+
+TEST(FlowListPaneTest, APullThatBringsTheSameInstancesInANewStateShowsTheNewState) {
+    flow_todo_view_test_detail::SameRepository repo;
+    FlowZoneNames names;
+    FlowTodoDeps deps;
+    deps.repository = &repo;
+    deps.zoneNames = &names;
+    FlowTodoController controller(deps);
+    FlowTodoView view(controller);
+    view.resize(420, 360);
+    view.show();
+    controller.onInit();  // answered at once
+    FlowListPane* pane = view.pane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return pane->rowCount() == 3; }));
+    const auto stateOf = [&](int id) {
+        for (auto* row : view.findChildren<FlowItemRow*>(QStringLiteral("flow_item_%1").arg(id)))
+            if (row->isVisibleTo(&view)) return row->item().state;
+        return -1;
+    };
+    ASSERT_TRUE(spinUntil([&] { return stateOf(7001) == 1; }));
+    repo.state = 2;
+    auto pulling = controller.pull(0);
+    ASSERT_TRUE(spinUntil([&] { return repo.calls >= 2 && stateOf(7001) == 2; }));
+    EXPECT_EQ(pane->rowCount(), 3);
 }
 
 }  // namespace zk::test
