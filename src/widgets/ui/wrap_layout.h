@@ -6,6 +6,8 @@
 
 #include <QLayout>
 #include <QList>
+#include <QRect>
+#include <QSize>
 
 namespace zk {
 
@@ -32,5 +34,10 @@ private:
     int m_gap;
     int m_runGap;
 };
+
+// Items of these sizes in runs as WrapLayout places them (left aligned) within
+// width from (x, y): their rects, and the bottom of the last run in *bottom.
+// For rows that draw their items themselves.
+QList<QRect> wrapRuns(const QList<QSize>& sizes, int x, int y, int width, int gap, int runGap, int* bottom);
 
 }  // namespace zk

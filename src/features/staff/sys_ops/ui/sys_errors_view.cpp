@@ -123,9 +123,9 @@ const SysErrorTile::Placed& SysErrorTile::placed(int width) const {
     const int column = std::max(0, width - d::kLeft - d::kRight - m.gap - m.chevronSize.width());
     out.message = QRect(d::kLeft, d::kTop, column, m.messageHeight);
     int y = out.message.bottom() + 1 + d::kColumnGap;
-    out.chips = pt::flow(m.chips, d::kLeft, y, column, 4, 4, &y);
+    out.chips = wrapRuns(m.chips, d::kLeft, y, column, 4, 4, &y);
     y += d::kColumnGap;
-    out.counts = pt::flow(m.counts, d::kLeft, y, column, 10, 2, &y);
+    out.counts = wrapRuns(m.counts, d::kLeft, y, column, 10, 2, &y);
     out.height = y + d::kBottom;
     const int inner = out.height - d::kTop - d::kBottom;
     out.chevron = QRect(QPoint(width - d::kRight - m.chevronSize.width(), d::kTop + (inner - m.chevronSize.height()) / 2), m.chevronSize);

@@ -100,24 +100,6 @@ int TextMeasures::elidedLabelWidth(const QFont& font, const QString& text) {
     }).width();
 }
 
-QList<QRect> flow(const QList<QSize>& sizes, int x0, int y0, int width, int gap, int runGap, int* bottom) {
-    QList<QRect> out;
-    out.reserve(sizes.size());
-    int x = x0, y = y0, runHeight = 0;
-    for (const QSize& s : sizes) {
-        const QSize hint = s.boundedTo(QSize(std::max(0, width), QWIDGETSIZE_MAX));
-        if (x > x0 && x + hint.width() > x0 + width) {
-            x = x0;
-            y += runHeight + runGap;
-            runHeight = 0;
-        }
-        out.append(QRect(QPoint(x, y), hint));
-        x += hint.width() + gap;
-        runHeight = std::max(runHeight, hint.height());
-    }
-    if (bottom) *bottom = y + runHeight;
-    return out;
-}
 
 void paintText(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color) {
     p.save();

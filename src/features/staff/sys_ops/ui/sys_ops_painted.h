@@ -53,10 +53,6 @@ private:
     QHash<QString, QSize> m_sizes;
 };
 
-// Items of these sizes in runs as WrapLayout places them within width from
-// (x, y): their rects, and the bottom of the last run in *bottom.
-QList<QRect> flow(const QList<QSize>& sizes, int x, int y, int width, int gap, int runGap, int* bottom);
-
 // Text as a label draws it in rect (left, centred in its height), cut at rect's edge.
 void paintText(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color);
 

@@ -89,25 +89,6 @@ QSize labelSize(const QFont& font, const QString& text) {
     return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, text).size();
 }
 
-// Tags of these sizes in runs as WrapLayout places them within width from (x, y): their rects, and the bottom.
-QList<QRect> flow(const QList<QSize>& sizes, int x0, int y0, int width, int* bottom) {
-    QList<QRect> out;
-    out.reserve(sizes.size());
-    int x = x0, y = y0, runHeight = 0;
-    for (const QSize& s : sizes) {
-        const QSize hint = s.boundedTo(QSize(std::max(0, width), QWIDGETSIZE_MAX));
-        if (x > x0 && x + hint.width() > x0 + width) {
-            x = x0;
-            y += runHeight + kTagGap;
-            runHeight = 0;
-        }
-        out.append(QRect(QPoint(x, y), hint));
-        x += hint.width() + kTagGap;
-        runHeight = std::max(runHeight, hint.height());
-    }
-    if (bottom) *bottom = y + runHeight;
-    return out;
-}
 
 }  // namespace sys_user_tile_detail
 
@@ -264,7 +245,7 @@ SysUserRow::SysUserRow(const SysUser& user, const SysUsersController& controller
         sizes.reserve(m_tags.size());
         for (const Tag& t : m_tags) sizes.append(t.hint);
         int bottom = 0;
-        d::flow(sizes, 0, 0, width, &bottom);
+        wrapRuns(sizes, 0, 0, width, d::kTagGap, d::kTagGap, &bottom);
         return bottom;
     };
     m_col->addItem(m_tagsItem);
@@ -377,7 +358,7 @@ void SysUserRow::paintEvent(QPaintEvent*) {
     QList<QSize> sizes;
     sizes.reserve(m_tags.size());
     for (const Tag& t : m_tags) sizes.append(t.hint);
-    const QList<QRect> at = d::flow(sizes, tags.x(), tags.y(), tags.width(), nullptr);
+    const QList<QRect> at = wrapRuns(sizes, tags.x(), tags.y(), tags.width(), d::kTagGap, d::kTagGap, nullptr);
     const QFont tf = tagFont();
     for (qsizetype i = 0; i < m_tags.size(); ++i) {
         const Tag& t = m_tags.at(i);
