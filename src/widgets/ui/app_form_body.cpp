@@ -1,7 +1,6 @@
 #include "widgets/ui/app_form_body.h"
 
 #include "widgets/ui/app_page_frame.h"
-#include "widgets/ui/banded_scroll_bar.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,7 +13,6 @@ AppFormBody::AppFormBody(const QList<QWidget*>& children, QMargins insets, QWidg
     setObjectName(QStringLiteral("app_form_body"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    paintScrollBarInBands(verticalScrollBar());
     auto* inner = new QWidget;
     inner->setObjectName(QStringLiteral("app_form_body_inner"));
     m_column = new QVBoxLayout(inner);

@@ -2,7 +2,6 @@
 
 #include "core/registry.h"
 #include "widgets/ui/app_sheet_title.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/gap_between.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -24,7 +23,6 @@ QScrollArea* plainScroll(QWidget* inner, QWidget* parent) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    paintScrollBarInBands(area->verticalScrollBar());
     area->setWidget(inner);
     return area;
 }

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTransform>
@@ -88,18 +87,6 @@ private:
 };
 
 }  // namespace banded_scroll_bar_detail
-
-void paintScrollBarInBands(QScrollBar* bar) {
-    if (!bar) return;
-    // Once is enough: a view and its kit may both ask for the same bar.
-    if (dynamic_cast<banded_scroll_bar_detail::BandedStyle*>(bar->style())) return;
-    // A style of the application's kind of the bar's own: a proxy takes its base style over.
-    QStyle* base = QStyleFactory::create(QApplication::style()->name());
-    if (!base) return;
-    auto* style = new banded_scroll_bar_detail::BandedStyle(base);
-    style->setParent(bar);
-    bar->setStyle(style);
-}
 
 void paintAllScrollBarsInBands() {
     if (dynamic_cast<banded_scroll_bar_detail::BandedStyle*>(QApplication::style())) return;

@@ -7,16 +7,11 @@
 // whole as before.
 #pragma once
 
-class QScrollBar;
-
 namespace zk {
 
-// The bar keeps its application style's look; nothing changes when that style
-// cannot be made again for it.
-void paintScrollBarInBands(QScrollBar* bar);
-
 // Every scroll bar of the application so: its style becomes the banded proxy over
-// a style of its own kind (no bar then needs one of its own). Once is enough.
+// a style of its own kind, and the bars keep its look. Once is enough; nothing
+// changes when that style cannot be made again.
 void paintAllScrollBarsInBands();
 
 }  // namespace zk

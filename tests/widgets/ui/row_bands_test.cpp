@@ -93,55 +93,42 @@ TEST(RowBandsTest, PaintingInBandsLandsOnceInsideTheRectAndThePaintersClip) {
         }
 }
 
-TEST(RowBandsTest, AScrollBarInBandsLooksAsItsStyleDrawsItWhole) {
-    std::unique_ptr<QStyle> whole(QStyleFactory::create(QApplication::style()->name()));
-    ASSERT_TRUE(whole);
-    // A whole number of bands, one row past them, and shorter than one band.
-    for (const int height : {640, 129, 50}) {
-        const auto drawn = [&](bool banded) {
-            QScrollBar bar(Qt::Vertical);
-            if (banded)
-                paintScrollBarInBands(&bar);
-            else
-                bar.setStyle(whole.get());
-            bar.setRange(0, 1000);
-            bar.setPageStep(200);
-            bar.setValue(350);
-            bar.resize(14, height);
-            QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::white);
-            bar.render(&image);
-            return image;
-        };
-        EXPECT_TRUE(drawn(true) == drawn(false)) << height << " rows";
-    }
-}
-
-TEST(RowBandsTest, EveryBarOfTheApplicationInBandsLooksTheSame) {
+// Every bar of the application drawn in bands has the pixels of the bar its style
+// draws whole: short and tall (a whole number of bands, one row past them, shorter
+// than one), the slider at either end and between, at one and two device pixels a point.
+TEST(RowBandsTest, EveryBarOfTheApplicationInBandsLooksAsItsStyleDrawsItWhole) {
     const QString kind = QApplication::style()->name();
     std::unique_ptr<QStyle> whole(QStyleFactory::create(kind));
     ASSERT_TRUE(whole);
-    const auto drawn = [](QStyle* style) {
-        QScrollBar bar(Qt::Vertical);
-        if (style) bar.setStyle(style);
-        bar.setRange(0, 1000);
-        bar.setPageStep(200);
-        bar.setValue(350);
-        bar.resize(14, 300);
-        QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        bar.render(&image);
-        return image;
-    };
     paintAllScrollBarsInBands();
     QStyle* banded = QApplication::style();
     paintAllScrollBarsInBands();
     EXPECT_EQ(QApplication::style(), banded) << "once is enough";
-    EXPECT_TRUE(drawn(nullptr) == drawn(whole.get()));
-    // A view asking for its own bar keeps the application's.
-    QScrollBar own(Qt::Vertical);
-    paintScrollBarInBands(&own);
-    EXPECT_EQ(own.style(), banded);
+    const struct {
+        int height, range, page, value;
+        qreal dpr;
+    } cases[] = {
+        {640, 1'000, 200, 350, 1}, {129, 1'000, 200, 350, 1}, {50, 1'000, 200, 350, 1},   {300, 1'000, 200, 350, 1},
+        {40, 10'000, 900, 0, 1},   {900, 10'000, 900, 0, 1},  {900, 10'000, 900, 5'000, 1}, {900, 10'000, 900, 10'000, 1},
+        {733, 10'000, 900, 2'500, 2}, {1'201, 10'000, 900, 7'777, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " tall at " << c.value << " of " << c.range << ", dpr " << c.dpr);
+        const auto drawn = [&c](QStyle* style) {
+            QScrollBar bar(Qt::Vertical);
+            if (style) bar.setStyle(style);
+            bar.setRange(0, c.range);
+            bar.setPageStep(c.page);
+            bar.setValue(c.value);
+            bar.resize(14, c.height);
+            QImage image(QSize(14, c.height) * c.dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.dpr);
+            image.fill(Qt::white);
+            bar.render(&image);
+            return image;
+        };
+        EXPECT_TRUE(drawn(nullptr) == drawn(whole.get()));
+    }
     QApplication::setStyle(QStyleFactory::create(kind));
 }
 

@@ -11,7 +11,6 @@
 #include "widgets/ui/app_gaps.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_row_column.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/focus_handoff.h"
@@ -93,8 +92,6 @@ void AccountSwitchView::rebuild() {
     }
     if (first == accounts.size()) children << tail();
     auto* body = new AppFormBody(children);
-    // The bar is as tall as the page: drawn whole, its fills would wait on the shared pool each frame.
-    paintScrollBarInBands(body->verticalScrollBar());
     m_box->addWidget(body);
     if (m_body) {
         handFocusOff(m_body, body);

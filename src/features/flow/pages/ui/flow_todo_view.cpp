@@ -13,7 +13,6 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_row_column.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/plain_tool_tip.h"
@@ -203,8 +202,6 @@ void FlowListPane::rebuild() {
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // As tall as the list: drawn whole, its fills would wait on Qt's shared pool.
-        paintScrollBarInBands(m_scroll->verticalScrollBar());
         m_content = new QWidget;
         // Grown by a part below the rows on screen: only what it gained is drawn.
         m_content->setAttribute(Qt::WA_StaticContents);

@@ -1,7 +1,6 @@
 #include "features/home/pages/ui/home_search_result_list.h"
 
 #include "widgets/ui/app_page_frame.h"
-#include "widgets/ui/banded_scroll_bar.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -28,8 +27,6 @@ HomeSearchResultList::HomeSearchResultList(QList<Group> groups, RowFactory makeR
     : QScrollArea(parent), m_body(new QWidget), m_makeRow(std::move(makeRow)), m_reuse(std::move(reuse)) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // As tall as the list: drawn whole, Qt would split it over its thread pool.
-    paintScrollBarInBands(verticalScrollBar());
     // The column is sized here: its height is the hits', not its children's.
     setWidgetResizable(false);
     setWidget(m_body);

@@ -14,7 +14,6 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_switch.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/kept_height_label.h"
 #include "widgets/ui/text_scale.h"
@@ -265,7 +264,6 @@ QWidget* ShopCheckoutView::body() {
         m_scroll->setObjectName(QStringLiteral("shop_checkout_list"));
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
-        paintScrollBarInBands(m_scroll->verticalScrollBar());
         auto* inner = new QWidget(m_scroll);
         m_list = new QVBoxLayout(inner);
         m_list->setContentsMargins(16, 12, 16, 24);

@@ -13,7 +13,6 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_tab_strip.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -274,8 +273,6 @@ void ShopOrderListView::rebuild() {
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // As tall as the list: drawn whole, its fills would wait on Qt's shared pool whenever it is drawn.
-    paintScrollBarInBands(m_scroll->verticalScrollBar());
     new PullRefresh(m_scroll, [this] { return m_c.pull(); });
     auto* inner = new QWidget(m_scroll);
     auto* outer = new QVBoxLayout(inner);

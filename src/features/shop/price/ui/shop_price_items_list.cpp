@@ -5,7 +5,6 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QPainter>
@@ -165,7 +164,6 @@ ShopPriceItemsList::ShopPriceItemsList(ShopPriceItemsController& controller, QWi
     setEditTriggers(NoEditTriggers);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    paintScrollBarInBands(verticalScrollBar());
     setResizeMode(Adjust);
     setMouseTracking(false);
     setModel(m_model);

@@ -5,7 +5,6 @@
 #include "core/translator.h"
 #include "features/staff/admin_ugc/ui/admin_ugc_view_kit.h"
 #include "page_parts/staff/kit/ui/admin_card.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "page_parts/staff/kit/ui/staff_load_state.h"
 #include "page_parts/staff/kit/ui/staff_page_frame.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
@@ -160,8 +159,6 @@ AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcVi
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The bar is as tall as the list: drawn whole, its fills would wait on the shared pool each frame.
-    paintScrollBarInBands(m_scroll->verticalScrollBar());
     auto* content = new QWidget;
     // Grown at its foot by each page: only what comes into view is drawn anew.
     content->setAttribute(Qt::WA_StaticContents);

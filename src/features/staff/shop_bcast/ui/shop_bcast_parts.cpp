@@ -8,7 +8,6 @@
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "widgets/ui/app_form_card.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/kept_height_label.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/tap_target.h"
@@ -45,8 +44,6 @@ ShopBcastFrame shopBcastFrame(BaseController* controller, QWidget* view, const Q
     f.list->setObjectName(listKey);
     f.list->setWidgetResizable(true);
     f.list->setFrameShape(QFrame::NoFrame);
-    // The bar is as tall as the list: drawn whole, its fills would wait on the shared pool each frame.
-    paintScrollBarInBands(f.list->verticalScrollBar());
     auto* content = new QWidget;
     f.body = new QVBoxLayout(content);
     f.body->setContentsMargins(16, 8, 16, 24);

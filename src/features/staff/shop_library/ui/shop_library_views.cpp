@@ -9,7 +9,6 @@
 #include "page_parts/shop/clone/shop_industry_pick.h"
 #include "page_parts/staff/shop_library/ui/shop_lib_entry_parts.h"
 #include "widgets/ui/app_badge.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
@@ -58,8 +57,6 @@ QVBoxLayout* scrolled(QVBoxLayout* outer, const QString& key) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The bar is drawn again as each page of a long list comes in.
-    paintScrollBarInBands(scroll->verticalScrollBar());
     auto* content = new QWidget;
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);

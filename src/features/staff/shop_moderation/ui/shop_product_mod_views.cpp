@@ -19,7 +19,6 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_search_field.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/tap_target.h"
@@ -205,8 +204,6 @@ ShopProductModListView::ShopProductModListView(ShopProductModListController* con
     m_body->addStretch(1);
     m_heights = std::make_shared<AppLazyHeights>();
     m_scroll = findChild<QScrollArea*>(QStringLiteral("shopadm_list"));
-    // As tall as the list: drawn whole, its fills would wait on Qt's shared pool whenever it is drawn.
-    paintScrollBarInBands(m_scroll->verticalScrollBar());
     m_lazy = new AppLazyRows(m_scroll, m_rows, m_heights);
     QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeMore(); });
     QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeMore(); });

@@ -18,7 +18,6 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_row_column.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/text_scale.h"
@@ -228,8 +227,6 @@ ShopOpsFeeView::ShopOpsFeeView(ShopOpsFeeController& controller, ShopOpsFeeCateg
     m_body->setContentsMargins(16, 12, 16, 24);
     m_list = f.list;
     QScrollBar* bar = m_list->verticalScrollBar();
-    // As tall as the list: drawn whole, its groove's lines were split over Qt's pool each step.
-    paintScrollBarInBands(bar);
     connect(bar, &QScrollBar::valueChanged, this, [this] { moreIfNear(); });
     // Queued: the range changes inside the list's own layout pass.
     connect(bar, &QScrollBar::rangeChanged, this, [this] { moreIfNear(); }, Qt::QueuedConnection);

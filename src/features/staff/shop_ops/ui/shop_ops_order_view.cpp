@@ -19,7 +19,6 @@
 #include "widgets/ui/app_gaps.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
@@ -224,8 +223,6 @@ ShopOpsOrderView::ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* 
     m_scroll->setObjectName(QStringLiteral("shopops_ordd_list"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    // Its groove is drawn by the drawing thread alone.
-    paintScrollBarInBands(m_scroll->verticalScrollBar());
     auto* content = new QWidget;
     m_body = new QVBoxLayout(content);
     m_body->setContentsMargins(16, 12, 16, 24);

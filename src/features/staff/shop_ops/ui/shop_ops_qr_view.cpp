@@ -12,7 +12,6 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_row_column.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
@@ -87,8 +86,6 @@ ShopOpsQrView::ShopOpsQrView(ShopOpsQrController& controller, QWidget* parent)
     ShopOpsPageFrame f = shopOpsPageFrame(&controller, this, QStringLiteral("shopops_qr_list_0"),
                                           [c] { return c ? c->load() : readyTask(); }, nullptr, new ShopOpsList);
     m_list = f.list;
-    // Its groove is drawn by the drawing thread alone.
-    paintScrollBarInBands(m_list->verticalScrollBar());
     m_body = f.body;
     m_tabs = new AppTabStrip({zk::tr(QStringLiteral("shopops_qr_tab_open")), zk::tr(QStringLiteral("shopops_qr_tab_closed"))},
                              controller.tab(), [c](int i) {

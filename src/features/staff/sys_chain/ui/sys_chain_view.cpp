@@ -19,7 +19,6 @@
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_tab_strip.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/tap_target.h"
@@ -82,7 +81,6 @@ SysChainNodesView::SysChainNodesView(SysChainModel* model, SysChainPageState* st
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    paintScrollBarInBands(scroll->verticalScrollBar());
     auto* content = new QWidget;
     m_body = new QVBoxLayout(content);
     m_body->setContentsMargins(0, 0, 0, 32);

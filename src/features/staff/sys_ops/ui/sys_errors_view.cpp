@@ -11,7 +11,6 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_search_field.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -305,8 +304,6 @@ SysErrorsView::SysErrorsView(SysErrorsController* controller, QWidget* parent)
     m_scroll->setObjectName(QStringLiteral("sys_err_list"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    // The bar is drawn again with every page appended: as the style draws it, it waited on Qt's thread pool.
-    paintScrollBarInBands(m_scroll->verticalScrollBar());
     m_content = new QWidget;
     auto* col = new QVBoxLayout(m_content);
     col->setContentsMargins(16, 8, 16, 32);

@@ -17,7 +17,6 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
@@ -313,7 +312,6 @@ QWidget* SysFeaturesView::body() {
         scroll = new QScrollArea(this);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        paintScrollBarInBands(scroll->verticalScrollBar());
         QPointer<SysFeaturesView> self = this;
         connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [self] {
             if (self) self->moreIfNearEnd();

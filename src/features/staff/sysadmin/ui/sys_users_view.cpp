@@ -12,7 +12,6 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_search_field.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QLabel>
@@ -98,7 +97,6 @@ SysUsersView::SysUsersView(SysUsersController& controller, QWidget* parent) : QW
             return userTile(user, *c, [c, user] { c->launch(c->open(user)); }, nullptr, tags);
         },
         &SysUsersController::keyOf);
-    paintScrollBarInBands(m_list->verticalScrollBar());
     col->addWidget(m_list, 1);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,6 @@
 #include "services/shop/kit/ui/shop_card_list_view.h"
 
 #include "widgets/ui/app_page_frame.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "services/shop/kit/shop_card_pictures.h"
 #include "services/shop/kit/shop_card_text.h"
 #include "services/shop/kit/shop_paged_list.h"
@@ -67,8 +66,6 @@ ShopCardListView::ShopCardListView(ShopCardListModel* model, ShopViewMode mode, 
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(24);
-    // As tall as the list: drawn whole, Qt would split it over its thread pool.
-    paintScrollBarInBands(verticalScrollBar());
     m_delegate->setFont(font());
     m_delegate->setMode(mode);
     setItemDelegate(m_delegate);

@@ -1,6 +1,5 @@
 #include "page_parts/staff/kit/ui/admin_card.h"
 #include "page_parts/staff/kit/ui/admin_paged_list_view.h"
-#include "widgets/ui/banded_scroll_bar.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
@@ -223,33 +222,6 @@ TEST(AdminCard, ATapInsideTheCardRunsItsAction) {
 
 // The card drawn in pieces looks as the whole rounded path draws it, from its
 // least size (its insets: the pieces' middle 2 px) up.
-// A bar drawn in bands has the pixels of the bar drawn whole: short and tall, the
-// slider at either end and between, at one and two device pixels a point.
-TEST(BandedScrollBar, DrawsAsTheWholeBarDraws) {
-    const struct {
-        int height;
-        int value;
-        qreal dpr;
-    } cases[] = {{40, 0, 1}, {900, 0, 1}, {900, 5'000, 1}, {900, 10'000, 1}, {733, 2'500, 2}, {1'201, 7'777, 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.height << " tall at " << c.value << ", dpr " << c.dpr);
-        const auto drawn = [&c](bool banded) {
-            QScrollBar bar(Qt::Vertical);
-            if (banded) paintScrollBarInBands(&bar);
-            bar.setRange(0, 10'000);
-            bar.setPageStep(900);
-            bar.setValue(c.value);
-            bar.resize(14, c.height);
-            QImage image(QSize(14, c.height) * c.dpr, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(c.dpr);
-            image.fill(Qt::transparent);
-            bar.render(&image);
-            return image;
-        };
-        EXPECT_TRUE(drawn(true) == drawn(false));
-    }
-}
-
 TEST(AdminCard, DrawsAsTheRoundedPathDrawsIt) {
     const auto maxDiff = [](const QImage& a, const QImage& b) {
         int worst = 0;
