@@ -104,8 +104,20 @@ TEST(SysOpsListsViewTest, FoldedFeatureCardsThatLeaveNothingToScrollStillBringTh
     EXPECT_EQ(summary->property("text").toString(), zk::tr(QStringLiteral("sys_feature_all_on")));
 }
 
+// A drawn row acts as a button does: a click, or Return or Space once the
+// keyboard has brought the focus to it, runs the same handler.
+void activate(QWidget* row, int how, QPoint at) {
+    if (how == 0) {
+        QTest::mouseClick(row, Qt::LeftButton, {}, at);
+        return;
+    }
+    row->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row, how == 1 ? Qt::Key_Return : Qt::Key_Space);
+}
+constexpr int kActivations = 3;
+
 // The error tiles are drawn, not built of labels: each still shows its issue's
-// message, tags and counts in order, and a click opens that issue.
+// message, tags and counts in order, and a click or the keyboard opens that issue.
 TEST(SysOpsListsViewTest, APaintedErrorTileShowsItsIssueAndAClickOpensIt) {
     const auto item = [](const char* fp, const char* message, int state, const char* area, Json platforms, bool regressed) {
         Json j = issue(7);
@@ -157,8 +169,12 @@ TEST(SysOpsListsViewTest, APaintedErrorTileShowsItsIssueAndAClickOpensIt) {
         EXPECT_EQ(tile->badgeTexts(), c.badges) << c.fp;
         EXPECT_EQ(tile->countTexts(), counts) << c.fp;
         ASSERT_TRUE(test::spinUntil([&] { return tile->isVisible() && tile->height() == tile->heightForWidth(tile->width()); })) << c.fp;
-        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 2, tile->height() - 4));
-        EXPECT_TRUE(test::spinUntil([&] { return opened == QString::fromLatin1(c.fp); })) << c.fp;
+        for (int how = 0; how < kActivations; ++how) {
+            opened.clear();
+            activate(tile, how, QPoint(tile->width() / 2, tile->height() - 4));
+            EXPECT_TRUE(test::spinUntil([&] { return opened == QString::fromLatin1(c.fp); })) << c.fp << " by " << how;
+        }
+        EXPECT_EQ(tile->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << c.fp << ": reached by Tab";
     }
     // The tags wrap on a narrow tile rather than run past it.
     auto* tile = view->findChild<SysErrorTile*>(QStringLiteral("sys_err_item_fa"));
@@ -166,7 +182,7 @@ TEST(SysOpsListsViewTest, APaintedErrorTileShowsItsIssueAndAClickOpensIt) {
 }
 
 // A feature card's drawn rows show each platform's state, open that platform's
-// rule on a click, and its head folds the card.
+// rule on a click or from the keyboard, and its head folds the card either way.
 TEST(SysOpsListsViewTest, APaintedFeatureCardShowsEachPlatformsStateAndAnswersClicks) {
     Json value = featureTable(1);
     value["features"][0]["rules"] = Json::array({Json{{"platform", "ios"}, {"enable", 1}, {"min_build", 301}},
@@ -200,14 +216,31 @@ TEST(SysOpsListsViewTest, APaintedFeatureCardShowsEachPlatformsStateAndAnswersCl
         EXPECT_EQ(cell->badgeText(), c.text) << c.platform;
         EXPECT_EQ(cell->badgeTone(), c.tone) << c.platform;
         ASSERT_TRUE(test::spinUntil([&] { return cell->isVisible() && cell->width() > 0; })) << c.platform;
-        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(8, cell->height() / 2));
-        EXPECT_TRUE(test::spinUntil([&] { return opened == p; })) << c.platform;
+        for (int how = 0; how < kActivations; ++how) {
+            opened.clear();
+            activate(cell, how, QPoint(8, cell->height() / 2));
+            EXPECT_TRUE(test::spinUntil([&] { return opened == p; })) << c.platform << " by " << how;
+        }
+        EXPECT_EQ(cell->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << c.platform << ": reached by Tab";
     }
-    auto* head = view.findChild<QWidget*>(QStringLiteral("sys_feature_head_feature_0"));
-    ASSERT_NE(head, nullptr);
-    QTest::mouseClick(head, Qt::LeftButton, {}, QPoint(8, 8));
-    const QObject* summary = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (summary = view.findChild<QObject*>(QStringLiteral("sys_feature_summary_feature_0"))); }));
+    // Folded by a click, opened again by Return, folded by Space: the card is drawn
+    // anew each time, the old one hidden until it goes.
+    const auto head = [&view]() -> QWidget* {
+        for (QWidget* w : view.findChildren<QWidget*>(QStringLiteral("sys_feature_head_feature_0")))
+            if (w->isVisible()) return w;
+        return nullptr;
+    };
+    const auto summaryOf = [](QWidget* h) { return h ? h->findChild<QObject*>(QStringLiteral("sys_feature_summary_feature_0")) : nullptr; };
+    for (int how = 0; how < kActivations; ++how) {
+        QWidget* h = head();
+        ASSERT_NE(h, nullptr) << how;
+        const bool was = summaryOf(h) != nullptr;
+        ASSERT_TRUE(test::spinUntil([&] { return (h = head()) && h->height() > 0; })) << how;
+        activate(h, how, QPoint(8, 8));
+        ASSERT_TRUE(test::spinUntil([&] { return head() && head() != h && (summaryOf(head()) != nullptr) != was; })) << "by " << how;
+    }
+    const QObject* summary = summaryOf(head());
+    ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->property("text").toString(), sysFeatureSummary(view.model().snapshot()->features[0]));
 }
 

@@ -18,7 +18,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -64,9 +63,9 @@ QList<QWidget*> sysErrorBadges(const SysErrorIssue& issue, QWidget* parent) {
 }
 
 SysErrorTile::SysErrorTile(const SysErrorIssue& issue, std::function<void()> onTap, QWidget* parent)
-    : QFrame(parent), m_onTap(std::move(onTap)) {
+    : TapTarget(parent) {
     setObjectName(QStringLiteral("sys_err_item_") + issue.fingerprint);
-    setCursor(Qt::PointingHandCursor);
+    setOnTap(std::move(onTap));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -152,8 +151,15 @@ void SysErrorTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(tc.fieldFill());
+    QColor fill = tc.fieldFill();
+    if (hovered()) fill = tc.isDark() ? fill.lighter(115) : fill.darker(103);
+    p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()), 12, 12);
+    if (keyboardFocus()) {
+        p.setPen(QPen(tc.primary(), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 11.25, 11.25);
+    }
     pt::paintText(p, at.message, m_message, m.message, palette().color(QPalette::WindowText));
     const qreal dpr = devicePixelRatioF();
     for (qsizetype i = 0; i < m_chips.size(); ++i) pt::paintChip(p, at.chips[i], m_chips[i], m.chip, dpr);
@@ -162,13 +168,8 @@ void SysErrorTile::paintEvent(QPaintEvent*) {
     pt::paintText(p, at.chevron, QStringLiteral("\u203A"), m.chevron, faint);
 }
 
-void SysErrorTile::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-    QFrame::mouseReleaseEvent(e);
-}
-
 void SysErrorTile::changeEvent(QEvent* e) {
-    QFrame::changeEvent(e);
+    TapTarget::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         m_measures.reset();
         m_placed = {};

@@ -7,8 +7,8 @@
 #include "features/staff/sys_ops/sys_errors_controller.h"
 
 #include "features/staff/sys_ops/ui/sys_ops_painted.h"
+#include "widgets/ui/tap_target.h"
 
-#include <QFrame>
 #include <QWidget>
 
 #include <functional>
@@ -54,8 +54,9 @@ private:
 QList<QWidget*> sysErrorBadges(const SysErrorIssue& issue, QWidget* parent);
 
 // An issue's card in the list, drawn by itself: the message on one line (cut),
-// its badges and its counts in runs that wrap, a chevron. A click runs onTap.
-class SysErrorTile : public QFrame {
+// its badges and its counts in runs that wrap, a chevron. A click, Return or
+// Space runs onTap.
+class SysErrorTile : public TapTarget {
     Q_OBJECT
 public:
     SysErrorTile(const SysErrorIssue& issue, std::function<void()> onTap, QWidget* parent = nullptr);
@@ -72,7 +73,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -90,7 +90,6 @@ private:
     const Measures& measures() const;
     const Placed& placed(int width) const;
 
-    std::function<void()> m_onTap;
     QString m_message;
     QList<sys_ops_painted::Chip> m_chips;
     QStringList m_counts;

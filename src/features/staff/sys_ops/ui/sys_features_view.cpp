@@ -27,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -79,13 +78,27 @@ sys_ops_painted::Chip cellChip(const SysFeature& f, const QString& platform) {
     return {sysFeatureCellText(f, platform), tone, std::nullopt};
 }
 
+// Under a drawn row that acts: a faint fill while the pointer is over it, a
+// ring while it has the keyboard's focus.
+void paintRowMarks(QPainter& p, const QRect& rect, bool hovered, bool focused) {
+    if (!hovered && !focused) return;
+    const ThemeColor& tc = presentThemeColor();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(focused ? QPen(tc.primary(), 1.5) : QPen(Qt::NoPen));
+    p.setBrush(hovered ? QBrush(tc.fieldFill()) : QBrush(Qt::NoBrush));
+    p.drawRoundedRect(QRectF(rect).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
+    p.restore();
+}
+
 // A feature card's head, drawn by itself: the name and, below it, the key (or
-// the folded card's summary), the fold's arrow at the end. A click folds.
-class FeatureHead : public QWidget {
+// the folded card's summary), the fold's arrow at the end. A click, Return or
+// Space folds.
+class FeatureHead : public TapTarget {
 public:
     FeatureHead(QString name, QString second, bool folded, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), m_name(std::move(name)), m_second(std::move(second)), m_folded(folded), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+        : TapTarget(parent), m_name(std::move(name)), m_second(std::move(second)), m_folded(folded) {
+        setOnTap(std::move(onTap));
         setAccessibleName(m_name);
         setAccessibleDescription(m_second);
     }
@@ -105,6 +118,7 @@ protected:
         namespace pt = sys_ops_painted;
         const Measures& m = measures();
         QPainter p(this);
+        paintRowMarks(p, rect(), hovered(), keyboardFocus());
         const int lines = std::max(0, width() - m.gap - m.arrowSize.width());
         const int top = (height() - m.linesHeight) / 2;
         const QColor faint = presentThemeColor().onSurfaceFaint();
@@ -112,12 +126,8 @@ protected:
         pt::paintText(p, QRect(0, top + m.nameHeight + 2, lines, m.secondSize.height()), m_second, m.second, faint);
         pt::paintText(p, QRect(width() - m.arrowSize.width(), 0, m.arrowSize.width(), height()), arrow(), m.arrow, faint);
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-        QWidget::mouseReleaseEvent(e);
-    }
     void changeEvent(QEvent* e) override {
-        QWidget::changeEvent(e);
+        TapTarget::changeEvent(e);
         if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
             m_measures.reset();
             updateGeometry();
@@ -151,7 +161,6 @@ private:
 
     QString m_name, m_second;
     bool m_folded;
-    std::function<void()> m_onTap;
     mutable std::optional<Measures> m_measures;
 };
 
@@ -418,9 +427,9 @@ QWidget* SysFeaturesView::featureCard(const SysFeature& f, bool collapsed, QWidg
 
 SysFeatureCell::SysFeatureCell(const QString& title, sys_ops_painted::Chip badge, std::function<void()> onTap,
                                std::shared_ptr<sys_ops_painted::TextMeasures> texts, QWidget* parent)
-    : QWidget(parent), m_title(title), m_badge(std::move(badge)), m_onTap(std::move(onTap)),
+    : TapTarget(parent), m_title(title), m_badge(std::move(badge)),
       m_texts(texts ? std::move(texts) : std::make_shared<sys_ops_painted::TextMeasures>()) {
-    setCursor(Qt::PointingHandCursor);
+    setOnTap(std::move(onTap));
     setAccessibleName(m_title);
     setAccessibleDescription(m_badge.text);
 }
@@ -466,19 +475,15 @@ void SysFeatureCell::paintEvent(QPaintEvent*) {
         m_elidedFor = title;
     }
     QPainter p(this);
+    sys_features_view_detail::paintRowMarks(p, rect(), hovered(), keyboardFocus());
     pt::paintText(p, QRect(0, 0, title, height()), m_elided, font(), palette().color(QPalette::WindowText));
     pt::paintChip(p, QRect(title + 6, (height() - m.chipHint.height()) / 2, tag, m.chipHint.height()), m_badge, m.chip, devicePixelRatioF());
     pt::paintText(p, QRect(width() - m.chevronSize.width(), 0, m.chevronSize.width(), height()), QStringLiteral("\u203A"), m.chevron,
                   presentThemeColor().onSurfaceFaint());
 }
 
-void SysFeatureCell::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-    QWidget::mouseReleaseEvent(e);
-}
-
 void SysFeatureCell::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
+    TapTarget::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         m_measures.reset();
         m_elidedFor = -1;

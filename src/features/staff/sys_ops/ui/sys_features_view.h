@@ -6,6 +6,7 @@
 
 #include "features/staff/sys_ops/sys_features_controller.h"
 #include "features/staff/sys_ops/ui/sys_ops_painted.h"
+#include "widgets/ui/tap_target.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -23,8 +24,9 @@ namespace zk {
 class NextTurn;
 
 // A feature's platform row on its card, drawn by itself: the platform's name
-// (cut with an ellipsis), its state's tag, a chevron. A click runs onTap.
-class SysFeatureCell : public QWidget {
+// (cut with an ellipsis), its state's tag, a chevron. A click, Return or Space
+// runs onTap.
+class SysFeatureCell : public TapTarget {
     Q_OBJECT
 public:
     // texts: the measures the page's rows share, none for the row's own.
@@ -39,7 +41,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -53,7 +54,6 @@ private:
 
     QString m_title;
     sys_ops_painted::Chip m_badge;
-    std::function<void()> m_onTap;
     std::shared_ptr<sys_ops_painted::TextMeasures> m_texts;
     mutable std::optional<Measures> m_measures;
     // The title as cut for the last width drawn.
