@@ -191,6 +191,8 @@ void AppFormCard::addChild(QWidget* child) {
     if (child) m_column->addWidget(child);
 }
 
+QMargins appFormCardShadowRoom() { return app_form_card_detail::outset(app_form_card_detail::Piece::shadow); }
+
 void paintAppFormCardShadow(QPainter& p, const QRectF& rect) {
     app_form_card_detail::paintCardShadow(p, rect, app_form_card_detail::shadowColor());
 }

@@ -25,6 +25,10 @@ private:
     QVBoxLayout* m_column;
 };
 
+// What the card's shadow takes around its box: the room a column of cards
+// leaves them (AppRowColumn::addTo).
+QMargins appFormCardShadowRoom();
+
 // Rows on a form card named key, a divider of width 1 (indented by
 // dividerIndent on both sides) between each two.
 AppFormCard* appDividedCard(const QList<QWidget*>& rows, const QString& key, QMargins padding, int dividerIndent = 0,

@@ -1,10 +1,12 @@
 #include "widgets/ui/app_row_column.h"
 
+#include <QBoxLayout>
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QResizeEvent>
+#include <QLayoutItem>
 
 #include <algorithm>
 #include <vector>
@@ -31,6 +33,51 @@ void AppRowColumn::setSpacing(int px) {
     m_spacing = px;
     if (m_width < 0) return;
     relayAll();
+}
+
+namespace app_row_column_detail {
+
+// The column's place in a box layout: the rows' place, the column reaching its
+// room past it on every side.
+class RoomItem : public QWidgetItem {
+public:
+    explicit RoomItem(AppRowColumn* column) : QWidgetItem(column), m_column(column) {}
+
+    QSize sizeHint() const override { return less(QWidgetItem::sizeHint()); }
+    QSize minimumSize() const override { return less(QWidgetItem::minimumSize()); }
+    QSize maximumSize() const override { return less(QWidgetItem::maximumSize()); }
+    int heightForWidth(int w) const override {
+        const QMargins m = m_column->room();
+        const int h = QWidgetItem::heightForWidth(w + m.left() + m.right());
+        return h < 0 ? h : std::max(0, h - m.top() - m.bottom());
+    }
+    int minimumHeightForWidth(int w) const override { return heightForWidth(w); }
+    void setGeometry(const QRect& r) override {
+        if (!isEmpty()) m_column->setGeometry(r.marginsAdded(m_column->room()));
+    }
+    QRect geometry() const override { return m_column->geometry().marginsRemoved(m_column->room()); }
+
+private:
+    QSize less(QSize s) const {
+        const QMargins m = m_column->room();
+        if (s.width() < QWIDGETSIZE_MAX) s.setWidth(std::max(0, s.width() - m.left() - m.right()));
+        if (s.height() < QWIDGETSIZE_MAX) s.setHeight(std::max(0, s.height() - m.top() - m.bottom()));
+        return s;
+    }
+    AppRowColumn* m_column;
+};
+
+}  // namespace app_row_column_detail
+
+void AppRowColumn::addTo(QBoxLayout* box, QMargins room) {
+    m_room = room;
+    // Added as a widget first: the layout takes the column in and shows it as it shows any.
+    box->addWidget(this);
+    const int at = box->indexOf(this);
+    delete box->takeAt(at);
+    box->insertItem(at, new app_row_column_detail::RoomItem(this));
+    if (m_width >= 0) relayAll();
+    grown();
 }
 
 int AppRowColumn::indexOf(const QWidget* row) const {
@@ -81,7 +128,7 @@ int AppRowColumn::measure(QWidget* row) {
     if (app_row_column_detail::hiddenRow(row) || m_width < 0) return 0;
     ++m_measures;
     row->ensurePolished();
-    int h = row->hasHeightForWidth() ? row->heightForWidth(m_width) : row->sizeHint().height();
+    int h = row->hasHeightForWidth() ? row->heightForWidth(rowWidth()) : row->sizeHint().height();
     if (h < 0) h = row->sizeHint().height();
     h = std::clamp(h, row->minimumHeight(), row->maximumHeight());
     return h + m_spacing;
@@ -100,7 +147,7 @@ void AppRowColumn::relayAll() {
     for (QWidget* row : std::as_const(m_rows)) {
         QLayout* layout = row->layout();
         if (!layout || app_row_column_detail::hiddenRow(row)) continue;
-        if (row->width() != m_width) row->resize(m_width, std::max(1, row->height()));
+        if (row->width() != rowWidth()) row->resize(rowWidth(), std::max(1, row->height()));
         layout->activate();
     }
     m_updating = was;
@@ -183,7 +230,8 @@ void AppRowColumn::dropEmptyBlocks() {
 void AppRowColumn::place(int i, int b) {
     QWidget* row = m_rows.at(i);
     const int h = std::max(0, m_index.heightAt(i) - m_spacing);
-    const QRect r(0, m_index.topOf(i) - m_index.topOf(firstOf(b)), std::max(0, m_width), h);
+    // A block starts the room's top above its first row.
+    const QRect r(m_room.left(), m_room.top() + m_index.topOf(i) - m_index.topOf(firstOf(b)), rowWidth(), h);
     if (row->geometry() == r) return;
     const bool was = std::exchange(m_updating, true);
     row->setGeometry(r);
@@ -193,8 +241,11 @@ void AppRowColumn::place(int i, int b) {
 void AppRowColumn::placeBlock(int b) {
     const int first = firstOf(b);
     const int top = m_index.topOf(first);
-    int bottom = m_index.topOf(first + m_blocks[size_t(b)].count);
+    const int end = m_index.topOf(first + m_blocks[size_t(b)].count);
+    int bottom = m_room.top() + end;
     if (size_t(b) + 1 == m_blocks.size()) bottom -= m_spacing;  // no gap below the last row
+    // The room around its rows, also where it reaches into the next block's.
+    bottom = std::max(bottom, m_room.top() + end - m_spacing + m_room.bottom());
     const QRect r(0, top, std::max(0, m_width), std::max(0, bottom - top));
     QWidget* block = m_blocks[size_t(b)].widget;
     if (block->geometry() != r) block->setGeometry(r);
@@ -235,7 +286,7 @@ void AppRowColumn::placeAll() {
 }
 
 void AppRowColumn::grown() {
-    const int total = m_rows.isEmpty() ? 0 : std::max(0, m_index.total() - m_spacing);
+    const int total = (m_rows.isEmpty() ? 0 : std::max(0, m_index.total() - m_spacing)) + m_room.top() + m_room.bottom();
     if (height() != total || minimumHeight() != total) setFixedHeight(total);
 }
 
@@ -417,7 +468,7 @@ void AppRowColumn::remeasure() {
         QWidget* row = m_rows.at(i);
         if (!dirty.contains(row)) {
             const int placed = app_row_column_detail::hiddenRow(row) ? 0 : std::max(0, m_index.heightAt(i) - m_spacing);
-            if (row->height() == placed && row->width() == std::max(0, m_width)) continue;
+            if (row->height() == placed && row->width() == rowWidth()) continue;
         }
         const int h = measure(row);
         measured.push_back(row);

@@ -19,16 +19,24 @@
 // are dropped, so a page appended measures its own rows once. A width change
 // keeps them: dropping each walks the thread's queue, and a long list shown
 // for the first time has some queued for every row.
+//
+// Rows that draw outside their boxes (a form card's shadow) need room around
+// them, or the column and its blocks cut what they draw there: addTo() gives
+// the column that room outside the place its layout gives the rows.
 #pragma once
 
 #include "widgets/height_index.h"
 
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
+
+class QBoxLayout;
 
 namespace zk {
 
@@ -40,6 +48,10 @@ public:
 
     // The gap between two rows.
     void setSpacing(int px);
+    // The column added to box with room around its rows: it reaches that far
+    // past the place box gives it, where the rows sit as they would in box.
+    void addTo(QBoxLayout* box, QMargins room);
+    QMargins room() const { return m_room; }
     int count() const { return int(m_rows.size()); }
     QWidget* rowAt(int i) const { return m_rows.at(i); }
     int indexOf(const QWidget* row) const;
@@ -55,9 +67,9 @@ public:
     QList<QWidget*> takeRows(int at, int n = 1);
     void clear() { removeRows(0, count()); }
     // The top of a row within the column.
-    int rowTop(int i) const { return m_index.topOf(i); }
+    int rowTop(int i) const { return m_room.top() + m_index.topOf(i); }
     // The row that holds y within the column (count() below the last).
-    int indexAt(int y) const { return m_index.rowAt(y); }
+    int indexAt(int y) const { return m_index.rowAt(y - m_room.top()); }
     // How many times a row's height was asked (tests and benchmarks).
     qint64 measures() const { return m_measures; }
     // Rows a block holds: a new block starts after kBlock rows, a block past twice that is split.
@@ -82,6 +94,8 @@ private:
         QWidget* widget = nullptr;
         int count = 0;  // rows it holds, in order
     };
+    // The rows' width: the column's without the room at its sides.
+    int rowWidth() const { return std::max(0, m_width - m_room.left() - m_room.right()); }
     int measure(QWidget* row);
     void measureAll();
     // Every row measured, placed and settled again (a width, font, style or spacing change).
@@ -123,6 +137,7 @@ private:
     QSet<QWidget*> m_dirty;  // rows whose own layout ran since last measured
     QSet<QWidget*> m_resized;  // rows resized since placed: asked again only when no longer as placed
     int m_spacing = 0;
+    QMargins m_room;
     int m_width = -1;
     qint64 m_measures = 0;
     bool m_updating = false;

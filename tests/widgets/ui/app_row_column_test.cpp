@@ -4,8 +4,10 @@
 #include "widgets/ui/app_row_column.h"
 
 #include "support/test_util.h"
+#include "widgets/ui/app_form_card.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMoveEvent>
@@ -474,6 +476,67 @@ TEST(AppRowColumnTest, ATileWhoseTextGrowsTakesItsNewHeightWhenItWasJustAddedLat
         ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
         EXPECT_EQ(added.at(1)->height(), added.at(1)->heightForWidth(shown.column->width()));
     }
+}
+
+// Form cards, whose shadow lies outside their boxes, drawn by the column as a
+// plain layout of the page draws them: no shadow cut at the column's sides, at
+// its ends, nor where one block of rows ends and the next begins; every card in
+// the place the plain layout gives it.
+TEST(AppRowColumnTest, CardsShadowsAreDrawnWholeAndTheCardsKeepThePlainLayoutsPlaces) {
+    constexpr int kCards = AppRowColumn::kBlock + 3;  // two blocks
+    constexpr int kGap = 12;
+    const auto cards = [] {
+        QList<QWidget*> out;
+        for (int i = 0; i < kCards; ++i) {
+            auto* card = new AppFormCard;
+            card->setFixedHeight(40 + i % 3);
+            out << card;
+        }
+        return out;
+    };
+    const auto page = [](QWidget& host) {
+        auto* box = new QVBoxLayout(&host);
+        box->setContentsMargins(16, 8, 16, 8);
+        box->setSpacing(0);
+        return box;
+    };
+    QWidget plain;
+    QVBoxLayout* plainBox = page(plain);
+    plainBox->setSpacing(kGap);
+    const QList<QWidget*> plainCards = cards();
+    for (QWidget* c : plainCards) plainBox->addWidget(c);
+    plainBox->addStretch(1);
+    QWidget placed;
+    QVBoxLayout* placedBox = page(placed);
+    auto* column = new AppRowColumn(&placed);
+    column->setSpacing(kGap);
+    column->addTo(placedBox, appFormCardShadowRoom());
+    placedBox->addStretch(1);
+    const QList<QWidget*> placedCards = cards();
+    column->appendRows(placedCards);
+    ASSERT_EQ(column->blockCount(), 2);
+    int tall = 16;
+    for (int i = 0; i < kCards; ++i) tall += 40 + i % 3 + (i ? kGap : 0);
+    for (QWidget* w : {&plain, &placed}) {
+        w->resize(320, tall);
+        w->show();
+    }
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (int i = 0; i < kCards; ++i)
+            if (placedCards[i]->mapTo(&placed, QPoint()) != plainCards[i]->mapTo(&plain, QPoint()) ||
+                placedCards[i]->size() != plainCards[i]->size())
+                return false;
+        return true;
+    })) << "each card where the plain layout puts it";
+    const QImage want = plain.grab().toImage();
+    const QImage got = placed.grab().toImage();
+    ASSERT_EQ(got.size(), want.size());
+    int differ = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y) && differ++ == 0) first = QPoint(x, y);
+    EXPECT_EQ(differ, 0) << "pixels drawn otherwise, the first at " << first.x() << "," << first.y();
 }
 
 }  // namespace app_row_column_test

@@ -298,7 +298,7 @@ void ShopOpsFeeView::rebuild() {
         m_cards = new AppRowColumn(host);
         m_cards->setObjectName(QStringLiteral("shopops_fr_cards"));
         m_cards->setSpacing(m_body->spacing());
-        m_body->addWidget(m_cards);
+        m_cards->addTo(m_body, appFormCardShadowRoom());
         buildCards(std::max<qsizetype>(kCardBatch, built));
     }
     m_body->addStretch(1);
