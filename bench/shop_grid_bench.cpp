@@ -1,7 +1,8 @@
-// The storefront's card grid in the large mode at 4 columns over 1,000
-// products whose covers are decoded in memory: a 20-product page appended to
-// the list and one frame drawn, and one scroll step with its frame. Goal: each
-// within 16 ms by the wall clock (the worst frame), printed with the figures.
+// The storefront's card grid in the large mode over 1,000 products whose covers
+// are decoded in memory, at 1264 points: 3 columns, as the cards keep to the
+// page's 960-point width. A 20-product page appended to the list and one frame
+// drawn, and one scroll step with its frame. Goal: each within 16 ms by the wall
+// clock (the worst frame), printed with the figures.
 #include "services/shop/kit/shop_card_pictures.h"
 #include "services/shop/kit/shop_paged_list.h"
 #include "services/shop/kit/ui/shop_card_list_view.h"
@@ -46,7 +47,7 @@ struct Grid {
 
     Grid() {
         view.setPaint(&pictures, nullptr, false);
-        view.resize(1264, 900);  // 4 columns inside the grid's margins
+        view.resize(1264, 900);  // the page's width and its margins inside: 3 columns
         QImage picture(480, 480, QImage::Format_RGB32);
         for (int i = 0; i < 1020; ++i) {
             picture.fill(QColor::fromHsv(i % 360, 120, 220));
@@ -104,7 +105,7 @@ BENCHMARK(BM_ScrollFrame)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goals: a 20-product page appended to a 4-column grid of 1,000 and its frame within 16 ms; "
+    std::printf("goals: a 20-product page appended to a 3-column grid of 1,000 and its frame within 16 ms; "
                 "a scroll frame within 16 ms; the worst frame by the wall clock\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
