@@ -23,11 +23,15 @@
 
 #include <QAbstractButton>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 namespace zk::shop_browse_wiring_test {
+
+// What a step waits for at most: the peer's replies, a list built, a cover
+// fetched; the room the other composed tests give, which a machine at a load of
+// 100 needs.
+constexpr int kWaitMs = 30000;
 
 class ShopBrowseWiringTest : public test::ComposedAppTest {
 protected:
@@ -43,10 +47,27 @@ protected:
     ShopCardListView* cards() {
         ShopCardListView* found = nullptr;
         test::spinUntil([&] {
-            found = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 50);
+            found = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 0);
             return found && found->model()->rowCount() > 0;
-        });
+        }, kWaitMs);
         return found;
+    }
+    // Once the list shown holds just these products (none of an earlier page or filter).
+    bool listed(const QStringList& want) {
+        return test::spinUntil([&] {
+            ShopCardListView* now = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 0);
+            seen = now ? ids(now) : QStringList();
+            return seen == want;
+        }, kWaitMs);
+    }
+    std::string seenText() const { return seen.join(u' ').toStdString(); }
+    QStringList seen;  // the products the list showed when last looked at
+    // Clicks the button of that name once it is shown and enabled.
+    bool press(const QString& name) {
+        auto* b = enabled<QAbstractButton>(name, kWaitMs);
+        if (!b) return false;
+        b->click();
+        return true;
     }
     // The product ids of the list shown.
     QStringList ids(ShopCardListView* list) {
@@ -77,22 +98,19 @@ protected:
 TEST_F(ShopBrowseWiringTest, BrowsingFiltersByTheTemplatesAttributes) {
     openBrowse(QStringLiteral("111"));  // coffee beans, with the "coffee" template
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_sel_1_11_111")));
-    ShopCardListView* list = cards();
-    ASSERT_TRUE(list);
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_sel_1_11_111"), kWaitMs));
     const QStringList all = expected(QStringLiteral("111"), [](const auto&) { return true; });
     ASSERT_FALSE(all.isEmpty());
-    EXPECT_EQ(ids(list), all);
+    EXPECT_TRUE(listed(all)) << seenText();
 
     // The sheet leads with the template's filterable attributes.
-    enabled<QAbstractButton>(QStringLiteral("shop_filter_open"))->click();
-    auto* roast = enabled<QAbstractButton>(QStringLiteral("shop_attr_roast_2"));
-    ASSERT_TRUE(roast) << "the roast attribute's chips";
+    ASSERT_TRUE(press(QStringLiteral("shop_filter_open")));
+    ASSERT_TRUE(enabled<QAbstractButton>(QStringLiteral("shop_attr_roast_2"), kWaitMs)) << "the roast attribute's chips";
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_filter_attr_organic")));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("shop_filter_attr_weight"), 50)) << "not filterable";
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("shop_attr_origin_3"), 50)) << "an inactive option";
-    roast->click();
-    enabled<QAbstractButton>(QStringLiteral("shop_filter_confirm"))->click();
+    ASSERT_TRUE(press(QStringLiteral("shop_attr_roast_2")));
+    ASSERT_TRUE(press(QStringLiteral("shop_filter_confirm")));
 
     const QStringList medium = expected(QStringLiteral("111"), [](const peer::ShopPeer::Product& p) {
         return peer::ShopBrowsePeer::valuesOf(QStringLiteral("coffee"), p.productid).value(QStringLiteral("roast")) ==
@@ -100,21 +118,14 @@ TEST_F(ShopBrowseWiringTest, BrowsingFiltersByTheTemplatesAttributes) {
     });
     ASSERT_FALSE(medium.isEmpty());
     ASSERT_LT(medium.size(), all.size());
-    ASSERT_TRUE(test::spinUntil([&] {
-        ShopCardListView* now = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 50);
-        return now && ids(now) == medium;
-    })) << "only the medium roasts";
-    auto* filterButton = enabled<AppFilterButton>(QStringLiteral("shop_filter_open"));
+    ASSERT_TRUE(listed(medium)) << "only the medium roasts: " << seenText();
+    auto* filterButton = enabled<AppFilterButton>(QStringLiteral("shop_filter_open"), kWaitMs);
     ASSERT_TRUE(filterButton);
     EXPECT_EQ(filterButton->count(), 1) << "one facet: the attributes";
 
     // Another category drops the attribute choice.
-    enabled<QAbstractButton>(QStringLiteral("shop_l3_112"))->click();
-    const QStringList tea = expected(QStringLiteral("112"), [](const auto&) { return true; });
-    EXPECT_TRUE(test::spinUntil([&] {
-        ShopCardListView* now = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 50);
-        return now && ids(now) == tea;
-    }));
+    ASSERT_TRUE(press(QStringLiteral("shop_l3_112")));
+    EXPECT_TRUE(listed(expected(QStringLiteral("112"), [](const auto&) { return true; }))) << seenText();
 }
 
 TEST_F(ShopBrowseWiringTest, TheThreeModesAndTheSwitchedOffShop) {
@@ -128,28 +139,35 @@ TEST_F(ShopBrowseWiringTest, TheThreeModesAndTheSwitchedOffShop) {
             ASSERT_TRUE(list);
             const ShopViewMode before = list->mode();
             const QString mode = shopViewModeName(before);
-            EXPECT_EQ(list->columns(), list->mode() == ShopViewMode::large ? 3 : 1) << mode.toStdString();
+            // The columns follow the list's width, which its layout gives it a turn after it shows.
+            const int columns = before == ShopViewMode::large ? 3 : 1;
+            EXPECT_TRUE(test::spinUntil([&] {
+                list = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 0);
+                return list && list->columns() == columns;
+            }, kWaitMs)) << mode.toStdString() << ": " << (list ? list->columns() : -1);
+            ASSERT_TRUE(list);
             // Outside the text mode the cards show their covers, downloaded from the peer's public addresses.
             const ShopCardValue& first = static_cast<ShopCardListModel*>(list->model())->rows().first();
             if (before != ShopViewMode::text && first.product && first.product->cover) {
                 const ShopMedia cover = *first.product->cover;
-                EXPECT_TRUE(test::spinUntil([&] { return find<ShopServices>().mediaStore().memory(cover, true).has_value(); }))
+                EXPECT_TRUE(test::spinUntil([&] { return find<ShopServices>().mediaStore().memory(cover, true).has_value(); },
+                                            kWaitMs))
                     << mode.toStdString() << ": the first card's cover";
                 for (int k = 0; k < 4; ++k) QCoreApplication::processEvents();
             }
             shot(QStringLiteral("shop_browse_") + mode + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
-            enabled<QToolButton>(QStringLiteral("shop_view_mode"))->click();
+            ASSERT_TRUE(press(QStringLiteral("shop_view_mode")));
             ASSERT_TRUE(test::spinUntil([&] {
-                ShopCardListView* now = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 50);
+                ShopCardListView* now = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 0);
                 return now && now->mode() != before;
-            })) << "the mode button cycles";
+            }, kWaitMs)) << "the mode button cycles";
         }
     }
     themes.updateTheme(Skins::light);
 
     shop.featureOff = true;
     QTest::keyClick(window, Qt::Key_F5);
-    EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_browse_off"), 8000)) << "the feature-off panel";
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_browse_off"), kWaitMs)) << "the feature-off panel";
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("shop_rail"), 50));
 }
 
@@ -162,7 +180,7 @@ TEST_F(ShopBrowseWiringTest, APaymentsStoreIsAStoreCard) {
     auto* card = qobject_cast<ShopCardRefView*>(widget.get());
     ASSERT_TRUE(card);
     EXPECT_EQ(card->objectName(), "balance_txn_leg_1007") << "a leg keeps its key";
-    EXPECT_TRUE(test::spinUntil([&] { return card->state().startsWith(QStringLiteral("shop_store_card_1007:")); }))
+    EXPECT_TRUE(test::spinUntil([&] { return card->state().startsWith(QStringLiteral("shop_store_card_1007:")); }, kWaitMs))
         << card->state().toStdString();
     ASSERT_TRUE(card->value() && card->value()->store);
     EXPECT_EQ(card->value()->store->name, QStringLiteral("Tiong Bahru Bakery"));

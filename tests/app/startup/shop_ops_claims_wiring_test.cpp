@@ -9,6 +9,7 @@
 
 #include "app/startup/step_up_answer.h"
 #include "core/router/router.h"
+#include "features/staff/shop_ops/shop_ops_claim_controller.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/flow_peer.h"
@@ -37,6 +38,10 @@
 
 namespace zk::shop_ops_claims_wiring_test {
 
+// What a step waits for at most: a reply, a page built over turns, a sheet; the
+// room the other composed tests give, which a machine at a load of 100 needs.
+constexpr int kWaitMs = 30000;
+
 constexpr const char* kStaffSn = "10001";
 constexpr const char* kBuyerSn = "100000000000000042";
 
@@ -62,12 +67,20 @@ protected:
         find<Router>().open(routePath(RouteId::adminShopOps), std::any(Json{{"section", key}}));
     }
 
-    bool click(const QString& name, int waitMs = 10000) {
-        QWidget* w = enabled<QWidget>(name, waitMs);
+    // A row shows as it is made and gets its place in a later turn (a page's
+    // rows come over turns): a click before then meets a row of no height and is
+    // lost, so a row is clicked once it has its place.
+    bool click(const QString& name, int waitMs = kWaitMs) {
+        QWidget* w = nullptr;
+        test::spinUntil([&] {
+            w = enabled<QWidget>(name, 0);
+            return w && (qobject_cast<QAbstractButton*>(w) || !w->rect().isEmpty());
+        }, waitMs);
         if (!w) return false;
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             b->click();
         } else {
+            if (w->rect().isEmpty()) return false;
             QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(12, w->height() / 2));
         }
         return true;
@@ -106,7 +119,7 @@ TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
     start();
     openSection("qr");
     // The route's section lands in the queue, open claims first.
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_5001"), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_5001"), kWaitMs), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_qr_list_0"), 0), nullptr);
     EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/qr_pending/list")).first().dump(), R"({"state":0})");
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_5004"), 0), nullptr);
@@ -118,48 +131,52 @@ TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
 
     ASSERT_TRUE(click(QStringLiteral("shopops_qr_5001")));
     // Not held yet: the proof is there but not shown, and only withdrawing could be judged.
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_ref_hidden"), 10000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_ref_hidden"), kWaitMs), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_shot_hidden"), 0), nullptr);
     ASSERT_TRUE(click(QStringLiteral("shopops_qr_claim")));
     ASSERT_TRUE(click(QStringLiteral("confirm_dialog_ok")));
-    ASSERT_NE(shown<QLabel>(QStringLiteral("shopops_qrd_ref"), 10000), nullptr);
+    ASSERT_NE(shown<QLabel>(QStringLiteral("shopops_qrd_ref"), kWaitMs), nullptr);
     EXPECT_EQ(shown<QLabel>(QStringLiteral("shopops_qrd_ref"))->text(), QStringLiteral("TX-88213"));
     EXPECT_EQ(ops.claim(QStringLiteral("3001"), QStringLiteral("5001"))->assignee, QString::fromLatin1(kStaffSn));
     // The screenshot is fetched and painted.
     ASSERT_TRUE(test::spinUntil([&] {
         auto* image = shown<ShopPrivateImage>(QStringLiteral("shopops_qrd_shot"), 0);
         return image && image->hasBytes();
-    }, 10000));
+    }, kWaitMs));
     EXPECT_EQ(calls("/admin/shop/qr_pending/file"), 1);
     shot(QStringLiteral("shopops-claims-02-claim"));
 
-    // Painted, so the results that decide the payment are offered.
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopops_qr_verdict"), 0) != nullptr; }));
+    // Painted, so the results that decide the payment are offered. The bytes come a
+    // frame or more before the page has drawn them and taken that in, and a sheet
+    // opened between asks for the proof: the page is waited for.
     ASSERT_TRUE(test::spinUntil([&] {
-        if (!click(QStringLiteral("shopops_qr_verdict"), 500)) return false;
-        return shown<QWidget>(QStringLiteral("shopops_verdict_sheet"), 3000) != nullptr;
-    }, 10000));
-    // The proof is painted in the sheet too (a busy machine paints it a turn later).
-    EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopops_qr_need_proof"), 0) == nullptr; }, 10000));
+        for (auto* claim : window->findChildren<ShopOpsClaimController*>())
+            if (claim->proofShown()) return true;
+        return false;
+    }, kWaitMs));
+    // One click: a second one while a slow machine opens the sheet would open another over it.
+    ASSERT_TRUE(click(QStringLiteral("shopops_qr_verdict")));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_verdict_sheet"), kWaitMs), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_need_proof"), 0), nullptr);
     // Sent without a pick: the field's error, nothing sent.
     ASSERT_TRUE(click(QStringLiteral("shopops_qr_verdict_submit")));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* field = shown<AppPickField>(QStringLiteral("shopops_qr_result"), 0);
         return field && field->errorText() == std::optional<QString>(zk::tr(QStringLiteral("shopops_err_pick")));
-    }, 5000));
+    }, kWaitMs));
     ASSERT_TRUE(pick(QStringLiteral("shopops_qr_result"), QStringLiteral("shopops_qr_result_"), QStringLiteral("1")));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_effect_1"), 5000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_effect_1"), kWaitMs), nullptr);
     shot(QStringLiteral("shopops-claims-03-verdict"));
     ASSERT_TRUE(click(QStringLiteral("shopops_qr_verdict_submit")));
     ASSERT_TRUE(click(QStringLiteral("confirm_dialog_ok")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
 
     // Closed after the reload: the closed badge with its result, no actions; the order is paid.
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopops_verdict_sheet"), 0) == nullptr; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopops_verdict_sheet"), 0) == nullptr; }, kWaitMs));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* badge = shown<AppBadge>(QStringLiteral("shopops_qrd_state"), 0);
         return badge && badge->tone() == BadgeTone::neutral;
-    }, 10000));
+    }, kWaitMs));
     EXPECT_TRUE(shown<AppBadge>(QStringLiteral("shopops_qrd_state"))->text().contains(zk::tr(QStringLiteral("shopops_qr_result_1"))));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_verdict"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_claim"), 0), nullptr);
@@ -173,23 +190,23 @@ TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
     rootNavigator()->pop({});
     ASSERT_TRUE(test::spinUntil([&] {
         return shown<QWidget>(QStringLiteral("shopops_qr_5002"), 0) && !shown<QWidget>(QStringLiteral("shopops_qr_5001"), 0);
-    }, 10000));
+    }, kWaitMs));
 }
 
 TEST_F(ShopOpsClaimsWiringTest, AClaimSomeoneElseHoldsShowsTheServersAnswer) {
     start();
     openSection("qr");
-    ASSERT_TRUE(click(QStringLiteral("shopops_qr_5003"), 15000));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_shot_hidden"), 10000), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("shopops_qr_5003"), kWaitMs));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_shot_hidden"), kWaitMs), nullptr);
     const int details = calls("/admin/shop/qr_pending/detail");
     ASSERT_TRUE(click(QStringLiteral("shopops_qr_claim")));
     ASSERT_TRUE(click(QStringLiteral("confirm_dialog_ok")));
     ASSERT_TRUE(test::spinUntil([&] {
         return toasts().contains(QStringLiteral("another operator has taken this claim"));
-    }, 10000)) << toasts().join(QLatin1Char('|')).toStdString();
+    }, kWaitMs)) << toasts().join(QLatin1Char('|')).toStdString();
     // Reloaded as the server has it: still the colleague's, still hidden.
-    ASSERT_TRUE(test::spinUntil([&] { return calls("/admin/shop/qr_pending/detail") == details + 1; }, 10000));
-    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_shot_hidden"), 5000), nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return calls("/admin/shop/qr_pending/detail") == details + 1; }, kWaitMs));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_shot_hidden"), kWaitMs), nullptr);
     EXPECT_EQ(ops.claim(QStringLiteral("3002"), QStringLiteral("5003"))->assignee,
               QString::fromLatin1(peer::ShopOpsPeer::kOtherStaff));
     EXPECT_EQ(calls("/admin/shop/qr_pending/file"), 0);
@@ -199,14 +216,14 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     start();
     ops.closeFirstByOther(QStringLiteral("9001"));
     openSection("risk");
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_9001"), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_9001"), kWaitMs), nullptr);
     // The labelled figures and the orders of the case; a closed case shows its handler and no close.
     EXPECT_TRUE(shown<QLabel>(QStringLiteral("shopops_risk_orderids_9001"))->text().contains(QStringLiteral("7001 7002")));
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_risk_handler_9003"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_risk_close_9003"), 0), nullptr);
     shot(QStringLiteral("shopops-risk-01-cases"));
     ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_9001")));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), 10000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), kWaitMs), nullptr);
     // Neither an outcome nor a note: both errors, nothing sent.
     ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_submit")));
     ASSERT_TRUE(test::spinUntil([&] {
@@ -216,15 +233,15 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
         auto* note = shown<AppTextField>(QStringLiteral("shopops_risk_close_note"), 0);
         return stateRefused && note &&
                note->shownError() == std::optional<QString>(zk::tr(QStringLiteral("shopops_err_note_required")));
-    }, 5000));
+    }, kWaitMs));
     EXPECT_EQ(calls("/admin/shop/risk/close"), 0);
     ASSERT_TRUE(pick(QStringLiteral("shopops_risk_close_state"), QStringLiteral("shopops_risk_close_state_"),
                      QStringLiteral("2")));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* state = shown<AppPickField>(QStringLiteral("shopops_risk_close_state"), 0);
         return state && state->text() == zk::tr(QStringLiteral("shopops_risk_state_2")) && !state->errorText();
-    }, 5000));
-    QWidget* note = shown<QWidget>(QStringLiteral("shopops_risk_close_note_input"), 5000);
+    }, kWaitMs));
+    QWidget* note = shown<QWidget>(QStringLiteral("shopops_risk_close_note_input"), kWaitMs);
     ASSERT_NE(note, nullptr);
     note->setFocus();
     QTest::keyClicks(note, QStringLiteral("  refunds checked with the store  "));
@@ -232,7 +249,7 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     ASSERT_TRUE(test::spinUntil([&] {
         auto* field = shown<AppTextField>(QStringLiteral("shopops_risk_close_note"), 0);
         return field && !field->shownError();
-    }, 5000));
+    }, kWaitMs));
     shot(QStringLiteral("shopops-risk-02-close"));
     ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_submit")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
@@ -240,24 +257,24 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     // The colleague was first: the transport's message shows, the sheet closes, the list reloads.
     ASSERT_TRUE(test::spinUntil([&] {
         return toasts().contains(QStringLiteral("another operator closed this case"));
-    }, 10000)) << toasts().join(QLatin1Char('|')).toStdString();
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), 0) == nullptr; }, 10000));
+    }, kWaitMs)) << toasts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), 0) == nullptr; }, kWaitMs));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* badge = shown<AppBadge>(QStringLiteral("shopops_risk_state_9001"), 0);
         return badge && badge->text() == zk::tr(QStringLiteral("shopops_risk_state_3"));
-    }, 10000));
+    }, kWaitMs));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_risk_close_9001"), 0), nullptr);
     EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/risk/close")).last().value("note", std::string()),
               "refunds checked with the store");
 
     // The flagged orders, and a store's payment-code history from its case.
     ASSERT_TRUE(click(QStringLiteral("app_tab_1")));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_7001"), 10000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_7001"), kWaitMs), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ord_risk_7001"), 0), nullptr);
     shot(QStringLiteral("shopops-risk-03-orders"));
     ASSERT_TRUE(click(QStringLiteral("app_tab_0")));
     ASSERT_TRUE(click(QStringLiteral("shopops_store_qr_history_9001")));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrh_1"), 10000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrh_1"), kWaitMs), nullptr);
     EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/store/qr_history")).last().dump(), R"({"merchantid":"3001"})");
     shot(QStringLiteral("shopops-risk-04-history"));
 
@@ -265,8 +282,8 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow(), Qt::Key_Escape);
     ASSERT_TRUE(click(QStringLiteral("app_tab_1")));
     ASSERT_TRUE(click(QStringLiteral("shopops_ord_7001")));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_view"), 10000), nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return !ops.bodies.value(QStringLiteral("/admin/shop/order/detail")).isEmpty(); }, 10000));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_view"), kWaitMs), nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return !ops.bodies.value(QStringLiteral("/admin/shop/order/detail")).isEmpty(); }, kWaitMs));
     EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/order/detail")).last().value("orderid", std::string()), "7001");
 }
 
@@ -285,13 +302,13 @@ protected:
 TEST_F(ShopOpsRiskPenaltyWiringTest, ThePenaltyRowClosesTheSheetAndOpensItsFormOnTop) {
     start();
     openSection("risk");
-    ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_9001"), 15000));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), 10000), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_9001"), kWaitMs));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), kWaitMs), nullptr);
     ASSERT_TRUE(click(QStringLiteral("shopops_risk_penalty")));
     ASSERT_TRUE(test::spinUntil([&] {
         return shown<QWidget>(QStringLiteral("flow_form_page"), 0) &&
                !shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), 0);
-    }, 15000));
+    }, kWaitMs));
     EXPECT_EQ(calls("/admin/shop/risk/close"), 0);
 }
 

@@ -7,12 +7,16 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace zk::test {
 
 // The lists answer kPage items a page from a desk of 20 per tab; every body is kept.
 class FlowTodoControllerTest : public RepositoryFixture {
 protected:
     static constexpr int kPage = 8;
+    // The most a reply from the peer is waited for: a busy machine takes seconds.
+    static constexpr int kWaitMs = 30000;
     QTemporaryDir dir;
     FlowZoneNames names;
     std::unique_ptr<FlowRepository> repo;
@@ -62,14 +66,14 @@ TEST_F(FlowTodoControllerTest, OnlyTheShownTabLoadsAndPagesToTheEnd) {
     FlowTodoController c(deps());
     c.onInit();
     EXPECT_EQ(pendingRefreshes, QList<bool>{false});
-    ASSERT_TRUE(spinUntil([&] { return settled(c.pager(0)); }));
+    ASSERT_TRUE(spinUntil([&] { return settled(c.pager(0)); }, kWaitMs));
     EXPECT_EQ(c.pager(0).items().get().size(), kPage);
     EXPECT_EQ(calls("mine"), 0);
     EXPECT_EQ(calls("done"), 0);
     EXPECT_EQ(calls("zones"), 0);  // no stored filter to check
     for (int i = 0; i < 3; ++i) {
         runDetached(c.pager(0).more());
-        ASSERT_TRUE(spinUntil([&] { return settled(c.pager(0)); }));
+        ASSERT_TRUE(spinUntil([&] { return settled(c.pager(0)); }, kWaitMs));
     }
     EXPECT_EQ(c.pager(0).items().get().size(), 20);
     EXPECT_FALSE(c.pager(0).hasMore());
@@ -77,7 +81,7 @@ TEST_F(FlowTodoControllerTest, OnlyTheShownTabLoadsAndPagesToTheEnd) {
     EXPECT_EQ(bodies.value("/api/v1/admin/flow/todo").last().dump(), R"({"cursor":"16","zone":""})");
 
     c.select(1);
-    ASSERT_TRUE(spinUntil([&] { return c.pager(1).loaded(); }));
+    ASSERT_TRUE(spinUntil([&] { return c.pager(1).loaded(); }, kWaitMs));
     c.select(0);
     c.select(1);
     QCoreApplication::processEvents();
@@ -86,7 +90,7 @@ TEST_F(FlowTodoControllerTest, OnlyTheShownTabLoadsAndPagesToTheEnd) {
     EXPECT_EQ(pendingRefreshes.last(), true);  // forced
     EXPECT_EQ(calls("mine"), 2);
     c.select(0);  // stale after the return
-    ASSERT_TRUE(spinUntil([&] { return calls("todo") == 4; }));
+    ASSERT_TRUE(spinUntil([&] { return calls("todo") == 4; }, kWaitMs));
 }
 
 // An instance page closing refreshes the desk it was opened from.
@@ -96,11 +100,11 @@ TEST_F(FlowTodoControllerTest, AClosedInstancePageRefreshesTheDesk) {
     d.detailPages = &pages;
     FlowTodoController c(d);
     c.onInit();
-    ASSERT_TRUE(spinUntil([&] { return settled(c.pager(0)); }));
+    ASSERT_TRUE(spinUntil([&] { return settled(c.pager(0)); }, kWaitMs));
     ASSERT_EQ(calls("todo"), 1);
     pages.add(QStringLiteral("todo-1"), FlowDetailPages::tagOf(QStringLiteral("todo-1"), 7), nullptr);
     pages.remove(FlowDetailPages::tagOf(QStringLiteral("todo-1"), 7));
-    ASSERT_TRUE(spinUntil([&] { return calls("todo") == 2 && settled(c.pager(0)); }));
+    ASSERT_TRUE(spinUntil([&] { return calls("todo") == 2 && settled(c.pager(0)); }, kWaitMs));
     EXPECT_EQ(pendingRefreshes.last(), true);  // the counts too, forced
 }
 
@@ -108,9 +112,9 @@ TEST_F(FlowTodoControllerTest, TheZoneFilterIsKeptAndClearedWhenTheServerDropsIt
     {
         FlowTodoController c(deps());
         c.onInit();
-        ASSERT_TRUE(spinUntil([&] { return settled(c.pager(0)); }));
+        ASSERT_TRUE(spinUntil([&] { return settled(c.pager(0)); }, kWaitMs));
         c.setZone(QStringLiteral("money"));
-        ASSERT_TRUE(spinUntil([&] { return settled(c.pager(0)) && calls("todo") == 2; }));
+        ASSERT_TRUE(spinUntil([&] { return settled(c.pager(0)) && calls("todo") == 2; }, kWaitMs));
         EXPECT_EQ(bodies.value("/api/v1/admin/flow/todo").last().dump(), R"({"cursor":"","zone":"money"})");
         c.setZone(QStringLiteral("money"));  // no change, no load
         QCoreApplication::processEvents();
@@ -121,19 +125,24 @@ TEST_F(FlowTodoControllerTest, TheZoneFilterIsKeptAndClearedWhenTheServerDropsIt
     // Over a restart the filter is checked against the zones.
     FlowTodoController kept(deps());
     kept.onInit();
-    ASSERT_TRUE(spinUntil([&] { return kept.zonesState().get() == LoadState::ready; }));
+    ASSERT_TRUE(spinUntil([&] { return kept.zonesState().get() == LoadState::ready; }, kWaitMs));
     EXPECT_EQ(kept.zone().get(), QStringLiteral("money"));
     EXPECT_EQ(names.nameOf(QStringLiteral("money")), QStringLiteral("Money"));
-    ASSERT_TRUE(spinUntil([&] { return settled(kept.pager(0)); }));
+    ASSERT_TRUE(spinUntil([&] { return settled(kept.pager(0)); }, kWaitMs));
 
     zonesValue = Json::parse(R"({"items":[{"zone":"shop","name":"Shops","todo":0}]})");
+    const qsizetype asked = calls("todo");
     FlowTodoController dropped(deps());
     dropped.onInit();
-    ASSERT_TRUE(spinUntil([&] { return dropped.zonesState().get() == LoadState::ready; }));
+    ASSERT_TRUE(spinUntil([&] { return dropped.zonesState().get() == LoadState::ready; }, kWaitMs));
     EXPECT_EQ(dropped.zone().get(), QString());
     EXPECT_FALSE(KvBox::defaultBox().get(QStringLiteral("flow_todo_zone")).has_value());
-    ASSERT_TRUE(spinUntil([&] { return settled(dropped.pager(0)) && dropped.pager(0).loaded(); }));
-    EXPECT_EQ(bodies.value("/api/v1/admin/flow/todo").last().value("zone", std::string("x")), "");
+    ASSERT_TRUE(spinUntil([&] { return settled(dropped.pager(0)) && dropped.pager(0).loaded(); }, kWaitMs));
+    // The first page went out with the stored zone beside the zones' read, and again without it;
+    // the two may reach the peer in either order.
+    const QList<Json> sent = bodies.value("/api/v1/admin/flow/todo").mid(asked);
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const Json& b) { return b.value("zone", std::string("x")).empty(); }))
+        << sent.size() << " pages asked";
 }
 
 TEST_F(FlowTodoControllerTest, ZoneChoicesAndTheTabLabel) {
