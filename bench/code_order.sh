@@ -207,5 +207,10 @@ awk -v root="$root" '
 mapfile -t objects < <(cut -f1 "$scratch/ran" | sort -u)
 nm --defined-only "${objects[@]}" | awk 'NF == 3 && $2 ~ /[tTwW]/ { print $3 }' | sort -u >"$scratch/defined"
 cut -f2 "$scratch/ran" | awk 'NR == FNR { ok[$1] = 1; next } $1 in ok' "$scratch/defined" - >"$scratch/order"
+# Functions a page-fault sample of the returning user's dashboard found past the
+# recorded ones (perf record -e page-faults -d on the launcher; the recording's
+# dumps miss them): kept across recordings, after the recorded ones.
+faults=cmake/zemko_code_order_faults.txt
+[ -f "$faults" ] && awk 'NR == FNR { seen[$0] = 1; next } !($0 in seen)' "$scratch/order" "$faults" >>"$scratch/order"
 mv "$scratch/order" "$out"
 echo "$(wc -l <"$out") functions, $(du -k "$out" | cut -f1) KB: $out" >&2
