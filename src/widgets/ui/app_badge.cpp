@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -46,6 +47,8 @@ AppBadge::AppBadge(const QString& label, BadgeTone tone, std::optional<AppIcon> 
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAccessibleName(label);
 }
+
+AppBadge::~AppBadge() = default;
 
 void AppBadge::setText(const QString& label) {
     if (label == m_label) return;
@@ -89,6 +92,7 @@ const AppBadge::Measures& AppBadge::measures() const {
     m_measures.font = f;
     m_measures.elidedFor = -1;
     m_measures.elided.clear();
+    m_measures.shaped.reset();
     m_measured = true;
     return m_measures;
 }
@@ -97,11 +101,50 @@ const QString& AppBadge::elidedTo(int width) const {
     const Measures& m = measures();
     if (m.elidedFor != width) {
         // Where the whole label fits, eliding gives it back as it is.
-        m_measures.elided = m.advance <= width ? m_label
-                                               : QFontMetricsF(m.font).elidedText(m_label, Qt::ElideRight, width);
+        QString elided = m.advance <= width ? m_label : QFontMetricsF(m.font).elidedText(m_label, Qt::ElideRight, width);
+        // A new width that shows the same text keeps its shaping.
+        if (elided != m_measures.elided) m_measures.shaped.reset();
+        m_measures.elided = std::move(elided);
         m_measures.elidedFor = width;
     }
     return m_measures.elided;
+}
+
+// Laid out as QPainter::drawText lays out a text in a rectangle (one line a line
+// break, each on a whole pixel, no wrapping), so that drawing the kept lines gives
+// the same pixels without shaping the text again.
+const QTextLayout& AppBadge::shapedTo(int width) const {
+    const QString& text = elidedTo(width);
+    Measures& m = m_measures;
+    if (m.shaped) return *m.shaped;
+    QString flow = text;
+    flow.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m.shaped = std::make_unique<QTextLayout>(flow, m.font, this);
+    QTextOption option;
+    option.setTextDirection(layoutDirection());
+    option.setAlignment(Qt::AlignLeft);
+    m.shaped->setTextOption(option);
+    m.shaped->setCacheEnabled(true);
+    if (flow.isEmpty()) {
+        m.shapedHeight = QFontMetricsF(m.font, this).height();
+        m.shapedWidth = 0;
+        return *m.shaped;
+    }
+    const qreal leading = QFontMetricsF(m.font, this).leading();
+    qreal height = -leading;
+    qreal widest = 0;
+    m.shaped->beginLayout();
+    for (QTextLine line = m.shaped->createLine(); line.isValid(); line = m.shaped->createLine()) {
+        line.setLineWidth(0x01000000);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    m.shaped->endLayout();
+    m.shapedHeight = height;
+    m.shapedWidth = widest;
+    return *m.shaped;
 }
 
 QSize AppBadge::sizeHint() const { return measures().hint; }
@@ -113,6 +156,7 @@ QString AppBadge::shownText() const { return elidedTo(std::max(0, width() - fixe
 void AppBadge::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) updateGeometry();
+    if (event->type() == QEvent::LayoutDirectionChange) m_measures.shaped.reset();
 }
 
 void AppBadge::paintEvent(QPaintEvent*) {
@@ -131,8 +175,14 @@ void AppBadge::paintEvent(QPaintEvent*) {
     }
     p.setFont(measures().font);
     p.setPen(colors.foreground);
-    p.drawText(QRect(x, 0, width() - x - d::kPadX, height()), Qt::AlignVCenter | Qt::AlignLeft,
-               elidedTo(std::max(0, width() - fixedPart())));
+    const QTextLayout& shaped = shapedTo(std::max(0, width() - fixedPart()));
+    if (shaped.text().isEmpty()) return;
+    // Where drawText would put the text centred in the box left of the padding, clipped as it clips.
+    const QRectF area(x, 0, width() - x - d::kPadX, height());
+    const QPointF at(area.x(), area.y() + (area.height() - m_measures.shapedHeight) / 2);
+    if (!area.contains(QRectF(at, QSizeF(m_measures.shapedWidth, m_measures.shapedHeight))))
+        p.setClipRect(area, Qt::IntersectClip);
+    for (int i = 0; i < shaped.lineCount(); ++i) shaped.lineAt(i).draw(&p, at);
 }
 
 QSize appBadgeSize(const QString& label, const QFont& font, qreal points) {

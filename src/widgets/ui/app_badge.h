@@ -9,7 +9,10 @@
 #include <QFont>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+
+class QTextLayout;
 
 namespace zk {
 
@@ -20,6 +23,7 @@ class AppBadge : public QWidget {
 public:
     explicit AppBadge(const QString& label, BadgeTone tone = BadgeTone::primary,
                       std::optional<AppIcon> icon = std::nullopt, QWidget* parent = nullptr);
+    ~AppBadge() override;
 
     const QString& text() const { return m_label; }
     void setText(const QString& label);
@@ -40,7 +44,8 @@ protected:
 
 private:
     // The label's measures, kept for the text and font they were taken with: layouts ask
-    // for the hints many times and every paint elides the label.
+    // for the hints many times and every paint elides the label. The shown text's
+    // shaped layout is kept with them: shaping it is most of a badge's paint.
     struct Measures {
         QString label;
         QFont font;
@@ -48,11 +53,15 @@ private:
         int advance = 0;     // the label's width, rounded up
         int elidedFor = -1;  // the width shown was elided for; -1: none yet
         QString elided;
+        std::unique_ptr<QTextLayout> shaped;  // elided, laid out; none until painted
+        qreal shapedHeight = 0;
+        qreal shapedWidth = 0;
     };
     QFont labelFont() const;
     int fixedPart() const;
     const Measures& measures() const;
     const QString& elidedTo(int width) const;
+    const QTextLayout& shapedTo(int width) const;
 
     mutable Measures m_measures;
     mutable bool m_measured = false;

@@ -7,7 +7,12 @@
 #include "widgets/entity_badge.h"
 #include "widgets/ui/app_badge.h"
 
+#include "widgets/ui/app_badge_paint.h"
+
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <functional>
 #include <memory>
@@ -153,6 +158,61 @@ TEST(AppBadgeTest, AChangedTagMeasuresAsOneMadeThatWay) {
     EXPECT_EQ(tag.shownText(), longText);
     tag.setText(shortText);
     EXPECT_EQ(tag.shownText(), shortText);
+}
+
+// The tag keeps its text shaped between paints: at every text, font, size and
+// width it draws the pixels drawText gives for the same label in the same box
+// (the drawn badge of a card), never the shaping of an earlier state.
+TEST(AppBadgeTest, AKeptShapingDrawsAsDrawTextAfterEveryChange) {
+    const auto drawn = [](AppBadge& badge) {
+        QImage img(badge.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        badge.render(&img, QPoint(), QRegion(), {});
+        return img;
+    };
+    const auto expected = [](const AppBadge& badge) {
+        QImage img(badge.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        paintAppBadge(p, badge.rect(), badge.text(), badge.tone(), badge.font(), badge.labelPoints());
+        return img;
+    };
+    QFont spaced;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    struct Step {
+        const char* name;
+        std::function<void(AppBadge&)> change;
+    };
+    const std::vector<Step> steps{
+        {"first paint", [](AppBadge&) {}},
+        {"painted again", [](AppBadge&) {}},
+        {"longer text", [](AppBadge& b) { b.setText(QStringLiteral("Waiting for the second reviewer")); }},
+        {"elided", [](AppBadge& b) { b.resize(b.minimumSizeHint().width() + 40, b.height()); }},
+        {"elided shorter", [](AppBadge& b) { b.resize(b.width() - 17, b.height()); }},
+        {"whole again", [](AppBadge& b) { b.resize(b.sizeHint()); }},
+        {"wider, same text", [](AppBadge& b) { b.resize(b.width() + 30, b.height()); }},
+        {"font", [&](AppBadge& b) {
+             b.setFont(spaced);
+             b.resize(b.sizeHint());
+         }},
+        {"points", [](AppBadge& b) {
+             b.setLabelPoints(15);
+             b.resize(b.sizeHint());
+         }},
+        {"other script", [](AppBadge& b) {
+             b.setText(QStringLiteral("审核中 · Dalam semakan"));
+             b.resize(b.sizeHint());
+         }},
+        {"taller box", [](AppBadge& b) { b.resize(b.width(), b.height() + 9); }},
+        {"empty", [](AppBadge& b) { b.setText(QString()); }},
+    };
+    AppBadge badge(QStringLiteral("Open"), BadgeTone::warn);
+    badge.resize(badge.sizeHint());
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change(badge);
+        EXPECT_EQ(drawn(badge), expected(badge)) << badge.shownText().toStdString() << " at " << badge.width();
+    }
 }
 
 }  // namespace
