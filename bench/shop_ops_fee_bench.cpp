@@ -1,11 +1,13 @@
 // The console's fee rules page at 100 rules of 10 versions each: the reply's
-// text parsed (the reply's turn), read into versions, grouped, and the
-// page laid out to its first screens (the cards are built as the list scrolls
+// text parsed by the transport (HttpProvider's read of a reply body, on its
+// reader threads as for every long reply), read into versions on those
+// threads as the app's client reads them, grouped, and the page laid out to its first screens (the cards are built as the list scrolls
 // to them), each turn from the reload to the activated layout a frame; and
 // the list scrolled a screen at a time to its last card, each step with the
 // cards it builds and a frame drawn. Goal: each frame within 16 ms by the
 // wall clock, the worst of all repetitions.
 #include "core/json.h"
+#include "core/net/http_provider.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/shop_ops_fee_controller.h"
 #include "features/staff/shop_ops/ui/shop_ops_fee_view.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QThreadPool>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -25,7 +28,7 @@ namespace {
 constexpr qint64 kNow = 1767200000000LL;
 constexpr qint64 kDay = 86400000LL;
 
-QByteArray rulesText(int rules, int versions) {
+zk::Json rulesReply(int rules, int versions) {
     zk::Json items = zk::Json::array();
     for (int r = 0; r < rules; ++r) {
         for (int v = 1; v <= versions; ++v) {
@@ -45,23 +48,42 @@ QByteArray rulesText(int rules, int versions) {
                                      {"state", 1}});
         }
     }
-    const zk::Json reply{{"state", 1}, {"key", "system.success"}, {"value", zk::Json{{"items", items}}}};
-    return QByteArray::fromStdString(reply.dump());
+    return zk::Json{{"state", 1}, {"key", "system.success"}, {"value", zk::Json{{"items", items}}}};
+}
+
+QByteArray rulesText(int rules, int versions) { return QByteArray::fromStdString(rulesReply(rules, versions).dump()); }
+
+// The same reply as an unsealed body of the transport.
+QByteArray rulesBody(int rules, int versions) {
+    return QByteArray::fromStdString(zk::Json{{"rawdata", rulesReply(rules, versions)}}.dump());
 }
 
 QCoro::Task<zk::Result> answer(const QByteArray* text) {
     co_return zk::Result::fromMap(zk::parseJsonOrThrow(*text));
 }
 
-zk::ShopOpsFeeDeps depsOver(const QByteArray* text) {
-    auto api = std::make_shared<zk::AdminShopOpsApi>([text](QString, zk::Json, bool) { return answer(text); },
+// The transport that reads the page's replies; made once the application is.
+std::unique_ptr<zk::HttpProvider> g_transport;
+
+// The reply body as it comes in, read by the transport.
+QCoro::Task<zk::Result> received(const QByteArray* body) {
+    co_return co_await g_transport->processResult(*body, QStringLiteral("application/json"));
+}
+
+zk::ShopOpsFeeDeps depsOver(const QByteArray* body) {
+    auto api = std::make_shared<zk::AdminShopOpsApi>([body](QString, zk::Json, bool) { return received(body); },
                                                      zk::AdminShopOpsApi::StepUp{}, zk::AdminShopOpsApi::StepUpBlobs{});
+    api->setReaders(g_transport->readers());
     zk::ShopOpsFeeDeps deps;
     deps.rules = [api]() { return api->feeRules(); };
     deps.canStart = [](QString) -> QCoro::Task<std::optional<bool>> { co_return true; };
     deps.nowMs = [] { return kNow; };
     return deps;
 }
+
+// Until the transport's readers are done: what they answer is posted to the drawing
+// thread, the turn after it. Not a frame: the window draws meanwhile.
+void readersDone() { g_transport->readers()->waitForDone(); }
 
 // The page shown at 420 x 800 over its first load.
 struct Page {
@@ -71,7 +93,10 @@ struct Page {
         view.resize(420, 800);
         view.show();
         controller.start();
-        for (int i = 0; i < 20 && !cards(); ++i) QApplication::processEvents();
+        for (int i = 0; i < 20 && !cards(); ++i) {
+            readersDone();
+            QApplication::processEvents();
+        }
         QCoreApplication::sendPostedEvents();
     }
     QScrollArea* list() const { return view.findChild<QScrollArea*>(QStringLiteral("shopops_fr_list")); }
@@ -81,8 +106,8 @@ struct Page {
 void BM_FeeRulePage(benchmark::State& state) {
     const int rules = int(state.range(0));
     const int versions = int(state.range(1));
-    const QByteArray text = rulesText(rules, versions);
-    Page page(&text);
+    const QByteArray body = rulesBody(rules, versions);
+    Page page(&body);
     // The newest version of rule 4199 starts last, so its card is the first one.
     const QString firstKey = QStringLiteral("shopops_fr_group_") + QString::number(4100 + rules - 1);
     zk::bench::FrameTimes frames(state);
@@ -97,11 +122,14 @@ void BM_FeeRulePage(benchmark::State& state) {
         state.PauseTiming();
         before = page.cards();
         state.ResumeTiming();
-        // The reply's turn: answered at once, its text parsed as the transport does.
+        // The reply's turn: answered at once, its body handed to the transport to read.
         frames.time([&] { zk::runDetached(page.controller.load(), QStringLiteral("bench")); });
         // The turns after it: the versions read and grouped, the cards built and laid out.
         bool shown = false;
         for (int turn = 0; turn < 20 && !shown; ++turn) {
+            state.PauseTiming();
+            readersDone();
+            state.ResumeTiming();
             frames.time([] { QCoreApplication::processEvents(); });
             state.PauseTiming();
             shown = laidOut();
@@ -122,8 +150,8 @@ void BM_FeeRulePage(benchmark::State& state) {
 // new page (not timed).
 void BM_FeeRuleScrollStep(benchmark::State& state) {
     const int rules = int(state.range(0));
-    const QByteArray text = rulesText(rules, int(state.range(1)));
-    auto page = std::make_unique<Page>(&text);
+    const QByteArray body = rulesBody(rules, int(state.range(1)));
+    auto page = std::make_unique<Page>(&body);
     int steps = 0;
     int pages = 0;
     zk::bench::FrameTimes frames(state);
@@ -140,7 +168,7 @@ void BM_FeeRuleScrollStep(benchmark::State& state) {
         ++steps;
         if (bar->value() == bar->maximum() && page->cards()->count() == rules) {
             state.PauseTiming();
-            page = std::make_unique<Page>(&text);
+            page = std::make_unique<Page>(&body);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ++pages;
             state.ResumeTiming();
@@ -174,15 +202,18 @@ BENCHMARK(BM_FeeRuleScrollStep)->Apply(zk::bench::worstOfRepetitions)
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    g_transport = std::make_unique<zk::HttpProvider>(zk::HttpProvider::Collaborators{});
     std::printf("anchor: the fee rules page, 100 rules of 10 versions each read, grouped and laid out to its first "
                 "screens; the list scrolled a screen at a time to its end\n");
     std::printf("goal: each within 16 ms by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
-    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+    const int done = zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.frames("fee rules 100 x 10, read + layout", "BM_FeeRulePage/100/10", 16);
         reporter.frames("a screen scrolled, its cards built", "BM_FeeRuleScrollStep/100/10", 16);
         const auto read = reporter.cpu().find("BM_FeeRuleRead/100/10");
         if (read != reporter.cpu().end())
             std::printf("  %-36s %6.2f ms\n", "of which the read and grouping", read->second);
     });
+    g_transport.reset();
+    return done;
 }

@@ -24,8 +24,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+
+class QThreadPool;
 
 namespace zk {
 
@@ -80,6 +83,8 @@ public:
         : m_post(std::move(post)), m_stepUp(std::move(stepUp)), m_stepUpBlobs(std::move(stepUpBlobs)) {}
     // Plain posts through a repository that must outlive the client.
     static Post httpPost(BaseRepository* repository);
+    // Where long replies are read into records (the transport's reader threads); none: where they come in.
+    void setReaders(std::shared_ptr<QThreadPool> readers) { m_readers = std::move(readers); }
 
     // The access summary; a reply that is none throws "shop.bad_reply".
     QCoro::Task<AdminShopOpsHome> home();
@@ -130,7 +135,7 @@ public:
     // A ready export's download link through the step-up; none when the call
     // failed (onFail has the key) or the link is "".
     QCoro::Task<std::optional<QString>> exportUrl(QString exportid, OnFail onFail = {});
-    // Every version of every fee rule; items without a rule id are dropped.
+    // Every version of every fee rule, in reply order; items without a rule id are dropped.
     QCoro::Task<QList<AdminShopFeeRule>> feeRules();
 
     // The call forms every operation is made of.
@@ -145,6 +150,7 @@ private:
     Post m_post;
     StepUp m_stepUp;
     StepUpBlobs m_stepUpBlobs;
+    std::shared_ptr<QThreadPool> m_readers;
 };
 
 }  // namespace zk

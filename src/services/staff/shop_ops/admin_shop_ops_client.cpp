@@ -1,5 +1,6 @@
 #include "services/staff/shop_ops/admin_shop_ops_client.h"
 
+#include "core/net/http_provider.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
 #include "services/account/step_up/staff_step_up.h"
 
@@ -24,8 +25,9 @@ AdminShopOpsApi adminShopOpsApiOver(SysadminRepository* repository, StepUpVerifi
         return admin_shop_ops_client_detail::blobsVia(repository, verifier, std::move(path), std::move(body),
                                                       std::move(onFail));
     };
-    return AdminShopOpsApi(AdminShopOpsApi::httpPost(repository), staffStepUpOver(repository, verifier),
-                           std::move(blobs));
+    AdminShopOpsApi api(AdminShopOpsApi::httpPost(repository), staffStepUpOver(repository, verifier), std::move(blobs));
+    if (HttpProvider* transport = repository ? repository->provider() : nullptr) api.setReaders(transport->readers());
+    return api;
 }
 
 AdminShopDisputeApi adminShopDisputeApiOver(SysadminRepository* repository, StepUpVerifier* verifier) {

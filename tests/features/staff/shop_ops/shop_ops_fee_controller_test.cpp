@@ -7,8 +7,11 @@
 #include "core/keep_captures.h"
 #include "core/waker.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+#include "support/test_util.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,24 @@ struct Fixture {
         settle();
     }
 };
+
+// The server's reply as the transport hands it on.
+QCoro::Task<Result> replied(Json reply) { co_return Result::fromMap(std::move(reply)); }
+
+AdminShopOpsApi::Post answering(const Json& reply) {
+    return [reply](QString, Json, bool) { return replied(reply); };
+}
+
+// "ruleid/ver" of each rule, in order; or the refusal's key.
+QStringList readOut(AdminShopOpsApi& api) {
+    try {
+        QStringList out;
+        for (const AdminShopFeeRule& r : QCoro::waitFor(api.feeRules())) out << r.ruleid + QLatin1Char('/') + QString::number(r.ver);
+        return out;
+    } catch (const AdminShopOpsError& e) {
+        return {QStringLiteral("refused: ") + e.key()};
+    }
+}
 
 }  // namespace shop_ops_fee_controller_test_detail
 
@@ -182,6 +203,73 @@ TEST(ShopOpsFeeController, OneLaunchAtATimeAndAReloadOnlyOnAnOutcome) {
     f.launchGate->notify();
     d::settle();
     EXPECT_EQ(f.loads.size(), 2);
+}
+
+}  // namespace zk
+
+namespace zk {
+
+// Read on the transport's reader threads, the rules are what the reply's own
+// turn reads, in reply order, and a refusal throws the same; a read that
+// lands after the page closed (or went) changes nothing.
+TEST(ShopOpsFeeController, RulesReadOnTheReadersAreThoseReadInPlaceAndALateReadIsDropped) {
+    namespace d = shop_ops_fee_controller_test_detail;
+    const auto item = [](const char* id, qint64 ver) { return Json{{"ruleid", id}, {"ver", ver}, {"rate_bps", 100}}; };
+    const auto ok = [](Json items) { return Json{{"state", 1}, {"value", {{"items", std::move(items)}}}}; };
+    struct Case {
+        const char* name;
+        Json reply;
+        QStringList read;
+    } cases[] = {
+        {"versions in reply order, one without an id dropped",
+         ok(Json::array({item("7", 2), Json{{"ver", 1}}, item("3", 1), item("7", 1)})), {"7/2", "3/1", "7/1"}},
+        {"items not a list", ok(Json{{"a", 1}}), {}},
+        {"no value", Json{{"state", 1}}, {}},
+        {"a refusal", Json{{"state", -1}, {"key", "shop.no_access"}, {"message", "no"}}, {"refused: shop.no_access"}},
+    };
+    const auto readers = std::make_shared<QThreadPool>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdminShopOpsApi inPlace(d::answering(c.reply), {}, {});
+        AdminShopOpsApi onReaders(d::answering(c.reply), {}, {});
+        onReaders.setReaders(readers);
+        EXPECT_EQ(d::readOut(inPlace), c.read);
+        EXPECT_EQ(d::readOut(onReaders), c.read);
+    }
+
+    // The one reader held busy, so that the page's read waits behind it.
+    readers->setMaxThreadCount(1);
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the page gone" : "the page closed");
+        QSemaphore held;
+        readers->start([&held] { held.acquire(); });
+        auto api = std::make_shared<AdminShopOpsApi>(d::answering(cases[0].reply), AdminShopOpsApi::StepUp{},
+                                                     AdminShopOpsApi::StepUpBlobs{});
+        api->setReaders(readers);
+        auto landed = std::make_shared<int>(0);
+        ShopOpsFeeDeps deps;
+        deps.rules = keepCaptures([api, landed]() -> QCoro::Task<QList<AdminShopFeeRule>> {
+            auto call = api->feeRules();
+            QList<AdminShopFeeRule> rules = co_await call;
+            ++*landed;
+            co_return rules;
+        });
+        auto c = std::make_unique<ShopOpsFeeController>(std::move(deps));
+        c->start();
+        d::settle();
+        const int before = c->revision().get();
+        EXPECT_EQ(*landed, 0);
+        c->onClose();
+        if (gone) c.reset();
+        held.release();
+        ASSERT_TRUE(spinUntil([&] { return *landed == 1; }));
+        d::settle();
+        if (!gone) {
+            EXPECT_FALSE(c->rules());
+            EXPECT_TRUE(c->groups().isEmpty());
+            EXPECT_EQ(c->revision().get(), before);
+        }
+    }
 }
 
 }  // namespace zk
