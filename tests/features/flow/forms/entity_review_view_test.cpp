@@ -6,6 +6,7 @@
 #include "repositories/repo_test_support.h"
 #include "repositories/staff/admin/admin_entity_api.h"
 #include "services/flow/engine/flow_registries.h"
+#include "core/waker.h"
 #include "services/shop/media/ui/shop_private_image.h"
 
 #include <QBuffer>
@@ -68,6 +69,35 @@ public:
 
 private:
     Json m_detail;
+};
+
+// The detail at once; each document when the test lets it come, shown or failed.
+class HeldFiles : public AdminEntityApi {
+public:
+    explicit HeldFiles(Json detail) : AdminEntityApi(nullptr), m_detail(std::move(detail)) {}
+    QCoro::Task<Result> post(QString path, std::optional<Json> body, bool, QList<QByteArray>) override {
+        if (path.endsWith(QLatin1String("/detail"))) co_return Result::fromMap(Json{{"state", 1}, {"value", m_detail}});
+        const QString token = toQString(body ? body->value("token", std::string()) : std::string());
+        auto held = std::make_shared<Waker>();
+        asked[token] = held;
+        co_await held->next();
+        if (failing.contains(token)) co_return Result::fromMap(Json{{"state", -1}, {"message", "gone"}});
+        co_return Result::fromMap(Json{{"state", 1}}, ByteSlices{png(800, 500)});
+    }
+    // Lets the fetch of token answer; false when none waits.
+    bool answer(const QString& token, bool shown) {
+        const std::shared_ptr<Waker> held = asked.take(token);
+        if (!held) return false;
+        if (shown) failing.remove(token);
+        else failing.insert(token);
+        held->notify();
+        return true;
+    }
+    QMap<QString, std::shared_ptr<Waker>> asked;
+
+private:
+    Json m_detail;
+    QSet<QString> failing;
 };
 
 }  // namespace entity_review_view_test
@@ -317,12 +347,64 @@ TEST_F(EntityReviewViewTest, TheFirstBodyBringsItsLowerPartATurnLaterAndABodyMad
         ASSERT_TRUE(visible(view, QStringLiteral("entity_img_") + QLatin1String(slot))) << slot;
     ASSERT_TRUE(gateBecomes(view, QString()));
 
-    // Made anew (as a picture shown does), the body has all of it in the same turn, the tiles kept.
+    // Told of a change that leaves it standing, the body keeps all of it in the same turn, the tiles kept.
     ShopPrivateImage* tile = view.tile(QStringLiteral("lic_1"));
     Q_EMIT view.model().changed();
     EXPECT_TRUE(visible(view, QStringLiteral("entity_kyc_card")));
     EXPECT_EQ(visible<ShopPrivateImage>(view, QStringLiteral("entity_img_lic_1")), tile);
     EXPECT_TRUE(tile->hasBytes());
+}
+
+TEST_F(EntityReviewViewTest, ADocumentShownFailedOrFetchedAgainChangesItsOwnCellAlone) {
+    using namespace entity_review_view_test;
+    auto api = std::make_shared<HeldFiles>(detailOf(0, {"lic_1", "lic_2", "auth_1"}, 2));
+    EntityReviewView view(new EntityReviewModel(QStringLiteral("900"), true, api), host, holdSecure, nullptr);
+    view.resize(420, 2200);
+    view.show();
+    ASSERT_TRUE(spinUntil([&] { return api->asked.size() == 3; }));
+    // What must stand through every step: the body's own parts and the tiles not concerned.
+    const QPointer<QWidget> info = visible(view, QStringLiteral("entity_info_card"));
+    const QPointer<QWidget> kyc = visible(view, QStringLiteral("entity_kyc_card"));
+    ASSERT_TRUE(info && kyc);
+    const auto stands = [&] { return info && info->isVisibleTo(&view) && kyc && kyc->isVisibleTo(&view); };
+    const QPointer<ShopPrivateImage> lic1 = view.tile(QStringLiteral("lic_1"));
+    const QPointer<ShopPrivateImage> auth = view.tile(QStringLiteral("auth_1"));
+    const QPointer<ShopPrivateImage> lic2 = view.tile(QStringLiteral("lic_2"));
+
+    ASSERT_TRUE(api->answer(QStringLiteral("tok_lic_1"), true));
+    ASSERT_TRUE(spinUntil([&] { return lic1 && lic1->hasBytes(); }));
+    ASSERT_TRUE(gateBecomes(view, QStringLiteral("entity_approve_wait")));
+    EXPECT_TRUE(stands());
+    EXPECT_EQ(view.tile(QStringLiteral("lic_1")), lic1.data());
+    EXPECT_EQ(view.tile(QStringLiteral("auth_1")), auth.data());
+
+    // A failure takes its own tile (its buffer with it) and leaves the others fetching.
+    ASSERT_TRUE(api->answer(QStringLiteral("tok_lic_2"), false));
+    ASSERT_TRUE(spinUntil([&] { return visible<QPushButton>(view, QStringLiteral("entity_img_retry_lic_2")); }));
+    EXPECT_FALSE(lic2);
+    EXPECT_FALSE(view.tile(QStringLiteral("lic_2")));
+    EXPECT_TRUE(stands());
+    EXPECT_EQ(view.tile(QStringLiteral("lic_1")), lic1.data());
+    EXPECT_TRUE(lic1->hasBytes());
+    EXPECT_EQ(visible<ShopPrivateImage>(view, QStringLiteral("entity_img_auth_1")), auth.data());
+
+    // Fetched again, the failed page gets a tile of its own in its cell; the page is free once all show.
+    const quint64 failed = view.model().image(QStringLiteral("lic_2"))->serial;
+    visible<QPushButton>(view, QStringLiteral("entity_img_retry_lic_2"))->click();
+    // The fresh read's token, and the fetch of the tile made for it.
+    ASSERT_TRUE(spinUntil([&] {
+        return view.model().image(QStringLiteral("lic_2"))->serial != failed && api->asked.contains(QStringLiteral("tok_lic_2"));
+    }));
+    ASSERT_TRUE(visible<ShopPrivateImage>(view, QStringLiteral("entity_img_lic_2")));
+    EXPECT_FALSE(visible(view, QStringLiteral("entity_img_failed_lic_2")));
+    ASSERT_TRUE(api->answer(QStringLiteral("tok_lic_2"), true));
+    ASSERT_TRUE(api->answer(QStringLiteral("tok_auth_1"), true));
+    ASSERT_TRUE(gateBecomes(view, QString()));
+    EXPECT_TRUE(stands());
+    EXPECT_EQ(view.tile(QStringLiteral("lic_1")), lic1.data());
+    EXPECT_EQ(view.tile(QStringLiteral("auth_1")), auth.data());
+    for (const char* slot : {"lic_1", "lic_2", "auth_1"})
+        EXPECT_TRUE(visible<ShopPrivateImage>(view, QStringLiteral("entity_img_") + QLatin1String(slot))->hasBytes()) << slot;
 }
 
 }  // namespace zk::test

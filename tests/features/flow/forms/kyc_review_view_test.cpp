@@ -244,4 +244,24 @@ TEST_F(KycReviewViewTest, AClosedInstanceShowsOnlyItsNotice) {
     EXPECT_TRUE(host.gates.isEmpty());
 }
 
+TEST_F(KycReviewViewTest, TheFirstLoadMakesOneBodyAndEachPhotoChangesOnlyItsCell) {
+    using namespace kyc_review_view_test;
+    failTokens = {QStringLiteral("tok_back")};
+    auto view = make();
+    // While the detail is on its way: the loading body alone, no failure made on the way.
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("admin_kyc_loading")));
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("admin_kyc_error")));
+    ASSERT_TRUE(spinUntil([&] { return view->findChild<QWidget*>(QStringLiteral("admin_kyc_img_retry_back")); }));
+    ASSERT_TRUE(gateBecomes(*view, QStringLiteral("admin_kyc_approve_wait")));
+    ASSERT_TRUE(spinUntil([&] {
+        return view->tile(KycFileSlot::Front) && view->tile(KycFileSlot::Front)->hasBytes() && view->tile(KycFileSlot::Face) &&
+               view->tile(KycFileSlot::Face)->hasBytes();
+    }));
+    // Two photos shown and one failed: still the one body the detail made, with its cells changed in it.
+    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("admin_kyc_doc_card")).size(), 1);
+    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("admin_kyc_act_0")).size(), 1);
+    EXPECT_FALSE(view->tile(KycFileSlot::Back));
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("admin_kyc_img_failed_back"))->isVisibleTo(view.get()));
+}
+
 }  // namespace zk::test

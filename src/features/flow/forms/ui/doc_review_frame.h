@@ -68,6 +68,13 @@ DocReviewBodyState docReviewBodyState(const Model& m) {
     return state;
 }
 
+// Whether a body made for was still shows now: the same detail's content, only
+// its pictures changed (a load passes through its loading body, a failure or a
+// stale submission through its failed one).
+inline bool docReviewBodyStands(const DocReviewBodyState& was, const DocReviewBodyState& now) {
+    return was.open && now.open && !was.loading && !now.loading && !was.failed && !now.failed;
+}
+
 // Fills col: the closed notice alone; else the watch notice above the spinner,
 // the load failure with its retry, or content().
 void fillDocReviewBody(QVBoxLayout* col, const DocReviewKeys& keys, const DocReviewBodyState& state,

@@ -8,6 +8,7 @@
 #include "features/flow/forms/doc_review_model.h"
 #include "services/shop/media/ui/shop_private_image.h"
 
+#include <QLayout>
 #include <QMap>
 #include <QPointer>
 #include <QSize>
@@ -15,7 +16,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace zk {
 
@@ -28,10 +31,7 @@ public:
     template <typename ImageOf>
     void keep(QWidget* owner, const ImageOf& imageOf) {
         for (auto it = m_tiles.begin(); it != m_tiles.end();) {
-            const std::optional<ReviewImage> img = imageOf(it.key());
-            const bool kept = it->image && img && it->serial == img->serial &&
-                              (img->state == ReviewImageState::Loading || img->state == ReviewImageState::Shown);
-            if (!kept) {
+            if (!it->image || !kept(*it, imageOf(it.key()))) {
                 delete it->image.data();
                 it = m_tiles.erase(it);
                 continue;
@@ -40,6 +40,15 @@ public:
             it->image->hide();
             ++it;
         }
+    }
+
+    // Lets the tile of key go unless img keeps it (the same serial, loading or shown).
+    void keepOne(const Key& key, const std::optional<ReviewImage>& img) {
+        const auto it = m_tiles.find(key);
+        if (it == m_tiles.end()) return;
+        if (it->image && kept(*it, img)) return;
+        delete it->image.data();
+        m_tiles.erase(it);
     }
 
     // The tile of key, made on first use from args with the model's loader; the caller places and shows it.
@@ -94,7 +103,80 @@ private:
         quint64 serial = 0;
         QPointer<ShopPrivateImage> image;
     };
+    static bool kept(const Tile& t, const std::optional<ReviewImage>& img) {
+        return img && t.serial == img->serial &&
+               (img->state == ReviewImageState::Loading || img->state == ReviewImageState::Shown);
+    }
     QMap<Key, Tile> m_tiles;
+};
+
+// The picture cells of the body on screen, one per key, each with the look it was
+// made for: a picture that arrives, fails or is fetched again changes its own
+// cell, not the body around it (a shown picture looks as it did while it loaded).
+template <typename Key>
+class DocReviewCells {
+public:
+    using Make = std::function<QWidget*()>;
+
+    void clear() { m_cells.clear(); }
+
+    // The cell make makes for key, showing img; kept to be made anew when img's look changes.
+    QWidget* made(const Key& key, const std::optional<ReviewImage>& img, Make make) {
+        QWidget* cell = make();
+        m_cells.insert(key, Cell{cell, lookOf(img), std::move(make)});
+        return cell;
+    }
+
+    // Each cell whose picture now looks otherwise made anew in its place, after
+    // letGo(key, img) let its tile go where img keeps none; false when a cell
+    // cannot be replaced (the body is to be made anew).
+    template <typename ImageOf, typename LetGo>
+    bool update(const ImageOf& imageOf, const LetGo& letGo) {
+        for (const Cell& c : std::as_const(m_cells))
+            if (!c.cell || !c.cell->parentWidget() || !c.cell->parentWidget()->layout()) return false;
+        for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
+            const std::optional<ReviewImage> img = imageOf(it.key());
+            const Look look = lookOf(img);
+            if (look == it->look) continue;
+            letGo(it.key(), img);
+            QWidget* old = it->cell.data();
+            QWidget* parent = old->parentWidget();
+            QWidget* fresh = it->make();
+            QLayoutItem* item = parent->layout()->replaceWidget(old, fresh);
+            if (!item) {
+                delete fresh;
+                return false;
+            }
+            delete item;
+            old->hide();
+            old->deleteLater();
+            // Shown now, not on the turn after, as a layout shows what joins a shown parent.
+            if (parent->isVisible()) fresh->show();
+            it->cell = fresh;
+            it->look = look;
+        }
+        return true;
+    }
+
+private:
+    // What a cell shows of its picture: nothing, the failure, or a tile of a serial.
+    struct Look {
+        ReviewImageState kind = ReviewImageState::None;
+        quint64 serial = 0;
+        bool operator==(const Look&) const = default;
+    };
+    static Look lookOf(const std::optional<ReviewImage>& img) {
+        if (!img) return {};
+        if (img->state == ReviewImageState::Loading || img->state == ReviewImageState::Shown)
+            return {ReviewImageState::Loading, img->serial};
+        return {img->state, 0};
+    }
+    struct Cell {
+        QPointer<QWidget> cell;
+        Look look;
+        Make make;
+    };
+    QMap<Key, Cell> m_cells;
 };
 
 }  // namespace zk

@@ -64,11 +64,7 @@ EntityReviewView::EntityReviewView(EntityReviewModel* model, FlowDetailHost& hos
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 20, 0, 0);
     m_column->setSpacing(0);
-    m_release = wireDocReview(this, m_model, host, hold, QStringLiteral("admin_entity_detail"), [this] {
-        if (m_starting) return;
-        rebuild();
-        gate();
-    });
+    m_release = wireDocReview(this, m_model, host, hold, QStringLiteral("admin_entity_detail"), [this] { changed(); });
     // Kind and document names appear once "entity_doc" has arrived.
     if (m_dicts && m_model->open()) {
         m_dicts->revision().changes(this, [this](quint64) {
@@ -97,9 +93,22 @@ void EntityReviewView::gate() {
     postDocReviewGate(this, m_host, docReviewGate(m_model->gate(), entity_review_view_detail::keys(), entityApproveGateWait()));
 }
 
+void EntityReviewView::changed() {
+    if (m_starting) return;
+    const DocReviewBodyState now = docReviewBodyState(*m_model);
+    // A lower part still to come is made from the model as it is then.
+    const bool stands = m_body && docReviewBodyStands(m_shown, now) &&
+                        m_cells.update([this](const QString& slot) { return m_model->image(slot); },
+                                       [this](const QString& slot, const std::optional<ReviewImage>& img) { m_tiles.keepOne(slot, img); });
+    if (!stands) rebuild();
+    gate();
+}
+
 void EntityReviewView::rebuild() {
     m_lower = nullptr;  // a part still to come belonged to the body that goes
     m_tiles.keep(this, [this](const QString& slot) { return m_model->image(slot); });
+    m_cells.clear();
+    m_shown = docReviewBodyState(*m_model);
     QVBoxLayout* col = renewDocReviewBody(this, m_column, m_body);
     QPointer<EntityReviewModel> m(m_model);
     fillDocReviewBody(
@@ -146,8 +155,8 @@ QWidget* EntityReviewView::content() {
     col->addWidget(formRowsCard(info, QStringLiteral("entity_info_card")));
 
     // Below the first screen: the identity, the findings and the documents. The
-    // first body of a view has them a turn later; a body made anew (a picture
-    // shown, a retry) has them at once, so nothing on screen goes for a turn.
+    // first body of a view has them a turn later; a body made anew (a retry, the
+    // names arriving) has them at once, so nothing on screen goes for a turn.
     auto* lower = new QWidget;
     auto* lowerCol = new QVBoxLayout(lower);
     lowerCol->setContentsMargins(0, 0, 0, 0);
@@ -207,6 +216,10 @@ void EntityReviewView::fillLower(QVBoxLayout* col) {
 }
 
 QWidget* EntityReviewView::document(const QString& slot) {
+    return m_cells.made(slot, m_model->image(slot), [this, slot] { return documentCell(slot); });
+}
+
+QWidget* EntityReviewView::documentCell(const QString& slot) {
     namespace d = entity_review_view_detail;
     const std::optional<EntityReviewModel::Image> img = m_model->image(slot);
     auto* cell = new QWidget;

@@ -7,7 +7,8 @@
 // exists it holds the window's secure mode. Duplicates are shown, never
 // blocked: the reviewer decides. The view's first body shows its notices and
 // the entity's details at once and the rest (identity, findings, documents)
-// on the turn after; a body made anew has all of it at once.
+// on the turn after; a body made anew has all of it at once. A document shown,
+// failed or fetched again changes its own cell, not the body.
 //
 // Object names: "entity_review_closed", "entity_watch_notice",
 // "entity_review_loading", "entity_review_error", "entity_review_retry",
@@ -16,6 +17,7 @@
 #pragma once
 
 #include "core/next_turn.h"
+#include "features/flow/forms/ui/doc_review_frame.h"
 #include "features/flow/forms/ui/doc_review_tiles.h"
 #include "features/flow/forms/entity_review_model.h"
 #include "features/flow/forms/flow_form_ports.h"
@@ -47,12 +49,16 @@ public:
 
 private:
     void rebuild();
+    // The body on screen told of a change: its documents' cells follow, or it is made anew.
+    void changed();
     void gate();
     QWidget* content();
     // The part below the first screen: into col, or into the first body's place for it on its turn.
     void fillLower(QVBoxLayout* col);
     void fillLowerNow();
+    // A document's cell, kept to be made anew alone (documentCell) when its picture changes.
     QWidget* document(const QString& slot);
+    QWidget* documentCell(const QString& slot);
 
     EntityReviewModel* m_model;
     FlowDetailHost& m_host;
@@ -61,6 +67,8 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
     DocReviewTiles<QString> m_tiles;
+    DocReviewCells<QString> m_cells;
+    DocReviewBodyState m_shown;  // what the body on screen was made for
     bool m_starting = false;
     bool m_firstBody = true;
     QPointer<QWidget> m_lower;  // the first body's place for its lower part, until it comes

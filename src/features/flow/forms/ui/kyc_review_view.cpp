@@ -43,12 +43,12 @@ KycReviewView::KycReviewView(KycReviewModel* model, FlowDetailHost& host, const 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 20, 0, 0);
     m_column->setSpacing(0);
-    m_release = wireDocReview(this, m_model, host, hold, QStringLiteral("admin_kyc_detail"), [this] {
-        rebuild();
-        gate();
-    });
-    rebuild();
+    m_release = wireDocReview(this, m_model, host, hold, QStringLiteral("admin_kyc_detail"), [this] { changed(); });
+    // The first load's changes (its start, and a reply at once) make one body.
+    m_starting = true;
     m_model->start();
+    m_starting = false;
+    rebuild();
     if (!m_model->open()) return;  // a closed instance sets no gate
     gate();
 }
@@ -65,8 +65,20 @@ void KycReviewView::gate() {
     postDocReviewGate(this, m_host, docReviewGate(m_model->gate(), kyc_review_view_detail::keys(), kycApproveGateWait()));
 }
 
+void KycReviewView::changed() {
+    if (m_starting) return;
+    const DocReviewBodyState now = docReviewBodyState(*m_model);
+    const bool stands = m_body && docReviewBodyStands(m_shown, now) &&
+                        m_cells.update([this](KycFileSlot slot) { return std::optional<ReviewImage>(m_model->image(slot)); },
+                                       [this](KycFileSlot slot, const std::optional<ReviewImage>& img) { m_tiles.keepOne(slot, img); });
+    if (!stands) rebuild();
+    gate();
+}
+
 void KycReviewView::rebuild() {
     m_tiles.keep(this, [this](KycFileSlot slot) { return std::optional<ReviewImage>(m_model->image(slot)); });
+    m_cells.clear();
+    m_shown = docReviewBodyState(*m_model);
     QVBoxLayout* col = renewDocReviewBody(this, m_column, m_body);
     QPointer<KycReviewModel> m(m_model);
     fillDocReviewBody(
@@ -121,6 +133,10 @@ QWidget* KycReviewView::content() {
 }
 
 QWidget* KycReviewView::photo(KycFileSlot slot, const QString& labelKey, double ratio) {
+    return m_cells.made(slot, m_model->image(slot), [this, slot, labelKey, ratio] { return photoCell(slot, labelKey, ratio); });
+}
+
+QWidget* KycReviewView::photoCell(KycFileSlot slot, const QString& labelKey, double ratio) {
     namespace d = kyc_review_view_detail;
     const QString name = kycSlotName(slot);
     const KycReviewModel::Image img = m_model->image(slot);

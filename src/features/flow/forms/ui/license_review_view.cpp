@@ -46,12 +46,12 @@ LicenseReviewView::LicenseReviewView(LicenseReviewModel* model, FlowDetailHost& 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 20, 0, 0);
     m_column->setSpacing(0);
-    m_release = wireDocReview(this, m_model, host, hold, QStringLiteral("shop_license_review"), [this] {
-        rebuild();
-        gate();
-    });
-    rebuild();
+    m_release = wireDocReview(this, m_model, host, hold, QStringLiteral("shop_license_review"), [this] { changed(); });
+    // The first load's changes (its start, and a reply at once) make one body.
+    m_starting = true;
     m_model->start();
+    m_starting = false;
+    rebuild();
     if (!m_model->open()) return;  // a closed instance sets no gate
     gate();
 }
@@ -68,8 +68,20 @@ void LicenseReviewView::gate() {
     postDocReviewGate(this, m_host, docReviewGate(m_model->gate(), license_review_view_detail::keys(), shopLicenseApproveGateWait()));
 }
 
+void LicenseReviewView::changed() {
+    if (m_starting) return;
+    const DocReviewBodyState now = docReviewBodyState(*m_model);
+    const bool stands = m_body && docReviewBodyStands(m_shown, now) &&
+                        m_cells.update([this](int slot) { return std::optional<ReviewImage>(m_model->image(slot)); },
+                                       [this](int slot, const std::optional<ReviewImage>& img) { m_tiles.keepOne(slot, img); });
+    if (!stands) rebuild();
+    gate();
+}
+
 void LicenseReviewView::rebuild() {
     m_tiles.keep(this, [this](int slot) { return std::optional<ReviewImage>(m_model->image(slot)); });
+    m_cells.clear();
+    m_shown = docReviewBodyState(*m_model);
     QVBoxLayout* col = renewDocReviewBody(this, m_column, m_body);
     QPointer<LicenseReviewModel> m(m_model);
     fillDocReviewBody(
@@ -117,6 +129,10 @@ QWidget* LicenseReviewView::content() {
 }
 
 QWidget* LicenseReviewView::photo(int n, int slot) {
+    return m_cells.made(slot, m_model->image(slot), [this, n, slot] { return photoCell(n, slot); });
+}
+
+QWidget* LicenseReviewView::photoCell(int n, int slot) {
     namespace d = license_review_view_detail;
     const LicenseReviewModel::Image img = m_model->image(slot);
     const QString name = QString::number(slot);
