@@ -78,7 +78,8 @@ public:
         auto held = std::make_shared<zk::Waker>();
         waiting.append(held);
         co_await held->next();
-        co_return zk::Result::fromMap(zk::Json{{"state", 1}}, zk::ByteSlices{png});
+        // A buffer of its own: the tile wipes the one it is handed.
+        co_return zk::Result::fromMap(zk::Json{{"state", 1}}, zk::ByteSlices{QByteArray(png.constData(), png.size())});
     }
     // Lets the oldest waiting document come; false when none waits.
     bool next() {
