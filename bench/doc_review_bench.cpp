@@ -4,7 +4,8 @@
 // later turn that brings a part of it, a frame of its own, until every
 // document is there (still downloading) and the view goes; the same view with
 // its six documents arriving one a turn, each turn's tile given its bytes and
-// the view drawn, and the turn after it the picture reported shown; and the
+// what changed drawn as the window draws it, and the turn after it the picture
+// reported shown; and the
 // identity review built over a detail answered at once, as its first frame.
 // Goal: every one of those frames within 16 ms by the wall clock, the worst.
 #include "core/waker.h"
@@ -149,8 +150,9 @@ void buildEntityReview(benchmark::State& state) {
     }
 }
 
-// The view built (not timed), then each document let come on a turn of its own,
-// its tile given its bytes and the view drawn; then the turns that report them shown.
+// The view built and drawn (not timed), then each document let come on a turn of
+// its own, its tile given its bytes and what changed drawn; then the turns that
+// report them shown.
 void entityReviewDocumentsArrive(benchmark::State& state) {
     auto api = std::make_shared<HeldEntity>();
     Host host;
@@ -183,7 +185,8 @@ void entityReviewDocumentsArrive(benchmark::State& state) {
                 api->next();
                 QCoreApplication::processEvents();
                 view->layout()->activate();
-                view->repaint();
+                // The window's update: what changed drawn.
+                QCoreApplication::sendPostedEvents();
             });
             state.PauseTiming();
             done = shown();

@@ -5,6 +5,7 @@
 #include "features/staff/shop_ops/shop_ops_fee_controller.h"
 
 #include "core/keep_captures.h"
+#include "core/uncaught_error.h"
 #include "core/waker.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 #include "support/test_util.h"
@@ -92,14 +93,23 @@ AdminShopOpsApi::Post answering(const Json& reply) {
 }
 
 // "ruleid/ver" of each rule, in order; or the refusal's key.
-QStringList readOut(AdminShopOpsApi& api) {
+QCoro::Task<> readInto(AdminShopOpsApi* api, std::optional<QStringList>* out) {
+    QStringList read;
     try {
-        QStringList out;
-        for (const AdminShopFeeRule& r : QCoro::waitFor(api.feeRules())) out << r.ruleid + QLatin1Char('/') + QString::number(r.ver);
-        return out;
+        auto call = api->feeRules();
+        const QList<AdminShopFeeRule> rules = co_await call;
+        for (const AdminShopFeeRule& r : rules) read << r.ruleid + QLatin1Char('/') + QString::number(r.ver);
     } catch (const AdminShopOpsError& e) {
-        return {QStringLiteral("refused: ") + e.key()};
+        read = {QStringLiteral("refused: ") + e.key()};
     }
+    *out = read;
+}
+
+QStringList readOut(AdminShopOpsApi& api) {
+    std::optional<QStringList> out;
+    runDetached(readInto(&api, &out), QStringLiteral("fee rules read"));
+    EXPECT_TRUE(test::spinUntil([&] { return out.has_value(); }));
+    return out.value_or(QStringList{QStringLiteral("not read")});
 }
 
 }  // namespace shop_ops_fee_controller_test_detail
@@ -262,7 +272,7 @@ TEST(ShopOpsFeeController, RulesReadOnTheReadersAreThoseReadInPlaceAndALateReadI
         c->onClose();
         if (gone) c.reset();
         held.release();
-        ASSERT_TRUE(spinUntil([&] { return *landed == 1; }));
+        ASSERT_TRUE(test::spinUntil([&] { return *landed == 1; }));
         d::settle();
         if (!gone) {
             EXPECT_FALSE(c->rules());
