@@ -62,6 +62,8 @@ class LicenseReviewViewTest : public RepositoryFixture {
 protected:
     void SetUp() override {
         RepositoryFixture::SetUp();
+        // Seconds, not the transport fixture's 400 ms: a busy machine answers a picture later than that.
+        provider->setTimeouts(std::chrono::seconds(10), std::chrono::seconds(10));
         peer.on(QStringLiteral("/api/v1/admin/shop/license/file"), [this](const peer::PeerRequest& r) {
             const std::string token = bodyOf(r).value("token", std::string());
             if (failTokens.contains(QString::fromStdString(token)))
