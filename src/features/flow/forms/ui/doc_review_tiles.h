@@ -123,7 +123,7 @@ public:
     // The cell make makes for key, showing img; kept to be made anew when img's look changes.
     QWidget* made(const Key& key, const std::optional<ReviewImage>& img, Make make) {
         QWidget* cell = make();
-        m_cells.insert(key, Cell{cell, lookOf(img), std::move(make)});
+        m_cells.insert(key, Cell{cell, imageLook(img), std::move(make)});
         return cell;
     }
 
@@ -136,7 +136,7 @@ public:
             if (!c.cell || !c.cell->parentWidget() || !c.cell->parentWidget()->layout()) return false;
         for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
             const std::optional<ReviewImage> img = imageOf(it.key());
-            const Look look = lookOf(img);
+            const Look look = imageLook(img);
             if (look == it->look) continue;
             letGo(it.key(), img);
             QWidget* old = it->cell.data();
@@ -165,7 +165,7 @@ private:
         quint64 serial = 0;
         bool operator==(const Look&) const = default;
     };
-    static Look lookOf(const std::optional<ReviewImage>& img) {
+    static Look imageLook(const std::optional<ReviewImage>& img) {
         if (!img) return {};
         if (img->state == ReviewImageState::Loading || img->state == ReviewImageState::Shown)
             return {ReviewImageState::Loading, img->serial};
