@@ -3,7 +3,9 @@
 // every field checked) against nlohmann's parse of the same text alone; and
 // the catalogue page's tree of the 300 networks built and laid out from a
 // reload (the rows kept from the drawing before), with the tokens and
-// without them. Goals: the reader within 2x the parse, the redraw within 16 ms.
+// without them: the turn that starts the reload and the one that brings the
+// read snapshot in are each a frame. Goals: the reader within 2x the parse,
+// the redraw within 16 ms.
 #include "core/json.h"
 #include "core/ready_task.h"
 #include "features/staff/sys_chain/ui/register_sys_chain_page.h"
@@ -12,9 +14,12 @@
 #include "ratio_reporter.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -82,6 +87,17 @@ void BM_StrictRead(benchmark::State& state) {
 }
 BENCHMARK(BM_StrictRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The wall clock and the thread's CPU when a turn's first future call-out came.
+class CallOutClock : public QObject {
+public:
+    std::optional<std::pair<double, double>> first;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FutureCallOut && !first)
+            first.emplace(zk::bench::FrameTimes::wallMs(), zk::bench::FrameTimes::threadCpuMs());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A reload of the page: the strict read of the reply, then the redraw of the
 // tree; with tokens 0 the read is of the 300 networks alone, and the figure
 // is about the redraw.
@@ -106,16 +122,36 @@ void treeReload(benchmark::State& state, int tokensEach) {
         // The row sits in its swipe wrapper: laid out once it is below the page's top.
         return last && last->mapTo(page.get(), QPoint(0, 0)).y() > 0;
     };
-    // The first drawing brings its rows a part per turn; a redraw is measured once all are in.
+    const zk::SysChainModel& model = view->state().model();
+    // The first reply is read on the readers' thread; then the first drawing
+    // brings its rows a part per turn; a redraw is measured once all are in.
+    while (model.state().loading || !model.state().snapshot) {
+        QCoreApplication::processEvents();
+        QThread::yieldCurrentThread();
+    }
     for (int turn = 0; turn < 10000 && !lastLaidOut(); ++turn) QCoreApplication::processEvents();
     // And the turn that draws the last part: its painting belongs to the first drawing, not to a redraw.
     QCoreApplication::processEvents();
+    // The reader's answer comes as a future's call-out: the turn that takes it begins there.
+    CallOutClock callOut;
+    qApp->installEventFilter(&callOut);
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         frames.time([view] {
-            view->state().startLoad();  // answered at once; the page redraws on the model's change
+            view->state().startLoad();  // answered at once, the reply read on the readers' thread
             QCoreApplication::sendPostedEvents();
         });
+        // Then the turn that brings the snapshot in and redraws the page is a frame;
+        // the wait for the reader is none.
+        while (model.state().loading) {
+            const quint64 before = model.changes().get();
+            callOut.first.reset();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents();
+            if (model.changes().get() != before && callOut.first)
+                frames.add(zk::bench::FrameTimes::wallMs() - callOut.first->first,
+                           zk::bench::FrameTimes::threadCpuMs() - callOut.first->second);
+        }
         state.PauseTiming();
         const bool laidOut = lastLaidOut();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -125,6 +161,7 @@ void treeReload(benchmark::State& state, int tokensEach) {
             break;
         }
     }
+    qApp->removeEventFilter(&callOut);
 }
 void BM_TreePage(benchmark::State& state) { treeReload(state, kTokensEach); }
 BENCHMARK(BM_TreePage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

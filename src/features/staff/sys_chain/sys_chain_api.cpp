@@ -1,24 +1,73 @@
 #include "features/staff/sys_chain/sys_chain_api.h"
 
 #include "core/translator.h"
+#include "core/worker_task.h"
 
 #include <QDebug>
+#include <QThreadPool>
 
 #include <memory>
 
 namespace zk {
 
+namespace sys_chain_api_detail {
+
+// From this many rows (networks, their tokens and nodes) a reply is read on the
+// readers' thread and freed there: 300 networks hold the window's thread 3-5 ms,
+// and the first read after a page is built, growing the heap, longer; a smaller
+// one is read where it came in, without the hop's turn.
+constexpr size_t kReadOnWorkerRows = 200;
+
+size_t rowsOf(const std::optional<Json>& value) {
+    if (!value || !value->is_object()) return 0;
+    const auto networks = value->find("networks");
+    if (networks == value->end() || !networks->is_array()) return 0;
+    size_t rows = networks->size();
+    for (const Json& n : *networks) {
+        if (!n.is_object()) continue;
+        for (const char* key : {"tokens", "nodes"}) {
+            const auto list = n.find(key);
+            if (list != n.end() && list->is_array()) rows += list->size();
+        }
+    }
+    return rows;
+}
+
+SysChainSnapshot read(const Result& result) {
+    // Read in place: value_or would copy the whole catalogue first.
+    const std::optional<Json>& value = result.value();
+    return SysChainSnapshot::fromJson(value ? *value : Json());
+}
+
+}  // namespace sys_chain_api_detail
+
+namespace scad = sys_chain_api_detail;
+
+SysChainApi::SysChainApi(SysChainApiDeps deps) : m_deps(std::move(deps)), m_readers(std::make_shared<QThreadPool>()) {
+    m_readers->setMaxThreadCount(1);
+    m_readers->setObjectName(QStringLiteral("sys_chain_readers"));
+}
+
 QCoro::Task<SysChainListReply> SysChainApi::list(bool deleted) {
     SysChainListReply out;
-    const Result result = co_await m_deps.list(deleted);
+    const std::shared_ptr<QThreadPool> readers = m_readers;
+    Result result = co_await m_deps.list(deleted);
     if (result.isFailure()) {
         out.failed = result;
         co_return out;
     }
     try {
-        // Read in place: value_or would copy the whole catalogue first.
-        const std::optional<Json>& value = result.value();
-        out.snapshot = SysChainSnapshot::fromJson(value ? *value : Json());
+        if (scad::rowsOf(result.value()) < scad::kReadOnWorkerRows) {
+            out.snapshot = scad::read(result);
+        } else {
+            auto job = [r = std::move(result)]() mutable {
+                SysChainSnapshot snapshot = scad::read(r);
+                r = Result();
+                return snapshot;
+            };
+            auto future = startOnWorker(readers.get(), std::move(job));
+            out.snapshot = co_await awaitWorker(std::move(future));
+        }
     } catch (const SysChainFormatError& e) {
         qWarning().noquote() << "sys chain: list reply unreadable" << e.what();
         out.unreadable = e.field();

@@ -14,7 +14,10 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QThreadPool;
 
 namespace zk {
 
@@ -41,7 +44,7 @@ struct SysChainApiDeps {
 
 class SysChainApi {
 public:
-    explicit SysChainApi(SysChainApiDeps deps) : m_deps(std::move(deps)) {}
+    explicit SysChainApi(SysChainApiDeps deps);
 
     QCoro::Task<SysChainListReply> list(bool deleted = false);
     // Sends one write of SysChainRepository and reads its reply.
@@ -51,6 +54,8 @@ public:
 
 private:
     SysChainApiDeps m_deps;
+    // One thread of its own for reading a large catalogue (never the painter's shared pool).
+    std::shared_ptr<QThreadPool> m_readers;
 };
 
 // The message of a failed read: the result's own, else "msg_load_failed" translated.

@@ -242,5 +242,48 @@ TEST_F(SysChainModelTest, FailedReadsAndTheServersRefusals) {
     EXPECT_EQ(shown(*m).network("1")->nodes.size(), 2);
 }
 
+// A catalogue of some hundreds of rows is read off the window's thread: it comes
+// in all the same, and a broken one fails as a small one does.
+TEST_F(SysChainModelTest, ALargeCatalogueIsReadWholeAndABrokenOneRefused) {
+    const qsizetype seeded = chain.networks.size();
+    for (int i = 0; i < 250; ++i) {
+        Json n = *chain.network("3");
+        const std::string id = std::to_string(300 + i);
+        n["networkid"] = id;
+        n["netkey"] = "chain" + id;
+        n["name"] = "Chain " + id;
+        n["seq"] = 10 + i;
+        chain.networks << n;
+    }
+    auto m = model();
+    test::await(m->load());
+    ASSERT_TRUE(m->state().snapshot);
+    EXPECT_EQ(shown(*m).network("549")->name, "Chain 549");
+    EXPECT_EQ(shown(*m).networkByKey("mainnet", "chain300")->nodes.size(), chain.network("3")->at("nodes").size());
+    const qsizetype read = shown(*m).networks.size();
+    EXPECT_GE(read, 250);
+
+    struct Case {
+        bool shownBefore;
+        const char* what;
+    };
+    for (const Case& c : {Case{false, "first read"}, Case{true, "a reload"}}) {
+        SCOPED_TRACE(c.what);
+        chain.networks[seeded + 7]["networkid"] = 307;  // a number where the reader wants a string
+        errors.clear();
+        auto broken = c.shownBefore ? std::move(m) : model();
+        test::await(broken->load());
+        EXPECT_FALSE(broken->state().loading);
+        if (c.shownBefore) {
+            ASSERT_TRUE(broken->state().snapshot);  // kept, the failure told in passing
+            EXPECT_EQ(shown(*broken).networks.size(), read);
+            EXPECT_EQ(errors.size(), 1);
+        } else {
+            EXPECT_FALSE(broken->state().snapshot);
+            EXPECT_TRUE(broken->state().errorText);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zk
