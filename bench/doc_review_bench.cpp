@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
         std::printf("anchor: the entity review, six documents, built and laid out at 390 px; its documents arriving; "
                     "the identity review built\n");
         std::printf("goal: every frame within 16 ms by the wall clock (the worst)\n");
-        reporter.frames("entity review, six documents, and each later part", "buildEntityReview", 16);
+        reporter.frames("entity review, six documents, and each later turn", "buildEntityReview", 16);
         reporter.frames("entity review, its documents arriving", "entityReviewDocumentsArrive", 16);
         reporter.frames("identity review built", "buildKycReview", 16);
     });

@@ -95,6 +95,6 @@ int main(int argc, char** argv) {
                 "by the wall clock (the worst)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        reporter.frames("desk page of 200, read + layout, and each later part", "BM_DeskPage/200", 16);
+        reporter.frames("desk page of 200, read + layout, and each later turn", "BM_DeskPage/200", 16);
     });
 }

@@ -72,7 +72,7 @@ void BM_SlotWeekReadAndLaidOut(benchmark::State& state) {
 }
 BENCHMARK(BM_SlotWeekReadAndLaidOut)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The same week until every row is built (the later parts come a part per turn).
+// The same week until every row is built (the later rows come a share per turn).
 void BM_SlotWeekAllRows(benchmark::State& state) {
     const QByteArray text = weekText();
     for (auto _ : state) {
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
                 "by the wall clock); the slot rule check with 60 exceptions of 4 segments within 1 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        reporter.frames("week of 7 x 96 slots read and laid out, and each later part", "BM_SlotWeekReadAndLaidOut", 16);
+        reporter.frames("week of 7 x 96 slots read and laid out, and each later turn", "BM_SlotWeekReadAndLaidOut", 16);
         const auto all = reporter.cpu().find("BM_SlotWeekAllRows");
         if (all != reporter.cpu().end())
             std::printf("  %-44s %8.2f ms (every part; no goal)\n", "the same week, all 679 rows built", all->second);
