@@ -128,17 +128,17 @@ public:
     }
 
     // Each cell whose picture now looks otherwise made anew in its place, after
-    // letGo(key, img) let its tile go where img keeps none; false when a cell
+    // tiles let its tile go where the picture keeps none; false when a cell
     // cannot be replaced (the body is to be made anew).
-    template <typename ImageOf, typename LetGo>
-    bool update(const ImageOf& imageOf, const LetGo& letGo) {
+    template <typename ImageOf>
+    bool update(const ImageOf& imageOf, DocReviewTiles<Key>& tiles) {
         for (const Cell& c : std::as_const(m_cells))
             if (!c.cell || !c.cell->parentWidget() || !c.cell->parentWidget()->layout()) return false;
         for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
             const std::optional<ReviewImage> img = imageOf(it.key());
             const Look look = imageLook(img);
             if (look == it->look) continue;
-            letGo(it.key(), img);
+            tiles.keepOne(it.key(), img);
             QWidget* old = it->cell.data();
             QWidget* parent = old->parentWidget();
             QWidget* fresh = it->make();

@@ -98,8 +98,7 @@ void EntityReviewView::changed() {
     const DocReviewBodyState now = docReviewBodyState(*m_model);
     // A lower part still to come is made from the model as it is then.
     const bool stands = m_body && docReviewBodyStands(m_shown, now) &&
-                        m_cells.update([this](const QString& slot) { return m_model->image(slot); },
-                                       [this](const QString& slot, const std::optional<ReviewImage>& img) { m_tiles.keepOne(slot, img); });
+                        m_cells.update([this](const QString& slot) { return m_model->image(slot); }, m_tiles);
     if (!stands) rebuild();
     gate();
 }

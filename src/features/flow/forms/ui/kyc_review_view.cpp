@@ -35,6 +35,11 @@ DocReviewKeys keys() {
     return k;
 }
 
+// A slot's picture, as the tiles and the cells ask for it.
+inline auto imageOf(const KycReviewModel* model) {
+    return [model](KycFileSlot slot) { return std::optional<ReviewImage>(model->image(slot)); };
+}
+
 }  // namespace kyc_review_view_detail
 
 KycReviewView::KycReviewView(KycReviewModel* model, FlowDetailHost& host, const FlowSecureHold& hold, QWidget* parent)
@@ -69,14 +74,13 @@ void KycReviewView::changed() {
     if (m_starting) return;
     const DocReviewBodyState now = docReviewBodyState(*m_model);
     const bool stands = m_body && docReviewBodyStands(m_shown, now) &&
-                        m_cells.update([this](KycFileSlot slot) { return std::optional<ReviewImage>(m_model->image(slot)); },
-                                       [this](KycFileSlot slot, const std::optional<ReviewImage>& img) { m_tiles.keepOne(slot, img); });
+                        m_cells.update(kyc_review_view_detail::imageOf(m_model), m_tiles);
     if (!stands) rebuild();
     gate();
 }
 
 void KycReviewView::rebuild() {
-    m_tiles.keep(this, [this](KycFileSlot slot) { return std::optional<ReviewImage>(m_model->image(slot)); });
+    m_tiles.keep(this, kyc_review_view_detail::imageOf(m_model));
     m_cells.clear();
     m_shown = docReviewBodyState(*m_model);
     QVBoxLayout* col = renewDocReviewBody(this, m_column, m_body);

@@ -37,6 +37,11 @@ DocReviewKeys keys() {
     return k;
 }
 
+// A slot's picture, as the tiles and the cells ask for it.
+inline auto imageOf(const LicenseReviewModel* model) {
+    return [model](int slot) { return std::optional<ReviewImage>(model->image(slot)); };
+}
+
 }  // namespace license_review_view_detail
 
 LicenseReviewView::LicenseReviewView(LicenseReviewModel* model, FlowDetailHost& host, const FlowSecureHold& hold,
@@ -72,14 +77,13 @@ void LicenseReviewView::changed() {
     if (m_starting) return;
     const DocReviewBodyState now = docReviewBodyState(*m_model);
     const bool stands = m_body && docReviewBodyStands(m_shown, now) &&
-                        m_cells.update([this](int slot) { return std::optional<ReviewImage>(m_model->image(slot)); },
-                                       [this](int slot, const std::optional<ReviewImage>& img) { m_tiles.keepOne(slot, img); });
+                        m_cells.update(license_review_view_detail::imageOf(m_model), m_tiles);
     if (!stands) rebuild();
     gate();
 }
 
 void LicenseReviewView::rebuild() {
-    m_tiles.keep(this, [this](int slot) { return std::optional<ReviewImage>(m_model->image(slot)); });
+    m_tiles.keep(this, license_review_view_detail::imageOf(m_model));
     m_cells.clear();
     m_shown = docReviewBodyState(*m_model);
     QVBoxLayout* col = renewDocReviewBody(this, m_column, m_body);
