@@ -69,7 +69,10 @@ void Conversation::keepNewerThan(const Conversation& local) {
     }
     if (local.readSeq > readSeq) {
         readSeq = local.readSeq;
-        unread = std::min(unread, local.unread);
+        // The local count plus at most one for each seq this device had not
+        // seen: a message listed past it is still unread here.
+        const qint64 unseen = std::max<qint64>(0, seq - std::max(local.seq, local.readSeq));
+        unread = std::min(unread, local.unread + unseen);
     }
 }
 

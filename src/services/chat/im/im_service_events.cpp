@@ -222,8 +222,10 @@ void ImService::bumpConv(int convtype, const QString& id, const ChatMessage& mes
     const Conversation old = m_conversations.get().at(index);
     Conversation c = old;
     c.seq = message.seq >= 1 ? std::max(message.seq, old.seq) : old.seq + 1;
-    // My own message sent from another device: nothing new to read here.
-    if (!message.isOwn(mySn())) {
+    // My own message sent from another device: nothing new to read here. A
+    // listing that came in while the message was stored counted it already.
+    const bool listed = message.seq >= 1 && message.seq <= old.seq && !message.id.isEmpty() && old.lastmsgid == message.id;
+    if (!message.isOwn(mySn()) && !listed) {
         // Counted on from the newest seq known (my own messages move it too),
         // so seqs skipped since count, and my own messages never do.
         const qint64 known = std::max(old.seq, old.readSeq);

@@ -88,11 +88,26 @@ QCoro::Task<> ImService::syncConversations() {
     ImStore::ConvMerge merge = co_await m_deps.store->mergeConvsSince(collected, basis, asked);
     if (!self || !isCurrent(run)) co_return;
     QList<Conversation>& merged = merge.list;
-    const auto settle = [this](Conversation& c) {
+    // The counts as listed (the last of a key listed twice): the merge went by
+    // the store's copy, which the list in memory may have passed since.
+    struct Counts {
+        qint64 seq, readSeq, unread;
+    };
+    QHash<QString, Counts> listed;
+    listed.reserve(collected.size());
+    for (const Conversation& c : collected) listed.insert(c.key(), Counts{c.seq, c.readSeq, c.unread});
+    const auto settle = [this, &listed](Conversation& c) {
         const QString key = c.key();
         // A push or an ack while the listing was on its way is newer than it.
         const qsizetype now = indexOfConv(key);
-        if (now >= 0) c.keepNewerThan(m_conversations.get().at(now));
+        if (now >= 0) {
+            if (const auto raw = listed.constFind(key); raw != listed.cend()) {
+                c.seq = raw->seq;
+                c.readSeq = raw->readSeq;
+                c.unread = raw->unread;
+            }
+            c.keepNewerThan(m_conversations.get().at(now));
+        }
         // A preview filled meanwhile is in memory only, its store write still
         // behind: the merge does not know it and would blank the row.
         if (c.preview.isEmpty()) {

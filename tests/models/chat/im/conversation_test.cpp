@@ -148,6 +148,8 @@ TEST(ConversationTest, AStaleListingKeepsTheMessagesAndReadsThisDeviceKnows) {
         {"push after listing", at(1, 0, 1, "m1"), at(3, 0, 3, "m3"), at(3, 0, 3, "m3")},
         // Read here, the read not yet on the server.
         {"read here", at(4, 1, 3, "m4"), at(4, 4, 0, "m4"), at(4, 4, 0, "m4")},
+        // Read here, and the listing has a message this device had not seen yet.
+        {"read here, a later message listed", at(3, 0, 2, "m3"), at(2, 1, 0, "m2"), at(3, 1, 1, "m3")},
         // The listing is newer: it stands.
         {"newer listing", at(5, 2, 3, "m5"), at(4, 2, 2, "m4"), at(5, 2, 3, "m5")},
         // The listing clears the history up to the newer message: no preview of it.

@@ -275,6 +275,57 @@ TEST_F(ImServiceTest, AMessageReadAsItIsAnnouncedLeavesNothingUnread) {
     EXPECT_EQ(service->unreadTotal().get(), 0);
 }
 
+// A message pushed about when a listing comes: the listing counts it on the
+// server's older read position, the push on this device's. Whichever lands
+// first, or the push while the listing is on its way, the message is unread once.
+TEST_F(ImServiceTest, AMessageBothPushedAndListedIsUnreadOnce) {
+    enum class Order { listedFirst, pushedFirst, pushedDuringListing };
+    for (const Order order : {Order::listedFirst, Order::pushedFirst, Order::pushedDuringListing}) {
+        SCOPED_TRACE(int(order));
+        imHttp = peer::ImHttpPeer();
+        imHttp.install(http);
+        test::await(store->clearAll());
+        service = makeService();
+        Json row = conv(1, "1002", "2023-11-15 06:00:00.000", 0);
+        row["seq"] = 2;
+        row["unread"] = 2;
+        imHttp.putConversation("1001", row);
+        startAndSync();
+        test::await(service->markRead(1, QStringLiteral("1002"), 2));
+        ASSERT_EQ(service->unreadTotal().get(), 0);
+
+        // The server has not heard of the read: two old and the new one unread.
+        row["seq"] = 3;
+        row["unread"] = 3;
+        row["lastmsgid"] = "100003";
+        imHttp.putConversation("1001", row);
+        announced.clear();
+        const auto push = [&] {
+            pushMessage("100003", "1002", "1001", 3, "new");
+            ASSERT_TRUE(settle([&] { return announced.size() == 1; }));
+        };
+        if (order == Order::pushedDuringListing) {
+            // The listing is answered once the push was counted here.
+            http.onSealedCall(QStringLiteral("/api/v1/im/conv/list"), [&](const peer::SealedCall&) {
+                if (!announced.isEmpty())  // the page after: nothing more
+                    return peer::SealedReply::success(Json{{"list", Json::array()}, {"next", "100"}});
+                push();
+                return peer::SealedReply::success(Json{{"list", Json::array({row})}, {"next", "100"}});
+            });
+        }
+        if (order == Order::pushedFirst) push();
+        test::await(service->syncConversations());
+        if (order == Order::listedFirst) push();
+        ASSERT_EQ(announced.size(), 1);
+        const auto v = convOf(QStringLiteral("1:1002"));
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->seq, 3);
+        EXPECT_EQ(v->readSeq, 2);
+        EXPECT_EQ(v->unread, 1);
+        EXPECT_EQ(service->unreadTotal().get(), 1);
+    }
+}
+
 // A copy of my own message sent from another device lands with its recipient
 // and moves the conversation, but there is nothing new for me to read.
 TEST_F(ImServiceTest, OnlyOthersMessagesRaiseTheUnreadCount) {
