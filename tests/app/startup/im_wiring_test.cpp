@@ -356,7 +356,7 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
     }, kSwitchWaitMs));
 
     // Nothing of 1001 in the database, the lists, the outbox or on the wire.
-    EXPECT_EQ(rowsOf(QStringLiteral("1001")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("1001")), 0) << find<StorageService>().db().keysWithPrefix(QStringLiteral("im:1001:")).join(u',').toStdString();
     EXPECT_TRUE(test::await(find<ImStore>().allMessages(convKey)).isEmpty());
     for (const Conversation& c : service.conversations().get()) EXPECT_NE(c.id, friendSn);
     EXPECT_FALSE(service.friendBySN(friendSn).has_value());

@@ -138,11 +138,14 @@ QCoro::Task<SendOutcome> ImOutbox::sendOrQueue(QString localId, int convType, QS
                                                QStringList at, bool atAll, QString replyTo) {
     const QString extra = m_deps.sender ? m_deps.sender->stampBurn(convType, id, QString()) : QString();
     std::weak_ptr<int> alive = m_alive;
+    const quint64 generation = m_generation;
     if (m_deps.sender && (isOnline() || convType == ConvType::direct)) {
         ImOutgoing out{convType, id, content, localId, MsgKind::text, at, atAll, extra, replyTo};
         // The burn stamp is already in the extra: sendText stamps it again, to the same value.
         const SendResult result = co_await m_deps.sender->sendText(out);
-        if (alive.expired()) co_return SendOutcome::failed;
+        // Stopped meanwhile: the text belongs to the account that signed out,
+        // and queueing it would store it under whoever is signed in now.
+        if (alive.expired() || generation != m_generation) co_return SendOutcome::failed;
         if (result == SendResult::sent) co_return SendOutcome::sent;
         if (result == SendResult::failed && isOnline()) co_return SendOutcome::failed;
     }

@@ -3,6 +3,7 @@
 // that record what they were asked.
 #pragma once
 
+#include "core/async_util.h"
 #include "core/kv_box.h"
 #include "models/chat/im/conv_key.h"
 #include "models/chat/im/local_ids.h"
@@ -30,8 +31,12 @@ public:
     QHash<QString, ImKeyList> keyLists;  // by sn; a missing sn fails
     int keyQueries = 0;
 
+    // Set: a send is answered once it signals done.
+    FlightSignal* holdSends = nullptr;
+
     QCoro::Task<ImSendReply> sendHttp(ImHttpSend message) override {
         sends << message;
+        if (holdSends) co_await qCoro(holdSends, &FlightSignal::done);
         co_return sendReply;
     }
     QCoro::Task<bool> convRead(int convType, QString id, qint64 seq) override {

@@ -277,6 +277,24 @@ TEST_F(ImSendTest, StoppingDropsTheAccountsItemsAndWatches) {
     EXPECT_FALSE(sender->e2eReady().get());
 }
 
+// The account signs out while a text is on its way: its failure must not
+// queue it, for the queue is stored under whoever is signed in by then.
+TEST_F(ImSendTest, ATextInFlightWhenStoppedIsNeitherQueuedNorStored) {
+    FlightSignal answer;
+    api.holdSends = &answer;
+    api.sendReply = ImSendReply{false, QStringLiteral("im.not_friend"), {}};
+    const ChatMessage local = localCopy(kDirect, QStringLiteral("first account"));
+    const auto parts = parseConvKey(local.convkey);
+    QCoro::Task<SendOutcome> sending = outbox->sendOrQueue(local.id, parts->convtype, parts->id, local.content);
+    ASSERT_TRUE(settle([&] { return api.sends.size() == 1; }));
+    outbox->stop();
+    sender->stop();
+    Q_EMIT answer.done();
+    EXPECT_EQ(await(std::move(sending)), SendOutcome::failed);
+    EXPECT_TRUE(outbox->outbox().isEmpty());
+    EXPECT_TRUE(await(store->loadOutbox()).isEmpty());
+}
+
 TEST_F(ImSendTest, SendTextEdgeCases) {
     goOnline();
     // Nothing at all to send.
