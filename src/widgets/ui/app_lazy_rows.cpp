@@ -37,11 +37,19 @@ QWidget* AppLazyRow::build() {
     return row;
 }
 
+void AppLazyRow::setRoom(QMargins room) {
+    if (room == m_room) return;
+    m_room = room;
+    if (m_box) m_box->setContentsMargins(room);
+    m_height = -1;
+    updateGeometry();
+}
+
 QWidget* AppLazyRow::make() {
     if (m_row) return m_row;
     if (!m_box) {
         m_box = new QVBoxLayout(this);
-        m_box->setContentsMargins(0, 0, 0, 0);
+        m_box->setContentsMargins(m_room);
         m_box->setSpacing(0);
     }
     QWidget* row = build();
@@ -65,8 +73,10 @@ bool AppLazyRow::drop() {
 
 int AppLazyRow::measured(int width) const {
     namespace d = app_lazy_rows_detail;
+    const int across = m_room.left() + m_room.right();
+    const int along = m_room.top() + m_room.bottom();
     if (m_row) {
-        m_height = d::heightOf(m_row, width);
+        m_height = d::heightOf(m_row, std::max(0, width - across)) + along;
         m_width = width;
         if (m_heights && !m_shape.isEmpty()) m_heights->byShape.insert(m_shape, {width, m_height});
         return m_height;
@@ -82,7 +92,7 @@ int AppLazyRow::measured(int width) const {
     }
     // Never measured at this width: the row made to be measured, and gone again.
     QWidget* row = const_cast<AppLazyRow*>(this)->build();
-    m_height = d::heightOf(row, width);
+    m_height = d::heightOf(row, std::max(0, width - across)) + along;
     m_width = width;
     delete row;
     if (m_heights && !m_shape.isEmpty()) m_heights->byShape.insert(m_shape, {width, m_height});
@@ -92,7 +102,7 @@ int AppLazyRow::measured(int width) const {
 int AppLazyRow::heightForWidth(int width) const { return measured(width); }
 
 QSize AppLazyRow::sizeHint() const {
-    if (m_row) return m_row->sizeHint();
+    if (m_row) return m_row->sizeHint().grownBy(m_room);
     return {std::max(0, m_width), std::max(0, m_height)};
 }
 

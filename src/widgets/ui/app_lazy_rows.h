@@ -11,6 +11,7 @@
 // width change it is measured again when it is next made.
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -41,6 +42,10 @@ public:
     // shape: empty for a row like no other.
     AppLazyRow(Factory make, std::shared_ptr<AppLazyHeights> heights = {}, QString shape = {}, QWidget* parent = nullptr);
 
+    // Room kept around the row for what it draws outside its box (a form
+    // card's shadow), or the holder would cut it. The holder's height counts it.
+    void setRoom(QMargins room);
+
     // The row, made now when it is not; nullptr while dropped.
     QWidget* make();
     QWidget* row() const { return m_row; }
@@ -64,6 +69,7 @@ private:
     std::shared_ptr<AppLazyHeights> m_heights;
     QString m_shape;
     QVBoxLayout* m_box = nullptr;
+    QMargins m_room;
     QPointer<QWidget> m_row;
     mutable int m_height = -1;
     mutable int m_width = -1;

@@ -4,6 +4,7 @@
 #include "widgets/ui/app_lazy_rows.h"
 
 #include "support/test_util.h"
+#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_row_column.h"
 
 #include <QLineEdit>
@@ -115,6 +116,68 @@ TEST(AppLazyRowsTest, ARowHoldingTheFocusStaysWhenScrolledFarAway) {
     ASSERT_FALSE(kept.isNull());
     EXPECT_TRUE(list.slot(1)->made());
     EXPECT_FALSE(list.slot(2)->made());
+}
+
+// Form cards held with room for their shadow, the gap and the page's insets
+// less that room, draw as a plain layout of the cards draws them: the holders
+// cut no shadow, and every card stands where the plain layout puts it.
+TEST(AppLazyRowsTest, CardsHeldWithRoomDrawTheirShadowsWholeInThePlainLayoutsPlaces) {
+    constexpr int kCards = 6;
+    constexpr int kGap = 12;
+    const QMargins insets(16, 12, 16, 24);
+    const QMargins room = appFormCardShadowRoom();
+    const auto card = [](int i) {
+        auto* c = new AppFormCard;
+        c->setFixedHeight(40 + i % 3);
+        return c;
+    };
+    QWidget plain;
+    auto* plainBox = new QVBoxLayout(&plain);
+    plainBox->setContentsMargins(insets);
+    plainBox->setSpacing(kGap);
+    QList<QWidget*> plainCards;
+    for (int i = 0; i < kCards; ++i) plainBox->addWidget(plainCards.emplaceBack(card(i)));
+    plainBox->addStretch(1);
+
+    QWidget held;
+    auto* heldBox = new QVBoxLayout(&held);
+    heldBox->setContentsMargins(insets - room);
+    auto* column = new AppRowColumn;
+    column->setSpacing(kGap - room.top() - room.bottom());
+    heldBox->addWidget(column);
+    heldBox->addStretch(1);
+    QList<QWidget*> slots;
+    for (int i = 0; i < kCards; ++i) {
+        auto* slot = new AppLazyRow([&card, i] { return card(i); });
+        slot->setRoom(room);
+        slots << slot;
+    }
+    column->appendRows(slots);
+    int tall = insets.top() + insets.bottom();
+    for (int i = 0; i < kCards; ++i) tall += 40 + i % 3 + (i ? kGap : 0);
+    for (QWidget* w : {&plain, &held}) {
+        w->resize(320, tall);
+        w->show();
+    }
+    for (QWidget* slot : slots) qobject_cast<AppLazyRow*>(slot)->make();
+    const auto heldCard = [&](int i) { return qobject_cast<AppLazyRow*>(slots[i])->row(); };
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (int i = 0; i < kCards; ++i)
+            if (!heldCard(i) || heldCard(i)->mapTo(&held, QPoint()) != plainCards[i]->mapTo(&plain, QPoint()) ||
+                heldCard(i)->size() != plainCards[i]->size())
+                return false;
+        return true;
+    })) << "each card where the plain layout puts it";
+    EXPECT_EQ(slots[1]->height(), 41 + room.top() + room.bottom());
+    const QImage want = plain.grab().toImage();
+    const QImage got = held.grab().toImage();
+    ASSERT_EQ(got.size(), want.size());
+    int differ = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y) && differ++ == 0) first = QPoint(x, y);
+    EXPECT_EQ(differ, 0) << "pixels drawn otherwise, the first at " << first.x() << "," << first.y();
 }
 
 }  // namespace app_lazy_rows_test

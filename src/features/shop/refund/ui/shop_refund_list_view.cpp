@@ -6,6 +6,7 @@
 #include "models/shop/refund/shop_refund_text.h"
 #include "services/shop/kit/ui/shop_feature_off_panel.h"
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_lazy_rows.h"
@@ -14,6 +15,8 @@
 #include "widgets/ui/app_tab_strip.h"
 
 #include <QHBoxLayout>
+
+#include <algorithm>
 #include <QScrollArea>
 #include <QPushButton>
 #include <QToolButton>
@@ -27,6 +30,9 @@ namespace shop_refund_list_view_detail {
 
 // Tiles made at once when the list is drawn anew, before it has its size.
 constexpr int kFirstTiles = 12;
+// The gap between tiles and the list's insets, the tiles' edges measured.
+constexpr int kTileGap = 12;
+const QMargins kListInsets(16, 12, 16, 24);
 
 // The store's return address page, for staff who may edit it.
 QWidget* addrButton(ShopRefundListController& c) {
@@ -101,7 +107,10 @@ QWidget* ShopRefundListView::pager(const QString& keyPrefix) {
         if (s.loadingMore) rows << moreSpinner();
     } else {
         auto* tiles = new AppRowColumn;
-        tiles->setSpacing(12);
+        // Each holder keeps room for its tile's shadow; the gap and the
+        // insets give it back, so the tiles stand where they always did.
+        const QMargins room = appFormCardShadowRoom();
+        tiles->setSpacing(std::max(0, shop_refund_list_view_detail::kTileGap - room.top() - room.bottom()));
         tiles->setObjectName(keyPrefix + QStringLiteral("_rows"));
         m_heights = std::make_shared<AppLazyHeights>();
         QList<QWidget*> built;
@@ -114,7 +123,8 @@ QWidget* ShopRefundListView::pager(const QString& keyPrefix) {
         for (const ShopRefund& refund : s.items) m_seen << ShopRefundTileKey::of(refund);
         m_seenSerial = s.serial;
     }
-    QScrollArea* list = shopRefundForm(rows, keyPrefix, [c] { return c->load(false); }, QMargins(16, 12, 16, 24), 12);
+    const QMargins insets = m_list ? shop_refund_list_view_detail::kListInsets - appFormCardShadowRoom() : shop_refund_list_view_detail::kListInsets;
+    QScrollArea* list = shopRefundForm(rows, keyPrefix, [c] { return c->load(false); }, insets, 12);
     if (m_list) {
         m_lazy = new AppLazyRows(list, m_list, m_heights);
         m_lazy->makeFirst(shop_refund_list_view_detail::kFirstTiles);
@@ -137,6 +147,7 @@ AppLazyRow* ShopRefundListView::place(const ShopRefund& refund) {
     QPointer<ShopRefundListView> self(this);
     auto* slot = new AppLazyRow([self, refund]() -> QWidget* { return self ? self->tile(refund) : nullptr; }, m_heights, shape);
     slot->setObjectName(QStringLiteral("shopr_slot_") + refund.refundid);
+    slot->setRoom(appFormCardShadowRoom());
     return slot;
 }
 
