@@ -6,8 +6,8 @@
 #include "models/shop/refund/shop_refund_text.h"
 #include "services/shop/kit/ui/shop_feature_off_panel.h"
 #include "widgets/ui/app_error_state.h"
-#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_body.h"
+#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_lazy_rows.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -15,14 +15,13 @@
 #include "widgets/ui/app_tab_strip.h"
 
 #include <QHBoxLayout>
-
-#include <algorithm>
 #include <QScrollArea>
 #include <QPushButton>
 #include <QToolButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 
 namespace zk {
 
