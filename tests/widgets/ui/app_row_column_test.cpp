@@ -3,6 +3,7 @@
 // only the rows below it, a width change measuring every row again.
 #include "widgets/ui/app_row_column.h"
 
+#include "support/pixel_diff.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_form_card.h"
 
@@ -531,11 +532,7 @@ TEST(AppRowColumnTest, CardsShadowsAreDrawnWholeAndTheCardsKeepThePlainLayoutsPl
     const QImage want = plain.grab().toImage();
     const QImage got = placed.grab().toImage();
     ASSERT_EQ(got.size(), want.size());
-    int differ = 0;
-    QPoint first(-1, -1);
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x)
-            if (got.pixel(x, y) != want.pixel(x, y) && differ++ == 0) first = QPoint(x, y);
+    const auto [differ, first] = test::differingPixels(got, want);
     EXPECT_EQ(differ, 0) << "pixels drawn otherwise, the first at " << first.x() << "," << first.y();
 }
 
