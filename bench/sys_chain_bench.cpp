@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QThread>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <memory>
@@ -104,9 +105,13 @@ public:
 void treeReload(benchmark::State& state, int tokensEach) {
     const zk::Json value = snapshot(tokensEach);
     zk::SysChainPagesDeps deps;
-    deps.api = [value] {
+    // A reader thread as the transport gives the page.
+    auto readers = std::make_shared<QThreadPool>();
+    readers->setMaxThreadCount(1);
+    deps.api = [value, readers] {
         zk::SysChainApiDeps api;
         api.list = [value](bool) { return zk::readyTask(zk::Result::fromMap(zk::Json{{"state", 1}, {"value", value}})); };
+        api.readers = readers;
         return api;
     };
     std::unique_ptr<QWidget> page(zk::makeSysChainPage(deps));

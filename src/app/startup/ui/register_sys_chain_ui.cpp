@@ -3,6 +3,7 @@
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/window_parts.h"
 #include "core/controller/dialogs.h"
+#include "core/net/http_provider.h"
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -62,12 +63,15 @@ QCoro::Task<std::optional<QString>> uploadIcon(QPointer<FileService> files, SysC
 
 void registerSysChainUi(SysChainUiDeps ui) {
     SysadminRepository* sysadmin = &needPart(ui.sysadmin, "appData.sysadmin");
-    auto repository = std::make_shared<SysChainRepository>(&needPart(ui.http, "session.http"));
+    HttpProvider* http = &needPart(ui.http, "session.http");
+    auto repository = std::make_shared<SysChainRepository>(http);
+    const std::shared_ptr<QThreadPool> readers = http->readers();
     const StepUpParts* stepUp = ui.stepUp;
     auto deps = std::make_shared<SysChainPagesDeps>();
-    deps->api = [repository, sysadmin, stepUp] {
+    deps->api = [repository, sysadmin, stepUp, readers] {
         SysChainApiDeps api;
         api.list = [repository](bool deleted) { return repository->list(deleted); };
+        api.readers = readers;
         api.run = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
         return api;
     };

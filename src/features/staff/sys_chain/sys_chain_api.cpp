@@ -12,8 +12,8 @@ namespace zk {
 
 namespace sys_chain_api_detail {
 
-// From this many rows (networks, their tokens and nodes) a reply is read on the
-// readers' thread and freed there: 300 networks hold the window's thread 3-5 ms,
+// From this many rows (networks, their tokens and nodes) a reply is read on a
+// reader thread and freed there: 300 networks hold the window's thread 3-5 ms,
 // and the first read after a page is built, growing the heap, longer; a smaller
 // one is read where it came in, without the hop's turn.
 constexpr size_t kReadOnWorkerRows = 200;
@@ -43,21 +43,17 @@ SysChainSnapshot read(const Result& result) {
 
 namespace scad = sys_chain_api_detail;
 
-SysChainApi::SysChainApi(SysChainApiDeps deps) : m_deps(std::move(deps)), m_readers(std::make_shared<QThreadPool>()) {
-    m_readers->setMaxThreadCount(1);
-    m_readers->setObjectName(QStringLiteral("sys_chain_readers"));
-}
-
 QCoro::Task<SysChainListReply> SysChainApi::list(bool deleted) {
     SysChainListReply out;
-    const std::shared_ptr<QThreadPool> readers = m_readers;
+    // Held for the read: the client may go while it runs.
+    const std::shared_ptr<QThreadPool> readers = m_deps.readers;
     Result result = co_await m_deps.list(deleted);
     if (result.isFailure()) {
         out.failed = result;
         co_return out;
     }
     try {
-        if (scad::rowsOf(result.value()) < scad::kReadOnWorkerRows) {
+        if (!readers || scad::rowsOf(result.value()) < scad::kReadOnWorkerRows) {
             out.snapshot = scad::read(result);
         } else {
             auto job = [r = std::move(result)]() mutable {

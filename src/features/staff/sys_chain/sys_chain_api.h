@@ -40,11 +40,14 @@ struct SysChainApiDeps {
     std::function<QCoro::Task<Result>(bool deleted)> list;
     // runStepUp over the sysadmin repository and the verification dialog.
     StaffStepUpRun run;
+    // Where a large catalogue is read (the transport's reader threads); none:
+    // where the reply comes in.
+    std::shared_ptr<QThreadPool> readers;
 };
 
 class SysChainApi {
 public:
-    explicit SysChainApi(SysChainApiDeps deps);
+    explicit SysChainApi(SysChainApiDeps deps) : m_deps(std::move(deps)) {}
 
     QCoro::Task<SysChainListReply> list(bool deleted = false);
     // Sends one write of SysChainRepository and reads its reply.
@@ -54,8 +57,6 @@ public:
 
 private:
     SysChainApiDeps m_deps;
-    // One thread of its own for reading a large catalogue (never the painter's shared pool).
-    std::shared_ptr<QThreadPool> m_readers;
 };
 
 // The message of a failed read: the result's own, else "msg_load_failed" translated.

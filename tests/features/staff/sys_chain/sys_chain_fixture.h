@@ -9,6 +9,8 @@
 #include "peer/sys_chain_peer.h"
 #include "support/test_util.h"
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 #include <qcoro/qcorosignal.h>
@@ -51,9 +53,12 @@ protected:
         if (listHeld) co_await qCoro(&listGate, &RxNotifier::changed);
         co_return call(QStringLiteral("/admin/walletnode/list"), SysChainRepository::listBody(deleted));
     }
+    // As the transport's: large catalogues are read on it.
+    std::shared_ptr<QThreadPool> readers = std::make_shared<QThreadPool>();
     SysChainApiDeps deps() {
         SysChainApiDeps d;
         d.list = [this](bool deleted) { return listCall(deleted); };
+        d.readers = readers;
         d.run = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
             sentPaths << path;
             Result r = call(path, body);
