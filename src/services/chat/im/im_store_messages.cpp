@@ -188,18 +188,31 @@ ImStore::MergeOut ImStore::mergeLocked(Batch& b, const QString& convKey, const Q
     MergeOut out;
     MsgChunk incoming;
     incoming.reserve(messages.size());
+    // Stored rows of the chunks the incoming ids can meet.
+    QHash<QString, MsgRow> storedById;
+    for (const MsgChunk& chunk : loaded) {
+        if (chunk.isEmpty() || compareMsgId(chunk.first().id(), largest) > 0 ||
+            compareMsgId(chunk.last().id(), smallest) < 0)
+            continue;
+        for (const MsgRow& r : chunk) storedById.insert(r.id(), r);
+    }
     if (!keepLocal) {
-        for (const ChatMessage& m : messages) incoming << MsgRow(m.toRow());
-        out.returned = messages;
-    } else {
-        // Stored rows of the chunks the incoming ids can meet.
-        QHash<QString, MsgRow> storedById;
-        for (const MsgChunk& chunk : loaded) {
-            if (chunk.isEmpty() || compareMsgId(chunk.first().id(), largest) > 0 ||
-                compareMsgId(chunk.last().id(), smallest) < 0)
-                continue;
-            for (const MsgRow& r : chunk) storedById.insert(r.id(), r);
+        for (const ChatMessage& m : messages) {
+            // A recall or a burn is final: a copy taken before it came (an ack
+            // stored late, a backup) does not bring the text back.
+            const auto stored = storedById.constFind(m.id);
+            if (stored != storedById.cend() && m.state == MsgState::normal) {
+                const int was = im_json::int32(stored->json(), "state", MsgState::normal);
+                if (was == MsgState::recalled || was == MsgState::burned) {
+                    incoming << *stored;
+                    out.returned << ChatMessage::fromRow(stored->json());
+                    continue;
+                }
+            }
+            incoming << MsgRow(m.toRow());
+            out.returned << m;
         }
+    } else {
         for (const ChatMessage& m : messages) {
             const auto stored = storedById.constFind(m.id);
             const std::optional<ChatMessage> local =

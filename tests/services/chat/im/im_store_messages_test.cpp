@@ -116,6 +116,38 @@ TEST_F(ImStoreMessagesTest, ServerCopiesKeepReadableStoredTextsAndBurns) {
     EXPECT_EQ(await(store->allMessages(kConv))[0].content, QStringLiteral("I can read this"));
 }
 
+// An ack or a backup can write a copy taken before the recall or burn came.
+TEST_F(ImStoreMessagesTest, AnOlderCopyWrittenLateLeavesARecallOrBurnAsItIs) {
+    ChatMessage text = msg(QStringLiteral("20"));
+    text.content = QStringLiteral("take this back");
+    ChatMessage other = msg(QStringLiteral("21"));
+    other.content = QStringLiteral("gone after reading");
+    await(store->mergeMessages(kConv, {text, other}));
+    ChatMessage recalled = text;
+    recalled.content.clear();
+    recalled.state = MsgState::recalled;
+    ChatMessage burned = other;
+    burned.content.clear();
+    burned.state = MsgState::burned;
+    await(store->putMessage(kConv, recalled));
+    await(store->putMessage(kConv, burned));
+
+    const qint64 t = tick();
+    ChatMessage acked = text;
+    acked.seq = 7;
+    const QList<ChatMessage> newest = await(store->mergeMessages(kConv, {acked, other}));
+    EXPECT_TRUE(writtenSince(t).isEmpty());
+    reopen();
+    const QList<ChatMessage> all = await(store->allMessages(kConv));
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].state, MsgState::recalled);
+    EXPECT_EQ(all[1].state, MsgState::burned);
+    EXPECT_TRUE(all[0].content.isEmpty());
+    EXPECT_TRUE(all[1].content.isEmpty());
+    EXPECT_EQ(newest.size(), 2);
+    EXPECT_EQ(newest[0].state, MsgState::recalled);
+}
+
 TEST_F(ImStoreMessagesTest, ClearingUpToAnIdKeepsLocalAndIdlessMessages) {
     fill(100, 450);
     ChatMessage local = msg(QStringLiteral("local:abc-1"));
