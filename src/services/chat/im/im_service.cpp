@@ -115,6 +115,7 @@ QCoro::Task<> ImService::reloadLists() {
 QCoro::Task<> ImService::start() {
     const QString token = m_deps.token ? m_deps.token() : QString();
     if (token.isEmpty() || mySn().isEmpty()) co_return;
+    m_deps.store->beginAccount();
     const Run run = currentRun();
     QPointer<ImService> self(this);
     if (m_deps.sweepTemp) m_deps.sweepTemp();
@@ -200,7 +201,7 @@ QCoro::Task<> ImService::stop() {
     QPointer<ImService> self(this);
     co_await flushConvs();
     if (!self) co_return;
-    co_await m_deps.store->clearAll();
+    co_await m_deps.store->endAccount();
     if (!self) co_return;
 
     setConversations({});

@@ -62,7 +62,7 @@ void ImStore::resetCaches() {
 
 QString ImStore::k(const QString& name) const {
     const QString sn = m_deps.signedInSn ? m_deps.signedInSn() : QString();
-    if (sn.isEmpty()) return {};
+    if (sn.isEmpty() || sn == m_ended) return {};
     return QStringLiteral("im:") + sn + QLatin1Char(':') + name;
 }
 
@@ -763,6 +763,14 @@ QCoro::Task<> ImStore::clearAll() {
     b.removePrefix(prefix);
     b.then([this] { resetCaches(); });
     co_await landed(b.commit());
+}
+
+QCoro::Task<> ImStore::endAccount() {
+    syncScope();
+    // The clearing batch is handed over before the account is closed.
+    QCoro::Task<> cleared = clearAll();
+    m_ended = m_scope;
+    co_await std::move(cleared);
 }
 
 QCoro::Task<> ImStore::clearAccount(QString sn) {

@@ -143,6 +143,11 @@ public:
     QCoro::Task<> clearAll();
     // Every row of the account sn; the caches too when it is the signed-in one.
     QCoro::Task<> clearAccount(QString sn);
+    // The signed-in account's run is over: its rows go (as clearAll), and what
+    // of that run is still in flight finds no account to read or write until
+    // beginAccount, so nothing of it is left behind.
+    QCoro::Task<> endAccount();
+    void beginAccount() { m_ended.clear(); }
 
     // --- messages (conversation keys as in conv_key.h; another key is refused:
     // reads find nothing, writes throw std::invalid_argument) ---
@@ -304,6 +309,7 @@ private:
 
     // The account the caches below belong to.
     QString m_scope;
+    QString m_ended;  // the account whose run endAccount ended
     std::optional<QList<Conversation>> m_convs;
     // The stored row text (ImRows::escapedMember) of conversations whose
     // bucket was written, by key: a push encodes its own conversation only

@@ -65,6 +65,30 @@ TEST_F(ImServiceLifeTest, StopForgetsTheAccountInMemoryAndOnDisk) {
     unwatch();
 }
 
+// Work of the run still in flight at stop (an ack being stored, a page merged)
+// writes after the clearing while the account is still the signed-in one.
+TEST_F(ImServiceLifeTest, AWriteOfAStoppedRunLeavesNothingUntilTheNextStart) {
+    ChatMessage text;
+    text.id = QStringLiteral("100002");
+    text.convkey = QStringLiteral("1:1002");
+    text.content = QStringLiteral("only for this run");
+    test::await(service->start());
+    test::await(store->putMessage(text.convkey, text));
+    ASSERT_FALSE(db->keysWithPrefix(QStringLiteral("im:1001:")).isEmpty());
+
+    test::await(service->stop());
+    test::await(store->putMessage(text.convkey, text));
+    test::await(store->setCursor(QStringLiteral("convs"), QStringLiteral("9")));
+    EXPECT_TRUE(db->keysWithPrefix(QStringLiteral("im:1001:")).isEmpty())
+        << db->keysWithPrefix(QStringLiteral("im:1001:")).join(u',').toStdString();
+    EXPECT_TRUE(test::await(store->allMessages(text.convkey)).isEmpty());
+
+    // The same account signed in again writes as before.
+    test::await(service->start());
+    test::await(store->putMessage(text.convkey, text));
+    EXPECT_EQ(test::await(store->allMessages(text.convkey)).size(), 1);
+}
+
 TEST_F(ImServiceLifeTest, AStartStillRunningAtStopStaysOutOfTheNextAccount) {
     // The first account's stored conversation is loaded before the keys are asked for.
     Conversation stored;
