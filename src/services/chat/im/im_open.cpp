@@ -206,8 +206,9 @@ QCoro::Task<> ImOpen::checkKeyChange(QString sn, QMap<QString, QString> keys) {
     const QString fingerprint = m_deps.e2e.e2e->fingerprint(keys.values());
     if (fingerprint.isEmpty()) co_return;
     std::weak_ptr<int> alive = m_alive;
+    const quint64 run = m_run;
     const QString pinned = co_await m_deps.store->pinnedFingerprint(sn);
-    if (alive.expired() || pinned == fingerprint) co_return;
+    if (alive.expired() || run != m_run || pinned == fingerprint) co_return;
     if (pinned.isEmpty()) {
         co_await m_deps.store->pinFingerprint(sn, fingerprint);  // first sight is trusted
         co_return;
@@ -308,6 +309,10 @@ QCoro::Task<int> ImOpen::myUnverifiedDevices() {
 }
 
 void ImOpen::stop() {
+    // The marks of changed keys are the account's: the next one checks its own pins.
+    ++m_run;
+    m_seenFingerprint.clear();
+    m_keyChanged.set({});
     m_peerKeyCache = TtlMap<QString, QMap<QString, QString>>(steadyNow());
     m_refreshAsked = TtlMap<QString, bool>(steadyNow());
     m_staleFetched = TtlMap<QString, bool>(steadyNow());

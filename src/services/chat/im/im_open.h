@@ -76,7 +76,8 @@ public:
 
     // Peers whose device keys changed since they were pinned.
     const Rx<QSet<QString>>& keyChangedPeers() const { return m_keyChanged; }
-    // The engine stopped: the key cache and the refresh marks go.
+    // The engine stopped: the key cache, the refresh marks and the account's
+    // marks of changed keys go.
     void stop();
 
 Q_SIGNALS:
@@ -98,6 +99,7 @@ private:
     QHash<QString, QString> m_seenFingerprint;  // changed keys waiting for the user's look
     KeyedSingleFlight<QString, bool> m_keyFetches;  // one running fetch per account
     Rx<QSet<QString>> m_keyChanged;
+    quint64 m_run = 0;  // one per account run: a key check of an ended run marks nothing
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

@@ -191,6 +191,24 @@ TEST_F(ImOpenTest, TheFirstFingerprintIsPinnedAndAChangeRaisesTheWarning) {
     EXPECT_TRUE(opener->keyChangedPeers().get().isEmpty());
 }
 
+// A change seen by one account is not the next one's: it checks its own pins,
+// and its look at the change pins nothing the first account saw.
+TEST_F(ImOpenTest, AKeyChangeSeenBeforeAStopIsNotTheNextAccounts) {
+    const QString peer = QStringLiteral("1002");
+    await(opener->peerKeys(peer));
+    drain();
+    api.keyLists.insert(peer, keyList({{"d1", "pk1"}, {"d2", "pk2"}}));
+    opener->forgetPeerKeys(peer);
+    await(opener->peerKeys(peer));
+    ASSERT_TRUE(settle([&] { return opener->keyChangedPeers().get().contains(peer); }));
+
+    opener->stop();
+    EXPECT_TRUE(opener->keyChangedPeers().get().isEmpty());
+    opener->acknowledgeKeyChange(peer);
+    drain();
+    EXPECT_EQ(await(store->pinnedFingerprint(peer)), QStringLiteral("pk1"));
+}
+
 TEST_F(ImOpenTest, SafetyCodeAndUnverifiedOwnDevices) {
     EXPECT_EQ(await(opener->safetyCode(QStringLiteral("1002"))), QString());  // no own identity
     e2e.accountIdentity = QStringLiteral("acct-me");
