@@ -30,6 +30,7 @@
 #include "services/chat/im/im_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -130,6 +131,19 @@ TEST_F(GroupsWiringTest, TheGroupListOpensAGroupWhoseTabsDriveThePeer) {
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_flag_64")) != nullptr; }, 20000));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("group_disband")));
     shot("groups-01-info");
+
+    // The requests tab first, while nothing else reloads the page: a first page
+    // that does not come shows as failed, and its retry brings it.
+    groups.failNext.insert(QStringLiteral("requests"), QStringLiteral("verify.no_permission"));
+    page->selectTab(2);
+    AppErrorState* failed = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (failed = shown<AppErrorState>(QStringLiteral("group_req_failed"))); }, 20000))
+        << "calls " << groups.callsOf(QStringLiteral("/im/group/requests"));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("group_req_none")));
+    shot("groups-01-requests-failed");
+    ASSERT_TRUE(failed->retryButton());
+    failed->retryButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return group->requests().get().size() == 1 && !group->loadingRequests().get(); }, 20000));
 
     page->selectTab(1);
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_member_1004")) != nullptr; }, 20000));

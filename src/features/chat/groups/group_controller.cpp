@@ -123,7 +123,12 @@ QCoro::Task<> GroupController::loadMoreMembers() {
     const QString sent = m_memberCursor;
     const Result r = co_await m_deps.repo->groupMembers(m_groupId, sent, 0);
     if (!self || m_closed) co_return;
-    if (!r.isSuccess() || !r.value() || !r.value()->is_object()) co_return;
+    // The tab's load-more asks again; the user learns why nothing came.
+    if (!r.isSuccess()) {
+        showFailure(r);
+        co_return;
+    }
+    if (!r.value() || !r.value()->is_object()) co_return;
     const QList<Json> page = ImRepository::listOf(r);
     if (page.isEmpty()) {
         m_membersEnd = true;
@@ -155,9 +160,16 @@ QCoro::Task<> GroupController::loadMoreRequests() {
     if (m_requestsWanted && m_requestCursor.isEmpty() && !m_requests.get().isEmpty()) co_return;
     QPointer<GroupController> self(this);
     gcd::FlagGuard flag(this, m_loadingRequests);
+    m_requestsFailed = false;
     const Result r = co_await m_deps.repo->groupRequests(m_groupId, m_requestCursor);
     if (!self || m_closed) co_return;
-    if (!r.isSuccess() || !r.value() || !r.value()->is_object()) co_return;
+    if (!r.isSuccess()) {
+        // Set before the loading flag drops, which redraws the tab.
+        m_requestsFailed = true;
+        showFailure(r);
+        co_return;
+    }
+    if (!r.value() || !r.value()->is_object()) co_return;
     QList<GroupRequest> list = m_requests.get();
     for (const Json& j : ImRepository::listOf(r)) list.append(GroupRequest::fromJson(j));
     m_requestCursor = ImRepository::nextOf(r);

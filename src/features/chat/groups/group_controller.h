@@ -119,6 +119,8 @@ public:
     const Rx<QStringList>& picked() const { return m_picked; }
     const Rx<QList<GroupRequest>>& requests() const { return m_requests; }
     const Rx<bool>& loadingRequests() const { return m_loadingRequests; }
+    // The last request page asked for did not come (the tab offers a retry).
+    bool requestsFailed() const { return m_requestsFailed; }
     const QString& requestCursor() const { return m_requestCursor; }
     // The conversation list changed (remark, notification flags).
     const Rx<ConvList>& conversations() const;
@@ -198,6 +200,7 @@ public:
     void confirmRemovePicked() { launch(removePicked()); }
     void moreMembers_() { launch(loadMoreMembers()); }
     void moreRequests() { launch(loadMoreRequests()); }
+    void retryRequests() { launch(loadRequests()); }
     void answerRequest(const GroupRequest& r, bool accept) { launch(handleRequest(r, accept)); }
     void revoke(const GroupRequest& r) { launch(revokeInvite(r)); }
     void deleteRequest(const GroupRequest& r) { launch(deleteRecord(r)); }
@@ -236,6 +239,7 @@ private:
     Rx<bool> m_loadingRequests{false};
     QString m_requestCursor;
     bool m_requestsWanted = false;
+    bool m_requestsFailed = false;
 };
 
 }  // namespace zk

@@ -257,6 +257,32 @@ TEST_F(GroupControllerTest, JoinRequestsAreAcceptedRevokedDeletedAndCleared) {
     EXPECT_EQ(results.last(), QStringLiteral("verify.request_handled"));
 }
 
+// A tab's first page that does not come says why and is asked for again,
+// rather than showing an empty list.
+TEST_F(GroupControllerTest, AFirstPageThatFailsSaysWhyAndComesOnTheRetry) {
+    groups.addRequest(team, Json{{"kind", 1}, {"sn", "1005"}, {"name", "e"}});
+    auto page = openGroup(team);
+
+    groups.failNext.insert(QStringLiteral("members"), QStringLiteral("verify.no_permission"));
+    page->ensureMembers();
+    ASSERT_TRUE(settle([&] { return calls("members") == 1 && !page->loadingMembers().get(); }));
+    EXPECT_EQ(results, QStringList{QStringLiteral("verify.no_permission")});
+    EXPECT_TRUE(page->members().get().isEmpty());
+    EXPECT_TRUE(page->moreMembers()) << "the tab offers to load again";
+    test::await(page->loadMoreMembers());
+    EXPECT_EQ(page->members().get().size(), 3);
+
+    groups.failNext.insert(QStringLiteral("requests"), QStringLiteral("verify.no_permission"));
+    page->ensureRequests();
+    ASSERT_TRUE(settle([&] { return calls("requests") == 1 && !page->loadingRequests().get(); }));
+    EXPECT_EQ(results.size(), 2);
+    EXPECT_TRUE(page->requestsFailed());
+    EXPECT_TRUE(page->requests().get().isEmpty());
+    page->retryRequests();
+    ASSERT_TRUE(settle([&] { return page->requests().get().size() == 1 && !page->loadingRequests().get(); }));
+    EXPECT_FALSE(page->requestsFailed());
+}
+
 TEST_F(GroupControllerTest, TheMemberMenuOffersWhatTheOwnerMayAndRunsThePickOnlyWhileOpen) {
     // The sheets answer from a script and note what they offered.
     QList<std::pair<QString, QStringList>> offered;

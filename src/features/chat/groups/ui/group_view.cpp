@@ -488,6 +488,13 @@ void GroupView::rebuildRequests() {
             auto* busy = new AppLogoBusy(AppLogoBusyArgs{});
             busy->setObjectName(QStringLiteral("group_req_loading"));
             m_requestsBox->addWidget(busy, 0, Qt::AlignHCenter);
+        } else if (m_controller.requestsFailed()) {
+            AppErrorStateArgs err;
+            err.compact = true;
+            err.onRetry = [this] { m_controller.retryRequests(); };
+            auto* failed = new AppErrorState(std::move(err));
+            failed->setObjectName(QStringLiteral("group_req_failed"));
+            m_requestsBox->addWidget(failed);
         } else {
             auto* empty = new AppEmptyState(AppIcon::checkCircle, zk::tr(QStringLiteral("group_req_none")));
             empty->setObjectName(QStringLiteral("group_req_none"));
