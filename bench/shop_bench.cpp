@@ -122,7 +122,8 @@ struct Page {
     zk::CryptoBodySealer sealer;
     zk::HttpProvider provider{zk::HttpProvider::Collaborators{&session, &sealer}};
     zk::ShopRepository repository{&provider};
-    zk::ShopBrowseApi api{[this](QString path, zk::Json body) { return repository.call(std::move(path), std::move(body)); }};
+    zk::ShopBrowseApi api{[this](QString path, zk::Json body) { return repository.call(std::move(path), std::move(body)); },
+                          provider.readers()};
     zk::ShopCardPictures pictures{zk::ShopCardPictures::Load{}, zk::ShopCardPictures::Memory{}};
     std::unique_ptr<zk::ShopSearchViewState> state;
     std::unique_ptr<zk::ShopSearchView> view;

@@ -75,7 +75,10 @@ QCoro::Task<ShopPage<T>> readPage(std::shared_ptr<QThreadPool> pool, Result r, T
 
 }  // namespace shop_browse_api_detail
 
-ShopBrowseApi::ShopBrowseApi(ShopSender send) : m_send(std::move(send)), m_readers(std::make_shared<QThreadPool>()) {
+ShopBrowseApi::ShopBrowseApi(ShopSender send, std::shared_ptr<QThreadPool> readers)
+    : m_send(std::move(send)), m_readers(std::move(readers)) {
+    if (m_readers) return;
+    m_readers = std::make_shared<QThreadPool>();
     m_readers->setMaxThreadCount(1);
     m_readers->setObjectName(QStringLiteral("shop_readers"));
 }

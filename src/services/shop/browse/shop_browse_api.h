@@ -30,7 +30,8 @@ using ShopSender = std::function<QCoro::Task<Result>(QString path, Json body)>;
 
 class ShopBrowseApi {
 public:
-    explicit ShopBrowseApi(ShopSender send);
+    // readers: where long pages are read (the transport's); none: a thread of its own.
+    explicit ShopBrowseApi(ShopSender send, std::shared_ptr<QThreadPool> readers = {});
 
     // The common road: the success's value as a map (a non-map as an empty one).
     QCoro::Task<Json> call(QString path, Json body);

@@ -116,7 +116,7 @@ ShopServices::ShopServices(ShopDeps deps)
       m_guestData(ShopGuestDataDeps{m_deps.accountSn, &m_clock, &m_favApi, &m_cartApi, &m_cartCount, m_deps.resident}),
       m_products(shop_services_detail::poster(&m_repository), &m_localNumbers),
       m_stock(shop_services_detail::poster(&m_repository), shop_services_detail::stockStale(m_deps.resident)),
-      m_browse(shop_services_detail::poster(&m_repository)),
+      m_browse(shop_services_detail::poster(&m_repository), m_deps.http ? m_deps.http->readers() : nullptr),
       m_meta(&m_browse, m_deps.resident),
       m_cards(&m_browse, m_deps.resident, m_deps.cardFlush ? m_deps.cardFlush : ShopCardBatcher::Scheduler(&ShopCardBatcher::nextLoopTurn)),
       m_categories(shop_services_detail::categoryPorts(&m_repository, m_deps)),

@@ -8,7 +8,10 @@
 #include "core/waker.h"
 #include "support/test_util.h"
 
+#include <QCoreApplication>
+#include <QSemaphore>
 #include <QSet>
+#include <QThreadPool>
 
 namespace zk::test {
 
@@ -137,6 +140,33 @@ TEST(ShopBrowseApiPagesTest, ALongPageReadsWholeAndInOrderAsAShortOne) {
         EXPECT_EQ(stores.radiusKm, QStringLiteral("5"));
         EXPECT_TRUE(products.radiusKm.isEmpty()) << "a product search has no radius";
     }
+}
+
+// A long page is read on the readers the client is given (the transport's);
+// a short one where it came in, even while they are busy.
+TEST(ShopBrowseReadersTest, ALongPageIsReadOnTheGivenReaders) {
+    auto readers = std::make_shared<QThreadPool>();
+    readers->setMaxThreadCount(1);
+    QSemaphore held;
+    readers->start([&held] { held.acquire(); });
+    const auto answerOf = [](int n) {
+        Json items = Json::array();
+        for (int i = 0; i < n; ++i) items.push_back(Json{{"merchantid", "7"}, {"productid", std::to_string(i)}});
+        return Json{{"state", 1}, {"key", "system.success"}, {"value", {{"items", items}}}};
+    };
+    int n = 0;
+    ShopBrowseApi api(keepCaptures([&n, answerOf](QString, Json) -> QCoro::Task<Result> { co_return Result::fromMap(answerOf(n)); }),
+                      readers);
+
+    n = 3;
+    EXPECT_EQ(await(api.searchProducts(ShopProductQuery())).items.size(), 3);
+    n = 250;
+    QCoro::Task<ShopPage<ShopProductItem>> reading = api.searchProducts(ShopProductQuery());
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(reading.isReady()) << "waits for the given readers";
+    held.release();
+    EXPECT_EQ(await(std::move(reading)).items.size(), 250);
+    readers->waitForDone();
 }
 
 TEST_F(ShopBrowseApiTest, CardsAnswerPositionByPosition) {
