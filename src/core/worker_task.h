@@ -61,4 +61,16 @@ QCoro::Task<T> awaitWorker(QFuture<WorkerOutcome<T>> future) {
     co_return std::move(*outcome.value);
 }
 
+// reply read by read on one of pool's threads and freed there: its reading,
+// and the freeing of a large parsed document, stay off the awaiting thread.
+template <typename Reply, typename Read>
+QCoro::Task<std::invoke_result_t<Read&, const Reply&>> readOnWorker(QThreadPool* pool, Reply reply, Read read) {
+    auto job = [held = std::move(reply), read = std::move(read)]() mutable {
+        const Reply own = std::move(held);
+        return read(own);
+    };
+    auto future = startOnWorker(pool, std::move(job));
+    co_return co_await awaitWorker(std::move(future));
+}
+
 }  // namespace zk

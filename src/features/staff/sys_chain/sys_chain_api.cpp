@@ -56,13 +56,7 @@ QCoro::Task<SysChainListReply> SysChainApi::list(bool deleted) {
         if (!readers || scad::rowsOf(result.value()) < scad::kReadOnWorkerRows) {
             out.snapshot = scad::read(result);
         } else {
-            auto job = [r = std::move(result)]() mutable {
-                SysChainSnapshot snapshot = scad::read(r);
-                r = Result();
-                return snapshot;
-            };
-            auto future = startOnWorker(readers.get(), std::move(job));
-            out.snapshot = co_await awaitWorker(std::move(future));
+            out.snapshot = co_await readOnWorker(readers.get(), std::move(result), &scad::read);
         }
     } catch (const SysChainFormatError& e) {
         qWarning().noquote() << "sys chain: list reply unreadable" << e.what();

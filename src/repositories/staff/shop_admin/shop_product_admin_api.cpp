@@ -70,13 +70,7 @@ QCoro::Task<AdminProductPage> ShopProductAdminApi::list(AdminProductFilter filte
     const bool big = r.value() && rd::list(rd::at(rd::map(*r.value()), "items")).size() >=
                                       size_t(shop_product_admin_api_detail::kRowsOnReaders);
     if (!readers || !big) co_return shop_product_admin_api_detail::pageOf(r);
-    // The reply moves to the job, which frees it there once read.
-    auto job = [held = std::move(r)]() mutable {
-        const Result own = std::move(held);
-        return shop_product_admin_api_detail::pageOf(own);
-    };
-    auto reading = startOnWorker(readers.get(), std::move(job));
-    co_return co_await awaitWorker(std::move(reading));
+    co_return co_await readOnWorker(readers.get(), std::move(r), &shop_product_admin_api_detail::pageOf);
 }
 
 QCoro::Task<AdminProductDetail> ShopProductAdminApi::detail(QString merchantid, QString productid, qint64 rev) {

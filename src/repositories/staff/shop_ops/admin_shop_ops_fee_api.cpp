@@ -26,14 +26,8 @@ QCoro::Task<QList<AdminShopFeeRule>> AdminShopOpsApi::feeRules() {
     const std::shared_ptr<QThreadPool> readers = m_readers;
     Result r = co_await readRaw(QStringLiteral("/admin/shop/fee_rule/list"), Json::object());
     if (readers) {
-        // A thousand versions are some 3 ms of the window's thread; the reply moves to
-        // the job and is freed there once read.
-        auto job = [held = std::move(r)]() mutable {
-            const Result own = std::move(held);
-            return d::rulesOf(own);
-        };
-        auto reading = startOnWorker(readers.get(), std::move(job));
-        co_return co_await awaitWorker(std::move(reading));
+        // A thousand versions are some 3 ms of the window's thread.
+        co_return co_await readOnWorker(readers.get(), std::move(r), &d::rulesOf);
     }
     // The reply's turn parsed a thousand versions already: they are read on the
     // next one, where the reply holds them (not copied out first).

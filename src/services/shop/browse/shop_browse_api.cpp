@@ -63,25 +63,15 @@ constexpr size_t kReadOnWorkerItems = 200;
 
 template <typename T>
 QCoro::Task<ShopPage<T>> readPage(std::shared_ptr<QThreadPool> pool, Result r, T (*read)(const Json&), bool withRadius) {
-    if (shop_query_detail::itemsOf(valueMap(r)).size() < kReadOnWorkerItems) co_return shopPageOf<T>(valueMap(r), read, withRadius);
-    auto job = [r = std::move(r), read, withRadius]() mutable {
-        ShopPage<T> page = shopPageOf<T>(valueMap(r), read, withRadius);
-        r = Result();
-        return page;
-    };
-    auto future = startOnWorker(pool.get(), std::move(job));
-    co_return co_await awaitWorker(std::move(future));
+    auto page = [read, withRadius](const Result& reply) { return shopPageOf<T>(valueMap(reply), read, withRadius); };
+    if (!pool || shop_query_detail::itemsOf(valueMap(r)).size() < kReadOnWorkerItems) co_return page(r);
+    co_return co_await readOnWorker(pool.get(), std::move(r), std::move(page));
 }
 
 }  // namespace shop_browse_api_detail
 
 ShopBrowseApi::ShopBrowseApi(ShopSender send, std::shared_ptr<QThreadPool> readers)
-    : m_send(std::move(send)), m_readers(std::move(readers)) {
-    if (m_readers) return;
-    m_readers = std::make_shared<QThreadPool>();
-    m_readers->setMaxThreadCount(1);
-    m_readers->setObjectName(QStringLiteral("shop_readers"));
-}
+    : m_send(std::move(send)), m_readers(std::move(readers)) {}
 
 QCoro::Task<Result> ShopBrowseApi::answer(QString path, Json body) {
     auto sending = m_send(std::move(path), std::move(body));

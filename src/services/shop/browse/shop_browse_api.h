@@ -30,7 +30,7 @@ using ShopSender = std::function<QCoro::Task<Result>(QString path, Json body)>;
 
 class ShopBrowseApi {
 public:
-    // readers: where long pages are read (the transport's); none: a thread of its own.
+    // readers: where long pages are read (the transport's); none: where they come in.
     explicit ShopBrowseApi(ShopSender send, std::shared_ptr<QThreadPool> readers = {});
 
     // The common road: the success's value as a map (a non-map as an empty one).
@@ -57,7 +57,7 @@ private:
     static const Json& mapOf(const Result& r);
 
     ShopSender m_send;
-    // Reads a long page of a search and frees its reply, off the window's thread.
+    // Reads a long page of a search and frees its reply, off the window's thread (none: in place).
     std::shared_ptr<QThreadPool> m_readers;
 };
 
