@@ -6,7 +6,9 @@
 #include "core/async_util.h"
 #include "core/keep_captures.h"
 #include "features/chat/groups/group_fixture.h"
+#include "features/chat/groups/ui/group_view.h"
 
+#include <QStackedWidget>
 #include <qcoro/qcorosignal.h>
 
 namespace zk {
@@ -281,6 +283,27 @@ TEST_F(GroupControllerTest, AFirstPageThatFailsSaysWhyAndComesOnTheRetry) {
     page->retryRequests();
     ASSERT_TRUE(settle([&] { return page->requests().get().size() == 1 && !page->loadingRequests().get(); }));
     EXPECT_FALSE(page->requestsFailed());
+}
+
+// A tab picked while a reload's old content still waits for its deletion
+// turns the shown page, not the old one.
+TEST_F(GroupControllerTest, ATabPickedRightAfterAReloadShowsOnThePage) {
+    groups.addRequest(team, Json{{"kind", 1}, {"sn", "1005"}, {"name", "e"}});
+    auto page = openGroup(team);
+    GroupView view(*page, GroupViewParts{});
+    view.show();
+    bool pick = true;
+    page->info().changes(&view, [&](const std::optional<GroupInfo>&) {
+        if (std::exchange(pick, false)) view.selectTab(2);
+    });
+    test::await(page->updateInfo(std::nullopt, QStringLiteral("New notice"), std::nullopt));
+    ASSERT_FALSE(pick) << "the reload came";
+    ASSERT_TRUE(settle([&] { return page->requests().get().size() == 1 && !page->loadingRequests().get(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QStackedWidget*> stacks = view.findChildren<QStackedWidget*>(QStringLiteral("group_tab_stack"));
+    ASSERT_EQ(stacks.size(), 1);
+    EXPECT_EQ(stacks.first()->currentIndex(), 2);
+    EXPECT_EQ(view.tabIndex(), 2);
 }
 
 TEST_F(GroupControllerTest, TheMemberMenuOffersWhatTheOwnerMayAndRunsThePickOnlyWhileOpen) {

@@ -128,8 +128,10 @@ void GroupView::selectTab(int index) {
     m_tab = index;
     if (index == 1) m_controller.ensureMembers();
     if (index == 2) m_controller.ensureRequests();
-    if (auto* stack = findChild<QStackedWidget*>(QStringLiteral("group_tab_stack"))) stack->setCurrentIndex(index);
-    if (auto* strip = findChild<AppTabStrip*>(QStringLiteral("group_tabs"))) strip->setIndex(index);
+    // The shown content's own: a rebuilt page's old content waits for its deletion
+    // and would be found first.
+    if (m_stack) m_stack->setCurrentIndex(index);
+    if (m_strip) m_strip->setIndex(index);
 }
 
 void GroupView::rebuild() {
@@ -144,6 +146,8 @@ void GroupView::rebuild() {
     m_box->addWidget(m_content);
     const std::optional<GroupInfo>& info = m_controller.info().get();
     m_busyLayer = nullptr;
+    m_stack = nullptr;
+    m_strip = nullptr;
     if (!info && m_controller.loadFailed().get()) {
         AppLoadFailStateArgs args;
         args.result = m_controller.failure();
@@ -177,11 +181,13 @@ void GroupView::rebuild() {
     if (tabs == 3) labels << zk::tr(QStringLiteral("group_tab_reqs"));
     auto* strip = new AppTabStrip(labels, m_tab, [this](int i) { selectTab(i); }, true, {}, m_parts.time);
     strip->setObjectName(QStringLiteral("group_tabs"));
+    m_strip = strip;
     strip->setCount(1, int(info->membercount));
     if (tabs == 3) strip->setCount(2, int(info->pendingcount));
     col->addWidget(strip);
     auto* stack = new QStackedWidget;
     stack->setObjectName(QStringLiteral("group_tab_stack"));
+    m_stack = stack;
     stack->addWidget(infoTab());
     stack->addWidget(membersTab());
     if (tabs == 3) stack->addWidget(requestsTab());

@@ -70,6 +70,8 @@ private:
     QVBoxLayout* m_box;
     QWidget* m_content = nullptr;
     QWidget* m_busyLayer = nullptr;
+    QPointer<QStackedWidget> m_stack;
+    QPointer<AppTabStrip> m_strip;
     QPointer<QVBoxLayout> m_membersBox;
     QPointer<QVBoxLayout> m_requestsBox;
     QPointer<QWidget> m_membersList;
