@@ -13,6 +13,8 @@
 # the target links as before.
 
 set(ZK_CODE_ORDER_FILE "${CMAKE_SOURCE_DIR}/cmake/zemko_code_order.txt")
+# The type names after the rest of the read-only data (see the script).
+set(ZK_RODATA_SCRIPT "${CMAKE_SOURCE_DIR}/cmake/zemko_rodata.ld")
 option(ZK_ORDER_CODE "Lay the app's code out in its first-call order (with lld)" ON)
 
 include(CheckLinkerFlag)
@@ -50,8 +52,8 @@ function(zk_order_code target)
     return()
   endif()
   target_link_options(${target} PRIVATE "-fuse-ld=lld" "-Wl,--symbol-ordering-file=${ZK_CODE_ORDER_FILE}"
-                      "-Wl,--no-warn-symbol-ordering")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${ZK_CODE_ORDER_FILE}")
+                      "-Wl,--no-warn-symbol-ordering" "-Wl,-T,${ZK_RODATA_SCRIPT}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${ZK_CODE_ORDER_FILE}" "${ZK_RODATA_SCRIPT}")
   # Packed relative relocations as the target asked for them, in the form
   # this lld writes.
   get_target_property(_options ${target} LINK_OPTIONS)
