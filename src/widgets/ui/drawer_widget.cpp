@@ -196,10 +196,13 @@ DrawerWidget::DrawerWidget(QWidget* host, MyQrCode myQrCode) : QWidget(host), m_
     auto* box = new QVBoxLayout(m_panel);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
+    // Built on the first open: most starts never open it, and its hidden rows
+    // would hold their widgets and style caches for the whole run.
     if (KitSession* s = kitPort(kitPorts().session)) {
-        s->loggedIn().changes(this, [this](bool) { rebuild(); });
+        s->loggedIn().changes(this, [this](bool) {
+            if (m_content) rebuild();
+        });
     }
-    rebuild();
     if (host) host->installEventFilter(this);
     hide();
 }
@@ -359,6 +362,7 @@ void DrawerWidget::open() {
         s->refreshProfile();
     }
     m_open = true;
+    if (!m_content) rebuild();
     place();
     show();
     raise();
