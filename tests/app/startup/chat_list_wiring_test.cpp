@@ -166,9 +166,12 @@ TEST_F(ChatListWiringTest, OwnSendsLiftTheirConversationWithTheirPreviewAndTime)
     Q_EMIT input->textEdited(input->text());
     test::ComposedAppTest::shown<QPushButton>(QStringLiteral("chat_send"))->click();
     // The text has gone (its local copy stored, its conversation lifted) before the file follows.
+    // The room shows its preview as soon as the bubble is drawn, and the lift
+    // comes with the send after the store write: the time is what tells.
+    const QString before = QString::fromStdString(at("18:00"));
     ASSERT_TRUE(test::spinUntil([&] {
         const std::optional<Conversation> c = service.conversationOf(QStringLiteral("1:1004"));
-        return c && c->shownPreview() == QStringLiteral("see you at noon");
+        return c && c->shownPreview() == QStringLiteral("see you at noon") && c->lastmsgtime > before;
     }, 15000));
     // A file into the group, straight through the engine.
     ImOutgoing file;
