@@ -326,24 +326,39 @@ std::optional<LangPack> Locales::decodePack(const QByteArray& json, bool strict)
 namespace locales_detail {
 // A built-in pack as an index of its keys over its bytes. A start looks up a
 // few dozen of its thousands of texts, so decoding them all (and a string for
-// each) would be most of what the app does before its first frame. Only a flat
-// pack with plain ASCII keys is indexed; any other is decoded whole.
+// each) would be most of what the app does before its first frame. The pack is
+// read only as far as the texts asked for: the packs list a start's texts
+// first, so a start reads (and keeps in memory) their first pages alone. Only a
+// flat pack with plain ASCII keys is indexed; one that turns out otherwise is
+// broken() from then on, for the caller to decode whole.
 class BuiltinPackIndex {
 public:
     static std::unique_ptr<BuiltinPackIndex> open(QByteArray json) {
         auto index = std::unique_ptr<BuiltinPackIndex>(new BuiltinPackIndex(std::move(json)));
-        if (!index->scan()) return nullptr;
+        if (!index->begin()) return nullptr;
         return index;
     }
-    bool isEmpty() const { return m_at.empty(); }
+    bool isEmpty() const { return m_done && m_at.empty(); }
+    bool broken() const { return m_broken; }
+    // How far the pack has been read.
+    qsizetype readBytes() const { return m_p - m_json.constData(); }
     // The text of key, decoded once; null when absent, empty or unreadable.
     const QString* find(const QString& key) const {
         if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second.isEmpty() ? nullptr : &it->second;
         const QByteArray raw = key.toUtf8();
         const std::string_view wanted(raw.constData(), size_t(raw.size()));
-        const auto at = std::lower_bound(m_at.begin(), m_at.end(), wanted,
-                                         [this](const Entry& e, std::string_view k) { return keyOf(e) < k; });
-        if (at == m_at.end() || keyOf(*at) != wanted) return nullptr;
+        const quint32 hash = hashOf(wanted);
+        const Entry* at = nullptr;
+        for (const Entry& e : m_at)
+            if (e.hash == hash && keyOf(e) == wanted) {
+                at = &e;
+                break;
+            }
+        while (!at && !m_done) {
+            if (!next()) return nullptr;
+            if (m_at.back().hash == hash && keyOf(m_at.back()) == wanted) at = &m_at.back();
+        }
+        if (!at) return nullptr;
         QString text;
         if (!FlatPackReader(m_json.constData() + at->text, m_json.constData() + m_json.size()).readString(text))
             text.clear();
@@ -352,70 +367,87 @@ public:
     }
 
 private:
-    explicit BuiltinPackIndex(QByteArray json) : m_json(std::move(json)) {}
+    explicit BuiltinPackIndex(QByteArray json) : m_json(std::move(json)), m_p(m_json.constData()) {}
 
-    bool scan() {
-        const char* p = m_json.constData();
-        const char* end = p + m_json.size();
-        auto space = [&] {
-            while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
-        };
-        auto take = [&](char c) {
-            if (p == end || *p != c) return false;
-            ++p;
-            return true;
-        };
+    const char* end() const { return m_json.constData() + m_json.size(); }
+    void space() const {
+        while (m_p < end() && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
+    }
+    bool take(char c) const {
+        if (m_p == end() || *m_p != c) return false;
+        ++m_p;
+        return true;
+    }
+    static quint32 hashOf(std::string_view key) {
+        quint32 h = 2166136261u;  // FNV-1a
+        for (const char c : key) h = (h ^ quint8(c)) * 16777619u;
+        return h;
+    }
+
+    // The opening brace, and whether the pack is empty.
+    bool begin() {
+        if (m_json.size() > std::numeric_limits<quint32>::max()) return false;
         space();
         if (!take('{')) return false;
         space();
         if (take('}')) {
             space();
-            return p == end;
+            m_done = true;
+            return m_p == end();
         }
-        if (m_json.size() > std::numeric_limits<quint32>::max()) return false;
-        m_at.reserve(size_t(m_json.size() / 48));
-        for (;;) {
-            if (!take('"')) return false;
-            const char* key = p;
-            while (p < end && *p != '"') {
-                const auto c = static_cast<unsigned char>(*p);
-                if (c < 0x20 || c >= 0x80 || c == '\\') return false;
-                ++p;
-            }
-            if (p == end) return false;
-            const auto name = quint32(key - m_json.constData());
-            ++p;
-            space();
-            if (!take(':')) return false;
-            space();
-            if (p == end || *p != '"') return false;
-            const qsizetype text = p - m_json.constData();
-            // To the closing quote: one not escaped by an odd run of backslashes.
-            // What lies between is checked when the text is decoded.
-            for (++p;;) {
-                const auto* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
-                if (!quote) return false;
-                const char* b = quote;
-                while (b > p && b[-1] == '\\') --b;
-                p = quote + 1;
-                if ((quote - b) % 2 == 0) break;
-            }
-            m_at.push_back({name, quint32(text)});
-            space();
-            if (take(',')) {
-                space();
-                continue;
-            }
-            if (!take('}')) return false;
-            space();
-            if (p != end) return false;
-            sortKeys();
-            return true;
-        }
+        return true;
     }
 
-    // Offsets into the pack: 8 bytes a key, a third of a hash of views.
+    // Reads the next key and the bounds of its text; at the closing brace the
+    // pack is done. False (and broken from then on) where it is not a flat
+    // pack of plain keys.
+    bool next() const {
+        if (!take('"')) return fail();
+        const char* key = m_p;
+        while (m_p < end() && *m_p != '"') {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c < 0x20 || c >= 0x80 || c == '\\') return fail();
+            ++m_p;
+        }
+        if (m_p == end()) return fail();
+        const std::string_view name(key, size_t(m_p - key));
+        ++m_p;
+        space();
+        if (!take(':')) return fail();
+        space();
+        if (m_p == end() || *m_p != '"') return fail();
+        const qsizetype text = m_p - m_json.constData();
+        // To the closing quote: one not escaped by an odd run of backslashes.
+        // What lies between is checked when the text is decoded.
+        for (++m_p;;) {
+            const auto* quote = static_cast<const char*>(std::memchr(m_p, '"', end() - m_p));
+            if (!quote) return fail();
+            const char* b = quote;
+            while (b > m_p && b[-1] == '\\') --b;
+            m_p = quote + 1;
+            if ((quote - b) % 2 == 0) break;
+        }
+        m_at.push_back({hashOf(name), quint32(key - m_json.constData()), quint32(text)});
+        space();
+        if (take(',')) {
+            space();
+            return true;
+        }
+        if (!take('}')) return fail();
+        space();
+        if (m_p != end()) return fail();
+        m_done = true;
+        return true;
+    }
+    bool fail() const {
+        m_broken = true;
+        m_done = true;
+        return false;
+    }
+
+    // Offsets into the pack: 12 bytes a key read.
     struct Entry {
+        quint32 hash;
         quint32 key;   // the key's first byte
         quint32 text;  // its text's opening quote
     };
@@ -429,19 +461,13 @@ private:
         return {key, size_t(quote - key)};
     }
 
-    // By key, one entry a key: the last of a repeated key, as JSON reads it.
-    void sortKeys() {
-        std::stable_sort(m_at.begin(), m_at.end(), [this](const Entry& a, const Entry& b) { return keyOf(a) < keyOf(b); });
-        auto out = m_at.begin();
-        for (auto it = m_at.begin(); it != m_at.end(); ++it) {
-            if (it + 1 != m_at.end() && keyOf(it[1]) == keyOf(*it)) continue;
-            *out++ = *it;
-        }
-        m_at.erase(out, m_at.end());
-    }
-
     QByteArray m_json;
-    std::vector<Entry> m_at;
+    mutable const char* m_p;
+    mutable bool m_done = false;
+    mutable bool m_broken = false;
+    // In the pack's order; a key the pack repeats is found as it first comes
+    // (the built-in packs repeat none).
+    mutable std::vector<Entry> m_at;
     mutable std::unordered_map<QString, QString> m_texts;
 };
 
@@ -486,7 +512,15 @@ const locales_detail::BuiltinPackIndex* Locales::indexOf(const QString& code) co
 }
 
 const QString* Locales::textIn(const QString& code, const QString& key) const {
-    if (const locales_detail::BuiltinPackIndex* index = indexOf(code)) return index->find(key);
+    if (const locales_detail::BuiltinPackIndex* index = indexOf(code)) {
+        const QString* text = index->find(key);
+        if (!index->broken()) return text;
+        // Not a pack the index can read after all: decoded whole from now on.
+        std::optional<LangPack> pack = decodePack(locales_detail::readBuiltinBytes(code), false);
+        if (!pack) qWarning() << "locales: built-in pack unreadable:" << code;
+        m_indexed.erase(code);
+        m_table.emplace(code, pack ? std::move(*pack) : LangPack());
+    }
     const LangPack* pack = packOf(code);
     if (!pack) return nullptr;
     auto it = pack->constFind(key);
@@ -508,6 +542,11 @@ void Locales::loadBuiltinPacks() {
 
 // A built-in pack counts as loaded before it is read: it is read on its first
 // text, which at a start comes after the splash's first frame.
+qsizetype Locales::builtinBytesRead(const QString& code) const {
+    const auto it = m_indexed.find(code);
+    return it == m_indexed.end() ? 0 : it->second->readBytes();
+}
+
 bool Locales::isLoaded(const QString& code) const {
     if (m_builtinPacks && isBuiltin(code) && !m_table.count(code)) {
         const auto it = m_indexed.find(code);

@@ -77,6 +77,9 @@ public:
     bool isLoaded(const QString& code) const;
     // The codes whose packs are in the translation table, in order.
     QStringList loadedCodes() const;
+    // How many bytes of the built-in pack of code its texts asked for so far
+    // have read (none before its first text, or once it is decoded whole).
+    qsizetype builtinBytesRead(const QString& code) const;
 
     // Decodes a pack: a JSON object whose values become texts. Strict decoding
     // (downloads) also refuses empty packs, nested values and oversized input.

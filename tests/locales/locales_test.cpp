@@ -247,16 +247,26 @@ TEST_F(LocalesTest, AStartReadsThePresentLanguagesPackOnly) {
         {QLocale(QLocale::Chinese, QLocale::China), {"zh_CN"}, "取消"},
         {QLocale(QLocale::Malay, QLocale::Malaysia), {"ms_MY"}, "Batal"},
     };
+    const auto packSize = [](const QString& code) {
+        return QFile(Locales::resourcePath(Locales::builtinAssetPath(code))).size();
+    };
     for (const Case& c : cases) {
         KvBox::defaultBox().remove("locales:present");
         restart(c.device);
         EXPECT_EQ(tr("cancel"), c.cancel) << c.device.name().toStdString();
         EXPECT_EQ(m_locales->loadedCodes(), c.read) << c.device.name().toStdString();
+        // Of that pack, only as far as the text (near its front).
+        const QString code = c.read.first();
+        EXPECT_GT(m_locales->builtinBytesRead(code), 0) << code.toStdString();
+        EXPECT_LT(m_locales->builtinBytesRead(code), packSize(code) / 20) << code.toStdString();
     }
 
-    // Malay now: a key Malay lacks looks in English, which is read for it.
+    // Malay now: a key Malay lacks looks in English, which is read for it; both are read through.
     EXPECT_EQ(tr("no_such_key_anywhere"), "no_such_key_anywhere");
     EXPECT_EQ(m_locales->loadedCodes(), (QStringList{"en_US", "ms_MY"}));
+    for (const QString& code : {QStringLiteral("en_US"), QStringLiteral("ms_MY")})
+        EXPECT_EQ(m_locales->builtinBytesRead(code), packSize(code)) << code.toStdString();
+    EXPECT_EQ(tr("cancel"), "Batal") << "a text read before still found";
     m_locales->updateLocale("zh_CN");
     EXPECT_EQ(tr("cancel"), "取消");
     EXPECT_EQ(m_locales->loadedCodes(), (QStringList{"en_US", "ms_MY", "zh_CN"}));
@@ -502,8 +512,14 @@ TEST(BuiltInPacks, HaveTheSameKeysAndParameters) {
     for (const QString& code : Locales::builtinLangCodes()) {
         QFile f(Locales::resourcePath(Locales::builtinAssetPath(code)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << code.toStdString();
-        auto pack = Locales::decodePack(f.readAll(), true);
+        const QByteArray bytes = f.readAll();
+        auto pack = Locales::decodePack(bytes, true);
         ASSERT_TRUE(pack) << code.toStdString();
+        // No key twice: the app reads a key's first text, the JSON reader its last.
+        EXPECT_EQ(QString::fromUtf8(bytes).count(QRegularExpression(QStringLiteral("^  \"[^\"]+\": "),
+                                                                     QRegularExpression::MultilineOption)),
+                  pack->size())
+            << code.toStdString();
         packs[code] = *pack;
     }
     const QRegularExpression param(QStringLiteral("@[A-Za-z_]+"));
