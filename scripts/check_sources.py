@@ -65,7 +65,7 @@ STATIC_ALLOW = {
     "platform/codes/zxing_reader/zxing_code_reader.cpp:reader": "the module's one reader object, handed out through its C entry point",
     "platform/position/position_backend.cpp:value": "whether the position module was loaded into the process; a loaded library stays",
     "crypto/crypto_primitives.cpp:c": "an OpenSSL cipher fetched once and never changed",
-    "core/net_hooks.cpp:t": "the one-time TLS preparation before the first handshake, tied to Qt's process-wide default TLS configuration",
+    "core/net_hooks.cpp:t": "the one-time TLS preparation before the first handshake and the deployment roots' vouch, process-wide as Qt's TLS configuration is",
     "core/uncaught_error.cpp:previous": "the message handler before the toolkit hook; Qt's handler is process-wide",
     "services/wallet/state/wallet_address_marks.cpp:cache": "the address-type memo every address text shares, at most 512 texts; losing it only costs a decode",
     "page_parts/wallet/parts/ui/wallet_address_text.cpp:heights": "a label's height of one line and of two per font and text format, which every ASCII address text shares, at most 64 fonts; losing it only costs two layouts",
@@ -75,7 +75,7 @@ STATIC_ALLOW = {
     "widgets/ui/app_badge.cpp:sizes": "a badge label's width and its font's height per text and font, which every badge shares, at most 256 texts; losing it only costs a measure",
     "widgets/ui/app_text_field.cpp:sizes": "a field line's sizes per text, font and wrap, which every field shares, at most 256 texts; losing it only costs a layout",
     "services/staff/shop_ops/ui/shop_ops_text_column.cpp:known": "a font's line height and spacing, which every console text line shares, at most 64 fonts; losing it only costs two layouts",
-    "platform/pinning/tls_trust_roots.cpp:installed": "mirrors Qt's process-wide default TLS configuration, which outlives the registry",
+    "platform/pinning/tls_trust_roots.cpp:installed": "the compiled-in roots are taken once per process, as the TLS configuration they join is process-wide",
 }
 POST_API = re.compile(r"\bpostApi\b")
 POST_API_HOMES = ("repositories/", "core/net/")

@@ -3,6 +3,7 @@
 // pinning one as NetHooks and hands it to what opens connections.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -15,6 +16,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QObject;
+class QSslCertificate;
 class QWebSocket;
 
 namespace zk {
@@ -40,10 +42,11 @@ class NetHooks {
 public:
     virtual ~NetHooks() = default;
 
-    // A new HTTP client. The default is a plain QNetworkAccessManager.
+    // A new HTTP client. The default prepares TLS and takes chains the
+    // deployment's roots vouch for (below), and pins nothing.
     virtual QNetworkAccessManager* createClient(QObject* parent);
     // A new HTTP client from hooks (the ones start-up handed over, so pinning
-    // applies); a plain one without hooks (tests).
+    // applies); the default one without hooks (tests).
     static QNetworkAccessManager* clientOf(NetHooks* hooks, QObject* parent);
 
     // Prepares a WebSocket before it opens url (pin checks on the handshake).
@@ -58,11 +61,24 @@ public:
     // Runs the preparation unless it has run; every TLS path calls it first.
     // True when it ran now.
     static bool prepareTls();
-    // The same for a socket about to open url: for wss, a socket made before the
-    // preparation ran gets the trust roots it would have been made with.
+    // The same for a socket about to open url; for wss it also takes chains
+    // the deployment's roots vouch for.
     static void prepareTls(QWebSocket* socket, const QUrl& url);
     // Forgets that TLS was used and drops the preparation (tests).
     static void resetTlsPreparation();
+
+    // The deployment's own roots are checked apart from the system's, which the
+    // TLS library looks up on demand (a CA list of our own would have it load
+    // every system root, a megabyte, instead): a handshake whose only errors
+    // are that its chain ends at no system root goes on when the vouch says
+    // the chain is valid for the host and ends at one of ours. Set by the
+    // trust roots (platform/pinning/tls_trust_roots.h); none: nothing is vouched for.
+    using ChainVouch = std::function<bool(const QList<QSslCertificate>& chain, const QString& host)>;
+    static void setChainVouch(ChainVouch vouch);
+    static bool vouches(const QList<QSslCertificate>& chain, const QString& host);
+    // Lets reply, or every handshake of socket, past the errors of a vouched chain.
+    static void acceptVouchedChains(QNetworkReply* reply);
+    static void acceptVouchedChains(QWebSocket* socket);
 
     // Pin failures travel on the failed reply as a dynamic property; the
     // transport turns them back into the exception.

@@ -141,7 +141,7 @@ HttpProvider::HttpProvider(Collaborators c, QObject* parent)
       m_signer(c.signer),
       m_dateSink(std::move(c.dateSink)),
       m_clock(c.clock ? c.clock : &Clock::system()),
-      m_client(c.client ? c.client : new QNetworkAccessManager(this)),
+      m_client(c.client ? c.client : NetHooks::clientOf(nullptr, this)),
       m_readers(std::make_shared<QThreadPool>()) {
     // Two: a second big reply need not wait for the first.
     m_readers->setMaxThreadCount(2);

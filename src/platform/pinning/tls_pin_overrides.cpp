@@ -178,7 +178,9 @@ void TlsPinOverrides::prepareWebSocket(QWebSocket* socket, const QUrl& url) {
     QObject::connect(socket, &QWebSocket::sslErrors, socket, [state, socket](const QList<QSslError>&) {
         const QString peerHost = socket->property(kWsHostProperty).toString();
         const QList<QSslCertificate> chain = socket->sslConfiguration().peerCertificateChain();
-        const bool chainOk = !chain.isEmpty() && QSslCertificate::verify(chain, peerHost).isEmpty();
+        // Trusted by the system's roots or vouched for by the deployment's.
+        const bool chainOk = !chain.isEmpty() && (QSslCertificate::verify(chain, peerHost).isEmpty() ||
+                                                  NetHooks::vouches(chain, peerHost));
         if (!chainOk) {
             socket->abort();
             return;
@@ -248,7 +250,11 @@ QNetworkReply* PinnedNetworkAccessManager::createRequest(Operation op, const QNe
         req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     }
     QNetworkReply* reply = QNetworkAccessManager::createRequest(op, req, outgoingData);
-    if (network) guard(reply);
+    if (network) {
+        guard(reply);
+        // A redirect may lead an http request to https.
+        NetHooks::acceptVouchedChains(reply);
+    }
     return reply;
 }
 

@@ -1,8 +1,11 @@
-// Extra root certificates added to the process's default trust store once (the
-// deployment's roots, beside the system store).
+// The deployment's own root certificates, trusted beside the system's. The
+// system's stay with the TLS library, which looks them up on demand; ours are
+// checked apart, by NetHooks' chain vouch (core/net_hooks.h), so that no CA
+// list of our own makes it load every system root.
 #pragma once
 
-#include <QSslConfiguration>
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 
@@ -10,28 +13,27 @@
 
 namespace zk {
 
-// The first root that could not be added; the rest were still added.
+// The first root that could not be taken; the rest were still taken.
 struct TlsRootFailure {
     QString error;
     QString detail;
 };
 
-// Adds each PEM text to the store; carries on after a failure.
-std::optional<TlsRootFailure> addTlsTrustRoots(QSslConfiguration& store, const QStringList& pems);
-
 // Splits concatenated PEM text into one text per certificate.
 QStringList splitPemCertificates(const QString& pem);
 
-class TlsTrustRootsOnce {
-public:
-    // Adds the roots to the process's default configuration, once per process;
-    // later calls answer none at once.
-    static std::optional<TlsRootFailure> install(const QStringList& pems);
-};
+// Whether chain (leaf first, as the peer sent it) is valid for a TLS server
+// named host (a name or an IP address) and ends at one of roots: its
+// signatures, dates, uses and host are checked as the TLS library checks them.
+bool chainEndsAtRoot(const QList<QSslCertificate>& chain, const QString& host, const QList<QSslCertificate>& roots);
 
-// The compiled-in roots, added once, right before the first TLS connection
+// Trusts the roots of pems (each one PEM certificate) from now on, in place of
+// those trusted before, and has NetHooks vouch for the chains they end.
+std::optional<TlsRootFailure> setTlsTrustRoots(const QStringList& pems);
+
+// The compiled-in roots, taken once, right before the first TLS connection
 // made through the network hooks (NetHooks::prepareTls); a root that cannot be
-// added is logged then. Gives none: nothing is read at this point.
+// taken is logged then. Gives none: nothing is read at this point.
 std::optional<TlsRootFailure> installTlsTrustRoots();
 
 }  // namespace zk

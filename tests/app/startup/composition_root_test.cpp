@@ -100,6 +100,8 @@
 #include "widgets/video_player_port.h"
 #include "themes/themes.h"
 #include "support/composed_app_test.h"
+#include "peer/tls_media_proxy.h"
+#include "platform/pinning/test_tls_fixture.h"
 #include "support/signed_in_gateway.h"
 #include "support/test_util.h"
 
@@ -115,6 +117,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QPointer>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -207,6 +211,34 @@ TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {
 
 // The session's turns run the app's own hooks: what the areas added, push
 // among them, is what the session service sees.
+// The app's own clients take the media host the deployment's root vouches
+// for (the peer's loopback certificate), and no other self-signed one, while
+// the system's roots stay on demand.
+TEST_F(CompositionRootTest, TheDeploymentsRootVouchesForItsMediaHostAlone) {
+    test::await(AppStartup::init());
+    peer.on(QStringLiteral("/dev/ugc/media/r0.png"), peer::PeerReply::bytes("png-bytes", "image/png"));
+    peer::TlsMediaProxy media;
+    ASSERT_TRUE(media.loadLoopbackIdentity());
+    ASSERT_TRUE(media.listen());
+    media.route(QStringLiteral("/dev/ugc/media/"), QUrl(peer.baseUrl().toString() + QStringLiteral("/dev/ugc/media/")));
+    const test::TestCert stranger = test::makeTestCert();
+    test::TlsFileServer other(stranger);
+    other.serve("/r0.png", "png-bytes");
+
+    std::unique_ptr<QNetworkAccessManager> nam(find<NetHooks>().createClient(nullptr));
+    const auto get = [&](const QString& url) {
+        std::unique_ptr<QNetworkReply> reply(nam->get(QNetworkRequest(QUrl(url))));
+        EXPECT_TRUE(test::spinUntil([&] { return reply->isFinished(); }, 30000));
+        return std::make_pair(reply->error(), reply->readAll());
+    };
+    const auto [error, body] = get(media.origin() + QStringLiteral("/dev/ugc/media/r0.png"));
+    EXPECT_EQ(error, QNetworkReply::NoError);
+    EXPECT_EQ(body, QByteArray("png-bytes"));
+    EXPECT_EQ(get(other.origin() + QStringLiteral("/r0.png")).first, QNetworkReply::SslHandshakeFailedError);
+    EXPECT_EQ(other.hits("/r0.png"), 0);
+    EXPECT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().isEmpty());
+}
+
 TEST_F(CompositionRootTest, TheSessionRunsTheAppsHooksWithPushInThem) {
     test::await(AppStartup::init());
     SessionHooks& hooks = find<AppExtensions>().session;

@@ -43,6 +43,9 @@ TestCert makeTestCert(bool v3) {
     if (v3) {
         test_tls_fixture_detail::addExt(x, NID_basic_constraints, "critical,CA:TRUE");
         test_tls_fixture_detail::addExt(x, NID_subject_alt_name, "IP:127.0.0.1");
+        // The key identifiers tell apart roots of one name, as real ones carry them.
+        test_tls_fixture_detail::addExt(x, NID_subject_key_identifier, "hash");
+        test_tls_fixture_detail::addExt(x, NID_authority_key_identifier, "keyid:always");
     }
     X509_sign(x, pkey, EVP_sha256());
 

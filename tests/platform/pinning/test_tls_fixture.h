@@ -21,7 +21,7 @@ struct TestCert {
     QByteArray pinBase64() const;
 };
 
-// A v3 certificate (CA, SAN IP 127.0.0.1) or a v1 one (no version element, no extensions).
+// A v3 certificate (CA, SAN IP 127.0.0.1, key identifiers) or a v1 one (no version element, no extensions).
 TestCert makeTestCert(bool v3 = true);
 
 class CountingTlsServer : public QObject {

@@ -27,11 +27,10 @@ protected:
     static void SetUpTestSuite() {
         if (s_cert) return;  // once per process, also under --gtest_repeat
         s_cert = new test::TestCert(test::makeTestCert());
-        // The test server's self-signed certificate is trusted like a deployment root.
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        ASSERT_FALSE(addTlsTrustRoots(config, {QString::fromLatin1(s_cert->cert.toPem())}));
-        QSslConfiguration::setDefaultConfiguration(config);
+        trustTheServer();
     }
+    // The test server's self-signed certificate is trusted as a deployment root.
+    static void trustTheServer() { ASSERT_FALSE(setTlsTrustRoots({QString::fromLatin1(s_cert->cert.toPem())})); }
 
     // Pins 127.0.0.1 with the server's key (or with two others).
     TlsPinOverrides& pins(bool matching) {
@@ -211,6 +210,60 @@ TEST_F(TlsPinNet, WebSocketUpgradeIsWrittenOnlyToAPinnedPeer) {
     }
 }
 
+// Unpinned, the deployment's roots vouch for the chains they end, for the
+// hosts those name, and for no others; the system's roots stay with the TLS
+// library, looked up on demand.
+TEST_F(TlsPinNet, DeploymentRootsVouchForTheirOwnChainsOnly) {
+    const test::TestCert other = test::makeTestCert();
+    const QString ours = QString::fromLatin1(s_cert->cert.toPem());
+    const struct {
+        const char* name;
+        QStringList roots;
+        const char* host;
+        bool connects;
+    } cases[] = {
+        {"its root", {ours}, "127.0.0.1", true},
+        {"another root", {QString::fromLatin1(other.cert.toPem())}, "127.0.0.1", false},
+        {"no root", {}, "127.0.0.1", false},
+        {"a host the certificate does not name", {ours}, "localhost", false},
+    };
+    NetHooks hooks;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(setTlsTrustRoots(c.roots));
+        EXPECT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().isEmpty());
+        {
+            test::CountingTlsServer server(*s_cert);
+            std::unique_ptr<QNetworkAccessManager> nam(hooks.createClient(nullptr));
+            QNetworkReply* reply =
+                get(nam.get(), QUrl(QStringLiteral("https://%1:%2/x").arg(QString::fromLatin1(c.host)).arg(server.port())));
+            if (c.connects) {
+                EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+                EXPECT_EQ(reply->readAll(), QByteArray("ok"));
+            } else {
+                EXPECT_EQ(reply->error(), QNetworkReply::SslHandshakeFailedError) << reply->errorString().toStdString();
+                EXPECT_TRUE(server.received().isEmpty());
+            }
+        }
+        {
+            test::CountingTlsServer server(*s_cert);
+            QWebSocket socket;
+            bool failed = false;
+            QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &socket, [&] { failed = true; });
+            const QUrl url(QStringLiteral("wss://%1:%2/ws").arg(QString::fromLatin1(c.host)).arg(server.port()));
+            hooks.prepareWebSocket(&socket, url);
+            socket.open(url);
+            if (c.connects) {
+                EXPECT_TRUE(test::spinUntil([&] { return server.received().contains("Upgrade"); }, kTlsPinHandshakeWaitMs));
+            } else {
+                EXPECT_TRUE(test::spinUntil([&] { return failed; }, kTlsPinHandshakeWaitMs));
+                EXPECT_TRUE(server.received().isEmpty());
+            }
+        }
+    }
+    trustTheServer();
+}
+
 TEST_F(TlsPinNet, WebSocketRefusesProxyAndPlaintext) {
     auto& hook = pins(true);
     QWebSocket plain;
@@ -306,18 +359,6 @@ TEST(TlsPreparation, RunsOnceOnTheFirstTlsUseThroughAnyHook) {
     NetHooks::setTlsPreparation([&late] { ++late; });
     EXPECT_EQ(late, 1);
 
-    // A socket made before the roots went in is handed them when it is prepared.
-    NetHooks::resetTlsPreparation();
-    const test::TestCert root = test::makeTestCert();
-    QWebSocket early;
-    NetHooks::setTlsPreparation([&root] {
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        ASSERT_FALSE(addTlsTrustRoots(config, {QString::fromLatin1(root.cert.toPem())}));
-        QSslConfiguration::setDefaultConfiguration(config);
-    });
-    EXPECT_FALSE(early.sslConfiguration().caCertificates().contains(root.cert));
-    NetHooks().prepareWebSocket(&early, QUrl(QStringLiteral("wss://127.0.0.1:1/ke")));
-    EXPECT_TRUE(early.sslConfiguration().caCertificates().contains(root.cert));
     NetHooks::resetTlsPreparation();
 }
 
@@ -340,36 +381,51 @@ TEST(HttpDate, ParsesTheThreeFormsAndRejectsOthers) {
     }
 }
 
-TEST(TrustRoots, AddsGoodRootsAndReportsTheFirstBadOne) {
+TEST(TrustRoots, TakesGoodRootsAndReportsTheFirstBadOne) {
     const auto a = test::makeTestCert();
     const auto b = test::makeTestCert();
+    const auto c = test::makeTestCert();
     const QString pem = QString::fromLatin1(a.cert.toPem() + "\n" + b.cert.toPem());
     const QStringList split = splitPemCertificates(pem);
     ASSERT_EQ(split.size(), 2);
-    QSslConfiguration store;
-    store.setCaCertificates({});
-    const auto failure = addTlsTrustRoots(store, {split[0], QStringLiteral("not a certificate"), split[1]});
+    const auto failure = setTlsTrustRoots({split[0], QStringLiteral("not a certificate"), split[1]});
     ASSERT_TRUE(failure);
-    EXPECT_TRUE(store.caCertificates().contains(a.cert));
-    EXPECT_TRUE(store.caCertificates().contains(b.cert));
-    // The system roots are kept alongside.
-    EXPECT_GT(store.caCertificates().size(), 2);
+    EXPECT_EQ(failure->detail, QStringLiteral("root #2 of 3"));
+    const QString host = QStringLiteral("127.0.0.1");
+    EXPECT_TRUE(NetHooks::vouches({a.cert}, host));
+    EXPECT_TRUE(NetHooks::vouches({b.cert}, host));
+    EXPECT_FALSE(NetHooks::vouches({c.cert}, host));
+    // Taken in place of the ones before.
+    ASSERT_FALSE(setTlsTrustRoots({QString::fromLatin1(c.cert.toPem())}));
+    EXPECT_FALSE(NetHooks::vouches({a.cert}, host));
+    EXPECT_TRUE(NetHooks::vouches({c.cert}, host));
+    ASSERT_FALSE(setTlsTrustRoots({}));
+    EXPECT_FALSE(NetHooks::vouches({c.cert}, host));
 }
 
-// Where the system's folders list a root twice (one file per root beside their
-// bundle), the store holds every system root, and each of them once.
-TEST(TrustRoots, KeepsEverySystemRootOnce) {
-    const auto ours = test::makeTestCert();
-    QSslConfiguration store;
-    store.setCaCertificates({});
-    ASSERT_FALSE(addTlsTrustRoots(store, {QString::fromLatin1(ours.cert.toPem())}));
-    const QList<QSslCertificate> held = store.caCertificates();
-    const QSet<QSslCertificate> distinct(held.begin(), held.end());
-    EXPECT_EQ(distinct.size(), held.size());
-    const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-    for (const QSslCertificate& root : system) EXPECT_TRUE(distinct.contains(root)) << root.subjectDisplayName().toStdString();
-    EXPECT_TRUE(distinct.contains(ours.cert));
-    EXPECT_EQ(distinct.size(), QSet<QSslCertificate>(system.begin(), system.end()).size() + 1);
+// The check itself: the chain, the host it is for, and the roots.
+TEST(TrustRoots, AChainEndsAtARootForTheHostsItNames) {
+    const auto root = test::makeTestCert();
+    const auto other = test::makeTestCert();
+    const auto v1 = test::makeTestCert(false);
+    const struct {
+        const char* name;
+        QList<QSslCertificate> chain;
+        const char* host;
+        QList<QSslCertificate> roots;
+        bool ends;
+    } cases[] = {
+        {"its own root", {root.cert}, "127.0.0.1", {other.cert, root.cert}, true},
+        {"another address", {root.cert}, "127.0.0.2", {root.cert}, false},
+        {"a name it does not hold", {root.cert}, "example.com", {root.cert}, false},
+        {"another root", {root.cert}, "127.0.0.1", {other.cert}, false},
+        {"no roots", {root.cert}, "127.0.0.1", {}, false},
+        {"no chain", {}, "127.0.0.1", {root.cert}, false},
+        {"no host", {root.cert}, "", {root.cert}, false},
+        {"a root naming no host", {v1.cert}, "127.0.0.1", {v1.cert}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chainEndsAtRoot(c.chain, QString::fromLatin1(c.host), c.roots), c.ends) << c.name;
 }
 
 }  // namespace

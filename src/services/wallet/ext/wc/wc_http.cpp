@@ -37,7 +37,7 @@ QByteArray WcHttpResponse::header(const QByteArray& name) const {
     return {};
 }
 
-WcNetworkSender::WcNetworkSender() : m_manager(new QNetworkAccessManager()) {
+WcNetworkSender::WcNetworkSender() : m_manager(NetHooks::clientOf(nullptr, nullptr)) {
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
