@@ -206,7 +206,10 @@ awk -v root="$root" '
 ' "${dumps[@]}" >"$scratch/ran"
 mapfile -t objects < <(cut -f1 "$scratch/ran" | sort -u)
 nm --defined-only "${objects[@]}" | awk 'NF == 3 && $2 ~ /[tTwW]/ { print $3 }' | sort -u >"$scratch/defined"
-cut -f2 "$scratch/ran" | awk 'NR == FNR { ok[$1] = 1; next } $1 in ok' "$scratch/defined" - >"$scratch/order"
+# The vtables' stubs of imported functions (cmake/vtable_imports_link.py) are
+# put first by the link itself.
+cut -f2 "$scratch/ran" | grep -v '^__wrap_' |
+  awk 'NR == FNR { ok[$1] = 1; next } $1 in ok' "$scratch/defined" - >"$scratch/order"
 # Functions a page-fault sample of the returning user's dashboard found past the
 # recorded ones (perf record -e page-faults -d on the launcher; the recording's
 # dumps miss them): kept across recordings, after the recorded ones.
