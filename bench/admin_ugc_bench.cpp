@@ -342,6 +342,7 @@ void BM_QueueScroll(benchmark::State& state) {
     zk::bench::FrameTimes frames;
     Pictures pictures;
     for (auto _ : state) {
+        frames.awaitInput();  // the next wheel step
         frames.time([&] {
             const int next = bar->value() + 120;
             bar->setValue(next > bar->maximum() ? 0 : next);

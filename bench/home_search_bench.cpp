@@ -152,6 +152,7 @@ void BM_KeystrokeSearch(benchmark::State& state) {
         // (the first keystroke builds it, before the timed loop).
         controller.onQuery(QStringLiteral("first"));
         for (auto _ : state) {
+            frames.awaitInput();  // the next keystroke
             const zk::bench::FrameTimes::Frame timed(frames);
             controller.onQuery(QString::fromLatin1(kQueries[i++ % 6]));
             benchmark::DoNotOptimize(controller.serviceHits().get().size());
@@ -237,6 +238,7 @@ void BM_KeystrokeWithView(benchmark::State& state) {
     int i = 0;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the next keystroke
         const zk::bench::FrameTimes::Frame timed(frames);
         controller.input().setText(QString::fromLatin1(kQueries[i++ % 6]));
         settle();

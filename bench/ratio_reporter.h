@@ -16,7 +16,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <QString>
+#include <QtGlobal>
 
 namespace zk::bench {
 
@@ -53,6 +57,25 @@ public:
     }
     static double wallMs() {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    // Before a frame the user's own input starts (a scroll step, a keystroke,
+    // a page asked for at the list's end): such input comes at most once a
+    // display refresh, and the drawing thread sleeps for the rest of the
+    // refresh the last frame left, as the scheduler expects of an interactive
+    // program. Frames drawn back to back (or after the bench's own untimed
+    // set-up) make the thread a CPU hog that the scheduler queues behind every
+    // busy program, a case no user makes. The sleep is not timed; events that
+    // come in during it are handled in the next frame, which is. Frames the
+    // app chains itself (the parts it posts for later turns) run back to back
+    // in the app too, and are timed without it. ZK_BENCH_INPUT_MS sets the
+    // refresh (0: back to back).
+    void awaitInput() {
+        static const double refresh = qEnvironmentVariableIsSet("ZK_BENCH_INPUT_MS")
+                                          ? qEnvironmentVariable("ZK_BENCH_INPUT_MS").toDouble()
+                                          : 1000.0 / 60;
+        if (m_last < refresh)
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(refresh - m_last));
     }
 
     void begin() {

@@ -73,6 +73,7 @@ void BM_AppendPage(benchmark::State& state) {
         grid.view.verticalScrollBar()->setValue(grid.view.verticalScrollBar()->maximum());
         grid.frame();
         const QList<zk::ShopCardValue> more = page(1000, 20);
+        frames.awaitInput();  // the page comes in after the user reached the end
         state.ResumeTiming();
         const zk::bench::FrameTimes::Frame timed(frames);
         grid.model.append(more);
@@ -92,6 +93,7 @@ void BM_ScrollFrame(benchmark::State& state) {
     int step = 120;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the next wheel step
         const zk::bench::FrameTimes::Frame timed(frames);
         if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
         bar->setValue(bar->value() + step);

@@ -156,6 +156,7 @@ void BM_FeeRuleScrollStep(benchmark::State& state) {
     int pages = 0;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the next page-down
         frames.begin();
         QScrollArea* list = page->list();
         QScrollBar* bar = list->verticalScrollBar();

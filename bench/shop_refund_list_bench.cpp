@@ -89,6 +89,7 @@ void BM_PageAppendedWithFrame(benchmark::State& state) {
     int appended = 0;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the user at the end again
         const zk::bench::FrameTimes::Frame timed(frames);
         toEnd();  // "more", answered at once: appended, its tiles built
         frame();

@@ -55,6 +55,7 @@ void BM_SysUsersPages(benchmark::State& state) {
         int timed = 0;
         while (ok && !paged->ended()) {
             const qsizetype before = paged->items().size();
+            frames.awaitInput();  // the list's end scrolled to
             state.ResumeTiming();
             frames.begin();
             auto more = paged->next();  // answered at once: read and rows built

@@ -122,6 +122,7 @@ void BM_PageAppendedAndFrame(benchmark::State& state) {
         Sheet& s = *kept;
         s.frame();
         const qint64 before = s.sheet->list()->measures();
+        frames.awaitInput();  // the user at the sheet's end
         state.ResumeTiming();
         frames.begin();
         zk::runDetached(s.sheet->thread().loadMore());
@@ -148,6 +149,7 @@ void BM_ScrollFrame(benchmark::State& state) {
     int step = 96;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the next wheel step
         const zk::bench::FrameTimes::Frame timed(frames);
         if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
         bar->setValue(bar->value() + step);
@@ -169,12 +171,14 @@ void BM_ThreadExpandedTo200(benchmark::State& state) {
     };
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the tap on "more replies"
         frames.begin();
         zk::runDetached(s.sheet->thread().expand(QStringLiteral("r0")));
         s.layout();
         s.frame();
         frames.end();
         while (!passed() && bar->value() < bar->maximum()) {
+            frames.awaitInput();  // the next wheel step
             const zk::bench::FrameTimes::Frame timed(frames);
             bar->setValue(bar->value() + 96);
             s.frame();
