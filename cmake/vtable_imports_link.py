@@ -34,7 +34,7 @@ def readelf(args, path):
 
 
 def vtable_imports(path):
-    """Names of the imported functions that the module's vtables point at."""
+    """Names of the imported functions that the module's vtable slots alone point at."""
     imported_functions = set()
     for line in readelf(["--dyn-syms"], path).splitlines():
         f = line.split()
@@ -89,7 +89,6 @@ def main(argv):
         run(cmd)
         return
     out_at = cmd.index("-o") + 1
-    out = cmd[out_at]
     os.makedirs(work, exist_ok=True)
     first = os.path.join(work, "first_link.so")
     run(cmd[:out_at] + [first] + cmd[out_at + 1:])
