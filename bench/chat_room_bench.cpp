@@ -181,6 +181,7 @@ void BM_OlderPageAndFrame(benchmark::State& state) {
         const QList<zk::ChatMessage> older = fixture.nextPage();
         Room& room = fixture.room();
         const QList<zk::ChatMessage>& list = fixture.list();
+        frames.awaitInput();  // the user at the room's top
         state.ResumeTiming();
         // The page on top, the view laid out, kept in place, and one frame drawn.
         const zk::bench::FrameTimes::Frame timed(frames);

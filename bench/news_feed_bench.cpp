@@ -157,6 +157,7 @@ void BM_AppendPage(benchmark::State& state) {
             f.settle();
         }
         const qsizetype before = f.controller->items().get().size();
+        frames.awaitInput();  // the user at the feed's end
         state.ResumeTiming();
         frames.time([&f] {
             f.appendPage();
@@ -186,6 +187,7 @@ void BM_ScrollFrame(benchmark::State& state) {
     int v = 0;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the next wheel step
         const zk::bench::FrameTimes::Frame timed(frames);
         v = (v + 97) % std::max(1, bar->maximum());
         bar->setValue(v);

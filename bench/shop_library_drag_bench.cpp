@@ -108,6 +108,7 @@ void BM_DragFrame(benchmark::State& state) {
     int i = 0;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the next drop
         const zk::bench::FrameTimes::Frame timed(frames);
         // A drop from the end of the list to the top, then back.
         if (i++ % 2 == 0)

@@ -129,6 +129,7 @@ void BM_PageAppendedWithFrame(benchmark::State& state) {
     int appended = 0;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the user at the list's end
         frames.begin();
         list->more();  // answered at once: appended, the next rows built
         frame();

@@ -76,6 +76,7 @@ void BM_OrderListPage(benchmark::State& state) {
         state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
+        frames.awaitInput();  // the user's pull
         state.ResumeTiming();
         frames.time([&] {
             zk::runDetached(controller.pull(), QStringLiteral("bench"));  // answered at once

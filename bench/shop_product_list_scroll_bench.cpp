@@ -62,6 +62,7 @@ void BM_ScrollFrame(benchmark::State& state) {
     for (auto _ : state) {
         if (bar->value() >= bar->maximum()) direction = 1;
         if (bar->value() <= bar->minimum()) direction = -1;
+        frames.awaitInput();  // the next notch
         frames.begin();
         // A notch of the wheel, delivered as the window delivers it.
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton,

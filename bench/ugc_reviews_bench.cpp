@@ -149,6 +149,7 @@ void BM_ScrollFrame(benchmark::State& state) {
     QScrollBar* bar = tab.body->rows()->verticalScrollBar();
     zk::bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.awaitInput();  // the next wheel step
         frames.time([&] {
             const int next = bar->value() + 120;
             bar->setValue(next > bar->maximum() ? 0 : next);

@@ -125,7 +125,12 @@ TEST_F(WalletExtSigninWiringTest, AnExternalWalletSignsInBeforeLoginAndTheSessio
     EXPECT_EQ(auth.sn(), kSn);
     EXPECT_EQ(walletLogin.proofsRefused(), 0);
     EXPECT_EQ(fake->requests(QStringLiteral("personal_sign")), 0) << "the one-click message is the proof";
-    EXPECT_TRUE(wallet.calls.isEmpty()) << "nothing of the sign-in reaches the wallet module";
+    // Nothing of the sign-in reaches the wallet module: what calls it is the signed-in account's own
+    // external-wallet service, loading its configuration once the account is active.
+    for (const peer::WalletPeer::Call& call : wallet.calls) {
+        EXPECT_EQ(call.sn, kSn) << call.path.toStdString();
+        EXPECT_EQ(call.path, QStringLiteral("/wallet/config")) << call.sn.toStdString();
+    }
     ASSERT_TRUE(test::spinUntil([this] { return find<ExtSigners>().live().isEmpty(); }, 30000));
     EXPECT_FALSE(test::await(vault->exists(preloginExtSn(), WcRole::dapp))) << "the placeholder's records are wiped";
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("ext_login_page"), 0));
