@@ -540,13 +540,13 @@ void Locales::loadBuiltinPacks() {
     }
 }
 
-// A built-in pack counts as loaded before it is read: it is read on its first
-// text, which at a start comes after the splash's first frame.
 qsizetype Locales::builtinBytesRead(const QString& code) const {
     const auto it = m_indexed.find(code);
     return it == m_indexed.end() ? 0 : it->second->readBytes();
 }
 
+// A built-in pack counts as loaded before it is read: it is read on its first
+// text, which at a start comes after the splash's first frame.
 bool Locales::isLoaded(const QString& code) const {
     if (m_builtinPacks && isBuiltin(code) && !m_table.count(code)) {
         const auto it = m_indexed.find(code);

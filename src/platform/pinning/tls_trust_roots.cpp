@@ -109,7 +109,7 @@ std::optional<TlsRootFailure> setTlsTrustRoots(const QStringList& pems) {
     return first;
 }
 
-std::optional<TlsRootFailure> installTlsTrustRoots() {
+void installTlsTrustRoots() {
     // Nothing is parsed for a start-up that never opens a TLS connection: the
     // first one takes the roots.
     NetHooks::setTlsPreparation([] {
@@ -119,7 +119,6 @@ std::optional<TlsRootFailure> installTlsTrustRoots() {
         const auto failure = setTlsTrustRoots(splitPemCertificates(QString::fromLatin1(deployment::kTrustRootsPem)));
         if (failure) NetDiag::fail(QStringLiteral("tls_roots"), QStringLiteral("local"), failure->error, failure->detail);
     });
-    return std::nullopt;
 }
 
 }  // namespace zk

@@ -31,9 +31,10 @@ bool chainEndsAtRoot(const QList<QSslCertificate>& chain, const QString& host, c
 // those trusted before, and has NetHooks vouch for the chains they end.
 std::optional<TlsRootFailure> setTlsTrustRoots(const QStringList& pems);
 
-// The compiled-in roots, taken once, right before the first TLS connection
-// made through the network hooks (NetHooks::prepareTls); a root that cannot be
-// taken is logged then. Gives none: nothing is read at this point.
-std::optional<TlsRootFailure> installTlsTrustRoots();
+// Start-up's: the compiled-in roots, taken once (setTlsTrustRoots) right
+// before the first TLS connection made through the network hooks
+// (NetHooks::prepareTls); a root that cannot be taken is logged then. Nothing
+// is read at this point.
+void installTlsTrustRoots();
 
 }  // namespace zk
