@@ -10,6 +10,8 @@
 //     auto value = co_await awaitWorker(std::move(future));
 #pragma once
 
+#include "core/thread_yield.h"
+
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -30,11 +32,15 @@ struct WorkerOutcome {
 };
 
 // fn runs on one of pool's threads (work kept off the shared pool, which the painter
-// splits tall fills over): give it copies of its inputs, never references.
+// splits tall fills over): give it copies of its inputs, never references. A pool
+// of the caller's own serves such work alone, so its threads give way to the
+// window's: on a busy machine they would otherwise halve its share.
 template <typename F>
 QFuture<WorkerOutcome<std::invoke_result_t<F&>>> startOnWorker(QThreadPool* pool, F fn) {
     using T = std::invoke_result_t<F&>;
-    return QtConcurrent::run(pool, [fn = std::move(fn)]() mutable {
+    const bool own = pool != QThreadPool::globalInstance();
+    return QtConcurrent::run(pool, [fn = std::move(fn), own]() mutable {
+        if (own) yieldThisThreadToTheWindow();
         WorkerOutcome<T> outcome;
         try {
             outcome.value.emplace(fn());
