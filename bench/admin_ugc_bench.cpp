@@ -3,7 +3,7 @@
 //   points, its media strips over the app's URL caches): 1,000 posts with one
 //   to four pictures each, appended page by page (20 a page) with the list at
 //   its end, where the next page is asked for; the pane places a page's rows a
-//   few a turn, so every frame while a page comes in is timed (the reply read
+//   few a refresh, so every frame while a page comes in is timed (the reply read
 //   and appended, the rows placed, the thumbnails that arrived decoded, laid
 //   out and the viewport drawn); then the full list scrolled 120 points a frame
 //   with the viewport drawn. The thumbnails are JPEGs made here, served from
@@ -13,6 +13,7 @@
 //   mean printed beside it).
 // - The export of a 5 MiB bundle (adminUgcEvidenceBytes) against nlohmann's
 //   dump(2) of the same value: goal within 2x.
+#include "bench_peer.h"
 #include "core/json.h"
 #include "core/ready_task.h"
 #include "features/staff/admin_ugc/admin_ugc_models.h"
@@ -20,6 +21,7 @@
 #include "models/staff/admin/admin_ugc_rules.h"
 #include "peer/object_store.h"
 #include "peer/tls_media_proxy.h"
+#include "later_turns.h"
 #include "ratio_reporter.h"
 #include "services/content/ugc/ui/ugc_image.h"
 #include "services/content/ugc/ui/ugc_media_strip.h"
@@ -94,6 +96,7 @@ public:
         QMetaObject::invokeMethod(
             m_home,
             [this] {
+                zk::bench::serveAsAnotherMachine();
                 auto* store = new zk::peer::ObjectStore(m_home);
                 if (!store->listen()) return;
                 for (int set = 0; set < kThumbSets; ++set)
@@ -248,9 +251,11 @@ struct Pictures {
 };
 
 // Every page as the pane gets it with the list at its end: read and appended, its rows placed a
-// few a turn, each turn laid out and its frame drawn. A frame is one turn of the event loop.
+// few a refresh, each turn laid out and its frame drawn. A frame is one turn of the event loop
+// that hands out an event.
 void BM_QueuePages(benchmark::State& state) {
     zk::bench::FrameTimes frames;
+    zk::bench::LaterTurns later;
     Pictures pictures;
     double pageSum = 0, pageWorst = 0;
     int pageN = 0;
@@ -266,6 +271,7 @@ void BM_QueuePages(benchmark::State& state) {
             QScrollBar* bar = q->scroll->verticalScrollBar();
             bar->setValue(std::max(0, bar->maximum() - zk::AdminUgcQueueModel::kLoadMoreWithin));
             q->frame();
+            frames.awaitInput();  // the scroll that nears the end
             state.ResumeTiming();
             double page = 0;
             frames.time([&] {
@@ -275,14 +281,12 @@ void BM_QueuePages(benchmark::State& state) {
             });
             page += frames.lastMs();
             pictures.add(q->pictures());
-            while (q->placed() < q->model->items().size()) {
-                frames.time([&] {
-                    q->turn();
-                    q->frame();
-                });
-                page += frames.lastMs();
-                pictures.add(q->pictures());
-            }
+            while (q->placed() < q->model->items().size() && !later.gaveUp())
+                if (const auto t = later.turn([&] { q->frame(); })) {
+                    frames.add(t->first, t->second);
+                    page += t->first;
+                    pictures.add(q->pictures());
+                }
             pageSum += page;
             pageWorst = std::max(pageWorst, page);
             ++pageN;

@@ -15,7 +15,22 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace zk::bench {
+
+// The calling thread stands for the server, which is another machine: at the
+// lowest weight it takes next to nothing of the process's share of a busy
+// machine, which the kernel's autogroups split among the process's threads.
+inline void serveAsAnotherMachine() {
+#ifdef Q_OS_LINUX
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+#endif
+}
 
 inline QString peerToken() { return QStringLiteral("tok-a"); }
 inline QByteArray peerKey() { return QByteArray(32, 'k'); }
@@ -45,6 +60,7 @@ public:
         m_context.moveToThread(&m_thread);
         m_thread.start();
         run([this, &setUp] {
+            serveAsAnotherMachine();
             m_http = std::make_unique<peer::TestPeer>();
             m_http->listen();
             if (setUp) setUp(*m_http);

@@ -14,6 +14,7 @@
 #include "repositories/flow/common/flow_repository.h"
 #include "services/flow/engine/flow_registries.h"
 
+#include "later_turns.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -94,6 +95,7 @@ void BM_InstancePageBuilt(benchmark::State& state) {
     FrameTimes frames(state);
     // Each kind of frame apart as well, for the worst of each.
     FrameTimes first, turns, freed;
+    zk::bench::LaterTurns later;
     auto timed = [&frames](FrameTimes& kind, auto&& f) {
         const double wall = FrameTimes::wallMs(), cpu = FrameTimes::threadCpuMs();
         f();
@@ -102,6 +104,7 @@ void BM_InstancePageBuilt(benchmark::State& state) {
         kind.add(w, c);
     };
     for (auto _ : state) {
+        frames.awaitInput();  // the instance opened
         zk::FlowDetailView* view = nullptr;
         auto laidOut = [&view] {
             view->layout()->activate();
@@ -115,11 +118,11 @@ void BM_InstancePageBuilt(benchmark::State& state) {
             laidOut();
         });
         // Each later turn: what was posted for it (the next part, layout requests, paints) and the page laid out.
-        for (int turn = 0; !view->complete() && turn < 1000; ++turn)
-            timed(turns, [&] {
-                QCoreApplication::sendPostedEvents();
-                laidOut();
-            });
+        while (!view->complete() && !later.gaveUp())
+            if (const auto t = later.turn(laidOut)) {
+                frames.add(t->first, t->second);
+                turns.add(t->first, t->second);
+            }
         qsizetype steps = 0;
         for (const zk::AppStepTimeline* piece : view->findChildren<zk::AppStepTimeline*>()) steps += piece->rows().size();
         if (!view->complete() || steps != 300 ||

@@ -179,6 +179,7 @@ void BM_SearchPage(benchmark::State& state) {
     double replySum = 0, replyWorst = 0;
     int replies = 0;
     for (auto _ : state) {
+        frames.awaitInput();  // the search asked again
         app->timeInto(&frames);
         page.state->retry();
         if (!page.state->firstLoading().get()) {

@@ -135,6 +135,7 @@ void BM_LoadAllPage(benchmark::State& state) {
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QPointer<QWidget> first = view->findChild<QWidget*>(QStringLiteral("shoplib_catalog_row_50000"));
+        frames.awaitInput();  // the page's reply after its round trip
         state.ResumeTiming();
         frames.begin();
         p.pane->launch(p.pane->load(false));

@@ -56,6 +56,7 @@ void BM_ClaimQueue(benchmark::State& state) {
     QApplication::processEvents();
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the queue asked for again
         frames.begin();
         zk::runDetached(controller.load(), QStringLiteral("bench"));  // answered at once
         // The first cards show and their layouts run.

@@ -70,6 +70,7 @@ void BM_OrderPageBuilt(benchmark::State& state) {
         auto* page = new zk::ShopOpsOrderController(std::move(deps), QStringLiteral("3001"), QStringLiteral("7101"));
         page->onInit();  // every call answers at once
         if (!page->detail() || !page->adjusts() || page->adjusts()->size() != 100) state.SkipWithError("order not loaded");
+        frames.awaitInput();  // the order opened
         state.ResumeTiming();
         frames.begin();
         auto* view = new zk::ShopOpsOrderView(page);

@@ -160,6 +160,7 @@ void BM_ListPage(benchmark::State& state) {
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
         open = true;
+        frames.awaitInput();  // the page opened
         app()->timeInto(&frames);
         app()->frame([&] { controller.launch(controller.load(true)); });
         turnUntil([&] { return view || failed; });
@@ -205,6 +206,7 @@ void BM_ListReload(benchmark::State& state) {
     for (auto _ : state) {
         ++server.revision;
         waiting = true;
+        frames.awaitInput();  // the reload asked for
         app()->timeInto(&frames);
         app()->frame([&] { controller.launch(controller.load(true)); });
         turnUntil([&] { return !waiting; });

@@ -9,6 +9,7 @@
 #include "features/shop/refund/ui/shop_refund_detail_view.h"
 
 #include "core/json.h"
+#include "later_turns.h"
 #include "ratio_reporter.h"
 #include "features/shop/refund/ui/shop_refund_steps.h"
 
@@ -65,6 +66,7 @@ void BM_RefundDetailBuilt(benchmark::State& state) {
     const QByteArray refund = refundText();
     const QByteArray order = orderText();
     zk::bench::FrameTimes frames(state);
+    zk::bench::LaterTurns later;
     for (auto _ : state) {
         state.PauseTiming();
         zk::ShopRefundDetailDeps deps;
@@ -80,6 +82,7 @@ void BM_RefundDetailBuilt(benchmark::State& state) {
         zk::ShopRefundDetailView& view = *viewPtr;
         view.resize(480, 900);
         view.show();
+        frames.awaitInput();  // the refund opened
         state.ResumeTiming();
         const auto layOut = [&view] {
             if (auto* scroll = qobject_cast<QScrollArea*>(view.currentBody())) scroll->widget()->layout()->activate();
@@ -95,14 +98,8 @@ void BM_RefundDetailBuilt(benchmark::State& state) {
             auto* steps = view.findChild<zk::ShopRefundSteps*>();
             return steps && steps->steps().size() == kSteps && view.findChild<QWidget*>(QStringLiteral("shopr_actions"));
         };
-        bool last = false;
-        for (int turn = 0; turn < 100 && !last; ++turn) {
-            last = whole();
-            frames.begin();
-            QCoreApplication::sendPostedEvents();
-            layOut();
-            frames.end();
-        }
+        later.until(frames, whole, layOut);
+        if (const auto t = later.turn(layOut)) frames.add(t->first, t->second);
         state.PauseTiming();
         if (!page.state().get().order || page.state().get().refund->legs.size() != kLegs) state.SkipWithError("not read");
         if (!whole()) state.SkipWithError("not every part and step made");

@@ -66,6 +66,7 @@ void BM_StatsBodyBuiltAndLaidOut(benchmark::State& state) {
     const zk::ShopStats stats = ninetyDays();
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the statistics opened
         frames.begin();
         zk::ShopStatsBodyOptions o;
         o.keyPrefix = QStringLiteral("shopops_dash");

@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "widgets/ui/app_row_column.h"
 #include "models/shop/common/shop_stock.h"
+#include "later_turns.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,7 @@ QByteArray weekText() {
 void BM_SlotWeekReadAndLaidOut(benchmark::State& state) {
     const QByteArray text = weekText();
     zk::bench::FrameTimes frames(state);
+    zk::bench::LaterTurns later;
     for (auto _ : state) {
         state.PauseTiming();
         zk::ShopStockSlotsDeps deps;
@@ -53,6 +55,7 @@ void BM_SlotWeekReadAndLaidOut(benchmark::State& state) {
         zk::ShopStockSlotsView view(week);
         view.resize(480, 900);
         view.show();
+        frames.awaitInput();  // the week opened
         state.ResumeTiming();
         frames.begin();
         week.start();  // answered at once: read, rows built
@@ -63,8 +66,8 @@ void BM_SlotWeekReadAndLaidOut(benchmark::State& state) {
         if (!week.state().get().slots || week.state().get().slots->slots.size() != kDays * kPerDay)
             state.SkipWithError("week not read");
         zk::AppRowColumn* const rows = view.findChild<zk::AppRowColumn*>();
-        // Each later turn brings a part of the rows: a frame of its own.
-        for (int turn = 0; rows && rows->count() < kRows && turn < 1000; ++turn) frames.time([] { QCoreApplication::processEvents(); });
+        // Each later turn brings a part of the rows, or what a part posted: a frame of its own.
+        if (rows) later.until(frames, [&] { return rows->count() >= kRows; }, [] {});
         if (!rows || rows->count() != kRows) state.SkipWithError("rows missing");
         view.hide();
         state.ResumeTiming();
@@ -90,7 +93,8 @@ void BM_SlotWeekAllRows(benchmark::State& state) {
         view.layout()->activate();
         if (auto* list = view.findChild<QScrollArea*>()) list->widget()->layout()->activate();
         zk::AppRowColumn* const rows = view.findChild<zk::AppRowColumn*>();
-        for (int turn = 0; rows && rows->count() < kRows && turn < 1000; ++turn) QCoreApplication::processEvents();
+        for (int turn = 0; rows && rows->count() < kRows && turn < 1000; ++turn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
         if (!rows || rows->count() != kRows) state.SkipWithError("rows missing");
         view.hide();

@@ -142,6 +142,7 @@ void treeReload(benchmark::State& state, int tokensEach) {
     qApp->installEventFilter(&callOut);
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
+        frames.awaitInput();  // the catalogue asked for again
         frames.time([view] {
             view->state().startLoad();  // answered at once, the reply read on the readers' thread
             QCoreApplication::sendPostedEvents();

@@ -5,7 +5,7 @@
 // do, the actions alone when the busy flag or the approve gate changes, so a
 // review view that sets the gate is never rebuilt under itself. A long body
 // comes over several turns: the parts that fill the first screen (down to
-// the place scrolled to) at once, then one part a turn in the page's order,
+// the place scrolled to) at once, then one part a refresh in the page's order,
 // each after the one before it in the tab order.
 //
 // Object names: "flow_detail_view", "flow_detail_scroll", "flow_detail_loading",
@@ -19,7 +19,7 @@
 // and the gate's own key.
 #pragma once
 
-#include "core/next_turn.h"
+#include "core/next_frame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -92,9 +92,9 @@ private:
     QPointer<QWidget> m_header;
     QPointer<AppRowColumn> m_history;  // a long history's pieces
     QPointer<QWidget> m_grown;  // what the last part made grew: the body, a box or the history
-    std::deque<Part> m_later;  // parts left for later turns, one a turn
+    std::deque<Part> m_later;  // parts left for later, one a refresh
     bool m_measuring = false;  // the first turn's parts give their heights
-    NextTurn m_turn{this, [this] { nextPart(); }};
+    NextFrame m_turn{this, [this] { nextPart(); }};
 };
 
 }  // namespace zk

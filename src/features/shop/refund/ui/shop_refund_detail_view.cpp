@@ -229,7 +229,7 @@ QWidget* ShopRefundDetailView::body() {
 }
 
 // The parts down to the end of what the window shows, scrolled where the last
-// body was; the rest a part a turn.
+// body was; the rest a part a refresh.
 void ShopRefundDetailView::placed() {
     if (!m_form) return;
     QWidget* inner = m_form->widget();

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "core/clock.h"
-#include "core/next_turn.h"
+#include "core/next_frame.h"
 #include "services/shop/refund/ui/shop_refund_parts.h"
 
 #include <QList>
@@ -113,7 +113,7 @@ private:
     QPointer<QScrollArea> m_form;  // the body's form, while it shows the refund
     QPointer<QWidget> m_last;      // its last part's last widget
     QList<Part> m_left;            // its parts still to make
-    NextTurn m_next;
+    NextFrame m_next;
 };
 
 }  // namespace zk

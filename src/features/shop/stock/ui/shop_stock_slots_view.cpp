@@ -1,5 +1,6 @@
 #include "features/shop/stock/ui/shop_stock_slots_view.h"
 
+#include "core/next_frame.h"
 #include "core/translator.h"
 #include "features/shop/stock/shop_stock_slots_controller.h"
 #include "themes/theme_color.h"
@@ -36,7 +37,7 @@ namespace shop_stock_slots_view_detail {
 
 // A screenful at 480 by 900 points and some; each later part fits a frame.
 constexpr qsizetype kFirstRows = 20;
-constexpr qsizetype kRowsPerTurn = 12;
+constexpr qsizetype kRowsPerPart = 24;
 
 QLabel* line(const QString& text, const char* role, int lines, double points = 12, bool semibold = false) {
     auto* l = new QLabel(text);
@@ -60,15 +61,13 @@ QToolButton* arrow(const QString& key, AppIcon icon, std::function<void()> onCli
     return b;
 }
 
-// Rows from `from` on, a part a turn: each part asks for the next once it is in,
-// as parts queued at once would all run in the same turn. The first part waits
-// a turn more: the first screenful is drawn in the next one.
-void addPartsLater(AppRowColumn* column, std::function<void(qsizetype, qsizetype)> addRows, qsizetype from, qsizetype size,
-                   bool afterDrawing = false) {
+// Rows from `from` on, a part a refresh (see NextFrame), the first screenful
+// drawn before the first: each part asks for the next once it is in.
+void addPartsLater(AppRowColumn* column, std::function<void(qsizetype, qsizetype)> addRows, qsizetype from, qsizetype size) {
     if (from >= size) return;
-    QTimer::singleShot(0, column, [column, addRows = std::move(addRows), from, size, afterDrawing] {
-        if (!afterDrawing) addRows(from, from + kRowsPerTurn);
-        addPartsLater(column, addRows, afterDrawing ? from : from + kRowsPerTurn, size);
+    QTimer::singleShot(NextFrame::kRefreshMs, Qt::PreciseTimer, column, [column, addRows = std::move(addRows), from, size] {
+        addRows(from, from + kRowsPerPart);
+        addPartsLater(column, addRows, from + kRowsPerPart, size);
     });
 }
 
@@ -222,7 +221,7 @@ QWidget* ShopStockSlotsView::body() {
         column->appendRows(part);
     };
     addRows(0, d::kFirstRows);
-    d::addPartsLater(column, addRows, d::kFirstRows, rows->size(), true);
+    d::addPartsLater(column, addRows, d::kFirstRows, rows->size());
     scroll->setWidget(content);
     new PullRefresh(scroll, [c]() { return c->load(); });
     return scroll;

@@ -1,6 +1,7 @@
 #include "features/staff/admin_ugc/ui/admin_ugc_views.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/next_frame.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/admin_ugc/ui/admin_ugc_view_kit.h"
@@ -179,8 +180,10 @@ AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcVi
     m_heights = std::make_shared<AppLazyHeights>();
     m_lazy = new AppLazyRows(m_scroll, m_column, m_heights);
     m_placeTimer = new QTimer(this);
+    // The rest of a page a part a refresh (see NextFrame).
     m_placeTimer->setSingleShot(true);
-    m_placeTimer->setInterval(0);
+    m_placeTimer->setTimerType(Qt::PreciseTimer);
+    m_placeTimer->setInterval(NextFrame::kRefreshMs);
     QObject::connect(m_placeTimer, &QTimer::timeout, this, [this] { syncRows(true); });
     box->addWidget(new ViewScope(model, m_scroll, this));
     // A reset, also over the empty state: posts queued since show only on a new first page.

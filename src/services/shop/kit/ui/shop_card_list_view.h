@@ -16,7 +16,7 @@
 // Row keys are the model's KeyRole ("shop_card_<m>:<p>", "shop_store_card_<m>:<l>").
 #pragma once
 
-#include "core/next_turn.h"
+#include "core/next_frame.h"
 #include "services/shop/kit/shop_view_mode.h"
 #include "services/shop/kit/ui/shop_card_painter.h"
 
@@ -89,7 +89,7 @@ public:
     int paintedRows() const { return m_painted; }
     // Whether every grid row is measured at the present width (the scroll range exact).
     bool measuredAll() const;
-    // Cards measured in a later turn, at most, so that turn stays short.
+    // Cards measured in a later refresh, at most, so that frame stays short.
     static constexpr int kCardsPerTurn = 150;
 
     QRect visualRect(const QModelIndex& index) const override;
@@ -161,7 +161,7 @@ private:
     // width they were measured at; -1: measure again.
     mutable QList<int> m_tops;
     mutable int m_topsWidth = -1;
-    mutable NextTurn m_measureMore{this, [this] { measureLater(); }};
+    mutable NextFrame m_measureMore{this, [this] { measureLater(); }};
     // While the constructor runs: its scroll mode asks for places at a width
     // the view never shows, so no card is measured until it is built.
     bool m_building = true;

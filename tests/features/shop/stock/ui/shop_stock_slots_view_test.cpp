@@ -50,7 +50,7 @@ TEST(ShopStockSlotsViewTest, AWeekComesAPartPerTurnAfterItsFirstScreenful) {
     EXPECT_LT(rows->count(), all / 10);
     int turns = 0;
     for (int had = rows->count(); rows->count() < all && turns < 1000; ++turns) {
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         EXPECT_LT(rows->count() - had, all / 10) << "turn " << turns << " brought most of the week at once";
         had = rows->count();
     }
