@@ -7,6 +7,7 @@
 #include "features/staff/shop_ops/ui/shop_ops_order_view.h"
 
 #include "core/json.h"
+#include "later_turns.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +59,7 @@ void BM_OrderPageBuilt(benchmark::State& state) {
     zk::AdminShopOpsHome home;
     home.acts = {QStringLiteral("addr_view"), QStringLiteral("invoice_view")};
     zk::bench::FrameTimes frames(state);
+    zk::bench::LaterTurns later;
     for (auto _ : state) {
         state.PauseTiming();
         zk::ShopOpsOrderDeps deps;
@@ -87,7 +89,7 @@ void BM_OrderPageBuilt(benchmark::State& state) {
             const int bottom = last->mapTo(list->widget(), QPoint(0, last->height())).y();
             return last->isVisible() && bottom > 0 && list->widget()->height() >= bottom;
         };
-        for (int turn = 0; turn < 50 && !laidOut(); ++turn) frames.time([] { QCoreApplication::processEvents(); });
+        later.until(frames, laidOut, [] {});
         state.PauseTiming();
         if (!laidOut()) state.SkipWithError("the page's parts not all shown and placed");
         delete view;

@@ -377,7 +377,7 @@ TEST_F(ShopOpsOrderPageTest, EachFundsRemainderReadsInItsOwnUnit) {
     auto c = make({detail(Json::object(), Json::array({Json{{"pay_amt", "3908"}}}), funds), true, true});
     ASSERT_TRUE(c->detail().has_value());
     ShopOpsOrderView view(c.get());
-    for (int k = 0; k < 4; ++k) QCoreApplication::processEvents();
+    ASSERT_TRUE(test::spinUntil([&] { return view.complete(); }));
     for (int i = 0; i < 4; ++i) {
         const QString key = QStringLiteral("shopops_fund_r_%1").arg(81 + i);
         QObject* shown = view.findChild<QObject*>(key);
@@ -417,13 +417,13 @@ TEST_F(ShopOpsOrderPageTest, ALongOrdersLowerPartsComeInOrderAndOnceEach) {
     };
     EXPECT_EQ(named(), expected.mid(0, 4));
     // Drawn again once some of the funds came.
-    for (int turn = 0; turn < 20 && named().size() <= 4; ++turn) QCoreApplication::processEvents();
+    ASSERT_TRUE(test::spinUntil([&] { return named().size() > 4; }));
     const QStringList some = named();
     EXPECT_GT(some.size(), 4);
     EXPECT_LT(some.size(), expected.size());
     EXPECT_EQ(some, expected.mid(0, some.size()));
     view.rebuild();
-    for (int turn = 0; turn < 20 && named().size() < expected.size(); ++turn) QCoreApplication::processEvents();
+    ASSERT_TRUE(test::spinUntil([&] { return view.complete(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(named(), expected);
 }
@@ -479,7 +479,7 @@ TEST_F(ShopOpsOrderPeerTest, EscrowRinggitReadsAsTheOrderAndTheAdjustmentCarries
     auto c = make();
     ASSERT_TRUE(c->detail().has_value());
     ShopOpsOrderView view(c.get());
-    for (int k = 0; k < 4; ++k) QCoreApplication::processEvents();
+    ASSERT_TRUE(test::spinUntil([&] { return view.complete(); }));
     const struct {
         const char* key;
         const char* text;

@@ -15,7 +15,7 @@
 // "shopops_ordd_force_refund", "shopops_ordd_refund_no_unit", "admin_shop_ops_denied_orders".
 #pragma once
 
-#include "core/next_turn.h"
+#include "core/next_frame.h"
 #include "services/staff/shop_ops/ui/admin_shop_order_card.h"
 
 #include <QHash>
@@ -54,8 +54,10 @@ public:
     explicit ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* parent = nullptr);
 
     // Builds the page's body now (the page rebuilds on every change): what
-    // about two screens show at once, the parts below on the turns after.
+    // about two screens show at once, the parts below a refresh apart after.
     void rebuild();
+    // Every part of the body is made: none is left for later.
+    bool complete() const { return m_parts.isEmpty(); }
 
 private:
     // A part of the page below its first screens: its rows, and about how
@@ -76,7 +78,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_body = nullptr;
     QList<Part> m_parts;
-    NextTurn m_more;
+    NextFrame m_more;
     ShopOpsAmountLines m_amounts;
 };
 
