@@ -7,6 +7,7 @@
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/shop_ops_qr_controller.h"
 #include "features/staff/shop_ops/ui/shop_ops_qr_view.h"
+#include "later_turns.h"
 #include "ratio_reporter.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 
@@ -55,6 +56,7 @@ void BM_ClaimQueue(benchmark::State& state) {
     view.show();
     QApplication::processEvents();
     zk::bench::FrameTimes frames(state);
+    zk::bench::LaterTurns later;
     for (auto _ : state) {
         frames.awaitInput();  // the queue asked for again
         frames.begin();
@@ -68,7 +70,7 @@ void BM_ClaimQueue(benchmark::State& state) {
             QWidget* last = view.findChild<QWidget*>(QStringLiteral("shopops_qr_") + QString::number(50000 + n - 1));
             return controller.claims().size() == n && last && last->isVisible() && last->mapTo(&view, QPoint(0, 0)).y() > 0;
         };
-        for (int turn = 0; turn < 50 && !placed(); ++turn) frames.time([] { QCoreApplication::processEvents(); });
+        later.until(frames, placed, [] {});
         state.PauseTiming();
         const bool laidOut = placed();
         // The old cards go before the next round.

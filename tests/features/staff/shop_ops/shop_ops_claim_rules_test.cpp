@@ -301,7 +301,7 @@ TEST_F(ShopOpsClaimRulesTest, ALongQueuesLaterCardsComeInOrderAndOnceEach) {
     EXPECT_LT(first.size(), expected.size());
     EXPECT_EQ(first, expected.mid(0, first.size()));
     test::await(queue.load());
-    for (int turn = 0; turn < 20 && cards().size() < expected.size(); ++turn) QCoreApplication::processEvents();
+    ASSERT_TRUE(test::spinUntil([&] { return cards().size() >= expected.size(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(cards(), expected);
     EXPECT_NE(view.findChild<QWidget*>(QStringLiteral("shopops_cap_100")), nullptr);

@@ -9,7 +9,7 @@
 // "shopops_cap_100", "admin_shop_ops_denied_qr".
 #pragma once
 
-#include "core/next_turn.h"
+#include "core/next_frame.h"
 #include "core/text/time_format.h"
 
 #include <QPointer>
@@ -40,7 +40,7 @@ private:
     AppTabStrip* m_tabs = nullptr;
     AppRowColumn* m_cards = nullptr;
     TimeBasis m_basis;  // the zone, read once a build for all the cards' times
-    NextTurn m_more;
+    NextFrame m_more;  // the next cards, a refresh apart
 };
 
 }  // namespace zk
