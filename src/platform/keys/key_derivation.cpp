@@ -1,7 +1,6 @@
 #include "platform/keys/key_derivation.h"
 
 #include "platform/keys/key_bytes.h"
-#include "core/thread_yield.h"
 #include "core/worker_task.h"
 
 #include <QThreadPool>
@@ -54,8 +53,8 @@ struct Argon2Job {
     QByteArray operator()() {
         WipeGuard guard(password);
         // Argon2's lanes are threads this one makes, which take its nice value:
-        // raised, the four of them give way to the window's thread.
-        yieldThisThreadToTheWindow();
+        // startOnWorker raised it on this pool of our own, so the four of them
+        // give way to the window's thread.
         return argon2idCompute(password, salt);
     }
 };
