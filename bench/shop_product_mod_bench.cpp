@@ -2,7 +2,8 @@
 // transport (HttpProvider, the reply sealed under the session key) of the test
 // peer, which runs on a thread of its own as the server is another machine; the
 // reply opened where it comes in and read on the transport's reader threads, as
-// the app reads every big one, then read into rows and shown by the list view;
+// the app reads every big one, then read into rows and shown by the list view,
+// which the page made over its busy state before the answer, as the app's route does;
 // the same page reloaded with a tenth of its rows changed; and the submission
 // review's comparison of two revisions with 200 attributes and 50 description
 // blocks each. Timed on the drawing thread: every event it handles from the
@@ -134,51 +135,56 @@ int madeRows(QWidget* view) {
     return made;
 }
 
-// The page asked and its answer read, then a new list view over it made and
-// shown in the frame the answer comes in: what opening the page costs once its
-// answer is in; its layout, paint and the work it posts follow, each event a frame.
+// The page opened as the app's route opens it: a new controller asking for
+// the list and the view made over its busy state, shown and drawn (the tap's
+// frame); then the answer read into rows and shown by the open view, its
+// layout, paint and the work it posts, each event a frame.
 void BM_ListPage(benchmark::State& state) {
     Server server;
-    zk::ShopProductModListDeps deps;
-    deps.api = server.api();
-    zk::ShopProductModListController controller(std::move(deps));
+    std::unique_ptr<zk::ShopProductModListController> controller;
     std::unique_ptr<zk::ShopProductModListView> view;
-    bool open = false, failed = false;
-    QObject probe;
-    controller.shown().changes(&probe, [&](const int&) {
-        if (!open || controller.busy()) return;
-        open = false;
-        failed = controller.failed();
-        if (failed) return;
-        view = std::make_unique<zk::ShopProductModListView>(&controller, zk::ShopMediaPorts{});
+    const auto open = [&] {
+        zk::ShopProductModListDeps deps;
+        deps.api = server.api();
+        controller = std::make_unique<zk::ShopProductModListController>(std::move(deps));
+        controller->onInit();
+        view = std::make_unique<zk::ShopProductModListView>(controller.get(), zk::ShopMediaPorts{});
         view->resize(420, 800);
         view->show();
-    });
-    controller.onInit();
-    turnUntil([&] { return controller.loaded() || controller.failed(); });
+    };
+    // The rest of the first step comes a refresh after the first rows.
+    const auto shown = [&] { return controller->failed() || (controller->loaded() && laidOut(view.get())); };
+    const auto close = [&] {
+        view.reset();
+        controller->onClose();
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // Fonts and styles are first used untimed.
+    open();
+    turnUntil(shown);
+    close();
     int made = 0;
     zk::bench::FrameTimes frames(state);
     for (auto _ : state) {
-        open = true;
         frames.awaitInput();  // the page opened
         app()->timeInto(&frames);
-        app()->frame([&] { controller.launch(controller.load(true)); });
-        turnUntil([&] { return view || failed; });
+        app()->frame(open);
+        turnUntil(shown);
         app()->timeInto(nullptr);
         state.PauseTiming();
-        const int rows = int(controller.rows().size());
-        made = view ? madeRows(view.get()) : 0;
-        const bool shown = view && laidOut(view.get());
-        view.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool failed = controller->failed();
+        const int rows = int(controller->rows().size());
+        made = madeRows(view.get());
+        const bool placed = laidOut(view.get());
+        close();
         state.ResumeTiming();
-        if (failed || rows != kRows || !shown) {
+        if (failed || rows != kRows || !placed) {
             state.SkipWithError("rows missing or not laid out");
             break;
         }
     }
     state.counters["rows_made"] = made;
-    controller.onClose();
 }
 BENCHMARK(BM_ListPage)->Apply(zk::bench::worstOfRepetitions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/ready_task.h"
 #include "features/staff/shop_moderation/shop_product_mod_controller.h"
+#include "support/test_util.h"
 #include "widgets/ui/app_lazy_rows.h"
 
 #include <QApplication>
@@ -72,7 +73,8 @@ protected:
         controller->onClose();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static void settle() {
+    void settle() const {
+        ASSERT_TRUE(spinUntil([this] { return !view || !view->restPending(); }));
         for (int i = 0; i < 4; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
@@ -207,7 +209,7 @@ TEST_F(ShopProductModListViewTest, ALongAnswerGetsItsPlacesAPageAtATimeAsTheView
     EXPECT_LT(made(), 40);
 }
 
-TEST_F(ShopProductModListViewTest, AFirstDrawPlacesTheRowsItMakesInItsTurnAndTheRestOfTheFirstStepOnTheNext) {
+TEST_F(ShopProductModListViewTest, AFirstDrawPlacesTheRowsItMakesInItsTurnAndTheRestOfTheFirstStepARefreshLater) {
     constexpr int made = ShopProductModListView::kFirstMade, step = ShopProductModListView::kPlaceStep;
     api->pages[""] = {products(0, 120), "p2"};
     for (const bool answerFirst : {true, false}) {
@@ -225,8 +227,9 @@ TEST_F(ShopProductModListViewTest, AFirstDrawPlacesTheRowsItMakesInItsTurnAndThe
         ASSERT_EQ(first.size(), made);
         for (const AppLazyRow* slot : first) EXPECT_TRUE(slot->made());
 
-        // The next turn: the rest of the step, and more as the view nears the last place.
-        QCoreApplication::processEvents();
+        // Drawn alone first; a refresh later come the rest of the step, and more as the view nears the last place.
+        ASSERT_TRUE(page.restPending());
+        ASSERT_TRUE(spinUntil([&] { return !page.restPending(); }));
         const QList<AppLazyRow*> placed = page.rowSlots();
         ASSERT_GE(placed.size(), step);
         ASSERT_LT(placed.size(), 120);

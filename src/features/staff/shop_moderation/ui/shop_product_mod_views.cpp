@@ -1,7 +1,7 @@
 #include "features/staff/shop_moderation/ui/shop_product_mod_views.h"
 
 #include "core/controller/ui/view_scope.h"
-#include "core/next_turn.h"
+#include "core/next_frame.h"
 #include "core/text/shop_money.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -25,6 +25,8 @@
 #include "widgets/ui/wrap_layout.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QHash>
 #include <QHBoxLayout>
@@ -207,7 +209,7 @@ ShopProductModListView::ShopProductModListView(ShopProductModListController* con
     m_lazy = new AppLazyRows(m_scroll, m_rows, m_heights);
     QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeMore(); });
     QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeMore(); });
-    m_placeRest = std::make_unique<NextTurn>(this, [this] {
+    m_placeRest = std::make_unique<NextFrame>(this, [this] {
         if (!std::exchange(m_restLater, false)) return;
         syncRows();
         syncTail();
@@ -226,11 +228,17 @@ QList<AppLazyRow*> ShopProductModListView::rowSlots() const {
 }
 
 void ShopProductModListView::rebuild() {
+    const bool firstDraw = !m_drawnOnce;
     m_search->setFilterCount(m_controller->filter().count());
     syncNotice();
     syncState();
     syncRows();
     syncTail();
+    // The first rows' range is settled before they are painted, so their first paint is not drawn again.
+    if (firstDraw && m_drawnOnce) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(m_scroll, &request);
+    }
 }
 
 void ShopProductModListView::syncNotice() {

@@ -20,7 +20,7 @@ namespace zk {
 
 class AppLazyRow;
 class AppLazyRows;
-class NextTurn;
+class NextFrame;
 class AppRowColumn;
 class AppSearchField;
 struct AppLazyHeights;
@@ -34,11 +34,13 @@ public:
     ~ShopProductModListView() override;
 
     // Places given at first and each time the view nears the last one; rows made at once on a first draw,
-    // which places only those: the rest of the first step get theirs on the turn after.
+    // which places only those: the rest of the first step get theirs a refresh later.
     static constexpr int kPlaceStep = 30, kFirstMade = 12;
 
     // The rows' holders in the order shown (tests).
     QList<AppLazyRow*> rowSlots() const;
+    // Whether a first draw's rest of the step is still to come (tests).
+    bool restPending() const { return m_restLater; }
 
 private:
 
@@ -76,9 +78,9 @@ private:
     bool m_allPlaced = true;
     QString m_noticeKey, m_stateKey, m_tailKey, m_language;
     bool m_drawnOnce = false;
-    // The first draw's rest waits for placeRest's turn.
+    // The first draw's rest waits for placeRest, a refresh after the first rows.
     bool m_restLater = false;
-    std::unique_ptr<NextTurn> m_placeRest;
+    std::unique_ptr<NextFrame> m_placeRest;
 };
 
 struct ShopProductModDetailViewParts {
