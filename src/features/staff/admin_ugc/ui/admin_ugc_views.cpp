@@ -1,7 +1,6 @@
 #include "features/staff/admin_ugc/ui/admin_ugc_views.h"
 
 #include "core/controller/ui/view_scope.h"
-#include "core/next_frame.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/admin_ugc/ui/admin_ugc_view_kit.h"
@@ -32,7 +31,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 
 #include <algorithm>
 #include <QVBoxLayout>
@@ -179,12 +177,6 @@ AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcVi
     m_scroll->setWidget(content);
     m_heights = std::make_shared<AppLazyHeights>();
     m_lazy = new AppLazyRows(m_scroll, m_column, m_heights);
-    m_placeTimer = new QTimer(this);
-    // The rest of a page a part a refresh (see NextFrame).
-    m_placeTimer->setSingleShot(true);
-    m_placeTimer->setTimerType(Qt::PreciseTimer);
-    m_placeTimer->setInterval(NextFrame::kRefreshMs);
-    QObject::connect(m_placeTimer, &QTimer::timeout, this, [this] { syncRows(true); });
     box->addWidget(new ViewScope(model, m_scroll, this));
     // A reset, also over the empty state: posts queued since show only on a new first page.
     new PullRefresh(m_scroll, [model] { return model->load(true); });
@@ -216,11 +208,11 @@ void AdminUgcQueuePane::syncRows(bool placing) {
         // Unchanged, or a page appended: the rows drawn stay as they are.
         if (same == items.size()) return;
         if (!placing && same > 0) {
-            if (!m_placeTimer->isActive()) m_placeTimer->start();
+            m_place.request();
             return;
         }
         const qsizetype upTo = std::min(items.size(), same + kPlaceStep);
-        if (upTo < items.size() && !m_placeTimer->isActive()) m_placeTimer->start();
+        if (upTo < items.size()) m_place.request();
         // Rows placed where the view makes them are made before they are placed, so placing
         // measures them as made instead of making each a second time to measure it. Only those
         // that start within reach: the view keeps them, none is made only to be dropped.

@@ -4,6 +4,7 @@
 // and user texts are plain text; a post's "source_url" stays text.
 #pragma once
 
+#include "core/next_frame.h"
 #include "core/text/time_format.h"
 #include "features/staff/admin_ugc/admin_ugc_models.h"
 
@@ -15,7 +16,6 @@
 
 class QScrollArea;
 class QStackedWidget;
-class QTimer;
 class QVBoxLayout;
 
 namespace zk {
@@ -104,8 +104,8 @@ private:
     QString m_tailShown;
     bool m_drawnOnce = false;
     QTimeZone m_zone;  // read once: asking the system for each row costs a file check
-    // Places the rest of a page in a later turn (a timer: a posted call would run in the same turn).
-    QTimer* m_placeTimer = nullptr;
+    // Places the rest of a page a part a refresh.
+    NextFrame m_place{this, [this] { syncRows(true); }};
 };
 
 class AdminUgcTypesPane : public QWidget {
