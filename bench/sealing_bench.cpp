@@ -1,7 +1,8 @@
 // Sealing and the wire codec against the bare primitives they are built on:
 // seal + open of one body per cipher and size against the raw AEAD of the same
 // size (also through the transport's body sealer), and decoding a 4 MiB reply
-// of 16 or 256 blobs against decoding its map alone (within 1.5x and 6x).
+// of 16 or 256 blobs against decoding its map and making its blobs' slices
+// (within 1.25x), the least a decode that hands back slices can do.
 // Runs with the app's allocator settings. Prints each ratio against its goal
 // after the runs. At 1 KiB the two per-message keys (HKDF) cost more than the
 // AEAD itself, so there the goal stands against the format's floor (the raw
@@ -29,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -284,6 +286,24 @@ void decodeMap(benchmark::State& state) {
     decodeBytes(state, zk::WireCodec::encode(replyMap(int(state.range(0)))), 0);
 }
 
+// The floor: the map decoded and a slice made for each blob at places found
+// beforehand. Each slice takes a reference to the reply and lets it go, which
+// on some machines costs more than the map: against this, what the decode
+// adds is reading the lengths.
+void decodeMapAndSlices(benchmark::State& state) {
+    const QByteArray bytes = reply(int(state.range(0)));
+    const QByteArray map = zk::WireCodec::encode(replyMap(int(state.range(0))));
+    QList<std::pair<qsizetype, qsizetype>> places;
+    if (const auto message = zk::WireCodec::decode(bytes))
+        for (const zk::ByteSlice& b : message->blobs) places.append({b.data() - bytes.constData(), b.size()});
+    for (auto _ : state) {
+        auto message = zk::WireCodec::decode(map);
+        if (!message) state.SkipWithError("not decoded");
+        for (const auto& [offset, size] : places) message->blobs.append(zk::ByteSlice(bytes, offset, size));
+        benchmark::DoNotOptimize(message->blobs.constData());
+    }
+}
+
 void copy4MiB(benchmark::State& state) {
     const QByteArray bytes = filled(4 << 20, 'c');
     for (auto _ : state) {
@@ -337,6 +357,7 @@ BENCHMARK_CAPTURE(floorRoundTrip, aesgcm, kAesGcm)->Name("floor/aesgcm")->Arg(1 
 BENCHMARK_CAPTURE(floorRoundTrip, xchacha20, kXChaCha)->Name("floor/xchacha20")->Arg(1 << 10)->Repetitions(kRepetitions);
 BENCHMARK(decodeReply)->Name("decode/4MiB")->Arg(16)->Arg(256)->Repetitions(kRepetitions);
 BENCHMARK(decodeMap)->Name("decode/map")->Arg(16)->Arg(256)->Repetitions(kRepetitions);
+BENCHMARK(decodeMapAndSlices)->Name("decode/floor")->Arg(16)->Arg(256)->Repetitions(kRepetitions);
 BENCHMARK(copy4MiB)->Name("copy/4MiB")->Repetitions(kRepetitions);
 
 }  // namespace
@@ -385,18 +406,16 @@ int main(int argc, char** argv) {
             reporter.ratio(std::string("seal+open ") + labels[i] + " aesgcm", std::string("sealopen/aesgcm/") + sizes[i],
                   std::string("raw/aesgcm-kept/") + sizes[i], goals[i]);
         }
-        // Against the map alone: each blob may add a slice (about 15 ns), never
-        // work on its bytes; a decode that copied them would cost what one
-        // 4 MiB copy does, printed for information.
-        const struct {
-            const char* blobs;
-            double goal;
-        } decodes[] = {{"16", 1.5}, {"256", 6}};
-        for (const auto& d : decodes) {
-            reporter.ratio(std::string("decode 4 MiB reply, ") + d.blobs + " blobs / its map alone",
-                           std::string("decode/4MiB/") + d.blobs, std::string("decode/map/") + d.blobs, d.goal);
-            reporter.ratio(std::string("decode 4 MiB reply, ") + d.blobs + " blobs / a 4 MiB copy",
-                           std::string("decode/4MiB/") + d.blobs, "copy/4MiB", 0);
+        // Against the map and the slices: each blob adds its slice, never work
+        // on its bytes; a decode that copied them would cost what one 4 MiB
+        // copy does. The map alone and the copy are printed for information.
+        for (const char* blobs : {"16", "256"}) {
+            reporter.ratio(std::string("decode 4 MiB reply, ") + blobs + " blobs / map + slices",
+                           std::string("decode/4MiB/") + blobs, std::string("decode/floor/") + blobs, 1.25);
+            reporter.ratio(std::string("decode 4 MiB reply, ") + blobs + " blobs / its map alone",
+                           std::string("decode/4MiB/") + blobs, std::string("decode/map/") + blobs, 0);
+            reporter.ratio(std::string("decode 4 MiB reply, ") + blobs + " blobs / a 4 MiB copy",
+                           std::string("decode/4MiB/") + blobs, "copy/4MiB", 0);
         }
     });
 }
