@@ -545,10 +545,18 @@ QCoro::Task<> ExtWalletService::refreshList() {
     QPointer<ExtWalletService> self(this);
     const int g = m_generation;
     const QString account = m_account;
+    const quint64 ticket = ++m_listAsked;
     m_listState.set(ExtListState::loading);
     auto asking = m_deps.repo->extList();
     const Result r = co_await asking;
     if (!self || !alive(g, account)) co_return;
+    if (ticket < m_listApplied) {
+        // What is shown is newer; nothing newer is on its way to end the loading.
+        if (m_listAsked == m_listApplied && m_listState.get() == ExtListState::loading)
+            m_listState.set(ExtListState::ok);
+        co_return;
+    }
+    m_listApplied = ticket;
     if (r.isFailure()) {
         m_listState.set(ExtListState::failed);
     } else {
@@ -601,6 +609,8 @@ QCoro::Task<Result> ExtWalletService::unbind(QString address) {
     QList<ExtAddress> list = m_bound.get();
     list.erase(std::remove_if(list.begin(), list.end(), [&](const ExtAddress& a) { return a.address == norm; }), list.end());
     m_bound.set(list);
+    // A list still on its way was read before the removal.
+    m_listApplied = ++m_listAsked;
     if (m_deps.prefs->viewSrc(noted) == QStringLiteral("ext:") + norm) {
         bool local = false;
         if (m_deps.walletExists) {

@@ -162,6 +162,10 @@ private:
     Deps m_deps;
     QString m_account;
     int m_generation = 0;
+    // Lists asked and the newest one applied: a list asked before another landed, or before
+    // a local removal, is older than what is shown and is dropped.
+    quint64 m_listAsked = 0;
+    quint64 m_listApplied = 0;
     bool m_closed = false;
     std::optional<ExtWcConfig> m_config;
     Rx<QList<ExtAddress>> m_bound;
