@@ -1,5 +1,6 @@
 #include "widgets/ui/pull_refresh.h"
 
+#include "core/async_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -71,6 +72,36 @@ public:
     void remove(PullRefresh* list) {
         m_lists.remove(list->m_key);
         if (m_active == list) m_active = nullptr;
+    }
+    // Gone while its action runs: a list drawn in its place takes the run over.
+    void left(const PullRefresh* list) {
+        if (list->m_busy && list->m_run) m_left.append({list->m_run, list->m_place, list->m_name, list->m_kind});
+    }
+
+    // The run of a list that list replaces: one gone, or taken out of the window,
+    // while its action runs, of the same kind and name, whose nearest ancestor
+    // still in the window holds list.
+    std::shared_ptr<FlightSignal> runReplacedBy(const PullRefresh* list) {
+        const QWidget* area = list->m_area;
+        const auto replaces = [&](const QList<QPointer<QWidget>>& place, const QString& name, const QMetaObject* kind) {
+            if (name != area->objectName() || kind != area->metaObject()) return false;
+            for (const QPointer<QWidget>& w : place)
+                if (w && w->window() == m_window) return w->isAncestorOf(area);
+            return false;
+        };
+        m_left.removeIf([](const Left& l) { return l.run.expired(); });
+        for (qsizetype i = 0; i < m_left.size(); ++i) {
+            if (!replaces(m_left[i].place, m_left[i].name, m_left[i].kind)) continue;
+            std::shared_ptr<FlightSignal> run = m_left.takeAt(i).run.lock();
+            return run;
+        }
+        for (PullRefresh* old : std::as_const(m_lists)) {
+            if (!old || old == list || !old->m_busy || !old->m_run || !old->m_area) continue;
+            if (old->m_area->window() == m_window && old->m_area->isVisible()) continue;
+            if (!replaces(old->m_place, old->m_name, old->m_kind)) continue;
+            return std::exchange(old->m_run, nullptr);
+        }
+        return nullptr;
     }
 
 protected:
@@ -223,8 +254,16 @@ private:
         return !shown.isEmpty();
     }
 
+    struct Left {
+        std::weak_ptr<FlightSignal> run;
+        QList<QPointer<QWidget>> place;
+        QString name;
+        const QMetaObject* kind;
+    };
+
     QWidget* m_window;
     QHash<const QObject*, QPointer<PullRefresh>> m_lists;
+    QList<Left> m_left;  // runs of lists that went while running
     QPointer<PullRefresh> m_active;
     QPointer<QWidget> m_grabber;
     QPointer<QWidget> m_pressed;
@@ -253,7 +292,9 @@ PullRefresh::PullRefresh(QAbstractScrollArea* area, std::function<QCoro::Task<>(
 }
 
 PullRefresh::~PullRefresh() {
-    if (m_hub) m_hub->remove(this);
+    if (!m_hub) return;
+    m_hub->left(this);
+    m_hub->remove(this);
 }
 
 void PullRefresh::attach() {
@@ -262,6 +303,36 @@ void PullRefresh::attach() {
     if (m_hub) m_hub->remove(this);
     m_hub = hub;
     hub->add(this);
+    if (!m_busy)
+        if (std::shared_ptr<FlightSignal> run = hub->runReplacedBy(this)) adopt(std::move(run));
+}
+
+void PullRefresh::notePlace() {
+    m_place.clear();
+    for (QWidget* w = m_area->parentWidget(); w; w = w->parentWidget()) m_place << w;
+    m_name = m_area->objectName();
+    m_kind = m_area->metaObject();
+}
+
+void PullRefresh::adopt(std::shared_ptr<FlightSignal> run) {
+    notePlace();
+    m_run = run;
+    m_busy = true;
+    m_pressY = -1;
+    m_wheelPull = false;
+    showBusy();
+    connect(run.get(), &FlightSignal::done, this, [this] {
+        m_run.reset();
+        m_busy = false;
+        setPull(0);
+    }, Qt::SingleShotConnection);
+}
+
+void PullRefresh::showBusy() {
+    m_band->setText(zk::tr(QStringLiteral("services_refreshing")));
+    m_band->setGeometry(0, 0, m_area->viewport()->width(), 32);
+    m_band->show();
+    m_band->raise();
 }
 
 bool PullRefresh::atTop() const { return m_area && m_area->verticalScrollBar()->value() <= 0; }
@@ -273,26 +344,30 @@ void PullRefresh::trigger() {
 
 QCoro::Task<> PullRefresh::run() {
     QPointer guard = this;
+    auto running = std::make_shared<FlightSignal>();
+    m_run = running;
+    notePlace();
     m_busy = true;
     m_pressY = -1;
     m_wheelPull = false;
-    m_band->setText(zk::tr(QStringLiteral("services_refreshing")));
-    m_band->setGeometry(0, 0, m_area->viewport()->width(), 32);
-    m_band->show();
-    m_band->raise();
+    showBusy();
+    // Ends the run here and on whichever list took it over.
+    const auto end = [guard, running] {
+        if (guard) {
+            if (guard->m_run == running) guard->m_run.reset();
+            guard->m_busy = false;
+            guard->setPull(0);
+        }
+        Q_EMIT running->done();
+    };
     auto task = m_action();
     try {
         co_await task;
     } catch (...) {
-        if (guard) {
-            m_busy = false;
-            setPull(0);
-        }
+        end();
         throw;
     }
-    if (!guard) co_return;
-    m_busy = false;
-    setPull(0);
+    end();
 }
 
 void PullRefresh::setPull(int pull) {

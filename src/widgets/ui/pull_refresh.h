@@ -12,6 +12,10 @@
 // a popup, a modal window or a sheet opens; the release then goes where it
 // would have gone without the pull.
 //
+// A list drawn anew in the place of one whose action still runs (a page that
+// rebuilds its list when a read starts) takes that run over: its band shows the
+// busy text and a pull or F5 waits until the run ends, as on the old list.
+//
 // F5 anywhere in the window runs the action of the list it is pressed in, or
 // else of every list the window shows; with a sheet or dialog open over the
 // page, only the lists on it, and otherwise the key is the sheet's. A page's
@@ -20,12 +24,15 @@
 // Object names: "pull_refresh_band".
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QAbstractScrollArea;
@@ -33,6 +40,7 @@ class QWheelEvent;
 
 namespace zk {
 
+class FlightSignal;
 class PullRefreshHub;
 
 class PullRefresh : public QObject {
@@ -63,6 +71,11 @@ private:
     // Files the list with the hub of the window it is shown in.
     void attach();
     QCoro::Task<> run();
+    // Shows run, another list's, as this one's own until it ends.
+    void adopt(std::shared_ptr<FlightSignal> run);
+    // Notes where the area sits, for a list drawn in its place.
+    void notePlace();
+    void showBusy();
     bool atTop() const;
 
     QPointer<QAbstractScrollArea> m_area;
@@ -70,6 +83,10 @@ private:
     std::function<QCoro::Task<>()> m_action;
     QLabel* m_band;
     QPointer<PullRefreshHub> m_hub;
+    std::shared_ptr<FlightSignal> m_run;  // done when the running action ends
+    QList<QPointer<QWidget>> m_place;     // the area's ancestors when the run began
+    QString m_name;                       // and its name and kind then
+    const QMetaObject* m_kind = nullptr;
     int m_pull = 0;
     int m_pressY = -1;
     bool m_wheelPull = false;  // a scroll gesture that began at the top

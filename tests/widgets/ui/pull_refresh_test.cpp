@@ -4,11 +4,14 @@
 // A control that takes the drag itself (a scroll bar, a reorder handle, a slider,
 // text to select), a popup opened under the press, a sheet over the list, a
 // wheel's notches and a pull whose release never came behave as they do in the
-// same list without the refresh, and refresh nothing.
+// same list without the refresh, and refresh nothing. A page that draws its list
+// anew when a read starts keeps the band, and a second F5 sends no second read.
 #include "widgets/ui/pull_refresh.h"
 
+#include "core/async_util.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_reorder_list.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QApplication>
@@ -30,6 +33,7 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
 
 namespace zk {
 namespace pull_refresh_test {
@@ -485,6 +489,64 @@ TEST(PullRefreshTest, APlainPullOrATouchPadPullStillRefreshes) {
     EXPECT_EQ(b.area->verticalScrollBar()->value(), 0);
     EXPECT_EQ(b.refreshed, 2);
     EXPECT_TRUE(b.reported.isEmpty());
+}
+
+// Draws its list anew on every change, one when a read starts among them.
+struct RebuildingPage {
+    QWidget window;
+    QVBoxLayout* box = new QVBoxLayout(&window);
+    FlightSignal answer;  // the server's answer to the read out
+    int reads = 0;
+
+    RebuildingPage() {
+        rebuild();
+        window.resize(300, 400);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void rebuild() {
+        clearLayoutLater(box);
+        auto* area = new QScrollArea;
+        area->setObjectName(QStringLiteral("rows"));
+        area->setWidget(new QPushButton(QStringLiteral("row")));
+        box->addWidget(area);
+        // Not a coroutine itself: the read outlives the list, and with it this lambda.
+        new PullRefresh(area, [this] { return read(); });
+    }
+    QCoro::Task<> read() {
+        ++reads;
+        rebuild();
+        co_await qCoro(&answer, &FlightSignal::done);
+        rebuild();
+    }
+    QScrollArea* shown() const {
+        for (auto* area : window.findChildren<QScrollArea*>(QStringLiteral("rows")))
+            if (area->isVisible()) return area;
+        return nullptr;
+    }
+    bool bandShown() const {
+        QScrollArea* area = shown();
+        auto* band = area ? area->findChild<QLabel*>(QStringLiteral("pull_refresh_band")) : nullptr;
+        return band && band->isVisible();
+    }
+};
+
+TEST(PullRefreshTest, AListDrawnAnewWhenAReadStartsKeepsTheBandAndASecondF5WaitsForTheRead) {
+    RebuildingPage page;
+    QScrollArea* first = page.shown();
+    key(&page.window);
+    ASSERT_EQ(page.reads, 1);
+    ASSERT_TRUE(test::spinUntil([&] { return page.shown() && page.shown() != first; }));
+    EXPECT_TRUE(page.bandShown());
+    EXPECT_TRUE(page.shown()->findChild<PullRefresh*>()->busy());
+    key(&page.window);
+    EXPECT_EQ(page.reads, 1);
+
+    Q_EMIT page.answer.done();
+    ASSERT_TRUE(test::spinUntil([&] { return page.shown() && !page.bandShown(); }));
+    key(&page.window);
+    EXPECT_EQ(page.reads, 2) << "with the read in, F5 reads again";
+    Q_EMIT page.answer.done();
 }
 
 }  // namespace pull_refresh_test
