@@ -80,7 +80,7 @@ public:
 
     // The run of a list that list replaces: one gone, or taken out of the window,
     // while its action runs, of the same kind and name, whose nearest ancestor
-    // still in the window holds list.
+    // still in the window holds list. (A list hidden in the window replaces none.)
     std::shared_ptr<FlightSignal> runReplacedBy(const PullRefresh* list) {
         const QWidget* area = list->m_area;
         const auto replaces = [&](const QList<QPointer<QWidget>>& place, const QString& name, const QMetaObject* kind) {
@@ -97,7 +97,7 @@ public:
         }
         for (PullRefresh* old : std::as_const(m_lists)) {
             if (!old || old == list || !old->m_busy || !old->m_run || !old->m_area) continue;
-            if (old->m_area->window() == m_window && old->m_area->isVisible()) continue;
+            if (old->m_area->window() == m_window) continue;  // still there (a hidden tab's, say)
             if (!replaces(old->m_place, old->m_name, old->m_kind)) continue;
             return std::exchange(old->m_run, nullptr);
         }
