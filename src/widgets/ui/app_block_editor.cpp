@@ -9,6 +9,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -383,6 +384,7 @@ void AppBlockEditor::rebuild(const QList<AppEditBlockPtr>& blocks) {
         if (!tile) tile = m_spare.take(b->number);
         if (!tile) {
             tile = new AppBlockTile(m_editing, b, i, count, m_args.mediaBuilder, m_column->parentWidget());
+            tile->dragHandle()->setProperty(PullRefresh::kTakesDrag, true);
             tile->dragHandle()->installEventFilter(this);
         } else {
             tile->setPosition(i, count);

@@ -1,6 +1,7 @@
 #include "widgets/ui/app_reorder_list.h"
 
 #include "widgets/ui/app_row_column.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -30,6 +31,7 @@ void AppReorderList::addRow(QWidget* row, QWidget* handle) {
     m_col->addWidget(row);
     m_rows << row;
     m_handles << handle;
+    handle->setProperty(PullRefresh::kTakesDrag, true);
     handle->installEventFilter(this);
 }
 
@@ -37,6 +39,7 @@ void AppReorderList::watch(QWidget* handle) {
     if (!m_column || !handle) return;
     m_watched.removeAll(nullptr);
     m_watched << handle;
+    handle->setProperty(PullRefresh::kTakesDrag, true);
     handle->installEventFilter(this);
 }
 

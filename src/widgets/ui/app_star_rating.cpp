@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "themes/themes.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -88,6 +89,7 @@ AppStarRating::AppStarRating(AppStarRatingArgs args, QWidget* parent)
       m_count(std::max(1, args.count)) {
     if (isInput()) {
         setFocusPolicy(Qt::StrongFocus);
+        setProperty(PullRefresh::kTakesDrag, true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(zk::tr(QStringLiteral("ugc_stars_input")));
         for (int k = 1; k <= m_count; ++k) m_cells << new app_star_rating_detail::StarCell(this, k);

@@ -6,6 +6,7 @@
 #include "core/uncaught_error.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/hide_during_video_fullscreen.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,7 +60,9 @@ protected:
 
 // The press, drag threshold and release both bars share.
 VideoTrackBar::VideoTrackBar(VideoControlsState& state, Qt::Orientation axis, QWidget* parent)
-    : QWidget(parent), m_state(state), m_axis(axis) {}
+    : QWidget(parent), m_state(state), m_axis(axis) {
+    setProperty(PullRefresh::kTakesDrag, true);
+}
 
 double VideoTrackBar::along(const QMouseEvent* e) const {
     return m_axis == Qt::Horizontal ? e->position().x() : e->position().y();

@@ -4,6 +4,7 @@
 #include "widgets/capped_image.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/click_points_painters.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -161,6 +162,7 @@ public:
     explicit Grab(SlideWidget* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
         setObjectName(QStringLiteral("slide_handle_hit"));
         setCursor(Qt::OpenHandCursor);
+        setProperty(PullRefresh::kTakesDrag, true);
     }
 
 protected:

@@ -5,6 +5,7 @@
 #include "widgets/kit_animation.h"
 #include "widgets/kit_motion.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@ SlideConfirm::SlideConfirm(SlideConfirmArgs args, QWidget* parent)
       m_height(std::max(args.height, 16)) {
     setObjectName(args.key);
     setAttribute(Qt::WA_Hover);
+    setProperty(PullRefresh::kTakesDrag, true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto repaint = [this](double) { update(); };
     m_anim = std::make_unique<KitAnimation>(m_time, kSlideMs, repaint);

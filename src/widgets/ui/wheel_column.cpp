@@ -1,6 +1,7 @@
 #include "widgets/ui/wheel_column.h"
 
 #include "themes/themes.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@ WheelColumn::WheelColumn(QStringList items, int index, QWidget* parent) : QWidge
     setFixedHeight(kItemHeight * kVisibleRows);
     setMinimumWidth(48);
     setCursor(Qt::OpenHandCursor);
+    setProperty(PullRefresh::kTakesDrag, true);
     m_index = std::clamp(index, 0, std::max(0, int(m_items.size()) - 1));
 }
 

@@ -2,6 +2,8 @@
 // devices peer: the seeded devices and the colleague's request, the request opened in the flow
 // instance page and the lists read again on the way back, a device removed after the danger
 // confirmation through the real step-up dialog, and the refusal page of a non-staff account.
+// A refresh over the lists keeps its band while the read is out, and a second F5 then sends
+// nothing.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/step_up_answer.h"
@@ -19,11 +21,13 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/tap_target.h"
 
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -136,6 +140,42 @@ TEST_F(SysDevicesWiringTest, RequestsOpenInTheFlowPageAndADeviceIsRemovedThrough
     }, 10000));
     EXPECT_NE(shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-desk")), nullptr);
     EXPECT_EQ(devices.devices.size(), 3);
+}
+
+TEST_F(SysDevicesWiringTest, ARefreshKeepsItsBandWhileTheReadIsOutAndASecondF5SendsNothing) {
+    start(adminSn);
+    find<Router>().open(routePath(RouteId::adminSysDevices));
+    ASSERT_NE(shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-desk"), 10000), nullptr);
+    auto* body = shown<QScrollArea>(QStringLiteral("sys_dev_body"));
+    ASSERT_NE(body, nullptr);
+    const int before = lists();
+
+    // While the read is out (the peer has it and has not answered): what the page shows, and F5 again.
+    const QString path = QStringLiteral("/api/v1/admin/sys/device/list");
+    const peer::SealedCallHandler list = peer.sealedHandlerOf(path);
+    ASSERT_TRUE(list);
+    int reads = 0;
+    bool bandWhileOut = false;
+    peer.onSealedCall(path, [&, list](const peer::SealedCall& call) {
+        if (reads++ == 0) {
+            auto* shownBody = shown<QScrollArea>(QStringLiteral("sys_dev_body"), 0);
+            auto* band = shownBody ? shownBody->findChild<QLabel*>(QStringLiteral("pull_refresh_band")) : nullptr;
+            bandWhileOut = band && band->isVisible();
+            QTest::keyClick(window, Qt::Key_F5);
+        }
+        return list(call);
+    });
+    QTest::keyClick(window, Qt::Key_F5);
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* shownBody = shown<QScrollArea>(QStringLiteral("sys_dev_body"), 0);
+        auto* pull = shownBody ? shownBody->findChild<PullRefresh*>() : nullptr;
+        return reads > 0 && pull && !pull->busy();
+    }, 10000));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(bandWhileOut);
+    EXPECT_EQ(lists(), before + 1);
+    EXPECT_EQ(shown<QScrollArea>(QStringLiteral("sys_dev_body")), body) << "the list read again in place";
+    EXPECT_NE(shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-desk")), nullptr);
 }
 
 TEST_F(SysDevicesWiringTest, ASignedInNonStaffAccountSeesTheRefusalAndPostsNothing) {

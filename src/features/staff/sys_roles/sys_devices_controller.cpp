@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace zk {
 
 KindBadgeLook kindBadgeLook(qint64 kind) {
@@ -50,20 +52,32 @@ void SysDevicesController::setTab(int tab) {
 
 QCoro::Task<> SysDevicesController::load() {
     const quint64 ticket = m_generation.next();
-    m_loading = !m_data;
-    m_failed = false;
-    bump();
+    // A reload over the lists shown changes nothing on the page until it lands.
+    const bool loading = !m_data;
+    if (std::exchange(m_loading, loading) != loading || std::exchange(m_failed, false)) bump();
     if (!m_deps.api) co_return;
+    auto reading = std::make_shared<FlightSignal>();
+    m_reading = reading;
     std::optional<Result> kept;
     QPointer<SysDevicesController> self(this);
     const std::function<void(const Result&)> keep = [&kept](const Result& r) { kept = r; };
     std::optional<SysDevicesData> data = co_await m_deps.api->list(keep);
+    if (self && m_reading == reading) m_reading.reset();
+    Q_EMIT reading->done();
     if (!self || !m_generation.isCurrent(ticket)) co_return;
     m_loading = false;
     m_failed = !data;
     m_failure = data ? std::nullopt : kept;
     if (data) m_data = std::move(data);
     bump();
+}
+
+QCoro::Task<> SysDevicesController::refresh() {
+    if (std::shared_ptr<FlightSignal> reading = m_reading) {
+        co_await qCoro(reading.get(), &FlightSignal::done);
+        co_return;
+    }
+    co_await load();
 }
 
 QCoro::Task<> SysDevicesController::openRequest(SysDeviceReq req) {

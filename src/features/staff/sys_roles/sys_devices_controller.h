@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -72,9 +73,13 @@ public:
     // Bumped on every change the page shows.
     const Rx<quint64>& revision() const { return m_revision; }
 
+    // Reads the lists again (after a change: a read out from before it would not show it).
     // Only the newest load lands; a failed reload keeps the lists.
     QCoro::Task<> load();
-    void reload() { launch(load()); }
+    // The page's refresh (its opening, F5, the pull, the retry): a read already out
+    // answers it too, so a second F5 sends nothing.
+    QCoro::Task<> refresh();
+    void reload() { launch(refresh()); }
     QCoro::Task<> openRequest(SysDeviceReq req);
     QCoro::Task<> openDevice(SysDevice device);
 
@@ -88,6 +93,7 @@ private:
     std::optional<Result> m_failure;
     int m_tab = 0;
     LoadGeneration m_generation;
+    std::shared_ptr<FlightSignal> m_reading;  // done when the newest read lands
     Rx<quint64> m_revision{0};
 };
 

@@ -2,7 +2,9 @@
 // with the system and archive entries, the archive view and menus, the quiet
 // period of the message search with stale answers dropped, flag toggles and a
 // failed delete's toast; the page's swipe pane offers pin and delete, and a
-// push moves the page's row and measures only that row.
+// push moves the page's row and measures only that row. A pull from a
+// conversation syncs without opening it, and its long-press menu, opened under
+// the held press, picks what the press lets go on.
 #include "features/chat/list/chat_list_controller.h"
 #include "features/chat/list/ui/chat_list_view.h"
 #include "layout/im_layout_controller.h"
@@ -511,6 +513,44 @@ TEST_F(ChatListControllerTest, TheSwipePaneOffersPinAndDeleteAndTheMenuItsFiveRo
     menu->close();
     EXPECT_FALSE(view.openMenu(0, QPoint())) << "entry rows have no menu";
     view.list()->viewport()->grab().save(test::shotPath(QStringLiteral("chat-list-swipe")));
+}
+
+TEST_F(ChatListControllerTest, APullFromAConversationSyncsWithoutOpeningItAndItsLongPressMenuPicksOnRelease) {
+    ChatListViewParts parts;
+    parts.delegate = new ConvTileDelegate(nullptr, [] { return TimeBasis::system(); });
+    parts.time = time.source();
+    ChatListView view(*controller, std::move(parts));
+    view.resize(420, 640);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.placeSwipe(3);  // "b"
+    auto* face = view.findChild<QWidget*>(QStringLiteral("chat_swipe_face"));
+    ASSERT_TRUE(face && face->isVisible());
+    const QPoint on = face->mapTo(&view, face->rect().center());
+    const auto dragTo = [&](QPoint to) {
+        for (int i = 1; i <= 10; ++i) QTest::mouseMove(view.windowHandle(), on + (to - on) * i / 10);
+        QTest::mouseRelease(view.windowHandle(), Qt::LeftButton, {}, to);
+    };
+    const QString sync = QStringLiteral("sync %1").arg(true);
+
+    QTest::mousePress(view.windowHandle(), Qt::LeftButton, {}, on);
+    dragTo(on + QPoint(0, 100));
+    ASSERT_TRUE(test::spinUntil([&] { return engine.calls.contains(sync); }));
+    EXPECT_TRUE(engine.opened.isEmpty());
+
+    engine.calls.clear();
+    view.placeSwipe(3);
+    QTest::mousePress(view.windowHandle(), Qt::LeftButton, {}, on);
+    time.advance(ChatListView::kLongPressMs);
+    auto* menu = view.findChild<QMenu*>(QStringLiteral("chat_conv_menu"));
+    ASSERT_TRUE(menu && menu->isVisible());
+    QAction* archive = menu->findChild<QAction*>(QStringLiteral("chat_menu_archive"));
+    ASSERT_TRUE(archive);
+    dragTo(view.mapFromGlobal(menu->mapToGlobal(menu->actionGeometry(archive).center())));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(engine.calls, QStringList{QStringLiteral("flag 1:b %1").arg(ConvFlag::archived)});
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(engine.opened.isEmpty());
 }
 
 // A push lifts its conversation on the shown page: its row moves with its

@@ -255,6 +255,22 @@ TEST_F(SysDevicesTest, AnOlderLoadNeverLandsOverANewerOne) {
     EXPECT_EQ(page.data()->devices.size(), 3);
 }
 
+// The page's refresh (its opening, F5, the pull) waits for a read that is out instead of sending another.
+TEST_F(SysDevicesTest, ARefreshWhileAReadIsOutSendsNoOther) {
+    SysDevicesController page(deps());
+    Gate slow;
+    hold = &slow;
+    QCoro::Task<> opening = page.refresh();
+    QCoro::Task<> f5 = page.refresh();
+    slow.open();
+    await(std::move(f5));
+    EXPECT_TRUE(page.data());
+    await(std::move(opening));
+    EXPECT_EQ(devices.bodies.value(SysDevicesApi::listPath()).size(), 1);
+    await(page.refresh());
+    EXPECT_EQ(devices.bodies.value(SysDevicesApi::listPath()).size(), 2) << "with none out, it reads";
+}
+
 // A removal asks first (danger), then goes through the step-up; the list is read again.
 // Declined, nothing is sent; the current device can be removed too.
 TEST_F(SysDevicesTest, RemovesADeviceAfterTheConfirmation) {

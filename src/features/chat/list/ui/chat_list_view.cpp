@@ -55,8 +55,11 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && onPress) onPress();
     }
+    // A tap lets go on the row; let go elsewhere (dragged off, or a pull of the list) it is none.
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && onTap) onTap();
+        if (e->button() != Qt::LeftButton) return;
+        const bool tap = rect().contains(e->position().toPoint());
+        if (const std::function<void()>& run = tap ? onTap : onCancel) run();
     }
     void leaveEvent(QEvent*) override { update(); }
     void enterEvent(QEnterEvent*) override { update(); }
@@ -152,6 +155,7 @@ ChatListView::ChatListView(ChatListController& controller, ChatListViewParts par
             self->openMenu(self->m_swipeIndex.row(), self->m_list->viewport()->mapToGlobal(r.center()));
         });
     };
+    face->onCancel = [this] { m_longPress.reset(); };
     face->onTap = [this] {
         m_longPress.reset();
         if (m_longFired) return;

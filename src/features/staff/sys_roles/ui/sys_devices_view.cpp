@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -170,11 +171,11 @@ void SysDevicesView::showEvent(QShowEvent* event) {
 
 void SysDevicesView::rebuild() {
     namespace x = sys_devices_view_detail;
-    clearLayoutLater(m_body);
     QWidget* host = m_body->parentWidget();
     SysDevicesController* c = &m_controller;
     const std::optional<SysDevicesData>& data = c->data();
     if (!data) {
+        clearLayoutLater(m_body);
         StaffLoadStateArgs state;
         state.loading = !c->failed();
         state.key = QStringLiteral("sys_dev");
@@ -186,18 +187,37 @@ void SysDevicesView::rebuild() {
         m_body->addStretch(state.loading ? 2 : 1);
         return;
     }
+    if (!m_scroll) {
+        // Made once the lists are there (they stay through later reads): a reload
+        // fills the same list, so the pull's band and its busy state stay with it.
+        clearLayoutLater(m_body);
+        m_tabs = new QWidget(host);
+        (new QVBoxLayout(m_tabs))->setContentsMargins(0, 0, 0, 0);
+        m_body->addWidget(m_tabs);
+        auto* content = new QWidget;
+        m_list = new QVBoxLayout(content);
+        m_list->setContentsMargins(16, 12, 16, 32);
+        m_list->setSpacing(8);
+        m_scroll = new AppFormBody({content}, QMargins(0, 0, 0, 0), host);
+        m_scroll->setObjectName(QStringLiteral("sys_dev_body"));
+        m_body->addWidget(m_scroll, 1);
+        new PullRefresh(m_scroll, [c] { return c->refresh(); });
+    }
     const int open = data->openRequests();
     QString requests = zk::tr(QStringLiteral("sys_dev_tab_requests"));
     if (open >= 1) requests += QStringLiteral(" (") + QString::number(open) + QLatin1Char(')');
+    clearLayoutLater(m_tabs->layout());
     auto* tabs = new AppTabStrip({zk::tr(QStringLiteral("sys_dev_tab_devices")), requests}, c->tab(),
-                                 [c](int i) { c->setTab(i); }, true, {}, {}, host);
+                                 [c](int i) { c->setTab(i); }, true, {}, {}, m_tabs);
     tabs->setObjectName(QStringLiteral("sys_dev_tabs"));
-    m_body->addWidget(tabs);
+    m_tabs->layout()->addWidget(tabs);
 
-    auto* content = new QWidget;
-    auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(16, 12, 16, 32);
-    list->setSpacing(8);
+    // A reload keeps the place; another tab opens at its top.
+    const int at = c->tab() == m_shownTab ? m_scroll->verticalScrollBar()->value() : 0;
+    m_shownTab = c->tab();
+    clearLayoutLater(m_list);
+    QWidget* content = m_list->parentWidget();
+    QVBoxLayout* list = m_list;
     const QString authSn = c->authSn();
     if (c->tab() == 0) {
         list->addWidget(x::notice(zk::tr(QStringLiteral("sys_dev_limits"),
@@ -229,10 +249,10 @@ void SysDevicesView::rebuild() {
         }
     }
     list->addStretch(1);
-    auto* body = new AppFormBody({content}, QMargins(0, 0, 0, 0), host);
-    body->setObjectName(QStringLiteral("sys_dev_body"));
-    m_body->addWidget(body, 1);
-    new PullRefresh(body, [c] { return c->load(); });
+    showLaidOutNow(m_tabs->layout());
+    showLaidOutNow(list);
+    m_scroll->widget()->adjustSize();
+    m_scroll->verticalScrollBar()->setValue(at);
 }
 
 SysDeviceDetailView::SysDeviceDetailView(SysDeviceDetailController& controller, QWidget* parent)

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zk {
@@ -28,6 +29,11 @@ private:
     SysDevicesController& m_controller;
     Rx<QString> m_title;
     QVBoxLayout* m_body = nullptr;
+    // Once the lists are there: the tab strip's holder, the scrolling body and its list.
+    QWidget* m_tabs = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    int m_shownTab = -1;
     bool m_loaded = false;
 };
 
