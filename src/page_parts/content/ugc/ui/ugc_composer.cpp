@@ -5,6 +5,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -429,7 +430,7 @@ void UgcComposer::syncMedia() {
         row->addWidget(tile);
     }
     row->addStretch(1);
-    m_strip->setWidget(inner);
+    replaceScrollContent(m_strip, inner);  // a tile removed by its own button is in the old row
     if (m_mediaPanel) {
         QWidget* old = m_mediaPanel->takeWidget();
         if (old) old->deleteLater();
