@@ -17,6 +17,7 @@
 #include "widgets/ui/kept_height_label.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -74,7 +75,7 @@ AppIcon iconOf(ShopPayPart::Icon icon) {
 
 QPushButton* button(const QString& text, const QString& key, bool primary, bool busy, std::function<void()> action,
                     QWidget* parent) {
-    auto* b = new QPushButton(busy ? QString() : text, parent);
+    auto* b = new QPushButton(busy ? QString() : plainButtonText(text), parent);
     b->setObjectName(key);
     b->setProperty("variant", primary ? QStringLiteral("filled") : QStringLiteral("outlined"));
     b->setEnabled(!busy && bool(action));

@@ -6,6 +6,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/layout_clear.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -201,7 +202,7 @@ QWidget* UgcComposeTools::makeEmojiPanel(QWidget* parent) {
         cell->setAutoRaise(true);
         cell->setFixedSize(d::kEmojiCell, d::kEmojiCell);
         cell->setFont(face);
-        cell->setText(emoji[i]);
+        cell->setText(plainButtonText(emoji[i]));
         cell->setCursor(Qt::PointingHandCursor);
         const QString e = emoji[i];
         connect(cell, &QToolButton::clicked, this, [this, e] {
