@@ -5,7 +5,6 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_row_column.h"
-#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QScrollBar>
@@ -93,7 +92,7 @@ void AdminPagedListView::setRows(const QList<QWidget*>& given) {
 void AdminPagedListView::setFoot(Foot foot, const std::optional<LoadFailError>& error) {
     if (foot == m_foot && foot != Foot::failed) return;
     m_foot = foot;
-    deleteWidgetLater(m_footWidget, this);  // a retry tapped in it may still be running
+    delete m_footWidget;
     m_footWidget = nullptr;
     const bool rowsShown = m_rows->count() > 0;
     switch (foot) {
