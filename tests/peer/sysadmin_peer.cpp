@@ -59,17 +59,23 @@ Json withoutStep(Json body) {
     return body;
 }
 
-// The roles a staff account may be given: a non-empty list of known ids, none twice.
-std::optional<QList<int>> staffRoles(const Json& body) {
+// The roles a staff account may be given: ids of staffRoleIds, at least one,
+// none twice. A role it holds already that no one may give (the flow
+// definitions' 9) comes back with the others and is kept; it is never added.
+std::optional<QList<int>> staffRoles(const Json& body, const QList<int>& held = {}) {
     const auto it = body.find("roles");
     if (it == body.end() || !it->is_array() || it->empty()) return std::nullopt;
     QList<int> roles;
+    bool assignable = false;
     for (const Json& r : *it) {
         if (!r.is_number_integer()) return std::nullopt;
         const int id = r.get<int>();
-        if (!SysadminPeer::staffRoleIds().contains(id) || roles.contains(id)) return std::nullopt;
+        const bool given = SysadminPeer::staffRoleIds().contains(id);
+        if ((!given && !held.contains(id)) || roles.contains(id)) return std::nullopt;
+        assignable = assignable || given;
         roles << id;
     }
+    if (!assignable) return std::nullopt;
     std::sort(roles.begin(), roles.end());
     return roles;
 }
@@ -372,7 +378,7 @@ SealedReply SysadminPeer::answer(const QString& path, const Json& raw, const Pee
                 return d::failure("sysadmin.password_invalid", QStringLiteral("The password was not sent hashed."));
             return stepped([this, target, body] { return reset(*user(target), body); });
         }
-        const std::optional<QList<int>> roles = d::staffRoles(body);
+        const std::optional<QList<int>> roles = d::staffRoles(body, m_admin.rolesOf(target));
         if (!roles) return d::failure("sysadmin.roles_invalid", QStringLiteral("Choose the account's roles again."));
         return stepped([this, target, roles] { return setRoles(*user(target), *roles); });
     }

@@ -9,7 +9,8 @@
 //   account that signs in with the sent verifier, "/reset" {"sn", "password"}
 //   gives a staff account a new one; both open a set-up window of
 //   kSetupWindowMs, so the sign-in reply carries "setup" (its end in seconds).
-//   "/roles" {"sn", "roles"} (roles among staffRoleIds, no repeats), "/freeze"
+//   "/roles" {"sn", "roles"} (roles among staffRoleIds, at least one, no repeats;
+//   a role outside them that the account holds is kept), "/freeze"
 //   and "/ban" {"sn", "reason"} (1 to kReasonMax code points). Each answers the
 //   account; roles, freezes, bans and resets end the account's sessions, and a
 //   frozen or banned account's sign-in fails "account.frozen" / "account.banned";

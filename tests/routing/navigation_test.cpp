@@ -158,7 +158,8 @@ public:
         Open o = open.back();
         open.pop_back();
         *o.result = std::move(result);
-        delete o.page.data();
+        // Later, as the window does: the page may be closing from its own button's click.
+        if (o.page) o.page->deleteLater();
         if (o.disposed) o.disposed();
         Q_EMIT o.signal->done();
         return true;

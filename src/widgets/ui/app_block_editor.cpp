@@ -1,4 +1,5 @@
 #include "widgets/ui/app_block_editor.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include "widgets/kit_ports.h"
@@ -474,7 +475,7 @@ AppBlockToolbar::AppBlockToolbar(AppBlockEditing& editing, bool media, QWidget* 
     const auto textButton = [this, row](const char* name, const QString& glyph, const QString& tip) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setText(glyph);
+        b->setText(plainButtonText(glyph));
         b->setToolTip(zk::tr(tip));
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);

@@ -2,6 +2,7 @@
 
 #include "themes/themes.h"
 #include "widgets/kit_animation.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QGridLayout>
@@ -14,7 +15,7 @@ namespace zk {
 AppCircleEntry::AppCircleEntry(AppCircleEntryArgs args, QWidget* parent)
     : QAbstractButton(parent), m_args(std::move(args)) {
     setObjectName(m_args.key);
-    setText(m_args.label);
+    setText(plainButtonText(m_args.label));
     setAccessibleName(m_args.label);
     setToolTip(QString());
     setEnabled(static_cast<bool>(m_args.onTap));

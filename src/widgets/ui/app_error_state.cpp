@@ -1,4 +1,5 @@
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
@@ -37,7 +38,7 @@ QLabel* icon(AppIcon glyph, const QColor& colour, int size, QWidget* parent) {
 
 QPushButton* button(const QString& text, const QString& key, const char* variant, std::function<void()> onTap,
                     QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new QPushButton(plainButtonText(text), parent);
     b->setObjectName(key);
     b->setProperty("variant", QString::fromLatin1(variant));
     b->setCursor(Qt::PointingHandCursor);

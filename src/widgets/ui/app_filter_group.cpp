@@ -48,6 +48,16 @@ AppFilterChip::AppFilterChip(const QString& label, bool selected, std::function<
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
 }
 
+void AppFilterChip::setLabel(const QString& label) {
+    if (label == m_label) return;
+    m_label = label;
+    setText(plainButtonText(label));
+    setPlainToolTip(this, label);
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
 QColor AppFilterChip::selectedFill(const ThemeColor& tc) {
     const QColor under = tc.isDark() ? QColor(0xFF2C2C2C) : QColor(Qt::white);
     return app_filter_group_detail::blend(tc.primary(), tc.isDark() ? 0.22 : 0.12, under);

@@ -46,6 +46,8 @@ public:
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     QString label() const { return m_label; }
+    // Names the chip anew: it is sized and drawn from its label.
+    void setLabel(const QString& label);
     QString shownLabel() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -54,6 +56,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // The button's own text is not what shows: a chip is named through setLabel.
+    using QAbstractButton::setText;
     QFont labelFont() const;
 
     QString m_label;  // drawn as it is; the button's own text has its "&" doubled, so it grabs no Alt key

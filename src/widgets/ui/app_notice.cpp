@@ -1,4 +1,5 @@
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
@@ -97,7 +98,7 @@ AppNotice::AppNotice(AppNoticeArgs args, QWidget* parent)
             actionRow->addWidget(spinner, 0, Qt::AlignVCenter);
             actionRow->addSpacing(8);
         } else {
-            auto* action = new QPushButton(args.actionLabel, this);
+            auto* action = new QPushButton(plainButtonText(args.actionLabel), this);
             action->setObjectName(args.actionKey);
             action->setProperty("variant", QStringLiteral("text"));
             action->setProperty("compact", true);

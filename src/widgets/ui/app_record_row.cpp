@@ -1,4 +1,5 @@
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
@@ -171,7 +172,7 @@ AppActionRow::AppActionRow(AppActionRowArgs args, QWidget* parent) : AppTapRow(a
 }
 
 AppRejectButton::AppRejectButton(const QString& label, std::function<void()> onPressed, QWidget* parent)
-    : QPushButton(label, parent) {
+    : QPushButton(plainButtonText(label), parent) {
     setProperty("variant", QStringLiteral("dangerOutlined"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setEnabled(static_cast<bool>(onPressed));

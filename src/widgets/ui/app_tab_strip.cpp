@@ -5,6 +5,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/kit_animation.h"
 #include "widgets/kit_motion.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QEasingCurve>
@@ -84,9 +85,10 @@ void AppTabDividerPainter::paint(QPainter& p, QSizeF size) const {
     p.restore();
 }
 
-AppTabButton::AppTabButton(const QString& label, int index, QWidget* parent) : QAbstractButton(parent), m_index(index) {
+AppTabButton::AppTabButton(const QString& label, int index, QWidget* parent)
+    : QAbstractButton(parent), m_index(index), m_label(label) {
     setObjectName(QStringLiteral("app_tab_%1").arg(index));
-    setText(label);
+    setText(plainButtonText(label));
     setCheckable(true);  // announced as a button with its selected state
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -116,7 +118,7 @@ QFont AppTabButton::labelFont() const {
 }
 
 QString AppTabButton::shownText() const {
-    return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, m_labelCap);
+    return QFontMetrics(labelFont()).elidedText(m_label, Qt::ElideRight, m_labelCap);
 }
 
 void AppTabButton::setLabelCap(int pixels) {
@@ -155,7 +157,7 @@ void AppTabButton::setCount(int count) {
     // Past two digits the exact number tells nothing more.
     badge->setText(count > 99 ? QStringLiteral("99+") : count > 0 ? QString::number(count) : QString());
     badge->setVisible(count > 0);
-    setAccessibleName(count > 0 ? text() + QLatin1Char(' ') + badge->text() : text());
+    setAccessibleName(count > 0 ? m_label + QLatin1Char(' ') + badge->text() : m_label);
     updateGeometry();
     placeBadge();
     update();
@@ -217,7 +219,7 @@ QRect AppTabButton::labelRect() const {
 QString AppTabButton::drawnText() const {
     if (!badgeShown() && !m_done) return shownText();
     const QRect label = labelRect();
-    return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, std::min(label.width(), m_labelCap));
+    return QFontMetrics(labelFont()).elidedText(m_label, Qt::ElideRight, std::min(label.width(), m_labelCap));
 }
 
 void AppTabButton::paintEvent(QPaintEvent*) {

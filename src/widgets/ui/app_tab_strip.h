@@ -103,6 +103,7 @@ private:
     QRect labelRect() const;
     void placeBadge();
     int m_index;
+    QString m_label;  // drawn as it is; the button's own text has its "&" doubled, so it grabs no Alt key
     int m_labelCap = 160;  // AppTabStrip::kMaxLabelWidth
     bool m_done = false;
     AppBadge* m_badge = nullptr;

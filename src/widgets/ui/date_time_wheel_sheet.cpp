@@ -1,4 +1,5 @@
 #include "widgets/ui/date_time_wheel_sheet.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
@@ -77,7 +78,7 @@ DateTimeWheelSheet::DateTimeWheelSheet(WheelSheetSetup setup, std::function<QCor
     col->addWidget(m_area);
     col->addSpacing(8);
 
-    m_confirm = new QPushButton(m_state->setup().confirmText, this);
+    m_confirm = new QPushButton(plainButtonText(m_state->setup().confirmText), this);
     m_confirm->setObjectName(QStringLiteral("wheel_confirm"));
     m_confirm->setMinimumHeight(44);
     m_confirm->setStyleSheet(tc.filledIconStyleSheet() + QStringLiteral(" border-radius: 8px; padding: 0 12px;"));

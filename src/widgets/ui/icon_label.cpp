@@ -1,6 +1,7 @@
 #include "widgets/ui/icon_label.h"
 
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ void IconLabel::changeEvent(QEvent* event) {
 }
 
 IconLabelButton::IconLabelButton(AppIcon icon, const QString& label, QWidget* parent)
-    : QPushButton(label, parent), m_content(new IconLabel(icon, label, this)) {
+    : QPushButton(plainButtonText(label), parent), m_content(new IconLabel(icon, label, this)) {
     // Taps land on the button, the face only shows.
     m_content->setAttribute(Qt::WA_TransparentForMouseEvents);
     follow();

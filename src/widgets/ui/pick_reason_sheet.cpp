@@ -6,6 +6,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,7 +21,7 @@ AppFormSheet* makePickReasonSheet(PickReasonArgs args) {
     QList<QWidget*> children;
     int i = 0;
     for (const QString& preset : args.presets) {
-        auto* b = new QPushButton(preset);
+        auto* b = new QPushButton(plainButtonText(preset));
         b->setObjectName(QStringLiteral("pick_reason_preset_") + QString::number(i++));
         b->setProperty("variant", QStringLiteral("tonal"));
         QObject::connect(b, &QPushButton::clicked, b, [text, preset] { text->setText(preset); });

@@ -1,4 +1,5 @@
 #include "widgets/ui/slide_confirm.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
@@ -37,7 +38,7 @@ SlideConfirm::SlideConfirm(SlideConfirmArgs args, QWidget* parent)
 SlideConfirm::~SlideConfirm() = default;
 
 void SlideConfirm::updateEnabledLook() {
-    setText(m_label);
+    setText(plainButtonText(m_label));
     setAccessibleName(m_label);
     setEnabled(hasAction());
     setFocusPolicy(hasAction() ? Qt::StrongFocus : Qt::NoFocus);

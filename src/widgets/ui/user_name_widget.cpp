@@ -5,6 +5,7 @@
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,7 +114,7 @@ void UserNameWidget::refreshPrefix() {
     const ThemeColor& tc = presentThemeColor();
     const UserNameType kind = shownKind();
     m_tel->setVisible(kind == UserNameType::phone);
-    m_tel->setText(m_controller.telCode().get() + QStringLiteral(" ▾ |"));
+    m_tel->setText(plainButtonText(m_controller.telCode().get() + QStringLiteral(" ▾ |")));
     m_kind->setVisible(kind != UserNameType::phone);
     const AppIcon icon = kind == UserNameType::email      ? AppIcon::mail
                          : kind == UserNameType::username ? AppIcon::person

@@ -1,4 +1,5 @@
 #include "widgets/ui/verify_code_widget.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/result.h"
@@ -47,7 +48,7 @@ void colour(QWidget* w, const QColor& c) {
 QToolButton* textButton(const QString& text, const QString& name, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setText(text);
+    b->setText(plainButtonText(text));
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
@@ -216,7 +217,7 @@ void VerifyCodeWidget::refreshSendArea() {
     } else {
         m_area = SendArea::send;
     }
-    m_send->setText(m_controller.sendLabel().get());
+    m_send->setText(plainButtonText(m_controller.sendLabel().get()));
     m_countdown->setText(m_controller.sendLabel().get());
     m_send->setVisible(m_area == SendArea::send);
     m_counting->setVisible(m_area == SendArea::counting);

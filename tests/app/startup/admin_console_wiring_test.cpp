@@ -26,6 +26,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -129,6 +130,38 @@ TEST_F(AdminNoticeWiringTest, AnAnnouncementWrittenForNowReachesUsersInItsLangua
     ok->click();
     ASSERT_TRUE(test::spinUntil([&] { return idOf(saved) == 0; }, 15000));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(key, 0) == nullptr; }, 15000));
+}
+
+// A save that lands while another page covers the editor (its language pick)
+// closes nothing: not the page above, and not the editor under it.
+TEST_F(AdminNoticeWiringTest, ASaveLandingUnderAnotherPageClosesOnlyTheEditor) {
+    admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
+    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    if (HasFatalFailure()) return;
+    find<Router>().open(routePath(RouteId::adminNotice));
+    auto* add = enabled<QAbstractButton>(QStringLiteral("notice-add"), 15000);
+    ASSERT_NE(add, nullptr);
+    add->click();
+    auto* title = shown<QLineEdit>(QStringLiteral("notice-title"), 15000);
+    ASSERT_NE(title, nullptr);
+    title->setText(QStringLiteral("Quiet hours"));
+    QPointer<QPushButton> save = enabled<QPushButton>(QStringLiteral("notice-save"));
+    ASSERT_FALSE(save.isNull());
+    ASSERT_EQ(window->plainCount(), 1);
+    // The save goes out; before its answer can come, a page opens over the editor.
+    save->click();
+    auto* cover = new QLabel(QStringLiteral("cover"));
+    cover->setObjectName(QStringLiteral("cover_page"));
+    auto covered = window->pushPlain(QStringLiteral("cover"), {}, cover, {});
+    ASSERT_TRUE(test::spinUntil([&] { return idOf(QStringLiteral("Quiet hours")) > 0; }, 15000));
+    // The answer is in once the editor takes saves again.
+    ASSERT_TRUE(test::spinUntil([&] { return save && save->isEnabled(); }, 15000));
+    EXPECT_EQ(window->plainCount(), 2);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("cover_page"), 0), nullptr) << "the page above the editor was closed";
+    EXPECT_FALSE(save.isNull()) << "the editor under the page was closed";
+    ASSERT_TRUE(window->pop());
+    test::await(std::move(covered));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("admin_notice_edit_view"), 5000), nullptr);
 }
 
 TEST_F(AdminNoticeWiringTest, TheUsersListHoldsNeitherAnExpiredNorALaterNotice) {

@@ -31,6 +31,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -168,7 +169,14 @@ TEST_F(BalancePagesWiringTest, TheHomeShowsTheLedgerAndHidesItsAmounts) {
     EXPECT_NE(visible<QWidget>(QStringLiteral("balance_act_transfer")), nullptr);
     EXPECT_NE(visible<QWidget>(QStringLiteral("balance_total")), nullptr);
     shot(QStringLiteral("01-balance-home"));
-    click(visible<QWidget>(QStringLiteral("balance_eye")));
+    // The eye's click draws the page again: the tapped button outlives its own
+    // click (Qt reads it once the handler returns) and goes with the next turn.
+    QPointer<QWidget> eye = visible<QWidget>(QStringLiteral("balance_eye"));
+    click(eye);
+    EXPECT_FALSE(eye.isNull()) << "the eye was deleted inside its own click";
+    EXPECT_NE(visible<QWidget>(QStringLiteral("balance_eye")), eye.data()) << "the page was drawn again";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(eye.isNull());
     ASSERT_TRUE(test::spinUntil([&] {
         auto* a = visible<QLabel>(QStringLiteral("balance_avail_MYR"));
         return a && a->text() == QLatin1String("****");

@@ -215,6 +215,27 @@ TEST_F(SysUserDetailWiringTest, RolesSaveAfterTheirConfirmationAndAnotherAdminis
     }, 10000));
 }
 
+// An account that also holds a role no chip offers (the flow definitions' 9, as
+// the demo's "staff" account does) keeps it through a change of its other roles.
+TEST_F(SysUserDetailWiringTest, ARoleWithoutAChipIsKeptThroughAChangeOfTheOthers) {
+    const QString staffSn = sys.addStaff(QStringLiteral("staff"), QStringLiteral("Staff"), kDetailVerifier,
+                                         {peer::AdminPeer::kSysadminRole, peer::FlowPeer::kDefsRole,
+                                          peer::AdminPeer::kStaffRole, 13})
+                                .sn;
+    start();
+    auto closed = std::make_shared<std::optional<bool>>();
+    open(staffSn, closed);
+    ASSERT_NE(shown<AppFilterChip>(QStringLiteral("sys_role_13"), 10000), nullptr);
+    EXPECT_EQ(shown<AppFilterChip>(QStringLiteral("sys_role_9"), 0), nullptr);
+    click(QStringLiteral("sys_role_11"));
+    click(QStringLiteral("sys_roles_save"));
+    confirm();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(toastShows(QStringLiteral("sys_saved")));
+    EXPECT_EQ(sys.bodies.value(QStringLiteral("/admin/sys/user/roles")).last().value("roles", Json()).dump(), "[2,9,10,11,13]");
+    EXPECT_EQ(admin.rolesOf(staffSn), (QList<int>{2, 9, 10, 11, 13}));
+}
+
 TEST_F(SysUserDetailWiringTest, AFreezeOf200CodePointsFilesItsRestoreAndStaysAcrossReopening) {
     start();
     auto closed = std::make_shared<std::optional<bool>>();

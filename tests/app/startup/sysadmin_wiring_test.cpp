@@ -40,6 +40,7 @@
 #include "widgets/user_name_controller.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,7 +115,7 @@ protected:
             EXPECT_TRUE(chip->isSelected()) << id;
         }
         // The chips are labelled by the list's role names once they are in.
-        test::spinUntil([&] { return shown<QAbstractButton>(QStringLiteral("role-chip-2"))->text() != QStringLiteral("#2"); });
+        test::spinUntil([&] { return shown<AppFilterChip>(QStringLiteral("role-chip-2"))->label() != QStringLiteral("#2"); });
         shot(QStringLiteral("sysadmin-02-create"));
         auto* save = shown<SaveAction>(QStringLiteral("sys_create_btn"));
         if (!save || !test::spinUntil([&] { return save->hasAction() && save->isEnabled(); })) return nullptr;
@@ -249,6 +250,28 @@ TEST_F(SysadminWiringTest, ACreationSendsSortedRolesAndAVerifierAndTheHandoverLe
     // The list starts again from its first page.
     ASSERT_TRUE(test::spinUntil([&] { return sysadmin.bodies.value(QStringLiteral("/admin/sys/user/list")).size() >= 2; }, 10000));
     EXPECT_EQ(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/list")).last().value("after", -1), 0);
+}
+
+// The role chips of the creation page read, and are as wide as, the names the role list gives.
+TEST_F(SysadminWiringTest, EachRoleChipOfTheCreationPageShowsItsRolesName) {
+    start(adminSn);
+    ASSERT_NE(openList(), nullptr);
+    auto* create = shown<QToolButton>(QStringLiteral("sys-user-create"), 10000);
+    ASSERT_NE(create, nullptr);
+    create->click();
+    const QList<std::pair<int, QString>> roles = {
+        {2, QStringLiteral("System administrator")}, {10, QStringLiteral("Operations staff")},
+        {11, QStringLiteral("Auditor")},             {12, QStringLiteral("Customer service")},
+        {13, QStringLiteral("Finance")},             {14, QStringLiteral("Risk control")},
+        {15, QStringLiteral("Content review")},      {16, QStringLiteral("Operations lead")}};
+    for (const auto& [id, name] : roles) {
+        AppFilterChip* chip = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            chip = shown<AppFilterChip>(QStringLiteral("role-chip-") + QString::number(id), 0);
+            return chip && chip->shownLabel() == name;
+        }, 10000)) << id << " reads \"" << (chip ? chip->shownLabel() : QString()).toStdString() << '"';
+        EXPECT_GE(chip->sizeHint().width(), QFontMetrics(chip->font()).horizontalAdvance(name)) << id;
+    }
 }
 
 TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLandsOnItsSetUp) {

@@ -320,6 +320,8 @@ TEST_F(SysadminPeerTest, BadWritesAreRefusedBeforeAnyPlan) {
     const qint64 clerk = clerkSn.toLongLong();
     const qint64 super = sys.addStaff(QStringLiteral("root"), QString(), kVerifier, {AdminPeer::kSuperRole},
                                       SysadminPeer::Kind::superAdmin).sn.toLongLong();
+    // Holds the flow definitions' role, which no one may give: it may keep it, beside a role that may be given.
+    const qint64 keeper = sys.addStaff(QStringLiteral("keeper"), QString(), kVerifier, {9, AdminPeer::kStaffRole}).sn.toLongLong();
     const auto create = [](const char* uname, const Json& roles, const QString& password = kOneTime) {
         return Json{{"uname", uname}, {"name", ""}, {"password", toStd(password)}, {"roles", roles}};
     };
@@ -338,6 +340,8 @@ TEST_F(SysadminPeerTest, BadWritesAreRefusedBeforeAnyPlan) {
         {"/admin/sys/user/create", create("fresh", Json::array()), "sysadmin.roles_invalid"},
         {"/admin/sys/user/roles", Json{{"sn", clerk}, {"roles", Json::array({1})}}, "sysadmin.roles_invalid"},
         {"/admin/sys/user/roles", Json{{"sn", clerk}, {"roles", Json::array({9})}}, "sysadmin.roles_invalid"},
+        {"/admin/sys/user/roles", Json{{"sn", clerk}, {"roles", {9, 10}}}, "sysadmin.roles_invalid"},
+        {"/admin/sys/user/roles", Json{{"sn", keeper}, {"roles", Json::array({9})}}, "sysadmin.roles_invalid"},
         {"/admin/sys/user/roles", Json{{"sn", clerk}, {"roles", {10, 10}}}, "sysadmin.roles_invalid"},
         {"/admin/sys/user/roles", Json{{"sn", clerk}, {"roles", {10, "11"}}}, "sysadmin.roles_invalid"},
         {"/admin/sys/user/roles", Json{{"sn", clerk}, {"roles", "10"}}, "sysadmin.roles_invalid"},
@@ -351,6 +355,7 @@ TEST_F(SysadminPeerTest, BadWritesAreRefusedBeforeAnyPlan) {
         // Within the rules: the plan comes.
         {"/admin/sys/user/ban", Json{{"sn", clerk}, {"reason", toStd(emoji)}}, "verify.required"},
         {"/admin/sys/user/roles", Json{{"sn", clerk}, {"roles", {16, 10}}}, "verify.required"},
+        {"/admin/sys/user/roles", Json{{"sn", keeper}, {"roles", {9, 10, 13}}}, "verify.required"},
     };
     for (const Case& c : cases) EXPECT_EQ(key(post(c.path, c.body, adminSn)), c.key) << c.path << " " << c.body.dump();
     EXPECT_EQ(sys.writes, 0);

@@ -542,7 +542,8 @@ public:
     bool canPop() const override { return !pages.empty(); }
     bool pop(std::any) override {
         if (pages.empty()) return false;
-        delete pages.back().data();
+        // Later, as the window does: the page may be closing from its own button's click.
+        if (pages.back()) pages.back()->deleteLater();
         pages.pop_back();
         Q_EMIT closed.done();
         return true;

@@ -5,6 +5,7 @@
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -54,14 +55,14 @@ private:
 };
 
 QPushButton* textButton(const QString& text, const QString& name) {
-    auto* b = new QPushButton(text);
+    auto* b = new QPushButton(plainButtonText(text));
     b->setObjectName(name);
     b->setProperty("variant", QStringLiteral("text"));
     return b;
 }
 
 QPushButton* filledButton(const QString& text, const QString& name, bool danger) {
-    auto* b = new QPushButton(text);
+    auto* b = new QPushButton(plainButtonText(text));
     b->setObjectName(name);
     b->setProperty("variant", QStringLiteral("filled"));
     if (danger) {

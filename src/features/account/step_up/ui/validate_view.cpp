@@ -1,4 +1,5 @@
 #include "features/account/step_up/ui/validate_view.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/form_scope.h"
@@ -490,7 +491,7 @@ void ValidateView::rebuildAction() {
         if (ctl) ctl->nextOrSubmit();
     };
     if (i < 0 || i >= steps.size()) {
-        auto* b = new QPushButton(m_controller.operateLabel().get());
+        auto* b = new QPushButton(plainButtonText(m_controller.operateLabel().get()));
         b->setObjectName(QStringLiteral("step_up_submit"));
         b->setProperty("variant", QStringLiteral("filled"));
         connect(b, &QPushButton::clicked, b, press);
@@ -527,7 +528,7 @@ void ValidateView::rebuildAction() {
         col->addWidget(slide, 0, Qt::AlignHCenter);
         return;
     }
-    auto* b = new QPushButton(m_controller.operateLabel().get());
+    auto* b = new QPushButton(plainButtonText(m_controller.operateLabel().get()));
     b->setObjectName(QStringLiteral("step_up_submit"));
     b->setProperty("variant", QStringLiteral("filled"));
     b->setMinimumHeight(45);

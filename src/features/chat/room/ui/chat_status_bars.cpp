@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "features/chat/room/chat_room_controller.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ ChatStatusBars::ChatStatusBars(ChatRoomController& controller, QWidget* page)
 }
 
 void ChatStatusBars::showConn(ImConnState state) {
-    delete m_conn;
+    deleteWidgetLater(m_conn, widget());  // a reconnect tapped on it may have led here
     m_conn = nullptr;
     if (const std::optional<ConnLook> look = connLookOf(state)) {
         AppNoticeArgs a;
@@ -76,7 +77,7 @@ void ChatStatusBars::showConn(ImConnState state) {
 void ChatStatusBars::showHistory() {
     const bool locked = m_c.timeline().historyLocked();
     if (locked == (m_history != nullptr)) return;
-    delete m_history;
+    deleteWidgetLater(m_history, widget());  // its close button may have led here
     m_history = nullptr;
     if (locked) {
         auto* row = new QWidget;

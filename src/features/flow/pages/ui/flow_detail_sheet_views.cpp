@@ -9,6 +9,7 @@
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QEvent>
@@ -43,7 +44,7 @@ private:
 
 QPushButton* submitButton(const QString& label, const QString& key, const Rx<bool>& busy, QWidget* owner,
                           std::function<void()> onClick) {
-    auto* b = new QPushButton(label, owner);
+    auto* b = new QPushButton(plainButtonText(label), owner);
     b->setObjectName(key);
     b->setProperty("variant", QStringLiteral("dangerFilled"));
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -54,7 +55,7 @@ QPushButton* submitButton(const QString& label, const QString& key, const Rx<boo
     inner->addWidget(spin, 0, Qt::AlignCenter);
     busy.subscribe(b, [b, spin, label](bool on) {
         b->setEnabled(!on);
-        b->setText(on ? QString() : label);
+        b->setText(on ? QString() : plainButtonText(label));
         spin->setVisible(on);
     });
     QObject::connect(b, &QPushButton::clicked, b, std::move(onClick));

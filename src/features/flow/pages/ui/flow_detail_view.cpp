@@ -11,6 +11,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/kept_height_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -164,7 +165,7 @@ void FlowDetailView::rebuild() {
         col->addStretch(1);
         col->addWidget(new AppLogoBusy(busy, content), 0, Qt::AlignCenter);
         col->addStretch(1);
-        m_scroll->setWidget(content);
+        replaceScrollContent(m_scroll, content);
         return;
     }
     if (c->state().get() == LoadState::failed || !shown) {
@@ -178,7 +179,7 @@ void FlowDetailView::rebuild() {
         col->addStretch(1);
         col->addWidget(state);
         col->addStretch(1);
-        m_scroll->setWidget(content);
+        replaceScrollContent(m_scroll, content);
         return;
     }
     col->addStretch(1);
@@ -193,7 +194,7 @@ void FlowDetailView::rebuild() {
         height += part();
     }
     m_measuring = false;
-    m_scroll->setWidget(content);
+    replaceScrollContent(m_scroll, content);
     // The heights parts ask for are but estimates (a wrapped text's, a column's
     // before it has its width): the range laid out, and parts made until it
     // reaches the place scrolled to.

@@ -9,6 +9,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -150,7 +151,7 @@ void MyAppsView::rebuild() {
     }
     col->addStretch(1);
     const int at = m_scroll->verticalScrollBar()->value();
-    m_scroll->setWidget(content);
+    replaceScrollContent(m_scroll, content);
     m_scroll->verticalScrollBar()->setValue(at);
     // Once laid out: a short list that does not fill the page pages on by itself.
     QMetaObject::invokeMethod(this, &MyAppsView::checkEnd, Qt::QueuedConnection);

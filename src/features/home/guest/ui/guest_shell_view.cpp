@@ -1,4 +1,5 @@
 #include "features/home/guest/ui/guest_shell_view.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/plain_tool_tip.h"
 
 #include "core/feature_gate/feature_gate.h"
@@ -103,7 +104,7 @@ void GuestBrowseButton::rebuild() {
     m_button->setProperty("variant", QStringLiteral("text"));
     m_button->setMaximumWidth(kMaxWidth);
     const QString text = zk::tr(QStringLiteral("guest_browse"));
-    m_button->setText(QFontMetrics(m_button->font()).elidedText(text, Qt::ElideRight, kMaxWidth - 24));
+    m_button->setText(plainButtonText(QFontMetrics(m_button->font()).elidedText(text, Qt::ElideRight, kMaxWidth - 24)));
     setPlainToolTip(m_button, text);
     connect(m_button, &QPushButton::clicked, this, [] {
         try {

@@ -16,6 +16,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_status_panel.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -82,7 +83,7 @@ void BalanceHomeView::rebuild() {
     case BalanceHomePhase::disabled: col->addWidget(body(content)); col->addStretch(1);
         break;
     }
-    m_scroll->setWidget(content);  // deletes the previous content
+    replaceScrollContent(m_scroll, content);  // the eye tapped may be in the old content
     m_content = content;
 }
 

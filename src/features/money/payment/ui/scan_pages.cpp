@@ -9,6 +9,7 @@
 #include "routing/ui/pick_page.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ ScanBarPage::ScanBarPage(ScanController& controller, std::function<void()> onBac
     });
     row->addWidget(title, 1);
     if (!manualLabel.isEmpty()) {
-        auto* manual = new QPushButton(manualLabel, bar);
+        auto* manual = new QPushButton(plainButtonText(manualLabel), bar);
         manual->setObjectName(QStringLiteral("scan_pick_manual"));
         manual->setFlat(true);
         manual->setMaximumWidth(120);

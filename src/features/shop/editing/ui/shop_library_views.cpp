@@ -11,6 +11,7 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,9 +64,9 @@ QWidget* clashBox(const ShopLibClash& clash, const QString& prefix, std::functio
     col->addWidget(label);
     auto* row = new QHBoxLayout;
     const QString key = prefix + QStringLiteral("_clash_") + clash.field;
-    auto* mine = new QPushButton(zk::tr(QStringLiteral("shopp_conflict_mine"), {{QStringLiteral("v"), clash.mine}}));
+    auto* mine = new QPushButton(plainButtonText(zk::tr(QStringLiteral("shopp_conflict_mine"), {{QStringLiteral("v"), clash.mine}})));
     mine->setObjectName(key + QStringLiteral("_mine"));
-    auto* theirs = new QPushButton(zk::tr(QStringLiteral("shopp_conflict_theirs"), {{QStringLiteral("v"), clash.theirs}}));
+    auto* theirs = new QPushButton(plainButtonText(zk::tr(QStringLiteral("shopp_conflict_theirs"), {{QStringLiteral("v"), clash.theirs}})));
     theirs->setObjectName(key + QStringLiteral("_theirs"));
     for (QPushButton* b : {mine, theirs}) b->setProperty("variant", QStringLiteral("outlined"));
     QObject::connect(mine, &QPushButton::clicked, box, [pick] { pick(false); });

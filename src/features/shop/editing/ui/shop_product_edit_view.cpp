@@ -20,6 +20,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/app_translate_bar.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -55,7 +56,7 @@ QWidget* notice(AppNoticeArgs args, const QString& key) {
 }
 
 QPushButton* button(const QString& text, const QString& key, const char* variant) {
-    auto* b = new QPushButton(text);
+    auto* b = new QPushButton(plainButtonText(text));
     b->setObjectName(key);
     b->setProperty("variant", QString::fromLatin1(variant));
     return b;

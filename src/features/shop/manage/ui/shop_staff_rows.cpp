@@ -1,6 +1,7 @@
 #include "features/shop/manage/ui/shop_staff_rows.h"
 
 #include "services/shop/kit/ui/shop_form_rows.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
@@ -61,7 +62,7 @@ QWidget* shopStaffCheckRow(const QString& key, const QString& title, const QStri
     auto* col = new QVBoxLayout(row);
     col->setContentsMargins(0, 6, 0, 6);
     col->setSpacing(2);
-    auto* box = new QCheckBox(title);
+    auto* box = new QCheckBox(plainButtonText(title));
     box->setObjectName(key);
     box->setFont(KitTextScale::sized(box->font(), 14));
     box->setChecked(checked);

@@ -15,7 +15,9 @@
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_step_timeline.h"
 #include "widgets/ui/kept_height_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -73,7 +75,7 @@ AppIcon iconOf(ShopPayPart::Icon icon) {
 
 QPushButton* button(const QString& text, const QString& key, bool primary, bool busy, std::function<void()> action,
                     QWidget* parent) {
-    auto* b = new QPushButton(busy ? QString() : text, parent);
+    auto* b = new QPushButton(busy ? QString() : plainButtonText(text), parent);
     b->setObjectName(key);
     b->setProperty("variant", primary ? QStringLiteral("filled") : QStringLiteral("outlined"));
     b->setEnabled(!busy && bool(action));
@@ -146,7 +148,7 @@ bool ShopPayView::patch(const ShopPayPageModel& m) {
         QWidget* old = m_blocks.value(m.blocks[i].key);
         QWidget* fresh = block(m.blocks[i], old->parentWidget());
         delete m_list->replaceWidget(old, fresh);
-        delete old;
+        deleteWidgetLater(old, fresh);  // its own button may have led here
     }
     m_countdowns.removeIf([](const Countdown& c) { return !c.label; });
     tick();

@@ -20,6 +20,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/clamped_label.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -123,7 +124,7 @@ void ShopPayMethodView::rebuild() {
         col->addWidget(m_c.locationMode() ? locationBody(host) : storeBody(host));
         col->addStretch(1);
     }
-    m_scroll->setWidget(host);
+    replaceScrollContent(m_scroll, host);
 }
 
 void ShopPayMethodView::notices(QVBoxLayout* col, QWidget* parent) {

@@ -20,6 +20,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/clamped_label.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/text_scale.h"
 
@@ -85,7 +86,7 @@ QString langText(const QString& lang) {
 
 QPushButton* langChip(AdminNewsController* c, const ReviewItem& item) {
     const ThemeColor tc = presentThemeColor();
-    auto* chip = new QPushButton(langText(c->langOf(item)));
+    auto* chip = new QPushButton(plainButtonText(langText(c->langOf(item))));
     chip->setObjectName(QStringLiteral("admin-lang-") + AdminNewsController::keyOf(item));
     chip->setFont(KitTextScale::sized(chip, 11));
     chip->setCursor(Qt::PointingHandCursor);
@@ -94,7 +95,7 @@ QPushButton* langChip(AdminNewsController* c, const ReviewItem& item) {
     QPointer<QPushButton> guard = chip;
     QObject::connect(chip, &QPushButton::clicked, chip, [c, item, guard] {
         c->pickLang(item, [guard](const QString& lang) {
-            if (guard) guard->setText(langText(lang));
+            if (guard) guard->setText(plainButtonText(langText(lang)));
         });
     });
     return chip;

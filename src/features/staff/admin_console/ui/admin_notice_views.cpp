@@ -18,6 +18,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/text_scale.h"
 
@@ -262,9 +263,10 @@ void AdminNoticeEditView::rebuild() {
     m_save->setEnabled(c->maySave());
 
     // The level and language above the texts, the times and the progress below them.
+    // A change may come from a control drawn here (the expiry's clear button): the old ones go later.
     QWidget* host = m_form;
     delete host->layout();
-    qDeleteAll(host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    for (QWidget* w : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) deleteWidgetLater(w, host);
     auto* col = new QVBoxLayout(host);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);
@@ -289,7 +291,7 @@ void AdminNoticeEditView::rebuild() {
 
     QWidget* times = m_times;
     delete times->layout();
-    qDeleteAll(times->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    for (QWidget* w : times->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) deleteWidgetLater(w, times);
     auto* tcol = new QVBoxLayout(times);
     tcol->setContentsMargins(0, 0, 0, 0);
     tcol->setSpacing(16);

@@ -5,6 +5,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -112,7 +113,7 @@ bool centredState(QScrollArea* scroll, const Body& body, const QString& key, boo
     body.column->addStretch(1);
     body.column->addWidget(state, 0, align);
     body.column->addStretch(1);
-    scroll->setWidget(body.content);
+    replaceScrollContent(scroll, body.content);
     return true;
 }
 

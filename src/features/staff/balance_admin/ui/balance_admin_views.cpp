@@ -14,6 +14,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QFontDatabase>
@@ -285,7 +286,7 @@ void ReconListView::rebuild() {
                                   QStringLiteral("bal_recon_page_error"), QStringLiteral("bal_recon_page_retry"), content));
     col->addStretch(1);
     const int keep = m_scroll->verticalScrollBar()->value();
-    m_scroll->setWidget(content);
+    replaceScrollContent(m_scroll, content);
     m_scroll->verticalScrollBar()->setValue(keep);
 }
 
@@ -354,7 +355,7 @@ void ReconDetailView::rebuild() {
             col->addWidget(d::card(tiles, QStringLiteral("bal_recon_items_card"), content));
         col->addStretch(1);
     }
-    m_scroll->setWidget(content);
+    replaceScrollContent(m_scroll, content);
 }
 
 AccountQueryView::AccountQueryView(AccountQueryController& controller, BalanceAdminParts parts, QWidget* parent)
@@ -610,7 +611,7 @@ void QrKindAttrView::rebuild() {
     QObject::connect(m_save, &QPushButton::clicked, m_save, [c] { c->save(); });
     col->addWidget(m_save);
     col->addStretch(1);
-    m_scroll->setWidget(content);
+    replaceScrollContent(m_scroll, content);
     refreshErrors();
 }
 

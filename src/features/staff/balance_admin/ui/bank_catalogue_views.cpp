@@ -13,6 +13,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QHBoxLayout>
@@ -168,7 +169,7 @@ void BankListView::rebuild() {
         col->addWidget(d::cardOf(tiles, QStringLiteral("bal_bank_list"), content));
     }
     col->addStretch(1);
-    m_scroll->setWidget(content);
+    replaceScrollContent(m_scroll, content);
 }
 
 BankEditView::BankEditView(BankEditController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {

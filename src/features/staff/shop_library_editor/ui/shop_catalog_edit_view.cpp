@@ -68,7 +68,7 @@ AppNotice* notice(const QString& text, const QString& key, bool danger, AppIcon 
 }
 
 QPushButton* button(const QString& text, const QString& key, bool enabled, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new QPushButton(plainButtonText(text), parent);
     b->setObjectName(key);
     b->setEnabled(enabled);
     return b;

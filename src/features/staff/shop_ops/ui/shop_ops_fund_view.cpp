@@ -17,6 +17,7 @@
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/tap_target.h"
 
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ QWidget* badge(const QString& text, BadgeTone tone, const QString& key = {}) {
 
 // A row that acts: an icon, a title, no chevron.
 QPushButton* actionRow(const QString& key, const QString& title, AppIcon icon, std::function<void()> onTap) {
-    auto* b = new QPushButton(AppIcons::themed(icon), title);
+    auto* b = new QPushButton(AppIcons::themed(icon), plainButtonText(title));
     b->setObjectName(key);
     b->setProperty("variant", QStringLiteral("text"));
     b->setCursor(Qt::PointingHandCursor);

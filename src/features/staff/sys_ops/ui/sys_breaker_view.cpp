@@ -11,6 +11,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
@@ -206,14 +207,14 @@ void showError(QLabel* l, const QString& text) {
 }
 
 QPushButton* submitButton(const QString& key, const QString& label, bool danger, BreakerSheetBase* state, QWidget* parent) {
-    auto* b = new QPushButton(label, parent);
+    auto* b = new QPushButton(plainButtonText(label), parent);
     b->setObjectName(key);
     b->setStyleSheet(danger ? QStringLiteral("QPushButton{background:#780000;color:white;border:none;border-radius:8px;padding:10px;font-weight:600}"
                                              "QPushButton:disabled{background:gray}")
                             : QStringLiteral("QPushButton{border-radius:8px;padding:10px;font-weight:600}"));
     state->busy().changes(b, [b, label](bool busy) {
         b->setEnabled(!busy);
-        b->setText(busy ? QStringLiteral("\u2026") : label);
+        b->setText(busy ? QStringLiteral("\u2026") : plainButtonText(label));
     });
     return b;
 }
@@ -556,8 +557,8 @@ QCoro::Task<bool> showBreakerBackfillSheet(std::shared_ptr<BreakerBackfillState>
         assetsState->setText(failed ? zk::tr(QStringLiteral("bal_brk_assets_failed")) : !s->assets().get() ? zk::tr(QStringLiteral("loading")) : QString());
         assetsState->setVisible(!assetsState->text().isEmpty());
         const QString value = s->at().get() ? breakerTimeText(*s->at().get()) : zk::tr(QStringLiteral("bal_brk_bf_time_hint"));
-        timeButton->setText(zk::tr(QStringLiteral("bal_brk_bf_time")) + QStringLiteral(": ") + value +
-                            (s->busy().get() ? QString() : QStringLiteral("  \u203A")));
+        timeButton->setText(plainButtonText(zk::tr(QStringLiteral("bal_brk_bf_time")) + QStringLiteral(": ") + value +
+                                            (s->busy().get() ? QString() : QStringLiteral("  \u203A"))));
         timeButton->setEnabled(!s->busy().get());
         d::showError(timeError, s->timeError().get());
     };

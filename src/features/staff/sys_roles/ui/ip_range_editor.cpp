@@ -4,6 +4,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/wrap_layout.h"
 
 #include <QClipboard>
@@ -76,7 +77,7 @@ QWidget* chip(const IpRangeEditorState& state, const Cidr& net, const ChipIcons&
 }
 
 QPushButton* action(const QString& key, const QString& text, AppIcon icon, const QColor& colour, QWidget* parent) {
-    auto* b = new QPushButton(AppIcons::icon(icon, colour, 18), text, parent);
+    auto* b = new QPushButton(AppIcons::icon(icon, colour, 18), plainButtonText(text), parent);
     b->setObjectName(key);
     b->setFlat(true);
     if (colour != QColor(Qt::gray)) b->setStyleSheet(QStringLiteral("color:") + colour.name());

@@ -107,7 +107,7 @@ SysUserCreateView::SysUserCreateView(SysUserCreateController& controller, const 
     auto* wrap = new WrapLayout(chips, 8, 8);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (qint64 id : staffRoleIds()) {
-        // The detail page's chip: a picked role reads as picked.
+        // The detail page's chip: a picked role reads as picked. Named by labelChips.
         auto* chip = new AppFilterChip({}, false, [c, id] { c->toggleRole(id); }, chips);
         chip->setObjectName(QStringLiteral("role-chip-") + QString::number(id));
         chip->setProperty("roleId", id);
@@ -131,7 +131,7 @@ SysUserCreateView::SysUserCreateView(SysUserCreateController& controller, const 
 void SysUserCreateView::labelChips() {
     for (AppFilterChip* chip : m_chips) {
         const qint64 id = chip->property("roleId").toLongLong();
-        chip->setText(m_names ? m_names->roleName(id) : QStringLiteral("#") + QString::number(id));
+        chip->setLabel(m_names ? m_names->roleName(id) : QStringLiteral("#") + QString::number(id));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/password_widget.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -59,7 +60,7 @@ QWidget* WalletCreateView::risk() {
     col->addWidget(walletTitle(m_controller.riskTitle()));
     const QStringList texts = m_controller.riskTexts();
     for (const QString& text : texts) col->addWidget(walletRiskNotice(text));
-    auto* ack = new QCheckBox(m_controller.riskAckText());
+    auto* ack = new QCheckBox(plainButtonText(m_controller.riskAckText()));
     ack->setObjectName(QStringLiteral("wallet_risk_ack"));
     ack->setChecked(m_controller.riskAck().get());
     col->addWidget(ack);

@@ -7,6 +7,7 @@
 #include "features/wallet/setup/ui/wallet_setup_parts.h"
 #include "page_parts/wallet/parts/ui/wallet_page_frame.h"
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/line_room.h"
 
 #include <QCheckBox>
@@ -71,12 +72,12 @@ void WalletImportView::showStep(WalletImportStep step) {
         case WalletImportStep::registering: page = walletBusy(QStringLiteral("wallet_registering")); break;
         case WalletImportStep::done: page = done(); break;
     }
-    // Every step but the input is built anew; the old one goes at once.
+    // Every step but the input is built anew; the old one goes, later: its button may have led here.
     for (int i = m_stack->count() - 1; i >= 0; --i) {
         QWidget* old = m_stack->widget(i);
         if (old == m_inputPage || old == page) continue;
         m_stack->removeWidget(old);
-        delete old;
+        deleteWidgetLater(old, this);
     }
     if (m_stack->indexOf(page) < 0) m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);

@@ -7,6 +7,7 @@
 #include "features/wallet/setup/ui/wallet_setup_parts.h"
 #include "widgets/password_controller.h"
 #include "widgets/ui/password_widget.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,7 +41,7 @@ public:
         second.errorText = error.value_or(QString());
         second.onSubmitted = [this](const QString&) { submit(); };
         col->addWidget(new PasswordWidget(m_confirm, second));
-        m_ok = new QPushButton(buttonText);
+        m_ok = new QPushButton(plainButtonText(buttonText));
         m_ok->setObjectName(buttonName);
         m_ok->setProperty("variant", QStringLiteral("filled"));
         m_ok->setMinimumHeight(44);

@@ -6,6 +6,7 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/password_widget.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,7 +102,7 @@ void WalletPasswordPrompt::render() {
     m_button->setEnabled(enabled);
     m_spinner->setVisible(busy);
     m_button->setText(busy ? QString()
-                           : (m_args.actionLabel.isEmpty() ? zk::tr(QStringLiteral("confirm")) : m_args.actionLabel));
+                           : (m_args.actionLabel.isEmpty() ? zk::tr(QStringLiteral("confirm")) : plainButtonText(m_args.actionLabel)));
 }
 
 void WalletPasswordPrompt::submit() {

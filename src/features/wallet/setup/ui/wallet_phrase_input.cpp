@@ -1,6 +1,7 @@
 #include "features/wallet/setup/ui/wallet_phrase_input.h"
 
 #include "core/translator.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/wallet_no_copy.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -111,7 +112,7 @@ void WalletWordSuggest::setQuery(const WalletBip39* list, const QString& query) 
         delete item;
     }
     for (int i = 0; i < m_shown.size(); ++i) {
-        auto* chip = new QPushButton(m_shown[i]);
+        auto* chip = new QPushButton(plainButtonText(m_shown[i]));
         chip->setObjectName(m_keyPrefix + QString::number(i));
         chip->setProperty("variant", QStringLiteral("outlined"));
         chip->setFocusPolicy(Qt::NoFocus);  // a tap keeps the focus in the input

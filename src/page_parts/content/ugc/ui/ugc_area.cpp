@@ -13,6 +13,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QContextMenuEvent>
@@ -189,7 +190,7 @@ QWidget* UgcArea::rowOf(const UgcPost& post, const UgcAreaData& data) {
 
 void UgcArea::rebuild() {
     namespace d = ugc_area_detail;
-    if (m_body) delete m_body.data();
+    deleteWidgetLater(m_body, this);  // a change may come from one of its own controls
     m_rows.clear();
     const UgcAreaView& v = m_controller->view().get();
     const QString kind = m_controller->kind();

@@ -21,6 +21,7 @@
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_sort_toggle.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/row_list_view.h"
@@ -280,7 +281,7 @@ void UgcCommentSheet::syncSort() {
     const QString key = show ? allowed.join(',') + '|' + t.sort() : QString();
     if (key == m_sortShown) return;
     m_sortShown = key;
-    delete m_sort;
+    deleteWidgetLater(m_sort, m_sortSlot);  // the sort just tapped is one of its words
     m_sort = nullptr;
     if (!show) return;
     m_sort = AppSortToggle::of([this](QString s) { m_thread->setSort(s); }, allowed, t.sort(), m_sortSlot);

@@ -5,6 +5,8 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -200,7 +202,7 @@ QWidget* UgcComposeTools::makeEmojiPanel(QWidget* parent) {
         cell->setAutoRaise(true);
         cell->setFixedSize(d::kEmojiCell, d::kEmojiCell);
         cell->setFont(face);
-        cell->setText(emoji[i]);
+        cell->setText(plainButtonText(emoji[i]));
         cell->setCursor(Qt::PointingHandCursor);
         const QString e = emoji[i];
         connect(cell, &QToolButton::clicked, this, [this, e] {
@@ -429,7 +431,7 @@ void UgcComposer::syncMedia() {
         row->addWidget(tile);
     }
     row->addStretch(1);
-    m_strip->setWidget(inner);
+    replaceScrollContent(m_strip, inner);  // a tile removed by its own button is in the old row
     if (m_mediaPanel) {
         QWidget* old = m_mediaPanel->takeWidget();
         if (old) old->deleteLater();

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/row_bands.h"
 
 #include <QHBoxLayout>
@@ -100,12 +101,12 @@ ApproveRejectBar::ApproveRejectBar(ApproveRejectBarArgs args, QWidget* parent) :
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 10, 0, 0);
     row->setSpacing(10);
-    m_reject = new QPushButton(args.rejectText.isEmpty() ? zk::tr(QStringLiteral("admin_reject")) : args.rejectText, this);
+    m_reject = new QPushButton(args.rejectText.isEmpty() ? zk::tr(QStringLiteral("admin_reject")) : plainButtonText(args.rejectText), this);
     m_reject->setObjectName(QStringLiteral("admin-reject"));
     // The danger border only while rejecting is possible.
     m_reject->setProperty("variant", args.onReject ? QStringLiteral("dangerOutlined") : QStringLiteral("outlined"));
     m_reject->setEnabled(static_cast<bool>(args.onReject));
-    m_approve = new QPushButton(args.approveText.isEmpty() ? zk::tr(QStringLiteral("admin_approve")) : args.approveText, this);
+    m_approve = new QPushButton(args.approveText.isEmpty() ? zk::tr(QStringLiteral("admin_approve")) : plainButtonText(args.approveText), this);
     m_approve->setObjectName(QStringLiteral("admin-approve"));
     m_approve->setProperty("variant", QStringLiteral("filled"));
     m_approve->setEnabled(static_cast<bool>(args.onApprove));

@@ -1,4 +1,5 @@
 #include "page_parts/wallet/parts/ui/wallet_page_frame.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ void walletSwapPage(QStackedWidget* stack, QWidget* page, WalletSwap how) {
         QWidget* old = stack->widget(0);
         stack->removeWidget(old);
         if (how == WalletSwap::now) {
-            delete old;
+            deleteWidgetLater(old, stack);
             continue;
         }
         old->deleteLater();

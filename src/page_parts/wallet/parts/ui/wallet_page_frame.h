@@ -24,7 +24,7 @@ QScrollArea* walletScrollColumn(QVBoxLayout*& col, WalletColumnLook look);
 enum class WalletSwap {
     later,        // the old widgets go on the next turn (a click of theirs may be running)
     laterHidden,  // likewise, hidden at once
-    now,          // deleted at once (they may hold secrets)
+    now,          // out of the page at once, deleted on the next turn (they may hold secrets; a click of theirs may be running)
 };
 
 // A plain-text label that wraps; an empty role or name is left unset.

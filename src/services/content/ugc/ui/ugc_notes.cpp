@@ -5,6 +5,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -70,7 +71,7 @@ UgcNoteCard::UgcNoteCard(UgcNoteCardArgs args, QWidget* parent) : QWidget(parent
     // Only an https address with a host; the host alone shows.
     const QString url = post.attrs.value(QStringLiteral("source_url"));
     if (const std::optional<QString> host = ugcNoteSourceHost(url)) {
-        auto* source = new QPushButton(AppIcons::icon(AppIcon::globe, presentThemeColor().primary(), 14), *host);
+        auto* source = new QPushButton(AppIcons::icon(AppIcon::globe, presentThemeColor().primary(), 14), plainButtonText(*host));
         source->setObjectName(QStringLiteral("ugc-note-source-") + id);
         source->setFlat(true);
         source->setFont(KitTextScale::sized(source->font(), 12));

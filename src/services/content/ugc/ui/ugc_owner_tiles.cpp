@@ -11,6 +11,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/clamped_label.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -85,7 +86,7 @@ void UgcRantButton::sync() {
     const QColor ink = ranted ? theme.primary() : theme.soft();
     const bool busy = m_control->busy().get();
     setEnabled(!busy);
-    setText(m_control->label());
+    setText(plainButtonText(m_control->label()));
     setIcon(AppIcons::icon(AppIcon::feedback, busy ? Qt::transparent : ink, 18, ranted ? 2.4 : AppIcons::kPenWidth));
     m_spinner->setVisible(busy);
     m_spinner->raise();

@@ -10,6 +10,7 @@
 #include "services/content/ugc/ui/ugc_review_parts.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QApplication>
@@ -520,7 +521,7 @@ UgcReviewTile::UgcReviewTile(UgcReviewTileArgs args, QWidget* parent)
     });
 
     if (m_painter.showsLike()) {
-        m_like = new QPushButton(m_painter.likeText(), this);
+        m_like = new QPushButton(plainButtonText(m_painter.likeText()), this);
         m_like->setObjectName(QStringLiteral("ugc-like-") + id);
         m_like->setFlat(true);
         m_like->setCheckable(false);

@@ -7,6 +7,7 @@
 #include "widgets/kit_animation.h"
 #include "widgets/kit_ports.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QAccessible>
@@ -288,7 +289,7 @@ void ShopOptionTiles::setArgs(ShopOptionTilesArgs args) {
 }
 
 void ShopOptionTiles::build() {
-    qDeleteAll(m_tiles);
+    for (ShopOptionTileView* view : std::as_const(m_tiles)) deleteWidgetLater(view, this);  // a tap may have led here
     m_tiles.clear();
     for (const ShopOptionTile& t : m_args.tiles) {
         auto* view = new ShopOptionTileView(t, m_args.keyPrefix, m_grid);

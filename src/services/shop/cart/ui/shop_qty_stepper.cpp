@@ -5,6 +5,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -108,7 +109,7 @@ void ShopQtyStepper::rebuild() {
     m_num->setVisible(!plusOnly && !m_editing);
     m_input->setVisible(m_editing);
     m_input->setReadOnly(!m_args.enabled);
-    m_num->setText(display());
+    m_num->setText(plainButtonText(display()));
     const bool typeable = m_args.enabled && m_args.kind != ShopStepperKind::direct;
     m_num->setEnabled(true);
     m_num->setProperty("editable", typeable);

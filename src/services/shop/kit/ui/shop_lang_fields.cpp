@@ -5,6 +5,7 @@
 #include "locales/lang_table.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +61,7 @@ QWidget* shopTranslatedLine(const QString& text, const QString& lineKey, const Q
     h->addWidget(line, 1);
     if (!fillLang.isEmpty()) {
         auto* fill = new QPushButton(
-            zk::tr(QStringLiteral("shopm_tr_fill"), {{QStringLiteral("lang"), langNativeName(fillLang, true)}}));
+            plainButtonText(zk::tr(QStringLiteral("shopm_tr_fill"), {{QStringLiteral("lang"), langNativeName(fillLang, true)}})));
         fill->setObjectName(fillKey);
         fill->setProperty("variant", QStringLiteral("text"));
         fill->setProperty("compact", true);

@@ -4,6 +4,7 @@
 #include "services/shop/kit/shop_list_select.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/kit_animation.h"
 
@@ -65,7 +66,7 @@ void ShopSelectAction::refresh() {
     setObjectName(m_keyPrefix + (on ? QStringLiteral("select_all") : QStringLiteral("select")));
     setAccessibleName(full);
     // One line: a long translation is cut rather than widening the bar.
-    setText(fontMetrics().elidedText(full, Qt::ElideRight, maximumWidth() - 16));
+    setText(plainButtonText(fontMetrics().elidedText(full, Qt::ElideRight, maximumWidth() - 16)));
     setEnabled(on ? m_anyIds && !m_select->locked() : m_enabledOff);
 }
 

@@ -14,6 +14,7 @@
 #include "core/snackbar_util.h"
 #include "widgets/dict_options.h"
 #include "widgets/dict_service.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/user_name_controller.h"
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -214,7 +215,7 @@ AppFormSheet* shopMSheetFrame(const QString& key, const QString& title, QList<QW
 }
 
 ShopMSubmit::ShopMSubmit(const QString& key, const QString& label, bool danger, QWidget* parent)
-    : QPushButton(label, parent), m_label(label) {
+    : QPushButton(plainButtonText(label), parent), m_label(label) {
     setObjectName(key);
     // One skin-independent dark red for destructive submits (the theme's "dangerFilled").
     setProperty("variant", danger ? QStringLiteral("dangerFilled") : QStringLiteral("filled"));
@@ -229,7 +230,7 @@ ShopMSubmit::ShopMSubmit(const QString& key, const QString& label, bool danger, 
 
 void ShopMSubmit::setBusy(bool busy) {
     m_busy = busy;
-    setText(busy ? QString() : m_label);
+    setText(busy ? QString() : plainButtonText(m_label));
     setEnabled(!busy);
     m_spinner->setVisible(busy);
 }

@@ -3,6 +3,7 @@
 #include "core/uncaught_error.h"
 #include "services/shop/order/shop_order_actions.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/wrap_layout.h"
 
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ ShopOrderActionBar::ShopOrderActionBar(ShopOrderActionBarArgs args, QWidget* par
     setContentsMargins(m_args.outer, m_args.outer, m_args.outer, m_args.outer);
     layout->setContentsMargins(0, 0, 0, 0);
     for (const auto& [name, action] : shown) {
-        auto* b = new QPushButton(action->label ? action->label() : name, host);
+        auto* b = new QPushButton(plainButtonText(action->label ? action->label() : name), host);
         b->setObjectName(QStringLiteral("shop_order_act_") + m_args.card.orderid + QLatin1Char('_') + name);
         b->setProperty("variant", action->primary ? QStringLiteral("filled") : QStringLiteral("outlined"));
         if (!m_args.stacked) b->setMaximumWidth(kRowButtonMax);
@@ -66,7 +67,7 @@ void ShopOrderActionBar::showBusy() {
         b->setEnabled(m_busy.isEmpty());
         // The spinner stands in for the label of the action in flight.
         if (const ShopOrderAction* a = m_args.actions->find(it.key()))
-            b->setText(spinning ? QString() : (a->label ? a->label() : it.key()));
+            b->setText(spinning ? QString() : plainButtonText(a->label ? a->label() : it.key()));
         if (spinning) spinner(it.key())->show();
         else if (QWidget* spin = m_spinners.value(it.key())) spin->hide();
     }

@@ -18,6 +18,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
@@ -99,7 +100,7 @@ QPushButton* addrTile(const ShopRefundAddrChoice& c, bool selected) {
         const QString hint = !c.hint.isEmpty() ? zk::tr(c.hint) : c.local ? t("shopr_addr_local_off") : t("shopr_addr_ext_off");
         body += QLatin1Char('\n') + hint;
     }
-    auto* b = new QPushButton(body);
+    auto* b = new QPushButton(plainButtonText(body));
     b->setObjectName(QStringLiteral("shopr_addr_") + c.address);
     b->setCheckable(true);
     b->setChecked(selected);

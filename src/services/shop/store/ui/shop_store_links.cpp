@@ -13,6 +13,7 @@
 #include "widgets/ui/app_qr_card.h"
 #include "widgets/ui/app_text_field.h"
 #include "themes/themes.h"
+#include "widgets/ui/plain_button_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -112,7 +113,7 @@ QList<QWidget*> shopStoreQrContent(const ShopStoreQrArgs& args) {
     auto* qr = new AppQrCard(std::move(card));
     qr->setObjectName(QStringLiteral("shop_store_qr_card"));
     const QString id = args.merchantid;
-    auto* number = new QPushButton(zk::tr(QStringLiteral("shopcln_store_no")) + QStringLiteral(": ") + id);
+    auto* number = new QPushButton(plainButtonText(zk::tr(QStringLiteral("shopcln_store_no")) + QStringLiteral(": ") + id));
     number->setObjectName(QStringLiteral("shop_store_qr_id"));
     number->setProperty("variant", QStringLiteral("text"));
     QObject::connect(number, &QPushButton::clicked, number, [id] {

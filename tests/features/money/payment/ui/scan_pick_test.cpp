@@ -40,7 +40,8 @@ public:
         auto e = std::make_shared<Entry>(Entry{page, {}});
         stack.push_back(e);
         while (!e->done) co_await qCoro(this, &StackNavigator::changed);
-        delete page;
+        // Later, as the window does: the pop may come from the page's own button.
+        page->deleteLater();
         if (onDisposed) onDisposed();
         std::any result = e->result;
         co_return result;

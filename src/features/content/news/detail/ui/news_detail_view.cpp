@@ -16,6 +16,7 @@
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_translate_bar.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -383,7 +384,7 @@ QWidget* NewsDetailView::body() {
         const QString name = NewsDetailController::sourceName(a);
         const QString label = d::t("news_source", {{QStringLiteral("s"), name}});
         if (NewsDetailController::sourceOpens(a)) {
-            auto* link = new QPushButton(label);
+            auto* link = new QPushButton(plainButtonText(label));  // the source's name is the server's
             link->setObjectName(QStringLiteral("news_source"));
             link->setFlat(true);
             link->setIcon(AppIcons::themed(AppIcon::arrowForward));

@@ -17,6 +17,7 @@
 #include "widgets/ui/app_reorder_list.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -185,7 +186,7 @@ void PmListView::rebuild() {
         col->addStretch(1);
         break;
     }
-    m_scroll->setWidget(content);
+    replaceScrollContent(m_scroll, content);
 }
 
 QWidget* PmListView::body(QWidget* owner) {

@@ -1,9 +1,11 @@
 // The article page over its controller and the news peer: the source is a
 // link only for web addresses (a tap opens it in the browser), any other
-// address is plain text; a missing article shows its retry.
+// address is plain text, and its name shows as it is; a missing article
+// shows its retry.
 #include "features/content/news/detail/news_detail_controller.h"
 #include "features/content/news/detail/ui/news_detail_view.h"
 #include "services/content/news/news_fixture.h"
+#include "support/english_pack.h"
 #include "support/manual_time.h"
 
 #include <QLabel>
@@ -54,6 +56,22 @@ TEST_F(NewsDetailViewTest, TheSourceIsALinkOnlyForWebAddresses) {
             EXPECT_TRUE(opened.isEmpty()) << k.url;
         }
     }
+}
+
+// The source's name comes from the server: its "&" shows as it is and takes no Alt key.
+TEST_F(NewsDetailViewTest, TheSourceLinkShowsAnAmpersandOfItsNameAsItIs) {
+    peer::NewsPeer::Article& a = news.articles.first();
+    a.source = QStringLiteral("Tea&Coffee Daily");
+    a.sourceurl = QStringLiteral("https://daily.example.com/a");
+    EnglishPack english;
+    Registry::instance().bind<Translator>(&english);
+    auto c = make(a.newsid);
+    NewsDetailView view(*c, {});
+    auto* link = view.findChild<QPushButton*>(QStringLiteral("news_source"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->shortcut().isEmpty()) << link->text().toStdString();
+    EXPECT_EQ(link->text(), QStringLiteral("Source: Tea&&Coffee Daily"));
+    Registry::instance().bind<Translator>(nullptr);
 }
 
 TEST_F(NewsDetailViewTest, AMissingArticleOffersARetry) {
