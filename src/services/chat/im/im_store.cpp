@@ -24,7 +24,28 @@ ImStore::ImStore(ImStoreDeps deps) : m_deps(std::move(deps)) { m_ledger->store =
 ImStore::~ImStore() {
     m_checkpointRetry.reset();
     m_ledger->store = nullptr;
-    m_writer.reset();  // commits what is queued, then closes its connection
+    // The writer commits what is queued, then closes its connection. Its
+    // answers would come through the event loop, after the store: the callers
+    // still waiting hear now that it went, so their frames end (a caller that
+    // writes again on hearing it starts another round).
+    do {
+        m_writer.reset();
+    } while (wakeAsGone());
+}
+
+bool ImStore::wakeAsGone() {
+    QList<std::shared_ptr<Commit>> waiting = m_ledger->checkpoints;
+    m_ledger->checkpoints.clear();
+    for (const std::shared_ptr<Commit>& commit : std::as_const(m_ledger->commits)) waiting << commit;
+    m_ledger->commits.clear();
+    const std::exception_ptr gone = std::make_exception_ptr(ImStoreGone());
+    for (const std::shared_ptr<Commit>& commit : waiting) {
+        commit->error = gone;
+        commit->done = true;
+    }
+    for (const std::shared_ptr<Commit>& commit : waiting)
+        if (const std::coroutine_handle<> waiter = std::exchange(commit->waiter, nullptr)) waiter.resume();
+    return !waiting.isEmpty();
 }
 
 SqliteLocalDatabase& ImStore::db() const {
@@ -181,8 +202,7 @@ QCoro::Task<> ImStore::landed(std::shared_ptr<Commit> commit) {
 
 void ImStore::land(const std::shared_ptr<Ledger>& ledger, quint64 seq, std::exception_ptr error) {
     const std::shared_ptr<Commit> commit = ledger->commits.take(seq);
-    // Once the store is gone its callers are not woken: what they would go on
-    // with (the engine, its pages) went with it.
+    // Once the store is gone its callers have heard so already.
     if (!ledger->store) return;
     ledger->store->settle(seq, error, commit.get());
     if (!commit) return;

@@ -21,7 +21,8 @@
 // commit reaches its caller; the store then drops the writes queued behind it
 // and its caches and reads the file afresh, so what it serves is what the file
 // holds (a failed write leaves both as they were). Destroying the store
-// commits what is queued first; the tasks still waiting then never end.
+// commits what is queued first; the tasks still waiting then end with
+// ImStoreGone.
 #pragma once
 
 #include "core/async_util.h"
@@ -49,6 +50,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace zk {
@@ -67,6 +69,12 @@ struct ImStoreDeps {
     TimeSource time;
 };
 
+// What a caller still awaiting a write hears when the store went first (the
+// write itself was committed or refused before the store's connection closed).
+class ImStoreGone : public std::runtime_error {
+public:
+    ImStoreGone() : std::runtime_error("IM store: gone before the write was answered") {}
+};
 
 class ImStore {
 public:
@@ -264,6 +272,8 @@ private:
     static void land(const std::shared_ptr<Ledger>& ledger, quint64 seq, std::exception_ptr error);
     void settle(quint64 seq, const std::exception_ptr& error, Commit* commit);
     static void checkpointed(const std::shared_ptr<Ledger>& ledger, quint64 upTo, bool emptied);
+    // Wakes every caller still waiting with ImStoreGone; false when none was.
+    bool wakeAsGone();
 
     // Lists (parts of one operation, writing through its batch).
     QList<Conversation> convsIn(Batch& b);

@@ -1,6 +1,6 @@
 // The store's writes commit on its writer's thread: the caller's thread does
 // not wait for them, reads see them meanwhile, a quit right after them keeps
-// them, a failed commit takes the writes queued
+// them (and wakes their callers), a failed commit takes the writes queued
 // behind it along, and the log is emptied after the answer.
 #include "services/chat/im/im_store.h"
 
@@ -85,18 +85,44 @@ TEST_F(ImStoreWriterTest, TheCallerGoesOnWhileTheCommitWaitsAndReadsSeeTheWrites
     EXPECT_EQ(messagesOnFile().size(), 201);
 }
 
-TEST_F(ImStoreWriterTest, WritesStillQueuedWhenTheStoreGoesAreOnFile) {
+// A caller one level up, as the engine's own coroutines await the store.
+QCoro::Task<> hearGone(QCoro::Task<> write, bool* heard) {
+    try {
+        co_await std::move(write);
+    } catch (const ImStoreGone&) {
+        *heard = true;
+    }
+}
+
+TEST_F(ImStoreWriterTest, WritesStillQueuedWhenTheStoreGoesAreOnFileAndTheirCallersHearItWent) {
     std::vector<QCoro::Task<>> done;
     QCoro::Task<QList<ChatMessage>> merged;
+    bool heard = false;
+    QCoro::Task<> caller;
     {
         WriteLock lock(db->path());  // everything below is still queued when the store goes
         done.push_back(store->putConvs({conv(QStringLiteral("41")), conv(QStringLiteral("42"))}));
         merged = store->mergeMessages(kConv, page(1, 250));
         done.push_back(store->removeConv(QStringLiteral("1:41")));
-        done.push_back(store->setCursor(QStringLiteral("convs"), QStringLiteral("c9")));
+        caller = hearGone(store->setCursor(QStringLiteral("convs"), QStringLiteral("c9")), &heard);
         done.push_back(store->clearMessagesUpTo(kConv, QStringLiteral("100")));
     }
+    QCoro::Task<bool> checkpointed = store->checkpoint();
     store.reset();
+
+    // Each frame ends (so none is left holding its write), with the error.
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(caller.isReady());
+    for (QCoro::Task<>& task : done) {
+        ASSERT_TRUE(task.isReady());
+        EXPECT_THROW(await(std::move(task)), ImStoreGone);
+    }
+    ASSERT_TRUE(merged.isReady());
+    EXPECT_THROW(await(std::move(merged)), ImStoreGone);
+    ASSERT_TRUE(checkpointed.isReady());
+    EXPECT_THROW(await(std::move(checkpointed)), ImStoreGone);
+    // The writer's answers that come after the store wake nobody twice.
+    QCoreApplication::processEvents();
 
     reopen();
     EXPECT_EQ(keysOf(await(store->loadConvs())), QStringList{QStringLiteral("1:42")});
@@ -104,11 +130,6 @@ TEST_F(ImStoreWriterTest, WritesStillQueuedWhenTheStoreGoesAreOnFile) {
     const QStringList ids = idsOf(await(store->allMessages(kConv)));
     ASSERT_EQ(ids.size(), 150);
     EXPECT_EQ(ids.first(), QStringLiteral("101"));
-    // Their callers are not woken once the store is gone, not even by the
-    // answers that come after it.
-    QCoreApplication::processEvents();
-    for (const QCoro::Task<>& task : done) EXPECT_FALSE(task.isReady());
-    EXPECT_FALSE(merged.isReady());
 }
 
 // The writer answers a batch as soon as it committed and checkpoints after
