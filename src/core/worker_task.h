@@ -10,8 +10,6 @@
 //     auto value = co_await awaitWorker(std::move(future));
 #pragma once
 
-#include "core/thread_yield.h"
-
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,15 +30,13 @@ struct WorkerOutcome {
 };
 
 // fn runs on one of pool's threads (work kept off the shared pool, which the painter
-// splits tall fills over): give it copies of its inputs, never references. A pool
-// of the caller's own serves such work alone, so its threads give way to the
-// window's: on a busy machine they would otherwise halve its share.
+// splits tall fills over): give it copies of its inputs, never references. The
+// thread keeps its priority: image work on it (decoding, scaling) starts the
+// shared pool's threads, which would take a lowered one.
 template <typename F>
 QFuture<WorkerOutcome<std::invoke_result_t<F&>>> startOnWorker(QThreadPool* pool, F fn) {
     using T = std::invoke_result_t<F&>;
-    const bool own = pool != QThreadPool::globalInstance();
-    return QtConcurrent::run(pool, [fn = std::move(fn), own]() mutable {
-        if (own) yieldThisThreadToTheWindow();
+    return QtConcurrent::run(pool, [fn = std::move(fn)]() mutable {
         WorkerOutcome<T> outcome;
         try {
             outcome.value.emplace(fn());

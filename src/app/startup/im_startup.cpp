@@ -166,6 +166,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     storeDeps.database = &d::openDatabase;
     storeDeps.signedInSn = signedInSn;
     storeDeps.log = &d::imLog;
+    storeDeps.time = *deps.time;
     out.store = reg.put(std::make_unique<ImStore>(std::move(storeDeps)), {}, true);
 
     // The own keys: seeds in the secure store, uploads through the IM repository.

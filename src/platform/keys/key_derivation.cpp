@@ -1,6 +1,7 @@
 #include "platform/keys/key_derivation.h"
 
 #include "platform/keys/key_bytes.h"
+#include "core/thread_yield.h"
 #include "core/worker_task.h"
 
 #include <QThreadPool>
@@ -53,8 +54,8 @@ struct Argon2Job {
     QByteArray operator()() {
         WipeGuard guard(password);
         // Argon2's lanes are threads this one makes, which take its nice value:
-        // startOnWorker raised it on this pool of our own, so the four of them
-        // give way to the window's thread.
+        // raised, the four of them give way to the window's thread.
+        yieldThisThreadToTheWindow();
         return argon2idCompute(password, salt);
     }
 };

@@ -22,8 +22,30 @@ namespace zk {
 ImStore::ImStore(ImStoreDeps deps) : m_deps(std::move(deps)) { m_ledger->store = this; }
 
 ImStore::~ImStore() {
+    m_checkpointRetry.reset();
     m_ledger->store = nullptr;
-    m_writer.reset();  // commits what is queued, then closes its connection
+    // The writer commits what is queued, then closes its connection. Its
+    // answers would come through the event loop, after the store: the callers
+    // still waiting hear now that it went, so their frames end (a caller that
+    // writes again on hearing it starts another round).
+    do {
+        m_writer.reset();
+    } while (wakeAsGone());
+}
+
+bool ImStore::wakeAsGone() {
+    QList<std::shared_ptr<Commit>> waiting = m_ledger->checkpoints;
+    m_ledger->checkpoints.clear();
+    for (const std::shared_ptr<Commit>& commit : std::as_const(m_ledger->commits)) waiting << commit;
+    m_ledger->commits.clear();
+    const std::exception_ptr gone = std::make_exception_ptr(ImStoreGone());
+    for (const std::shared_ptr<Commit>& commit : waiting) {
+        commit->error = gone;
+        commit->done = true;
+    }
+    for (const std::shared_ptr<Commit>& commit : waiting)
+        if (const std::coroutine_handle<> waiter = std::exchange(commit->waiter, nullptr)) waiter.resume();
+    return !waiting.isEmpty();
 }
 
 SqliteLocalDatabase& ImStore::db() const {
@@ -140,11 +162,17 @@ std::shared_ptr<ImStore::Commit> ImStore::handOver(Batch& b) {
         m_writer.reset();  // another file: what the old one holds goes there first
         m_pending.clear();
         m_pendingPrefixes.clear();
-        m_writer = std::make_unique<ImStoreWriter>(d.connector(), [ledger = m_ledger](quint64 seq, std::exception_ptr error) {
-            // The answer goes to the UI thread; the ledger says whether the store is still there.
+        // The answers go to the UI thread; the ledger says whether the store is still there.
+        auto landed = [ledger = m_ledger](quint64 seq, std::exception_ptr error) {
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, [ledger, seq, error] { land(ledger, seq, error); }, Qt::QueuedConnection);
-        });
+        };
+        auto checkpointed = [ledger = m_ledger](quint64 upTo, bool emptied) {
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [ledger, upTo, emptied] { ImStore::checkpointed(ledger, upTo, emptied); }, Qt::QueuedConnection);
+        };
+        m_writer = std::make_unique<ImStoreWriter>(d.connector(), std::move(landed), std::move(checkpointed));
         m_writerPath = d.path();
     }
     const quint64 seq = ++m_lastSeq;
@@ -174,14 +202,51 @@ QCoro::Task<> ImStore::landed(std::shared_ptr<Commit> commit) {
 
 void ImStore::land(const std::shared_ptr<Ledger>& ledger, quint64 seq, std::exception_ptr error) {
     const std::shared_ptr<Commit> commit = ledger->commits.take(seq);
-    // Once the store is gone its callers are not woken: what they would go on
-    // with (the engine, its pages) went with it.
+    // Once the store is gone its callers have heard so already.
     if (!ledger->store) return;
     ledger->store->settle(seq, error, commit.get());
     if (!commit) return;
     commit->error = error;
     commit->done = true;
     if (const std::coroutine_handle<> waiter = std::exchange(commit->waiter, nullptr)) waiter.resume();
+}
+
+void ImStore::checkpointed(const std::shared_ptr<Ledger>& ledger, quint64 upTo, bool emptied) {
+    ImStore* store = ledger->store;
+    if (!store) return;
+    if (emptied) {
+        store->m_checkpointRetry.reset();
+    } else if (!store->m_checkpointRetry) {
+        // Tried again while the writer is idle, until the log is empty: a
+        // burned message's text must not stay in it till the next write.
+        store->m_checkpointRetry = store->m_deps.time.oneShot(kCheckpointRetryMs, [store] {
+            store->m_checkpointRetry.reset();
+            if (store->m_writer) store->m_writer->checkpoint();
+        });
+    }
+    QList<std::shared_ptr<Commit>> answered;
+    ledger->checkpoints.removeIf([&](const std::shared_ptr<Commit>& c) {
+        if (c->seq > upTo) return false;
+        answered << c;
+        return true;
+    });
+    for (const std::shared_ptr<Commit>& c : answered) {
+        c->emptied = emptied;
+        c->done = true;
+    }
+    // The store may go while a caller goes on: nothing of it is touched after.
+    for (const std::shared_ptr<Commit>& c : answered)
+        if (const std::coroutine_handle<> waiter = std::exchange(c->waiter, nullptr)) waiter.resume();
+}
+
+QCoro::Task<bool> ImStore::checkpoint() {
+    if (!m_writer) co_return true;  // nothing written through this store
+    auto asked = std::make_shared<Commit>();
+    asked->seq = m_lastSeq;
+    m_ledger->checkpoints << asked;
+    m_writer->checkpoint();
+    co_await landed(asked);
+    co_return asked->emptied;
 }
 
 void ImStore::settle(quint64 seq, const std::exception_ptr& error, Commit* commit) {

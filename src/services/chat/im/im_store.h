@@ -15,14 +15,18 @@
 // go to the writer (ImStoreWriter), one transaction per operation, in order;
 // the caches take the result at once, and until the writer has committed, the
 // rows written are read from memory, so every read sees every write before
-// it. An operation's task ends when its transaction has committed. A failed
+// it. An operation's task ends when its transaction has committed; the
+// writer then empties the log into the file, and when another connection
+// holds the log it tries again every kCheckpointRetryMs until it did. A failed
 // commit reaches its caller; the store then drops the writes queued behind it
 // and its caches and reads the file afresh, so what it serves is what the file
 // holds (a failed write leaves both as they were). Destroying the store
-// commits what is queued first; the tasks still waiting then never end.
+// commits what is queued first; the tasks still waiting then end with
+// ImStoreGone.
 #pragma once
 
 #include "core/async_util.h"
+#include "core/clock.h"
 #include "core/json.h"
 #include "models/chat/im/chat_message.h"
 #include "models/chat/im/contact_records.h"
@@ -46,6 +50,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace zk {
@@ -60,6 +65,15 @@ struct ImStoreDeps {
     std::function<QString()> signedInSn;
     // A developer log line; none: Qt's info log.
     std::function<void(const QString&)> log;
+    // The timer that tries a held-off checkpoint again.
+    TimeSource time;
+};
+
+// What a caller still awaiting a write hears when the store went first (the
+// write itself was committed or refused before the store's connection closed).
+class ImStoreGone : public std::runtime_error {
+public:
+    ImStoreGone() : std::runtime_error("IM store: gone before the write was answered") {}
 };
 
 class ImStore {
@@ -69,6 +83,7 @@ public:
     static constexpr int kSearchHits = 100;
     static constexpr int kWatermarkChunks = 5;
     static constexpr size_t kDeletedIdsKept = 2000;  // per conversation
+    static constexpr qint64 kCheckpointRetryMs = 1000;
 
     // Answer of mergeServerMessages: the messages as stored, in the order given,
     // and how many kept a readable stored text the server copy could not open.
@@ -188,6 +203,11 @@ public:
     // Conversations that have had messages stored.
     QCoro::Task<QStringList> messageKeys();
 
+    // Checkpoints the log into the file now, after the writes handed over so
+    // far: true when the log was emptied; false when another connection held
+    // it (the store then goes on trying every kCheckpointRetryMs).
+    QCoro::Task<bool> checkpoint();
+
 private:
     class Batch;
     struct MergeOut {
@@ -196,10 +216,12 @@ private:
         int keptPlain = 0;
     };
 
-    // A batch handed to the writer; done once it committed or failed.
+    // A batch handed to the writer, done once it committed or failed; or a
+    // checkpoint asked for after batch seq, done once it ran.
     struct Commit {
         quint64 seq = 0;
         bool done = false;
+        bool emptied = false;  // a checkpoint's outcome
         std::exception_ptr error;
         // Resumed by the answer itself, in its turn: a hop through the event
         // loop more could come after the store and its callers went.
@@ -219,6 +241,7 @@ private:
     struct Ledger {
         ImStore* store = nullptr;
         QHash<quint64, std::shared_ptr<Commit>> commits;
+        QList<std::shared_ptr<Commit>> checkpoints;
     };
     // What the open batch or a batch not yet committed wrote under a key.
     struct Staged {
@@ -248,6 +271,9 @@ private:
     static QCoro::Task<> landed(std::shared_ptr<Commit> commit);
     static void land(const std::shared_ptr<Ledger>& ledger, quint64 seq, std::exception_ptr error);
     void settle(quint64 seq, const std::exception_ptr& error, Commit* commit);
+    static void checkpointed(const std::shared_ptr<Ledger>& ledger, quint64 upTo, bool emptied);
+    // Wakes every caller still waiting with ImStoreGone; false when none was.
+    bool wakeAsGone();
 
     // Lists (parts of one operation, writing through its batch).
     QList<Conversation> convsIn(Batch& b);
@@ -306,6 +332,7 @@ private:
     Batch* m_open = nullptr;     // the batch of the operation running now
     std::shared_ptr<Commit> m_handed;  // the last commit handed over, for its operation
     quint64 m_cacheEpoch = 0;    // counts resetCaches
+    std::unique_ptr<OneShotTimer> m_checkpointRetry;  // armed while a checkpoint is held off
 
     // The account the caches below belong to.
     QString m_scope;

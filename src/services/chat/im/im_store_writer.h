@@ -5,10 +5,13 @@
 // refused (they were made from a state the file does not hold) until the
 // store, having read the file afresh, resumes the writer.
 //
-// When the queue runs empty the log is checkpointed into the file and emptied,
-// so a replaced or deleted row leaves no copy in it either.
+// Each batch is answered as soon as it committed. Then, when the queue runs
+// empty, the log is checkpointed into the file and emptied, so a replaced or
+// deleted row leaves no copy in it either; the outcome is reported, and a
+// checkpoint that another connection held off is tried again on checkpoint().
 //
-// The destructor commits what is still queued before the connection closes.
+// The destructor commits what is still queued, checkpoints once more and
+// closes the connection.
 #pragma once
 
 #include "platform/db/sqlite_db.h"
@@ -39,9 +42,14 @@ public:
     };
     // Called on the writer's thread after each batch: null when it committed.
     using Landed = std::function<void(quint64 seq, std::exception_ptr error)>;
+    // Called on the writer's thread after each checkpoint, upTo being the
+    // newest batch written before it: emptied when the log holds nothing this
+    // writer committed; false when another connection's reader or writer held
+    // the log.
+    using Checkpointed = std::function<void(quint64 upTo, bool emptied)>;
 
     // open: makes the writer's connection, on the writer's thread, at the first batch.
-    ImStoreWriter(std::function<SqliteDb()> open, Landed landed);
+    ImStoreWriter(std::function<SqliteDb()> open, Landed landed, Checkpointed checkpointed = {});
     ~ImStoreWriter();
     ImStoreWriter(const ImStoreWriter&) = delete;
     ImStoreWriter& operator=(const ImStoreWriter&) = delete;
@@ -49,10 +57,14 @@ public:
     void write(quint64 seq, std::vector<Op> ops);
     // Batches queued after this are written again.
     void resume();
+    // A checkpoint once the batches queued before it are written (reported
+    // as emptied at once when nothing is owed).
+    void checkpoint();
 
 private:
     struct Item {
-        bool resume = false;
+        enum class Kind { write, resume, checkpoint };
+        Kind kind = Kind::write;
         quint64 seq = 0;
         std::vector<Op> ops;
     };
@@ -62,6 +74,7 @@ private:
 
     std::function<SqliteDb()> m_open;
     Landed m_landed;
+    Checkpointed m_checkpointed;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Item> m_queue;

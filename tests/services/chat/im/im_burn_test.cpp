@@ -116,6 +116,7 @@ TEST_F(ImBurnTest, ReadMessagesBurnAfterTheirSecondsAndLeaveNoTextInTheFile) {
     put(QStringLiteral("12"), QStringLiteral("1001"), 12, QStringLiteral("{\"burn\":5}"), QStringLiteral("own one"));
     put(QStringLiteral("13"), QStringLiteral("1002"), 9, {}, QStringLiteral("not stamped"));
     burn->noteBurnableIn(kConv, await(store->allMessages(kConv)));
+    ASSERT_TRUE(await(store->checkpoint()));
     ASSERT_TRUE(fileBytes().contains(secret.toUtf8()));
 
     // Read up to seq 10: the peer's stamped message 10 only.
@@ -139,11 +140,62 @@ TEST_F(ImBurnTest, ReadMessagesBurnAfterTheirSecondsAndLeaveNoTextInTheFile) {
     const QList<ChatMessage> all = await(store->allMessages(kConv));
     EXPECT_EQ(all[0].state, MsgState::burned);
     EXPECT_TRUE(all[0].content.isEmpty());
-    EXPECT_FALSE(fileBytes().contains(secret.toUtf8()));
+    ASSERT_TRUE(await(store->checkpoint()));
+    EXPECT_FALSE((fileBytes() + walBytes()).contains(secret.toUtf8()));
 
     // The peer read the own message: it burns too; a read seq of 0 means all.
     await(burn->scheduleBurns(kConv, 0, true));
     EXPECT_EQ(burn->queue().due().keys(), QStringList{QStringLiteral("1:1002|12")});
+}
+
+// Once a burn landed and the checkpoint after it ran, the text is in neither
+// the file nor the log. A long text spans pages of its own that the burn
+// frees, which the library's own default here would leave as they were. A
+// reader holding the log holds the checkpoint off; the store tries again on
+// its timer until the log is empty.
+TEST_F(ImBurnTest, ABurntTextIsInNeitherTheFileNorItsLogOnceTheCheckpointRan) {
+    const struct {
+        const char* name;
+        bool readerHolds;
+    } cases[] = {{"nothing holds the log", false}, {"a reader holds the log", true}};
+    qint64 seq = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++seq;
+        const QString id = QString::number(seq);
+        const QByteArray secret = QStringLiteral("burn-me-%1 secret words").arg(seq).toUtf8();
+        const QString text = QString::fromUtf8(secret.repeated(400));
+        ASSERT_TRUE(await(store->checkpoint()));
+        std::optional<SqliteDb> reader;
+        if (c.readerHolds) {
+            reader.emplace(SqliteDb::open(db->path()));
+            reader->exec("BEGIN");
+            auto st = reader->prepare(QStringLiteral("SELECT count(*) FROM api_data"));
+            ASSERT_TRUE(st.step());
+        }
+        put(id, QStringLiteral("1002"), seq, QStringLiteral("{\"burn\":5}"), text);
+        if (c.readerHolds) {
+            ASSERT_TRUE(walBytes().contains(secret));
+        } else {
+            ASSERT_TRUE(await(store->checkpoint()));
+            ASSERT_TRUE(fileBytes().contains(secret));
+        }
+
+        await(burn->burn(kConv, id));
+        if (c.readerHolds) {
+            EXPECT_FALSE(await(store->checkpoint()));
+            EXPECT_TRUE(walBytes().contains(secret));
+            reader->exec("COMMIT");
+            reader.reset();
+            time.advance(ImStore::kCheckpointRetryMs);
+        }
+        // The writer's own checkpoint, or the timer's, truncates the log.
+        ASSERT_TRUE(settle([&] { return walBytes().isEmpty(); }));
+        EXPECT_FALSE(fileBytes().contains(secret));
+        const std::optional<ChatMessage> stub = stored(kConv, id);
+        ASSERT_TRUE(stub.has_value());
+        EXPECT_EQ(stub->state, MsgState::burned);
+    }
 }
 
 TEST_F(ImBurnTest, TheEarliestDueTimeWinsAndSurvivesARestart) {

@@ -68,6 +68,7 @@ protected:
         storeDeps.database = [this] { return db.get(); };
         storeDeps.signedInSn = [] { return QString::fromLatin1(kMe); };
         storeDeps.log = [this](const QString& line) { logLines << line; };
+        storeDeps.time = time.source();
         store = std::make_unique<ImStore>(storeDeps);
         api.keyLists.insert(QString::fromLatin1(kPeer), keyList({{"d1", "pk1"}}));
         api.keyLists.insert(QString::fromLatin1(kMe), keyList({{"dev-me", "pk-me"}}));
@@ -145,6 +146,11 @@ protected:
 
     QByteArray fileBytes() {
         QFile f(db->path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The write-ahead log beside the file.
+    QByteArray walBytes() {
+        QFile f(db->path() + QStringLiteral("-wal"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 

@@ -84,6 +84,12 @@ protected:
         if (!f.open(QIODevice::ReadOnly)) return {};
         return f.readAll();
     }
+    // The write-ahead log beside the file.
+    QByteArray walBytes() {
+        QFile f(db->path() + QStringLiteral("-wal"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll();
+    }
 
     static ChatMessage msg(const QString& id, const QString& convKey = QStringLiteral("1:42"), const QString& content = {}) {
         ChatMessage m;

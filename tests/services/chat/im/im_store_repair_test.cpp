@@ -115,6 +115,7 @@ TEST_F(ImStoreRepairTest, BurnedAndClearedMessagesLeaveNoReadableCopyInTheFile) 
     for (int i = 1; i <= 300; ++i) group << msg(QString::number(i), QStringLiteral("2:7"), clearedText + QString::number(i));
     await(store->mergeMessages(QStringLiteral("2:7"), group));
     await(store->mergeMessages(QStringLiteral("2:8"), {msg(QStringLiteral("5"), QStringLiteral("2:8"), removedText)}));
+    ASSERT_TRUE(await(store->checkpoint()));
     ASSERT_TRUE(fileBytes().contains(burnedText.toUtf8()));
     ASSERT_TRUE(fileBytes().contains(clearedText.toUtf8()));
 
@@ -126,7 +127,8 @@ TEST_F(ImStoreRepairTest, BurnedAndClearedMessagesLeaveNoReadableCopyInTheFile) 
     await(store->clearMessages(QStringLiteral("2:7")));
     await(store->removeMessage(QStringLiteral("2:8"), QStringLiteral("5")));
 
-    const QByteArray bytes = fileBytes();
+    ASSERT_TRUE(await(store->checkpoint()));
+    const QByteArray bytes = fileBytes() + walBytes();
     EXPECT_FALSE(bytes.contains(burnedText.toUtf8()));
     EXPECT_FALSE(bytes.contains(clearedText.toUtf8()));
     EXPECT_FALSE(bytes.contains(removedText.toUtf8()));

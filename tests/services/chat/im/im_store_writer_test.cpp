@@ -1,11 +1,16 @@
 // The store's writes commit on its writer's thread: the caller's thread does
 // not wait for them, reads see them meanwhile, a quit right after them keeps
-// them, and a failed commit takes the writes queued behind it along.
+// them (and wakes their callers), a failed commit takes the writes queued
+// behind it along, and the log is emptied after the answer.
 #include "services/chat/im/im_store.h"
 
 #include "im_store_fixture.h"
 
 #include <QCoreApplication>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace zk {
 namespace im_store_writer_test {
@@ -80,18 +85,44 @@ TEST_F(ImStoreWriterTest, TheCallerGoesOnWhileTheCommitWaitsAndReadsSeeTheWrites
     EXPECT_EQ(messagesOnFile().size(), 201);
 }
 
-TEST_F(ImStoreWriterTest, WritesStillQueuedWhenTheStoreGoesAreOnFile) {
+// A caller one level up, as the engine's own coroutines await the store.
+QCoro::Task<> hearGone(QCoro::Task<> write, bool* heard) {
+    try {
+        co_await std::move(write);
+    } catch (const ImStoreGone&) {
+        *heard = true;
+    }
+}
+
+TEST_F(ImStoreWriterTest, WritesStillQueuedWhenTheStoreGoesAreOnFileAndTheirCallersHearItWent) {
     std::vector<QCoro::Task<>> done;
     QCoro::Task<QList<ChatMessage>> merged;
+    bool heard = false;
+    QCoro::Task<> caller;
     {
         WriteLock lock(db->path());  // everything below is still queued when the store goes
         done.push_back(store->putConvs({conv(QStringLiteral("41")), conv(QStringLiteral("42"))}));
         merged = store->mergeMessages(kConv, page(1, 250));
         done.push_back(store->removeConv(QStringLiteral("1:41")));
-        done.push_back(store->setCursor(QStringLiteral("convs"), QStringLiteral("c9")));
+        caller = hearGone(store->setCursor(QStringLiteral("convs"), QStringLiteral("c9")), &heard);
         done.push_back(store->clearMessagesUpTo(kConv, QStringLiteral("100")));
     }
+    QCoro::Task<bool> checkpointed = store->checkpoint();
     store.reset();
+
+    // Each frame ends (so none is left holding its write), with the error.
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(caller.isReady());
+    for (QCoro::Task<>& task : done) {
+        ASSERT_TRUE(task.isReady());
+        EXPECT_THROW(await(std::move(task)), ImStoreGone);
+    }
+    ASSERT_TRUE(merged.isReady());
+    EXPECT_THROW(await(std::move(merged)), ImStoreGone);
+    ASSERT_TRUE(checkpointed.isReady());
+    EXPECT_THROW(await(std::move(checkpointed)), ImStoreGone);
+    // The writer's answers that come after the store wake nobody twice.
+    QCoreApplication::processEvents();
 
     reopen();
     EXPECT_EQ(keysOf(await(store->loadConvs())), QStringList{QStringLiteral("1:42")});
@@ -99,11 +130,48 @@ TEST_F(ImStoreWriterTest, WritesStillQueuedWhenTheStoreGoesAreOnFile) {
     const QStringList ids = idsOf(await(store->allMessages(kConv)));
     ASSERT_EQ(ids.size(), 150);
     EXPECT_EQ(ids.first(), QStringLiteral("101"));
-    // Their callers are not woken once the store is gone, not even by the
-    // answers that come after it.
-    QCoreApplication::processEvents();
-    for (const QCoro::Task<>& task : done) EXPECT_FALSE(task.isReady());
-    EXPECT_FALSE(merged.isReady());
+}
+
+// The writer answers a batch as soon as it committed and checkpoints after
+// it: a reader holding the log holds off only the checkpoint, which says so,
+// and the next one, once the reader let go, empties the log.
+TEST_F(ImStoreWriterTest, ABatchIsAnsweredBeforeTheCheckpointThatAReaderHoldsOff) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    QStringList heard;
+    const auto note = [&](const QString& line) {
+        {
+            std::lock_guard lock(mutex);
+            heard << line;
+        }
+        changed.notify_all();
+    };
+    const auto heardBy = [&](qsizetype n) {
+        std::unique_lock lock(mutex);
+        // A bound only against a hang: the answers come in milliseconds.
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return heard.size() >= n; });
+        return heard;
+    };
+    SqliteDb reader = SqliteDb::open(db->path());
+    reader.exec("BEGIN");
+    {
+        auto st = reader.prepare(QStringLiteral("SELECT count(*) FROM api_data"));
+        ASSERT_TRUE(st.step());
+    }
+    ImStoreWriter writer(
+        db->connector(),
+        [&](quint64 seq, std::exception_ptr error) { note(QStringLiteral("landed %1%2").arg(seq).arg(error ? " failed" : "")); },
+        [&](quint64 upTo, bool emptied) { note(QStringLiteral("log after %1 %2").arg(upTo).arg(emptied ? "emptied" : "held")); });
+
+    writer.write(1, {{ImStoreWriter::Op::Kind::put, key(QStringLiteral("cursor:convs")), R"({"v":"c1"})", 1}});
+    EXPECT_EQ(heardBy(2), (QStringList{"landed 1", "log after 1 held"}));
+    EXPECT_FALSE(walBytes().isEmpty());
+
+    reader.exec("COMMIT");
+    writer.checkpoint();
+    EXPECT_EQ(heardBy(3).value(2), QStringLiteral("log after 1 emptied"));
+    EXPECT_TRUE(walBytes().isEmpty());
+    EXPECT_EQ(row(QStringLiteral("cursor:convs")).value(), (Json{{"v", "c1"}}));
 }
 
 TEST_F(ImStoreWriterTest, AFailedCommitDropsTheWritesQueuedBehindItAndTheFileIsReadAfresh) {
