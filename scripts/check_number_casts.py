@@ -7,13 +7,21 @@
   json_read::lenientInteger, models/common/json_read.h). A double held in a local
   first counts too, unless the code between them compares it or checks
   std::isfinite (a reader's own range check).
+- no JSON number read straight into 32 bits or fewer (get<int>(),
+  get<unsigned>(), a Json value("key", 0) with an int fallback): nlohmann
+  converts the stored 64-bit number with a plain cast, so 4294967297 reads as
+  1. Read it as qint64 (json_read::lenientInteger) and bound it.
 - no 64-bit limit narrowed to int: a limit the server sends (a field or
-  function of a 64-bit type named ...max, ...cap or ...limit) cast to int wraps
-  4294967297 to 1. Take it through saturatedInt (core/util/int_range.h), or
-  bound it in the cast (std::clamp, std::min, qBound).
-The limits are the names headers declare; a name a header also declares with a
-type of 32 bits or fewer is left alone, since the check cannot tell which one a
-cast reads.
+  function of a 64-bit type named ...max, ...cap or ...limit) cast to int, by
+  static_cast, a functional or a C-style cast, or taken into an int implicitly
+  (an int initialised from it, an int field assigned it), wraps 4294967297 to 1.
+  A local copy of such a limit counts as the limit within its block. Take it
+  through saturatedInt (core/util/int_range.h), or bound it (std::clamp,
+  std::min, qBound).
+The limits are the names headers declare, every name of a declaration
+("qint64 a = 1, imagemaxcount = 9;"); a name a header also declares with a type
+of 32 bits or fewer is left alone, since the check cannot tell which one a cast
+reads.
 Comments and string literals are not read.
 Usage: check_number_casts.py <src dir> [<more dirs> ...]
 """
@@ -27,7 +35,9 @@ from lint_text import arguments, line_of, report, scan, sources  # noqa: E402
 INTEGER_TYPES = (r"(?:std::)?u?int(?:8|16|32|64)_t|q(?:u)?int(?:8|16|32|64)|qlonglong|qulonglong|qsizetype|"
                  r"(?:std::)?size_t|(?:unsigned\s+|signed\s+)?(?:long\s+long|long|int|short|char)|unsigned|uint|"
                  r"ulong|ushort")
-NARROW_TYPES = r"int|qint32|std::int32_t|int32_t|unsigned|uint|quint32|std::uint32_t|uint32_t|short|qint16|ushort"
+NARROW_TYPES = (r"int|qint32|std::int32_t|int32_t|unsigned|uint|quint32|std::uint32_t|uint32_t|short|qint16|ushort|"
+                r"quint16|std::int16_t|int16_t|std::uint16_t|uint16_t|qint8|quint8|std::int8_t|int8_t|std::uint8_t|"
+                r"uint8_t|unsigned\s+int|unsigned\s+short|char")
 WIDE_TYPES = r"qint64|quint64|qlonglong|qulonglong|(?:std::)?u?int64_t|long\s+long|unsigned\s+long\s+long"
 
 # static_cast<T>( or a functional cast T( not preceded by a name, member access or scope.
@@ -35,12 +45,26 @@ INT_CAST = re.compile(r"(?:static_cast\s*<\s*(?:" + INTEGER_TYPES + r")\s*>|(?<!
                       r"))\s*\(")
 NARROW_CAST = re.compile(r"(?:static_cast\s*<\s*(?:" + NARROW_TYPES + r")\s*>|(?<![\w.:>])(?:" + NARROW_TYPES +
                          r"))\s*\(")
+# (int)x: the type in brackets not after a name (a call or a declarator), an operand after it.
+C_CAST = re.compile(r"(?<![\w>\s])\s*\(\s*(?:const\s+)?(?:" + NARROW_TYPES + r")\s*\)\s*(?=[\w(])|"
+                    r"(?<=[=(,?:!&|+\-*/%<>{\s])\(\s*(?:const\s+)?(?:" + NARROW_TYPES + r")\s*\)\s*(?=[\w(])")
 DOUBLE_GET = re.compile(r"\bget\s*<\s*(?:double|float|long\s+double)\s*>")
+NARROW_GET = re.compile(r"\bget\s*<\s*(?:" + NARROW_TYPES + r")\s*>\s*\(\s*\)")
+# A Json member read with an int fallback: the stored number is converted to int.
+NARROW_VALUE = re.compile(r"\.\s*value\s*\(\s*\"\"\s*,\s*-?\d+\s*\)(?!\s*\.)")
 DOUBLE_LOCAL = re.compile(r"\b(?:double|float)\s+(\w+)\s*=\s*([^;]*)")
-LIMIT_NAME = r"\w*(?:[mM]ax|[cC]ap|[lL]imit)\w*"
-WIDE_DECL = re.compile(r"\b(?:" + WIDE_TYPES + r")\s+(" + LIMIT_NAME + r")\s*[;=({,)]")
-NARROW_DECL = re.compile(r"\b(?:" + NARROW_TYPES + r"|bool|double|float)\s+(" + LIMIT_NAME + r")\s*[;=({,)]")
+LIMIT_NAME = re.compile(r"\w*(?:[mM]ax|[cC]ap|[lL]imit)\w*")
+WIDE_DECL = re.compile(r"(?<![\w:.<])(?:const\s+|constexpr\s+|static\s+|inline\s+|mutable\s+)*(?:" + WIDE_TYPES +
+                       r")\s+(?=[A-Za-z_])")
+NARROW_DECL = re.compile(r"(?<![\w:.<])(?:const\s+|constexpr\s+|static\s+|inline\s+|mutable\s+)*(?:" + NARROW_TYPES +
+                         r"|bool|double|float)\s+(?=[A-Za-z_])")
+WIDE_LOCAL = re.compile(r"(?<![\w:.<])(?:const\s+)?(?:" + WIDE_TYPES + r"|auto)\s+(\w+)\s*=\s*([^;{}]*);")
+NARROW_INIT = re.compile(r"(?<![\w:.<,(])(?:const\s+)?(?:" + NARROW_TYPES + r")\s+(\w+)\s*(=|\{)")
+MEMBER_ASSIGN = re.compile(r"(?:\.|->)\s*(\w+)\s*=(?!=)")
 BOUNDED = re.compile(r"\b(?:clamp|min|qBound|qMin|saturatedInt)\b")
+# An int made from a comparison or a choice holds no limit's value.
+NOT_A_VALUE = re.compile(r"[<>]=?|==|!=|\?|&&|\|\|")
+NAME = re.compile(r"\s*[*&]?\s*([A-Za-z_]\w*)")
 
 
 def code_of(path):
@@ -51,15 +75,94 @@ def code_of(path):
     return text, re.sub(r'"(?:\\.|[^"\\\n])*"', '""', code)
 
 
+def skip_balanced(code, i):
+    """The index past the bracket group that opens at i."""
+    pairs = {"(": ")", "{": "}", "[": "]"}
+    stack = [pairs[code[i]]]
+    i += 1
+    while i < len(code) and stack:
+        c = code[i]
+        if c in pairs:
+            stack.append(pairs[c])
+        elif c == stack[-1]:
+            stack.pop()
+        elif c in ")}]":
+            return i  # unbalanced: the declaration ends here
+        i += 1
+    return i
+
+
+def declarators(code, start):
+    """Every name a declaration starting at start (just past its type) declares,
+    each with whether it is a function: "a = 1, b{2}, c" gives a, b and c; a
+    function's name ends it."""
+    names = []
+    i = start
+    while True:
+        m = NAME.match(code, i)
+        if not m:
+            return names
+        name, i = m.group(1), m.end()
+        while i < len(code) and code[i] in " \t\n":
+            i += 1
+        if i >= len(code):
+            return names
+        c = code[i]
+        if c == "[":
+            i = skip_balanced(code, i)
+            while i < len(code) and code[i] in " \t\n":
+                i += 1
+            c = code[i] if i < len(code) else ";"
+        if c not in ";=({,)":
+            return names
+        names.append((name, c == "("))
+        if c == "(":
+            return names  # a function, or an object built with arguments: nothing after it here
+        if c in ";)":
+            return names
+        if c == "{":
+            i = skip_balanced(code, i)
+        elif c == "=":
+            i += 1
+            while i < len(code) and code[i] not in ",;)}":
+                i = skip_balanced(code, i) if code[i] in "({[" else i + 1
+        while i < len(code) and code[i] in " \t\n":
+            i += 1
+        if i >= len(code) or code[i] != ",":
+            return names
+        i += 1
+
+
+def declared(code, decl, limits_only=True):
+    out = set()
+    for m in decl.finditer(code):
+        out.update(d for d in declarators(code, m.end()) if not limits_only or LIMIT_NAME.fullmatch(d[0]))
+    return out
+
+
 def limit_names(files):
-    # Fields and functions, as headers declare them; locals in sources say nothing of a record's type.
+    """The limits headers declare as (fields, functions); locals in sources say
+    nothing of a record's type."""
     wide, narrow = set(), set()
     for path, (_, code) in files.items():
         if not path.endswith(".h"):
             continue
-        wide.update(m.group(1) for m in WIDE_DECL.finditer(code))
-        narrow.update(m.group(1) for m in NARROW_DECL.finditer(code))
-    return wide - narrow
+        wide.update(declared(code, WIDE_DECL))
+        narrow.update(name for name, _ in declared(code, NARROW_DECL))
+    fields = {name for name, function in wide if not function and name not in narrow}
+    functions = {name for name, function in wide if function and name not in narrow}
+    return fields, functions
+
+
+def narrow_fields(files):
+    # Names headers declare only as 32 bits or fewer: assigning a limit to one narrows it.
+    wide, narrow = set(), set()
+    for path, (_, code) in files.items():
+        if not path.endswith(".h"):
+            continue
+        wide.update(name for name, _ in declared(code, WIDE_DECL, False))
+        narrow.update(name for name, function in declared(code, NARROW_DECL, False) if not function)
+    return narrow - wide
 
 
 def checked_between(code, name, start, end):
@@ -68,12 +171,52 @@ def checked_between(code, name, start, end):
     return bool(re.search(r"isfinite\s*\(\s*" + n + r"\s*\)|\b" + n + r"\s*[<>]=?|[<>]=?\s*" + n + r"\b", span))
 
 
+def block_end(code, at):
+    """The end of the innermost brace block around at (the file's end outside any)."""
+    depth = 0
+    for k in range(at, len(code)):
+        if code[k] == "{":
+            depth += 1
+        elif code[k] == "}":
+            if depth == 0:
+                return k
+            depth -= 1
+    return len(code)
+
+
+def c_cast_operand(code, i):
+    """The operand a C-style cast at i (just past its closing bracket) applies to."""
+    while i < len(code) and code[i] in " \t\n":
+        i += 1
+    if i < len(code) and code[i] == "(":
+        return code[i:skip_balanced(code, i)]
+    m = re.compile(r"[\w:]+(?:\s*(?:\.|->)\s*\w+)*").match(code, i)
+    if not m:
+        return ""
+    end = m.end()
+    while end < len(code) and code[end] in "([":
+        end = skip_balanced(code, end)
+        m2 = re.compile(r"(?:\s*(?:\.|->)\s*\w+)+").match(code, end)
+        if m2:
+            end = m2.end()
+    return code[i:end]
+
+
+def rhs_of(code, at):
+    """The initialiser from at up to its ';' (or the matching '}' of a brace)."""
+    if code[at] == "{":
+        return code[at:skip_balanced(code, at)]
+    i = at
+    while i < len(code) and code[i] not in ";}":
+        i = skip_balanced(code, i) if code[i] in "({[" else i + 1
+    return code[at:i]
+
+
 def check(roots):
     errors = []
     files = {path: code_of(path) for path in sources(roots)}
-    limits = limit_names(files)
-    limit_use = re.compile(r"(?:\.|->)\s*(" + "|".join(sorted(limits)) + r")\b(?!\s*\()|\b(" +
-                           "|".join(sorted(limits)) + r")\s*\(") if limits else None
+    fields, functions = limit_names(files)
+    narrow_only = narrow_fields(files)
     for path, (text, code) in files.items():
         locals_ = [(m.group(1), m.end()) for m in DOUBLE_LOCAL.finditer(code) if DOUBLE_GET.search(m.group(2))]
         for m in INT_CAST.finditer(code):
@@ -83,20 +226,67 @@ def check(roots):
                               "beyond its range): read it with json_read::truncatedNumber or lenientInteger")
                 continue
             bare = args.strip()
-            for name, declared in locals_:
-                if bare == name and declared < m.start() and not checked_between(code, name, declared, m.start()):
+            for name, declared_at in locals_:
+                if bare == name and declared_at < m.start() and not checked_between(code, name, declared_at, m.start()):
                     errors.append(f"{path}:{line_of(code, m.start())}: the JSON double \"{name}\" cast to an integer "
                                   "without a range check: read it with json_read::truncatedNumber or lenientInteger")
                     break
-        if not limit_use:
+        for m in list(NARROW_GET.finditer(code)) + list(NARROW_VALUE.finditer(code)):
+            errors.append(f"{path}:{line_of(code, m.start())}: a JSON number read into 32 bits (4294967297 becomes 1): "
+                          "read it as qint64 (json_read::lenientInteger) and bound it")
+        if not fields and not functions:
             continue
+        findings = {}
+        known = []
+        if fields:
+            known.append(r"(?:\.|->)\s*(" + "|".join(sorted(fields)) + r")\b(?!\s*\()")
+        if functions:
+            known.append(r"\b(" + "|".join(sorted(functions)) + r")\s*\(")
+        known_use = re.compile("|".join(known))
+
+        def use_in(span, extra):
+            if not extra:
+                return known_use.search(span)
+            names = [re.escape(n) for n, _, _ in extra]
+            return re.search(known_use.pattern + r"|(?<![\w.>:])(" + "|".join(names) + r")\b(?!\s*\()", span)
+
+        # Local copies of a limit: a limit within their block.
+        copies = []
+        for m in WIDE_LOCAL.finditer(code):
+            if use_in(m.group(2), []) and not BOUNDED.search(m.group(2)):
+                copies.append((m.group(1), m.end(), block_end(code, m.end())))
+
+        def live(at):
+            return [c for c in copies if c[1] <= at <= c[2]]
+
+        def name_of(used):
+            return next(g for g in used.groups() if g)
+
         for m in NARROW_CAST.finditer(code):
             args = arguments(code, m.end() - 1)
-            used = limit_use.search(args)
+            used = use_in(args, live(m.start()))
             if used and not BOUNDED.search(args):
-                name = used.group(1) or used.group(2)
-                errors.append(f"{path}:{line_of(code, m.start())}: the 64-bit limit \"{name}\" narrowed to int "
-                              "(4294967297 becomes 1): take it through saturatedInt (core/util/int_range.h)")
+                findings[m.start()] = name_of(used)
+        for m in C_CAST.finditer(code):
+            operand = c_cast_operand(code, m.end())
+            used = use_in(operand, live(m.start()))
+            if used and not BOUNDED.search(operand):
+                findings[m.start()] = name_of(used)
+        for m in NARROW_INIT.finditer(code):
+            rhs = rhs_of(code, m.end() - 1 if m.group(2) == "{" else m.end())
+            used = use_in(rhs, live(m.start()))
+            if used and not BOUNDED.search(rhs) and not NOT_A_VALUE.search(rhs) and not NARROW_CAST.search(rhs):
+                findings[m.start()] = name_of(used)
+        for m in MEMBER_ASSIGN.finditer(code):
+            if m.group(1) not in narrow_only:
+                continue
+            rhs = rhs_of(code, m.end())
+            used = use_in(rhs, live(m.start()))
+            if used and not BOUNDED.search(rhs) and not NOT_A_VALUE.search(rhs) and not NARROW_CAST.search(rhs):
+                findings[m.start()] = name_of(used)
+        for at in sorted(findings):
+            errors.append(f"{path}:{line_of(code, at)}: the 64-bit limit \"{findings[at]}\" narrowed to int "
+                          "(4294967297 becomes 1): take it through saturatedInt (core/util/int_range.h)")
     return errors
 
 

@@ -19,6 +19,8 @@
 - src/ decodes UTF-8 text from JSON or other std::string through toQString
   (core/json.h), never QString::fromStdString: Qt drops a leading U+FEFF as
   a byte-order mark, which in a JSON value is a character of the text.
+- JSON in src/ is zk::Json (core/json.h), never QJsonDocument: its reader
+  drops a leading U+FEFF from a value and sorts the keys it writes.
 - text is never given a fixed size in src/ (`setPointSizeF(14)`,
   `setPixelSize(12)`): the user's text size scales it through
   `KitTextScale::points`/`pixels` (widgets/ui/text_scale.h).
@@ -90,6 +92,7 @@ FIXED_FONT_ALLOW = {
     "features/account/guide_auth/ui/more_login_sheet.cpp": "a stand-in size only for measuring a font that has none",
 }
 FROM_STD_STRING = re.compile(r"\bQString::fromStdString\s*\(")
+QT_JSON = re.compile(r"\bQJsonDocument\b")
 FILE_SCOPE_USING = re.compile(r"^using namespace\s+(?!std::(\w+::)?\w*literals\b)[\w:]+\s*;")
 
 
@@ -162,6 +165,9 @@ def check(roots):
                               "(widgets/ui/plain_tool_tip.h) or a translated text")
             if not rel.startswith("..") and FROM_STD_STRING.search(code) and home != "core/json.h":
                 errors.append(f"{path}:{no}: QString::fromStdString drops a leading U+FEFF: use toQString (core/json.h)")
+            if not rel.startswith("..") and QT_JSON.search(code):
+                errors.append(f"{path}:{no}: QJsonDocument drops a leading U+FEFF from a value: read JSON with "
+                              "parseJson (core/json.h)")
             if not rel.startswith("..") and FIXED_FONT.search(code) and home not in FIXED_FONT_ALLOW:
                 errors.append(f"{path}:{no}: text of a fixed size: scale it with KitTextScale::points/pixels "
                               "(widgets/ui/text_scale.h) so it follows the user's text size")

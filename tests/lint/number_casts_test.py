@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """check_number_casts.py against a small source tree: which casts of JSON doubles
-and of 64-bit limits it refuses, and what it leaves (range-checked reads, bounded
-limits, names a header also declares as int, comments and strings).
+and of 64-bit limits it refuses (declared after a comma too; by any cast, an
+implicit int, an int field or a local copy), which JSON reads into 32 bits, and
+what it leaves (range-checked reads, bounded limits, names a header also
+declares as int, comparisons, comments and strings).
 Usage: number_casts_test.py <scripts dir>
 """
 import pathlib
@@ -16,8 +18,11 @@ struct Limits {
     qint64 storeCap = 0;
     qint64 count = 0;
     qint64 max = 0;
+    qint64 imagemaxsize = 5242880, imagemaxcount = 9, contentmax{20000};
+    qint64 qMax = 64;
 };
 struct Other { int max = 0; };
+struct Setup { int maxChars = 0; int shown = 0; };
 qint64 capOf(const Limits& l);
 '''
 
@@ -32,6 +37,17 @@ int e(const Limits& l) { return static_cast<int>(l.titleMax); }                 
 int f(const Limits* l) { return int(l->storeCap); }                                         // 9
 int g(const Limits& l) { return static_cast<int>(capOf(l)); }                               // 10
 int h(const Limits& l) { return int(l.titleMax > 0 ? l.titleMax : 120); }                   // 11
+int i(const Limits& l) { return static_cast<int>(l.imagemaxcount) + int(l.contentmax); }    // 12
+int j(const Json& v) { return v.get<int>(); }                                               // 13
+unsigned k(const Json& v) { return v.at("n").get<std::uint32_t>(); }                        // 14
+int m(const Json& v) { return v.value("n", 0); }                                            // 15
+int n(const Limits& l) { return (int)l.storeCap; }                                          // 16
+int o(const Limits& l) { const int shown = l.imagemaxcount; return shown; }                 // 17
+void p(Setup& s, const Limits& l) { s.maxChars = l.contentmax; }                            // 18
+int q(const Limits& l) {
+    const qint64 cap = l.storeCap;
+    return static_cast<int>(cap);                                                           // 21
+}
 '''
 
 GOOD = r'''
@@ -49,6 +65,17 @@ int m(const Limits& l) { return saturatedInt(l.storeCap); }
 int n(const Limits& l) { return int(l.count); }
 int o(const Limits& l) { return int(l.max); }
 int p(qint64 titleMax) { const int titleMaxShown = 3; return int(titleMaxShown); }
+int q(const Limits& l) { return saturatedInt(l.imagemaxcount) + (int)l.max + (int)l.count; }
+void r(Setup& s, const Limits& l) { s.maxChars = saturatedInt(l.contentmax); s.shown = l.count; }
+int t(const Limits& l) { const int over = l.count > l.contentmax ? 1 : 0; return over; }
+qint64 u(const Json& v) { return v.get<qint64>() + v.value("n", qint64(0)); }
+int w(const QVariantMap& m) { return m.value("n", 5).toInt() + qMax(1, 2); }
+void f(int);
+int x(const Limits& l) {
+    { const qint64 cap = l.storeCap; (void)cap; }
+    return 0;
+}
+int y(int cap) { return int(cap); }
 '''
 
 
@@ -58,11 +85,14 @@ def main():
         src = pathlib.Path(tmp) / "src"
         write_tree(src, {"models/a/limits.h": HEADER, "features/a/bad.cpp": BAD, "features/a/good.cpp": GOOD})
         failures = faulty_then_clean(script, src, src / "features/a/bad.cpp",
-                                     r"src/([\w/.]+):(\d+): (a JSON double|the JSON double|the 64-bit limit)",
+                                     r"src/([\w/.]+):(\d+): (a JSON double|the JSON double|the 64-bit limit|"
+                                     r"a JSON number read into 32 bits)",
                                      [("features/a/bad.cpp", 2, "a JSON double"),
                                       ("features/a/bad.cpp", 3, "a JSON double"),
                                       ("features/a/bad.cpp", 6, "the JSON double")] +
-                                     [("features/a/bad.cpp", n, "the 64-bit limit") for n in (8, 9, 10, 11)])
+                                     [("features/a/bad.cpp", n, "the 64-bit limit") for n in (8, 9, 10, 11, 12, 12)] +
+                                     [("features/a/bad.cpp", n, "a JSON number read into 32 bits") for n in (13, 14, 15)] +
+                                     [("features/a/bad.cpp", n, "the 64-bit limit") for n in (16, 17, 18, 21)])
     return tally(2, failures)
 
 

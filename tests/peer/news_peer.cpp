@@ -565,7 +565,7 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
     };
     const QString newsid = textAt(body, "newsid");
     if (path == QLatin1String("/news/config")) {
-        return Json{{"mediabase", s(mediabase)},
+        Json config{{"mediabase", s(mediabase)},
                     {"imagemaxsize", 5242880},
                     {"imagemaxcount", 9},
                     {"thumbmaxsize", 204800},
@@ -583,6 +583,8 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
                     {"translate", true},
                     {"publishblock", s(publishblock)},
                     {"publishrank", publishrank}};
+        for (auto it = configOver.begin(); it != configOver.end(); ++it) config[it.key()] = it.value();
+        return config;
     }
     if (path == QLatin1String("/news/feed")) {
         const QString tab = textAt(body, "tab");

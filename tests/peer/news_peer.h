@@ -79,6 +79,8 @@ public:
     // it for review (staff articles too); anything else lets it through.
     std::function<int(const QString& text)> sensitiveLevel;
     qint64 publishrank = 0;
+    // Fields laid over the "/news/config" answer (a limit past int's range, say).
+    Json configOver = Json::object();
 
     // Every request, with its path (without "/api/v1") and body.
     struct Call {

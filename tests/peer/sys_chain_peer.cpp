@@ -3,11 +3,12 @@
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 
+#include "models/staff/chain/sys_chain_rules.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <QHash>
 #include <QSet>
-#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace zk::peer {
@@ -30,58 +31,9 @@ Json withoutStep(Json body) {
 
 bool isDeleted(const Json& record) { return record.value("deleted", Json()) == Json(1); }
 
-bool v4Private(const QStringList& parts) {
-    static const QRegularExpression part(QStringLiteral("^(0|[1-9][0-9]{0,2})\\z"));
-    if (parts.size() != 4) return true;
-    int v[4];
-    for (int i = 0; i < 4; ++i) {
-        if (!part.match(parts[i]).hasMatch() || parts[i].toInt() > 255) return true;
-        v[i] = parts[i].toInt();
-    }
-    const int a = v[0], b = v[1], c = v[2];
-    return a == 0 || a == 10 || a == 127 || a >= 224 || (a == 169 && b == 254) || (a == 172 && b >= 16 && b <= 31) ||
-           (a == 192 && b == 168) || (a == 100 && b >= 64 && b <= 127) || (a == 198 && (b == 18 || b == 19)) ||
-           (a == 192 && b == 0 && (c == 0 || c == 2)) || (a == 198 && b == 51 && c == 100) ||
-           (a == 203 && b == 0 && c == 113);
-}
-
-// The server's own check of a node URL: what no client may get past it.
-bool urlRefused(const QString& url, bool mainnet) {
-    static const QRegularExpression shape(QStringLiteral("^(https?)://([^/?#]*)([^#\\s]*)\\z"));
-    const auto m = shape.match(url.trimmed());
-    if (!m.hasMatch()) return true;
-    if (mainnet && m.captured(1) != QLatin1String("https")) return true;
-    const QString authority = m.captured(2);
-    if (authority.contains(QLatin1Char('@'))) return true;
-    QString host = authority.toLower();
-    if (host.startsWith(QLatin1Char('['))) {
-        host = host.mid(1, host.indexOf(QLatin1Char(']')) - 1);
-        const qsizetype zone = host.indexOf(QLatin1Char('%'));
-        if (zone >= 0) host.truncate(zone);
-        if (host.startsWith(QLatin1String("::ffff:")) && host.contains(QLatin1Char('.')))
-            return v4Private(host.mid(7).split(QLatin1Char('.')));
-        return host.isEmpty() || host == QLatin1String("::") || host == QLatin1String("::1") ||
-               host.startsWith(QLatin1String("::")) || host.startsWith(QLatin1String("fc")) ||
-               host.startsWith(QLatin1String("fd")) || host.startsWith(QLatin1String("fe8")) ||
-               host.startsWith(QLatin1String("fe9")) || host.startsWith(QLatin1String("fea")) ||
-               host.startsWith(QLatin1String("feb")) || host.startsWith(QLatin1String("ff")) ||
-               host.startsWith(QLatin1String("2001:db8:")) || host.startsWith(QLatin1String("64:ff9b:"));
-    }
-    const qsizetype colon = host.indexOf(QLatin1Char(':'));
-    if (colon >= 0) host.truncate(colon);
-    // Escapes decode to another host than the one written.
-    if (host.contains(QLatin1Char('%'))) return true;
-    if (host.endsWith(QLatin1Char('.'))) host.chop(1);
-    if (host.isEmpty()) return true;
-    for (const char* name : {"localhost", "local", "internal", "home.arpa"}) {
-        const QString n = QString::fromLatin1(name);
-        if (host == n || host.endsWith(QStringLiteral(".") + n)) return true;
-    }
-    // Every dotted part a number a resolver reads (decimal, octal or hexadecimal): an address.
-    static const QRegularExpression numeric(QStringLiteral("^([0-9.]+|0x[0-9a-f.x]*|((0x[0-9a-f]*|[0-9]+)\\.)*(0x[0-9a-f]*|[0-9]+))\\z"));
-    if (numeric.match(host).hasMatch()) return v4Private(host.split(QLatin1Char('.')));
-    return false;
-}
+// The server's own check of a node URL, the client's rule itself: a host the
+// form refuses as private is one the server refuses too.
+bool urlRefused(const QString& url, bool mainnet) { return sysChainUrlError(url, mainnet, false).has_value(); }
 
 Json node(const char* id, const char* url, const char* provider, int role, int seq) {
     return Json{{"nodeid", id}, {"url", url}, {"providerid", provider}, {"role", role},

@@ -8,7 +8,7 @@
 // Keys are stored and never returned: a provider shows only "has_key",
 // "key_invalid" and "key_time". A node whose URL is plain http on mainnet, or
 // whose host is local or private, is refused ("walletnode.url_denied") as a
-// server must, whatever the client let through. A record whose network (or a
+// server must, by the client's own rule (sysChainUrlError). A record whose network (or a
 // child network whose parent) is in the trash cannot be restored
 // ("walletnode.parent_deleted"). A re-probe clears the offline mark of its
 // network kReprobeMs later on the peer's clock. Writes answer behind an

@@ -5,7 +5,14 @@
 #include <QDesktopServices>
 #include <QUrlQuery>
 
+#include <cstdio>
+#include <mutex>
 #include <stdexcept>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace zk {
 
@@ -16,25 +23,73 @@ bool isWebUrl(const QUrl& url) {
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+// A link an opener would take as one of its options ("-x", "--help"): only a
+// link without a scheme can start with "-", and such a link (a bare path) is
+// nothing to hand to an outside application either. xdg-open knows no "--".
+bool launchable(const QUrl& url) {
+    return url.isValid() && !url.scheme().isEmpty() && !url.toEncoded().startsWith('-');
+}
+
 // While a link is with Qt's desktop services: they print the whole link,
-// query and all (a download's bearer link), when they find no browser.
+// query and all (a download's bearer link), when they find no browser. Other
+// lines wait until the app's standard error is back (see QuietChildStderr).
 struct HeldLink {
+    struct Line {
+        QtMsgType type;
+        QByteArray file, function, category;
+        int line;
+        QString message;
+    };
     QtMessageHandler before = nullptr;
     QStringList forms;  // the link as Qt may print it
     bool held = false;
+    QList<Line> waiting;
+    std::mutex lock;  // other threads log too
 };
 static HeldLink* heldLink = nullptr;
 
 void holdLinkLines(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (heldLink) {
-        for (const QString& form : heldLink->forms) {
-            if (form.isEmpty() || !message.contains(form)) continue;
-            heldLink->held = true;
-            return;
-        }
+    if (!heldLink) return;
+    const std::lock_guard<std::mutex> guard(heldLink->lock);
+    for (const QString& form : heldLink->forms) {
+        if (form.isEmpty() || !message.contains(form)) continue;
+        heldLink->held = true;
+        return;
     }
-    if (heldLink && heldLink->before) heldLink->before(type, context, message);
+    heldLink->waiting.append({type, QByteArray(context.file), QByteArray(context.function), QByteArray(context.category),
+                              context.line, message});
 }
+
+// Children started while it lives (the opener Qt starts for a link) get the
+// null device as their standard error, which they keep: an opener's and a
+// browser's complaints quote the link, and the app's standard error is its log.
+class QuietChildStderr {
+public:
+    QuietChildStderr() {
+#if defined(Q_OS_UNIX)
+        std::fflush(stderr);
+        m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        m_on = m_saved >= 0 && null >= 0 && ::dup2(null, STDERR_FILENO) >= 0;
+        if (null >= 0) ::close(null);
+        if (!m_on && m_saved >= 0) ::close(m_saved);
+#endif
+    }
+    ~QuietChildStderr() {
+#if defined(Q_OS_UNIX)
+        if (!m_on) return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+#endif
+    }
+    QuietChildStderr(const QuietChildStderr&) = delete;
+    QuietChildStderr& operator=(const QuietChildStderr&) = delete;
+
+private:
+    int m_saved = -1;
+    bool m_on = false;
+};
 
 // The desktop's handler (a scheme's registered handler first, as Qt does),
 // with no line that carries the link.
@@ -44,9 +99,26 @@ bool openWithDesktop(const QUrl& url) {
                   url.query(QUrl::FullyEncoded)};
     heldLink = &held;
     held.before = qInstallMessageHandler(&holdLinkLines);
-    const bool opened = QDesktopServices::openUrl(url);
+    bool opened = false;
+    {
+        const QuietChildStderr quiet;
+        opened = QDesktopServices::openUrl(url);
+    }
     qInstallMessageHandler(held.before);
-    heldLink = nullptr;
+    QList<HeldLink::Line> waiting;
+    {
+        const std::lock_guard<std::mutex> guard(held.lock);
+        heldLink = nullptr;
+        waiting = std::move(held.waiting);
+    }
+    if (held.before) {
+        for (const HeldLink::Line& l : waiting) {
+            const QMessageLogContext context(l.file.isEmpty() ? nullptr : l.file.constData(), l.line,
+                                             l.function.isEmpty() ? nullptr : l.function.constData(),
+                                             l.category.isEmpty() ? nullptr : l.category.constData());
+            held.before(l.type, context, l.message);
+        }
+    }
     if (!opened || held.held) {
         // Only where it would have gone: the rest may be a credential.
         qWarning().noquote() << "external: no desktop opener for a" << url.scheme() << "link to"
@@ -58,6 +130,10 @@ bool openWithDesktop(const QUrl& url) {
 }  // namespace external_launchers_detail
 
 bool launchExternal(const QUrl& url, const UrlLauncher& launcher) {
+    if (!external_launchers_detail::launchable(url)) {
+        qWarning().noquote() << "external: refused a link without a scheme";
+        return false;
+    }
     try {
         return launcher ? launcher(url) : external_launchers_detail::openWithDesktop(url);
     } catch (const std::exception& e) {

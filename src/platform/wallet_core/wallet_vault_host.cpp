@@ -1,5 +1,6 @@
 #include "platform/wallet_core/wallet_vault_host.h"
 
+#include "core/json.h"
 #include "core/platform_channel_error.h"
 #include "platform/files/file_system_error.h"
 #include "platform/files/off_main_io.h"
@@ -17,13 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <sodium.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -40,13 +41,14 @@ constexpr qsizetype kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr qsizetype kMinSalt = 16;
 constexpr qsizetype kMaxSn = 128;
 
-const QString kSealed = QStringLiteral("sealed");
-const QString kPending = QStringLiteral("pending_create");
-const QString kFailures = QStringLiteral("failures");
-const QString kLockedUntil = QStringLiteral("locked_until");
-const QString kAddresses = QStringLiteral("addresses");
-const QString kSalt = QStringLiteral("salt");
-const QString kPendingPid = QStringLiteral("pending_pid");
+// The record's fields.
+constexpr const char* kSealed = "sealed";
+constexpr const char* kPending = "pending_create";
+constexpr const char* kFailures = "failures";
+constexpr const char* kLockedUntil = "locked_until";
+constexpr const char* kAddresses = "addresses";
+constexpr const char* kSalt = "salt";
+constexpr const char* kPendingPid = "pending_pid";
 
 [[noreturn]] void fail(WalletError kind, std::optional<QString> detail = std::nullopt) {
     throw WalletException(kind, std::move(detail));
@@ -54,9 +56,39 @@ const QString kPendingPid = QStringLiteral("pending_pid");
 
 QByteArray b64(QByteArrayView bytes) { return bytes.toByteArray().toBase64(); }
 
-QByteArray unb64(const QJsonValue& v, const char* what) {
-    if (!v.isString()) fail(WalletError::failed, QStringLiteral("vault.corrupt.") + QLatin1String(what));
-    auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+// A field of the record (a map), null when absent.
+const Json& field(const Json& map, const char* key) {
+    static const Json none;
+    if (!map.is_object()) return none;
+    const auto it = map.find(key);
+    return it == map.end() ? none : *it;
+}
+
+// A whole number of the record, as written (an integral double too), else the fallback.
+qint64 integerOr(const Json& v, qint64 fallback) {
+    if (v.is_number_unsigned()) {
+        const quint64 u = v.get<quint64>();
+        return u <= quint64(std::numeric_limits<qint64>::max()) ? qint64(u) : fallback;
+    }
+    if (v.is_number_integer()) return v.get<qint64>();
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && std::trunc(d) == d && d >= -9.2e18 && d <= 9.2e18) return static_cast<qint64>(d);
+    }
+    return fallback;
+}
+
+int intOr(const Json& v, int fallback) {
+    const qint64 n = integerOr(v, qint64(std::numeric_limits<int>::max()) + 1);
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? int(n) : fallback;
+}
+
+bool boolOr(const Json& v, bool fallback) { return v.is_boolean() ? v.get<bool>() : fallback; }
+
+QByteArray unb64(const Json& v, const char* what) {
+    if (!v.is_string()) fail(WalletError::failed, QStringLiteral("vault.corrupt.") + QLatin1String(what));
+    auto decoded = QByteArray::fromBase64Encoding(toQString(v.get_ref<const std::string&>()).toLatin1(),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) fail(WalletError::failed, QStringLiteral("vault.corrupt.") + QLatin1String(what));
     return *decoded;
 }
@@ -75,10 +107,10 @@ bool isDamage(const WalletException& e) {
            (detail.startsWith(QStringLiteral("vault.corrupt")) || detail == QStringLiteral("vault.version"));
 }
 
-QJsonObject readRecord(const QString& path) {
+Json readRecord(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
-        if (errno == ENOENT) return {};
+        if (errno == ENOENT) return Json::object();
         throw FileSystemError(QStringLiteral("stat 失败"), path, FailedCall{QStringLiteral("lstat"), errno});
     }
     if (!S_ISREG(st.st_mode)) damaged(QStringLiteral("vault.corrupt.file"));
@@ -91,12 +123,11 @@ QJsonObject readRecord(const QString& path) {
             damaged(QStringLiteral("vault.corrupt.mode"));
         throw;
     }
-    if (!text) return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
-    if (!doc.isObject()) damaged(QStringLiteral("vault.corrupt"));
-    QJsonObject rec = doc.object();
-    if (rec.value(QStringLiteral("version")).toInt(-1) != kVersion) damaged(QStringLiteral("vault.version"));
-    return rec;
+    if (!text) return Json::object();
+    std::optional<Json> rec = parseJson(text->toUtf8());
+    if (!rec || !rec->is_object()) damaged(QStringLiteral("vault.corrupt"));
+    if (intOr(field(*rec, "version"), -1) != kVersion) damaged(QStringLiteral("vault.version"));
+    return std::move(*rec);
 }
 
 // Removes whatever lies at the account's path, read or not.
@@ -107,9 +138,9 @@ void removeRecord(const QString& path) {
     if (!gone) fail(WalletError::storageUnavailable, QStringLiteral("vault.io"));
 }
 
-void writeRecord(const QString& path, QJsonObject rec) {
-    rec.insert(QStringLiteral("version"), kVersion);
-    writePrivateFileAtomic(path, QString::fromUtf8(QJsonDocument(rec).toJson(QJsonDocument::Compact)));
+void writeRecord(const QString& path, Json rec) {
+    rec["version"] = kVersion;
+    writePrivateFileAtomic(path, QString::fromUtf8(jsonBytes(rec)));
 }
 
 SecureBytes keyArg(const QVariantMap& args, const QString& name) {
@@ -120,7 +151,7 @@ SecureBytes keyArg(const QVariantMap& args, const QString& name) {
     return SecureBytes::copyOf(bytes);
 }
 
-QJsonObject seal(const SecureBytes& entropy, const SecureBytes& key, const QString& sn) {
+Json seal(const SecureBytes& entropy, const SecureBytes& key, const QString& sn) {
     QByteArray nonce(kNonceBytes, Qt::Uninitialized);
     randombytes_buf(nonce.data(), static_cast<size_t>(nonce.size()));
     QByteArray box(entropy.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
@@ -132,17 +163,13 @@ QJsonObject seal(const SecureBytes& entropy, const SecureBytes& key, const QStri
                                                static_cast<unsigned long long>(ad.size()), nullptr,
                                                reinterpret_cast<const unsigned char*>(nonce.constData()), key.data());
     box.truncate(static_cast<qsizetype>(boxLen));
-    QJsonObject sealed;
-    sealed.insert(QStringLiteral("alg"), QStringLiteral("xchacha20poly1305"));
-    sealed.insert(QStringLiteral("nonce"), QString::fromLatin1(b64(nonce)));
-    sealed.insert(QStringLiteral("box"), QString::fromLatin1(b64(box)));
-    return sealed;
+    return Json{{"alg", "xchacha20poly1305"}, {"nonce", b64(nonce).toStdString()}, {"box", b64(box).toStdString()}};
 }
 
 // The entropy, or none when the key does not open it.
-std::optional<SecureBytes> unseal(const QJsonObject& sealed, const SecureBytes& key, const QString& sn) {
-    const QByteArray nonce = unb64(sealed.value(QStringLiteral("nonce")), "nonce");
-    const QByteArray box = unb64(sealed.value(QStringLiteral("box")), "box");
+std::optional<SecureBytes> unseal(const Json& sealed, const SecureBytes& key, const QString& sn) {
+    const QByteArray nonce = unb64(field(sealed, "nonce"), "nonce");
+    const QByteArray box = unb64(field(sealed, "box"), "box");
     if (nonce.size() != kNonceBytes || box.size() <= crypto_aead_xchacha20poly1305_ietf_ABYTES) {
         fail(WalletError::failed, QStringLiteral("vault.corrupt.box"));
     }
@@ -159,28 +186,28 @@ std::optional<SecureBytes> unseal(const QJsonObject& sealed, const SecureBytes& 
     return entropy;
 }
 
-bool hasWallet(const QJsonObject& rec) { return rec.value(kSealed).isObject(); }
+bool hasWallet(const Json& rec) { return field(rec, kSealed).is_object(); }
 
-void clearLockOut(QJsonObject& rec) {
-    rec.insert(kFailures, 0);
-    rec.remove(kLockedUntil);
+void clearLockOut(Json& rec) {
+    rec[kFailures] = 0;
+    rec.erase(kLockedUntil);
 }
 
 // Opens the account's entropy with a key, counting a wrong key and refusing
 // during a lock-out. The record is written when the counters change.
-SecureBytes unlock(QJsonObject& rec, const SecureBytes& key, const QString& sn, const QString& path, qint64 now) {
+SecureBytes unlock(Json& rec, const SecureBytes& key, const QString& sn, const QString& path, qint64 now) {
     if (!hasWallet(rec)) fail(WalletError::notFound, QStringLiteral("vault.none"));
-    const qint64 lockedUntil = rec.value(kLockedUntil).toInteger(0);
+    const qint64 lockedUntil = integerOr(field(rec, kLockedUntil), 0);
     if (lockedUntil > now) fail(WalletError::locked, QStringLiteral("vault.locked"));
-    std::optional<SecureBytes> entropy = unseal(rec.value(kSealed).toObject(), key, sn);
-    const int failures = rec.value(kFailures).toInt(0);
+    std::optional<SecureBytes> entropy = unseal(field(rec, kSealed), key, sn);
+    const int failures = intOr(field(rec, kFailures), 0);
     if (!entropy) {
-        const int next = failures + 1;
-        rec.insert(kFailures, next);
+        const int next = failures < std::numeric_limits<int>::max() ? failures + 1 : failures;
+        rec[kFailures] = next;
         if (next >= kLockOutAfter) {
-            rec.insert(kLockedUntil, now + walletWaitCapMs(next));
+            rec[kLockedUntil] = now + walletWaitCapMs(next);
         } else {
-            rec.remove(kLockedUntil);
+            rec.erase(kLockedUntil);
         }
         writeRecord(path, rec);
         fail(WalletError::wrongPassword);
@@ -203,40 +230,42 @@ QString phraseText(const SecureBytes& entropy) {
 }
 
 // Seals a new wallet into the record (keeping its salt) and writes it.
-QVariantMap store(QJsonObject& rec, const SecureBytes& entropy, const SecureBytes& key, const QString& sn,
+QVariantMap store(Json& rec, const SecureBytes& entropy, const SecureBytes& key, const QString& sn,
                   const QString& path, bool pendingCreate) {
     const SecureBytes seed = seedOf(entropy);
     const QVariantMap addresses = walletAddressesOf(seed.view()).toChannel();
-    rec.insert(kSealed, seal(entropy, key, sn));
-    rec.insert(kAddresses, QJsonObject::fromVariantMap(addresses));
+    rec[kSealed] = seal(entropy, key, sn);
+    Json stored = Json::object();
+    for (auto it = addresses.begin(); it != addresses.end(); ++it) stored[toStd(it.key())] = toStd(it.value().toString());
+    rec[kAddresses] = std::move(stored);
     clearLockOut(rec);
     if (pendingCreate) {
-        rec.insert(kPending, true);
-        rec.insert(kPendingPid, static_cast<qint64>(::getpid()));
+        rec[kPending] = true;
+        rec[kPendingPid] = static_cast<qint64>(::getpid());
     } else {
-        rec.remove(kPending);
-        rec.remove(kPendingPid);
+        rec.erase(kPending);
+        rec.erase(kPendingPid);
     }
     writeRecord(path, rec);
     return addresses;
 }
 
 // A wallet may be made over nothing, a salt alone, or a create that was never committed.
-void requireFree(const QJsonObject& rec) {
-    if (hasWallet(rec) && !rec.value(kPending).toBool(false)) fail(WalletError::storageConflict, QStringLiteral("vault.exists"));
+void requireFree(const Json& rec) {
+    if (hasWallet(rec) && !boolOr(field(rec, kPending), false)) fail(WalletError::storageConflict, QStringLiteral("vault.exists"));
 }
 
-bool pendingCreate(const QJsonObject& rec) { return hasWallet(rec) && rec.value(kPending).toBool(false); }
+bool pendingCreate(const Json& rec) { return hasWallet(rec) && boolOr(field(rec, kPending), false); }
 
-void dropCreated(QJsonObject& rec, const QString& path) {
-    for (const QString& key : {kSealed, kAddresses, kPending, kPendingPid, kLockedUntil, kFailures}) rec.remove(key);
+void dropCreated(Json& rec, const QString& path) {
+    for (const char* key : {kSealed, kAddresses, kPending, kPendingPid, kLockedUntil, kFailures}) rec.erase(key);
     writeRecord(path, rec);
 }
 
 // A create whose process is gone was cut off before its commit or discard:
 // the user never finished it, so it is no wallet.
-bool creatorGone(const QJsonObject& rec) {
-    const qint64 pid = rec.value(kPendingPid).toInteger(0);
+bool creatorGone(const Json& rec) {
+    const qint64 pid = integerOr(field(rec, kPendingPid), 0);
     if (pid <= 0 || pid == ::getpid()) return pid <= 0;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
@@ -247,7 +276,7 @@ void discardCutOff(const QString& folder) {
     const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.wallet")}, QDir::Files);
     for (const QFileInfo& file : files) {
         try {
-            QJsonObject rec = readRecord(file.filePath());
+            Json rec = readRecord(file.filePath());
             if (pendingCreate(rec) && creatorGone(rec)) dropCreated(rec, file.filePath());
         } catch (const WalletException&) {
         } catch (const FileSystemError&) {
@@ -287,27 +316,27 @@ QVariant run(const QString& method, const QString& sn, const QVariantMap& args, 
             throw;
         }
     }
-    QJsonObject rec = readRecord(path);
+    Json rec = readRecord(path);
     if (method == QStringLiteral("saltGet")) {
         if (!rec.contains(kSalt)) return QVariant();
-        return unb64(rec.value(kSalt), "salt");
+        return unb64(field(rec, kSalt), "salt");
     }
     if (method == QStringLiteral("saltPut")) {
-        const QByteArray salt = args.value(kSalt).toByteArray();
+        const QByteArray salt = args.value(QLatin1String(kSalt)).toByteArray();
         if (salt.size() < kMinSalt) fail(WalletError::failed, QStringLiteral("vault.salt"));
-        rec.insert(kSalt, QString::fromLatin1(b64(salt)));
+        rec[kSalt] = b64(salt).toStdString();
         writeRecord(path, rec);
-        return unb64(readRecord(path).value(kSalt), "salt");
+        return unb64(field(readRecord(path), kSalt), "salt");
     }
     if (method == QStringLiteral("status")) {
-        QVariantMap status{{kFailures, rec.value(kFailures).toInt(0)}, {QStringLiteral("persistent"), true}};
-        if (rec.contains(kLockedUntil)) status.insert(kLockedUntil, rec.value(kLockedUntil).toInteger());
+        QVariantMap status{{QLatin1String(kFailures), intOr(field(rec, kFailures), 0)}, {QStringLiteral("persistent"), true}};
+        if (rec.contains(kLockedUntil)) status.insert(QLatin1String(kLockedUntil), integerOr(field(rec, kLockedUntil), 0));
         return status;
     }
     if (method == QStringLiteral("commitCreated")) {
-        if (rec.value(kPending).toBool(false)) {
-            rec.remove(kPending);
-            rec.remove(kPendingPid);
+        if (boolOr(field(rec, kPending), false)) {
+            rec.erase(kPending);
+            rec.erase(kPendingPid);
             writeRecord(path, rec);
         }
         return {};
@@ -318,7 +347,12 @@ QVariant run(const QString& method, const QString& sn, const QVariantMap& args, 
     }
     if (method == QStringLiteral("addresses")) {
         if (!hasWallet(rec)) fail(WalletError::notFound, QStringLiteral("vault.none"));
-        return rec.value(kAddresses).toObject().toVariantMap();
+        QVariantMap addresses;
+        const Json& stored = field(rec, kAddresses);
+        if (stored.is_object())
+            for (const auto& [k, v] : stored.items())
+                addresses.insert(toQString(k), v.is_string() ? QVariant(toQString(v.get_ref<const std::string&>())) : QVariant());
+        return addresses;
     }
     if (method == QStringLiteral("planTx")) {
         if (!hasWallet(rec)) fail(WalletError::notFound, QStringLiteral("vault.none"));
@@ -362,10 +396,10 @@ QVariant run(const QString& method, const QString& sn, const QVariantMap& args, 
         const SecureBytes oldKey = keyArg(args, QStringLiteral("old_key"));
         const SecureBytes newKey = keyArg(args, QStringLiteral("new_key"));
         const SecureBytes entropy = unlock(rec, oldKey, sn, path, now);
-        const QJsonObject sealed = seal(entropy, newKey, sn);
+        const Json sealed = seal(entropy, newKey, sn);
         const std::optional<SecureBytes> back = unseal(sealed, newKey, sn);
         if (!back || !back->equals(entropy.view())) fail(WalletError::failed, QStringLiteral("vault.rekey_verify"));
-        rec.insert(kSealed, sealed);
+        rec[kSealed] = sealed;
         writeRecord(path, rec);
         return {};
     }

@@ -4,6 +4,7 @@
 #include "support/test_util.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QDesktopServices>
@@ -11,6 +12,11 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zk {
 namespace {
@@ -222,6 +228,78 @@ TEST(ExternalLaunchers, TheDesktopOpensTheWholeLinkAndNoLogHoldsIt) {
         EXPECT_TRUE(log.containing(QStringLiteral("bearer-7f3a9c")).isEmpty());
         EXPECT_TRUE(log.containing(QStringLiteral("/export/77")).isEmpty());
     }
+}
+
+// A link an opener would read as one of its options ("xdg-open --help"), or
+// a bare path it would open as a local file, is refused before any opener,
+// the desktop's (its handler for links without a scheme) or the caller's.
+TEST(ExternalLaunchers, ALinkAnOpenerWouldTakeAsAnOptionIsRefused) {
+    QList<QUrl> launched;
+    const UrlLauncher launcher = [&launched](const QUrl& url) {
+        launched << url;
+        return true;
+    };
+    LinkTaker taker;
+    QDesktopServices::setUrlHandler(QString(), &taker, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QString()); });
+    for (const char* link : {"-x", "--help", "--manual", "-", "notes/secret.txt", ""}) {
+        const QUrl url(QString::fromLatin1(link));
+        EXPECT_FALSE(launchExternal(url, launcher)) << link;
+        EXPECT_FALSE(launchExternal(url)) << link;
+    }
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(taker.urls.isEmpty());
+    for (const char* link : {"https://example.com/-x", "mailto:-x@example.com", "tel:-1"})
+        EXPECT_TRUE(launchExternal(QUrl(QString::fromLatin1(link)), launcher)) << link;
+    EXPECT_EQ(launched.size(), 3);
+}
+
+// What the desktop starts for a link (here a scheme's handler that starts an
+// opener) writes to a standard error of its own: an opener's complaints quote
+// the link, and the app's standard error is its log. The app's is back after.
+class OpenerStarter : public QObject {
+    Q_OBJECT
+public:
+    QString done;
+public Q_SLOTS:
+    void open(const QUrl& url) {
+        QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"), QStringLiteral("printf 'opener: %s\\n' \"$1\" >&2; : > \"$2\""),
+                                 QStringLiteral("sh"), url.toString(QUrl::FullyEncoded), done});
+    }
+};
+
+TEST(ExternalLaunchers, TheOpenersStandardErrorStaysOutOfTheAppsLog) {
+    const QUrl link(QStringLiteral("https://files.example.com/export/77.xlsx?token=bearer-7f3a9c&sig=QmFk"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    OpenerStarter opener;
+    opener.done = dir.filePath(QStringLiteral("done"));
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &opener, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+    // The app's standard error, into a file for the test's length.
+    const QString logPath = dir.filePath(QStringLiteral("stderr.txt"));
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int log = ::open(QFile::encodeName(logPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(log, 0);
+    ::dup2(log, STDERR_FILENO);
+    ::close(log);
+    const bool opened = launchExternal(link);
+    const bool finished = test::spinUntil([&] { return QFile::exists(opener.done); }, 10000);
+    std::fputs("app line after the link\n", stderr);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    EXPECT_TRUE(opened);
+    ASSERT_TRUE(finished);
+    QFile written(logPath);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_FALSE(text.contains("bearer-7f3a9c")) << text.toStdString();
+    EXPECT_FALSE(text.contains("opener:")) << text.toStdString();
+    EXPECT_TRUE(text.contains("app line after the link")) << text.toStdString();
 }
 
 TEST(ExternalLaunchers, MapLinkRepeatsCoordinatesWithoutALabel) {

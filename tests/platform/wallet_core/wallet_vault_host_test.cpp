@@ -182,6 +182,10 @@ TEST_F(VaultHostTest, ADamagedRecordIsAWalletThatCanOnlyBeDeleted) {
         {"garbage", [&](const QString& p) { writeText(p, QByteArrayLiteral("\x01not json at all")); }, "vault.corrupt"},
         {"a JSON list", [&](const QString& p) { writeText(p, QByteArrayLiteral("[1,2]")); }, "vault.corrupt"},
         {"another version", [&](const QString& p) { writeText(p, QByteArrayLiteral("{\"version\":7,\"sealed\":{}}")); }, "vault.version"},
+        // Read as every JSON text is read: nesting past the reader's depth is no record.
+        {"nested past the depth", [&](const QString& p) {
+             writeText(p, "{\"version\":1,\"x\":" + QByteArray(300, '[') + QByteArray(300, ']') + "}");
+         }, "vault.corrupt"},
         {"a folder", [](const QString& p) { QFile::remove(p); ASSERT_TRUE(QDir().mkpath(p + QStringLiteral("/inner"))); }, "vault.corrupt.file"},
         {"a dangling link", [](const QString& p) { QFile::remove(p); ASSERT_TRUE(QFile::link(p + QStringLiteral(".gone"), p)); }, "vault.corrupt.file"},
     };
@@ -328,6 +332,25 @@ TEST_F(VaultHostTest, ASealedFileOpensOnlyUnderItsOwnAccount) {
     f.close();
     EXPECT_EQ(refusal(QStringLiteral("saltGet")), QStringLiteral("failed vault.version"));
     EXPECT_TRUE(call(QStringLiteral("exists")).toBool()) << "still a wallet: one to delete, not an empty vault";
+}
+
+// The record's texts come back as written, a leading U+FEFF too (Qt's JSON
+// reader drops it from a value).
+TEST_F(VaultHostTest, TheRecordsTextsAreReadWhole) {
+    importAbandon(keyOf('k'));
+    const QVariantMap before = call(QStringLiteral("addresses")).toMap();
+    const QString evm = before.value(QStringLiteral("evm")).toString();
+    ASSERT_FALSE(evm.isEmpty());
+    QByteArray text = fileBytes();
+    ASSERT_TRUE(text.contains(evm.toUtf8()));
+    text.replace("\"" + evm.toUtf8() + "\"", "\"\xEF\xBB\xBF" + evm.toUtf8() + "\"");
+    QFile f(host.fileOf(kSn));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+    const QVariantMap after = call(QStringLiteral("addresses")).toMap();
+    EXPECT_EQ(after.value(QStringLiteral("evm")).toString(), QString(QChar(0xFEFF)) + evm);
+    EXPECT_EQ(after.value(QStringLiteral("tron")), before.value(QStringLiteral("tron")));
 }
 
 TEST_F(VaultHostTest, SaltsAreKeptAsGiven) {

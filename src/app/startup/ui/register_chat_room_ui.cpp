@@ -14,6 +14,7 @@
 #include "core/text/position_source.h"
 #include "layout/shell_controller.h"
 #include "locales/locales.h"
+#include "platform/oauth/external_launchers.h"
 #include "platform/platform_pc.h"
 #include "repositories/system/location/location_repository.h"
 #include "repositories/chat/im/im_repository.h"
@@ -49,7 +50,6 @@
 #include "widgets/ui/app_icons.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QGuiApplication>
 
@@ -102,8 +102,8 @@ void openMap(double lat, double lng) {
     const QString point = QString::number(lat, 'g', QLocale::FloatingPointShortest) + QLatin1Char(',') +
                           QString::number(lng, 'g', QLocale::FloatingPointShortest);
     // A map application for geo links when the desktop has one, else the web map.
-    if (QDesktopServices::openUrl(QUrl(QStringLiteral("geo:") + point + QStringLiteral("?q=") + point))) return;
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://maps.apple.com/?ll=") + point));
+    if (launchExternal(QUrl(QStringLiteral("geo:") + point + QStringLiteral("?q=") + point))) return;
+    launchExternal(QUrl(QStringLiteral("https://maps.apple.com/?ll=") + point));
 }
 
 // What every media viewer of a message takes from the engine: the download,

@@ -4,10 +4,12 @@
 #include "core/controller/dialogs.h"
 #include "core/keep_captures.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
 #include "models/account/common/oauth_mode.h"
 #include "models/account/common/unbind_rule.h"
+#include "models/common/json_read.h"
 #include "repositories/account/oauth/oauth_repository.h"
 #include "repositories/wallet/login/wallet_login_repository.h"
 #include "services/account/auth/auth_service.h"
@@ -20,6 +22,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace zk {
@@ -84,8 +87,9 @@ QCoro::Task<> AccountLinkController::loadWallet() {
     }
     m_walletEnabled.set(enabled);
     int max = 5;
+    // The server's whole number, saturated: 4294967297 stays a large limit instead of wrapping to 1.
     if (const std::optional<Json>& v = rows.result.value(); v && v->is_object() && v->contains("max") && (*v)["max"].is_number_integer())
-        max = (*v)["max"].get<int>();
+        max = saturatedInt(json_read::truncatedNumber((*v)["max"]).value_or(std::numeric_limits<qint64>::max()));
     m_walletMax.set(max);
     m_walletRows.set(found);
     m_localAddable.set(!m_localAddress.isEmpty() && !wallet_sign::isWalletLoginAddress(m_localAddress, found));

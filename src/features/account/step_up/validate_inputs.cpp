@@ -2,10 +2,10 @@
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "platform/oauth/external_launchers.h"
 #include "services/account/authenticator/authenticator_store.h"
 #include "services/clipboard/clipboard_guard.h"
 
-#include <QDesktopServices>
 
 namespace zk {
 
@@ -115,7 +115,7 @@ void ValidateInputs::openDownload() {
     if (m_deps.openUrl) {
         m_deps.openUrl(url);
     } else {
-        QDesktopServices::openUrl(url);
+        launchExternal(url);
     }
 }
 

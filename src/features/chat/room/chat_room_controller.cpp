@@ -8,6 +8,7 @@
 #include "models/chat/im/conversation.h"
 #include "models/chat/im/location_body.h"
 #include "models/chat/im/sys_message.h"
+#include "models/common/json_read.h"
 #include "services/chat/im/im_kind_hooks.h"
 
 #include <QIcon>
@@ -64,7 +65,7 @@ ChatRoomArgs ChatRoomController::argsOf(const Json& map) {
     ChatRoomArgs a;
     if (!map.is_object()) return a;
     const auto t = map.find("convtype");
-    if (t != map.end() && t->is_number_integer()) a.convtype = t->get<int>() == 2 ? 2 : 1;
+    if (t != map.end() && t->is_number_integer()) a.convtype = json_read::truncatedNumber(*t) == 2 ? 2 : 1;
     if (t != map.end() && t->is_string()) a.convtype = toQString(t->get<std::string>()) == QLatin1String("2") ? 2 : 1;
     a.id = mapTextOf(map, "id");
     a.name = mapTextOf(map, "name");

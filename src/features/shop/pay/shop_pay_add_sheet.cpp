@@ -3,6 +3,7 @@
 #include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "models/common/json_read.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -22,7 +23,7 @@ Json qrBody(const QString& balPmid) { return Json{{"method", 5}, {"bal_pmid", to
 // A row of the store holds what body added.
 bool madeBy(const ShopPayMethod& m, const QString& merchantid, const Json& body) {
     const Json row = m.saveBody(merchantid);
-    switch (body.value("method", 0)) {
+    switch (json_read::lenientInteger(body.value("method", Json())).value_or(0)) {
         case 1:
         case 2:
             return shopCreateSame(row, body, {"method", "locationid", "asset"});
@@ -375,7 +376,7 @@ QCoro::Task<bool> ShopPayAddSheet::checkCreate(Json body) {
     const QString merchantid = m_store.merchantid;
     const Json sent = m_create.sent();
     ShopCreateSeen seen = ShopCreateSeen::unknown;
-    if (sent.value("method", 0) == 5) {
+    if (json_read::lenientInteger(sent.value("method", Json())) == 5) {
         // A code is bound when its candidate says so.
         const QString balPmid = toQString(sent.value("bal_pmid", std::string()));
         const std::function<QCoro::Task<QList<ShopQrCandidate>>()> list = [api, merchantid] { return api->qrCandidates(merchantid); };

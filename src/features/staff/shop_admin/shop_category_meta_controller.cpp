@@ -325,8 +325,10 @@ QCoro::Task<> ShopCategoryMetaController::save() {
     QPointer<ShopCategoryMetaController> guard = this;
     m_submitted = true;
     m_serverError.clear();
+    const bool refused = shopMinAgeError(m_age).has_value();
+    if (refused) ++m_refusals;
     bump();
-    if (shopMinAgeError(m_age) || !dirty() || m_uploading || !editable()) co_return;
+    if (refused || !dirty() || m_uploading || !editable()) co_return;
     std::shared_ptr<ShopAdminApi> api = m_deps.api;
     m_saving = true;
     bump();

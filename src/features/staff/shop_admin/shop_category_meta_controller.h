@@ -114,6 +114,8 @@ public:
     bool isRoot() const { return !m_scope.rootCatid.isEmpty() && m_scope.rootCatid == m_deps.node.id; }
     // Shown once save was pressed.
     std::optional<QString> ageError() const;
+    // How many saves the form's own checks refused: each brings the first error into view.
+    int refusals() const { return m_refusals; }
     const QString& serverError() const { return m_serverError; }
     bool changed() const { return m_changed; }
 
@@ -153,6 +155,7 @@ private:
     ShopMallScope m_scope;
     bool m_scopeBusy = false, m_scopeAsking = false, m_saving = false, m_statusAsking = false, m_uploading = false;
     bool m_submitted = false, m_changed = false;
+    int m_refusals = 0;
     QString m_serverError;
     QByteArray m_picked;
     std::optional<QList<ShopCapName>> m_caps;

@@ -5,6 +5,7 @@
 #include "models/staff/shop_admin/shop_field_types.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -171,9 +172,10 @@ ShopAdminField ShopFieldEditController::edited() const {
     f.filterable = m_filterable;
     f.searchable = m_searchable;
     f.sku = m_sku;
-    bool ok = false;
-    const qint64 max = m_max.trimmed().toLongLong(&ok);
-    f.max = ok ? max : 0;
+    // Typed text that is no whole number is no maximum: -1, which the check refuses, never 0 (none).
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
+    const QString max = m_max.trimmed();
+    f.max = max.isEmpty() ? 0 : digits.match(max).hasMatch() ? max.toLongLong() : -1;
     f.state = m_on ? 1 : 0;
     QMap<QString, QString> labels;
     for (const QString& lang : ShopLabels::langs()) labels.insert(lang, m_labels.value(lang).trimmed());

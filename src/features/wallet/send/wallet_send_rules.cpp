@@ -12,9 +12,10 @@
 #include "platform/wallet_core/wallet_sol.h"
 #include "platform/wallet_core/wallet_tron.h"
 
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
 
 namespace zk {
 
@@ -59,8 +60,33 @@ bool sameUtxos(const QList<wallet::BitcoinUtxo>& a, const QList<zk::BitcoinUtxo>
 
 QString big(const BigInt& v) { return toQString(v.str()); }
 
-QVariantMap toVariant(const Json& json) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(json.dump())).toVariant().toMap();
+// The model's request as the vault's channel map, value by value: every text
+// whole (a leading U+FEFF too), every integer exact.
+QVariant toVariant(const Json& json) {
+    switch (json.type()) {
+    case Json::value_t::object: {
+        QVariantMap map;
+        for (const auto& [k, v] : json.items()) map.insert(toQString(k), toVariant(v));
+        return map;
+    }
+    case Json::value_t::array: {
+        QVariantList list;
+        for (const Json& v : json) list.push_back(toVariant(v));
+        return list;
+    }
+    case Json::value_t::string:
+        return toQString(json.get_ref<const std::string&>());
+    case Json::value_t::boolean:
+        return json.get<bool>();
+    case Json::value_t::number_integer:
+        return QVariant::fromValue<qint64>(json.get<qint64>());
+    case Json::value_t::number_unsigned:
+        return QVariant::fromValue<quint64>(json.get<quint64>());
+    case Json::value_t::number_float:
+        return json.get<double>();
+    default:
+        return {};
+    }
 }
 
 std::optional<Json> objectOf(QStringView text) {
@@ -126,7 +152,7 @@ std::optional<QString> WalletSendPlan::feeTier() const {
 
 wallet::WalletSignRequest walletSendRequestOf(const WalletPrepared& prepared, const WalletTransferDraft& draft) {
     const WalletSignRequestPtr request = prepared.toSignRequest(draft);
-    wallet::WalletSignRequest out = wallet::walletRequestFromChannel(wallet_send_rules_detail::toVariant(request->toChannel()));
+    wallet::WalletSignRequest out = wallet::walletRequestFromChannel(wallet_send_rules_detail::toVariant(request->toChannel()).toMap());
     // The account rent stays on this side (the vault is not sent it), but the balance check needs it.
     if (auto* sol = std::get_if<wallet::SolanaTransferRequest>(&out)) {
         if (const auto* model = dynamic_cast<const zk::SolanaTransferRequest*>(request.get())) sol->ataRent = model->ataRent;

@@ -86,10 +86,12 @@ std::optional<int> v4Part(const QString& part) {
     return v;
 }
 
-// Whether a resolver reads the host as an IPv4 address: every dotted part a
-// number in decimal, octal (a leading zero) or "0x" hexadecimal, as in "127.0x0.0.1".
+// Whether a URL parser or a resolver reads the host as an IPv4 address: every
+// dotted part a number in decimal, octal (a leading zero) or "0x" hexadecimal,
+// as in "127.0x0.0.1", a part perhaps signed with "+" (Qt reads "+127.0.0.1"
+// as 127.0.0.1).
 bool resolverV4(const QString& host) {
-    static const QRegularExpression part(QStringLiteral("^(0x[0-9a-f]*|[0-9]+)\\z"));
+    static const QRegularExpression part(QStringLiteral("^\\+?(0x[0-9a-f]*|[0-9]+)\\z"));
     const QStringList parts = host.split(QLatin1Char('.'));
     return std::all_of(parts.begin(), parts.end(), [](const QString& p) { return part.match(p).hasMatch(); });
 }

@@ -100,8 +100,6 @@ QString shopParamNumberHint(const ShopParamFieldCtx& ctx) {
     return parts.join(QStringLiteral(" · "));
 }
 
-QString shopParamInputPattern(bool decimal) { return decimal ? QStringLiteral("[-0-9.]") : QStringLiteral("[-0-9]"); }
-
 std::optional<Json> shopParamParse(const QString& text, bool decimal) {
     static const QRegularExpression integer(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+")));
     const QString t = text.trimmed();

@@ -50,9 +50,6 @@ std::optional<Json> shopParamValueOf(const Json& values, const QString& key);
 QString shopParamNumberLabel(const ShopParamDecl& decl);
 // The default and range texts joined by " · "; empty when both are.
 QString shopParamNumberHint(const ShopParamFieldCtx& ctx);
-// The characters the input lets through, and how many.
-QString shopParamInputPattern(bool decimal);
-constexpr int kShopParamInputMax = 18;
 // A typed text as reported: none for blanks; in integer mode the integer when it is
 // one, else the trimmed text (so the check can refuse it); in decimal mode the trimmed text.
 std::optional<Json> shopParamParse(const QString& text, bool decimal);

@@ -1,6 +1,7 @@
 #include "services/chat/float/chat_float_service.h"
 
 #include "core/kv_box.h"
+#include "models/common/json_read.h"
 #include "routing/chat_room.h"
 
 #include <cmath>
@@ -25,7 +26,9 @@ std::optional<FloatConv> FloatConv::fromJson(const Json& j) {
     FloatConv c;
     if (const auto it = j.find("convtype"); it != j.end()) {
         if (it->is_number_integer()) {
-            c.convtype = it->get<int>();
+            const std::optional<qint64> n = json_read::truncatedNumber(*it);
+            if (!n || *n > 1000000000 || *n < -1000000000) return std::nullopt;
+            c.convtype = static_cast<int>(*n);
         } else if (it->is_number_float()) {
             const double d = it->get<double>();
             if (!std::isfinite(d) || std::abs(d) > 1e9) return std::nullopt;

@@ -3,10 +3,10 @@
 #include "core/diag/app_diag.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "platform/oauth/external_launchers.h"
 #include "platform/webview/web_view_port.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -27,7 +27,7 @@ WebControllerPorts withDefaults(WebControllerPorts p) {
     if (!p.timers) p.timers = [](qint64 ms, std::function<void()> fn) { return startOneShot(ms, std::move(fn)); };
     if (!p.systemOpens) p.systemOpens = &lookUpOffThread;
     if (!p.confirmExternal) p.confirmExternal = [](QString, QUrl) -> QCoro::Task<bool> { co_return false; };
-    if (!p.openExternal) p.openExternal = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!p.openExternal) p.openExternal = [](const QUrl& url) { launchExternal(url); };
     if (!p.log) p.log = [](const QString& line) { qDebug().noquote() << line; };
     return p;
 }

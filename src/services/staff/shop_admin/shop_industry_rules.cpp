@@ -3,6 +3,8 @@
 #include "models/shop/common/shop_staff.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace zk {
@@ -41,9 +43,10 @@ const QRegularExpression& shopIndustryCodeRe() {
 }
 
 qint64 shopIndustryLockOf(const QString& typed) {
-    bool ok = false;
-    const qint64 n = typed.trimmed().toLongLong(&ok, 10);
-    return ok ? n : 0;
+    // Up to nine digits, as the field's counter says; anything else is no lock (0), which the check refuses.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]{1,9}")));
+    const QString t = typed.trimmed();
+    return digits.match(t).hasMatch() ? t.toLongLong() : 0;
 }
 
 std::optional<QString> shopIndustryError(const AdminIndustryDetail& detail) {

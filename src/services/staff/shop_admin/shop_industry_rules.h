@@ -20,7 +20,7 @@ namespace zk {
 
 // 2 to 32 of lower-case ASCII letters, digits and "_".
 const QRegularExpression& shopIndustryCodeRe();
-// The typed lock minutes, trimmed; 0 for anything that is no whole number.
+// The typed lock minutes, trimmed; 0 for anything but a whole number of up to nine digits.
 qint64 shopIndustryLockOf(const QString& typed);
 // The first failing rule's key: code, name, introduction, categories, lock minutes.
 std::optional<QString> shopIndustryError(const AdminIndustryDetail& detail);

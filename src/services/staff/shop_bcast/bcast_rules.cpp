@@ -4,6 +4,8 @@
 #include "locales/lang_table.h"
 #include "models/staff/shop_ops/shop_json_canon.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace zk {
@@ -43,16 +45,19 @@ QStringList bcastStrList(const std::optional<Json>& value) {
 std::optional<qint64> bcastParamInt(const std::optional<Json>& value) {
     if (!value) return std::nullopt;
     if (value->is_number()) return bcastIntOf(*value);
-    bool ok = false;
-    const qint64 n = jsonText(*value).toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return n;
+    // A whole number's digits only: "+5" or "1,5" is none.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]{1,18}")));
+    const QString text = jsonText(*value).trimmed();
+    if (!digits.match(text).hasMatch()) return std::nullopt;
+    return text.toLongLong();
 }
 
 std::optional<QString> bcastParamError(const BcastParamSpec& spec, const std::optional<Json>& value) {
     if (!bcastParamKinds().contains(spec.kind)) return QStringLiteral("shop_bcast_param_unknown");
     if (bcast_rules_detail::isIntKind(spec.kind)) {
         const std::optional<qint64> n = bcastParamInt(value);
+        // Typed text that is no whole number is refused as such, not as a missing value.
+        if (!n && value && value->is_string() && !jsonText(*value).trimmed().isEmpty()) return QStringLiteral("shop_bcast_param_int_bad");
         if (!n) return QStringLiteral("shop_bcast_param_required");
         if (spec.min > 0 || spec.max > 0) {
             if (*n < spec.min) return QStringLiteral("shop_bcast_param_range");
@@ -367,8 +372,11 @@ QList<BcastTab> bcastTabsOf(const BcastMeta& meta) {
 }
 
 std::optional<BcastCapError> bcastOverCapError(const QString& text, qint64 cap, qint64 maxCap) {
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
+    // Digits only: "1,000" or "+5" is no cap, refused rather than read as another number.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
+    const QString t = text.trimmed();
+    bool ok = digits.match(t).hasMatch();
+    const qint64 n = ok ? t.toLongLong(&ok) : 0;
     if (!ok || n <= cap) return BcastCapError{QStringLiteral("shop_bcast_cap_err_low"), {{QStringLiteral("cap"), QString::number(cap)}}};
     if (maxCap >= 1 && n > maxCap) {
         return BcastCapError{QStringLiteral("shop_bcast_cap_err_high"), {{QStringLiteral("max"), QString::number(maxCap)}}};

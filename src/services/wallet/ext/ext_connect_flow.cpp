@@ -4,6 +4,7 @@
 #include "core/caught.h"
 #include "core/net/net_failure.h"
 #include "core/uncaught_error.h"
+#include "models/common/json_read.h"
 #include "repositories/wallet/common/wallet_repository.h"
 #include "services/wallet/ext/ext_errors.h"
 #include "services/wallet/ext/ext_wallet_service.h"
@@ -631,7 +632,11 @@ QCoro::Task<> ExtConnectFlow::bind(int a, BindCtx ctx, bool retried) {
     const QString address = replied.value_or(ctx.address);
     const Json kindValue = reply.value("kind", Json());
     const Json verifyValue = reply.value("verify_chain", Json());
-    const int kind = kindValue.is_number_integer() ? kindValue.get<int>() : 1;
+    const std::optional<qint64> kindRead = kindValue.is_number_integer() ? json_read::truncatedNumber(kindValue) : std::nullopt;
+    // A kind past int's range is none the record knows: the default, never a wrapped one.
+    const int kind = kindRead && *kindRead >= std::numeric_limits<int>::min() && *kindRead <= std::numeric_limits<int>::max()
+                         ? static_cast<int>(*kindRead)
+                         : 1;
     const qint64 verify = verifyValue.is_number_integer() ? verifyValue.get<qint64>() : 0;
     if (!service) co_return;
     auto recording = service->onBound(address, account, ctx.oneClick, ctx.topic, ctx.walletId);

@@ -23,6 +23,7 @@
 
 #include <exception>
 #include <functional>
+#include <limits>
 
 namespace zk {
 namespace {
@@ -266,7 +267,12 @@ TEST_F(AccountLinkControllerTest, TheLimitIsTheListsWholeNumberAndAtItTheSheetSt
         Json max;
         int limit;
         bool atLimit;
-    } cases[] = {{3, 3, true}, {"3", 5, false}, {nullptr, 5, false}};
+    } cases[] = {{3, 3, true},
+                 {"3", 5, false},
+                 {nullptr, 5, false},
+                 // Past int's range: a large limit, never the 1 or 2 a wrapped number would give.
+                 {4294967297LL, std::numeric_limits<int>::max(), false},
+                 {Json(18446744073709551614ULL), std::numeric_limits<int>::max(), false}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.max.dump());
         Json list{{"logins", three}};

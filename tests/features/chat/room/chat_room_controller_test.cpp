@@ -257,6 +257,8 @@ TEST_F(ChatRoomControllerTest, RouteArgumentsReadFromAPushedMap) {
     EXPECT_EQ(b.id, QStringLiteral("42"));
     EXPECT_EQ(b.name, QStringLiteral("Ann"));
     EXPECT_EQ(ChatRoomController::argsOf(Json()).id, QString());
+    // A number past int's range is no group, whatever its low 32 bits.
+    EXPECT_EQ(ChatRoomController::argsOf(Json{{"convtype", 4294967298LL}, {"id", "g1"}}).convtype, 1);
 }
 
 // The statistics themselves: ChatRoomPeerTest.

@@ -45,7 +45,7 @@ protected:
         kind.keyPrefix = QStringLiteral("s_kind_");
         kind.errorKey = QStringLiteral("s_kind_error");
         return {textField({.key = "name", .valueKey = "s_name", .labelKey = "s_name_label", .maxLength = 3}),
-                textField({.key = "count", .valueKey = "s_count", .labelKey = "s_count_label", .allow = kFlowDigits}),
+                textField({.key = "count", .valueKey = "s_count", .labelKey = "s_count_label", .keys = FlowKeys::digits}),
                 selectField(std::move(kind), QStringLiteral("kind"))};
     }
 

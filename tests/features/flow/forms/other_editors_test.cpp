@@ -1,6 +1,7 @@
 #include "core/kv_box.h"
 #include "features/flow/forms/ui/admin_device_forms_ui.h"
 #include "features/flow/forms/ui/app_release_forms_ui.h"
+#include "features/flow/forms/ui/balance_forms.h"
 #include "features/flow/forms/ui/dict_flags_forms_ui.h"
 #include "features/flow/forms/ui/entity_forms_ui.h"
 #include "features/flow/forms/ui/login_account_forms_ui.h"
@@ -9,9 +10,13 @@
 #include "widgets/ui/app_text_field.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace zk {
 
@@ -62,6 +67,42 @@ TEST(OtherFlowEditors, LoginUnlockShowsEveryErrorThenCollectsItsData) {
     LoginUnlockForm none(QStringLiteral("unlock"), Json{{"kind", 7}}, false);
     EXPECT_EQ(none.collect(), std::nullopt);
     EXPECT_EQ(choice<int>(none, "unl_kind_field")->errorText(), QStringLiteral("flow_unl_err_kind"));
+}
+
+// A number box keeps what is typed, past its counter too: the form's check refuses it with the box's
+// error and collects nothing ("1001,2" is never the account 10012, nor "12000" seconds 1200).
+TEST(OtherFlowEditors, TypedNumbersStayAsTypedAndAreRefused) {
+    const struct {
+        const char* form;
+        const char* box;
+        const char* typed;
+    } cases[] = {
+        {"unlock", "unl_sn", "1001,2"},         {"unlock", "unl_sn", "10a01"},
+        {"unlock", "unl_devidx", "1.5"},        {"restore", "unb_sn", "9,9"},
+        {"policy", "adp_sig_window_sec", "12000"}, {"policy", "adp_req_daily", "1,5"},
+        {"refund", "bal_sn", "10001x"},         {"refund", "bal_txnid", "123456789012345678901"},
+        {"target", "unp_build", "12,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        const QByteArrayView kind(c.form);
+        std::unique_ptr<FlowFormFrame> form;
+        if (kind == "unlock") form = std::make_unique<LoginUnlockForm>(QStringLiteral("unlock"), Json{{"kind", 4}}, false);
+        if (kind == "restore")
+            form = std::make_unique<AccountRestoreForm>(QStringLiteral("unban"), Json::object(), false, QStringLiteral("unb"));
+        if (kind == "policy") form = std::make_unique<AdminDevicePolicyForm>(QStringLiteral("policy"), Json::object(), false);
+        if (kind == "refund") form = std::make_unique<BalanceRefundForm>(QStringLiteral("refund"), Json::object(), false);
+        if (kind == "target")
+            form = std::make_unique<UnpublishTargetForm>(QStringLiteral("target"), Json{{"platform", "linux"}, {"arch", "x64"}}, false);
+        ASSERT_NE(form, nullptr);
+        AppTextField* box = field(*form, QString::fromLatin1(c.box));
+        ASSERT_TRUE(box && box->lineEdit());
+        QTest::keyClicks(box->lineEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->collect(), std::nullopt);
+        EXPECT_FALSE(errorLine(*form, QString::fromLatin1(c.box)).isEmpty());
+        EXPECT_EQ(field(*form, QString::fromLatin1(c.box))->text(), QString::fromLatin1(c.typed)) << "drawn again as typed";
+    }
 }
 
 TEST(OtherFlowEditors, AccountRestoreUsesItsPrefix) {

@@ -7,12 +7,15 @@
 #include "core/translator.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
 
 #include <qcoro/qcorosignal.h>
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -515,6 +518,30 @@ protected:
     }
     std::unique_ptr<AdminUgcEmergencyPane> pane;
 };
+
+// The object, author and job ids stay as typed; what is no id shows its error at once and cannot be
+// sent, never a shorter or another id ("12,3" is not 123).
+TEST_F(EmergencyPaneTest, TypedIdsStayAsTypedAndShowTheirError) {
+    for (const char* key : {"admin_ugc_em_target", "admin_ugc_em_sn", "admin_ugc_em_jobid"}) {
+        auto* edit = named<QLineEdit>(QString::fromLatin1(key));
+        ASSERT_NE(edit, nullptr) << key;
+        AppTextField* field = nullptr;
+        for (QWidget* w = edit; w && !field; w = w->parentWidget()) field = qobject_cast<AppTextField*>(w);
+        ASSERT_NE(field, nullptr) << key;
+        for (const char* typed : {"12,3", "12a", "123456789012345678901"}) {
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            EXPECT_EQ(edit->text(), QString::fromLatin1(typed)) << key;
+            EXPECT_EQ(field->shownError(), zk::tr(QStringLiteral("admin_ugc_em_id_bad"))) << key << " " << typed;
+        }
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("0042"));
+        EXPECT_EQ(field->shownError().value_or(QString()), QString()) << key;
+    }
+    AdminUgcEmergencyController& c = *pane->controller();
+    c.setJobIdText(QStringLiteral("12,3"));
+    EXPECT_FALSE(c.canQuery());
+}
 
 TEST_F(EmergencyPaneTest, EachJobCardShowsTheLineOfItsStateAndStop) {
     AdminUgcEmergencyController& c = *pane->controller();

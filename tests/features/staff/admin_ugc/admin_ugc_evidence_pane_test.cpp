@@ -124,7 +124,8 @@ TEST_F(AdminUgcEvidencePaneTest, TheIdFieldChecksWhatIsTyped) {
         {"18446744073709551615", true, false},
         {"18446744073709551616", false, true},
         {"123456789012345678901", false, true},
-        {"12a3", true, false},  // the field lets digits alone in
+        {"12a3", false, true},  // kept as typed and refused, never read as 123
+        {"12,3", false, true},
     };
     for (const Case& c : cases) {
         type(QString::fromLatin1(c.typed));
@@ -133,7 +134,7 @@ TEST_F(AdminUgcEvidencePaneTest, TheIdFieldChecksWhatIsTyped) {
         const std::optional<QString> error =
             pane->findChild<AppTextField*>()->shownError();
         EXPECT_EQ(error.has_value() && !error->isEmpty(), c.error) << c.typed;
-        if (c.error) EXPECT_EQ(*error, QStringLiteral("admin_ugc_ev_postid_bad")) << c.typed;
+        if (c.error) EXPECT_EQ(error.value_or(QString()), QStringLiteral("admin_ugc_ev_postid_bad")) << c.typed;
     }
 }
 

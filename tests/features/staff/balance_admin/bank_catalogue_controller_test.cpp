@@ -4,6 +4,7 @@
 // changed), switched off at once, the discard question, and a plain account
 // refused.
 #include "features/staff/balance_admin/bank_catalogue_controller.h"
+#include "features/staff/balance_admin/ui/bank_catalogue_views.h"
 
 #include "core/keep_captures.h"
 #include "core/translator.h"
@@ -12,6 +13,10 @@
 #include "peer/balance_admin_peer.h"
 #include "peer/peer_session_table.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <QDateTime>
 #include <QFuture>
@@ -297,6 +302,29 @@ TEST(BankEditControllerTest, CodeCountryLogoAndSeqRulesBeforeTheSave) {
     EXPECT_EQ(server.console.bankSaves[0].value("logo", std::string("none")), server.uploadKey.toStdString());
     EXPECT_EQ(server.console.bankSaves[0].value("seq", -1), 7);
     EXPECT_EQ(server.bank(QStringLiteral("502"))->value("logo", std::string()), server.uploadKey.toStdString());
+}
+
+// The order typed on the page stays as typed, an eleventh digit too: the save refuses it with its error
+// and nothing is written, never a cut or a dropped number ("1,5" is no 15).
+TEST(BankEditControllerTest, ATypedOrderStaysAsTypedAndIsRefused) {
+    namespace d = bank_catalogue_controller_test_detail;
+    d::Console server;
+    BankEditController e(server.deps(), d::bankFrom(*server.bank(QStringLiteral("502"))), server.api(), QString());
+    e.onInit();
+    BankEditView view(e);
+    for (const char* typed : {"1,5", "12345678901", "7a"}) {
+        auto* field = view.findChild<AppTextField*>(QStringLiteral("bal_bank_seq"));
+        ASSERT_TRUE(field && field->lineEdit());
+        field->controller().setText(QString());
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(e.seq().get(), QString::fromLatin1(typed));
+        e.save();
+        ASSERT_TRUE(spinUntil([&] { return e.tried().get(); }));
+        EXPECT_EQ(e.seqError(), std::optional<QString>(zk::tr(QStringLiteral("bal_admin_bank_seq_invalid")))) << typed;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(server.console.bankSaves.isEmpty());
 }
 
 TEST(BankEditControllerTest, LogoKeyOnlyWhenChangedAndClearedLogoSendsEmpty) {

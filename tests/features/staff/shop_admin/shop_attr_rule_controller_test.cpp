@@ -1,6 +1,11 @@
 #include "features/staff/shop_admin/shop_attr_rule_controller.h"
+#include "features/staff/shop_admin/ui/shop_attr_rule_view.h"
 
 #include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +118,49 @@ TEST(ShopAttrRulePage, TheAgeIsReadOnConfirm) {
     Fixture n;
     n.page->remove();
     EXPECT_FALSE(n.closed.has_value());
+}
+
+// A number, a duration or an age typed into the rule stays as typed; the confirm refuses it with its error
+// and closes nothing ("2,5" is never 25, "1,5" minutes never 15, "200" never 20).
+TEST(ShopAttrRulePage, TypedNumbersStayAsTypedAndAreRefusedOnConfirm) {
+    QList<ShopAdminField> withDuration = fields();
+    withDuration.append(ShopAdminField::fromJson(
+        Json::parse(R"({"key":"cure","type":"duration","label":{"zh":"时长","en":"Cure","ms":"Masa"}})")));
+    const struct {
+        const char* ifKey;
+        bool age;
+        const char* field;
+        const char* typed;
+        const char* error;
+    } cases[] = {
+        {"weight", false, "shopadm_rule_if_value_text_field", "2,5", "shopadm_rule_err_num"},
+        {"weight", false, "shopadm_rule_if_value_text_field", "-2", "shopadm_rule_err_num"},
+        {"cure", false, "shopadm_rule_if_value_text_field", "1,5", "shopadm_rule_err_num"},
+        {"cure", false, "shopadm_rule_if_value_text_field", "12a", "shopadm_rule_err_num"},
+        {"weight", true, "shopadm_rule_age_field", "200", "shop_err_min_age"},
+        {"weight", true, "shopadm_rule_age_field", "1,5", "shop_err_min_age"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        Fixture f(std::nullopt, withDuration);
+        ShopAttrRuleView view(f.page.get());
+        f.page->setIfKey(QString::fromLatin1(c.ifKey));
+        if (c.age) {
+            f.page->setIfValue(Json("1"));
+            f.page->setAge(true);
+        }
+        auto* field = view.findChild<AppTextField*>(QString::fromLatin1(c.field));
+        ASSERT_TRUE(field && field->lineEdit());
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.typed));
+        f.page->ok();
+        EXPECT_EQ(f.page->error(), QString::fromLatin1(c.error));
+        EXPECT_FALSE(f.closed.has_value());
+        field = view.findChild<AppTextField*>(QString::fromLatin1(c.field));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.typed)) << "drawn again as typed";
+    }
 }
 
 TEST(ShopAttrRulePage, ADateIsPickedOnTheWheel) {

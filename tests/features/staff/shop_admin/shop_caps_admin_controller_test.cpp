@@ -4,8 +4,11 @@
 #include "peer/admin_peer.h"
 #include "peer/shop_admin_peer.h"
 #include "support/test_util.h"
+#include "core/translator.h"
+#include "widgets/country_picker.h"
 #include "widgets/ui/app_text_field.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -109,6 +112,19 @@ TEST(ShopCapsAdmin, RulesAreWrittenWithTheReviewAsReadAndAConflictRereads) {
     EXPECT_EQ(f.page->caps()->version, "3");
     test::await(f.page->remove(0));
     EXPECT_TRUE(f.page->caps()->off.isEmpty());
+}
+
+// A rule's countries name each once with its code, as the country field does.
+TEST(ShopCapsAdmin, ARulesCountryShowsItsCodeOnce) {
+    Fixture f;
+    f.picked = AdminCapOff{QStringLiteral("cod"), {QStringLiteral("MY"), QStringLiteral("SG")}};
+    test::await(f.page->add());
+    ShopCapsAdminView view(f.page.get());
+    auto* line = view.findChild<QLabel*>(QStringLiteral("shopadm_caps_rule_text_0"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), countryFieldText(QStringLiteral("MY")) + zk::tr(QStringLiteral("shoppay_sep")) +
+                                countryFieldText(QStringLiteral("SG")));
+    EXPECT_EQ(line->text().count(QStringLiteral("(MY)")), 1) << line->text().toStdString();
 }
 
 // The review's numbers stay as typed on the page; the save refuses them with their errors and writes nothing.

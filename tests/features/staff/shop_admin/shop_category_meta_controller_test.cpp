@@ -4,9 +4,14 @@
 #include "peer/admin_peer.h"
 #include "peer/shop_admin_peer.h"
 #include "support/test_util.h"
+#include "widgets/country_picker.h"
 #include "widgets/ui/app_text_field.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -227,6 +232,46 @@ TEST(ShopCategoryMeta, ATypedAgeStaysAsTypedAndIsRefused) {
         EXPECT_EQ(f.page->ageError(), QStringLiteral("shop_err_min_age")) << typed;
         EXPECT_TRUE(f.server->admin.bodies.value("/admin/shop/category/meta/save").isEmpty()) << typed;
     }
+}
+
+// A save refused by the age check brings the age field and its error into view from the foot of the page.
+TEST(ShopCategoryMeta, ARefusedAgeComesIntoViewWhenSavedFromBelow) {
+    Fixture f(QStringLiteral("12"));
+    ShopCategoryMetaView view(f.page.get());
+    view.resize(420, 360);
+    view.show();
+    auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("shop_meta_form"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return scroll->verticalScrollBar()->maximum() > 300; }));
+    f.page->setAgeText(QStringLiteral("200"));
+    auto* save = view.findChild<QPushButton*>(QStringLiteral("shop_meta_save"));
+    ASSERT_TRUE(save && save->isEnabled());
+    scroll->ensureWidgetVisible(save);
+    const auto errorInView = [&] {
+        auto* field = view.findChild<AppTextField*>(QStringLiteral("shop_meta_age_field"));
+        auto* error = field ? field->findChild<QLabel*>(QStringLiteral("app_text_field_error")) : nullptr;
+        if (!error || !error->isVisibleTo(&view)) return false;
+        const QRect shown(error->mapTo(scroll->viewport(), QPoint(0, 0)), error->size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    ASSERT_FALSE(errorInView());
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return f.page->refusals() == 1 && errorInView(); }));
+    EXPECT_EQ(f.page->ageError(), QStringLiteral("shop_err_min_age"));
+    EXPECT_TRUE(f.server->admin.bodies.value("/admin/shop/category/meta/save").isEmpty());
+}
+
+// A banned country's row names it once with its code, as the country field does.
+TEST(ShopCategoryMeta, ABannedCountryShowsItsCodeOnce) {
+    Fixture f(QStringLiteral("13"));
+    ASSERT_TRUE(f.page->countries(1).contains(QStringLiteral("MY")));
+    ShopCategoryMetaView view(f.page.get());
+    auto* row = view.findChild<QWidget*>(QStringLiteral("shop_ban_store_MY"));
+    ASSERT_NE(row, nullptr);
+    auto* label = row->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), countryFieldText(QStringLiteral("MY")));
+    EXPECT_EQ(label->text().count(QStringLiteral("(MY)")), 1) << label->text().toStdString();
 }
 
 TEST(ShopCategoryMeta, TheScopeRootIsSetOnceAndAConflictRereadsOnlyTheScope) {

@@ -1,6 +1,11 @@
 #include "features/staff/shop_admin/shop_field_edit_controller.h"
+#include "features/staff/shop_admin/ui/shop_field_edit_view.h"
 
 #include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +92,31 @@ TEST(ShopFieldEdit, ANewFieldIsCheckedOnConfirm) {
     EXPECT_EQ(out.key, "material");
     EXPECT_EQ(out.labels.of("en"), "Material");
     EXPECT_EQ(out.options.size(), 3);
+}
+
+// A typed maximum stays as typed, past five digits too; the confirm refuses what is no maximum with its
+// error, never a cut or a dropped one ("1,000" is no 1000, "123456" no 12345).
+TEST(ShopFieldEdit, ATypedMaximumStaysAsTypedAndIsRefused) {
+    for (const char* typed : {"1,000", "123456", "12a", "-5", "12345678901234567890"}) {
+        Fixture f;
+        ShopFieldEditView view(f.page.get());
+        f.page->setKey(QStringLiteral("material"));
+        f.name(QStringLiteral("Material"));
+        auto* field = view.findChild<AppTextField*>(QStringLiteral("shop_field_max_field"));
+        ASSERT_TRUE(field && field->lineEdit());
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(typed));
+        f.page->ok();
+        EXPECT_EQ(f.page->error(), QStringLiteral("shop_err_max")) << typed;
+        EXPECT_FALSE(f.closed.has_value()) << typed;
+    }
+    Fixture f;
+    f.page->setKey(QStringLiteral("material"));
+    f.name(QStringLiteral("Material"));
+    f.page->setMaxText(QStringLiteral("10000"));
+    f.page->ok();
+    ASSERT_TRUE(f.closed.has_value() && f.closed->has_value());
+    EXPECT_EQ((*f.closed)->field->max, 10000);
 }
 
 TEST(ShopFieldEdit, ATypeChangeKeepsWhatTheFormHeld) {

@@ -14,7 +14,13 @@
 #include "repositories/staff/admin/sysadmin_repository.h"
 #include "services/account/step_up/staff_step_up.h"
 #include "services/account/step_up/step_up_verifier.h"
+#include "core/translator.h"
+#include "features/staff/shop_bcast/ui/shop_bcast_detail_view.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +231,29 @@ TEST_F(ShopBcastDetailTest, AnEditReloadsWhenTheEditorClosesACopyDoesNot) {
     ASSERT_EQ(paused->langs(), QStringList{QStringLiteral("en_US")});
     paused->selectTab(4);
     EXPECT_EQ(paused->shownTab(), 0);
+}
+
+// A new reach cap typed into the sheet stays as typed, a tenth digit too: its check refuses "1,000"
+// with its error instead of the field reading 1000.
+TEST(ShopBcastOverSheet, ATypedCapStaysAsTypedAndIsRefused) {
+    BcastDetail detail;
+    detail.cap = 100;
+    detail.reachN = 150;
+    detail.estimate = 150;
+    ShopBcastOverSheet sheet(detail, 0);
+    AppTextField* field = sheet.field();
+    ASSERT_TRUE(field && field->lineEdit());
+    for (const char* typed : {"1,000", "+500", "5e3"}) {
+        field->controller().setText(QString());
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(typed));
+        sheet.ok();
+        EXPECT_EQ(field->shownError(), zk::tr(QStringLiteral("shop_bcast_cap_err_low"), {{QStringLiteral("cap"), QStringLiteral("100")}}))
+            << typed;
+    }
+    field->controller().setText(QString());
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("1234567890"));
+    EXPECT_EQ(field->text(), QStringLiteral("1234567890"));
 }
 
 }  // namespace shop_bcast_detail_test_detail

@@ -557,23 +557,34 @@ TEST_F(ShopBcastEditTest, LimitsBeyondIntStayWide) {
     EXPECT_EQ(picks[0].max, kIntMax);
 }
 
-// A typed landing target is an id: only digits land, at most 20, on a digit keyboard.
-TEST_F(ShopBcastEditTest, ATypedLandingReferenceTakesDigitsOnly) {
+// A typed landing target is an id on a digit keyboard, kept as typed, past its counter of 20 too: the
+// check refuses what is not one ("1,2" never lands on product 12).
+TEST_F(ShopBcastEditTest, ATypedLandingReferenceStaysAsTypedAndIsRefused) {
     auto c = make();
+    fill(*c);
     ShopBcastEditView view(*c, nullptr);
     c->setLandKind(QStringLiteral("shop_product"));
     auto* field = view.findChild<AppTextField*>(QStringLiteral("bcast_land_ref"));
     ASSERT_TRUE(field && field->lineEdit());
     EXPECT_TRUE(field->lineEdit()->inputMethodHints() & Qt::ImhDigitsOnly);
     EXPECT_EQ(field->args().maxLength, 20);
-    // Each keystroke redraws the page: type into the field shown now.
-    for (const QChar ch : QStringLiteral("12a 3-4")) {
+    for (const QString& typed : {QStringLiteral("12a 3-4"), QStringLiteral("1,2"), QStringLiteral("123456789012345678901")}) {
+        c->setLandRefText(QString());
+        // Each keystroke redraws the page: type into the field shown now.
+        for (const QChar ch : typed) {
+            field = view.findChild<AppTextField*>(QStringLiteral("bcast_land_ref"));
+            ASSERT_TRUE(field && field->lineEdit());
+            field->lineEdit()->setCursorPosition(int(field->text().size()));
+            QTest::keyClicks(field->lineEdit(), QString(ch));
+        }
+        EXPECT_EQ(c->draft().landRefText, typed);
         field = view.findChild<AppTextField*>(QStringLiteral("bcast_land_ref"));
-        ASSERT_TRUE(field && field->lineEdit());
-        field->lineEdit()->setCursorPosition(int(field->text().size()));
-        QTest::keyClicks(field->lineEdit(), QString(ch));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->text(), typed);
+        EXPECT_FALSE(await(c->save())) << typed.toStdString();
+        EXPECT_EQ(c->errors().value(QStringLiteral("land_ref")), QStringLiteral("shop_bcast_err_pick_land_ref")) << typed.toStdString();
     }
-    EXPECT_EQ(c->draft().landRefText, QStringLiteral("1234"));
+    EXPECT_EQ(posts("save"), 0);
 }
 
 TEST_F(ShopBcastEditTest, ACategoryLandingPicksFromTheCategoryDictionary) {

@@ -4,14 +4,20 @@
 // it reads again (on the server's clock, not its own); the sheet sends nothing
 // until its checks hold, keeps every input when the creation is cancelled and
 // a store it makes is an official one listed at once.
+#include "core/translator.h"
 #include "features/staff/shop_moderation/shop_index_card_controller.h"
 #include "features/staff/shop_moderation/shop_official_controller.h"
 #include "features/staff/shop_moderation/ui/shop_index_card_view.h"
+#include "features/staff/shop_moderation/ui/shop_official_sheet.h"
 
 #include "peer/admin_peer.h"
 #include "peer/shop_moderation_peer.h"
 #include "peer/shop_peer.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +254,27 @@ TEST_F(ShopIndexOfficialTest, TheOfficialSheetSendsOnlyACheckedStoreAndKeepsItsI
     ASSERT_EQ(page.rows.size(), 1);
     EXPECT_EQ(page.rows.front().merchantid, made.front());
     EXPECT_EQ(page.rows.front().name, QStringLiteral("Kedai Rasmi"));
+}
+
+// The owner's number typed into the sheet stays as typed: the check refuses "4999,9" with its error and
+// nothing goes out, never the store of 49999.
+TEST_F(ShopIndexOfficialTest, ATypedOwnerStaysAsTypedAndIsRefused) {
+    ShopOfficialDeps deps;
+    deps.api = std::make_shared<LocalStoreApi>(&moderation, step);
+    deps.deviceTz = QStringLiteral("Asia/Kuala_Lumpur");
+    ShopOfficialController controller(std::move(deps));
+    ShopOfficialSheet sheet(controller);
+    for (const char* typed : {"4999,9", "49a99", "+49999"}) {
+        auto* field = sheet.findChild<AppTextField*>(QStringLiteral("shop_official_sn"));
+        ASSERT_TRUE(field && field->lineEdit());
+        field->controller().setText(QString());
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(controller.owner().value(), QString::fromLatin1(typed));
+        await(controller.submit());
+        EXPECT_EQ(controller.ownerError(), zk::tr(QStringLiteral("shopm_err_official_sn"))) << typed;
+        EXPECT_EQ(stepUps, 0) << typed;
+    }
 }
 
 }  // namespace shop_index_official_test_detail

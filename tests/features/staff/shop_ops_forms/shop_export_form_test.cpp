@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimeZone>
 
@@ -102,6 +103,23 @@ TEST_F(ShopExportEditorTest, EachErrorInItsPlaceClearedByItsOwnChangeThenTheExac
     const std::optional<Json> data = e->collect();
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(data->dump(), R"({"kind":2,"from":"2026-01-01","to":"2026-12-31","method":5,"merchantid":"300"})");
+}
+
+// A typed store id stays as typed, past its counter too; the check refuses it and nothing is asked for.
+TEST_F(ShopExportEditorTest, ATypedStoreStaysAsTypedAndIsRefused) {
+    auto e = make(Json{{"kind", 1}});
+    for (const char* typed : {"3001,2", "+3001", "3001x", "123456789012345678901"}) {
+        auto* store = e->findChild<AppTextField*>(QStringLiteral("shopexp_merchant"));
+        ASSERT_TRUE(store && store->lineEdit());
+        store->controller().setText(QString());
+        QTest::keyClicks(store->lineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(store->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(e->collect(), std::nullopt) << typed;
+        settle();
+        store = e->findChild<AppTextField*>(QStringLiteral("shopexp_merchant"));
+        EXPECT_EQ(store->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(store->shownError(), zk::tr(QStringLiteral("admin_shopexp_err_merchant"))) << typed;
+    }
 }
 
 TEST_F(ShopExportEditorTest, TheWheelOpensAtTheDayNoLaterThanTodayAndALatePickGoesNowhere) {

@@ -254,6 +254,63 @@ TEST_F(ShopOpsFormsTest, ATypedPenaltyDeltaStaysAsTyped) {
     finish();
 }
 
+// A typed merchant or instance id stays as typed, past its counter too; its check refuses it with its
+// error and nothing is sent ("3001,2" never goes out as merchant 30012).
+TEST_F(ShopOpsFormsTest, TypedIdsStayAsTypedAndAreRefusedWithTheirError) {
+    namespace d = shop_ops_forms_test_detail;
+    const struct {
+        const char* form;
+        const char* field;
+        const char* error;
+    } forms[] = {
+        {"hold", "shopops_f_merchantid", "shopops_err_merchantid"},
+        {"penalty", "shopops_f_merchantid", "shopops_err_merchantid"},
+        {"debt", "shopops_debt_comp_inst", "shopops_err_comp_inst"},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        const QByteArrayView form(f.form);
+        if (form == "hold") {
+            launch(kShopSettleHoldType, "hold", Json{{"action", "hold"}});
+        } else if (form == "penalty") {
+            launch(kShopPenaltyType, "penalty", Json::object());
+        } else {
+            launch(kShopAdjustType, "adjust", Json{{"op", "debt"}, {"merchantid", "3001"}, {"billid", "9"}});
+        }
+        ASSERT_FALSE(HasFailure());
+        if (form == "hold") {
+            d::choice<bool>(editor(), "shopops_hold_scope")->args().onChanged(true);
+            d::type(editor(), "shopops_hold_asset", QStringLiteral("usdt"));
+            d::type(editor(), "shopops_hold_note", QStringLiteral("chargebacks"));
+        } else if (form == "penalty") {
+            d::choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("adjust"));
+            d::type(editor(), "shopops_pen_delta", QStringLiteral("-5"));
+        } else {
+            d::choice<bool>(editor(), "shopops_debt_compensate")->args().onChanged(true);
+        }
+        for (const char* typed : {"3001,2", "+3001", "30 01", "3001x", "12345678901234567890"}) {
+            d::keys(editor(), f.field, QString::fromLatin1(typed));
+            EXPECT_EQ(d::shown(editor(), f.field), QString::fromLatin1(typed));
+            submit();
+            EXPECT_TRUE(sent.isEmpty()) << typed;
+            EXPECT_EQ(d::shown(editor(), f.field), QString::fromLatin1(typed));
+            EXPECT_EQ(d::errorLine(editor(), f.field), QString::fromLatin1(f.error)) << typed;
+        }
+        page->back();
+        finish();
+    }
+    // Typed whole, an id of the counter's 19 digits goes out as typed.
+    launch(kShopPenaltyType, "penalty", Json::object());
+    ASSERT_FALSE(HasFailure());
+    d::choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("adjust"));
+    d::type(editor(), "shopops_pen_delta", QStringLiteral("-5"));
+    d::keys(editor(), "shopops_f_merchantid", QStringLiteral("3001234567890123456"));
+    submit();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].dump(), R"({"merchantid":"3001234567890123456","op":"adjust","delta":-5,"note":""})");
+    finish();
+}
+
 TEST_F(ShopOpsFormsTest, PenaltyKeepsOtherOperationsValuesAndSendsOnlyTheChosenOnes) {
     namespace d = shop_ops_forms_test_detail;
     launch(kShopPenaltyType, "penalty", Json{{"merchantid", "3001"}});

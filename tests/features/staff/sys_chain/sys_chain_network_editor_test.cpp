@@ -286,5 +286,44 @@ TEST_F(SysChainEditorTest, ThePageDrawsTheFormAndTheGroups) {
     }
 }
 
+// The catalogue's number inputs keep what is typed, past their counters too; the save refuses each with
+// its error and sends nothing ("56,1" is never chain 561, nor "180" decimals 18).
+TEST_F(SysChainEditorTest, TypedNumbersStayAsTypedAndAreRefused) {
+    auto m = loaded();
+    auto e = editor(*m, std::nullopt);
+    SysChainNetworkEditor* ed = e.release();
+    SysChainNetworkView page(ed);
+    page.resize(420, 1600);
+    page.show();
+    ed->form().pickFamily("evm");
+    const struct {
+        const char* field;
+        const char* typed;
+    } cases[] = {
+        {"sys_chain_n_chain_id", "56,1"},        {"sys_chain_n_chain_id", "12345678901234567"},
+        {"sys_chain_n_decimals", "180"},         {"sys_chain_n_decimals", "1,8"},
+        {"sys_chain_n_seq", "12345678901"},      {"sys_chain_n_seq", "1e3"},
+    };
+    for (const auto& c : cases) {
+        const QString key = QString::fromLatin1(c.field);
+        const QString typed = QString::fromLatin1(c.typed);
+        QLineEdit* input = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            input = page.findChild<QLineEdit*>(key + QStringLiteral("_input"));
+            return input && input->isVisible();
+        })) << c.field;
+        input->clear();
+        QTest::keyClicks(input, typed);
+        auto* save = page.findChild<QPushButton*>(QStringLiteral("sys_chain_n_save"));
+        ASSERT_TRUE(save);
+        save->click();
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* field = page.findChild<AppTextField*>(key);
+            return field && field->text() == typed && field->shownError().has_value();
+        })) << c.field << " " << c.typed;
+        EXPECT_EQ(writes("network/save"), 0) << c.typed;
+    }
+}
+
 }  // namespace
 }  // namespace zk

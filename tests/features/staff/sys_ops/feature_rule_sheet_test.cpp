@@ -4,7 +4,16 @@
 #include "core/translator.h"
 #include "peer/admin_peer.h"
 #include "peer/sys_feature_peer.h"
+#include "core/uncaught_error.h"
+#include "features/staff/sys_ops/ui/sys_features_view.h"
 #include "support/test_util.h"
+#include "widgets/kit_ports.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +77,33 @@ TEST_F(FeatureRuleSheetTest, TurningOnTakesOnlyABuildAboveTheReleasedOnes) {
     EXPECT_EQ(model.snapshot()->rev, QStringLiteral("2"));
     EXPECT_EQ(model.snapshot()->feature(QStringLiteral("tip"))->state(QStringLiteral("android")), SysFeatureCellState::gated);
     EXPECT_FALSE(sheet.busy());
+}
+
+// A build typed into the sheet stays as typed, an eleventh digit too: turning on refuses it with the
+// build's error and writes nothing, never a shorter build.
+TEST_F(FeatureRuleSheetTest, ATypedBuildStaysAsTypedAndIsRefused) {
+    QWidget window;
+    window.resize(420, 820);
+    window.show();
+    auto host = std::make_unique<OverlayHost>(&window);
+    kitPorts().overlay = host.get();
+    auto sheet = std::make_shared<FeatureRuleSheetState>(&model, QStringLiteral("tip"), QStringLiteral("android"));
+    runDetached(showSysFeatureRuleSheet(sheet), QStringLiteral("test sheet"));
+    auto* field = window.findChild<AppTextField*>(QStringLiteral("sys_feature_min_build"));
+    ASSERT_TRUE(field && field->lineEdit());
+    for (const char* typed : {"12a", "1,19", "+119", "12345678901"}) {
+        field->controller().setText(QString());
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(sheet->minBuild().value(), QString::fromLatin1(typed));
+        EXPECT_FALSE(test::await(sheet->turnOn())) << typed;
+        EXPECT_EQ(sheet->error().get(), zk::tr(QStringLiteral("sys_feature_min_build_invalid"))) << typed;
+    }
+    EXPECT_EQ(writes(), 0);
+    while (host->closeTop()) {
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kitPorts().overlay = nullptr;
 }
 
 TEST_F(FeatureRuleSheetTest, ClearingIsRefusedLocallyWhileAReleasedBuildLacksTheFeature) {

@@ -112,6 +112,8 @@ TEST(SysChainRules, HostDenyList) {
         "[1:2:3:4::5:6:7:8]", "[12345::]", "[::ffff:1.2.3]", "[::ffff:1.2.3.300]", "[::ffff:1.2.3.4\n]", "[1:2:3:4:5:6:7:]",
         // Mixed number forms a resolver reads as 127.0.0.1, 10.0.0.1, 169.254.169.254, 8.8.8.8.
         "127.0x0.0.1", "10.0x0.0.1", "169.254.169.0xfe", "8.8.0x8.8",
+        // A part signed with "+", read by Qt's URL parser and QHostAddress as the number: 127.0.0.1, 10.0.0.1.
+        "+127.0.0.1", "127.+0.0.+1", "+2130706433", "+0x7f.0.0.1", "10.0.+0x0.1", "+0177.0.0.1",
         // Escapes a URL parser decodes: 127.0.0.1, localhost, "localhost.".
         "%31%32%37.0.0.1", "%6c%6f%63%61%6c%68%6f%73%74", "localhost%2e", "[%3a%3a1]",
     };
@@ -155,6 +157,10 @@ TEST(SysChainRules, NodeUrls) {
         {"https://127.0x0.0.1/", false, false, "sys_chain_url_private"},
         {"https://10.0x0.0.1:8545/", false, false, "sys_chain_url_private"},
         {"https://169.254.169.0xfe/", false, false, "sys_chain_url_private"},
+        {"https://+127.0.0.1/", false, false, "sys_chain_url_private"},
+        {"https://127.+0.0.+1/", false, false, "sys_chain_url_private"},
+        {"https://+2130706433:8545/", false, false, "sys_chain_url_private"},
+        {"https://+10.0.0.1/", true, false, "sys_chain_url_private"},
         {"https://%31%32%37.0.0.1/", false, false, "sys_chain_url_invalid"},
         {"https://%6c%6f%63%61%6c%68%6f%73%74/", false, false, "sys_chain_url_invalid"},
         {"https://localhost%2e/", false, false, "sys_chain_url_invalid"},

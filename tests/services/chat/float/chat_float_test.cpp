@@ -55,6 +55,9 @@ TEST_F(ChatFloatTest, StoredConversationsRestoreOrAreDropped) {
         {Json{{"convtype", 2}, {"id", "g1"}, {"name", "Team"}}, FloatConv{2, "g1", "Team"}},
         {Json{{"convtype", 2.9}, {"id", 77}}, FloatConv{2, "77", ""}},  // a real truncates, a number id is its text
         {Json{{"convtype", "2"}, {"id", "g1"}}, std::nullopt},
+        // Past int's range: dropped like a real past it, never wrapped to 2.
+        {Json{{"convtype", 4294967298LL}, {"id", "g1"}}, std::nullopt},
+        {Json{{"convtype", Json(18446744073709551614ULL)}, {"id", "g1"}}, std::nullopt},
         {Json::array({1, "g1"}), std::nullopt},
         {Json("1:10023"), std::nullopt},
         {Json{{"convtype", 1}, {"name", "no id"}}, std::nullopt},

@@ -57,7 +57,7 @@ TEST(ShopIndustryRules, TheTemplateCheckGivesTheFirstFailingRule) {
 }
 
 TEST(ShopIndustryRules, LockMinutesAndModesReadAsTheEditorShowsThem) {
-    for (const auto& [typed, n] : {std::pair{" 20 ", 20}, {"", 0}, {"abc", 0}, {"12a", 0}, {"-3", -3}})
+    for (const auto& [typed, n] : {std::pair{" 20 ", 20}, {"", 0}, {"abc", 0}, {"12a", 0}, {"-3", -3}, {"1,5", 0}, {"999999999", 999999999}, {"1234567890", 0}})
         EXPECT_EQ(shopIndustryLockOf(typed), n) << typed;
     for (const auto& [doc, shown] : {std::pair{R"({"settings": {"modes": 0}})", 1},
                                      {R"({"settings": {"modes": "3"}})", 3},

@@ -365,7 +365,10 @@ TEST(BcastOverCap, NewCapAboveTheOldAndWithinTheLargest) {
     const Case cases[] = {{"", 100, 0, "shop_bcast_cap_err_low"},     {"100", 100, 0, "shop_bcast_cap_err_low"},
                           {"abc", 100, 0, "shop_bcast_cap_err_low"},  {"101", 100, 0, ""},
                           {"999999999", 100, 0, ""},                  {" 500 ", 100, 500, ""},
-                          {"501", 100, 500, "shop_bcast_cap_err_high"}};
+                          {"501", 100, 500, "shop_bcast_cap_err_high"},
+                          // Digits only: never read as another number.
+                          {"1,000", 100, 0, "shop_bcast_cap_err_low"}, {"+500", 100, 0, "shop_bcast_cap_err_low"},
+                          {"5e3", 100, 0, "shop_bcast_cap_err_low"},   {"1234567890", 100, 0, ""}};
     for (const Case& c : cases) {
         const auto e = bcastOverCapError(QString::fromLatin1(c.text), c.cap, c.max);
         EXPECT_EQ(e ? e->key : QString(), QString::fromLatin1(c.error)) << c.text;

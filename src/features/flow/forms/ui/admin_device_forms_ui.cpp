@@ -9,6 +9,7 @@
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,15 +27,16 @@ QList<QWidget*> AdminDevicePolicyForm::buildInputs() {
         out << formNotice(e, QStringLiteral("adp_empty"), true, AppIcon::warning);
     for (const AdminDevicePolicyField& f : adminDevicePolicyFields()) {
         const QString key = QString::fromLatin1(f.key);
-        AppTextField* field = textField({.key = key, .valueKey = "adp_" + key, .labelKey = "flow_adp_" + key, .allow = kFlowDigits});
+        AppTextField* field = textField({.key = key, .valueKey = "adp_" + key, .labelKey = "flow_adp_" + key, .keys = FlowKeys::digits});
         AppTextFieldArgs a = field->args();
         delete field;
         a.hint = zk::tr(QStringLiteral("flow_adp_hint"), {{QStringLiteral("d"), QString::number(f.def)},
                                                            {QStringLiteral("lo"), QString::number(f.lo)},
                                                            {QStringLiteral("hi"), QString::number(f.hi)}});
-        a.inputFormatters.append(lengthLimitFormatter(4));
+        // Kept as typed, a fifth digit too: the range check refuses it rather than the field cutting 12000 to 1200.
         auto* w = new AppTextField(std::move(a));
         w->setObjectName("adp_" + key);
+        if (QLineEdit* edit = w->lineEdit()) edit->setInputMethodHints(Qt::ImhDigitsOnly);
         w->setEnabled(!busy());
         out << w;
     }

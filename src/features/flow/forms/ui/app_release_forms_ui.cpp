@@ -109,13 +109,13 @@ ReleasePackageForm::ReleasePackageForm(const QString& key, const Json& initial, 
 QList<QWidget*> ReleasePackageForm::buildInputs() {
     QList<QWidget*> out = targetInputs();
     out << textField({.key = "version", .valueKey = "rel_version", .labelKey = "flow_rel_version", .maxLength = 32})
-        << textField({.key = "build", .valueKey = "rel_build", .labelKey = "flow_rel_build", .allow = kFlowDigits});
+        << textField({.key = "build", .valueKey = "rel_build", .labelKey = "flow_rel_build", .keys = FlowKeys::digits});
     AppTextField* file =
         textField({.key = "file", .valueKey = "rel_file", .labelKey = "flow_rel_file", .maxLength = 256, .unit = TextUnit::utf8Bytes});
     out << file;
     out << textField({.key = "sha256", .valueKey = "rel_sha256", .labelKey = "flow_rel_sha256", .maxLength = 64})
-        << textField({.key = "size", .valueKey = "rel_size", .labelKey = "flow_rel_size", .allow = kFlowDigits})
-        << textField({.key = "min_build", .valueKey = "rel_min_build", .labelKey = "flow_rel_min_build", .allow = kFlowDigits});
+        << textField({.key = "size", .valueKey = "rel_size", .labelKey = "flow_rel_size", .keys = FlowKeys::digits})
+        << textField({.key = "min_build", .valueKey = "rel_min_build", .labelKey = "flow_rel_min_build", .keys = FlowKeys::digits});
     return out;
 }
 
@@ -134,7 +134,7 @@ UnpublishTargetForm::UnpublishTargetForm(const QString& key, const Json& initial
 
 QList<QWidget*> UnpublishTargetForm::buildInputs() {
     QList<QWidget*> out = targetInputs();
-    out << textField({.key = "build", .valueKey = "unp_build", .labelKey = "flow_unp_build", .allow = kFlowDigits})
+    out << textField({.key = "build", .valueKey = "unp_build", .labelKey = "flow_unp_build", .keys = FlowKeys::digits})
         << textField({.key = "reason", .valueKey = "unp_reason", .labelKey = "flow_unp_reason", .maxLength = 200,
                       .minLines = 2, .maxLines = 4});
     return out;

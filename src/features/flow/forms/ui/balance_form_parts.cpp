@@ -116,7 +116,7 @@ FlowTextInput balanceReasonInput() {
 
 FlowTextInput balanceSnInput(const QString& labelKey) {
     return {.key = QStringLiteral("sn"), .valueKey = QStringLiteral("bal_sn"), .labelKey = labelKey,
-            .hintKey = QStringLiteral("sn_input_hint"), .icon = AppIcon::person, .allow = kFlowDigits};
+            .hintKey = QStringLiteral("sn_input_hint"), .icon = AppIcon::person, .keys = FlowKeys::digits};
 }
 
 }  // namespace zk

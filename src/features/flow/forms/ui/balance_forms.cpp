@@ -50,7 +50,7 @@ QString switchLabelKey(const QString& key) {
 // An amount box, or a number box for counts.
 FlowTextInput amountBox(const QString& key, const QString& labelKey, bool integer) {
     return {.key = key, .valueKey = QStringLiteral("bal_") + key, .labelKey = labelKey,
-            .icon = integer ? AppIcon::listAlt : AppIcon::toll, .allow = integer ? kFlowDigits : kFlowDecimal};
+            .icon = integer ? AppIcon::listAlt : AppIcon::toll, .keys = integer ? FlowKeys::digits : FlowKeys::decimal};
 }
 
 }  // namespace balance_forms_detail
@@ -110,7 +110,7 @@ QList<QWidget*> BalanceOrderForm::buildInputs() {
     if (m_mode == 1) {
         out.append(textField({.key = QStringLiteral("amount"), .valueKey = QStringLiteral("bal_amount"),
                               .labelKey = QStringLiteral("flow_bal_amount"), .icon = AppIcon::toll,
-                              .allow = kFlowDecimal}));
+                              .keys = FlowKeys::decimal}));
         out.append(textField({.key = QStringLiteral("sns"), .valueKey = QStringLiteral("bal_sns"),
                               .labelKey = QStringLiteral("flow_bal_sns"), .hintKey = QStringLiteral("flow_bal_sns_hint"),
                               .icon = AppIcon::groups, .minLines = 4, .maxLines = 10}));
@@ -452,7 +452,7 @@ BalanceRefundForm::BalanceRefundForm(const QString& key, Json initial, bool busy
 QList<QWidget*> BalanceRefundForm::buildInputs() {
     return {textField(balanceSnInput(QStringLiteral("flow_bal_payer_sn"))),
             textField({.key = QStringLiteral("txnid"), .valueKey = QStringLiteral("bal_txnid"),
-                       .labelKey = QStringLiteral("flow_bal_txnid"), .icon = AppIcon::bill, .allow = kFlowDigits}),
+                       .labelKey = QStringLiteral("flow_bal_txnid"), .icon = AppIcon::bill, .keys = FlowKeys::digits}),
             textField(balanceReasonInput())};
 }
 

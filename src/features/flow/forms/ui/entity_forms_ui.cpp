@@ -63,7 +63,7 @@ void EntityRevokeFormEditor::lookupNow() { m_lookup->lookup(trimmedText(QStringL
 QList<QWidget*> EntityRevokeFormEditor::buildInputs() {
     QList<QWidget*> out;
     AppTextField* sn = textField({.key = "sn", .valueKey = "entrv_sn", .labelKey = "entrv_sn", .hintKey = "sn_input_hint",
-                                  .maxLength = 20, .allow = kFlowDigits});
+                                  .maxLength = 20, .keys = FlowKeys::digits});
     if (m_lookup->error()) sn->setErrorText(*m_lookup->error());
     out << sn;
     if (auto* edit = sn->lineEdit()) connect(edit, &QLineEdit::returnPressed, this, [this] { lookupNow(); });
@@ -170,16 +170,17 @@ QList<QWidget*> EntityPolicyFormEditor::buildInputs() {
         out << formNotice(e, QStringLiteral("entpol_empty"), true, AppIcon::warning);
     for (const EntityPolicyNumber& f : entityPolicyNumbers()) {
         const QString k = QString::fromLatin1(f.key);
-        AppTextField* field = textField({.key = k, .valueKey = "entpol_" + k, .labelKey = "entpol_" + k, .allow = kFlowDigits});
+        AppTextField* field = textField({.key = k, .valueKey = "entpol_" + k, .labelKey = "entpol_" + k, .keys = FlowKeys::digits});
         AppTextFieldArgs a = field->args();
         delete field;
         a.hint = zk::tr(QStringLiteral("entpol_hint"), {{QStringLiteral("d"), QString::number(f.def)},
                                                          {QStringLiteral("lo"), QString::number(f.lo)},
                                                          {QStringLiteral("hi"), QString::number(f.hi)}});
         if (policy->stars.contains(k)) a.helperText = zk::tr(QStringLiteral("entpol_star"));
-        a.inputFormatters.append(lengthLimitFormatter(4));
+        // Kept as typed, a fifth digit too: the range check refuses it rather than the field cutting it.
         auto* w = new AppTextField(std::move(a));
         w->setObjectName("entpol_" + k);
+        if (QLineEdit* edit = w->lineEdit()) edit->setInputMethodHints(Qt::ImhDigitsOnly);
         w->setEnabled(!busy());
         out << w;
         if (k == QLatin1String("entities_per_person")) {
@@ -193,11 +194,11 @@ QList<QWidget*> EntityPolicyFormEditor::buildInputs() {
     {
         AppTextField* field =
             textField({.key = "remind_days", .valueKey = "entpol_remind_days", .labelKey = "entpol_remind_days",
-                       .hintKey = "entpol_remind_hint", .allow = QStringLiteral("[0-9,，、\\s]")});
+                       .hintKey = "entpol_remind_hint"});
         AppTextFieldArgs a = field->args();
         delete field;
         if (policy->stars.contains(QStringLiteral("remind_days"))) a.helperText = zk::tr(QStringLiteral("entpol_star"));
-        a.inputFormatters.append(lengthLimitFormatter(16));
+        // Kept as typed: the days check refuses a letter or a fourth day rather than the field dropping it.
         auto* w = new AppTextField(std::move(a));
         w->setObjectName(QStringLiteral("entpol_remind_days"));
         w->setEnabled(!busy());

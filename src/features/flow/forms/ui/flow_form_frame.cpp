@@ -5,6 +5,7 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/gap_between.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -43,18 +44,21 @@ AppTextField* FlowFormFrame::textField(const FlowTextInput& spec) {
     a.label = zk::tr(spec.labelKey);
     if (!spec.hintKey.isEmpty()) a.hint = zk::tr(spec.hintKey);
     if (spec.icon) a.icon = AppIcons::themed(*spec.icon);
+    const bool number = spec.keys != FlowKeys::text;
     if (spec.maxLength > 0) {
         a.maxLength = spec.maxLength;
         a.lengthUnit = spec.unit;
+        a.enforceMaxLength = !number;
     }
     a.minLines = spec.minLines;
     a.maxLines = spec.maxLines;
-    if (!spec.allow.isEmpty()) a.inputFormatters.append(allowFormatter(QRegularExpression(spec.allow)));
     a.errorText = errorOf(spec.key);
     a.enabled = !busy();
     auto* w = new AppTextField(std::move(a));
     w->setObjectName(spec.valueKey);
     w->setEnabled(!busy());
+    if (QLineEdit* edit = w->lineEdit(); edit && number)
+        edit->setInputMethodHints(spec.keys == FlowKeys::digits ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
     return w;
 }
 

@@ -26,6 +26,10 @@ namespace zk {
 
 class AppTextField;
 
+// The keyboard a text input asks for. A number box keeps what is typed, past its
+// counter too: the form's check refuses what is no number ("1,5" is never 15).
+enum class FlowKeys { text, digits, decimal };
+
 // One text input of a form.
 struct FlowTextInput {
     QString key = {};       // the data key: first text, error
@@ -37,12 +41,8 @@ struct FlowTextInput {
     TextUnit unit = TextUnit::codePoints;
     int minLines = 1;
     int maxLines = 1;
-    QString allow = {};  // the characters that may be typed, as a character class
+    FlowKeys keys = FlowKeys::text;
 };
-
-// Characters of a number box and of an amount box without sign.
-inline const QString kFlowDigits = QStringLiteral("[0-9]");
-inline const QString kFlowDecimal = QStringLiteral("[0-9.]");
 
 class FlowFormFrame : public FlowFormEditor {
     Q_OBJECT

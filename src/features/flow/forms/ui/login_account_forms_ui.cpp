@@ -31,7 +31,7 @@ void LoginUnlockForm::setKind(int kind) {
 QList<QWidget*> LoginUnlockForm::buildInputs() {
     QList<QWidget*> out;
     out << textField({.key = "sn", .valueKey = "unl_sn", .labelKey = "flow_unl_sn", .hintKey = "sn_input_hint",
-                      .icon = AppIcon::person, .allow = kFlowDigits});
+                      .icon = AppIcon::person, .keys = FlowKeys::digits});
     AppSelectFieldArgs<int> kind;
     for (int k = 0; k <= 4; ++k) kind.options.push_back({k, unlockKindLabel(k)});
     if (m_kind >= 0) kind.value = m_kind;
@@ -43,7 +43,7 @@ QList<QWidget*> LoginUnlockForm::buildInputs() {
     out << selectField(std::move(kind), QStringLiteral("kind"));
     if (m_kind == 4)
         out << textField({.key = "devidx", .valueKey = "unl_devidx", .labelKey = "flow_unl_devidx", .icon = AppIcon::devices,
-                          .allow = kFlowDigits});
+                          .keys = FlowKeys::digits});
     out << textField({.key = "reason", .valueKey = "unl_reason", .labelKey = "flow_unl_reason", .icon = AppIcon::feedback,
                       .maxLength = 200, .minLines = 2, .maxLines = 4});
     return out;
@@ -65,7 +65,7 @@ QList<QWidget*> AccountRestoreForm::buildInputs() {
     const bool unb = m_p == QLatin1String("unb");
     return {textField({.key = "sn", .valueKey = m_p + "_sn",
                        .labelKey = unb ? QStringLiteral("flow_unb_sn") : QStringLiteral("flow_unf_sn"),
-                       .hintKey = "sn_input_hint", .icon = AppIcon::person, .allow = kFlowDigits}),
+                       .hintKey = "sn_input_hint", .icon = AppIcon::person, .keys = FlowKeys::digits}),
             textField({.key = "reason", .valueKey = m_p + "_reason",
                        .labelKey = unb ? QStringLiteral("flow_unb_reason") : QStringLiteral("flow_unf_reason"),
                        .maxLength = 200, .minLines = 2, .maxLines = 4})};

@@ -133,14 +133,15 @@ QList<QWidget*> flagFields(const std::shared_ptr<SheetState>& st) {
         a.label = zk::tr(QStringLiteral("dict_flag_type"));
         a.icon = AppIcons::themed(AppIcon::numbers);
         a.helperText = zk::tr(fe.typeFree ? QStringLiteral("dict_flag_type_hint") : QStringLiteral("dict_flag_type_locked"));
+        // Kept as typed: "200" or "2a" is no type, refused with the range error, never cut to 20 or 2.
         a.maxLength = 2;
-        a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+        a.enforceMaxLength = false;
         a.enabled = fe.typeFree;
         a.fieldKey = QStringLiteral("dict-flag-type");
         a.onChanged = [st, changed](const QString& t) {
-            bool ok = false;
-            const qint64 n = t.toLongLong(&ok);
-            st->values->type = t.isEmpty() || !ok ? std::nullopt : std::optional<qint64>(n);
+            static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}")));
+            const QString typed = t.trimmed();
+            st->values->type = digits.match(typed).hasMatch() ? std::optional<qint64>(typed.toLongLong()) : std::nullopt;
             changed();
         };
         out << new AppTextField(std::move(a));

@@ -5,6 +5,7 @@
 #include "core/translator.h"
 #include "features/staff/admin_ugc/ui/admin_ugc_view_kit.h"
 #include "layout/ui/appbar_widget.h"
+#include "models/staff/admin/admin_ugc_records.h"
 #include "page_parts/staff/kit/ui/admin_card.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
@@ -59,8 +60,13 @@ QWidget* centred(QWidget* child) {
     return box;
 }
 
-QList<TextInputFormatter> digitsOnly() {
-    return {allowFormatter(QRegularExpression(QStringLiteral("[0-9]+")))};
+// An id is kept as typed: what is not one ("12,3") shows its error instead of the field dropping characters.
+std::function<std::optional<QString>(const QString&)> idCheck() {
+    return [](const QString& text) -> std::optional<QString> {
+        const QString t = text.trimmed();
+        if (t.isEmpty() || adminUgcNormId(t)) return std::nullopt;
+        return zk::tr(QStringLiteral("admin_ugc_em_id_bad"));
+    };
 }
 
 QIcon icon(AppIcon kind) { return AppIcons::icon(kind, presentThemeColor().primary()); }
@@ -263,7 +269,7 @@ QWidget* AdminUgcEmergencyPane::buildForm() {
     AppTextFieldArgs tid;
     tid.label = zk::tr(QStringLiteral("admin_ugc_em_target"));
     tid.icon = d::icon(AppIcon::localOffer);
-    tid.inputFormatters = d::digitsOnly();
+    tid.validator = d::idCheck();
     tid.fieldKey = QStringLiteral("admin_ugc_em_target");
     tid.onChanged = [c](const QString& t) { c->setTargetText(t); };
     choices->addWidget(new AppTextField(std::move(tid)));
@@ -282,7 +288,7 @@ QWidget* AdminUgcEmergencyPane::buildForm() {
     AppTextFieldArgs sn;
     sn.label = zk::tr(QStringLiteral("admin_ugc_em_sn"));
     sn.icon = d::icon(AppIcon::person);
-    sn.inputFormatters = d::digitsOnly();
+    sn.validator = d::idCheck();
     sn.fieldKey = QStringLiteral("admin_ugc_em_sn");
     sn.onChanged = [c](const QString& t) { c->setSnText(t); };
     m_sn = new AppTextField(std::move(sn));
@@ -331,7 +337,7 @@ QWidget* AdminUgcEmergencyPane::buildQuery() {
     AppTextFieldArgs id;
     id.label = zk::tr(QStringLiteral("admin_ugc_em_jobid"));
     id.icon = d::icon(AppIcon::search);
-    id.inputFormatters = d::digitsOnly();
+    id.validator = d::idCheck();
     id.fieldKey = QStringLiteral("admin_ugc_em_jobid");
     id.onChanged = [c](const QString& t) { c->setJobIdText(t); };
     id.onSubmitted = [this](const QString&) {

@@ -152,7 +152,7 @@ AdminUgcEvidencePane::AdminUgcEvidencePane(AdminUgcEvidenceModel* model, QWidget
     field.label = zk::tr(QStringLiteral("admin_ugc_ev_postid"));
     field.icon = AppIcons::icon(AppIcon::numbers, d::faint(tc), 20);
     field.fieldKey = QStringLiteral("admin_ugc_ev_postid");
-    field.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+    // Kept as typed: what is not a post id shows its error instead of the field dropping characters.
     QPointer<AdminUgcEvidenceModel> m(model);
     field.onChanged = [m](const QString& text) {
         if (m) m->setText(text);

@@ -206,11 +206,12 @@ BankEditView::BankEditView(BankEditController& controller, QWidget* parent) : QW
     f->addWidget(countryError);
     auto field = [&](const char* label, AppIcon icon, const QString& key, const QString& initial, int max,
                      QList<TextInputFormatter> formatters, std::function<void(const QString&)> onChange,
-                     const char* helper = nullptr) {
+                     bool cutAtMax = true, const char* helper = nullptr) {
         AppTextFieldArgs a;
         a.label = zk::tr(QString::fromLatin1(label));
         a.icon = AppIcons::themed(icon);
         a.maxLength = max;
+        a.enforceMaxLength = cutAtMax;
         a.inputFormatters = std::move(formatters);
         a.fieldKey = key;
         if (helper) a.helperText = zk::tr(QString::fromLatin1(helper));
@@ -227,12 +228,12 @@ BankEditView::BankEditView(BankEditController& controller, QWidget* parent) : QW
     field("bal_admin_bank_name_en", AppIcon::translate, QStringLiteral("bal_bank_name_en"), c->nameEn().get(), 128, {},
           [c](const QString& t) { c->setNameEn(t); });
     AppTextField* code = field("bal_admin_bank_code", AppIcon::listAlt, QStringLiteral("bal_bank_code"), c->code().get(), 11,
-                               {BankEditController::codeFormatter()}, [c](const QString& t) { c->setCode(t); }, "bal_admin_bank_code_tip");
+                               {BankEditController::codeFormatter()}, [c](const QString& t) { c->setCode(t); }, true,
+                               "bal_admin_bank_code_tip");
     code->input()->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    AppTextField* seq =
-        field("bal_admin_bank_seq", AppIcon::filter, QStringLiteral("bal_bank_seq"), c->seq().get(), 10,
-              {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))), lengthLimitFormatter(10)},
-              [c](const QString& t) { c->setSeq(t); });
+    // Kept as typed, past its counter too: the order check refuses "1,5" or an eleventh digit.
+    AppTextField* seq = field("bal_admin_bank_seq", AppIcon::filter, QStringLiteral("bal_bank_seq"), c->seq().get(), 10, {},
+                              [c](const QString& t) { c->setSeq(t); }, false);
     seq->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     col->addWidget(d::cardOf({info}, QStringLiteral("bal_bank_info"), content));
 

@@ -91,8 +91,7 @@ void ShopAttrRuleView::rebuild() {
         age.key = QStringLiteral("shopadm_rule_age");
         age.label = zk::tr(QStringLiteral("shopadm_rule_age"));
         age.text = c->ageText();
-        age.maxLength = 2;
-        age.allowed = QStringLiteral("[0-9]+");
+        // Kept as typed: the age check refuses "200" with its error instead of the field cutting it to 20.
         age.inputHints = Qt::ImhDigitsOnly;
         age.edited = [c](const QString& text) { c->setAgeText(text, false); };
         thenCard->addChild(v::text(std::move(age), thenCard));

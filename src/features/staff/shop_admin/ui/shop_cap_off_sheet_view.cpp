@@ -13,15 +13,6 @@
 
 namespace zk {
 
-namespace shop_cap_off_sheet_view_detail {
-
-QString countryText(const QString& code) {
-    const QString name = countryFieldText(code);
-    return name.isEmpty() || name == code ? code : name + QStringLiteral(" (") + code + QLatin1Char(')');
-}
-
-}  // namespace shop_cap_off_sheet_view_detail
-
 ShopCapOffSheetView::ShopCapOffSheetView(ShopCapOffSheetController* controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("shopadm_caps_sheet"));
@@ -34,7 +25,6 @@ ShopCapOffSheetView::ShopCapOffSheetView(ShopCapOffSheetController* controller, 
 
 void ShopCapOffSheetView::rebuild() {
     namespace v = shop_tpl_view;
-    namespace d = shop_cap_off_sheet_view_detail;
     clearLayoutLater(m_body);
     ShopCapOffSheetController* c = m_controller;
     QList<std::pair<QString, QString>> caps;
@@ -52,7 +42,7 @@ void ShopCapOffSheetView::rebuild() {
         row->setObjectName(QStringLiteral("shopadm_caps_country_") + code);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(v::plain(d::countryText(code), row), 1);
+        line->addWidget(v::plain(countryFieldText(code), row), 1);
         auto* del = new QPushButton(QStringLiteral("\u00d7"), row);
         del->setObjectName(QStringLiteral("shopadm_caps_country_del_") + code);
         del->setToolTip(zk::tr(QStringLiteral("delete")));

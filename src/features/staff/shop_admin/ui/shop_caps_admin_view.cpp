@@ -31,11 +31,6 @@ QLabel* plain(const QString& text, QWidget* parent, const QString& style = {}) {
     return l;
 }
 
-QString countryText(const QString& code) {
-    const QString name = countryFieldText(code);
-    return name.isEmpty() || name == code ? code : name + QStringLiteral(" (") + code + QLatin1Char(')');
-}
-
 // A number input: what is typed stays as typed, its check on save refusing what it cannot take
 // ("2,5" is never read as 25, nor "1234567" cut to a shorter count).
 void field(QVBoxLayout* into, const QString& key, const QString& label, const QString& text, Qt::InputMethodHints hints,
@@ -110,7 +105,7 @@ void ShopCapsAdminView::rebuild() {
         auto* text = new QVBoxLayout;
         text->addWidget(d::plain(c->ruleTitle(rule), row));
         QStringList countries;
-        for (const QString& code : rule.countries) countries << d::countryText(code);
+        for (const QString& code : rule.countries) countries << countryFieldText(code);
         QLabel* sub = d::plain(countries.isEmpty() ? zk::tr(QStringLiteral("shoppay_points_all_countries"))
                                                    : countries.join(zk::tr(QStringLiteral("shoppay_sep"))),
                                row, QStringLiteral("font-size:12px;color:gray"));

@@ -12,6 +12,7 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/form_error_reveal.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 
@@ -79,11 +80,6 @@ QWidget* select(const QString& key, const QString& label, const QList<std::pair<
     return new AppSelectField<QString>(std::move(a), parent);
 }
 
-QString countryText(const QString& code) {
-    const QString name = countryFieldText(code);
-    return name.isEmpty() || name == code ? code : name + QStringLiteral("  (") + code + QLatin1Char(')');
-}
-
 }  // namespace shop_category_meta_view_detail
 
 ShopCategoryMetaView::ShopCategoryMetaView(ShopCategoryMetaController* controller, QWidget* parent)
@@ -93,6 +89,7 @@ ShopCategoryMetaView::ShopCategoryMetaView(ShopCategoryMetaController* controlle
     frame.self = this;
     frame.controller = controller;
     frame.scrollKey = QStringLiteral("shop_meta_form");
+    frame.scrollOut = &m_scroll;
     frame.backAction = [controller] { controller->launch(controller->leave()); };
     m_body = staffPageFrame(frame);
     controller->changes().changes(this, [this](const int&) { rebuild(); });
@@ -234,7 +231,7 @@ void ShopCategoryMetaView::rebuild() {
             row->setObjectName(QStringLiteral("shop_ban_") + name + QLatin1Char('_') + code);
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
-            line->addWidget(d::plain(d::countryText(code), row), 1);
+            line->addWidget(d::plain(countryFieldText(code), row), 1);
             auto* remove = new QPushButton(QStringLiteral("\u00d7"), row);
             remove->setObjectName(row->objectName() + QStringLiteral("_remove"));
             remove->setToolTip(zk::tr(QStringLiteral("shop_ban_remove")));
@@ -301,6 +298,13 @@ void ShopCategoryMetaView::rebuild() {
     QObject::connect(save, &QPushButton::clicked, c, [c] { c->launch(c->save()); });
     m_body->addWidget(save);
     m_body->addStretch(1);
+    // Drawn again in place: the page keeps its height and the user's place.
+    showLaidOutNow(m_body);
+    // A refused save: its first error may sit a screen above the button.
+    if (c->refusals() != m_refusalsShown) {
+        m_refusalsShown = c->refusals();
+        revealFirstError(m_scroll);
+    }
 }
 
 }  // namespace zk

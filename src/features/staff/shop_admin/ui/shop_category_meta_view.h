@@ -9,7 +9,7 @@
 #include <QWidget>
 
 class QPushButton;
-
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zk {
@@ -23,7 +23,9 @@ private:
     void rebuild();
     ShopCategoryMetaController* m_controller;
     QVBoxLayout* m_body = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QPointer<QPushButton> m_save;
+    int m_refusalsShown = 0;
 };
 
 }  // namespace zk

@@ -93,8 +93,7 @@ void ShopFieldEditView::rebuild() {
         max.label = zk::tr(QStringLiteral("shop_field_max"));
         max.helper = zk::tr(QStringLiteral("shop_field_max_hint"));
         max.text = c->maxText();
-        max.maxLength = 5;
-        max.allowed = QStringLiteral("[0-9]+");
+        // Kept as typed: the maximum's check refuses "1,000" or "12345678" rather than the field cutting it.
         max.inputHints = Qt::ImhDigitsOnly;
         max.edited = [c](const QString& text) { c->setMaxText(text); };
         m_body->addWidget(v::text(std::move(max), host));

@@ -231,22 +231,21 @@ ShopAttrValueField::ShopAttrValueField(ShopAttrValueArgs args, QWidget* parent) 
     t.key = prefix + QStringLiteral("_text");
     t.label = m_args.label;
     t.text = d::valueText(m_args.value);
-    if (number || duration) {
-        t.maxLength = 15;
-        t.allowed = number ? QStringLiteral("[0-9.]+") : QStringLiteral("[0-9]+");
-        t.inputHints = number ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly;
-    }
+    // A number is kept as typed and reported as typed when it is none ("2,5", "12a"): the value check
+    // refuses it with its error, where a filter or a cut would have saved another number.
+    if (number || duration) t.inputHints = number ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly;
     t.edited = [report, duration](const QString& text) {
+        static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
         const QString typed = text.trimmed();
         if (typed.isEmpty()) {
             report(std::nullopt, false);
             return;
         }
-        if (duration) {
+        if (duration && digits.match(typed).hasMatch()) {
             report(Json(typed.toLongLong()), false);
             return;
         }
-        report(Json(typed.toStdString()), false);
+        report(Json(toStd(typed)), false);
     };
     col->addWidget(v::text(std::move(t), this));
 }

@@ -292,7 +292,7 @@ ShopBcastOverSheet::ShopBcastOverSheet(const BcastDetail& detail, qint64 maxCap,
     a.controller = &m_text;
     a.label = zk::tr(QStringLiteral("shop_bcast_new_cap"));
     a.icon = AppIcons::themed(AppIcon::groups);
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))), lengthLimitFormatter(9)};
+    // Kept as typed: the cap check refuses "1,000" or a tenth digit rather than the field reading 1000.
     a.fieldKey = QStringLiteral("bcast_over_cap_input");
     a.onChanged = [this](const QString&) {
         if (m_field) m_field->setErrorText(QString());

@@ -65,7 +65,7 @@ private:
 
 QWidget* textField(const QString& key, const QString& label, const QString& text, std::optional<int> maxLen, int minLines,
                    int maxLines, const std::optional<QString>& error, bool enabled, std::function<void(const QString&)> onChanged,
-                   bool oneLine, bool digitsOnly = false) {
+                   bool oneLine, bool idInput = false) {
     auto controller = std::make_shared<TextController>(text);
     AppTextFieldArgs a;
     a.controller = controller.get();
@@ -73,18 +73,19 @@ QWidget* textField(const QString& key, const QString& label, const QString& text
     if (maxLen && *maxLen >= 1) {
         a.maxLength = *maxLen;
         a.lengthUnit = TextUnit::codePoints;
+        // An id is kept as typed, past its counter too: its check refuses what is not one.
+        a.enforceMaxLength = !idInput;
     }
     a.minLines = minLines;
     a.maxLines = maxLines;
     if (oneLine) a.inputFormatters = {denyFormatter(QRegularExpression(QStringLiteral("[\\r\\n]")))};
-    if (digitsOnly) a.inputFormatters.append(allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))));
     if (error) a.errorText = *error;
     a.enabled = enabled;
     a.fieldKey = key + QStringLiteral("_input");
     a.onChanged = std::move(onChanged);
     auto* f = new OwnedTextField(std::move(controller), std::move(a));
     f->setObjectName(key);
-    if (digitsOnly) f->input()->setInputMethodHints(Qt::ImhDigitsOnly);
+    if (idInput) f->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     return f;
 }
 

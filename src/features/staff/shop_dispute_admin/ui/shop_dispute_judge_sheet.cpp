@@ -93,7 +93,7 @@ ShopDisputeJudgeForm::ShopDisputeJudgeForm(ShopDisputeJudgeController* controlle
     amount.label = zk::tr(QStringLiteral("admin_shopd_judge_amount"));
     amount.icon = AppIcons::themed(AppIcon::payments);
     amount.fieldKey = QStringLiteral("admin_shopd_judge_amount");
-    amount.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9.]")))};
+    // Kept as typed: the amount check refuses "1,5" or "-5" rather than the field reading 15 or 5.
     amount.onChanged = [c](const QString& text) {
         if (c) c->setAmount(text);
     };

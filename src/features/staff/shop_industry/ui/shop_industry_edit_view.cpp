@@ -144,7 +144,9 @@ ShopIndustryEditView::ShopIndustryEditView(ShopIndustryEditController* controlle
         AppTextFieldArgs a;
         a.controller = &m_lock;
         a.label = zk::tr(QStringLiteral("shoplib_ind_lock"));
+        // Kept as typed, past its counter too: the lock check refuses "1,5" or a tenth digit.
         a.maxLength = 9;
+        a.enforceMaxLength = false;
         a.fieldKey = QStringLiteral("shoplib_ind_lock");
         a.onChanged = [this](const QString& text) {
             if (!m_filling) m_controller->setLock(text);

@@ -75,7 +75,9 @@ void ShopIndustryImportView::form(QWidget* host) {
         a.label = zk::tr(QStringLiteral("shoplib_import_merchant"));
         a.helperText = zk::tr(QStringLiteral("shoplib_import_merchant_hint"));
         a.errorText = c->formError();
+        // Kept as typed, past its counter too: the id check refuses a twentieth digit.
         a.maxLength = 19;
+        a.enforceMaxLength = false;
         a.fieldKey = QStringLiteral("shoplib_import_merchant");
         a.enabled = !busy;
         card->addChild(new AppTextField(std::move(a), card));

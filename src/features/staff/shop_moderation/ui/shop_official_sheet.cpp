@@ -20,6 +20,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -109,7 +110,7 @@ void ShopOfficialSheet::redraw() {
     owner.controller = &c->owner();
     owner.label = zk::tr(QStringLiteral("shopm_official_owner"));
     owner.icon = AppIcons::themed(AppIcon::person);
-    owner.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]+")))};
+    // Kept as typed: the number check refuses "1001,2" instead of the field reading 10012.
     owner.errorText = c->ownerError();
     owner.validator = [c](const QString& text) -> std::optional<QString> {
         if (!c->tried() || ShopOfficialDraft::ownerOk(text)) return std::nullopt;
@@ -118,6 +119,7 @@ void ShopOfficialSheet::redraw() {
     owner.fieldKey = QStringLiteral("shop_official_sn");
     auto* ownerField = new AppTextField(std::move(owner), host);
     ownerField->setObjectName(QStringLiteral("shop_official_sn"));
+    if (QLineEdit* edit = ownerField->lineEdit()) edit->setInputMethodHints(Qt::ImhDigitsOnly);
     m_column->addWidget(ownerField);
 
     ShopLangFieldsArgs names;

@@ -170,7 +170,7 @@ QList<QWidget*> ShopExportEditor::blocks() {
     a.hint = zk::tr(QStringLiteral("admin_shopexp_merchant_hint"));
     a.icon = AppIcons::themed(AppIcon::storefront);
     a.maxLength = 19;
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+    a.enforceMaxLength = false;  // kept as typed: the merchant check refuses what is not an id
     const QString merchantError = errorOf(QStringLiteral("merchant"));
     if (!merchantError.isEmpty()) a.errorText = shopExportErrorText(merchantError);
     a.enabled = !busy();

@@ -69,8 +69,9 @@ AppTextField* shopOpsMerchantField(TextController& merchant, const QString& fixe
     a.label = zk::tr(QStringLiteral("shopops_f_merchantid"));
     a.icon = AppIcons::themed(AppIcon::storefront);
     a.errorText = d::errorText(errorKey);
+    // Kept as typed, past the counter too: the merchant check refuses "3001,2" instead of the field reading 30012.
     a.maxLength = 19;
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+    a.enforceMaxLength = false;
     a.readOnly = !fixed.isEmpty();
     a.enabled = fixed.isEmpty() && !busy;
     a.fieldKey = QStringLiteral("shopops_f_merchantid");

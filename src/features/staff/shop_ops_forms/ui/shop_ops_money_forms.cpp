@@ -169,7 +169,7 @@ QList<QWidget*> ShopAdjustFormEditor::blocks() {
         a.hint = zk::tr(QStringLiteral("shopops_comp_inst_hint"));
         a.icon = AppIcons::themed(AppIcon::accountTree);
         a.maxLength = 19;
-        a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+        a.enforceMaxLength = false;  // kept as typed: the instance check refuses what is not an id
         a.errorText = d::errorText(errorOf(QStringLiteral("comp_inst")));
         a.enabled = !busy();
         a.fieldKey = QStringLiteral("shopops_debt_comp_inst");

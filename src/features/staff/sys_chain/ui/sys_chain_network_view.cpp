@@ -184,7 +184,8 @@ QWidget* SysChainNetworkView::text(Field& f, QWidget* host, bool enabled, const 
     a.helperText = f.helper;
     a.errorText = error.value_or(QString());
     a.maxLength = f.maxLength;
-    if (f.digits) a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+    // A number is kept as typed, past its counter too: its check refuses "1,5" or an extra digit.
+    a.enforceMaxLength = !f.digits;
     a.fieldKey = f.key + QStringLiteral("_input");
     a.enabled = enabled;
     Field* field = &f;

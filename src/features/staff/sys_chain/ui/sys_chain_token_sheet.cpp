@@ -82,7 +82,8 @@ QList<QWidget*> SysChainTokenSheetBody::build(QWidget* host) {
         a.controller = &m_texts[index];
         a.label = label;
         a.maxLength = max;
-        if (digits) a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+        // A number is kept as typed, past its counter too: its check refuses "1,5" or an extra digit.
+        a.enforceMaxLength = !digits;
         a.fieldKey = key + QStringLiteral("_input");
         a.enabled = editable;
         if (tried) a.errorText = error.value_or(QString());

@@ -384,8 +384,8 @@ void SysConfigEditorView::rebuild() {
         AppNoticeArgs args;
         args.icon = AppIcon::error;
         args.danger = true;
-        args.message = w.conflict ? zk::tr(QStringLiteral("sys_config_conflict")) + QLatin1Char('\n') + zk::tr(w.writeError)
-                                  : zk::tr(w.writeError);
+        // A conflict says so in the user's language; the server's own words for it would only repeat it.
+        args.message = w.conflict ? zk::tr(QStringLiteral("sys_config_conflict")) : zk::tr(w.writeError);
         if (w.conflict) {
             args.actionLabel = zk::tr(QStringLiteral("sys_config_load_current"));
             args.actionKey = QStringLiteral("sys_config_load_current");

@@ -538,7 +538,7 @@ QCoro::Task<> showSysFeatureRuleSheet(std::shared_ptr<FeatureRuleSheetState> sta
     ma.focusNode = focus.get();
     ma.label = zk::tr(QStringLiteral("sys_feature_min_build"));
     ma.icon = AppIcons::themed(AppIcon::localOffer);
-    ma.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))), lengthLimitFormatter(10)};
+    // Kept as typed: the build check refuses "12a" or an eleventh digit, never a shorter build.
     ma.helperText = s->releasedCount() > 0
                         ? zk::tr(QStringLiteral("sys_feature_min_build_hint"), {{QStringLiteral("x"), QString::number(s->releasedMax())}})
                         : zk::tr(QStringLiteral("sys_feature_min_build_hint_none"));

@@ -111,8 +111,8 @@ public:
         a.hint = shopParamNumberHint(m_ctx);
         a.helperText = m_ctx.decl.hint;
         a.errorText = m_ctx.error.value_or(QString());
-        a.inputFormatters = {allowFormatter(QRegularExpression(shopParamInputPattern(decimal))),
-                             lengthLimitFormatter(kShopParamInputMax)};
+        // Kept as typed: a text that is no number is reported as it is and refused by the value check,
+        // where a filter would have saved "1,5" as 15.
         a.autovalidateMode = AutovalidateMode::onUserInteraction;
         a.fieldKey = m_ctx.key() + QStringLiteral("_input");
         a.onChanged = [this](const QString& typed) { report(shopParamParse(typed, m_decimal)); };

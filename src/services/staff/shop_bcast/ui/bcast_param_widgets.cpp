@@ -10,6 +10,7 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -112,7 +113,9 @@ QWidget* days(const BcastParamCtx& ctx) {
     return new AppSelectField<qint64>(std::move(a));
 }
 
-// An integer field; its text is its own once made, and every change reports the number or null.
+// An integer field; its text is its own once made, and every change reports the number, null when
+// empty, or the text as typed when it is no whole number ("1,5", "12a"), which the check refuses and
+// the field shows again when drawn anew.
 class IntField : public AppTextField {
 public:
     IntField(std::shared_ptr<TextController> text, AppTextFieldArgs args) : AppTextField(std::move(args)), m_text(std::move(text)) {}
@@ -123,24 +126,30 @@ private:
 
 QWidget* integer(const BcastParamCtx& ctx) {
     const std::optional<qint64> n = bcastParamInt(ctx.value);
-    auto text = std::make_shared<TextController>(n ? QString::number(*n) : QString());
+    const bool typedText = !n && ctx.value && ctx.value->is_string();
+    auto text = std::make_shared<TextController>(n ? QString::number(*n) : typedText ? jsonText(*ctx.value) : QString());
     AppTextFieldArgs a;
     a.controller = text.get();
     a.label = ctx.label;
     a.icon = AppIcons::themed(AppIcon::numbers);
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))), lengthLimitFormatter(9)};
     a.enabled = ctx.enabled;
     if (ctx.error) a.errorText = *ctx.error;
     a.fieldKey = ctx.keyPrefix + QStringLiteral("input");
     const auto changed = ctx.onChanged;
     a.onChanged = [changed](const QString& t) {
         if (!changed) return;
-        bool ok = false;
-        const qint64 v = t.toLongLong(&ok);
-        changed(t.isEmpty() || !ok ? Json() : Json(v));
+        static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
+        if (t.isEmpty()) {
+            changed(Json());
+        } else if (digits.match(t).hasMatch()) {
+            changed(Json(t.toLongLong()));
+        } else {
+            changed(Json(toStd(t)));
+        }
     };
     auto* field = new IntField(std::move(text), std::move(a));
     field->setObjectName(ctx.keyPrefix + QStringLiteral("field"));
+    if (QLineEdit* edit = field->lineEdit()) edit->setInputMethodHints(Qt::ImhDigitsOnly);
     return field;
 }
 

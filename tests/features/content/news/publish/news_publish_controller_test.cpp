@@ -10,6 +10,8 @@
 
 #include <QLabel>
 
+#include <limits>
+
 #include <qcoro/qcorotask.h>
 
 namespace zk::test {
@@ -193,6 +195,19 @@ protected:
     QStringList toasts;
     std::vector<std::unique_ptr<NewsPublishController>> opened;
 };
+
+// The server's 64-bit limits reach the editor saturated: 4294967296 characters is a large limit, not 0
+// ("no limit"), and 4294967297 pictures or videos are not 1.
+TEST_F(NewsPublishControllerTest, LimitsPastIntsRangeStayLarge) {
+    news.configOver = Json{{"contentmax", 4294967296LL}, {"imagemaxcount", 4294967297LL}, {"videomaxcount", 4294967297LL}};
+    ASSERT_TRUE(QCoro::waitFor(service->ensure(true)));
+    ASSERT_EQ(service->config().get().contentmax, 4294967296LL);
+    NewsPublishController& c = open();
+    const AppBlockSetup s = c.setup();
+    EXPECT_EQ(s.maxChars, std::numeric_limits<int>::max());
+    EXPECT_EQ(s.maxImages, std::numeric_limits<int>::max());
+    EXPECT_EQ(s.maxVideos, std::numeric_limits<int>::max());
+}
 
 TEST_F(NewsPublishControllerTest, DraftIsSavedASecondAfterTheLastChangeAndComesBackPerAccount) {
     NewsPublishController& first = open();

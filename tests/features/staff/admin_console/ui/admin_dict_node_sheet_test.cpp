@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,27 @@ TEST_F(AdminDictNodeSheetTest, ANewKindIsCheckedOnConfirmAndStaysOpenUntilItsTyp
     EXPECT_EQ(edited->values->compose(ruleOf(), 1), (QStringList{"type:12", "proof:kyc"}));
     EXPECT_TRUE(edited->on);
     EXPECT_EQ(edited->names.value("en"), QStringLiteral("Company"));
+}
+
+// A typed type stays as typed: "200" is refused with the range error, never cut to 20 and saved.
+TEST_F(AdminDictNodeSheetTest, ATypedTypeStaysAsTypedAndIsRefused) {
+    const auto edited = run(input(1, true, {"proof:kyc"}), [](QWidget* sheet) {
+        auto* type = sheet->findChild<QLineEdit*>(QStringLiteral("dict-flag-type"));
+        ASSERT_NE(type, nullptr);
+        for (const char* typed : {"200", "2a", "1,2", "+12", "123"}) {
+            type->clear();
+            QTest::keyClicks(type, QString::fromLatin1(typed));
+            EXPECT_EQ(type->text(), QString::fromLatin1(typed));
+            ok(sheet);
+            EXPECT_EQ(errorOf(sheet, "dict-flag-type-error"), zk::tr(QStringLiteral("dict_flag_type_range"))) << typed;
+        }
+        type->clear();
+        QTest::keyClicks(type, QStringLiteral("20"));
+        ok(sheet);
+    });
+    ASSERT_TRUE(edited);
+    ASSERT_TRUE(edited->values);
+    EXPECT_EQ(edited->values->compose(ruleOf(), 1), (QStringList{"type:20", "proof:kyc"}));
 }
 
 TEST_F(AdminDictNodeSheetTest, ASavedKindKeepsItsTypeAndIsNotCheckedAndAnUnofferedProofStaysChosen) {

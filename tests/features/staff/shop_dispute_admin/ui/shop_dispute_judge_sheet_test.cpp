@@ -8,9 +8,12 @@
 #include "repositories/staff/shop_ops/admin_shop_dispute_api.h"
 #include "support/kit_fakes.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -97,6 +100,33 @@ TEST_F(ShopDisputeJudgeSheetTest, BeforeAJudgementItsCloseButtonClosesItWithNoth
     ASSERT_TRUE(test::spinUntil([&] { return closed; }));
     EXPECT_FALSE(answer);
     EXPECT_EQ(judged, 0);
+}
+
+// A partial refund's amount stays as typed: the judgement refuses "1,5" or "-5" with its error and
+// nothing is judged, never 15 or 5.
+TEST_F(ShopDisputeJudgeSheetTest, ATypedAmountStaysAsTypedAndIsRefused) {
+    ShopDisputeJudgeController* c = controller();
+    open(c);
+    ASSERT_TRUE(test::spinUntil([&] { return button("admin_shopd_judge_ok") != nullptr; }));
+    c->setResult(QStringLiteral("partial"));
+    c->setLiable(QStringLiteral("store"));
+    for (const char* typed : {"1,5", "-5", "5x"}) {
+        AppTextField* field = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            field = window.findChild<AppTextField*>(QStringLiteral("admin_shopd_judge_amount"));
+            return field && field->lineEdit() && field->isVisible();
+        }));
+        field->controller().setText(QString());
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(c->entries().amount, QString::fromLatin1(typed));
+        button("admin_shopd_judge_ok")->click();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(c->shownError(), QStringLiteral("admin_shopd_err_amount")) << typed;
+    }
+    EXPECT_EQ(judged, 0);
+    button("app_form_sheet_close")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return closed; }));
 }
 
 }  // namespace zk::shop_dispute_judge_sheet_test

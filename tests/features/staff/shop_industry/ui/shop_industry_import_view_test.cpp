@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,23 @@ protected:
     std::unique_ptr<ShopIndustryImportView> view;
     QString opened;
 };
+
+// The store's id stays as typed, a twentieth digit too: the start refuses it under the field and nothing
+// is imported, never into the store of a shorter id.
+TEST_F(ShopIndustryImportViewTest, ATypedStoreStaysAsTypedAndIsRefused) {
+    for (const char* typed : {"10012345678901234567", "1001,2", "1001x"}) {
+        QLineEdit* edit = child<QLineEdit>(QStringLiteral("shoplib_import_merchant"));
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(typed));
+        child<QPushButton>(QStringLiteral("shoplib_import_start"))->click();
+        ASSERT_TRUE(spinUntil([&] { return importer->formError() == zk::tr(QStringLiteral("shoplib_import_err_id")); })) << typed;
+        EXPECT_EQ(child<QLineEdit>(QStringLiteral("shoplib_import_merchant"))->text(), QString::fromLatin1(typed));
+    }
+    EXPECT_FALSE(importer->job().has_value());
+    EXPECT_TRUE(server.bodies.value(QStringLiteral("/admin/shop/industry/import_store")).isEmpty());
+}
 
 TEST_F(ShopIndustryImportViewTest, AJobFollowedToItsEndOffersToOpenTheNewTemplate) {
     ASSERT_EQ(importer->parts().size(), 10);

@@ -1,5 +1,6 @@
 #include "features/staff/sys_config/sys_config_editor_fixture.h"
 
+#include "core/translator.h"
 #include "features/staff/sys_config/ui/sys_config_views.h"
 #include "page_parts/staff/json_tree/ui/json_tree_editor.h"
 #include "support/test_util.h"
@@ -8,6 +9,7 @@
 #include "widgets/ui/pull_refresh.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -164,6 +166,25 @@ TEST_F(SysConfigPageTest, AfterAConflictARestoredSecretGoesBackToTheCurrentReads
         config.bodies.value(QStringLiteral("/admin/sys/config/save")).last().value("value", std::string()));
     EXPECT_EQ(parseJsonDocument(sent)->at("/tls/key")->text, current);
     EXPECT_EQ(parseJsonDocument(config.item("GatewayConfig")->value)->at("/tls/key")->text, "tls-key-1");
+}
+
+// The conflict banner says it once, in the user's language, not again in the server's words.
+TEST_F(SysConfigPageTest, TheConflictBannerSaysItOnce) {
+    SysConfigEditorView& p = show("GatewayConfig");
+    controller->value().doc()->at("/port")->text = "8443";
+    ASSERT_TRUE(config.otherAdminSaves("GatewayConfig"));
+    EXPECT_FALSE(QCoro::waitFor(controller->save()));
+    ASSERT_TRUE(controller->writes().conflict);
+    const QString serverWords = controller->writes().writeError;
+    ASSERT_FALSE(serverWords.isEmpty());
+    QLabel* message = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* banner = p.findChild<QWidget*>(QStringLiteral("sys_config_write_error"));
+        message = banner ? banner->findChild<QLabel*>(QStringLiteral("app_notice_message")) : nullptr;
+        return message != nullptr;
+    }));
+    EXPECT_EQ(message->text(), zk::tr(QStringLiteral("sys_config_conflict")));
+    EXPECT_FALSE(message->text().contains(serverWords)) << message->text().toStdString();
 }
 
 TEST_F(SysConfigPageTest, TheListReloadsByPullOrTheRefreshKey) {

@@ -82,19 +82,24 @@ TEST(ShopCapParamFormTest, EveryTypeGetsItsInputAndStoreOnlyOnlyItsLine) {
     EXPECT_EQ(c.select("cap_x_on")->text(), "shopparam_unset") << "unset shows the unset choice";
 }
 
-TEST(ShopCapParamFormTest, NumbersAreFilteredAndReportedAsTypedMeans) {
+TEST(ShopCapParamFormTest, NumbersAreKeptAndReportedAsTypedMeans) {
     cpfv::Caller c(Json::object());
     QLineEdit* n = c.input("cap_x_n");
     QTest::keyClicks(n, "1a-2");
-    EXPECT_EQ(n->text(), "1-2") << "letters cannot be typed";
-    EXPECT_EQ(c.reported.back(), (Json{{"n", "1-2"}})) << "not an integer: passed on as the text";
+    EXPECT_EQ(n->text(), "1a-2") << "kept as typed: the value check refuses it";
+    EXPECT_EQ(c.reported.back(), (Json{{"n", "1a-2"}})) << "not an integer: passed on as the text";
+    n->clear();
+    QTest::keyClicks(n, "1,5");
+    EXPECT_EQ(n->text(), "1,5");
+    EXPECT_EQ(c.reported.back(), (Json{{"n", "1,5"}})) << "never read as 15";
     n->clear();
     QTest::keyClicks(n, "012");
     EXPECT_EQ(c.reported.back(), (Json{{"n", 12}}));
     EXPECT_EQ(n->text(), "012") << "the map handed back keeps what was typed";
     n->selectAll();
-    QTest::keyClicks(n, "1234567890123456789");
-    EXPECT_EQ(n->text().size(), kShopParamInputMax) << "a 19th character is refused";
+    QTest::keyClicks(n, "12345678901234567890");
+    EXPECT_EQ(n->text(), "12345678901234567890") << "past the old 18 characters, kept whole";
+    EXPECT_EQ(c.reported.back(), (Json{{"n", "12345678901234567890"}})) << "past the 64-bit range: the text";
 
     QLineEdit* rate = c.input("cap_x_rate");
     QTest::keyClicks(rate, "1.50");

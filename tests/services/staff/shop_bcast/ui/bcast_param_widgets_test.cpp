@@ -1,7 +1,10 @@
 // The audience parameter fields: a kind without a field has no builder; the
-// whole-number field takes digits only, at most nine, and reports null once
-// cleared; the days field offers its bounded presets.
+// whole-number field keeps what is typed, reports a whole number as one, other
+// text as typed (which the check refuses and a field drawn anew shows again)
+// and null once cleared; the days field offers its bounded presets.
 #include "services/staff/shop_bcast/ui/bcast_param_widgets.h"
+
+#include "services/staff/shop_bcast/bcast_rules.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -31,10 +34,28 @@ TEST(BcastParamWidgets, KindsAndTheWholeNumberField) {
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->text(), QStringLiteral("12"));
     input->clear();
-    QTest::keyClicks(input, QStringLiteral("9a8-7654321099"));
-    EXPECT_EQ(input->text(), QStringLiteral("987654321"));  // digits only, nine at most
+    QTest::keyClicks(input, QStringLiteral("9876543210"));
     ASSERT_FALSE(reported.isEmpty());
-    EXPECT_EQ(reported.last(), Json(987654321));
+    EXPECT_EQ(reported.last(), Json(9876543210LL));  // a tenth digit kept: the range check judges it
+    BcastParamSpec spec;
+    spec.name = QStringLiteral("n");
+    spec.kind = QStringLiteral("int");
+    spec.max = 999;
+    EXPECT_EQ(bcastParamError(spec, reported.last()), QStringLiteral("shop_bcast_param_range"));
+    for (const char* typed : {"9a8-7", "1,5", "+5"}) {
+        input->clear();
+        QTest::keyClicks(input, QString::fromLatin1(typed));
+        EXPECT_EQ(input->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(reported.last(), Json(typed)) << typed;
+        EXPECT_EQ(bcastParamError(spec, reported.last()), QStringLiteral("shop_bcast_param_int_bad")) << typed;
+        // Drawn anew from what it reported, the field shows the text again.
+        BcastParamCtx again = ctx;
+        again.value = reported.last();
+        std::unique_ptr<QWidget> redrawn((*bcastParamWidgets(QStringLiteral("int")))(again));
+        auto* shown = redrawn->findChild<QLineEdit*>(QStringLiteral("bcast_flt_0_n_input"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), QString::fromLatin1(typed));
+    }
     input->clear();
     EXPECT_TRUE(reported.last().is_null());
 }
