@@ -16,6 +16,10 @@ public:
     // Copies text; it is cleared at expireAtMs (epoch ms, judged against nowMs
     // when given) or after 60 s, whichever comes first.
     virtual void copy(const QString& text, std::optional<qint64> expireAtMs, std::optional<qint64> nowMs) = 0;
+    // Empties the clipboard now when it holds secret (alone or within a longer
+    // text), and drops a pending copy holding it: for the page that showed the
+    // secret, when it closes. Anything else on the clipboard stays.
+    virtual void clearIfHolds(const QString& secret) = 0;
 };
 
 }  // namespace zk

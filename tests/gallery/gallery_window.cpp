@@ -42,6 +42,7 @@ public:
                                                     : QStringLiteral("60 s"))
                             << Qt::endl;
     }
+    void clearIfHolds(const QString&) override {}
 };
 }  // namespace gallery_window_detail
 

@@ -99,11 +99,13 @@ std::exception_ptr replyError(const QNetworkReply* reply) {
 constexpr qsizetype kReadOnWorkerBytes = 64 * 1024;
 
 // The Result of an opened body: an envelope's map with its blobs (views on
-// plain, which they keep alive), or a JSON map; a list or other value: Result().
+// plain, which they keep alive and zero-fill once the last of them goes), or a
+// JSON map; a list or other value: Result().
 Result readOpened(const QByteArray& plain) {
     if (WireCodec::isEncoded(plain)) {
         auto message = WireCodec::decode(plain);
-        return message ? Result::fromMap(std::move(message->map), std::move(message->blobs)) : Result();
+        return message ? Result::fromMap(std::move(message->map), ByteSlice::wipedOnRelease(std::move(message->blobs)))
+                       : Result();
     }
     Json json = parseJsonOrThrow(plain);
     return json.is_object() ? Result::fromMap(std::move(json)) : Result();
@@ -462,7 +464,8 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
                 KeyCopy key(sessionKey);
                 plain = co_await sealer->openData(body, key.bytes());
             }
-            // Zero-filled unless blobs are handed out in it: their holder wipes it once done with them.
+            // Zero-filled now unless blobs are handed out in it: then the last of
+            // them to go wipes it, whoever holds it by then.
             auto wipePlain = qScopeGuard([&plain, &out] {
                 if (out.blobs().isEmpty()) zeroFill(plain);
             });

@@ -75,6 +75,8 @@ void ClipboardGuard::clearNow() {
     clearIfOurs();
 }
 
+void ClipboardGuard::onClose() { clearNow(); }
+
 void ClipboardGuard::clearIfHolds(const QString& secret) {
     if (secret.isEmpty()) return;
     if (m_text && m_text->contains(secret)) {

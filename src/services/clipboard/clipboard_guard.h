@@ -1,11 +1,12 @@
 // The one way to copy a text that must not linger on the system clipboard (codes,
 // addresses, payment texts): when its time is up the clipboard is emptied, but
 // only while it still holds exactly that text and only with the window in front.
+// At the app's end (the guard leaves the registry) a copy still due goes at once.
 #pragma once
 
 #include "core/clock.h"
 #include "core/one_shot_timer.h"
-
+#include "core/registry.h"
 #include "core/rx.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@
 
 namespace zk {
 
-class ClipboardGuard : public QObject {
+class ClipboardGuard : public QObject, public Lifecycle {
     Q_OBJECT
 public:
     using Timer = OneShotTimer;
@@ -46,6 +47,9 @@ public:
     // Clears at once what the last copy put there (when it is still there),
     // without waiting for its time or the window.
     void clearNow();
+    // The app ends: what the last copy put there goes now, as clearNow; a text
+    // the user put on the clipboard since stays.
+    void onClose() override;
     // Empties the clipboard at once when it holds secret (alone or within a
     // longer text), however it got there: a copy of ours given up on, one the
     // user made by hand. Anything else on it is left alone.

@@ -14,6 +14,9 @@ public:
     void copy(const QString& text, std::optional<qint64> expireAtMs, std::optional<qint64> nowMs) override {
         if (m_guard) m_guard->copy(text, expireAtMs, nowMs);
     }
+    void clearIfHolds(const QString& secret) override {
+        if (m_guard) m_guard->clearIfHolds(secret);
+    }
 
 private:
     QPointer<ClipboardGuard> m_guard;

@@ -102,7 +102,9 @@ TotpWidget::TotpWidget(TotpSetup& setup, QWidget* parent) : QWidget(parent), m_s
     auto* manualCol = new QVBoxLayout(manual);
     m_secret = d::text(QString(), 16, true);
     m_secret->setObjectName(QStringLiteral("totp_secret"));
-    m_secret->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Not selectable: the card's tap copies it through the clipboard guard,
+    // which clears it again; a hand copy would stay on the clipboard.
+    m_secret->setTextInteractionFlags(Qt::NoTextInteraction);
     manualCol->addWidget(m_secret);
     manualCol->addWidget(d::text(zk::tr(QStringLiteral("totp_input_mark")), 11, false));
     m_pages->addWidget(card(3, QStringLiteral("totp_input"), manual, true));

@@ -9,11 +9,13 @@
 #include "core/router/router.h"
 #include "layout/ui/root_window.h"
 #include "routing/boot_state.h"
+#include "services/clipboard/clipboard_guard.h"
 #include "services/display/screen_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
 #include <QApplication>
+#include <QClipboard>
 
 #include <gtest/gtest.h>
 
@@ -42,5 +44,30 @@ TEST_F(CompositionTeardownTest, NothingComposedIsLeftForTheApplicationObjectToDe
     EXPECT_FALSE(sweep);
     EXPECT_FALSE(Registry::instance().tryFind<Router>());
 }
+
+// A secret copied through the session's clipboard guard and not yet due to go
+// leaves the clipboard when the app ends; a text the user copied since stays.
+class CompositionTeardownClipboardTest : public test::ComposedAppTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CompositionTeardownClipboardTest, TheAppsEndClearsAGuardedCopyStillOnTheClipboard) {
+    const bool userCopiedSince = GetParam();
+    window = test::await(composeApp({}));
+    ASSERT_TRUE(window);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    find<ClipboardGuard>().copy(QStringLiteral("Xk7#mP2q"));
+    ASSERT_EQ(clipboard->text(), QStringLiteral("Xk7#mP2q"));
+    ASSERT_TRUE(find<ClipboardGuard>().armed());
+    if (userCopiedSince) clipboard->setText(QStringLiteral("my own note"));
+
+    closeComposition();
+
+    EXPECT_EQ(clipboard->text(), userCopiedSince ? QStringLiteral("my own note") : QString());
+    clipboard->clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clipboard, CompositionTeardownClipboardTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "UserCopiedSince" : "StillOurs");
+                         });
 
 }  // namespace zk::composition_teardown_test

@@ -228,16 +228,17 @@ TEST_F(ShopOpsOrdersWiringTest, AddressRevealedForAReasonThroughTheStepUp) {
     EXPECT_EQ(first, (Json{{"merchantid", "3001"}, {"orderid", "7101"}, {"reason", "logistics"}}));
     shot(QStringLiteral("shopops-address-sheet"), QStringLiteral("admin_shopaddr_sheet"));
 
-    // The session's guard over a clipboard of the test's own.
-    QString board;
+    // The session's guard over a clipboard of the test's own, which lives as
+    // long as the guard: the app's end clears what is still due on it.
+    auto board = std::make_shared<QString>();
     auto& clipboard = find<ClipboardGuard>();
     clipboard.setForeground({});
-    clipboard.setClipboard({[&]() -> std::optional<QString> { return board; }, [&](const QString& t) { board = t; }});
+    clipboard.setClipboard({[board]() -> std::optional<QString> { return *board; }, [board](const QString& t) { *board = t; }});
     ASSERT_TRUE(test::spinUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
     auto* copy = shown<QToolButton>(QStringLiteral("admin_shopaddr_copy_phone"));
     ASSERT_NE(copy, nullptr);
     copy->click();
-    EXPECT_EQ(board, QStringLiteral("+60123456789"));
+    EXPECT_EQ(*board, QStringLiteral("+60123456789"));
 
     // Closed, the sheet gives its hold back (the step-up dialog may hold one of its own).
     const int open = secure();

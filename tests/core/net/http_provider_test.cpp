@@ -172,33 +172,49 @@ TEST_F(HttpProviderTest, EachReplyFormIsReadByItsRules) {
     EXPECT_EQ(post(QStringLiteral("/form")).rawdata(), (Json{{"raw", true}}));
 }
 
-// An opened reply is zero-filled where it lies once read, unless blobs are
-// handed out in it: then their holder wipes it when done with them.
-TEST_F(HttpProviderTest, TheOpenedReplyIsWipedUnlessItsBlobsAreHandedOut) {
+// An opened reply is zero-filled where it lies: at once when read, or, when
+// blobs are handed out in it, once the last holder of them lets go (a copy of
+// the reply, a slice kept alone). Nothing of it is left to a holder to wipe.
+TEST_F(HttpProviderTest, TheOpenedReplyIsWipedOnceItsLastHolderLetsGo) {
     const struct {
         const char* name;
         peer::PeerReply reply;
-        bool wiped;
+        bool handsOutBlobs;
     } cases[] = {
-        {"sealed JSON", sealedJsonReply(kSuccess), true},
-        {"sealed list", peer::PeerReply::bytes(FakeSealer::seal("[1,2]", FakeSession::kKey)), true},
-        {"sealed text that is no JSON", peer::PeerReply::bytes(FakeSealer::seal("{\"state\":", FakeSession::kKey)), true},
-        {"sealed envelope without blobs", sealedEnvelopeReply(kSuccess, {}), true},
-        {"sealed envelope with a blob", sealedEnvelopeReply(kSuccess, {QByteArray("invoice-pdf")}), false},
-        {"big sealed JSON", sealedJsonReply(productsMap(2000)), true},
-        {"big sealed envelope with a blob", sealedEnvelopeReply(productsMap(2000), {QByteArray("invoice-pdf")}), false},
+        {"sealed JSON", sealedJsonReply(kSuccess), false},
+        {"sealed list", peer::PeerReply::bytes(FakeSealer::seal("[1,2]", FakeSession::kKey)), false},
+        {"sealed text that is no JSON", peer::PeerReply::bytes(FakeSealer::seal("{\"state\":", FakeSession::kKey)), false},
+        {"sealed envelope without blobs", sealedEnvelopeReply(kSuccess, {}), false},
+        {"sealed envelope with a blob", sealedEnvelopeReply(kSuccess, {QByteArray("invoice-pdf")}), true},
+        {"big sealed JSON", sealedJsonReply(productsMap(2000)), false},
+        {"big sealed envelope with a blob", sealedEnvelopeReply(productsMap(2000), {QByteArray("invoice-pdf")}), true},
     };
     sealer.keepOpened = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sealer.opened.clear();
         peer.on(QStringLiteral("/api/v1/form"), c.reply);
-        const Result r = post(QStringLiteral("/form"), std::nullopt, true);
+        auto r = std::make_optional(post(QStringLiteral("/form"), std::nullopt, true));
         ASSERT_EQ(sealer.opened.size(), 1);
-        const QByteArray& opened = sealer.opened.first();
+        const QByteArray& opened = sealer.opened.first();  // shares the buffer: sees its wipe
         ASSERT_FALSE(opened.isEmpty());
-        EXPECT_EQ(opened.count('\0') == opened.size(), c.wiped);
-        if (!c.wiped) EXPECT_EQ(r.blobs(), (ByteSlices{QByteArray("invoice-pdf")}));
+        const auto wiped = [&] { return opened.count('\0') == opened.size(); };
+        if (!c.handsOutBlobs) {
+            EXPECT_TRUE(wiped());
+            continue;
+        }
+        EXPECT_FALSE(wiped());
+        EXPECT_EQ(r->blobs(), (ByteSlices{QByteArray("invoice-pdf")}));
+        // A copy of the reply, then one slice kept alone: each holds it unwiped.
+        auto copy = std::make_optional(*r);
+        r.reset();
+        EXPECT_FALSE(wiped());
+        auto slice = std::make_optional(copy->blobs().first());
+        copy.reset();
+        EXPECT_FALSE(wiped());
+        EXPECT_EQ(slice->view(), QByteArrayView("invoice-pdf"));
+        slice.reset();
+        EXPECT_TRUE(wiped());
     }
 }
 

@@ -32,6 +32,7 @@ public:
     void copy(const QString& text, std::optional<qint64> expireAtMs, std::optional<qint64> nowMs) override {
         m_log->append(Copy{text, expireAtMs, nowMs});
     }
+    void clearIfHolds(const QString&) override {}
 
 private:
     QList<Copy>* m_log;

@@ -851,6 +851,7 @@ public:
 class CountingClipboard : public SecureClipboard {
 public:
     void copy(const QString& text, std::optional<qint64>, std::optional<qint64>) override { copied << text; }
+    void clearIfHolds(const QString&) override {}
     QStringList copied;
 };
 

@@ -65,10 +65,18 @@ QCoro::Task<bool> showLockScreen(LockScreen screen, UnlockRequestSpec spec) {
     co_return result;
 }
 
-// Closes every open overlay (dialogs, sheets) on top of the page.
+// Closes every open overlay (dialogs, sheets) on top of the page, the topmost
+// first, but the lock screen: it outlives the session it locks.
 void closeOverlays(OverlayHost* host) {
-    for (int guard = 0; host && host->hasOverlay() && guard < 32; ++guard) {
-        if (!host->closeTop()) break;
+    // Again while a closing entry opened another (a few rounds at most).
+    for (int round = 0; host && round < 4; ++round) {
+        QList<QPointer<OverlayEntry>> open;
+        for (OverlayEntry* e : host->entries())
+            if (!qobject_cast<UnlockView*>(e->content())) open.append(e);
+        if (open.isEmpty()) return;
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            if (*it && !(*it)->isFinished()) (*it)->finish();
+        }
     }
 }
 

@@ -33,7 +33,11 @@ Json sendParams(const Json& base) {
 namespace vi = validate_inputs_detail;
 
 ValidateInputs::ValidateInputs(ValidateController& controller, ValidateInputsDeps deps, QObject* parent)
-    : QObject(parent), m_controller(&controller), m_deps(std::move(deps)), m_codeFocus(std::make_unique<FocusNode>()) {
+    : QObject(parent),
+      m_controller(&controller),
+      m_deps(std::move(deps)),
+      m_codeFocus(std::make_unique<FocusNode>()),
+      m_guard(m_deps.clipboard) {
     bind(m_passwordText, controller.passwordText());
     bind(m_tradingText, controller.tradingText());
     bind(m_emailText, controller.emailCodeText());
@@ -61,6 +65,10 @@ ValidateInputs::ValidateInputs(ValidateController& controller, ValidateInputsDep
 
 ValidateInputs::~ValidateInputs() {
     if (m_controller) m_controller->setCaptchaResetHook({});
+    // The dialog closed: a secret copied from it leaves the clipboard now,
+    // however it got there; a text the user copied since stays.
+    if (m_guard)
+        for (const QString& secret : std::as_const(m_copied)) m_guard->clearIfHolds(secret);
 }
 
 void ValidateInputs::bind(TextController& text, Rx<QString>& source) {
@@ -96,6 +104,7 @@ void ValidateInputs::copySecret() {
         return;
     }
     guard->copy(secret);
+    if (!m_copied.contains(secret)) m_copied.append(secret);
     say(zk::tr(QStringLiteral("key_copied")), MessageType::success);
 }
 

@@ -65,7 +65,8 @@ public:
     // TotpSetup.
     const Rx<TotpInfo>& info() const override { return m_controller->totpInfo(); }
     void addLocalTwoFa() override;
-    // The secret goes through the clipboard guard, which empties the clipboard again.
+    // The secret goes through the clipboard guard, which empties the clipboard
+    // again; at the latest when the dialog goes.
     void copySecret() override;
     void openDownload() override;
 
@@ -82,6 +83,8 @@ private:
     std::unique_ptr<PasswordController> m_password;
     std::unique_ptr<VerifyCodeController> m_trading, m_email, m_sms, m_totpCode;
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_resetHooks;
+    QPointer<ClipboardGuard> m_guard;  // the deps' guard, which may go first
+    QStringList m_copied;              // the secrets copied from this dialog
 };
 
 }  // namespace zk

@@ -47,12 +47,22 @@ BackupController::BackupController(BackupDeps deps, QObject* parent) : BaseContr
     if (!m_deps.toast) m_deps.toast = [](const Result&) {};
 }
 
-BackupController::~BackupController() = default;
+BackupController::~BackupController() { forgetCode(); }
 
 void BackupController::onInit() {
     m_deps.chrome->enterPage();
     m_deps.chrome->setTitle(zk::tr(QStringLiteral("backup_title")));
     m_deps.chrome->setActions({});
+}
+
+void BackupController::onClose() {
+    forgetCode();
+    BaseController::onClose();
+}
+
+void BackupController::forgetCode() {
+    // However it got onto the clipboard: the guard's copy, or one it gave up on.
+    if (m_deps.clipboard && !m_code.get().isEmpty()) m_deps.clipboard->clearIfHolds(m_code.get());
 }
 
 void BackupController::retranslate() { m_chromeStale = true; }

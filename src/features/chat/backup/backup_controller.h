@@ -51,6 +51,8 @@ public:
     ~BackupController() override;
 
     void onInit() override;
+    // The page closes: the code leaves the clipboard now (when it is there).
+    void onClose() override;
 
     // 0 not started, 1 code shown, 2 file saved.
     const Rx<int>& step() const { return m_step; }
@@ -67,6 +69,7 @@ public:
     // Intents of the page.
     void start();
     void setSaved(bool saved);
+    // Through the guarded clipboard: cleared after a minute, or when the page closes.
     void copyCode();
     void confirm();
     void restore(const QString& code);
@@ -83,6 +86,7 @@ protected:
 
 private:
     bool m_chromeStale = false;
+    void forgetCode();
     void toastOk(const QString& key, const QMap<QString, QString>& params = {});
     void toastFail(const QString& key, const QMap<QString, QString>& params = {});
 

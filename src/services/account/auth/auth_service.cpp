@@ -198,6 +198,8 @@ QCoro::Task<bool> AuthService::showScreenUnlock(UnlockRequestSpec request) {
             m_loginAfterUnlock = false;
             if (!m_loggedIn.get() && GuestRoutes::pathOf(m_ui.currentLocation()) != Routes::guideLogin)
                 goShell(Routes::guideLogin);
+            // What opened under the lock screen since the sign-out goes with it.
+            m_ui.closeDialogs();
         }
     }
     shown.rethrow();
@@ -458,7 +460,9 @@ void AuthService::runSessionReset(const QString& sn) {
 
 void AuthService::runSessionEnd(const QString& sn) {
     // What the ending account had open above the route stack goes with it:
-    // a console's record left over the login page, or over the next account.
+    // a console's record or a sheet over it, left over the login page or over
+    // the next account. An open lock screen stays: it outlives the account.
+    m_ui.closeDialogs();
     m_ui.closePages();
     for (const auto& step : m_hooks->sessionEnd()) {
         try {
@@ -511,8 +515,9 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
         m_loginAfterUnlock = true;
     } else {
         goShell(Routes::guideLogin);
-        m_ui.closeDialogs();
     }
+    // Also what opened while the session stopped; the lock screen stays.
+    m_ui.closeDialogs();
     QPointer<AuthService> guard(this);
     m_ui.afterFrame([guard] {
         if (guard) guard->m_loggingOut = false;

@@ -55,6 +55,8 @@ struct AuthUiPorts {
     // Pushes a page on top of the present stack.
     std::function<void(const QString& route)> push;
     std::function<QString()> currentLocation;
+    // Closes every dialog and sheet over the pages but the lock screen, which
+    // outlives the session it locks.
     std::function<void()> closeDialogs;
     // Closes every page pushed above the route stack (pickers, editors, the
     // consoles' sections and records), their controllers with them.

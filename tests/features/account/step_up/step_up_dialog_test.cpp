@@ -395,22 +395,54 @@ TEST_F(StepUpDialogTest, LockNoticeAndButtonFollowTheLockedStep) {
     EXPECT_TRUE(finished.isEmpty());
 }
 
-TEST_F(StepUpDialogTest, TheAuthenticatorSecretIsCopiedThroughTheClipboardGuard) {
-    StepUpRequest r = request(sd::planToDo({"totpcode"}));
-    r.type = ValidateType::updateTotp;
-    auto task = dialog->showValidate(r, recorder());
-    ASSERT_EQ(dialog->controller()->stepList().get().front().name, QStringLiteral("authenticator"));
-    auto* inputs = view().findChild<ValidateInputs*>();
-    ASSERT_NE(inputs, nullptr);
-    inputs->copySecret();
-    EXPECT_EQ(clipboard, QStringLiteral("JBSWY3DPEHPK3PXP"));
-    EXPECT_TRUE(guard.armed()) << "the guard clears it again";
+// The new authenticator secret leaves the dialog only through the clipboard
+// guard (the label cannot be selected): cleared after its time, or when the
+// dialog closes, unless the user copied something else since.
+TEST_F(StepUpDialogTest, TheAuthenticatorSecretIsCopiedThroughTheClipboardGuardAndClearedOnClose) {
+    const QString secret = QStringLiteral("JBSWY3DPEHPK3PXP");
+    auto open = [&] {
+        StepUpRequest r = request(sd::planToDo({"totpcode"}));
+        r.type = ValidateType::updateTotp;
+        auto task = dialog->showValidate(r, recorder());
+        EXPECT_EQ(dialog->controller()->stepList().get().front().name, QStringLiteral("authenticator"));
+        return task;
+    };
+    auto copyByTap = [&] {
+        auto* label = child<QLabel>("totp_secret");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), secret);
+        EXPECT_EQ(label->textInteractionFlags(), Qt::NoTextInteraction);
+        QWidget* card = child("totp_page_3");
+        ASSERT_NE(card, nullptr);
+        QTest::mouseClick(card, Qt::LeftButton);
+        EXPECT_EQ(clipboard, secret);
+        EXPECT_TRUE(guard.armed()) << "the guard clears it again";
+    };
+
+    auto timed = open();
+    copyByTap();
     EXPECT_TRUE(said.contains(tr(QStringLiteral("key_copied"))));
     time.advance(ClipboardGuard::kDefaultDelayMs);
     EXPECT_EQ(clipboard, QString());
     dialog->closeShown();
     settle();
-    await(std::move(task));
+    await(std::move(timed));
+
+    const struct {
+        const char* userCopies;  // what the user put on the clipboard after the copy; none: nothing
+        const char* left;
+    } cases[] = {{nullptr, ""}, {"my own note", "my own note"}};
+    for (const auto& c : cases) {
+        auto task = open();
+        copyByTap();
+        if (c.userCopies) clipboard = QString::fromLatin1(c.userCopies);
+        dialog->closeShown();
+        settle();
+        await(std::move(task));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed dialog's widgets go
+        EXPECT_EQ(clipboard, QString::fromLatin1(c.left));
+        EXPECT_FALSE(guard.pendingText()) << c.left;
+    }
 }
 
 // Binding an authenticator: adding the new secret to this device's own

@@ -11,6 +11,8 @@
 #include "platform/db/sqlite_local_database.h"
 #include "services/chat/im/im_backup.h"
 #include "services/chat/im/im_store.h"
+#include "services/clipboard/clipboard_guard.h"
+#include "services/clipboard/clipboard_guard_port.h"
 #include "support/english_pack.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
@@ -38,6 +40,7 @@ class RecordingClipboard : public SecureClipboard {
 public:
     QStringList copied;
     void copy(const QString& text, std::optional<qint64>, std::optional<qint64>) override { copied << text; }
+    void clearIfHolds(const QString&) override {}
 };
 
 // One account's store on a database of its own.
@@ -62,6 +65,7 @@ protected:
     QTemporaryDir dir;
     EnglishTexts texts;
     RecordingClipboard clipboard;
+    SecureClipboard* copyTo = &clipboard;  // what the pages copy through
     QStringList toasts;  // "ok:" or "fail:" and the text
     int reloads = 0;
     QList<QByteArray> picks;
@@ -114,7 +118,7 @@ protected:
         deps.toast = [this](const Result& r) {
             toasts << (r.isSuccess() ? QStringLiteral("ok:") : QStringLiteral("fail:")) + r.message();
         };
-        deps.clipboard = &clipboard;
+        deps.clipboard = copyTo;
         return std::make_unique<BackupController>(std::move(deps));
     }
 
@@ -182,13 +186,47 @@ TEST_F(BackupPageTest, RefusalsToastAndWriteNothing) {
     EXPECT_EQ(reloads, 0);
 }
 
-TEST_F(BackupPageTest, CopyGoesThroughTheGuardedClipboard) {
-    auto c = controllerFor(*account);
-    c->copyCode();  // no code yet
-    c->start();
-    c->copyCode();
-    EXPECT_EQ(clipboard.copied, QStringList{c->code().get()});
-    EXPECT_EQ(c->code().get().size(), 39);
+// The recovery code leaves the page only through the clipboard guard (its
+// label cannot be selected), and goes from the clipboard when the page closes
+// unless the user copied something else since.
+TEST_F(BackupPageTest, TheCodeIsCopiedThroughTheGuardAndClearedWhenThePageCloses) {
+    QString board;
+    ClipboardGuard guard;
+    guard.setClipboard({[&]() -> std::optional<QString> { return board; }, [&](const QString& t) { board = t; }});
+    ClipboardGuardPort port(&guard);
+    copyTo = &port;
+    const struct {
+        const char* userCopies;  // what the user put on the clipboard after the copy; none: nothing
+        const char* left;
+    } cases[] = {{nullptr, ""}, {"my own note", "my own note"}};
+    for (const auto& k : cases) {
+        auto c = controllerFor(*account);
+        c->copyCode();  // no code yet
+        EXPECT_TRUE(board.isEmpty());
+        c->start();
+        EXPECT_EQ(c->code().get().size(), 39);
+        {
+            BackupView view(*c);
+            QApplication::processEvents();
+            QLabel* code = nullptr;
+            for (auto* l : view.findChildren<QLabel*>(QStringLiteral("backup_code")))
+                if (l->text() == c->code().get()) code = l;
+            ASSERT_NE(code, nullptr);
+            EXPECT_EQ(code->textInteractionFlags(), Qt::NoTextInteraction);
+            QPushButton* copy = nullptr;
+            for (auto* b : view.findChildren<QPushButton*>(QStringLiteral("backup_copy")))
+                if (!b->isHidden()) copy = b;
+            ASSERT_NE(copy, nullptr);
+            copy->click();
+        }
+        EXPECT_EQ(board, c->code().get());
+        EXPECT_TRUE(guard.armed()) << "the guard clears it again";
+        if (k.userCopies) board = QString::fromLatin1(k.userCopies);
+        c->onClose();
+        EXPECT_EQ(board, QString::fromLatin1(k.left));
+        EXPECT_FALSE(guard.pendingText());
+    }
+    copyTo = &clipboard;
 }
 
 TEST_F(BackupPageTest, ViewFollowsTheStepsAndLooksRight) {

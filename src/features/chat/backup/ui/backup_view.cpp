@@ -62,7 +62,9 @@ QWidget* codeCard(BackupController& c) {
     mono.setPointSizeF(KitTextScale::points(16));
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     code->setFont(mono);
-    code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Not selectable: the copy button puts it on the clipboard through the
+    // guard, which clears it again; a hand copy would stay there.
+    code->setTextInteractionFlags(Qt::NoTextInteraction);
     card->addChild(code);
     AppNoticeArgs warn;
     warn.icon = AppIcon::warning;

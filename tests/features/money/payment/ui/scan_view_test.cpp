@@ -182,6 +182,7 @@ class RecordingClipboard : public SecureClipboard {
 public:
     QStringList copied;
     void copy(const QString& text, std::optional<qint64>, std::optional<qint64>) override { copied << text; }
+    void clearIfHolds(const QString&) override {}
 };
 }  // namespace scan_view_test_ns
 
