@@ -288,10 +288,11 @@ TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheS
     page().pick().openFound();
     typeAmount(QStringLiteral("4"), QStringLiteral("rent"));
     next();
-    // The peer pays, then closes without answering: the dialog says no answer
+    // The peer pays, then its answer breaks off: the dialog says no answer
     // came and closes, and the page says the payment is uncertain.
-    ledger.dropNextTransferReply = true;
     sheetButton()->click();
+    ASSERT_NE(shownDialog(), nullptr);
+    peer.dropNextReply(QStringLiteral("/api/v1/balance/transfer"));
     answerTradingPassword();
     ASSERT_TRUE(test::spinUntil([&] { return ledger.transfersCommitted() == 1; }, 10000));
     ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get().has_value(); }, 10000));
@@ -318,7 +319,7 @@ TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheS
 // that one transfer is unconfirmed.
 TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIsPaidOnce) {
     start();
-    auto sendToOther = [&] {
+    auto sendToOther = [&](bool answerLost) {
         openTransfer();
         page().pick().snCtl.setText(QString::fromLatin1(kOther));
         page().searchSn();
@@ -327,10 +328,11 @@ TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIs
         typeAmount(QStringLiteral("4"), QStringLiteral("rent"));
         next();
         sheetButton()->click();
+        ASSERT_NE(shownDialog(), nullptr);
+        if (answerLost) peer.dropNextReply(QStringLiteral("/api/v1/balance/transfer"));
         answerTradingPassword();
     };
-    ledger.dropNextTransferReply = true;
-    sendToOther();
+    sendToOther(true);
     ASSERT_TRUE(test::spinUntil([&] { return ledger.transfersCommitted() == 1; }, 10000));
     ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get() == SendNotice::uncertain; }, 10000));
     const Json firstKey = ledger.transferBodies.first()["idem"];
@@ -350,7 +352,7 @@ TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIs
     EXPECT_EQ(find<BalanceHomeController>().unconfirmed().get(), 1);
     shot(QStringLiteral("12-home-unconfirmed"));
 
-    sendToOther();
+    sendToOther(false);
     ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
     ASSERT_EQ(ledger.transferBodies.size(), 2);
     EXPECT_EQ(ledger.transferBodies.last()["idem"], firstKey);
