@@ -13,6 +13,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace zk::peer {
 
 namespace test_peer_detail {
@@ -275,6 +277,22 @@ void TestPeer::answer(QTcpSocket* socket, const PeerRequest& request) {
         --m_dropNext[request.path];
         reply.cutAfter = 0;
     }
+    if (m_holdNext.value(request.path) > 0) {
+        --m_holdNext[request.path];
+        m_held.append({QPointer<QTcpSocket>(socket), reply});
+        return;
+    }
+    deliver(socket, reply);
+}
+
+void TestPeer::releaseHeld() {
+    const auto held = std::exchange(m_held, {});
+    for (const auto& [socket, reply] : held) {
+        if (socket) deliver(socket, reply);
+    }
+}
+
+void TestPeer::deliver(QTcpSocket* socket, const PeerReply& reply) {
     QPointer<QTcpSocket> guard(socket);
     if (reply.dropConnection) {
         socket->abort();

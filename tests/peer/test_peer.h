@@ -143,6 +143,13 @@ public:
     // (A connection closed before any answer would make the HTTP client send the
     // request again by itself.)
     void dropNextReply(const QString& path, int times = 1) { m_dropNext[path] += times; }
+    // The next times answers of path are worked out as usual (their effects
+    // stay), then wait until releaseHeld: a slow server, on the test's cue.
+    void holdNextReply(const QString& path, int times = 1) { m_holdNext[path] += times; }
+    // The answers waiting now.
+    int heldCount() const { return int(m_held.size()); }
+    // Writes every waiting answer, in the order they came.
+    void releaseHeld();
 
     const QList<PeerRequest>& requests() const { return m_requests; }
     int countFor(const QString& path) const;
@@ -162,6 +169,7 @@ private:
     bool handOver(QTcpSocket* socket, const QByteArray& head);
     PeerReply answerSealed(const PeerRequest& request, const SealedCallHandler& handler);
     PeerReply sealReply(const SealedReply& reply, const PeerSession& session);
+    void deliver(QTcpSocket* socket, const PeerReply& reply);
     static void writeReply(QPointer<QTcpSocket> socket, const PeerReply& reply);
 
     QTcpServer* m_server = nullptr;
@@ -170,6 +178,8 @@ private:
     QList<PeerRequest> m_requests;
     QStringList m_unserved;
     QHash<QString, int> m_dropNext;
+    QHash<QString, int> m_holdNext;
+    QList<QPair<QPointer<QTcpSocket>, PeerReply>> m_held;
     QHash<QTcpSocket*, std::shared_ptr<Connection>> m_connections;
     QPointer<KexPeer> m_kex;
     QString m_kexPath;

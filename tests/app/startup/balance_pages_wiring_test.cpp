@@ -296,16 +296,15 @@ TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheS
     page().pick().openFound();
     typeAmount(QStringLiteral("4"), QStringLiteral("rent"));
     next();
-    // The peer pays, then closes without answering: the dialog keeps its step
-    // open, and the user gives up on it.
-    ledger.dropNextTransferReply = true;
+    // The peer pays, then its answer breaks off: the dialog says no answer
+    // came and closes, and the page says the payment is uncertain.
     sheetButton()->click();
+    ASSERT_NE(shownDialog(), nullptr);
+    peer.dropNextReply(QStringLiteral("/api/v1/balance/transfer"));
     answerTradingPassword();
     ASSERT_TRUE(test::spinUntil([&] { return ledger.transfersCommitted() == 1; }, 10000));
-    auto* close = visible<QToolButton>(QStringLiteral("step_up_close"));
-    ASSERT_NE(close, nullptr);
-    close->click();
     ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get().has_value(); }, 10000));
+    EXPECT_FALSE(dialog()->dialogOpen());
     EXPECT_EQ(page().flow().notice().get(), SendNotice::uncertain);
     EXPECT_FALSE(page().flow().busy().get());
     EXPECT_NE(visible<QWidget>(QStringLiteral("balance_confirm_notice")), nullptr);
@@ -328,7 +327,7 @@ TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheS
 // that one transfer is unconfirmed.
 TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIsPaidOnce) {
     start();
-    auto sendToOther = [&] {
+    auto sendToOther = [&](bool answerLost) {
         openTransfer();
         page().pick().snCtl.setText(QString::fromLatin1(kOther));
         page().searchSn();
@@ -337,14 +336,12 @@ TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIs
         typeAmount(QStringLiteral("4"), QStringLiteral("rent"));
         next();
         sheetButton()->click();
+        ASSERT_NE(shownDialog(), nullptr);
+        if (answerLost) peer.dropNextReply(QStringLiteral("/api/v1/balance/transfer"));
         answerTradingPassword();
     };
-    ledger.dropNextTransferReply = true;
-    sendToOther();
+    sendToOther(true);
     ASSERT_TRUE(test::spinUntil([&] { return ledger.transfersCommitted() == 1; }, 10000));
-    auto* close = visible<QToolButton>(QStringLiteral("step_up_close"));
-    ASSERT_NE(close, nullptr);
-    close->click();
     ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get() == SendNotice::uncertain; }, 10000));
     const Json firstKey = ledger.transferBodies.first()["idem"];
 
@@ -363,13 +360,55 @@ TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIs
     EXPECT_EQ(find<BalanceHomeController>().unconfirmed().get(), 1);
     shot(QStringLiteral("12-home-unconfirmed"));
 
-    sendToOther();
+    sendToOther(false);
     ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
     ASSERT_EQ(ledger.transferBodies.size(), 2);
     EXPECT_EQ(ledger.transferBodies.last()["idem"], firstKey);
     EXPECT_EQ(ledger.transfersCommitted(), 1);
     EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kMe), QStringLiteral("MYR")), "124650");
     EXPECT_EQ(find<BalanceHomeController>().unconfirmed().get(), 0);
+}
+
+// The ledger is slow to answer the verified transfer. Escape leaves the dialog
+// up meanwhile, saying it waits; closed all the same (as the end of a session
+// closes every dialog), the answer still reaches the page, which shows the
+// payment made, not an open confirm inviting a second one.
+TEST_F(BalancePagesWiringTest, ASlowPaymentShowsItsOutcomeWhateverBecameOfTheDialog) {
+    start();
+    openTransfer();
+    page().pick().snCtl.setText(QString::fromLatin1(kOther));
+    page().searchSn();
+    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
+    page().pick().openFound();
+    typeAmount(QStringLiteral("5"), QStringLiteral("books"));
+    next();
+    sheetButton()->click();
+    ASSERT_NE(shownDialog(), nullptr);
+    peer.holdNextReply(QStringLiteral("/api/v1/balance/transfer"));
+    answerTradingPassword();
+    ASSERT_TRUE(test::spinUntil([&] { return peer.heldCount() == 1; }, 10000));
+    EXPECT_EQ(ledger.transfersCommitted(), 1) << "paid; the answer waits";
+
+    ValidateView* v = dialog()->view();
+    ASSERT_NE(v, nullptr);
+    OverlayEntry* entry = OverlayHost::entryOf(v);
+    ASSERT_NE(entry, nullptr);
+    QTest::keyClick(entry, Qt::Key_Escape);
+    v->flush();
+    EXPECT_TRUE(dialog()->dialogOpen());
+    EXPECT_NE(v->findChild<QWidget*>(QStringLiteral("step_up_waiting")), nullptr);
+    EXPECT_FALSE(v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->isEnabled());
+    ASSERT_TRUE(find<OverlayHost>().closeTop());
+    EXPECT_FALSE(dialog()->dialogOpen());
+
+    peer.releaseHeld();
+    ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
+    EXPECT_NE(visible<QWidget>(QStringLiteral("balance_transfer_result_20")), nullptr);
+    EXPECT_FALSE(page().flow().notice().get().has_value());
+    EXPECT_FALSE(page().flow().busy().get());
+    EXPECT_EQ(ledger.transfersCommitted(), 1);
+    EXPECT_EQ(ledger.transferBodies.size(), 1);
+    EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kMe), QStringLiteral("MYR")), "124550");
 }
 
 TEST_F(BalancePagesWiringTest, ClosingTheDialogPaysNothingAndSaysNothing) {

@@ -2,7 +2,8 @@
 // composed app against the configuration peer: the list, a json item edited
 // (a leaf, a new member, one secret replaced and another cleared) and saved
 // through the changes sheet and the real step-up dialog; a colleague's save
-// making the next one stale, the conflict and "load the current value".
+// making the next one stale, the conflict and "load the current value"; a
+// save whose answer is slow or lost still shows as saved.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/step_up_answer.h"
@@ -25,12 +26,14 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QDateTime>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,48 @@ protected:
     JsonTreeEditor* openItem(const char* name) {
         if (!openRow(name)) return nullptr;
         return shown<JsonTreeEditor>(QStringLiteral("json_tree_editor"), 10000);
+    }
+
+    StepUpDialog* dialog() { return dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>()); }
+
+    // Saves and confirms the changes sheet; the step-up dialog once it asks for the code.
+    ValidateView* saveToTheDialog() {
+        auto* save = shown<SaveAction>(QStringLiteral("sys_config_save"), 5000);
+        if (!save || !test::spinUntil([&] { return save->hasAction() && save->isEnabled(); }, 5000)) return nullptr;
+        save->click();
+        auto* confirm = shown<QPushButton>(QStringLiteral("sys_changes_confirm"), 5000);
+        if (!confirm) return nullptr;
+        confirm->click();
+        ValidateView* v = nullptr;
+        test::spinUntil([&] {
+            v = dialog() ? dialog()->view() : nullptr;
+            if (v) v->flush();
+            return v && v->isVisible() && v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
+        }, 10000);
+        return v;
+    }
+
+    bool savedSaid() {
+        return test::spinUntil([&] {
+            for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message")))
+                if (l->isVisible() && l->text() == zk::tr(QStringLiteral("sys_config_saved"))) return true;
+            return false;
+        }, 15000);
+    }
+
+    // The page holds what the server does: nothing to save, no error, a next edit saves on its version.
+    void expectSavedAndASecondSaveGoesThrough(int version) {
+        EXPECT_EQ(config.item("GatewayConfig")->version, version);
+        auto* save = shown<SaveAction>(QStringLiteral("sys_config_save"), 5000);
+        ASSERT_NE(save, nullptr);
+        EXPECT_TRUE(test::spinUntil([&] { return !save->hasAction(); }, 5000)) << "nothing left to save";
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_config_write_error"), 0), nullptr);
+        JsonTreeEditor* tree = shown<JsonTreeEditor>(QStringLiteral("json_tree_editor"), 5000);
+        ASSERT_NE(tree, nullptr);
+        tree->state().applyEdit(tree->state().root()->at("/retry/max"), std::nullopt, JNode(JKind::number, "7"));
+        ASSERT_TRUE(saveThroughSheet());
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_config_write_error"), 0), nullptr) << "not refused as outdated";
+        EXPECT_EQ(config.item("GatewayConfig")->version, version + 1);
     }
 
     // Saves through the changes sheet and the step-up dialog; true once the peer wrote.
@@ -145,6 +190,57 @@ TEST_F(SysConfigWiringTest, AnAdministratorEditsAJsonItemAndSavesThroughTheStepU
     ASSERT_TRUE(saveThroughSheet());
     EXPECT_EQ(parseJsonDocument(config.item("GatewayConfig")->value)->at("/retry/max")->text, "5");
     EXPECT_EQ(config.item("GatewayConfig")->version, 4);
+}
+
+// The server is slow to answer the verified save. Escape, the close button and
+// a tap outside leave the dialog up meanwhile, saying it waits; closed all the
+// same (as the end of a session closes every dialog), the answer still reaches
+// the page: it says "Saved", offers nothing more to save, and the next save is
+// no conflict.
+TEST_F(SysConfigWiringTest, ASlowSaveReachesThePageWhateverBecameOfItsDialog) {
+    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    JsonTreeEditor* tree = openItem("GatewayConfig");
+    ASSERT_NE(tree, nullptr);
+    tree->state().applyEdit(tree->state().root()->at("/port"), std::nullopt, JNode(JKind::number, "8443"));
+    ASSERT_NE(saveToTheDialog(), nullptr);
+    peer.holdNextReply(QStringLiteral("/api/v1/admin/sys/config/save"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return peer.heldCount() == 1; }, 15000));
+    EXPECT_EQ(config.writes, 1) << "written; the answer waits";
+
+    ValidateView* v = dialog()->view();
+    ASSERT_NE(v, nullptr);
+    OverlayEntry* entry = OverlayHost::entryOf(v);
+    ASSERT_NE(entry, nullptr);
+    QTest::keyClick(entry, Qt::Key_Escape);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(2, 2));
+    v->findChild<QToolButton*>(QStringLiteral("step_up_close"))->click();
+    v->flush();
+    EXPECT_TRUE(dialog()->dialogOpen());
+    EXPECT_NE(v->findChild<QWidget*>(QStringLiteral("step_up_waiting")), nullptr);
+    shot(QStringLiteral("sysconfig-09-stepup-waiting"));
+    ASSERT_TRUE(find<OverlayHost>().closeTop());
+    EXPECT_FALSE(dialog()->dialogOpen());
+
+    peer.releaseHeld();
+    ASSERT_TRUE(savedSaid());
+    expectSavedAndASecondSaveGoesThrough(2);
+}
+
+// The verified save is written but its answer is lost on the way: the dialog
+// says no answer came, and the page looks the item up, finds it saved and says so.
+TEST_F(SysConfigWiringTest, ASaveWhoseAnswerIsLostIsLookedUpAndShownSaved) {
+    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    JsonTreeEditor* tree = openItem("GatewayConfig");
+    ASSERT_NE(tree, nullptr);
+    tree->state().applyEdit(tree->state().root()->at("/port"), std::nullopt, JNode(JKind::number, "8443"));
+    ASSERT_NE(saveToTheDialog(), nullptr);
+    peer.dropNextReply(QStringLiteral("/api/v1/admin/sys/config/save"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(savedSaid());
+    EXPECT_FALSE(dialog()->dialogOpen());
+    EXPECT_EQ(config.writes, 1);
+    expectSavedAndASecondSaveGoesThrough(2);
 }
 
 TEST_F(SysConfigWiringTest, RawTextThatDoesNotParseBlocksTheSaveAndARollbackRestoresAnEntry) {

@@ -573,10 +573,17 @@ QCoro::Task<> ShopPayController::payPoints() {
             launch(load());
         }
     } catch (const ShopOrderFailure& f) {
-        if (self && !isClosed())
+        if (self && !isClosed() && f.key().isEmpty()) {
+            // Sent without an answer: not a failure. The checkout read afresh
+            // says whether it was paid; the same key pays once if sent again.
+            m_ptsError = spc::say0("stepup_outcome_unknown");
+            m_watch.startWindow();
+            launch(load());
+        } else if (self && !isClosed()) {
             m_ptsError = f.key() == QLatin1String("shop.pay_points_failed")
                              ? ptsFailText(f.why())
                              : (f.message().isEmpty() ? spc::say0("shopo_pay_failed") : f.message());
+        }
     } catch (const BalanceApiError& e) {
         if (self && !isClosed() && e.key() == QLatin1String("balance.client_tx_mismatch"))
             tell(spc::say0("approval_tx_invalid"), MessageType::error);

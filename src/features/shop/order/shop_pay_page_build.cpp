@@ -179,7 +179,8 @@ QList<ShopPayPart> ShopPayController::pointsBody() {
     }
     if (c.ptsState == 2)
         out.append(notice(QStringLiteral("shop_pay_points_pending"), tr0("shopo_pts_pending"), I::hourglass));
-    if (m_ptsError)
+    // Once paid, an earlier failure or unanswered try no longer stands.
+    if (m_ptsError && c.ptsState != 3)
         out.append(notice(QStringLiteral("shop_pay_points_err"), *m_ptsError, I::warn, BadgeTone::warn));
     if (c.ptsState == 3) out.append(part(K::doneLine, QStringLiteral("shop_pay_points_paid")));
     if (c.ptsState != 2 && c.ptsState != 3)

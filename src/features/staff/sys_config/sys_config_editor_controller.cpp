@@ -3,8 +3,11 @@
 #include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace zk {
 
@@ -79,11 +82,22 @@ QCoro::Task<bool> SysConfigEditorController::write(QString path, Json body) {
     m_writes.writeError.clear();
     m_writes.conflict = false;
     touched();
-    auto sent = m_deps.stepUp(std::move(path), std::move(body), [guard](const Result& r) {
-        if (guard) guard->onWriteFail(r);
+    const QString sentVersion = m_value.detail() ? m_value.detail()->version : QString();
+    // A write that went out without an answer is no refusal: it is looked up.
+    auto unanswered = std::make_shared<bool>(false);
+    auto sent = m_deps.stepUp(std::move(path), std::move(body), [guard, unanswered](const Result& r) {
+        if (step_up::isUnknownOutcome(r)) {
+            *unanswered = true;
+        } else if (guard) {
+            guard->onWriteFail(r);
+        }
     });
     const std::optional<Json> reply = co_await sent;
     if (!guard || isClosed()) co_return false;
+    if (!reply && *unanswered) {
+        auto looking = lookUpUnanswered(sentVersion);
+        co_return co_await looking;
+    }
     if (!reply) {
         m_writes.busy = false;
         touched();
@@ -107,6 +121,37 @@ QCoro::Task<bool> SysConfigEditorController::write(QString path, Json body) {
     m_writes.busy = false;
     touched();
     co_return true;
+}
+
+QCoro::Task<bool> SysConfigEditorController::lookUpUnanswered(QString sentVersion) {
+    QPointer<SysConfigEditorController> guard = this;
+    auto call = m_deps.detail(m_name);
+    const Result result = co_await call;
+    if (!guard || isClosed()) co_return false;
+    m_writes.busy = false;
+    const std::optional<SysConfigDetail> fresh =
+        !result.isFailure() && result.value() && result.value()->is_object() ? SysConfigDetail::fromMap(*result.value())
+                                                                             : std::nullopt;
+    if (!fresh) {
+        m_writes.writeError = QStringLiteral("sys_config_unanswered_unread");
+    } else if (fresh->version == sentVersion) {
+        // Every write moves the version: this one was not made.
+        m_writes.writeError = QStringLiteral("sys_config_unanswered_unsaved");
+    } else {
+        // Against what the server holds now, so the next write is not refused as outdated.
+        m_value.rebase(*fresh);
+        if (m_value.changes().isEmpty()) {
+            m_value.apply(*fresh);
+            m_writes.saved = true;
+            m_writes.suspectText.clear();
+            if (m_deps.toast) m_deps.toast(QStringLiteral("sys_config_saved"));
+            touched();
+            co_return true;
+        }
+        m_writes.writeError = QStringLiteral("sys_config_unanswered_changed");
+    }
+    touched();
+    co_return false;
 }
 
 QCoro::Task<bool> SysConfigEditorController::save() {

@@ -132,6 +132,9 @@ public:
 private:
     void onWriteFail(const Result& result);
     QCoro::Task<bool> write(QString path, Json body);
+    // A write went out and no answer came back: the item as the server holds
+    // it now says whether it was made (true when it was).
+    QCoro::Task<bool> lookUpUnanswered(QString sentVersion);
 
     QString m_name;
     SysConfigEditorDeps m_deps;

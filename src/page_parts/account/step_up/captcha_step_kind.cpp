@@ -59,9 +59,10 @@ QCoro::Task<> CaptchaStepKind::answerTask(QList<double> points) {
         for (auto it = base.begin(); it != base.end(); ++it) body[it.key()] = it.value();
     const int remembered = m_type.get();
     m_type.set(0);  // hides the control while the answer travels
-    auto posting = ports().post(args().apiPath, std::move(body));
-    const Result reply = co_await posting;
-    if (!self || gone()) co_return;
+    auto posting = postAnswer(std::move(body), isFinalStep(verify_name::captcha), false);
+    const std::optional<Result> answered = co_await posting;
+    if (!self || !answered) co_return;
+    const Result& reply = *answered;
     if (reply.isSuccess()) {
         // The captcha alone completed the call.
         setStepFinish(verify_name::captcha);

@@ -287,13 +287,10 @@ QCoro::Task<> DeviceStepKind::skipTask() {
     auto collect = controller().getParams(verify_name::skipdevice);
     std::optional<Json> body = co_await collect;
     if (!self || gone() || !body) co_return;
-    const bool wantsBlobs = static_cast<bool>(args().onFinishBlobs);
-    auto posting = ports().post(args().apiPath, std::move(*body));
-    const Result reply = co_await posting;
-    if (!self || gone()) {
-        if (wantsBlobs) validate_reply::zeroFill(reply);
-        co_return;
-    }
+    auto posting = postAnswer(std::move(*body), isFinalStep(verify_name::devicesign), true);
+    const std::optional<Result> answered = co_await posting;
+    if (!self || !answered) co_return;
+    const Result& reply = *answered;
     if (reply.isSuccess()) {
         // The server accepted the call without the device step.
         finish(reply, true);

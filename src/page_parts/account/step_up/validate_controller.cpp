@@ -60,7 +60,17 @@ void ValidateController::onClose() {
     BaseController::onClose();
 }
 
-bool ValidateController::gone() const { return isClosed() || m_outcomeGiven; }
+void ValidateController::dismiss() {
+    if (isClosed() || m_outcomeGiven) return;
+    if (m_postsOut == 0) {
+        onClose();
+        return;
+    }
+    // Nothing more is asked or sent; the answer out settles the outcome.
+    m_dismissed = true;
+}
+
+bool ValidateController::gone() const { return isClosed() || m_outcomeGiven || m_dismissed; }
 
 void ValidateController::toast(const QString& text, MessageType type) const {
     if (m_ports.toast) m_ports.toast(text, type);
@@ -278,15 +288,13 @@ QCoro::Task<> ValidateController::submitStep(QString name) {
     if (!self || gone() || !body) co_return;
     if (m_finalParamsValue && m_finalParamsValue->is_object())
         for (auto it = m_finalParamsValue->begin(); it != m_finalParamsValue->end(); ++it) (*body)[it.key()] = it.value();
-    if (m_args.onBeforeSubmit && isFinalStep(name)) m_args.onBeforeSubmit();
+    const bool last = isFinalStep(name);
+    if (m_args.onBeforeSubmit && last) m_args.onBeforeSubmit();
 
-    const bool wantsBlobs = static_cast<bool>(m_args.onFinishBlobs);
-    auto posting = m_ports.post(m_args.apiPath, std::move(*body));
-    const Result reply = co_await posting;
-    if (!self || gone()) {
-        if (wantsBlobs) validate_reply::zeroFill(reply);
-        co_return;
-    }
+    auto posting = postAnswer(std::move(*body), last, true);
+    const std::optional<Result> answered = co_await posting;
+    if (!self || !answered) co_return;
+    const Result& reply = *answered;
     if (reply.isSuccess()) {
         setStepFinish(name);
         finish(reply, true);
@@ -339,7 +347,8 @@ QCoro::Task<> ValidateController::submitStep(QString name) {
 
 void ValidateController::nextOrSubmit() {
     const QString name = shownStepName();
-    if (name.isEmpty() || gone() || lockedFor(name) || m_restarting.get()) return;
+    // One answer out at a time: a second press waits for the first one's reply.
+    if (name.isEmpty() || gone() || lockedFor(name) || m_restarting.get() || m_posting.get()) return;
     const bool done = m_steps.get()[m_stepIndex.get()].done;
     ValidateStepKind* kind = kindOf(name);
     if (kind && kind->pressUnchecked(name, done)) return;
@@ -358,20 +367,19 @@ QCoro::Task<> ValidateController::restartFromFirst(Result result) {
     resetForRestart();
     if (m_args.onRestart) m_args.onRestart();
     QPointer<ValidateController> self(this);
-    const bool wantsBlobs = static_cast<bool>(m_args.onFinishBlobs);
-    Result reply;
+    std::optional<Result> answered;
     try {
-        auto posting = m_ports.post(m_args.apiPath, step_up::restartBody(m_args.baseParams));
-        reply = co_await posting;
+        // The restart post may be the one the server carries the call out on.
+        auto posting = postAnswer(step_up::restartBody(m_args.baseParams), true, true);
+        answered = co_await posting;
     } catch (...) {
         if (self && !self->gone()) self->m_restarting.set(false);
         throw;
     }
-    if (!self || gone()) {
-        if (wantsBlobs) validate_reply::zeroFill(reply);
-        co_return;
-    }
-    m_restarting.set(false);
+    if (!self) co_return;
+    if (!gone()) m_restarting.set(false);
+    if (!answered) co_return;
+    const Result& reply = *answered;
     if (reply.isSuccess()) {
         finish(reply, true);
     } else if (validate_reply::verifyExpired(reply)) {
@@ -400,6 +408,75 @@ void ValidateController::resetForRestart() {
     m_stepIndex.set(0);
 }
 
+// ---- posting answers
+
+QCoro::Task<std::optional<Result>> ValidateController::postAnswer(Json body, bool mayComplete, bool withBlobs) {
+    QPointer<ValidateController> self(this);
+    const bool wantsBlobs = static_cast<bool>(m_args.onFinishBlobs);
+    // Held here too: the controller may go once its dialog hears the answer is back.
+    const std::shared_ptr<FlightSignal> back = m_answerBack;
+    ++m_postsOut;
+    m_posting.set(true);
+    Result reply;
+    try {
+        auto posting = m_ports.post(m_args.apiPath, std::move(body));
+        reply = co_await posting;
+    } catch (...) {
+        if (self) {
+            self->m_posting.set(--self->m_postsOut > 0);
+            if (self->m_dismissed && !self->isClosed() && !self->m_outcomeGiven) {
+                // What the server did is not known: the caller hears so.
+                self->unknown(Result());
+                Q_EMIT back->done();
+            }
+        }
+        throw;
+    }
+    if (!self) {
+        if (wantsBlobs) validate_reply::zeroFill(reply);
+        co_return std::nullopt;
+    }
+    m_posting.set(--m_postsOut > 0);
+    if (isClosed() || m_outcomeGiven) {
+        if (wantsBlobs) validate_reply::zeroFill(reply);
+        co_return std::nullopt;
+    }
+    if (m_dismissed) {
+        // The outcome is settled here and the controller closes: answers still
+        // out are dropped. Last: whoever waits may delete this controller.
+        settleDismissed(reply, mayComplete, withBlobs);
+        Q_EMIT back->done();
+        co_return std::nullopt;
+    }
+    if (mayComplete && step_up::outcomeUnknown(reply)) {
+        unknown(reply);
+        co_return std::nullopt;
+    }
+    co_return reply;
+}
+
+void ValidateController::settleDismissed(const Result& reply, bool mayComplete, bool withBlobs) {
+    // The same rules as with the dialog up, save that nobody is left to answer
+    // a further step: a refusal that would keep the dialog open ends it.
+    if (reply.isSuccess()) {
+        finish(reply, withBlobs);
+        return;
+    }
+    if (m_args.onFinishBlobs) validate_reply::zeroFill(reply);
+    if (mayComplete && step_up::outcomeUnknown(reply)) {
+        unknown(reply);
+        return;
+    }
+    const QString key = reply.key();
+    if (m_args.onBusinessError && !validate_reply::isMap(reply.value()) && !validate_reply::verifyExpired(reply) &&
+        !key.isEmpty() && (!key.startsWith(QLatin1String("verify.")) || m_args.businessKeys.contains(key))) {
+        abort(reply);
+        return;
+    }
+    // A further plan, a wrong answer or an expired verification: nothing was done.
+    closeDialog();
+}
+
 // ---- outcomes
 
 void ValidateController::closeDialog() {
@@ -417,6 +494,21 @@ void ValidateController::finish(const Result& reply, bool withBlobs) {
     if (withBlobs && onBlobs) onBlobs(d::blobsOf(reply));
     if (withBlobs) validate_reply::zeroFill(reply);
     if (onFinish) onFinish(validate_reply::isMap(reply.value()) ? *reply.value() : Json::object());
+}
+
+void ValidateController::unknown(const Result& reply) {
+    const auto onUnknown = m_args.onUnknown;
+    const auto onError = m_args.onBusinessError;
+    const auto say = m_ports.toast;
+    if (m_args.onFinishBlobs) validate_reply::zeroFill(reply);
+    closeDialog();
+    if (onUnknown) {
+        onUnknown(reply);
+    } else if (onError) {
+        onError(step_up::unknownOutcome(reply));
+    } else if (say) {
+        say(step_up::unknownOutcome(reply).message(), MessageType::warn);
+    }
 }
 
 void ValidateController::abort(const Result& result) {

@@ -7,6 +7,7 @@
 // to; the dialog's view only reads the state and calls the intents.
 #pragma once
 
+#include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "core/json.h"
 #include "core/result.h"
@@ -52,6 +53,9 @@ struct ValidateArgs {
     std::function<void(const Json& value)> onFinish;
     std::function<void(const QList<QByteArray>& blobs)> onFinishBlobs;
     std::function<void(const Result& failure)> onBusinessError;
+    // An answer that may have carried out the call went out and got no answer
+    // (StepUpRequest::onUnknown).
+    std::function<void(const Result& reply)> onUnknown;
     // Further entries of the last post; none cancels. May throw StepUpAbort.
     std::function<QCoro::Task<std::optional<Json>>()> finalParams;
     std::function<void()> onBeforeSubmit;
@@ -84,6 +88,16 @@ public:
     void onInit() override;
     // Stops polling and timers; replies that arrive later run no callback.
     void onClose() override;
+    // The dialog went away without an outcome. With no answer out the
+    // controller closes. With one out it waits: that answer still settles the
+    // outcome (accepted, refused, or unknown when none comes back) and reaches
+    // the callbacks, then the controller closes and answerBack fires.
+    void dismiss();
+    bool dismissed() const { return m_dismissed; }
+    // True while an answer is out to the server: the dialog holds still.
+    const Rx<bool>& posting() const { return m_posting; }
+    // Fires when the last answer out has come back (shared: it outlives the controller).
+    std::shared_ptr<FlightSignal> answerBack() const { return m_answerBack; }
 
     // State the view reads.
     const Rx<QList<ValidateStep>>& stepList() const { return m_steps; }
@@ -220,8 +234,18 @@ private:
     void applyLock(qint64 until, const QString& key, const QString& message = {});
     bool rejectTx(const QString& name);
 
+    // Posts one answer to the call's path and gives its reply, while the
+    // dialog is up. mayComplete: the server may carry the call out on this
+    // answer (the last step, a restart, the captcha or device skip that may end
+    // it), so a reply without an outcome is said as unknown. None when the
+    // controller closed meanwhile, when the dialog was dismissed meanwhile (the
+    // reply then settled the outcome here), or when the outcome is unknown.
+    QCoro::Task<std::optional<Result>> postAnswer(Json body, bool mayComplete, bool withBlobs);
+    void settleDismissed(const Result& reply, bool mayComplete, bool withBlobs);
+
     // Outcomes.
     void finish(const Result& reply, bool withBlobs);
+    void unknown(const Result& reply);
     void abort(const Result& result);
     void closeDialog();
     void afterTrip();
@@ -232,6 +256,10 @@ private:
     SbsvInfo m_sbsv;
     QString m_account;
     bool m_outcomeGiven = false;
+    bool m_dismissed = false;
+    int m_postsOut = 0;
+    Rx<bool> m_posting{false};
+    std::shared_ptr<FlightSignal> m_answerBack = std::make_shared<FlightSignal>();
 
     Rx<QList<ValidateStep>> m_steps;
     Rx<int> m_stepIndex{0};

@@ -53,5 +53,9 @@ void ValidateStepKind::abort(const Result& result) const { m_controller.abort(re
 QCoro::Task<> ValidateStepKind::restartFromFirst(Result result) const {
     return m_controller.restartFromFirst(std::move(result));
 }
+QCoro::Task<std::optional<Result>> ValidateStepKind::postAnswer(Json body, bool mayComplete, bool withBlobs) const {
+    return m_controller.postAnswer(std::move(body), mayComplete, withBlobs);
+}
+bool ValidateStepKind::isFinalStep(const QString& name) const { return m_controller.isFinalStep(name); }
 
 }  // namespace zk

@@ -129,6 +129,11 @@ protected:
     void finish(const Result& reply, bool withBlobs) const;
     void abort(const Result& result) const;
     QCoro::Task<> restartFromFirst(Result result) const;
+    // Every post of an answer to the call's path goes through here
+    // (ValidateController::postAnswer): none once the dialog went meanwhile.
+    QCoro::Task<std::optional<Result>> postAnswer(Json body, bool mayComplete, bool withBlobs) const;
+    // Every step but this one is done: the server may carry the call out on its answer.
+    bool isFinalStep(const QString& name) const;
 
 private:
     ValidateController& m_controller;

@@ -30,7 +30,9 @@ using StaffStepUpKeyedRun = std::function<QCoro::Task<std::optional<Json>>(
 
 // The accepted answer's value as a map (an empty map when it is not one), or
 // none when the call failed (after the failure toast; onFail gets it too) or
-// the user left the dialog. A "verify." key among failKeys ends the dialog
+// the user left the dialog before anything was sent. A write that went out
+// without an answer is no refusal: onFail gets step_up::unknownOutcome (its
+// toast says the change may have been made), and the page looks it up. A "verify." key among failKeys ends the dialog
 // like any other refusal instead of counting as a wrong answer. The dialog
 // runs onBeforeSubmit right before it re-posts the last step. A plan that
 // comes while another verification dialog is open is refused with a toast.

@@ -44,7 +44,8 @@ QCoro::Task<std::optional<Result>> userStepUp(QString path, Json body, StepUpBeg
     auto first = begin(path, body);
     const Result reply = co_await first;
     const std::optional<Json> plan = planFromFirstReply(reply);
-    if (!plan) co_return reply;
+    // A first post without an answer may have been carried out all the same.
+    if (!plan) co_return step_up::outcomeUnknown(reply) ? step_up::unknownOutcome(reply) : reply;
     StepUpOpen open = options.open;
     if (!open) {
         StepUpVerifier* verifier = options.verifier;
@@ -65,6 +66,9 @@ QCoro::Task<std::optional<Result>> userStepUp(QString path, Json body, StepUpBeg
     request.businessKeys = options.businessKeys;
     request.onBusinessError = [state](const Result& failure) {
         if (!state->outcome) state->outcome = failure;
+    };
+    request.onUnknown = [state](const Result& reply) {
+        if (!state->outcome) state->outcome = step_up::unknownOutcome(reply);
     };
     StepUpCompletion onFinish = [state](Json value) -> QCoro::Task<> {
         if (!state->outcome)

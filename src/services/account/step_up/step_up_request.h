@@ -37,6 +37,12 @@ struct StepUpRequest {
     // Called with the failure that ended the dialog; without it such failures
     // leave the dialog open.
     std::function<void(const Result&)> onBusinessError;
+    // Called with the transport's reply when an answer that may have carried
+    // out the call went out and none came back (step_up::outcomeUnknown):
+    // nobody knows whether it was done, so the caller looks it up. Without
+    // it onBusinessError hears step_up::unknownOutcome, and without that the
+    // dialog says it.
+    std::function<void(const Result&)> onUnknown;
     // Further entries of the last post, asked once before it; none cancels.
     std::function<QCoro::Task<std::optional<Json>>()> finalParams;
     // Runs just before the last post.

@@ -1,6 +1,8 @@
 #include "services/account/step_up/step_up_rules.h"
 
+#include "core/net/response_code.h"
 #include "core/text/lang_marks.h"
+#include "core/translator.h"
 #include "services/account/step_up/approval_challenge.h"
 
 #include <QtNumeric>
@@ -188,6 +190,26 @@ QString deviceLabelOf(const QString& name, const QString& osVersion, const QStri
     for (const QString& part : {name, osVersion, model})
         if (!part.trimmed().isEmpty()) parts << part.trimmed();
     return parts.join(QStringLiteral(" · "));
+}
+
+bool outcomeUnknown(const Result& reply) {
+    if (!reply.isFailure() || !reply.key().isEmpty()) return false;
+    if (reply.value() && reply.value()->is_object()) return false;
+    if (reply.code().isEmpty()) return true;
+    const ResponseCode code = response_code::parseCode(response_code::numberOf(reply.code()));
+    return code == ResponseCode::packetError || code == ResponseCode::serviceUnavailable ||
+           code == ResponseCode::serverError;
+}
+
+Result unknownOutcome(const Result& reply) {
+    return Result::fromMap(Json{{"state", -1},
+                                {"key", "stepup.outcome_unknown"},
+                                {"code", toStd(reply.code())},
+                                {"message", toStd(zk::tr(QStringLiteral("stepup_outcome_unknown")))}});
+}
+
+bool isUnknownOutcome(const Result& result) {
+    return result.isFailure() && result.key() == QLatin1String("stepup.outcome_unknown");
 }
 
 }  // namespace zk::step_up

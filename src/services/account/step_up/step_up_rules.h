@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/result.h"
 #include "models/account/common/send_channel.h"
 #include "models/account/step_up/sbsv_info.h"
 #include "services/account/step_up/approval_challenge.h"
@@ -116,6 +117,16 @@ CheckedSignText approvalMessage(const QString& sn, ValidateType type, const QStr
 // What the device step names this device by: its name, OS version and model,
 // each trimmed, the blank ones left out, joined by " · ".
 QString deviceLabelOf(const QString& name, const QString& osVersion, const QString& model);
+
+// A failed reply that says nothing of what the server did: the transport gave
+// up after the request may have gone out (no answer, a timeout, a cut or
+// unreadable reply, a gateway or server error without the server's own key).
+// Any reply with a key, a plan or a success is the server's answer.
+bool outcomeUnknown(const Result& reply);
+// What a caller hears when a call that may have been carried out got no answer:
+// a failure with the key "stepup.outcome_unknown" and the text that says so.
+Result unknownOutcome(const Result& reply = {});
+bool isUnknownOutcome(const Result& result);
 
 }  // namespace step_up
 }  // namespace zk

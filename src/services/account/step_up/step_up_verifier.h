@@ -19,7 +19,8 @@ public:
     virtual bool dialogOpen() const = 0;
     // Shows the dialog for the plan and posts the same path and data again until
     // the server accepts; then closes and runs onSuccess. Completes when the
-    // dialog has closed.
+    // dialog has closed and an answer already sent has come back: its outcome
+    // reaches the request's callbacks however the dialog went.
     virtual QCoro::Task<> showValidate(StepUpRequest request, Completion onSuccess) = 0;
 };
 

@@ -18,10 +18,12 @@ namespace balance_api_detail {
 
 Result mismatch() { return Result::fromMap(Json{{"state", -1}, {"key", "balance.client_tx_mismatch"}}); }
 
-// A payment's last step went out and the dialog closed without its answer:
-// nobody knows whether it was paid, which the caller hears as a failure
-// without a server key.
-Result unanswered() { return Result::fromError(tr(QStringLiteral("network_unavailable"))); }
+// A payment's answer went out and none came back: nobody knows whether it was
+// paid, which the caller hears as a failure without a server key (the flow
+// keeps the payment's key, so sending it again pays once).
+Result unanswered(const Result& reply) {
+    return Result::fromErrorCode(reply.code(), tr(QStringLiteral("stepup_outcome_unknown")));
+}
 
 // A refusal is a verification plan only when it names steps or a summary to
 // sign; any other map is the server's reason and stays the refusal it is.
@@ -31,11 +33,10 @@ std::optional<SbsvInfo> planIn(const Result& refused) {
     return SbsvInfo::planOf(refused);
 }
 
-// Where a step-up call stands: the dialog's callbacks and its closing race for
-// it, and the first to arrive wins.
+// Where a step-up call stands: the dialog's callbacks race for it, and the
+// first to arrive wins.
 struct Pending {
     bool settled = false;
-    bool lastStepOut = false;  // a payment's last step was posted, no outcome yet
     std::optional<Json> map;
     std::optional<Result> failure;
 };
@@ -100,14 +101,15 @@ QCoro::Task<std::optional<Json>> BalanceApi::stepUp(QString path, Json body, Val
         request.plan = *first.value();
         request.refused = first;
         request.txGuard = guard;
-        if (guard) {
-            request.onBeforeSubmit = [pending] { pending->lastStepOut = true; };
-            request.onRestart = [pending] { pending->lastStepOut = false; };
-        }
         request.onBusinessError = [pending](const Result& failure) {
             if (pending->settled) return;
             pending->settled = true;
             pending->failure = failure;
+        };
+        request.onUnknown = [pending](const Result& reply) {
+            if (pending->settled) return;
+            pending->settled = true;
+            pending->failure = d::unanswered(reply);
         };
         auto onFinish = [pending](Json v) -> QCoro::Task<> {
             if (!pending->settled) {
@@ -121,7 +123,7 @@ QCoro::Task<std::optional<Json>> BalanceApi::stepUp(QString path, Json body, Val
             co_await validating;
         }
         if (pending->failure) throw BalanceApiError(*pending->failure);
-        if (!pending->settled && pending->lastStepOut) throw BalanceApiError(d::unanswered());
+        // Nothing settled: the dialog was left before its last answer went out.
         co_return std::optional<Json>(pending->map);
     }
     if (shouldToast(first)) SnackbarUtil::show(first);

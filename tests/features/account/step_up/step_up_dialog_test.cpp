@@ -4,6 +4,8 @@
 // and the authenticator step's copy through the clipboard guard.
 #include "features/account/step_up/ui/step_up_dialog.h"
 
+#include "core/async_util.h"
+#include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/net/net_test_doubles.h"
 #include "features/account/step_up/ui/validate_view.h"
@@ -33,6 +35,7 @@
 #include <QToolButton>
 
 #include <deque>
+#include <utility>
 
 namespace zk::test {
 namespace step_up_dialog_test_detail {
@@ -65,7 +68,7 @@ Json badTx() {
 
 // The dialog as userStepUp sees it: accepts, refuses or is left.
 struct ScriptedDialog {
-    enum class Mode { accept, refuse, leave };
+    enum class Mode { accept, refuse, leave, unanswered };
     Mode mode = Mode::accept;
     QList<StepUpRequest> opened;
     int begun = 0;
@@ -82,6 +85,7 @@ struct ScriptedDialog {
             co_await finish;
         }
         if (mode == Mode::refuse) r.onBusinessError(failure("biz.no"));
+        if (mode == Mode::unanswered) r.onUnknown(Result());
     }
 };
 
@@ -132,14 +136,18 @@ protected:
 
     StepUpPorts ports() {
         StepUpPorts p;
-        p.post = [this](QString path, Json body) -> QCoro::Task<Result> {
+        p.post = keepCaptures([this](QString path, Json body) -> QCoro::Task<Result> {
             body["@path"] = toStd(path);
             posts << body;
+            if (FlightSignal* g = std::exchange(gate, nullptr)) {
+                co_await qCoro(g, &FlightSignal::done);
+                co_return std::as_const(gatedReply);
+            }
             if (replies.empty()) co_return sd::failure("verify.none");
             Result r = replies.front();
             replies.pop_front();
             co_return r;
-        };
+        });
         p.generateCaptcha = [this](Json) -> QCoro::Task<Reply<CaptchaChallenge>> {
             Reply<CaptchaChallenge> r;
             r.result = sd::success();
@@ -211,6 +219,8 @@ protected:
     StepUpParts parts;
     std::unique_ptr<StepUpDialog> dialog;
     std::deque<Result> replies;
+    FlightSignal* gate = nullptr;  // set: the next post waits for it, then answers gatedReply
+    Result gatedReply;
     QList<Json> posts;
     QList<Json> finished;
     QStringList businessErrors;
@@ -338,7 +348,7 @@ TEST_F(StepUpDialogTest, ClosedRefusedAndReplacedDialogsEndAsTheCallerExpects) {
     EXPECT_FALSE(dialog->dialogOpen());
 
     // A second dialog replaces the first, which ends as if its user closed it:
-    // its late reply reaches nobody.
+    // with nothing sent, nobody hears of it.
     auto first = dialog->showValidate(request(sd::planToDo({"loginpwd"})), recorder());
     // Watched, not held: the replaced controller is deleted, and its address may come back.
     QPointer<ValidateController> old(dialog->controller());
@@ -356,6 +366,51 @@ TEST_F(StepUpDialogTest, ClosedRefusedAndReplacedDialogsEndAsTheCallerExpects) {
     settle();
     await(std::move(second));
     EXPECT_EQ(finished.size(), 1);
+}
+
+// While an answer is out the dialog holds: the close button, Escape and a tap
+// outside leave it up, and it says it waits. Replaced by a newer dialog all the
+// same, its reply still reaches its own caller, and the newer one goes on.
+TEST_F(StepUpDialogTest, AnAnswerOutHoldsTheDialogAndItsReplyReachesItsCaller) {
+    central.show();
+    QList<Json> firstDone;
+    auto first = dialog->showValidate(request(sd::planToDo({"loginpwd"})), [&firstDone](Json v) -> QCoro::Task<> {
+        firstDone << v;
+        co_return;
+    });
+    typePassword(QStringLiteral("Passw0rd!"));
+    FlightSignal held;
+    gate = &held;
+    gatedReply = sd::success(Json{{"first", 1}});
+    press();
+    settle();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_NE(child("step_up_waiting"), nullptr);
+    EXPECT_FALSE(child<QToolButton>("step_up_close")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("step_up_submit")->isEnabled());
+    host->requestClose();  // Escape
+    OverlayEntry* entry = OverlayHost::entryOf(dialog->view());
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(2, 2));  // outside the dialog
+    settle();
+    EXPECT_TRUE(dialog->dialogOpen());
+
+    auto second = dialog->showValidate(request(sd::planToDo({"totpcode"})), recorder());
+    settle();
+    ASSERT_TRUE(dialog->dialogOpen());
+    EXPECT_EQ(host->entries().size(), 1) << "the held dialog left the screen";
+    EXPECT_TRUE(firstDone.isEmpty());
+    Q_EMIT held.done();
+    settle();
+    await(std::move(first));
+    EXPECT_EQ(firstDone, QList<Json>{(Json{{"first", 1}})});
+    EXPECT_TRUE(finished.isEmpty()) << "the newer dialog heard nothing of it";
+
+    child<QToolButton>("step_up_close")->click();
+    settle();
+    await(std::move(second));
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_EQ(dialog->controller(), nullptr);
 }
 
 TEST_F(StepUpDialogTest, LockNoticeAndButtonFollowTheLockedStep) {
@@ -632,6 +687,17 @@ TEST(StepUpEntryTest, UserStepUpTurnsTheDialogsOutcomeIntoAResult) {
     EXPECT_EQ(r->key(), QStringLiteral("biz.no"));
     d.mode = sd::ScriptedDialog::Mode::leave;
     EXPECT_FALSE(await(userStepUp(QStringLiteral("/p"), body, begin, options)).has_value());
+    // Sent without an answer, in the dialog or at the first post: unknown, neither "nothing sent" nor a refusal.
+    d.mode = sd::ScriptedDialog::Mode::unanswered;
+    r = await(userStepUp(QStringLiteral("/p"), body, begin, options));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(step_up::isUnknownOutcome(*r));
+    EXPECT_EQ(r->message(), QStringLiteral("stepup_outcome_unknown"));
+    first = Result();
+    r = await(userStepUp(QStringLiteral("/p"), body, begin, options));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(step_up::isUnknownOutcome(*r));
+    first = sd::failure("verify.required", plan);
 
     // Through a dialog: none is stacked on one already shown.
     class OpenVerifier : public StepUpVerifier {

@@ -7,6 +7,7 @@
 
 #include "services/money/balance/balance_api.h"
 #include "services/shop/order/shop_order_failure.h"
+#include "support/test_util.h"
 
 namespace zk::test {
 
@@ -169,6 +170,18 @@ TEST_F(ShopPayControllerTest, PointsFailuresReadAsTheirTexts) {
     ASSERT_TRUE(press(*c, QStringLiteral("shop_pay_points_go")));
     ASSERT_EQ(said.size(), 1);
     EXPECT_EQ(said.first().first, zk::tr(QStringLiteral("approval_tx_invalid")));
+
+    // Sent without an answer: no failure. The checkout read afresh shows it paid.
+    server.stepUp = [this](const Json&, const auto&) -> std::optional<Json> {
+        server.checkout["pts_state"] = 3;
+        throw BalanceApiError(Result::fromError(QStringLiteral("no answer")));
+    };
+    const int reads = server.count(QStringLiteral("/shop/checkout/get"));
+    ASSERT_TRUE(press(*c, QStringLiteral("shop_pay_points_go")));
+    ASSERT_TRUE(spinUntil([&] { return partOf(*c, QStringLiteral("shop_pay_points_paid")) != nullptr; }));
+    EXPECT_GT(server.count(QStringLiteral("/shop/checkout/get")), reads);
+    EXPECT_FALSE(partOf(*c, QStringLiteral("shop_pay_points_go")));
+    EXPECT_FALSE(partOf(*c, QStringLiteral("shop_pay_points_err")));
 }
 
 TEST_F(ShopPayControllerTest, CryptoFromTheAppsWalletEndsPaid) {

@@ -7,6 +7,7 @@
 #include "peer/auth_peer.h"
 #include "peer/sys_config_peer.h"
 #include "features/staff/sys_config/ui/sys_config_views.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "widgets/ui/app_text_field.h"
 
 #include <QLineEdit>
@@ -175,6 +176,61 @@ TEST_F(SysConfigEditorTest, AWriteWhoseReplyIsNoDetailCountsAsSavedAndReadsTheIt
         ASSERT_TRUE(QCoro::waitFor(odd.save()));
         EXPECT_FALSE(odd.writes().conflict);
         EXPECT_EQ(config.item("GatewayTimeoutMs")->value, "1234");
+    }
+}
+
+// A write that went out without an answer is no refusal: the item read afresh
+// says whether it was made, and either way the next write is not refused as outdated.
+TEST_F(SysConfigEditorTest, AWriteWithoutAnAnswerIsLookedUp) {
+    enum class Server { wrote, didNot, wroteThenColleague, unreadable };
+    struct Case {
+        const char* name;
+        Server server;
+        bool saved;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"written", Server::wrote, true, ""},
+        {"not written", Server::didNot, false, "sys_config_unanswered_unsaved"},
+        {"written, then a colleague's save", Server::wroteThenColleague, false, "sys_config_unanswered_changed"},
+        {"the item cannot be read", Server::unreadable, false, "sys_config_unanswered_unread"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.clear();
+        bool detailFails = false;
+        SysConfigEditorDeps d = deps();
+        d.detail = [this, &detailFails, inner = d.detail](QString name) {
+            return detailFails ? readyTask(Result::fromMap(Json{{"state", -1}, {"key", "system.busy"}})) : inner(name);
+        };
+        bool lose = true;
+        d.stepUp = [this, &c, &detailFails, &lose, inner = d.stepUp](QString path, Json body,
+                                                                     std::function<void(const Result&)> onFail) {
+            if (!lose) return inner(std::move(path), std::move(body), std::move(onFail));
+            if (c.server != Server::didNot) (void)answer(path, body, {});
+            if (c.server == Server::wroteThenColleague) config.otherAdminSaves(QStringLiteral("GatewayTimeoutMs"), "999");
+            detailFails = c.server == Server::unreadable;
+            if (onFail) onFail(step_up::unknownOutcome());
+            return readyTask(std::optional<Json>());
+        };
+        SysConfigEditorController editor(QStringLiteral("GatewayTimeoutMs"), d);
+        QCoro::waitFor(editor.load());
+        const QString sent = editor.value().valueText + QStringLiteral("0");
+        editor.value().valueText = sent;
+        EXPECT_EQ(QCoro::waitFor(editor.save()), c.saved);
+        EXPECT_EQ(editor.writes().saved, c.saved);
+        EXPECT_FALSE(editor.writes().busy);
+        EXPECT_FALSE(editor.writes().conflict);
+        EXPECT_EQ(editor.writes().writeError, QString::fromLatin1(c.error));
+        EXPECT_EQ(toasts, c.saved ? QStringList{"sys_config_saved"} : QStringList{});
+        EXPECT_EQ(editor.value().valueText, sent) << "nothing typed is lost";
+        if (c.server == Server::unreadable) continue;
+        // Against the version the server holds: the next write goes through.
+        lose = false;
+        const QString again = QString::number(4000 + int(&c - cases));
+        editor.value().valueText = again;
+        ASSERT_TRUE(QCoro::waitFor(editor.save())) << editor.writes().writeError.toStdString();
+        EXPECT_EQ(config.item("GatewayTimeoutMs")->value, again);
     }
 }
 

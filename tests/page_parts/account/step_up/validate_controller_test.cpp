@@ -437,7 +437,7 @@ TEST_F(ValidateControllerTest, ClosedMidPostRunsNothingAndWipesBlobs) {
     show(verify_name::emailcode);
     controller->nextOrSubmit();  // waits at the gate
     ASSERT_EQ(fakes.posts.size(), 1);
-    controller->onClose();  // the user closes the dialog
+    controller->onClose();  // torn down, not dismissed: nothing is left to hear the reply
     Q_EMIT gate.done();
     ASSERT_TRUE(spinUntil([&] { return secret == QByteArray(12, '\0'); }));
     EXPECT_TRUE(finished.isEmpty());
@@ -467,6 +467,82 @@ TEST_F(ValidateControllerTest, ClosedMidPostRunsNothingAndWipesBlobs) {
     EXPECT_EQ(gotBlobs, QList<QByteArray>{"b3"});
     fakes.replies.clear();
     EXPECT_EQ(whole, QByteArray(2, '\0'));
+}
+
+// An answer out holds the dialog; dismissed meanwhile, its reply still settles
+// the outcome: accepted, refused, unknown when nothing came back, and silent
+// only when nothing was done. With the dialog up, a last answer without a
+// reply is unknown too, never a refusal.
+TEST_F(ValidateControllerTest, AnAnswerOutReachesTheCallerWhateverBecameOfTheDialog) {
+    QList<Result> unknowns;
+    args.onBusinessError = [this](const Result& r) { aborted << r; };
+    args.onUnknown = [&unknowns](const Result& r) { unknowns << r; };
+    enum class Heard { finished, aborted, unknown, nothing };
+    struct Case {
+        const char* name;
+        bool stepAfter;  // the answer is not the last step's
+        Result reply;
+        bool dismissed;
+        Heard heard;
+    };
+    const Case cases[] = {
+        {"accepted after the dismissal", false, success(Json{{"k", 1}}), true, Heard::finished},
+        {"refused after the dismissal", false, failure("shop.conflict"), true, Heard::aborted},
+        {"no answer after the dismissal", false, Result(), true, Heard::unknown},
+        {"a gateway error after the dismissal", false, Result::fromErrorCode("9998", "down"), true, Heard::unknown},
+        {"a wrong code after the dismissal", false, failure("verify.wrong_code"), true, Heard::nothing},
+        {"a further plan after the dismissal", true, failure("verify.required", plan(stepsToDo({"totpcode"}))), true,
+         Heard::nothing},
+        {"no answer to a step before the last, dismissed", true, Result(), true, Heard::nothing},
+        {"no answer to the last step, dialog up", false, Result(), false, Heard::unknown},
+        {"an unreadable reply to the last step, dialog up", false, Result::fromErrorCode("9995", "bad"), false,
+         Heard::unknown},
+        {"no answer to a step before the last, dialog up", true, Result(), false, Heard::nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        finished.clear();
+        aborted.clear();
+        unknowns.clear();
+        open(plan(c.stepAfter ? stepsToDo({"emailcode", "totpcode"}) : stepsToDo({"emailcode"})));
+        FlightSignal gate;
+        fakes.gate = &gate;
+        fakes.gatedReply = c.reply;
+        controller->emailCodeText().set(QStringLiteral("1"));
+        show(verify_name::emailcode);
+        controller->nextOrSubmit();
+        ASSERT_TRUE(controller->posting().get());
+        controller->nextOrSubmit();  // a second press while the answer is out sends nothing
+        const qsizetype posted = fakes.posts.size();
+        int backs = 0;
+        QObject::connect(controller->answerBack().get(), &FlightSignal::done, [&backs] { ++backs; });
+        if (c.dismissed) {
+            controller->dismiss();
+            EXPECT_FALSE(controller->isClosed()) << "held for the answer out";
+        }
+        Q_EMIT gate.done();
+        ASSERT_TRUE(spinUntil([&] { return !controller->posting().get(); }));
+        EXPECT_EQ(fakes.posts.size(), posted);
+        EXPECT_EQ(finished.size(), c.heard == Heard::finished ? 1 : 0);
+        EXPECT_EQ(aborted.size(), c.heard == Heard::aborted ? 1 : 0);
+        EXPECT_EQ(unknowns.size(), c.heard == Heard::unknown ? 1 : 0);
+        EXPECT_EQ(controller->isClosed(), c.dismissed || c.heard != Heard::nothing);
+        EXPECT_EQ(backs, c.dismissed ? 1 : 0);
+    }
+
+    // Without an answer out a dismissal closes at once.
+    open(plan(stepsToDo({"emailcode"})));
+    controller->dismiss();
+    EXPECT_TRUE(controller->isClosed());
+
+    // A caller that gave no handler for it still hears a failure that says so.
+    args.onUnknown = nullptr;
+    open(plan(stepsToDo({"emailcode"})));
+    fakes.replies = {Result()};
+    aborted.clear();
+    await(controller->submitStep(verify_name::emailcode));
+    ASSERT_EQ(aborted.size(), 1);
+    EXPECT_TRUE(step_up::isUnknownOutcome(aborted[0]));
 }
 
 TEST_F(ValidateControllerTest, CaptchaRoutesItsAnswer) {

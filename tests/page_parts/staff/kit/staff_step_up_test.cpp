@@ -18,7 +18,7 @@ namespace staff_step_up_test_detail {
 // Acts as the dialog would once the answers are in.
 class ScriptedDialog : public StepUpVerifier {
 public:
-    enum class Ends { accepted, businessFailure, closedByUser };
+    enum class Ends { accepted, businessFailure, closedByUser, unanswered };
     Ends ends = Ends::accepted;
     bool alreadyOpen = false;
     int shown = 0;
@@ -41,6 +41,9 @@ public:
                 request.onBusinessError(Result::fromErrorCode(QStringLiteral("shop.conflict"), QStringLiteral("Taken")));
             break;
         case Ends::closedByUser: break;
+        case Ends::unanswered:
+            if (request.onUnknown) request.onUnknown(Result());
+            break;
         }
     }
 };
@@ -95,6 +98,11 @@ TEST_F(StaffStepUpTest, EachOutcomeYieldsItsValueAndTellsWhoShouldKnow) {
          std::nullopt, {QStringLiteral("shop.conflict")}, 1, 1, 1},
         {"the user closes the dialog", plan(), false, ScriptedDialog::Ends::closedByUser, true, std::nullopt, {}, 0, 1,
          1},
+        {"no answer to the last post is unknown, not a refusal", plan(), false, ScriptedDialog::Ends::unanswered, true,
+         std::nullopt, {QStringLiteral("stepup.outcome_unknown")}, 1, 1, 1},
+        {"a first post the gateway could not answer is unknown too",
+         Json{{"state", -1}, {"code", 9998}, {"message", "Unavailable"}}, false, ScriptedDialog::Ends::accepted, true,
+         std::nullopt, {QStringLiteral("stepup.outcome_unknown")}, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -94,13 +94,14 @@ struct FakeLedger {
                 request.onBusinessError(Result::fromMap(failure("balance.insufficient")));
                 co_return;
             }
-            // As the real dialog: the last step goes out; a failure without a
-            // key keeps the dialog open, and the user then closes it.
-            if (request.onBeforeSubmit) request.onBeforeSubmit();
+            // As the real dialog: the last step goes out; a reply that says
+            // nothing of the outcome is heard as unknown.
             const Result answer = commit(request.data);
             if (answer.isSuccess()) {
                 co_await onFinish(*answer.value());
-            } else if (!answer.key().isEmpty()) {
+            } else if (step_up::outcomeUnknown(answer)) {
+                request.onUnknown(answer);
+            } else {
                 request.onBusinessError(answer);
             }
         });
@@ -185,8 +186,7 @@ TEST(BalanceSendFlowTest, ARetriedPaymentKeepsItsKeyAndIsPaidOnce) {
     page.ledger.dialog = FakeLedger::Dialog::finish;
     page.ledger.idemsSeen.clear();
 
-    // The last step's answer is lost and the user closes the dialog: paid or
-    // not, nobody knows, and the page says so.
+    // The last step's answer is lost: paid or not, nobody knows, and the page says so.
     page.ledger.dropNextReply = true;
     EXPECT_FALSE(page.confirmAndSubmit().has_value());
     EXPECT_EQ(page.flow.notice().get(), SendNotice::uncertain);

@@ -71,9 +71,10 @@ protected:
             body["stepname"] = "tradingpwd";
             body["stepvalue"] =
                 toStd(peer::AuthPeer::tradingAnswer(QString::fromLatin1(peer::AuthPeer::kDemoTradingPassword)));
-            if (request.onBeforeSubmit) request.onBeforeSubmit();
             const Result answer = route(request.path, body);
+            // As the dialog: a reply that says nothing of the outcome is heard as unknown.
             if (answer.isSuccess()) co_await onFinish(*answer.value());
+            else if (step_up::outcomeUnknown(answer) && request.onUnknown) request.onUnknown(answer);
             else if (answer.kind() == Result::Kind::Failure && !answer.key().isEmpty() && request.onBusinessError)
                 request.onBusinessError(answer);
         });

@@ -29,6 +29,7 @@ ValidateArgs argsOf(const StepUpRequest& r, const SbsvInfo& plan) {
     a.txGuard = r.txGuard;
     a.onFinishBlobs = r.onFinishBlobs;
     a.onBusinessError = r.onBusinessError;
+    a.onUnknown = r.onUnknown;
     a.finalParams = r.finalParams;
     a.onBeforeSubmit = r.onBeforeSubmit;
     a.onRestart = r.onRestart;
@@ -44,20 +45,25 @@ StepUpDialog::StepUpDialog(OverlayHost& host, StepUpPorts ports, ValidateInputsD
 
 StepUpDialog::~StepUpDialog() { closeShown(); }
 
-bool StepUpDialog::dialogOpen() const { return m_entry && !m_entry->isFinished(); }
+bool StepUpDialog::dialogOpen() const { return m_shown && m_shown->entry && !m_shown->entry->isFinished(); }
 
-void StepUpDialog::dropController() {
-    m_view = nullptr;
-    std::unique_ptr<ValidateController> c = std::move(m_controller);
-    if (c && !c->isClosed()) c->onClose();
-}
+ValidateView* StepUpDialog::view() const { return dialogOpen() ? m_shown->view.data() : nullptr; }
+
+ValidateController* StepUpDialog::controller() const { return m_shown ? m_shown->controller.get() : nullptr; }
 
 void StepUpDialog::closeShown() {
-    // The view goes first (it reads the controller until it is deleted); then
-    // the controller is closed, so nothing it still awaits reaches a callback.
-    if (m_entry && !m_entry->isFinished()) m_entry->finish();
-    m_entry = nullptr;
-    dropController();
+    const std::shared_ptr<Shown> shown = std::exchange(m_shown, nullptr);
+    if (!shown) return;
+    // The view goes first (it reads the controller until it is deleted).
+    if (shown->entry && !shown->entry->isFinished()) shown->entry->finish();
+    shown->view = nullptr;
+    // With an answer out, the dialog's own showValidate keeps the controller
+    // until it is back; otherwise it closes now, so nothing it still awaits
+    // reaches a callback.
+    if (shown->controller && !shown->controller->posting().get()) {
+        const std::unique_ptr<ValidateController> c = std::move(shown->controller);
+        if (!c->isClosed()) c->onClose();
+    }
 }
 
 QCoro::Task<> StepUpDialog::showValidate(StepUpRequest request, Completion onSuccess) {
@@ -81,36 +87,55 @@ QCoro::Task<> StepUpDialog::showValidate(StepUpRequest request, Completion onSuc
     auto outcome = std::make_shared<d::Outcome>();
     ValidateArgs args = d::argsOf(request, plan);
     args.onFinish = [outcome](const Json& value) { outcome->finished = value; };
-    QPointer<StepUpDialog> self(this);
-    auto entryBox = std::make_shared<QPointer<OverlayEntry>>();
-    args.closeDialog = [entryBox] {
-        if (*entryBox && !(*entryBox)->isFinished()) (*entryBox)->finish();
+    auto current = std::make_shared<Shown>();
+    const std::weak_ptr<Shown> weakShown = current;
+    args.closeDialog = [weakShown] {
+        const std::shared_ptr<Shown> s = weakShown.lock();
+        if (s && s->entry && !s->entry->isFinished()) s->entry->finish();
     };
-    auto owned = std::make_unique<ValidateController>(std::move(args), m_ports);
-    owned->onInit();
-    ValidateController* controller = owned.get();
+    current->controller = std::make_unique<ValidateController>(std::move(args), m_ports);
+    ValidateController* controller = current->controller.get();
+    controller->onInit();
+    // The close button, Escape and a tap outside: held while an answer is out,
+    // so that its reply reaches the caller and is not taken for "nothing done".
     QPointer<ValidateController> guard(controller);
-    m_controller = std::move(owned);
+    auto requestClose = [weakShown, guard] {
+        const std::shared_ptr<Shown> s = weakShown.lock();
+        if (!s || (guard && guard->posting().get())) return;
+        if (s->entry && !s->entry->isFinished()) s->entry->finish();
+    };
     auto* inputs = new ValidateInputs(*controller, m_inputDeps);
     ValidateView::StepView walletStep;
     if (m_parts && m_parts->walletSignStep) walletStep = m_parts->walletSignStep.function();
-    auto* view = new ValidateView(*controller, *inputs, host, [entryBox] {
-        if (*entryBox && !(*entryBox)->isFinished()) (*entryBox)->finish();
-    }, std::move(walletStep));
+    auto* view = new ValidateView(*controller, *inputs, host, requestClose, std::move(walletStep));
     inputs->setParent(view);
     OverlayOptions options;
     options.barrierDismissible = true;
+    options.onCloseRequest = requestClose;
     OverlayEntry* entry = host->push(view, options);
-    *entryBox = entry;
-    m_entry = entry;
-    m_view = view;
+    current->entry = entry;
+    current->view = view;
+    m_shown = current;
     Q_EMIT shown();
+    QPointer<StepUpDialog> self(this);
     OverlayResultAwaiter awaiter{entry->outcome()};  // named: see OverlayHost::open
     co_await awaiter;
-    // The dialog is gone: its controller leaves with it unless a newer one replaced it.
-    if (self && guard && self->m_controller.get() == guard.data()) {
-        self->m_entry = nullptr;
-        self->dropController();
+    // The dialog is gone; a newer one may have taken its place already.
+    if (self && self->m_shown == current) self->m_shown = nullptr;
+    current->view = nullptr;
+    if (std::unique_ptr<ValidateController> kept = std::move(current->controller)) {
+        if (kept->posting().get() && !kept->isClosed()) {
+            // An answer is out: its reply settles the outcome, and the
+            // controller stays until it is back.
+            const std::shared_ptr<FlightSignal> back = kept->answerBack();
+            kept->dismiss();
+            co_await qCoro(back.get(), &FlightSignal::done);
+            // Resumed from inside the controller's own code: it goes on the next turn.
+            if (!kept->isClosed()) kept->onClose();
+            kept.release()->deleteLater();
+        } else if (!kept->isClosed()) {
+            kept->onClose();
+        }
     }
     if (outcome->finished && onSuccess) {
         auto done = onSuccess(*outcome->finished);

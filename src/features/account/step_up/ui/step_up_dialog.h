@@ -1,7 +1,11 @@
 // The step-up dialog: answers a verification plan in a modal dialog on the
 // window's overlay. At most one is shown; opening another closes the shown one
-// first as if its user had closed it (no callbacks). Start-up makes one and
-// hands it to the pages that ask (StepUpParts::verifier).
+// first as if its user had closed it. While an answer is out to the server the
+// dialog holds still (no close button, Escape or tap outside) and shows it is
+// waiting; closed all the same (by a newer dialog, the end of the session), it
+// keeps its controller until that answer is back, so the outcome still reaches
+// its caller. Start-up makes one and hands it to the pages that ask
+// (StepUpParts::verifier).
 #pragma once
 
 #include "features/account/step_up/ui/validate_view.h"
@@ -33,9 +37,10 @@ public:
 
     // The dialog shown now and its controller; null while none is (a closed
     // dialog's view lingers until the overlay deletes it, without its controller).
-    ValidateView* view() const { return dialogOpen() ? m_view.data() : nullptr; }
-    ValidateController* controller() const { return m_controller.get(); }
-    // Closes the shown dialog as its user would (no callbacks).
+    ValidateView* view() const;
+    ValidateController* controller() const;
+    // Closes the shown dialog: without an answer out no callback runs; with
+    // one out, its reply still settles the outcome.
     void closeShown();
 
 Q_SIGNALS:
@@ -43,18 +48,19 @@ Q_SIGNALS:
     void shown();
 
 private:
-    // Closes the controller of the dialog shown now (so nothing it still
-    // awaits reaches a callback) and deletes it.
-    void dropController();
+    // One dialog shown: its entry, view and controller. The controller lives as
+    // long as its dialog, or until the answer out when the dialog went first.
+    struct Shown {
+        QPointer<OverlayEntry> entry;
+        QPointer<ValidateView> view;
+        std::unique_ptr<ValidateController> controller;
+    };
 
     QPointer<OverlayHost> m_host;
     StepUpPorts m_ports;
     ValidateInputsDeps m_inputDeps;
     const StepUpParts* m_parts;
-    QPointer<OverlayEntry> m_entry;
-    QPointer<ValidateView> m_view;
-    // The controller lives exactly as long as its dialog.
-    std::unique_ptr<ValidateController> m_controller;
+    std::shared_ptr<Shown> m_shown;
 };
 
 }  // namespace zk

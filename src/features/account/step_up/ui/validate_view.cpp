@@ -170,6 +170,7 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
         if (m_onClose) m_onClose();
     });
     header->addWidget(close);
+    m_close = close;
     col->addLayout(header);
 
     m_tabsBox = new QVBoxLayout;
@@ -192,6 +193,11 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
     m_controller.finishedCount().changes(this, [this](const int&) { schedule(structure); });
     m_controller.operateLabel().changes(this, [this](const QString&) { schedule(action); });
     m_controller.restarting().changes(this, [this](const bool&) { schedule(action); });
+    // While an answer is out the dialog cannot be closed and says it is waiting.
+    m_controller.posting().subscribe(this, [this](const bool& out) {
+        m_close->setEnabled(!out);
+        schedule(action);
+    });
     m_controller.approvalWaiting().changes(this, [this](const bool&) { schedule(step | action); });
     m_controller.approvalSeconds().changes(this, [this](const int&) { schedule(action); });
     m_controller.lockUntil().changes(this, [this](const qint64&) { schedule(action); });
@@ -514,9 +520,18 @@ void ValidateView::rebuildAction() {
         col->addWidget(n);
         col->addSpacing(8);
     }
+    const bool posting = m_controller.posting().get();
+    if (posting) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(new AppInlineSpinner, 0, Qt::AlignVCenter);
+        row->addWidget(vv::plain(zk::tr(QStringLiteral("step_up_waiting")), QStringLiteral("step_up_waiting"), true), 1);
+        col->addLayout(row);
+        col->addSpacing(8);
+    }
     if (s.name == verify_name::walletsign && !s.done) return;
     const bool enabled = !m_controller.approvalWaiting().get() && m_controller.approvalSeconds().get() <= 0 &&
-                         !m_controller.lockedFor(s.name) && !m_controller.restarting().get();
+                         !m_controller.lockedFor(s.name) && !m_controller.restarting().get() && !posting;
     if (s.name == verify_name::devicesign && !s.done) {
         SlideConfirmArgs args;
         args.label = m_controller.operateLabel().get();

@@ -79,6 +79,7 @@ private:
     QLabel* m_progressTotal = nullptr;
     QLabel* m_progressDone = nullptr;
     QLabel* m_progressEnd = nullptr;
+    QWidget* m_close = nullptr;
     QWidget* m_progress = nullptr;
     QVBoxLayout* m_tabsBox = nullptr;
     QPointer<AppTabStrip> m_tabs;
