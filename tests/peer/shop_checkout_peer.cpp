@@ -245,6 +245,15 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
         ptsMax["amount"] = d::str(cap);
         ptsUse["amount"] = d::str(used);
 
+        // An order priced in points alone is paid with them while the buyer holds
+        // enough: the checkout's points step spends them, as it spends points goods beside money.
+        qint64 inPoints = currency == QLatin1String("PTS") ? payable : 0;
+        for (int i = 0; i < ptsDecimals && inPoints > 0; ++i) inPoints *= 10;
+        const bool pointsCover = inPoints > 0 && inPoints <= balance;
+        Json pointsOption{{"method", 2}, {"pmid", "2"}, {"available", pointsCover}};
+        if (pointsCover) pointsOption["price"] = d::money(currency, payable);
+        else pointsOption["reason"] = "points_low";
+
         // The store's QR code first: a method the app pays today, so a checkout
         // that names none becomes an order the buyer can pay.
         Json payOptions = Json::array({
@@ -254,9 +263,16 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
                  {"price", Json{{"network", "1"}, {"token", "21"}, {"symbol", "USDT"}, {"decimals", 6},
                                 {"amount", d::str(payable * 2500)}}}},
             Json{{"method", 1}, {"pmid", "1"}, {"available", true}, {"price", d::money(currency, payable)}},
-            Json{{"method", 2}, {"pmid", "2"}, {"available", false}, {"reason", "points_low"}},
+            pointsOption,
             Json{{"method", 4}, {"pmid", "41"}, {"available", false}, {"reason", "closed"}},
         });
+        if (methodsOf.contains(head.merchantid)) {
+            Json ordered = Json::array();
+            for (const qint64 m : methodsOf.value(head.merchantid))
+                for (const Json& o : payOptions)
+                    if (o["method"].get<qint64>() == m) ordered.push_back(o);
+            if (!ordered.empty()) payOptions = std::move(ordered);
+        }
         qint64 method = d::num(d::text(c, "method"));
         QString pmid = d::text(c, "pmid");
         const auto offered = std::find_if(payOptions.begin(), payOptions.end(), [&](const Json& o) {
@@ -267,6 +283,11 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
             pmid = d::text(payOptions.front(), "pmid");
         } else {
             pmid = d::text(*offered, "pmid");
+        }
+        const bool paidInPoints = method == 2 && pointsCover;
+        if (paidInPoints) {
+            balance -= inPoints;
+            ptsUsed += inPoints;
         }
         if ((delivery == 1 || delivery == 2) && !hasAddress)
             warnings.push_back(Json{{"key", "need_address"}});
@@ -282,6 +303,7 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
         if (delivery == 2)
             store["local"] = shipFee && !shipFee->local.is_null() ? shipFee->local : Json{{"distance_m", 2400}, {"in_range", true}};
         stores.push_back(store);
+        if (paidInPoints) continue;  // in the points total, not the money
         if (!totals.contains(currency)) totalOrder << currency;
         totals[currency] += payable;
     }

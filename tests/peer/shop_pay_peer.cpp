@@ -257,7 +257,7 @@ SealedReply ShopPayPeer::points(const SealedCall& call) {
     m_ptsPaidBy.insert(c->checkoutid, idem);
     for (ShopOrderPeer::Order* o : m_shop->orders.ordersOf(c->checkoutid))
         for (const ShopOrderPeer::PayRow& r : o->rows)
-            if (r.kind == 2) m_shop->orders.setRowState(o->orderid, r.payid, 3);
+            if (r.kind == 2 || r.method == 2) m_shop->orders.setRowState(o->orderid, r.payid, 3);
     const Json txnid = reply.map.value("value", Json::object()).value("txnid", Json(""));
     reply.map["value"] = Json{{"state", "done"}, {"txnid", txnid}};
     return reply;
@@ -268,7 +268,7 @@ bool ShopPayPeer::returnPoints(const QString& orderid) {
     if (!o || !m_balance) return false;
     bool returned = false;
     for (const ShopOrderPeer::PayRow& r : o->rows) {
-        if (r.kind != 2 || r.state < 3 || r.state > 5 || m_ptsReturned.contains(r.payid)) continue;
+        if ((r.kind != 2 && r.method != 2) || r.state < 3 || r.state > 5 || m_ptsReturned.contains(r.payid)) continue;
         const QString asset = spd::text(r.due, "asset").isEmpty() ? QStringLiteral("PTS") : spd::text(r.due, "asset");
         if (m_balance->payBack(QString::fromLatin1(kShopSn), o->sn, asset, spd::text(r.due, "amount")).isEmpty()) continue;
         m_ptsReturned.insert(r.payid);

@@ -4,8 +4,13 @@
 // confirmed on its sheet and submitted again under the page's key, each
 // ending on "/shop/pay"; a guest sent to the sign-in comes back to the lines
 // the sign-in's merge brought over; the lines a checkout took leave the cart
-// it was opened from.
+// it was opened from; a good priced in points is paid in points, through the
+// payment page's points step and the trading password, while the balance row
+// stays shut.
 #include "core/kv_box.h"
+#include "features/shop/cart/shop_checkout_controller.h"
+#include "peer/auth_peer.h"
+#include "peer/balance_peer.h"
 #include "peer/shop_checkout_peer.h"
 #include "peer/shop_merge_peer.h"
 #include "services/account/auth/auth_service.h"
@@ -14,9 +19,11 @@
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "step_up_answer.h"
 
 #include <QDateTime>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +43,9 @@ protected:
     void installPeer() override {
         kex.setSessionSn(QString::fromLatin1(kSn));
     }
+
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::BalancePeer ledger{&auth, [] { return QDateTime::currentSecsSinceEpoch(); }};
 };
 
 TEST_F(ShopCheckoutWiringTest, ALostSubmitAnswerAndARetryMakeOneCheckoutAndOpenThePayment) {
@@ -108,6 +118,67 @@ TEST_F(ShopCheckoutWiringTest, AMovedPriceIsConfirmedOnItsSheetAndSubmittedAgain
     EXPECT_EQ(shop.checkout.submitBodies[0]["idem"], shop.checkout.submitBodies[1]["idem"]);
     EXPECT_NE(shop.checkout.submitBodies[0]["sign"], shop.checkout.submitBodies[1]["sign"]) << "the fresh preview's sign";
     EXPECT_EQ(shop.checkout.checkouts(), 1);
+}
+
+// A good the coffee shop prices in points: its points row is taken, the
+// balance row stays shut (the payment page has no balance step), and the
+// payment page's points step spends the points behind the trading password.
+TEST_F(ShopCheckoutWiringTest, APointsGoodIsPaidInPointsAndTheBalanceRowStaysShut) {
+    const QString sn = QString::fromLatin1(kSn);
+    ledger.openAccount(sn, QStringLiteral("Mei Tan"), {{QStringLiteral("MYR"), QStringLiteral("125050")}, {QStringLiteral("PTS"), QStringLiteral("5000")}},
+                       QString::fromLatin1(peer::AuthPeer::kDemoTradingPassword));
+    shop.pay.attach(&ledger, nullptr);
+    shop.checkout.ptsBalance = QStringLiteral("5000");
+    composeSignedIn(sn);
+    if (HasFatalFailure()) return;
+    const peer::ShopPeer::Product* good = nullptr;
+    for (const peer::ShopPeer::Product& p : shop.products())
+        if (!good && p.currency == QLatin1String("PTS") && !p.skus.isEmpty()) good = &p;
+    ASSERT_TRUE(good);
+    shop.merges.carts[sn].append({QStringLiteral("8802"), Json{{"merchantid", toStd(good->merchantid)}, {"locationid", "0"},
+                                                               {"productid", toStd(good->productid)},
+                                                               {"skuid", toStd(good->skus.first().skuid)}, {"qty", "1"}}});
+    ASSERT_TRUE(openRoute(RouteId::shopCheckout, {}, std::any(Json{{"items", Json::array({"8802"})}})));
+    ASSERT_TRUE(enabled<QPushButton>(QStringLiteral("shop_checkout_submit"), 15000));
+    const QString key = good->merchantid + QStringLiteral(":0");
+
+    QWidget* choose = shown<QWidget>(QStringLiteral("shop_checkout_pay_") + key, 5000);
+    ASSERT_TRUE(choose);
+    QTest::mouseClick(choose, Qt::LeftButton, {}, QPoint(40, choose->height() / 2));
+    const QString prefix = QStringLiteral("shop_pay_opt_") + key + QLatin1Char('_');
+    QWidget* points = shown<QWidget>(prefix + QStringLiteral("2:2"), 15000);
+    ASSERT_TRUE(points) << "the sheet lists the points row";
+    QWidget* balance = shown<QWidget>(prefix + QStringLiteral("1:1"), 0);
+    ASSERT_TRUE(balance);
+    EXPECT_FALSE(balance->isEnabled()) << "the payment page cannot pay balance";
+    EXPECT_TRUE(shown<QWidget>(prefix + QStringLiteral("1:1_reason"), 0)) << "it says why";
+    EXPECT_TRUE(points->isEnabled());
+    QTest::mouseClick(points, Qt::LeftButton, {}, QPoint(40, points->height() / 2));
+
+    ShopCheckoutController* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        page = tryFind<ShopCheckoutController>();
+        return page && !page->isLoading() && page->preview() && page->preview()->stores.first().method == 2;
+    }, 15000)) << "the points row asked for and priced";
+    ASSERT_TRUE(page->preview()->ptsTotal);
+    const QString due = page->preview()->ptsTotal->amount;
+    EXPECT_GT(due.toLongLong(), 0);
+    QPushButton* submit = enabled<QPushButton>(QStringLiteral("shop_checkout_submit"), 15000);
+    ASSERT_TRUE(submit);
+    submit->click();
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::shopPay); }, 30000))
+        << currentRouteName().toStdString();
+    ASSERT_EQ(shop.checkout.submitBodies.size(), 1);
+    EXPECT_EQ(shop.checkout.submitBodies.first()["per_store"][0].value("method", 0), 2);
+
+    QPushButton* pay = enabled<QPushButton>(QStringLiteral("shop_pay_points_go"), 15000);
+    ASSERT_TRUE(pay) << "the points step pays the order";
+    pay->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoTradingPassword));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_pay_points_paid"), 15000)) << "paid";
+    EXPECT_EQ(ledger.balanceOf(sn, QStringLiteral("PTS")), QString::number(5000 - due.toLongLong()));
+    EXPECT_EQ(ledger.balanceOf(sn, QStringLiteral("MYR")), QStringLiteral("125050")) << "no money taken";
 }
 
 // A guest sent from the checkout to the sign-in comes back to the lines the

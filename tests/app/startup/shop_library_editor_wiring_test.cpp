@@ -27,8 +27,10 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QLineEdit>
@@ -241,60 +243,144 @@ TEST_F(ShopLibraryEditorWiringTest, APicturePickedFromDiskUploadsIsSavedAndShows
     ASSERT_TRUE(test::spinUntil([&wrote] { return wrote.has_value(); }, 15000));
 }
 
-// A SKU's reference-price sheet: a stored code of any currency shows, a row is deleted and one added,
-// and the rows left are what is confirmed.
-TEST(ShopSkuRefSheetTest, RowsAreDeletedAndAddedAndAnyStoredCurrencyShows) {
-    QWidget window;
-    window.resize(420, 820);
-    OverlayHost host(&window);
-    OverlayHost* before = kitPorts().overlay.get();
-    kitPorts().overlay = &host;  // where the kit's dialogs open
-    struct Restore {
-        OverlayHost* was;
-        ~Restore() { kitPorts().overlay = was; }
-    } restore{before};
-    window.show();
-    std::optional<std::optional<ShopRefPrices>> got;
-    const ShopRefPrices stored{{QStringLiteral("BND"), QStringLiteral("100")}, {QStringLiteral("MYR"), QStringLiteral("250")}};
-    auto run = keepCaptures([&]() -> QCoro::Task<> {
-        auto sheet = register_shop_library_editor_ui_detail::editSkuRefs(QStringLiteral("Red / L"), stored);
-        got = co_await sheet;
-    });
-    QCoro::Task<> running = run();
+// A SKU's reference-price sheet on a window of its own, as the editor opens it.
+class ShopSkuRefSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(420, 820);
+        before = kitPorts().overlay.get();
+        kitPorts().overlay = &host;  // where the kit's sheets open
+        window.show();
+    }
+    void TearDown() override { kitPorts().overlay = before; }
+
+    QCoro::Task<> open(ShopRefPrices stored) {
+        auto run = keepCaptures([this, stored]() -> QCoro::Task<> {
+            auto sheet = register_shop_library_editor_ui_detail::editSkuRefs(QStringLiteral("Red / L"), stored);
+            got = co_await sheet;
+        });
+        return run();
+    }
     // Rows drawn away are hidden at once and go later: only what shows counts.
-    auto find = [&](const QString& name) -> QWidget* {
+    QWidget* find(const QString& name) {
         for (QWidget* w : window.findChildren<QWidget*>(name))
             if (w->isVisible()) return w;
         return nullptr;
-    };
-    auto curText = [&](int i) {
+    }
+    std::optional<QString> curText(int i) {
         auto* f = qobject_cast<AppFiatField*>(find(QStringLiteral("shoplib_sku_ref_cur_") + QString::number(i)));
         return f ? std::optional<QString>(f->text()) : std::nullopt;
-    };
+    }
+    AppTextField* amount(int i) {
+        for (QWidget* w = find(QStringLiteral("shoplib_sku_ref_amount_") + QString::number(i)); w; w = w->parentWidget())
+            if (auto* field = qobject_cast<AppTextField*>(w)) return field;
+        return nullptr;
+    }
+    void type(int i, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(find(QStringLiteral("shoplib_sku_ref_amount_") + QString::number(i)));
+        ASSERT_NE(edit, nullptr) << i;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    void tap(const QString& name) {
+        auto* b = qobject_cast<QAbstractButton*>(find(name));
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+    }
+    // The first-error line's text, none while it is hidden.
+    std::optional<QString> firstError() {
+        auto* l = qobject_cast<QLabel*>(find(QStringLiteral("shoplib_sku_ref_err")));
+        return l ? std::optional<QString>(l->text()) : std::nullopt;
+    }
+    static QString rowError(int n, const char* key) {
+        return zk::tr(QStringLiteral("shoplib_ref_err_row"),
+                      {{QStringLiteral("n"), QString::number(n)}, {QStringLiteral("e"), zk::tr(QString::fromLatin1(key))}});
+    }
+
+    QWidget window;
+    OverlayHost host{&window};
+    OverlayHost* before = nullptr;
+    std::optional<std::optional<ShopRefPrices>> got;
+};
+
+// A stored code of any currency shows, a row is deleted and one added; the
+// added row without a currency holds the confirm back with its own error until
+// it goes, and the rows left are what is confirmed.
+TEST_F(ShopSkuRefSheetTest, RowsAreDeletedAndAddedAndAnyStoredCurrencyShows) {
+    QCoro::Task<> running = open({{QStringLiteral("BND"), QStringLiteral("100")}, {QStringLiteral("MYR"), QStringLiteral("250")}});
     ASSERT_TRUE(test::spinUntil([&] { return find(QStringLiteral("shoplib_sku_ref_cur_1")) != nullptr; }));
     EXPECT_EQ(curText(0), QStringLiteral("BND"));
     EXPECT_EQ(curText(1), QStringLiteral("MYR"));
+    EXPECT_FALSE(firstError()) << "nothing is checked before a change";
 
-    auto* del = qobject_cast<QPushButton*>(find(QStringLiteral("shoplib_sku_ref_del_0")));
-    ASSERT_NE(del, nullptr);
-    del->click();
+    tap(QStringLiteral("shoplib_sku_ref_del_0"));
     // The rows are drawn again: MYR moves up and a second row is gone.
     ASSERT_TRUE(test::spinUntil([&] {
         return curText(0) == QStringLiteral("MYR") && !find(QStringLiteral("shoplib_sku_ref_cur_1")) &&
                find(QStringLiteral("shoplib_sku_ref_add"));
     }));
 
-    auto* add = qobject_cast<QPushButton*>(find(QStringLiteral("shoplib_sku_ref_add")));
-    ASSERT_NE(add, nullptr);
-    add->click();
-    ASSERT_TRUE(test::spinUntil([&] { return find(QStringLiteral("shoplib_sku_ref_amount_1")) != nullptr; }));
+    tap(QStringLiteral("shoplib_sku_ref_add"));
+    ASSERT_TRUE(test::spinUntil([&] { return amount(1) != nullptr; }));
     EXPECT_EQ(curText(1), QString());  // MYR is taken: the new row starts without a currency
+    ASSERT_TRUE(amount(1)->shownError());
+    EXPECT_EQ(*amount(1)->shownError(), zk::tr(QStringLiteral("shoplib_ref_err_currency")));
+    EXPECT_FALSE(amount(0)->shownError());
+    EXPECT_EQ(firstError(), rowError(2, "shoplib_ref_err_currency"));
 
-    auto* ok = qobject_cast<QAbstractButton*>(find(QStringLiteral("confirm_dialog_ok")));
-    ASSERT_NE(ok, nullptr);
-    ok->click();
+    tap(QStringLiteral("shoplib_sku_ref_ok"));
+    ASSERT_TRUE(test::spinUntil([&] { return find(QStringLiteral("shoplib_sku_ref_blocked")) != nullptr; }));
+    EXPECT_FALSE(got) << "the sheet stays open over the row in error";
+
+    tap(QStringLiteral("shoplib_sku_ref_del_1"));
+    ASSERT_TRUE(test::spinUntil([&] { return !find(QStringLiteral("shoplib_sku_ref_cur_1")); }));
+    EXPECT_FALSE(find(QStringLiteral("shoplib_sku_ref_blocked"))) << "the rows left pass";
+    EXPECT_FALSE(firstError());
+    tap(QStringLiteral("shoplib_sku_ref_ok"));
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
-    EXPECT_EQ(*got, std::optional<ShopRefPrices>(ShopRefPrices{{"MYR", "2.50"}}));  // the empty row is left out
+    EXPECT_EQ(*got, std::optional<ShopRefPrices>(ShopRefPrices{{"MYR", "2.50"}}));
+}
+
+// Each row carries its currency in the amount's label and its own error as
+// typed; the line under the rows names the first row in error.
+TEST_F(ShopSkuRefSheetTest, EachRowShowsItsOwnErrorAndTheLineNamesTheFirst) {
+    QCoro::Task<> running = open({{QStringLiteral("JPY"), QStringLiteral("5")},
+                                  {QStringLiteral("MYR"), QStringLiteral("250")},
+                                  {QStringLiteral("MYR"), QStringLiteral("300")}});
+    ASSERT_TRUE(test::spinUntil([&] { return amount(2) != nullptr; }));
+    for (const auto& [i, cur] : {std::pair{0, "JPY"}, {1, "MYR"}, {2, "MYR"}}) {
+        auto* label = amount(i)->findChild<QLabel*>(QStringLiteral("app_text_field_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), zk::tr(QStringLiteral("shoplib_sku_ref")) + QStringLiteral("\uff08") +
+                                     QString::fromLatin1(cur) + QStringLiteral("\uff09"));
+    }
+
+    struct Typed {
+        QString jpy;
+        std::optional<QString> first;           // the line under the rows
+        std::optional<QString> own0, own1, own2;  // each row's error
+    };
+    const QString amountErr = zk::tr(QStringLiteral("shoplib_ref_err_amount"));
+    const QString currencyErr = zk::tr(QStringLiteral("shoplib_ref_err_currency"));
+    for (const Typed& t : {Typed{QStringLiteral("10.5"), rowError(1, "shoplib_ref_err_amount"), amountErr, {}, currencyErr},
+                           Typed{QStringLiteral("10"), rowError(3, "shoplib_ref_err_currency"), {}, {}, currencyErr},
+                           Typed{QString(), rowError(1, "shoplib_ref_err_amount"), amountErr, {}, currencyErr}}) {
+        type(0, t.jpy);
+        if (t.jpy.isEmpty()) QTest::keyClick(qobject_cast<QLineEdit*>(amount(0)->input()), Qt::Key_Backspace);
+        EXPECT_EQ(firstError(), t.first) << t.jpy.toStdString();
+        EXPECT_EQ(amount(0)->shownError(), t.own0) << t.jpy.toStdString();
+        EXPECT_EQ(amount(1)->shownError(), t.own1) << t.jpy.toStdString();
+        EXPECT_EQ(amount(2)->shownError(), t.own2) << "the second MYR row";
+    }
+
+    type(0, QStringLiteral("1,200"));
+    tap(QStringLiteral("shoplib_sku_ref_del_2"));
+    ASSERT_TRUE(test::spinUntil([&] { return !find(QStringLiteral("shoplib_sku_ref_cur_2")); }));
+    EXPECT_FALSE(firstError());
+    tap(QStringLiteral("shoplib_sku_ref_ok"));
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(*got, std::optional<ShopRefPrices>(ShopRefPrices{{"JPY", "1,200"}, {"MYR", "2.50"}}));
 }
 
 }  // namespace shop_library_editor_wiring_test

@@ -444,14 +444,14 @@ int main(int argc, char** argv) {
     payMethods.tradingPasswordOf = [&ledger](const QString& sn) { return ledger.tradingPasswordOf(sn); };
     payMethods.install(peer);
     const QString tradingPassword = QString::fromLatin1(zk::peer::AuthPeer::kDemoTradingPassword);
-    // A new account starts without a trading PIN: it sets one under Security,
+    // A new account starts without a trading password: it sets one under Security,
     // and the ledger's trading step checks the verifier the settings keep.
     auto openLedger = [&ledger, &imFriend, &payMethods](const QString& sn) {
         ledger.openDemoAccount(sn, sn, QString());
         payMethods.seedDemo(sn, sn);
         const QString friendSn = imFriend.befriend(sn);
         if (!friendSn.isEmpty()) ledger.openAccount(friendSn, QString::fromLatin1(zk::peer::ImFriend::kName), {}, {});
-        QTextStream(stdout) << "balance of " << sn << ": set a trading PIN under Security first" << '\n' << Qt::flush;
+        QTextStream(stdout) << "balance of " << sn << ": set a trading password under Security first" << '\n' << Qt::flush;
     };
     // Receiving: static and amount codes, the demo bank card and QR method;
     // the IM friend is a demo payee whose receive codes are written as pictures.
@@ -863,8 +863,10 @@ int main(int argc, char** argv) {
                             << " manages the prices of store " << zk::peer::ShopProductPeer::kOwnStore
                             << " at Mid Valley and the Orchard kiosk only (sees the Mid Valley list)" << '\n'
                             << "shop pay methods: store " << zk::peer::ShopProductPeer::kOwnStore
-                            << " takes balance, points, USDT, cash at the counter, a bank transfer (off) and a QR code"
-                               " store-wide, and the cash and the balance again at Mid Valley; My stores, the store,"
+                            << " lists balance, points, USDT, cash at the counter, a bank transfer (off) and a QR code"
+                               " store-wide, and the cash and the balance again at Mid Valley (a checkout shows balance"
+                               " as \"Coming soon\": the payment page has no balance step; points pay goods priced in"
+                               " points, behind the trading password); My stores, the store,"
                                " \"Store payment methods\" (saves and QR bindings ask for the authenticator code "
                             << zk::peer::AuthPeer::kDemoCode << "; " << staffName << " sees them read-only)" << '\n'
                             << Qt::flush;
@@ -1255,7 +1257,7 @@ int main(int argc, char** argv) {
     QTextStream(stdout) << "step-up plans: any login password, authenticator code " << zk::peer::AuthPeer::kDemoCode
                         << '\n';
     QTextStream(stdout) << "pay code: the demo merchant " << merchantSn << " collects RM 12.50 a few seconds after a "
-                        << "pay code page opens; confirm it with the trading PIN set under Security" << '\n';
+                        << "pay code page opens; confirm it with the trading password set under Security" << '\n';
     QTextStream(stdout) << "system messages: a login from \"Pixel 8\" waits for approval; the protected code opens "
                         << "with the authenticator code " << zk::peer::AuthPeer::kDemoCode << '\n';
     QTextStream(stdout) << "registration: any invitation code of " << zk::peer::AccountPeer::kInvitationMin << " to "

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop/catalog/shop_catalog_rules.h"
+#include "features/staff/shop_library_editor/shop_catalog_edit_parts.h"
 #include "features/staff/shop_library_editor/ui/open_shop_catalog_editor.h"
 #include "page_parts/account/step_up/step_up_parts.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
@@ -17,12 +18,22 @@
 #include "widgets/ui/app_country_field.h"
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_select_field.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "themes/themes.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <any>
 
 #include <memory>
 
@@ -57,90 +68,190 @@ QCoro::Task<bool> confirm(ShopCatQuestion q) {
     co_return co_await confirmDialog(args);
 }
 
-// The SKU's rows on a dialog, opened again over the typed rows while one fails its check. The rows
-// are drawn again after an add or a delete; the amounts typed so far stay in the rows.
-QCoro::Task<std::optional<ShopRefPrices>> editSkuRefs(QString title, ShopRefPrices stored) {
-    auto rows = std::make_shared<ShopCatRefRows>(ShopCatRefRows::fromStored(stored));
-    if (rows->size() == 0) rows->add();
-    for (bool blocked = false;; blocked = true) {
-        auto* body = new QWidget;
-        body->setObjectName(QStringLiteral("shoplib_sku_ref_sheet"));
-        auto* col = new QVBoxLayout(body);
-        if (blocked) {
-            auto* notice = new QLabel(zk::tr(QStringLiteral("shoplib_ref_err_blocked")), body);
-            notice->setObjectName(QStringLiteral("shoplib_sku_ref_blocked"));
-            notice->setTextFormat(Qt::PlainText);
-            notice->setWordWrap(true);
-            notice->setStyleSheet(QStringLiteral("color:#c62828"));
-            col->addWidget(notice);
-        }
-        auto* list = new QWidget(body);
-        auto* listCol = new QVBoxLayout(list);
-        listCol->setContentsMargins(0, 0, 0, 0);
-        col->addWidget(list);
-        // The text controllers live as long as the sheet: a field being drawn away may still hold one.
-        auto texts = std::make_shared<std::vector<std::unique_ptr<TextController>>>();
-        auto draw = std::make_shared<std::function<void()>>();
-        QObject::connect(body, &QObject::destroyed, body, [texts, draw] { *draw = nullptr; });
-        std::weak_ptr<std::function<void()>> again = draw;
-        *draw = [rows, list, listCol, texts, again] {
-            while (QLayoutItem* item = listCol->takeAt(0)) {
-                if (QWidget* w = item->widget()) {
-                    w->hide();
-                    w->deleteLater();  // its button may be the one being clicked
-                }
-                delete item;
-            }
-            const auto redraw = [again] {
-                if (const auto d = again.lock(); d && *d) (*d)();
-            };
-            for (int i = 0; i < rows->size(); ++i) {
-                const QString n = QString::number(i);
-                auto* line = new QWidget(list);
-                auto* h = new QHBoxLayout(line);
-                h->setContentsMargins(0, 0, 0, 0);
-                AppFiatFieldArgs fiat;
-                fiat.value = rows->rows().at(i).first;
-                fiat.label = zk::tr(QStringLiteral("shoplib_ref_currency"));
-                fiat.onChanged = [rows, i](const QString& code) { rows->setCurrency(i, code); };
-                auto* cur = new AppFiatField(std::move(fiat), line);
-                cur->setObjectName(QStringLiteral("shoplib_sku_ref_cur_") + n);
-                h->addWidget(cur, 1);
-                auto* del = new QPushButton(QStringLiteral("\u00d7"), line);
-                del->setObjectName(QStringLiteral("shoplib_sku_ref_del_") + n);
-                del->setToolTip(zk::tr(QStringLiteral("delete")));
-                QObject::connect(del, &QPushButton::clicked, line, [rows, i, redraw] {
-                    rows->remove(i);
-                    redraw();
-                });
-                h->addWidget(del);
-                listCol->addWidget(line);
-                texts->push_back(std::make_unique<TextController>(rows->rows().at(i).second));
-                AppTextFieldArgs a;
-                a.controller = texts->back().get();
-                a.label = zk::tr(QStringLiteral("shoplib_sku_ref"));
-                a.fieldKey = QStringLiteral("shoplib_sku_ref_amount_") + n;
-                a.onChanged = [rows, i](const QString& t) { rows->setAmount(i, t); };
-                listCol->addWidget(new AppTextField(std::move(a), list));
-            }
-            auto* add = new QPushButton(zk::tr(QStringLiteral("shoplib_ref_add")), list);
-            add->setObjectName(QStringLiteral("shoplib_sku_ref_add"));
-            QObject::connect(add, &QPushButton::clicked, list, [rows, redraw] {
-                rows->add();
-                redraw();
-            });
-            listCol->addWidget(add);
-        };
-        (*draw)();
-        ConfirmDialogArgs args;
-        args.title = title;
-        args.confirmText = zk::tr(QStringLiteral("confirm"));
-        if (!co_await confirmDialog(args, body)) co_return std::nullopt;
-        ShopRefPrices typed;
-        for (const auto& row : rows->rows())
-            if (!row.first.isEmpty() || !row.second.trimmed().isEmpty()) typed.append(row);
-        if (shopLibMoneyCheck(typed).ok()) co_return typed;
+// The SKU's reference-price sheet as the operator edits it. Nothing is checked before the first
+// change; from then on every add, delete, currency pick and keystroke checks the rows again.
+struct SkuRefSheet {
+    ShopCatRefRows rows;
+    ShopLibMoneyCheck check;
+    bool checked = false;
+    bool blocked = false;  // a confirm was refused and no row has been put right since
+    QPointer<QWidget> list;
+    QPointer<QLabel> firstError;
+    QPointer<QWidget> blockedNotice;
+    QList<QPointer<AppTextField>> amounts;
+    // The text controllers live as long as the sheet: a field being drawn away may still hold one.
+    std::vector<std::unique_ptr<TextController>> texts;
+
+    void validate() {
+        checked = true;
+        check = shopLibMoneyCheck(rows.rows());
+        if (check.ok()) blocked = false;
     }
+    QString rowError(int i) const {
+        if (!checked || i < 0 || i >= check.rowErrors.size() || check.rowErrors.at(i).isEmpty()) return {};
+        return zk::tr(check.rowErrors.at(i));
+    }
+    // The errors as the last check gave them, on the rows drawn now.
+    void showErrors() {
+        for (int i = 0; i < amounts.size(); ++i)
+            if (amounts.at(i)) amounts.at(i)->setErrorText(rowError(i));
+        if (firstError) {
+            const bool failed = checked && !check.ok();
+            firstError->setText(failed ? zk::tr(QStringLiteral("shoplib_ref_err_row"),
+                                                {{QStringLiteral("n"), QString::number(check.firstError + 1)},
+                                                 {QStringLiteral("e"), rowError(check.firstError)}})
+                                       : QString());
+            firstError->setVisible(failed);
+        }
+        if (blockedNotice) blockedNotice->setVisible(blocked);
+    }
+};
+
+// The amount's label names the row's currency: "Reference price（MYR）".
+QString skuRefAmountLabel(const QString& currency) {
+    const QString label = zk::tr(QStringLiteral("shoplib_sku_ref"));
+    return currency.isEmpty() ? label : label + QStringLiteral("\uff08") + currency + QStringLiteral("\uff09");
+}
+
+void drawSkuRefRows(const std::shared_ptr<SkuRefSheet>& sheet) {
+    QWidget* list = sheet->list;
+    if (!list) return;
+    auto* listCol = static_cast<QVBoxLayout*>(list->layout());
+    while (QLayoutItem* item = listCol->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();  // its button may be the one being clicked
+        }
+        delete item;
+    }
+    sheet->amounts.clear();
+    const std::weak_ptr<SkuRefSheet> weak = sheet;
+    // A change of the rows' number or currencies draws them again; a keystroke only moves the errors.
+    const auto changed = [weak](bool redraw) {
+        const std::shared_ptr<SkuRefSheet> s = weak.lock();
+        if (!s) return;
+        s->validate();
+        if (redraw) drawSkuRefRows(s);
+        s->showErrors();
+    };
+    for (int i = 0; i < sheet->rows.size(); ++i) {
+        const QString n = QString::number(i);
+        const QString currency = sheet->rows.rows().at(i).first;
+        auto* line = new QWidget(list);
+        auto* h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 0, 0, 0);
+        AppFiatFieldArgs fiat;
+        fiat.value = currency;
+        fiat.label = zk::tr(QStringLiteral("shoplib_ref_currency"));
+        fiat.onChanged = [weak, i, changed](const QString& code) {
+            if (const auto s = weak.lock()) s->rows.setCurrency(i, code);
+            changed(true);
+        };
+        auto* cur = new AppFiatField(std::move(fiat), line);
+        cur->setObjectName(QStringLiteral("shoplib_sku_ref_cur_") + n);
+        h->addWidget(cur, 1);
+        auto* del = new QPushButton(QStringLiteral("\u00d7"), line);
+        del->setObjectName(QStringLiteral("shoplib_sku_ref_del_") + n);
+        del->setToolTip(zk::tr(QStringLiteral("delete")));
+        QObject::connect(del, &QPushButton::clicked, line, [weak, i, changed] {
+            if (const auto s = weak.lock()) s->rows.remove(i);
+            changed(true);
+        });
+        h->addWidget(del);
+        listCol->addWidget(line);
+        sheet->texts.push_back(std::make_unique<TextController>(sheet->rows.rows().at(i).second));
+        AppTextFieldArgs a;
+        a.controller = sheet->texts.back().get();
+        a.label = skuRefAmountLabel(currency);
+        a.fieldKey = QStringLiteral("shoplib_sku_ref_amount_") + n;
+        a.autovalidateMode = AutovalidateMode::disabled;  // the rows' check sets the error
+        a.onChanged = [weak, i, changed](const QString& t) {
+            if (const auto s = weak.lock()) s->rows.setAmount(i, t);
+            changed(false);
+        };
+        auto* field = new AppTextField(std::move(a), list);
+        sheet->amounts.append(field);
+        listCol->addWidget(field);
+    }
+}
+
+// The SKU's rows on a form sheet: each row's own error under its amount, the first row in error
+// named under the rows, and a confirm that keeps the sheet open while any row fails.
+QCoro::Task<std::optional<ShopRefPrices>> editSkuRefs(QString title, ShopRefPrices stored) {
+    auto state = std::make_shared<SkuRefSheet>();
+    state->rows = ShopCatRefRows::fromStored(stored);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("shoplib_sku_ref_sheet"));
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QWidget(body);
+    auto* listCol = new QVBoxLayout(list);
+    listCol->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(list);
+    state->list = list;
+    auto* firstError = new QLabel(body);
+    firstError->setObjectName(QStringLiteral("shoplib_sku_ref_err"));
+    firstError->setTextFormat(Qt::PlainText);
+    firstError->setWordWrap(true);
+    firstError->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(presentThemeColor().dangerAction().name()));
+    firstError->setMaximumHeight(firstError->fontMetrics().lineSpacing() * 2 + 2);  // two lines at most
+    firstError->hide();
+    col->addWidget(firstError);
+    state->firstError = firstError;
+    auto* add = new QPushButton(AppIcons::icon(AppIcon::plus, presentThemeColor().primary(), 18),
+                                zk::tr(QStringLiteral("shoplib_ref_add")), body);
+    add->setObjectName(QStringLiteral("shoplib_sku_ref_add"));
+    col->addWidget(add);
+    AppNoticeArgs blocked;
+    blocked.icon = AppIcon::warning;
+    blocked.message = zk::tr(QStringLiteral("shoplib_ref_err_blocked"));
+    blocked.danger = true;
+    auto* notice = new AppNotice(std::move(blocked), body);
+    notice->setObjectName(QStringLiteral("shoplib_sku_ref_blocked"));
+    notice->hide();
+    col->addWidget(notice);
+    state->blockedNotice = notice;
+    // The sheet's widgets hold the rows only weakly; the body keeps them until it goes.
+    QObject::connect(body, &QObject::destroyed, body, [state] {});
+
+    auto* ok = new QPushButton(zk::tr(QStringLiteral("confirm")));
+    ok->setObjectName(QStringLiteral("shoplib_sku_ref_ok"));
+    ok->setProperty("variant", QStringLiteral("filled"));
+    ok->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    AppFormSheetArgs args;
+    args.title = title;
+    args.children = {body};
+    args.footer = ok;
+    auto* sheet = new AppFormSheet(std::move(args));
+    sheet->setObjectName(QStringLiteral("shoplib_sku_ref_form"));
+    const std::weak_ptr<SkuRefSheet> weak = state;
+    QObject::connect(add, &QPushButton::clicked, body, [weak] {
+        const std::shared_ptr<SkuRefSheet> s = weak.lock();
+        if (!s) return;
+        s->rows.add();
+        s->validate();
+        drawSkuRefRows(s);
+        s->showErrors();
+    });
+    QObject::connect(ok, &QPushButton::clicked, sheet, [weak, sheet] {
+        const std::shared_ptr<SkuRefSheet> s = weak.lock();
+        if (!s) return;
+        s->validate();
+        if (s->check.ok()) {
+            sheet->finish(std::any(s->rows.rows()));
+            return;
+        }
+        s->blocked = true;
+        s->showErrors();
+    });
+    drawSkuRefRows(state);
+
+    OverlayEntry* entry = AppFormSheet::present(sheet);
+    if (!entry) co_return std::nullopt;
+    AppFormSheet::fitToRows(sheet, entry);
+    const std::any answer = co_await overlayEntryAnswer(entry);
+    if (const auto* typed = std::any_cast<ShopRefPrices>(&answer)) co_return ShopRefPrices(*typed);
+    co_return std::nullopt;
 }
 
 std::shared_ptr<const ShopCatalogEditorPorts> portsOf(ShopServices* shop, const DictService* dicts) {

@@ -43,6 +43,9 @@ bool greater(const QString& a, const QString& b) {
     return x > y;
 }
 
+// A way to pay the order's payment page can take, as the server offers it now.
+bool payableNow(const ShopPayOption& o) { return o.available && ShopPayKind::payable(o.method); }
+
 QString routeWith(const QUrlQuery& query) {
     QUrl url(routePath(RouteId::shopCheckout));
     url.setQuery(query);
@@ -74,7 +77,7 @@ QList<ShopCheckoutPickRow> shopPayOptionRows(const QList<ShopPayOption>& options
         r.value = QString::number(o.method) + QLatin1Char(':') + o.pmid;
         r.label = zk::tr(shopPayMethodLabelKey(o.method));
         if (o.price && o.price->value()) r.subtitle = shopAmountString(*o.price);
-        r.enabled = o.available && ShopPayKind::payable(o.method);
+        r.enabled = shop_checkout_controller_detail::payableNow(o);
         r.pay = o;
         if (!o.available) {
             r.badge = shopPayReasonText(o.reason);
@@ -388,14 +391,17 @@ QString ShopCheckoutController::pointsError(const ShopCheckoutStore& store) cons
 
 bool ShopCheckoutController::adopt(const ShopCheckoutPreview& preview) {
     namespace d = shop_checkout_controller_detail;
-    bool reset = false;
+    m_resetNotes.clear();
+    const auto note = [this](const QString& text) {
+        if (!m_resetNotes.contains(text)) m_resetNotes << text;
+    };
     if (m_platform.mode == ShopCouponChoice::Mode::chosen) {
         const ShopCkPlatform platform = ShopCkPlatform::fromJson(preview.platform);
         bool offered = false;
         for (const ShopCkPlatOffer& o : platform.offers) offered = offered || o.id == m_platform.value();
         if (!platform.enabled || !offered) {
             m_platform = ShopCouponChoice::automatic();
-            reset = true;
+            note(zk::tr(QStringLiteral("spromo_choice_reset")));
         }
     }
     m_loading = false;
@@ -411,7 +417,7 @@ bool ShopCheckoutController::adopt(const ShopCheckoutPreview& preview) {
             for (const QString& id : coupons.ids)
                 if (!ids.contains(id)) {
                     coupons = ShopCouponChoice::automatic();
-                    reset = true;
+                    note(zk::tr(QStringLiteral("spromo_choice_reset")));
                     break;
                 }
         }
@@ -422,6 +428,19 @@ bool ShopCheckoutController::adopt(const ShopCheckoutPreview& preview) {
         next.method = s.method;
         const std::optional<ShopPayOption> chosen = s.selected();
         next.pmid = chosen ? chosen->pmid : s.pmid;
+        if (!chosen || !d::payableNow(*chosen)) {
+            // The server proposed a way the payment page cannot take (a store whose first method
+            // is balance): the first one it can, unless that was asked for and answered so.
+            for (const ShopPayOption& o : s.payOptions) {
+                if (!d::payableNow(o)) continue;
+                if (old && old->method == o.method && old->pmid == o.pmid) break;
+                next.method = o.method;
+                next.pmid = o.pmid;
+                note(zk::tr(QStringLiteral("shopc_pay_repicked"),
+                            {{QStringLiteral("store"), s.store.name.isEmpty() ? s.merchantid : s.store.name}}));
+                break;
+            }
+        }
         next.note = old ? old->note : QString();
         next.pointsOffset = old ? old->pointsOffset : QString();
         next.coupons = coupons;
@@ -436,11 +455,11 @@ bool ShopCheckoutController::adopt(const ShopCheckoutPreview& preview) {
             if (m_ptsText.value(key).isEmpty()) m_ptsText.insert(key, shopPointsFieldText(used->amount, decimals));
         }
     }
-    return reset;
+    return !m_resetNotes.isEmpty();
 }
 
 void ShopCheckoutController::choiceReset() {
-    tell(zk::tr(QStringLiteral("spromo_choice_reset")), MessageType::info);
+    for (const QString& text : std::exchange(m_resetNotes, {})) tell(text, MessageType::info);
     launch(loadUser());
 }
 
@@ -466,7 +485,7 @@ void ShopCheckoutController::setPayOption(const QString& key, const QString& val
     if (!s) return;
     for (const ShopPayOption& o : s->payOptions) {
         if (QString::number(o.method) + QLatin1Char(':') + o.pmid != value) continue;
-        if (!o.available || !ShopPayKind::payable(o.method)) return;
+        if (!shop_checkout_controller_detail::payableNow(o)) return;
         ShopStoreChoice::Change change;
         change.method = o.method;
         change.pmid = o.pmid;
@@ -662,6 +681,7 @@ void ShopCheckoutController::submit() {
 }
 
 QCoro::Task<> ShopCheckoutController::runSubmit(std::optional<QString> sign) {
+    namespace d = shop_checkout_controller_detail;
     if (!m_preview || m_submitting) co_return;
     QPointer<ShopCheckoutController> self(this);
     for (const QString& key : m_order)
@@ -671,7 +691,7 @@ QCoro::Task<> ShopCheckoutController::runSubmit(std::optional<QString> sign) {
         }
     for (const ShopCheckoutStore& s : m_preview->stores) {
         const std::optional<ShopPayOption> o = s.selected();
-        if (!o || !o->available) {
+        if (!o || !d::payableNow(*o)) {
             tell(zk::tr(QStringLiteral("shopc_need_method"),
                         {{QStringLiteral("store"), s.store.name.isEmpty() ? s.merchantid : s.store.name}}),
                  MessageType::warn);

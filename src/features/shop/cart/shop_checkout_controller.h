@@ -192,7 +192,10 @@ public:
 private:
     std::optional<ShopBuyNow> buyNow() const { return m_args.buyNow ? m_args.buyNow : m_slotBuyNow; }
     const ShopCheckoutStore* previewStore(const QString& key) const;
+    // Takes the preview; true when it changed a choice back (its notes in m_resetNotes),
+    // so the buyer sees the page previewed again before ordering.
     bool adopt(const ShopCheckoutPreview& preview);
+    // Tells the notes and previews again.
     void choiceReset();
     void setChoice(const QString& key, const ShopStoreChoice::Change& change);
     QCoro::Task<> priceChangedWith(Json data);
@@ -223,6 +226,7 @@ private:
     bool m_submitting = false;
     bool m_empty = false;
     bool m_submitPending = false;
+    QStringList m_resetNotes;  // what the last adopted preview changed back, to tell before it is shown again
     LoadGeneration m_gen;
     QString m_previewedPts;
     Rx<int> m_changes{0};

@@ -65,7 +65,7 @@ QString ShopPayKind::descKey(qint64 kind) {
     return QStringLiteral("shoppay_desc_") + QString::number(std::clamp<qint64>(kind, 1, 5));
 }
 
-bool ShopPayKind::payable(qint64 kind) { return kind == 3 || kind == 4 || kind == 5; }
+bool ShopPayKind::payable(qint64 kind) { return kind >= 2 && kind <= 5; }
 
 QString ShopPayMethod::labelKey(qint64 kind) {
     return QStringLiteral("shoppay_kind_") + QString::number(std::clamp<qint64>(kind, 1, 5));

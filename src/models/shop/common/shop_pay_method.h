@@ -27,8 +27,9 @@ struct ShopPayKind {
     static QString detail(qint64 kind);
     // "shoppay_desc_N" for 1..5 (the add sheet's option descriptions), untranslated.
     static QString descKey(qint64 kind);
-    // Whether an order's payment page can pay this kind: crypto, offline and a
-    // bound QR code; balance and points not yet, so checkout does not offer them.
+    // Whether an order's payment page can pay this kind: points (the checkout's
+    // points step), crypto, offline and a bound QR code; balance has no step
+    // there yet, so checkout does not offer it.
     static bool payable(qint64 kind);
 };
 

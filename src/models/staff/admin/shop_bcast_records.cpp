@@ -201,10 +201,12 @@ Json BcastAudience::toJson() const {
 
 double BcastUnits::progress() const {
     if (total < 1) return 0.0;
-    // Each count as the server sent it may be any 64-bit value: bounded first, added as doubles.
-    const auto part = [this](qint64 n) { return static_cast<double>(std::clamp<qint64>(n, 0, total)); };
-    const double v = (part(done) + part(failed) + part(canceled)) / static_cast<double>(total);
-    return std::clamp(v, 0.0, 1.0);
+    // The counts may be any 64-bit values: their plain sum is taken in 128 bits, where it cannot
+    // overflow, and only the quotient is bounded, so a negative count takes off what it says.
+    const __int128 sum = static_cast<__int128>(done) + failed + canceled;
+    if (sum <= 0) return 0.0;
+    if (sum >= total) return 1.0;
+    return static_cast<double>(static_cast<qint64>(sum)) / static_cast<double>(total);
 }
 
 BcastDetail BcastDetail::fromJson(const Json& value) {

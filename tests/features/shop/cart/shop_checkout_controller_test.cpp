@@ -130,6 +130,48 @@ TEST_F(ShopCheckoutControllerTest, AWayToPayThePaymentPageCannotTakeIsNotOffered
     EXPECT_EQ(c.choiceOf(key)->method, 5);
 }
 
+// A store whose first method its console made Balance: the server proposes
+// balance, which the payment page cannot pay. The page picks the first way it
+// can and previews again, so the order goes with that way and its price.
+TEST_F(ShopCheckoutControllerTest, ABalanceRowTheServerProposedIsPickedAgainBeforeTheOrder) {
+    const peer::ShopPeer::Product& p = shop.products().at(0);
+    shop.checkout.methodsOf.insert(p.merchantid, {1, 2, 3, 5});
+    ShopCheckoutController& c = open(itemsArg({cartLine(0)}));
+    ASSERT_TRUE(spinUntil([&] { return c.preview() && !c.isLoading() && previews() == 2; }));
+    const QString key = storeKey();
+    EXPECT_EQ(shop.checkout.previewBodies.first()["per_store"], Json::array()) << "the server chose balance";
+    const Json asked = shop.checkout.previewBodies.last()["per_store"][0];
+    EXPECT_EQ(asked.value("method", 0), 3) << asked.dump() << ": points are shut for a ringgit order, crypto is next";
+    EXPECT_EQ(c.preview()->stores.first().method, 3);
+    EXPECT_EQ(c.choiceOf(key)->method, 3);
+    const QString name = c.preview()->stores.first().store.name;
+    EXPECT_TRUE(saidTexts().contains(zk::tr(QStringLiteral("shopc_pay_repicked"), {{QStringLiteral("store"), name}})))
+        << saidTexts().join(QLatin1Char('|')).toStdString();
+    c.submit();
+    ASSERT_TRUE(spinUntil([&] { return !results.isEmpty(); }));
+    ASSERT_EQ(shop.checkout.submitBodies.size(), 1);
+    EXPECT_EQ(shop.checkout.submitBodies.first()["per_store"][0].value("method", 0), 3);
+}
+
+// Balance the only way the store offers: nothing to pick instead, and the
+// submit is refused with the store named; no order is made.
+TEST_F(ShopCheckoutControllerTest, ASubmitWithOnlyBalanceToPayWithIsRefused) {
+    const peer::ShopPeer::Product& p = shop.products().at(0);
+    shop.checkout.methodsOf.insert(p.merchantid, {1, 2, 4});
+    ShopCheckoutController& c = opened1();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(previews(), 1) << "no way to pick: nothing asked again";
+    ASSERT_EQ(c.preview()->stores.first().method, 1);
+    c.submit();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shop.checkout.submitBodies.isEmpty());
+    EXPECT_TRUE(results.isEmpty());
+    const QString name = c.preview()->stores.first().store.name;
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.last().first, zk::tr(QStringLiteral("shopc_need_method"), {{QStringLiteral("store"), name}}));
+    EXPECT_EQ(said.last().second, MessageType::warn);
+}
+
 TEST_F(ShopCheckoutControllerTest, PointsSwitchFillsTheCapInTheFieldsUnitAndSendsTheServersOwnAmountBack) {
     shop.checkout.ptsDecimals = 2;
     shop.checkout.ptsBalance = QStringLiteral("880");

@@ -97,11 +97,15 @@ TEST(BcastRecords, DetailTextsInOrderAndTheirFallbacks) {
         double progress;
     };
     constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-    // Counts as the server sent them: each bounded to 0..total before they add up.
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    // Counts as the server sent them: their plain sum over total, bounded to 0..1 only then, so a
+    // negative count takes off what it says; no sum of 64-bit counts overflows on the way.
     for (const Units& u : {Units{{0, 0, 0, 0, 0}, 0.0}, Units{{2, 3, 0, 0, 0}, 1.0}, Units{{4, 0, 0, 4, 0}, 0.0},
                            Units{{10, kMax, 1, 0, 0}, 1.0}, Units{{10, 1, kMax, 0, kMax}, 1.0},
-                           Units{{10, -5, 3, 0, 0}, 0.3}, Units{{kMax, kMax, kMax, 0, kMax}, 1.0}}) {
-        EXPECT_DOUBLE_EQ(u.units.progress(), u.progress) << u.units.total << " " << u.units.done;
+                           Units{{10, -5, 3, 0, 0}, 0.0}, Units{{10, -5, 10, 0, 0}, 0.5}, Units{{10, 7, -2, 5, 0}, 0.5},
+                           Units{{10, kMax, 3, 0, -kMax}, 0.3}, Units{{10, kMin, kMin, 0, kMin}, 0.0},
+                           Units{{10, kMin, kMax, 0, 4}, 0.3}, Units{{kMax, kMax, kMax, 0, kMax}, 1.0}}) {
+        EXPECT_DOUBLE_EQ(u.units.progress(), u.progress) << u.units.total << " " << u.units.done << " " << u.units.failed << " " << u.units.canceled;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "features/staff/shop_industry/ui/shop_industry_page_frame.h"
 #include "page_parts/staff/kit/ui/staff_load_state.h"
 #include "services/shop/places/ui/shop_time_segments.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_country_field.h"
@@ -57,7 +58,13 @@ QWidget* switchRow(const QString& text, const QString& key, bool on, std::functi
     return line;
 }
 
-// The reference price rows: a currency and an amount each, its error under it after a check, then the add row.
+// The amount's label names the row's currency: "Price（MYR）".
+QString amountLabelOf(const QString& label, const QString& currency) {
+    return currency.isEmpty() ? label : label + QStringLiteral("\uff08") + currency + QStringLiteral("\uff09");
+}
+
+// The reference price rows: a currency and an amount each, its error under it after a check, the first
+// row in error named under the rows, then the add row.
 QWidget* priceRows(ShopIndustryPrices& prices, const QString& prefix, const QString& amountLabel, std::function<void()> changed,
                    std::vector<std::unique_ptr<TextController>>& owned, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -81,7 +88,7 @@ QWidget* priceRows(ShopIndustryPrices& prices, const QString& prefix, const QStr
         owned.push_back(std::make_unique<TextController>(rows->rows().at(i).second));
         AppTextFieldArgs a;
         a.controller = owned.back().get();
-        a.label = amountLabel;
+        a.label = amountLabelOf(amountLabel, rows->rows().at(i).first);
         a.fieldKey = prefix + QStringLiteral("_amount_") + index;
         a.maxLength = 16;
         const QString error = rows->rowError(i);
@@ -95,6 +102,18 @@ QWidget* priceRows(ShopIndustryPrices& prices, const QString& prefix, const QStr
         });
         row->addWidget(del, 0, Qt::AlignTop);
         col->addWidget(line);
+    }
+    for (int i = 0; i < rows->rows().size(); ++i) {
+        const QString error = rows->rowError(i);
+        if (error.isEmpty()) continue;
+        QLabel* first = shopIndustryPlain(zk::tr(QStringLiteral("shoplib_ref_err_row"),
+                                                 {{QStringLiteral("n"), QString::number(i + 1)},
+                                                  {QStringLiteral("e"), shopIndustryErrorText(error)}}),
+                                          box, QStringLiteral("color:%1;font-size:12px").arg(presentThemeColor().dangerAction().name()));
+        first->setObjectName(prefix + QStringLiteral("_err"));
+        first->setMaximumHeight(first->fontMetrics().lineSpacing() * 2 + 2);  // two lines at most
+        col->addWidget(first);
+        break;
     }
     QPushButton* add = shopIndustryActionRow(zk::tr(QStringLiteral("shoplib_og_add_price")), prefix + QStringLiteral("_add"), box);
     QObject::connect(add, &QPushButton::clicked, box, [rows, changed] {

@@ -6,9 +6,11 @@
 #include "features/staff/shop_industry/ui/shop_industry_part_pages.h"
 
 #include "core/ready_task.h"
+#include "core/translator.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 #include "widgets/ui/app_country_field.h"
 #include "widgets/ui/app_reorder_list.h"
+#include "widgets/ui/app_text_field.h"
 #include "support/test_util.h"
 
 #include <QApplication>
@@ -293,16 +295,36 @@ TEST_F(ShopIndustryPartPagesTest, AnOptionsPricesAreTypedInTheCurrencysDecimalsA
     QLineEdit* myr = child<QLineEdit>(&page, QStringLiteral("shoplib_opt_ref_amount_0"));
     ASSERT_NE(myr, nullptr);
     EXPECT_EQ(myr->text(), QStringLiteral("-1.50"));
+    // The amount's label names its currency; after a check the line under the rows names the first in error.
+    const auto labelOf = [&](int i) {
+        QWidget* w = child<QLineEdit>(&page, QStringLiteral("shoplib_opt_ref_amount_") + QString::number(i));
+        while (w && !qobject_cast<AppTextField*>(w)) w = w->parentWidget();
+        auto* label = w ? w->findChild<QLabel*>(QStringLiteral("app_text_field_label")) : nullptr;
+        return label ? label->text() : QString();
+    };
+    const auto firstError = [&] {
+        auto* line = child<QLabel>(&page, QStringLiteral("shoplib_opt_ref_err"));
+        return line ? line->text() : QString();
+    };
+    const auto rowText = [](int n, const char* key) {
+        return zk::tr(QStringLiteral("shoplib_ref_err_row"),
+                      {{QStringLiteral("n"), QString::number(n)}, {QStringLiteral("e"), shopIndustryErrorText(QString::fromLatin1(key))}});
+    };
+    EXPECT_EQ(labelOf(0), zk::tr(QStringLiteral("shoplib_og_add_price")) + QStringLiteral("\uff08MYR\uff09"));
+    EXPECT_EQ(firstError(), QString()) << "nothing checked yet";
     type(&page, QStringLiteral("shoplib_opt_ref_amount_0"), QStringLiteral("2.345"));
     press(&page, QStringLiteral("shoplib_opt_ok"));
     EXPECT_FALSE(written);
     EXPECT_EQ(option.error(), QStringLiteral("shoplib_ref_err_blocked"));
     EXPECT_EQ(option.prices().rowError(0), QStringLiteral("shoplib_ref_err_amount"));
+    EXPECT_EQ(firstError(), rowText(1, "shoplib_ref_err_amount"));
     type(&page, QStringLiteral("shoplib_opt_ref_amount_0"), QStringLiteral(" 2.5 "));
     press(&page, QStringLiteral("shoplib_opt_ref_add"));  // a second MYR row is not offered one
     EXPECT_EQ(option.prices().rows().value(1).first, QString());
+    EXPECT_EQ(labelOf(1), zk::tr(QStringLiteral("shoplib_og_add_price"))) << "no currency to name yet";
     press(&page, QStringLiteral("shoplib_opt_ok"));
     EXPECT_EQ(option.prices().rowError(1), QStringLiteral("shoplib_ref_err_currency"));
+    EXPECT_EQ(firstError(), rowText(2, "shoplib_ref_err_currency"));
     press(&page, QStringLiteral("shoplib_opt_ref_del_1"));
     press(&page, QStringLiteral("shoplib_opt_ok"));
     ASSERT_TRUE(written);
