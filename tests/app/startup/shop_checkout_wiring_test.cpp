@@ -153,6 +153,11 @@ TEST_F(ShopCheckoutWiringTest, APointsGoodIsPaidInPointsAndTheBalanceRowStaysShu
     EXPECT_FALSE(balance->isEnabled()) << "the payment page cannot pay balance";
     EXPECT_TRUE(shown<QWidget>(prefix + QStringLiteral("1:1_reason"), 0)) << "it says why";
     EXPECT_TRUE(points->isEnabled());
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        window->resize(480, 900);
+        QCoreApplication::sendPostedEvents();
+        window->grab().save(test::shotPath(QStringLiteral("shop-checkout-pay-points-sheet")));
+    }
     QTest::mouseClick(points, Qt::LeftButton, {}, QPoint(40, points->height() / 2));
 
     ShopCheckoutController* page = nullptr;
@@ -177,6 +182,8 @@ TEST_F(ShopCheckoutWiringTest, APointsGoodIsPaidInPointsAndTheBalanceRowStaysShu
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoTradingPassword));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_pay_points_paid"), 15000)) << "paid";
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty())
+        window->grab().save(test::shotPath(QStringLiteral("shop-pay-points-paid")));
     EXPECT_EQ(ledger.balanceOf(sn, QStringLiteral("PTS")), QString::number(5000 - due.toLongLong()));
     EXPECT_EQ(ledger.balanceOf(sn, QStringLiteral("MYR")), QStringLiteral("125050")) << "no money taken";
 }

@@ -373,6 +373,10 @@ TEST_F(ShopSkuRefSheetTest, EachRowShowsItsOwnErrorAndTheLineNamesTheFirst) {
         EXPECT_EQ(amount(1)->shownError(), t.own1) << t.jpy.toStdString();
         EXPECT_EQ(amount(2)->shownError(), t.own2) << "the second MYR row";
     }
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        QCoreApplication::sendPostedEvents();
+        window.grab().save(test::shotPath(QStringLiteral("shop-lib-sku-ref-errors")));
+    }
 
     type(0, QStringLiteral("1,200"));
     tap(QStringLiteral("shoplib_sku_ref_del_2"));
