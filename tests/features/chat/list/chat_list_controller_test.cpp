@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -542,14 +543,14 @@ TEST_F(ChatListControllerTest, APullFromAConversationSyncsWithoutOpeningItAndIts
     view.placeSwipe(3);
     QTest::mousePress(view.windowHandle(), Qt::LeftButton, {}, on);
     time.advance(ChatListView::kLongPressMs);
-    auto* menu = view.findChild<QMenu*>(QStringLiteral("chat_conv_menu"));
+    QPointer<QMenu> menu = view.findChild<QMenu*>(QStringLiteral("chat_conv_menu"));
     ASSERT_TRUE(menu && menu->isVisible());
     QAction* archive = menu->findChild<QAction*>(QStringLiteral("chat_menu_archive"));
     ASSERT_TRUE(archive);
     dragTo(view.mapFromGlobal(menu->mapToGlobal(menu->actionGeometry(archive).center())));
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(engine.calls, QStringList{QStringLiteral("flag 1:b %1").arg(ConvFlag::archived)});
-    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(menu && menu->isVisible()) << "closed (and gone) once picked";
     EXPECT_TRUE(engine.opened.isEmpty());
 }
 

@@ -119,15 +119,17 @@ TEST_F(ServicesViewTest, ThePageShowsTheCatalogueButNeverItself) {
     ASSERT_TRUE(spinUntil([&] { return opened.contains(QStringLiteral("/feedback")); }));
     EXPECT_EQ(apps->recent().get().value(0), 21);
 
-    // Scrolling up at the top of a tab pulls; past 80 points letting go reloads everything.
+    // A touch pad's scroll up at the top of a tab pulls; past 80 points lifting the fingers reloads everything.
     view.selectTab(0);
     auto* list = view.findChild<QScrollArea*>(QStringLiteral("services_mine_list"));
     ASSERT_TRUE(list);
     const int catalogs = count("/apps/catalog");
     const QPointF at(10, 10);
-    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(list->viewport(), &wheel);
+    for (const auto& [phase, dy] : {std::pair{Qt::ScrollBegin, 0}, {Qt::ScrollUpdate, 120}, {Qt::ScrollEnd, 0}}) {
+        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(0, dy), QPoint(0, dy * 3), Qt::NoButton,
+                          Qt::NoModifier, phase, false);
+        QCoreApplication::sendEvent(list->viewport(), &wheel);
+    }
     // The reload's requests go out one after another: wait for both.
     EXPECT_TRUE(spinUntil([&] { return count("/apps/catalog") > catalogs && count("/apps/mine/get") > 1; }));
 }
