@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the bench preset's build one after another and ends
 # with one summary line: how many met their goals and which printed MISSED.
-# Exit 1 when any missed or failed, so a miss is seen. Run it on a quiet machine:
+# Exit 1 when any missed or failed, so a miss is seen; a benchmark that judges
+# no goal (no "(goal ...) met" line, or a goal whose run did not happen) fails
+# too, as nothing was checked. Run it on a quiet machine:
 # ratios and limits are CPU times, frame goals the worst frame by the wall clock,
 # which other builds beside them lengthen.
 #
@@ -45,7 +47,14 @@ for exe in "${picked[@]}"; do
     echo "   failed, see $log"
     continue
   fi
-  if grep -q "MISSED" "$log"; then
+  # A verdict line reads "... (goal <= 16 ms)  met" or "... MISSED".
+  if ! grep -Eq '\(goal [^)]*\)[[:space:]]+(met|MISSED)' "$log"; then
+    failed+=("$name")
+    echo "   failed: no goal line, see $log"
+  elif grep -Eq '[[:space:]]not run$|no worst frame' "$log"; then
+    failed+=("$name")
+    grep -E '[[:space:]]not run$|no worst frame' "$log" | sed 's/^/   unjudged: /'
+  elif grep -q "MISSED" "$log"; then
     missed+=("$name")
     grep "MISSED" "$log" | sed 's/^/   /'
   else
