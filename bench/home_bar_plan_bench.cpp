@@ -3,17 +3,20 @@
 // in memory, with every cell's service in the last category (the longest walk
 // of the catalogue per cell), and the same with no catalogue registered (the
 // bar's own copies of its services). The bar is drawn again on every route
-// change, so one plan should stay far below a frame.
+// change, so one plan should stay far below a frame: at most 1 ms of CPU.
 #include "core/cache/resident_cache.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "services/home/apps/apps_service.h"
 #include "services/home/bar/home_bar_service.h"
+#include "ratio_reporter.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -96,8 +99,10 @@ BENCHMARK(BM_PlanFor)->ArgName("catalogue")->Arg(1)->Arg(0)->Unit(benchmark::kMi
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        std::printf("goal: one plan far below a frame, at most 1 ms of CPU\n");
+        reporter.limit("the plan, with the catalogue", "BM_PlanFor/catalogue:1", 1.0);
+        reporter.limit("the plan, the bar's own copies", "BM_PlanFor/catalogue:0", 1.0);
+    });
 }
