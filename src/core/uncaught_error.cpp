@@ -1,5 +1,6 @@
 #include "core/uncaught_error.h"
 
+#include "core/owner_gone.h"
 #include "core/result.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
@@ -30,6 +31,17 @@ QString demangled(const std::type_info& type) {
 std::atomic<QtMessageHandler>& previousHandler() {
     static std::atomic<QtMessageHandler> previous{nullptr};
     return previous;
+}
+
+bool ownerGone(const std::exception_ptr& error) {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const OwnerGone&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
 }
 
 struct RecorderSlot {
@@ -132,6 +144,7 @@ QString UncaughtError::scrub(const QString& text) {
 
 void UncaughtError::report(const std::exception_ptr& error, const QString& where) noexcept {
     try {
+        if (uncaught_error_detail::ownerGone(error)) return;
         const QString text = describe(error);
         qCritical().noquote() << QStringLiteral("未捕获异常: ") + (where.isEmpty() ? text : where + QStringLiteral(": ") + text);
         // Nothing is shown while the application goes down: there is no window to show it in.

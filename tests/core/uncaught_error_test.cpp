@@ -1,6 +1,7 @@
 #include "core/uncaught_error.h"
 
 #include "core/async_util.h"
+#include "core/owner_gone.h"
 
 #include "support/log_capture.h"
 #include "support/snackbar_recorder.h"
@@ -59,6 +60,11 @@ QCoro::Task<int> failAtOnce(QString message) {
     co_return 1;
 }
 
+QCoro::Task<> ownerWentAtOnce() {
+    throw OwnerGone("the store went");
+    co_return;
+}
+
 TEST(UncaughtErrorTest, AnErrorOfATaskNobodyAwaitsIsReportedOnce) {
     const QString expectedToast = QStringLiteral("-1|") + UncaughtError::userText();
     {
@@ -86,9 +92,10 @@ TEST(UncaughtErrorTest, AnErrorOfATaskNobodyAwaitsIsReportedOnce) {
         EXPECT_TRUE(reports.printed().front().endsWith(QStringLiteral("std::invalid_argument: at once")));
     }
     {
-        // A task that ends well reports nothing.
+        // A task that ends well reports nothing, nor one whose work's owner went.
         Reports reports;
         runDetached(failAtOnce(QString()));
+        runDetached(ownerWentAtOnce());
         QCoreApplication::processEvents();
         EXPECT_TRUE(reports.toasts.isEmpty());
         EXPECT_TRUE(reports.printed().isEmpty());

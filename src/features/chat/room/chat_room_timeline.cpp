@@ -186,9 +186,11 @@ void ChatRoomTimeline::nearOldestEnd() {
 }
 
 QCoro::Task<> ChatRoomTimeline::syncAfterDuplicateAck() {
+    QPointer<ChatRoomTimeline> self(this);
     try {
         co_await catchUpNewest();
     } catch (const std::exception& ex) {
+        if (!self) co_return;
         m_scope.note(QStringLiteral("catch-up after a duplicate failed: ") + QString::fromUtf8(ex.what()));
     }
 }

@@ -42,17 +42,19 @@ void Outbox::changed() {
     if (!onChanged) return;
     QCoro::Task<> write = onChanged(items());
     auto logger = log;
-    [](QCoro::Task<> task, std::function<void(const QString&)> log) -> QCoro::Task<> {
+    [](QCoro::Task<> task, std::function<void(const QString&)> log, std::weak_ptr<int> alive) -> QCoro::Task<> {
         try {
             co_await task;
         } catch (const std::exception& e) {
+            // The log reaches into the box's owner: not once the box went.
+            if (alive.expired()) co_return;
             const QString line = QStringLiteral("IM: writing the outbox to disk failed: %1").arg(QString::fromUtf8(e.what()));
             if (log)
                 log(line);
             else
                 qWarning().noquote() << line;
         }
-    }(std::move(write), std::move(logger));
+    }(std::move(write), std::move(logger), m_live.token());
 }
 
 void Outbox::add(OutboxItem item) {

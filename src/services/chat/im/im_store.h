@@ -28,6 +28,7 @@
 #include "core/async_util.h"
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/owner_gone.h"
 #include "models/chat/im/chat_message.h"
 #include "models/chat/im/contact_records.h"
 #include "models/chat/im/conversation.h"
@@ -50,7 +51,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 namespace zk {
@@ -71,9 +71,9 @@ struct ImStoreDeps {
 
 // What a caller still awaiting a write hears when the store went first (the
 // write itself was committed or refused before the store's connection closed).
-class ImStoreGone : public std::runtime_error {
+class ImStoreGone : public OwnerGone {
 public:
-    ImStoreGone() : std::runtime_error("IM store: gone before the write was answered") {}
+    ImStoreGone() : OwnerGone("IM store: gone before the write was answered") {}
 };
 
 class ImStore {

@@ -6,6 +6,9 @@
 
 #include "im_store_fixture.h"
 
+#include "core/uncaught_error.h"
+#include "support/log_capture.h"
+
 #include <QCoreApplication>
 
 #include <chrono>
@@ -99,6 +102,7 @@ TEST_F(ImStoreWriterTest, WritesStillQueuedWhenTheStoreGoesAreOnFileAndTheirCall
     QCoro::Task<QList<ChatMessage>> merged;
     bool heard = false;
     QCoro::Task<> caller;
+    test::LogCapture log;
     {
         WriteLock lock(db->path());  // everything below is still queued when the store goes
         done.push_back(store->putConvs({conv(QStringLiteral("41")), conv(QStringLiteral("42"))}));
@@ -106,6 +110,7 @@ TEST_F(ImStoreWriterTest, WritesStillQueuedWhenTheStoreGoesAreOnFileAndTheirCall
         done.push_back(store->removeConv(QStringLiteral("1:41")));
         caller = hearGone(store->setCursor(QStringLiteral("convs"), QStringLiteral("c9")), &heard);
         done.push_back(store->clearMessagesUpTo(kConv, QStringLiteral("100")));
+        runDetached(store->saveOutbox({}), QStringLiteral("outbox"));
     }
     QCoro::Task<bool> checkpointed = store->checkpoint();
     store.reset();
@@ -121,6 +126,8 @@ TEST_F(ImStoreWriterTest, WritesStillQueuedWhenTheStoreGoesAreOnFileAndTheirCall
     EXPECT_THROW(await(std::move(merged)), ImStoreGone);
     ASSERT_TRUE(checkpointed.isReady());
     EXPECT_THROW(await(std::move(checkpointed)), ImStoreGone);
+    // Nobody left to tell: a write nobody awaits reports no uncaught error.
+    EXPECT_TRUE(log.containing(QStringLiteral("未捕获异常")).isEmpty());
     // The writer's answers that come after the store wake nobody twice.
     QCoreApplication::processEvents();
 
