@@ -267,6 +267,7 @@ TEST_F(ShopMOrderSheetsTest, AddressSheetCopiesThroughTheGuardAndShowsNoCopyWhen
             copied << text;
             expiry = expireAtMs;
         }
+        void clearIfHolds(const QString&) override {}
         QStringList copied;
         std::optional<qint64> expiry = 1;
     } clip;
