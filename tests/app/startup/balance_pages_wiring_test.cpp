@@ -396,7 +396,9 @@ TEST_F(BalancePagesWiringTest, ASlowPaymentShowsItsOutcomeWhateverBecameOfTheDia
     QTest::keyClick(entry, Qt::Key_Escape);
     v->flush();
     EXPECT_TRUE(dialog()->dialogOpen());
-    EXPECT_NE(v->findChild<QWidget*>(QStringLiteral("step_up_waiting")), nullptr);
+    QWidget* waiting = v->findChild<QWidget*>(QStringLiteral("step_up_waiting"));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_FALSE(waiting->isHidden());
     EXPECT_FALSE(v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->isEnabled());
     ASSERT_TRUE(find<OverlayHost>().closeTop());
     EXPECT_FALSE(dialog()->dialogOpen());

@@ -217,7 +217,9 @@ TEST_F(SysConfigWiringTest, ASlowSaveReachesThePageWhateverBecameOfItsDialog) {
     v->findChild<QToolButton*>(QStringLiteral("step_up_close"))->click();
     v->flush();
     EXPECT_TRUE(dialog()->dialogOpen());
-    EXPECT_NE(v->findChild<QWidget*>(QStringLiteral("step_up_waiting")), nullptr);
+    QWidget* waiting = v->findChild<QWidget*>(QStringLiteral("step_up_waiting"));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_FALSE(waiting->isHidden());
     shot(QStringLiteral("sysconfig-09-stepup-waiting"));
     ASSERT_TRUE(find<OverlayHost>().closeTop());
     EXPECT_FALSE(dialog()->dialogOpen());

@@ -385,7 +385,8 @@ TEST_F(StepUpDialogTest, AnAnswerOutHoldsTheDialogAndItsReplyReachesItsCaller) {
     press();
     settle();
     ASSERT_EQ(posts.size(), 1);
-    EXPECT_NE(child("step_up_waiting"), nullptr);
+    ASSERT_NE(child("step_up_waiting"), nullptr);
+    EXPECT_FALSE(child("step_up_waiting")->isHidden());
     EXPECT_FALSE(child<QToolButton>("step_up_close")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("step_up_submit")->isEnabled());
     host->requestClose();  // Escape

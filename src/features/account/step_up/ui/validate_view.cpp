@@ -193,11 +193,7 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
     m_controller.finishedCount().changes(this, [this](const int&) { schedule(structure); });
     m_controller.operateLabel().changes(this, [this](const QString&) { schedule(action); });
     m_controller.restarting().changes(this, [this](const bool&) { schedule(action); });
-    // While an answer is out the dialog cannot be closed and says it is waiting.
-    m_controller.posting().subscribe(this, [this](const bool& out) {
-        m_close->setEnabled(!out);
-        schedule(action);
-    });
+    m_controller.posting().subscribe(this, [this](const bool& out) { showPosting(out); });
     m_controller.approvalWaiting().changes(this, [this](const bool&) { schedule(step | action); });
     m_controller.approvalSeconds().changes(this, [this](const int&) { schedule(action); });
     m_controller.lockUntil().changes(this, [this](const qint64&) { schedule(action); });
@@ -482,6 +478,9 @@ QWidget* ValidateView::deviceView() {
 
 void ValidateView::rebuildAction() {
     vv::clear(m_actionBox, m_actionWidget);
+    m_waiting = nullptr;
+    m_action = nullptr;
+    m_actionEnabled = false;
     auto* area = new QWidget;
     area->setObjectName(QStringLiteral("step_up_action"));
     auto* col = new QVBoxLayout(area);
@@ -520,36 +519,48 @@ void ValidateView::rebuildAction() {
         col->addWidget(n);
         col->addSpacing(8);
     }
-    const bool posting = m_controller.posting().get();
-    if (posting) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(10);
-        row->addWidget(new AppInlineSpinner, 0, Qt::AlignVCenter);
-        row->addWidget(vv::plain(zk::tr(QStringLiteral("step_up_waiting")), QStringLiteral("step_up_waiting"), true), 1);
-        col->addLayout(row);
-        col->addSpacing(8);
+    // Shown while an answer is out (showPosting), so the area is not rebuilt for each post.
+    auto* waiting = new QWidget;
+    waiting->setObjectName(QStringLiteral("step_up_waiting"));
+    auto* row = new QHBoxLayout(waiting);
+    row->setContentsMargins(0, 0, 0, 8);
+    row->setSpacing(10);
+    row->addWidget(new AppInlineSpinner, 0, Qt::AlignVCenter);
+    row->addWidget(vv::plain(zk::tr(QStringLiteral("step_up_waiting")), QStringLiteral("step_up_waiting_text"), true), 1);
+    col->addWidget(waiting);
+    m_waiting = waiting;
+    m_actionEnabled = !m_controller.approvalWaiting().get() && m_controller.approvalSeconds().get() <= 0 &&
+                      !m_controller.lockedFor(s.name) && !m_controller.restarting().get();
+    if (s.name == verify_name::walletsign && !s.done) {
+        showPosting(m_controller.posting().get());
+        return;
     }
-    if (s.name == verify_name::walletsign && !s.done) return;
-    const bool enabled = !m_controller.approvalWaiting().get() && m_controller.approvalSeconds().get() <= 0 &&
-                         !m_controller.lockedFor(s.name) && !m_controller.restarting().get() && !posting;
     if (s.name == verify_name::devicesign && !s.done) {
         SlideConfirmArgs args;
         args.label = m_controller.operateLabel().get();
         args.height = 45;
-        if (enabled) args.onConfirm = press;
+        if (m_actionEnabled) args.onConfirm = press;
         auto* slide = new SlideConfirm(args);
         slide->setObjectName(QStringLiteral("step_up_slide"));
-        slide->setEnabled(enabled);
         col->addWidget(slide, 0, Qt::AlignHCenter);
-        return;
+        m_action = slide;
+    } else {
+        auto* b = new QPushButton(plainButtonText(m_controller.operateLabel().get()));
+        b->setObjectName(QStringLiteral("step_up_submit"));
+        b->setProperty("variant", QStringLiteral("filled"));
+        b->setMinimumHeight(45);
+        connect(b, &QPushButton::clicked, b, press);
+        col->addWidget(b);
+        m_action = b;
     }
-    auto* b = new QPushButton(plainButtonText(m_controller.operateLabel().get()));
-    b->setObjectName(QStringLiteral("step_up_submit"));
-    b->setProperty("variant", QStringLiteral("filled"));
-    b->setMinimumHeight(45);
-    b->setEnabled(enabled);
-    connect(b, &QPushButton::clicked, b, press);
-    col->addWidget(b);
+    showPosting(m_controller.posting().get());
+}
+
+void ValidateView::showPosting(bool out) {
+    // While an answer is out the dialog cannot be closed or answered again, and says it waits.
+    m_close->setEnabled(!out);
+    if (m_waiting) m_waiting->setVisible(out);
+    if (m_action) m_action->setEnabled(m_actionEnabled && !out);
 }
 
 }  // namespace zk

@@ -53,6 +53,7 @@ private:
     void rebuildStructure();
     void rebuildStep();
     void rebuildAction();
+    void showPosting(bool out);
     QWidget* stepView(const QString& name);
     QWidget* captchaView();
     QWidget* deviceView();
@@ -87,6 +88,9 @@ private:
     QPointer<QWidget> m_stepWidget;
     QVBoxLayout* m_actionBox = nullptr;
     QPointer<QWidget> m_actionWidget;
+    QPointer<QWidget> m_waiting;  // the "waiting for the answer" row of the action area
+    QPointer<QWidget> m_action;   // its button or slide
+    bool m_actionEnabled = false;  // the action's state apart from an answer out
 };
 
 }  // namespace zk
