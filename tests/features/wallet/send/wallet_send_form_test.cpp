@@ -44,6 +44,7 @@ TEST_F(WalletSendFormTest, AScannedCodeFillsTheRecipientAndATokenLinkOnlyForItsO
          "wallet_send_scan_amount_filled"},
     };
     std::unique_ptr<WalletSendParts> parts = makeParts();
+    ASSERT_TRUE(parts);
     WalletSendForm& form = *parts->form;
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +68,7 @@ TEST_F(WalletSendFormTest, TheScannerIsAskedOnceAtATimeAndAGoneFormGetsNothing) 
         co_return QStringLiteral("ethereum:") + kEvmTo;
     });
     std::unique_ptr<WalletSendParts> parts = makeParts(d);
+    ASSERT_TRUE(parts);
     ASSERT_TRUE(pick(*parts->form, "eth"));
     ASSERT_TRUE(parts->form->canScan());
     auto first = parts->form->scan();
@@ -85,6 +87,7 @@ TEST_F(WalletSendFormTest, TheScannerIsAskedOnceAtATimeAndAGoneFormGetsNothing) 
 
     // A closed page's form takes no scanned text either.
     std::unique_ptr<WalletSendParts> closing = makeParts(d);
+    ASSERT_TRUE(closing);
     auto open = closing->form->scan();
     closing->closed = true;
     release.notify();
@@ -105,6 +108,7 @@ TEST_F(WalletSendFormTest, AShopOrderFixesTheRecipientAndTheAmount) {
     WalletSendDeps d = deps();
     d.pickScan = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("ethereum:") + kOwnOther(); };
     std::unique_ptr<WalletSendParts> parts = makeParts(d, shop);
+    ASSERT_TRUE(parts);
     WalletSendForm& form = *parts->form;
     const std::optional<QList<WalletSendAsset>> kept = form.applyMerchant(form.assets().get());
     ASSERT_TRUE(kept);
