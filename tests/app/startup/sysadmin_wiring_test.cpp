@@ -81,7 +81,7 @@ protected:
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         // A notice of the sign-in's dropped home requests would cover the bar: the picture waits it out.
-        test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000);
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000));
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }
@@ -114,7 +114,7 @@ protected:
             EXPECT_TRUE(chip->isSelected()) << id;
         }
         // The chips are labelled by the list's role names once they are in.
-        test::spinUntil([&] { return shown<QAbstractButton>(QStringLiteral("role-chip-2"))->text() != QStringLiteral("#2"); });
+        EXPECT_TRUE(test::spinUntil([&] { return shown<QAbstractButton>(QStringLiteral("role-chip-2"))->text() != QStringLiteral("#2"); }));
         shot(QStringLiteral("sysadmin-02-create"));
         auto* save = shown<SaveAction>(QStringLiteral("sys_create_btn"));
         if (!save || !test::spinUntil([&] { return save->hasAction() && save->isEnabled(); })) return nullptr;
