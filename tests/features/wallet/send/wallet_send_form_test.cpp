@@ -7,6 +7,8 @@
 #include "core/keep_captures.h"
 #include "core/waker.h"
 
+#include <gtest/gtest-spi.h>
+
 namespace zk::test {
 namespace wallet_send_form_test {
 
@@ -127,6 +129,15 @@ TEST_F(WalletSendFormTest, AShopOrderFixesTheRecipientAndTheAmount) {
     EXPECT_EQ(form.amount().get(), QStringLiteral("0.01"));
     EXPECT_FALSE(form.sendMax().get());
     EXPECT_TRUE(form.presetAmounts().isEmpty());
+}
+
+// A configuration that does not come (a refused or late reply) fails the
+// fixture where it was asked for; the form is never loaded from an empty one.
+TEST_F(WalletSendFormTest, PartsWithoutAConfigurationFailTheTestAndAreNone) {
+    peer.on(QStringLiteral("/api/v1/wallet/config"), sealedJsonReply(failureReply()));
+    std::unique_ptr<WalletSendParts> parts;
+    EXPECT_NONFATAL_FAILURE(parts = makeParts(), "no wallet configuration");
+    EXPECT_FALSE(parts);
 }
 
 }  // namespace wallet_send_form_test
