@@ -18,6 +18,9 @@ if(NOT "$ENV{ZK_TEST_WHOLE}" STREQUAL "")
   return()
 endif()
 string(REPLACE "\n" ";" _lines "${_out}")
+# LEAK_SUITES: suite names joined by "|" whose tests run with leaks checked (an
+# AddressSanitizer build reads it; elsewhere the variable is inert).
+string(REPLACE "|" ";" _leak_suites "${LEAK_SUITES}")
 set(_text "")
 foreach(_line IN LISTS _lines)
   # Suite lines start at the first column and end with "." (before a comment).
@@ -27,6 +30,20 @@ foreach(_line IN LISTS _lines)
       "add_test(\"${NAME}.${_suite}\" \"${EXE}\" \"--gtest_filter=${_suite}.*\")\n"
       "set_tests_properties(\"${NAME}.${_suite}\" PROPERTIES TIMEOUT 300"
       " ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;ZK_TEST_DATA=${DATA}\")\n")
+    # A parameterised suite is listed as <instance>/<suite>, a typed one as <suite>/<n>.
+    string(REPLACE "/" ";" _parts "${_suite}")
+    set(_leaks OFF)
+    foreach(_part IN LISTS _parts)
+      list(FIND _leak_suites "${_part}" _at)
+      if(_at GREATER -1)
+        set(_leaks ON)
+      endif()
+    endforeach()
+    if(_leaks)
+      string(APPEND _text
+        "set_tests_properties(\"${NAME}.${_suite}\" PROPERTIES"
+        " ENVIRONMENT_MODIFICATION \"ASAN_OPTIONS=string_append::detect_leaks=1\" LABELS leaks)\n")
+    endif()
   endif()
 endforeach()
 file(WRITE "${OUT}" "${_text}")

@@ -226,14 +226,18 @@ function(zk_test_area name)
 endfunction()
 
 # Registers one CTest test per suite of a GoogleTest executable. The suites are
-# listed when CTest starts (like gtest_discover_tests' PRE_TEST mode).
+# listed when CTest starts (like gtest_discover_tests' PRE_TEST mode). The
+# suites named in the target's ZK_LEAK_SUITES (see zk_check_leaks) run with
+# LeakSanitizer on.
 function(zk_add_suite_tests target)
   set(_ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(_include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   file(WRITE ${_include_file}.in
     "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
     "  execute_process(COMMAND \"${CMAKE_COMMAND}\" -DEXE=$<TARGET_FILE:${target}> -DOUT=${_ctest_file}"
-    " -DNAME=${target} -DDATA=${CMAKE_SOURCE_DIR}/tests/data -P ${CMAKE_SOURCE_DIR}/cmake/ZkListSuites.cmake)\n"
+    " -DNAME=${target} -DDATA=${CMAKE_SOURCE_DIR}/tests/data"
+    " \"-DLEAK_SUITES=$<JOIN:$<TARGET_PROPERTY:${target},ZK_LEAK_SUITES>,|>\""
+    " -P ${CMAKE_SOURCE_DIR}/cmake/ZkListSuites.cmake)\n"
     "  include(\"${_ctest_file}\")\n"
     "else()\n"
     "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"

@@ -42,6 +42,8 @@ struct RebindCase {
     RebindAbove above;
     bool keeps;  // the page keeps its view and controller (else: a view built over the new one)
 };
+// gtest prints a parameter it cannot name as its bytes, padding and all.
+void PrintTo(const RebindCase& c, std::ostream* os) { *os << c.name; }
 
 // The page's view: the controller registered now, shown through a view scope.
 QWidget* rebindPage(const RoutePage&, QWidget* parent) {

@@ -48,13 +48,15 @@ template <typename T>
 T* enabledIn(QWidget* root, const QString& name, int waitMs = 5000) {
     const QPointer<QWidget> top(root);
     QPointer<T> found;
-    spinUntil([&] {
-        found = nullptr;
-        if (!top) return false;
-        for (T* w : top->findChildren<T*>(name))
-            if (w->isVisible()) found = w;
-        return found && found->isEnabled();
-    }, waitMs);
+    // A probe: the caller judges a missing widget (some wait for one to go).
+    if (!spinUntil([&] {
+            found = nullptr;
+            if (!top) return false;
+            for (T* w : top->findChildren<T*>(name))
+                if (w->isVisible()) found = w;
+            return found && found->isEnabled();
+        }, waitMs))
+        return nullptr;
     return found && found->isEnabled() ? found.data() : nullptr;
 }
 
@@ -173,11 +175,13 @@ protected:
     template <typename T>
     T* shown(const QString& name, int waitMs = 5000) {
         T* found = nullptr;
-        spinUntil([&] {
-            for (T* w : window->findChildren<T*>(name))
-                if (w->isVisible()) found = w;
-            return found != nullptr;
-        }, waitMs);
+        // A probe: the caller judges a missing widget (some wait for one to go).
+        if (!spinUntil([&] {
+                for (T* w : window->findChildren<T*>(name))
+                    if (w->isVisible()) found = w;
+                return found != nullptr;
+            }, waitMs))
+            return nullptr;
         return found;
     }
     // As shown, once the widget is also enabled; never hold a control across a wait.

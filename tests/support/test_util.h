@@ -10,11 +10,18 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
 
 namespace zk::test {
+
+// How long a transport in a test waits for a reply (HTTP headers and body, a
+// key exchange): as long as CTest lets the test run. A reply is slow on a busy
+// machine or under valgrind, never late; a test that gave up sooner would take
+// another path and read what is not there.
+inline constexpr std::chrono::milliseconds kTransportWait = std::chrono::minutes(5);
 
 namespace detail {
 // Wraps a task so that an exception it throws is carried out, not lost:
@@ -56,7 +63,9 @@ inline void await(QCoro::Task<>&& task) {
 }
 
 // Spins the event loop until pred holds or the time is up; gives pred's last answer.
-inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
+// A wait that timed out fails the test where it waited: check the answer
+// (ASSERT_TRUE(spinUntil(...))), never go on as if the event had come.
+[[nodiscard]] inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
     QElapsedTimer t;
     t.start();
     while (!pred()) {
@@ -64,6 +73,14 @@ inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Runs the event loop for a while with nothing to wait for: only before a
+// check that something did NOT happen (no stray byte, no second call).
+inline void spinIdle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 // Where a test saves a picture it grabbed: the folder named by ZK_TEST_SHOTS

@@ -556,7 +556,7 @@ TEST_F(BlockEditingTest, PreparedFileReleasedOnEveryPath) {
         }
         test::await(std::move(op));
         uploads.gate.open();
-        test::spinUntil([&] { return video->released(); }, 1000);
+        ASSERT_TRUE(test::spinUntil([&] { return video->released(); }, 5000));
         EXPECT_EQ(prepare.releases.value(video->info().path), 1);
         EXPECT_FALSE(QFile::exists(video->info().path));
         if (c.path == Path::disposeWhileUploading) {

@@ -96,11 +96,13 @@ protected:
     }
     QWidget* shownInPane(const QString& name, int waitMs = 15000) {
         QWidget* found = nullptr;
-        test::spinUntil([&] {
+        // A probe: the caller judges a missing widget (some check that one is gone).
+        if (!test::spinUntil([&] {
             for (QWidget* w : host->findChildren<QWidget*>(name))
                 if (w->isVisible()) found = w;
             return found != nullptr;
-        }, waitMs);
+        }, waitMs))
+            return nullptr;
         return found;
     }
     void shot(const QString& name) {

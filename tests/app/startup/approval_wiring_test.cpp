@@ -71,8 +71,8 @@ protected:
         find<Router>().replaceAll(routePath(RouteId::home));
         find<Router>().open(routePath(RouteId::mainQrLogin), Json{{"id", toStd(id)}});
         QrLoginConfirmController* c = nullptr;
-        test::spinUntil([&] { return (c = tryFind<QrLoginConfirmController>()) && c->id() == id && !c->loading().get(); },
-                        10000);
+        EXPECT_TRUE(test::spinUntil([&] { return (c = tryFind<QrLoginConfirmController>()) && c->id() == id && !c->loading().get(); },
+                        10000));
         return c;
     }
     QString panelTitle(const QString& key) {
@@ -103,12 +103,12 @@ protected:
     // Answers the dialog whose text holds part, once it shows: its confirm or its cancel.
     bool answerDialog(const QString& part, bool yes) {
         QLabel* content = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             content = nullptr;
             for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("dialog_content")))
                 if (l->isVisible() && l->text().contains(part)) content = l;
             return content != nullptr;
-        }, 10000);
+        }, 10000));
         if (!content) return false;
         const QString name = yes ? QStringLiteral("confirm_dialog_ok") : QStringLiteral("confirm_dialog_cancel");
         for (QWidget* w = content->parentWidget(); w; w = w->parentWidget())

@@ -60,11 +60,11 @@ protected:
     template <typename C>
     C* shownController() {
         C* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             for (ViewScope* s : window->findChildren<ViewScope*>())
                 if (auto* c = qobject_cast<C*>(s->controller()); c && s->isVisible()) found = c;
             return found != nullptr;
-        });
+        }));
         return found;
     }
 

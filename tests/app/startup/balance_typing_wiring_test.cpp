@@ -104,10 +104,10 @@ public:  // the cases' steps below reach the page through the fixture
 
     QLineEdit* field(const QString& key) {
         QLineEdit* edit = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             edit = shown<QLineEdit>(key, 0);
             return edit && edit->isEnabled();
-        }, 10000);
+        }, 10000));
         return edit;
     }
 

@@ -243,7 +243,8 @@ TEST_F(ChatRoomRecallWiringTest, ARecallComesBackFromTheServerAndStaysOnReopenin
     ASSERT_NE(window, nullptr);
     ImService& service = find<ImService>();
     int announced = 0;
-    QObject::connect(&service, &ImService::messageAnnounced, &service, [&](const QString&, const ChatMessage&) { ++announced; });
+    QObject frame;  // the lambda's locals die with this frame, so does the connection
+    QObject::connect(&service, &ImService::messageAnnounced, &frame, [&](const QString&, const ChatMessage&) { ++announced; });
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
     signIn(QStringLiteral("1001"));
@@ -262,11 +263,11 @@ TEST_F(ChatRoomRecallWiringTest, ARecallComesBackFromTheServerAndStaysOnReopenin
         Q_EMIT input->textEdited(input->text());
         shown<QPushButton>(QStringLiteral("chat_send"))->click();
         QString id;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             const int row = rowOf(model, [&](const ChatMessage& m) { return m.content == text && !m.id.startsWith("local:"); });
             id = row >= 0 ? model->at(row).id : QString();
             return !id.isEmpty();
-        }, 15000);
+        }, 15000));
         return id;
     };
     const QString first = sent(QStringLiteral("take this back"));

@@ -101,7 +101,8 @@ TEST_F(ChatRoomForwardWiringTest, AForwardedPictureGoesUpUnderANewKeyAndTheFrien
     ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
     test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
     int announced = 0;
-    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    QObject frame;  // the lambda's locals die with this frame, so does the connection
+    QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
     signIn(QStringLiteral("1001"));
@@ -168,13 +169,13 @@ protected:
     ChatRoomView* openRoom(const QString& friendSn) {
         if (!openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, friendSn, QStringLiteral("Echo")})) return nullptr;
         ChatRoomView* view = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             view = nullptr;
             for (ChatRoomView* v : window->findChildren<ChatRoomView*>())
                 if (v->isVisible()) view = v;
             auto* model = view ? qobject_cast<MessageListModel*>(view->list()->model()) : nullptr;
             return model && model->rowCount() >= 1;
-        }, 15000);
+        }, 15000));
         return view;
     }
 };
@@ -186,7 +187,8 @@ TEST_F(ChatRoomSendWiringTest, APictureFromTheRoomOpensOnTheFriendsDeviceAndTurn
     ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
     test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
     int announced = 0;
-    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    QObject frame;  // the lambda's locals die with this frame, so does the connection
+    QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
     signIn();
@@ -230,7 +232,8 @@ TEST_F(ChatRoomSendWiringTest, ACardPickedOnTheCardSheetReachesTheFriend) {
     ASSERT_NE(window, nullptr);
     ImService& service = find<ImService>();
     int announced = 0;
-    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    QObject frame;  // the lambda's locals die with this frame, so does the connection
+    QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
     signIn();

@@ -79,7 +79,7 @@ protected:
         return {};
     }
 
-    bool approveBecomes(bool enabled) {
+    [[nodiscard]] bool approveBecomes(bool enabled) {
         return test::spinUntil([&] {
             window->grab();
             const QPushButton* b = shown<QPushButton>(QStringLiteral("flow_act_approve"), 0);

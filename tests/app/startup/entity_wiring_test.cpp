@@ -132,13 +132,13 @@ protected:
 
     EntityController* appPage() {
         EntityController* c = nullptr;
-        test::spinUntil([&] { return (c = tryFind<EntityController>()) && c->phase().get() == EntityPhase::ready; }, 10000);
+        EXPECT_TRUE(test::spinUntil([&] { return (c = tryFind<EntityController>()) && c->phase().get() == EntityPhase::ready; }, 10000));
         return c;
     }
 
     EntityDocController* docPage() {
         EntityDocController* c = nullptr;
-        test::spinUntil([&] { return (c = tryFind<EntityDocController>()) && c->tree(); }, 10000);
+        EXPECT_TRUE(test::spinUntil([&] { return (c = tryFind<EntityDocController>()) && c->tree(); }, 10000));
         return c;
     }
 

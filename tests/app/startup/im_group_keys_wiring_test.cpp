@@ -110,7 +110,8 @@ TEST_F(ImGroupKeysWiringTest, GroupTextsTravelUnderKeysBothSidesMake) {
     ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
     test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
     int announced = 0;
-    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    QObject frame;  // the lambda's locals die with this frame, so does the connection
+    QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
     passTheLockSetUp();
     signIn(QStringLiteral("1001"));
     // The friend's sealed greeting opened: the device's keys are up.
@@ -157,7 +158,8 @@ TEST_F(ImGroupKeysWiringTest, GroupTextsTravelUnderKeysBothSidesMake) {
     // A member change: the server calls the key stale without a hold; the next send rotates at the new epoch.
     groupKeys.membersChanged(kGroup);
     int typed = 0;
-    QObject::connect(&service, &ImService::typing, &service, [&] { ++typed; });
+    QObject typingFrame;  // as above, for typed
+    QObject::connect(&service, &ImService::typing, &typingFrame, [&] { ++typed; });
     im.push(QStringLiteral("1001"), Json{{"type", "group_key_stale"}, {"params", {{"id", toStd(kGroup)}}}});
     imFriend.type(QStringLiteral("1001"));  // events are handled in order: this one marks the stale one done
     ASSERT_TRUE(test::spinUntil([&] { return typed == 1; }));
@@ -210,7 +212,8 @@ TEST_F(ImGroupRoomWiringTest, TheGroupRoomShowsEveryKindTheFriendSentAndTheUsers
     ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
     test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
     int announced = 0;
-    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    QObject frame;  // the lambda's locals die with this frame, so does the connection
+    QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
     signIn();

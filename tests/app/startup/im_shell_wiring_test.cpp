@@ -146,7 +146,7 @@ TEST_F(ImShellWiringTest, AnAnnouncedMessageShowsItsBannerInTheWindow) {
     QPointer<QWidget> frame = shown<QWidget>(QStringLiteral("snackbar_frame"));
     ASSERT_TRUE(frame);
     // Another toast may replace the banner meanwhile.
-    test::spinUntil([&] { return !frame || frame->mapToGlobal(QPoint()).y() >= window->mapToGlobal(QPoint()).y(); }, 3000);
+    ASSERT_TRUE(test::spinUntil([&] { return !frame || frame->mapToGlobal(QPoint()).y() >= window->mapToGlobal(QPoint()).y(); }, 3000));
     shot(QStringLiteral("05-im-banner"));
 }
 

@@ -297,7 +297,8 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
     ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
     test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
     int announced = 0;
-    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    QObject frame;  // the lambda's locals die with this frame, so does the connection
+    QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
     passTheLockSetUp();
     signIn(QStringLiteral("1001"));
 

@@ -68,7 +68,7 @@ protected:
     }
 
     // Paints the window until the page's approve button is enabled (or not).
-    bool approveBecomes(bool enabled) {
+    [[nodiscard]] bool approveBecomes(bool enabled) {
         return test::spinUntil([&] {
             window->grab();
             const QPushButton* b = shown<QPushButton>(QStringLiteral("flow_act_approve"), 0);

@@ -34,7 +34,7 @@ protected:
             for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
             window->repaint();
             if (auto* rows = shown<NewsRowList>(list, 5000)) {
-                spinUntil([&] { return !rows->picturesPending(); }, 15000);
+                ASSERT_TRUE(spinUntil([&] { return !rows->picturesPending(); }, 15000));
             }
             for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
             window->grab().save(test::shotPath(QStringLiteral("%1-%2").arg(name, dark ? "dark" : "light")));

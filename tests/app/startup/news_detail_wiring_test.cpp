@@ -76,13 +76,13 @@ protected:
     }
     // Every news picture on screen has come (or failed).
     void picturesIn() {
-        spinUntil(
+        ASSERT_TRUE(spinUntil(
             [&] {
                 for (NewsImage* image : window->findChildren<NewsImage*>())
                     if (image->isVisible() && !image->settled()) return false;
                 return true;
             },
-            15000);
+            15000));
     }
     peer::UgcPeer ugc;
     void closeSheets() {
@@ -224,7 +224,7 @@ TEST_F(NewsDetailWiringTest, AServerVideoDownloadsOnceAndPlaysFromTheLocalCopy) 
                 for (const auto& [skin, suffix] : {std::pair{Skins::light, QStringLiteral("light")},
                                                    std::pair{Skins::dark, QStringLiteral("dark")}}) {
                     find<Themes>().updateTheme(skin);
-                    spinUntil([&] { return page->player() && page->player()->value().positionUs > 0; }, 15000);
+                    ASSERT_TRUE(spinUntil([&] { return page->player() && page->player()->value().positionUs > 0; }, 15000));
                     shoot(QStringLiteral("news_video_playing_") + suffix);
                 }
                 find<Themes>().updateTheme(Skins::light);

@@ -26,7 +26,7 @@ protected:
         // The pictures a paint asked for, once they came.
         window->repaint();
         auto* list = dynamic_cast<NewsCardList*>(shown<QWidget>(QStringLiteral("news_cards")));
-        spinUntil([&] { return list && !list->picturesPending(); }, 15000);
+        ASSERT_TRUE(spinUntil([&] { return list && !list->picturesPending(); }, 15000));
         QCoreApplication::processEvents();
         window->grab().save(test::shotPath(QString::fromLatin1(name)));
     }

@@ -78,10 +78,10 @@ protected:
     BalanceReceiveController* openReceive() {
         find<Router>().open(routePath(RouteId::payReceive));
         BalanceReceiveController* c = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             c = tryFind<BalanceReceiveController>();
             return c && c->phase().get() == BalancePagePhase::ready;
-        }, 10000);
+        }, 10000));
         return c;
     }
 

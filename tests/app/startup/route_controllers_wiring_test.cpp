@@ -118,18 +118,25 @@ protected:
         session.reset();
     }
 
-    Router& compose(bool signedIn) {
+    // None (the test failed) when the app did not come up.
+    Router* compose(bool signedIn) {
         window = test::await(composeApp({}));
-        EXPECT_NE(window, nullptr);
+        if (!window) {
+            ADD_FAILURE() << "the app did not compose";
+            return nullptr;
+        }
         window->resize(1000, 720);
         window->show();
-        EXPECT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
+        if (!test::spinUntil([] { return bootState().bootGateReleased; }, 10000)) {
+            ADD_FAILURE() << "the boot gate stayed shut";
+            return nullptr;
+        }
         if (signedIn) {
             session = std::make_unique<SignedIn>(find<AuthService>());
             Registry::instance().bind<SessionGateway>(session.get());
             AppPages::setSession(session.get());
         }
-        return find<Router>();
+        return &find<Router>();
     }
     // Opens the page above the top one and waits until it is on top.
     void openAbove(Router& router, RouteId id) {
@@ -154,15 +161,17 @@ class CoveredPageTest : public RouteControllersWiringTest, public ::testing::Wit
 
 TEST_P(CoveredPageTest, APageBackOnTopActsThroughTheControllerItsViewShows) {
     const CoveredPage& c = GetParam();
-    Router& router = compose(c.signedIn);
-    openAbove(router, c.page);
+    Router* composed = compose(c.signedIn);
+    ASSERT_NE(composed, nullptr);
+    Router& router = *composed;
+    ASSERT_NO_FATAL_FAILURE(openAbove(router, c.page));
     const int pageId = router.top()->id;
     QPointer<QWidget> view = visible<QWidget>(QString::fromLatin1(c.view));
     ASSERT_NE(view, nullptr) << "the page's view does not show at " << router.currentLocation().toStdString();
     QPointer<BaseController> built = c.registered();
     ASSERT_NE(built, nullptr);
 
-    openAbove(router, c.above);
+    ASSERT_NO_FATAL_FAILURE(openAbove(router, c.above));
     settle();
     ASSERT_TRUE(router.back());
     ASSERT_EQ(router.top()->id, pageId);

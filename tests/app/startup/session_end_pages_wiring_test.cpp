@@ -43,6 +43,8 @@ struct Case {
     End end;
     RouteId lands;
 };
+// gtest prints a parameter it cannot name as its bytes, padding and all.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class SessionEndPagesWiringTest : public test::ComposedAppTest, public ::testing::WithParamInterface<Case> {
 protected:

@@ -379,13 +379,15 @@ protected:
     QImage settled() {
         QImage last;
         int same = 0;
-        test::spinUntil([&] {
+        // A page that keeps moving (a busy mark) is taken as it is after the
+        // wait: the comparisons that follow judge it.
+        static_cast<void>(test::spinUntil([&] {
             QCoreApplication::processEvents();
             const QImage now = grabPages();
             same = now == last ? same + 1 : 0;
             last = now;
             return same >= 2;
-        }, 4000);
+        }, 4000));
         return last;
     }
 
@@ -629,15 +631,12 @@ protected:
                 // On a busy machine a fresh page can look settled before its
                 // pictures (from the peer or the caches) arrive: wait for them
                 // (it ends once they match).
-                if (foreign > 0) {
-                    test::spinUntil([&] {
+                if (foreign > 0 && !test::spinUntil([&] {
                         QCoreApplication::processEvents();
                         reference = grabPages();
                         foreign = foreignColours(after, reference);
                         return foreign == 0;
-                    }, kStepWaitMs);
-                }
-                if (foreign > 0) {
+                    }, kStepWaitMs)) {
                     save(after, name + QStringLiteral("_redrawn"));
                     save(reference, name + QStringLiteral("_fresh"));
                 }

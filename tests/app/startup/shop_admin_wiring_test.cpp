@@ -67,11 +67,11 @@ protected:
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         // A picture without the toasts over the bar.
-        test::spinUntil([this] {
+        ASSERT_TRUE(test::spinUntil([this] {
             for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message")))
                 if (l->isVisible()) return false;
             return true;
-        }, 10000);
+        }, 10000));
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }

@@ -46,14 +46,14 @@ protected:
     // The product list shown now, once it holds cards.
     ShopCardListView* cards() {
         ShopCardListView* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 0);
             return found && found->model()->rowCount() > 0;
-        }, kWaitMs);
+        }, kWaitMs));
         return found;
     }
     // Once the list shown holds just these products (none of an earlier page or filter).
-    bool listed(const QStringList& want) {
+    [[nodiscard]] bool listed(const QStringList& want) {
         return test::spinUntil([&] {
             ShopCardListView* now = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 0);
             seen = now ? ids(now) : QStringList();

@@ -54,14 +54,14 @@ protected:
     ShopCartController* openCart() {
         openRoute(RouteId::shopCart);
         ShopCartController* c = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             c = tryFind<ShopCartController>();
             return c && c->state().get().cart && !c->state().get().loading;
-        }, 15000);
+        }, 15000));
         return c;
     }
     // Waits until the page shows what the server holds after an edit.
-    bool settled(ShopCartController* c, const std::function<bool()>& done) {
+    [[nodiscard]] bool settled(ShopCartController* c, const std::function<bool()>& done) {
         return test::spinUntil([&] { return !c->state().get().loading && done(); }, 10000);
     }
     QList<peer::ShopMergePeer::CartItem>& held() { return shop.cart.linesOf(QString::fromLatin1(kCartPageSn)); }

@@ -93,10 +93,10 @@ protected:
         if (!judge) return nullptr;
         judge->click();
         ShopDisputeJudgeController* c = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             c = window->findChild<ShopDisputeJudgeController*>();
             return c != nullptr;
-        });
+        }));
         return c;
     }
 

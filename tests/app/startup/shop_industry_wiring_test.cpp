@@ -46,24 +46,24 @@ protected:
     // The visible field of that name once it shows text.
     QLineEdit* filled(const QString& name) {
         QLineEdit* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = nullptr;
             for (QLineEdit* w : window->findChildren<QLineEdit*>(name))
                 if (w->isVisible() && !w->text().isEmpty()) found = w;
             return found != nullptr;
-        });
+        }));
         return found;
     }
 
     // The visible, enabled button of that name once there is one.
     QPushButton* button(const QString& name) {
         QPushButton* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = nullptr;
             for (QPushButton* w : window->findChildren<QPushButton*>(name))
                 if (w->isVisible() && w->isEnabled()) found = w;
             return found != nullptr;
-        });
+        }));
         return found;
     }
     // On the import page: the store's id typed, the start pressed and confirmed.

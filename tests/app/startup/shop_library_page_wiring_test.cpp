@@ -91,9 +91,9 @@ TEST_F(ShopLibraryPageWiringTest, StaffListTheCatalogueAndRetryAFailedJobThrough
         QWidget* chip = shown<QWidget>(QStringLiteral("shoplib_catalog_state_4"), 15000);
         ASSERT_NE(chip, nullptr);
         // The sheet slides in; the picture waits until it has.
-        test::spinUntil([&] { return chip->window()->findChild<QWidget*>(QStringLiteral("shoplib_catalog_filter_title")) &&
+        ASSERT_TRUE(test::spinUntil([&] { return chip->window()->findChild<QWidget*>(QStringLiteral("shoplib_catalog_filter_title")) &&
                                      chip->window()->findChild<QWidget*>(QStringLiteral("shoplib_catalog_filter_title"))->mapTo(window, QPoint()).y() >= 0; },
-                        3000);
+                        3000));
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(QStringLiteral("shoplib-filter")));
         QTest::keyClick(window, Qt::Key_Escape);

@@ -45,7 +45,7 @@ protected:
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
-    bool gone(const QString& name) {
+    [[nodiscard]] bool gone(const QString& name) {
         return test::spinUntil([&] {
             for (QWidget* w : window->findChildren<QWidget*>(name))
                 if (w->isVisible()) return false;
@@ -79,7 +79,7 @@ protected:
         ASSERT_NE(shown<QWidget>(QStringLiteral("shop_og_401"), 15000), nullptr);
     }
     // The page holds the list as saved at that version.
-    bool reloadedAt(const char* version) {
+    [[nodiscard]] bool reloadedAt(const char* version) {
         return test::spinUntil([&] {
             auto* page = window->findChild<ShopLibPageBase*>();
             auto* og = static_cast<ShopOptGroupPage*>(page);

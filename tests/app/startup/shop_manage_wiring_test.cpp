@@ -134,6 +134,8 @@ struct Standing {
     QString locationid;
     QStringList rows;
 };
+// gtest prints a parameter it cannot name as its bytes, padding and all.
+void PrintTo(const Standing& c, std::ostream* os) { *os << c.name; }
 
 class ShopManageStandingTest : public ShopManageWiringTest, public ::testing::WithParamInterface<Standing> {
 protected:

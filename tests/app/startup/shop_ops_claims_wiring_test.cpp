@@ -72,10 +72,10 @@ protected:
     // lost, so a row is clicked once it has its place.
     bool click(const QString& name, int waitMs = kWaitMs) {
         QWidget* w = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             w = enabled<QWidget>(name, 0);
             return w && (qobject_cast<QAbstractButton*>(w) || !w->rect().isEmpty());
-        }, waitMs);
+        }, waitMs));
         if (!w) return false;
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             b->click();
@@ -101,11 +101,11 @@ protected:
 
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
-        test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000);
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000));
         // The privacy mask covers a window that is not the active one, as a window
         // without a window manager is: the picture is of the window in use.
         window->activateWindow();
-        test::spinUntil([&] { return shown<QWidget>(QStringLiteral("desktop_privacy_mask"), 0) == nullptr; }, 3000);
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("desktop_privacy_mask"), 0) == nullptr; }, 3000));
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }

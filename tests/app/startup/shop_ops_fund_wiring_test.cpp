@@ -84,9 +84,9 @@ protected:
     }
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
-        test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000);
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000));
         window->activateWindow();
-        test::spinUntil([&] { return shown<QWidget>(QStringLiteral("desktop_privacy_mask"), 0) == nullptr; }, 3000);
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("desktop_privacy_mask"), 0) == nullptr; }, 3000));
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }

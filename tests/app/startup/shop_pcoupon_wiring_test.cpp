@@ -106,13 +106,13 @@ protected:
     // A picture of the window once no toast covers it, kept where ZK_TEST_SHOTS names.
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
-        test::spinUntil(
+        ASSERT_TRUE(test::spinUntil(
             [&] {
                 for (QWidget* card : window->findChildren<QWidget*>(QStringLiteral("snackbar_card")))
                     if (card->isVisible()) return false;
                 return true;
             },
-            10000);
+            10000));
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }

@@ -43,7 +43,7 @@ protected:
         QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }
-    bool toastShown(const QString& text) {
+    [[nodiscard]] bool toastShown(const QString& text) {
         return test::spinUntil([&] {
             for (QWidget* card : window->findChildren<QWidget*>(QStringLiteral("snackbar_card")))
                 for (QLabel* l : card->findChildren<QLabel*>())
@@ -54,7 +54,7 @@ protected:
     // The first product row the pick page lists.
     QString firstPickRow() {
         QString found;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             for (QWidget* w : window->findChildren<QWidget*>()) {
                 const QString n = w->objectName();
                 if (w->isVisible() && n.startsWith(QLatin1String("shopr_pick_")) && n.mid(11).toLongLong() > 0) {
@@ -63,7 +63,7 @@ protected:
                 }
             }
             return false;
-        }, 15000);
+        }, 15000));
         return found;
     }
     ShopManage ownerStore() const {

@@ -48,14 +48,14 @@ protected:
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
     }
-    bool toasted(const QString& text) {
+    [[nodiscard]] bool toasted(const QString& text) {
         return test::spinUntil([&] {
             for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message")))
                 if (l->text() == text) return true;
             return false;
         }, 10000);
     }
-    bool gone(const QString& name) {
+    [[nodiscard]] bool gone(const QString& name) {
         return test::spinUntil([&] { return shown<QWidget>(name, 0) == nullptr; }, 15000);
     }
     // The last write whose body holds key ("adjust_bp": a list save, "items": an items save).

@@ -45,11 +45,11 @@ protected:
     ShopProductController* openProduct(const peer::ShopPeer::Product& p) {
         openRoute(RouteId::shopProduct, {{QStringLiteral("merchantid"), p.merchantid}, {QStringLiteral("productid"), p.productid}});
         ShopProductController* c = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             c = tryFind<ShopProductController>();
             return c && c->args().productid == p.productid && !c->state().get().loading &&
                    (c->state().get().gone || c->state().get().detail);
-        }, 15000);
+        }, 15000));
         return c;
     }
     void shot(const QString& name) {

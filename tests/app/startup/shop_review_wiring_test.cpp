@@ -190,7 +190,7 @@ protected:
             themes.updateTheme(dark ? Skins::dark : Skins::light);
             QWidget* shown = nullptr;
             // Found, and its pictures arrived.
-            test::spinUntil(
+            ASSERT_TRUE(test::spinUntil(
                 [&] {
                     QCoreApplication::processEvents();
                     shown = what();
@@ -199,7 +199,7 @@ protected:
                         if (image->isVisible() && image->state() == UgcImage::State::loading) return false;
                     return true;
                 },
-                30000);
+                30000));
             for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
             if (shown) shown->grab().save(test::shotPath(QStringLiteral("%1_%2").arg(name, dark ? "dark" : "light")));
         }
@@ -291,7 +291,9 @@ TEST_F(ShopOrderReviewWiringTest, TheOrdersReviewActionComposesWhatIsLeftAndTheP
     ASSERT_TRUE(first);
     EXPECT_EQ(first->painter().post().content, QStringLiteral("Crisp toast and plenty of kaya on it"));
     EXPECT_TRUE(first->painter().post().mine);
-    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) test::spinUntil([&] { return authorsPictured(); }, 30000);
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        EXPECT_TRUE(test::spinUntil([&] { return authorsPictured(); }, 30000)) << "the authors' pictures did not come";
+    }
     shot([this] { return blockOf(19); }, QStringLiteral("shop_product_review_block"));
 }
 

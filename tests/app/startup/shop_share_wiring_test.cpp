@@ -84,7 +84,9 @@ protected:
         ASSERT_NE(window, nullptr);
         ImService& service = find<ImService>();
         int announced = 0;
-        QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+        // The count lives in this frame: so does the connection (the service outlives both).
+        QObject frame;
+        QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
         passTheLockSetUp();
         find<Router>().replaceAll(routePath(RouteId::im));
         signIn();
@@ -115,7 +117,7 @@ protected:
     ChatRoomView* openRoom(const QString& sn, int rows) {
         if (!openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, sn, QStringLiteral("Echo")})) return nullptr;
         ChatRoomView* view = nullptr;
-        test::spinUntil(
+        EXPECT_TRUE(test::spinUntil(
             [&] {
                 view = nullptr;
                 for (ChatRoomView* v : window->findChildren<ChatRoomView*>())
@@ -123,7 +125,7 @@ protected:
                 auto* model = view ? qobject_cast<MessageListModel*>(view->list()->model()) : nullptr;
                 return model && model->rowCount() >= rows;
             },
-            15000);
+            15000));
         return view;
     }
     void shot(const QString& name) {

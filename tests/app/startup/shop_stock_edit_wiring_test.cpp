@@ -52,9 +52,18 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
+    // The spec matrix shown now: the page builds its sections again as the
+    // product changes and frees the old matrix, so nothing holds it across a wait.
+    ShopSpecMatrixModel* matrix() {
+        auto* shownMatrix = shown<ShopSpecMatrix>(QStringLiteral("shop_spec_matrix"), 15000);
+        return shownMatrix ? &shownMatrix->model() : nullptr;
+    }
+
     // One SKU's stock sheet, opened from its stock cell: a new plain pool of 10, left shown at 5.
-    void giveOwnPool(ShopSpecMatrixModel& m, int sku) {
-        m.openStock(sku);
+    void giveOwnPool(int sku) {
+        ShopSpecMatrixModel* m = matrix();
+        ASSERT_NE(m, nullptr);
+        m->openStock(sku);
         QPointer<ShopSkuStockSheet> sheet = shown<ShopSkuStockSheet>(QStringLiteral("shopstk_sku_sheet"), 15000);
         ASSERT_FALSE(sheet.isNull());
         sheet->controller().choose(QStringLiteral("fixed"));
@@ -118,25 +127,30 @@ TEST_F(ShopStockEditWiringTest, EachSizesNewPoolComesWithThePublishAndTheStorefr
 
     tap(QStringLiteral("shop_edit_more"));
     if (HasFatalFailure()) return;
-    auto* matrix = shown<ShopSpecMatrix>(QStringLiteral("shop_spec_matrix"), 15000);
-    ASSERT_NE(matrix, nullptr);
-    ShopSpecMatrixModel& m = matrix->model();
-    m.addDim();
-    m.dimName(0).setText(QStringLiteral("Size"));
-    ASSERT_TRUE(m.addValue(0, ShopLabels({{QStringLiteral("en"), QStringLiteral("S")}})));
-    ASSERT_TRUE(m.addValue(0, ShopLabels({{QStringLiteral("en"), QStringLiteral("M")}})));
-    ASSERT_EQ(m.skus().size(), 2);
-    m.skus()[0]->price = ShopMoney::parse(QStringLiteral("9.90"), c->store().currency).value_or(QString());
-    m.skus()[1]->price = ShopMoney::parse(QStringLiteral("12.50"), c->store().currency).value_or(QString());
-    m.touched();
+    {
+        // No wait between these edits: the matrix stays the one found here.
+        ShopSpecMatrixModel* m = matrix();
+        ASSERT_NE(m, nullptr);
+        m->addDim();
+        m->dimName(0).setText(QStringLiteral("Size"));
+        ASSERT_TRUE(m->addValue(0, ShopLabels({{QStringLiteral("en"), QStringLiteral("S")}})));
+        ASSERT_TRUE(m->addValue(0, ShopLabels({{QStringLiteral("en"), QStringLiteral("M")}})));
+        ASSERT_EQ(m->skus().size(), 2);
+        m->skus()[0]->price = ShopMoney::parse(QStringLiteral("9.90"), c->store().currency).value_or(QString());
+        m->skus()[1]->price = ShopMoney::parse(QStringLiteral("12.50"), c->store().currency).value_or(QString());
+        m->touched();
+    }
 
     for (int sku : {0, 1}) {
-        giveOwnPool(m, sku);
-        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(giveOwnPool(sku));
         ASSERT_TRUE(c->product()->skus.at(sku).stock && c->product()->skus.at(sku).stock->pending) << sku;
         EXPECT_TRUE(test::spinUntil([&] {
-            const std::optional<ShopSkuStock>& shown = m.skus()[sku]->stock;
-            return shown && shown->pending && shown->pending->fresh.qty == QLatin1String("10");
+            for (ShopSpecMatrix* found : window->findChildren<ShopSpecMatrix*>(QStringLiteral("shop_spec_matrix"))) {
+                if (!found->isVisible() || found->model().skus().size() <= sku) continue;
+                const std::optional<ShopSkuStock>& held = found->model().skus()[sku]->stock;
+                return held && held->pending && held->pending->fresh.qty == QLatin1String("10");
+            }
+            return false;
         }, 15000)) << "the matrix holds the change too";
     }
     EXPECT_TRUE(c->state().get().dirty);

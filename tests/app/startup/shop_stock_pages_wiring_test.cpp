@@ -37,7 +37,7 @@ protected:
             if (auto* p = dynamic_cast<const ShopStockPages*>(bag.get())) return p;
         return nullptr;
     }
-    bool toasted(const QString& text) {
+    [[nodiscard]] bool toasted(const QString& text) {
         return test::spinUntil([&] {
             for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message")))
                 if (l->text() == text) return true;
@@ -78,10 +78,10 @@ protected:
     }
     ShopStockEditController* editor() {
         ShopStockEditController* c = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             c = window->findChild<ShopStockEditController*>();
             return c && c->state().get().pool.has_value() && !c->state().get().loading;
-        }, 15000);
+        }, 15000));
         return c;
     }
     // The page's queued redraws and deferred deletions run first.

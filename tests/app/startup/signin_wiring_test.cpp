@@ -69,7 +69,7 @@ protected:
     Page* openPage(RouteId route) {
         find<Router>().open(routePath(route));
         Page* page = nullptr;
-        test::spinUntil([&] { return (page = tryFind<Page>()) != nullptr; });
+        EXPECT_TRUE(test::spinUntil([&] { return (page = tryFind<Page>()) != nullptr; }));
         return page;
     }
     static void typeAccount(GuideAuthPage& page, const QString& text) {
@@ -79,11 +79,11 @@ protected:
     }
     ValidateView* dialogView() {
         ValidateView* v = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
             v = d ? d->view() : nullptr;
             return v && v->isVisible() && v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
-        }, 15000);
+        }, 15000));
         return v;
     }
     void submit(ValidateView* v) {

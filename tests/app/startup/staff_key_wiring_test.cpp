@@ -49,7 +49,7 @@ protected:
 
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
-        test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000);
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000));
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }
@@ -57,7 +57,7 @@ protected:
     // The key page opened afresh, once it shows the part of that state.
     QWidget* openKey(const QString& part) {
         find<Router>().open(routePath(RouteId::home));
-        test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/home")); }, 10000);
+        EXPECT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/home")); }, 10000));
         find<Router>().open(routePath(RouteId::staffDeviceKey));
         return shown<QWidget>(part, 15000);
     }

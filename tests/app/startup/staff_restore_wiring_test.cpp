@@ -107,7 +107,8 @@ TEST_F(StaffRestoreWiringTest, ARestoredPlainAccountNeverReachesAConsole) {
     // Every stack the router shows meanwhile: the console is never on it.
     Router& router = find<Router>();
     QStringList seen;
-    QObject::connect(&router, &Router::changed, window, [&] { seen << router.currentLocation(); });
+    QObject frame;  // the lambda's locals die with this frame, so does the connection
+    QObject::connect(&router, &Router::changed, &frame, [&] { seen << router.currentLocation(); });
     router.open(routePath(RouteId::adminSysConfig));
     ASSERT_TRUE(test::spinUntil([] { return find<AuthService>().staffRolesKnown(); }, 15000));
     QCoreApplication::processEvents();
@@ -140,7 +141,8 @@ TEST_F(StaffRestoreWiringTest, AHandedOverLinkToAConsoleTellsOnlyAPlainAccountWh
     ASSERT_FALSE(HasFatalFailure());
     Router& router = find<Router>();
     QStringList seen;
-    QObject::connect(&router, &Router::changed, window, [&] { seen << router.currentLocation(); });
+    QObject frame;  // the lambda's locals die with this frame, so does the connection
+    QObject::connect(&router, &Router::changed, &frame, [&] { seen << router.currentLocation(); });
     const QString home = router.currentLocation();
     const QString link = QStringLiteral("zemko://admin/sys/config");
 

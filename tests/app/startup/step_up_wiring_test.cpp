@@ -56,11 +56,11 @@ protected:
     // The dialog shown now, once it is up.
     ValidateView* dialogView() {
         ValidateView* v = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
             v = d ? d->view() : nullptr;
             return v && v->isVisible() && v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
-        });
+        }));
         return v;
     }
     // Answers the demo plan: any login password, then the authenticator code.

@@ -110,7 +110,7 @@ protected:
         b->click();
     }
 
-    bool toastShows(const QString& key) {
+    [[nodiscard]] bool toastShows(const QString& key) {
         return test::spinUntil([&] {
             for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message")))
                 if (l->isVisible() && l->text() == zk::tr(key)) return true;

@@ -82,7 +82,7 @@ protected:
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         // A notice of the sign-in's dropped home requests would cover the bar: the picture waits it out.
-        test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000);
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000));
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }
@@ -115,7 +115,10 @@ protected:
             EXPECT_TRUE(chip->isSelected()) << id;
         }
         // The chips are labelled by the list's role names once they are in.
-        test::spinUntil([&] { return shown<AppFilterChip>(QStringLiteral("role-chip-2"))->label() != QStringLiteral("#2"); });
+        EXPECT_TRUE(test::spinUntil([&] {
+            auto* chip = shown<AppFilterChip>(QStringLiteral("role-chip-2"));
+            return chip && chip->label() != QStringLiteral("#2");
+        }));
         shot(QStringLiteral("sysadmin-02-create"));
         auto* save = shown<SaveAction>(QStringLiteral("sys_create_btn"));
         if (!save || !test::spinUntil([&] { return save->hasAction() && save->isEnabled(); })) return nullptr;

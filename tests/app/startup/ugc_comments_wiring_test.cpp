@@ -103,12 +103,12 @@ protected:
         runDetached(openUgcCommentSheet(window, 1, kArticle, ugcCommentSheetDeps(services, 1), {}),
                     QStringLiteral("test"));
         QPointer<UgcCommentSheet> sheet;
-        test::spinUntil(
+        EXPECT_TRUE(test::spinUntil(
             [&] {
                 sheet = window->findChild<UgcCommentSheet*>();
                 return sheet && !sheet->thread().loading() && sheet->list()->isVisible();
             },
-            30000);
+            30000));
         return sheet;
     }
 };

@@ -28,14 +28,16 @@ protected:
     template <typename T>
     T* visible(const QString& name, int waitMs = 15000) {
         T* found = nullptr;
-        test::spinUntil(
+        // A probe: the caller judges a missing widget (some check that one is gone).
+        if (!test::spinUntil(
             [&] {
                 found = nullptr;
                 for (T* w : window->findChildren<T*>(name))
                     if (w->isVisible()) found = w;
                 return found != nullptr;
             },
-            waitMs);
+            waitMs))
+            return nullptr;
         return found;
     }
     peer::UgcPeer ugc;

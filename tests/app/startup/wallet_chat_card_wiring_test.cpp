@@ -85,12 +85,14 @@ protected:
     template <typename W>
     W* shown(const QString& name, int waitMs = 15000) const {
         W* found = nullptr;
-        test::spinUntil([&] {
+        // A probe: the caller judges a missing widget (some check that one is gone).
+        if (!test::spinUntil([&] {
             found = nullptr;
             for (W* w : window->findChildren<W*>(name))
                 if (w->isVisible()) found = w;
             return found != nullptr;
-        }, waitMs);
+        }, waitMs))
+            return nullptr;
         return found;
     }
     void click(const QString& name) {
@@ -112,13 +114,13 @@ protected:
     ChatRoomView* openRoom(const QString& friendSn) {
         if (!openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, friendSn, QStringLiteral("Echo")})) return nullptr;
         ChatRoomView* view = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             view = nullptr;
             for (ChatRoomView* v : window->findChildren<ChatRoomView*>())
                 if (v->isVisible()) view = v;
             auto* model = view ? qobject_cast<MessageListModel*>(view->list()->model()) : nullptr;
             return model && model->rowCount() >= 1;
-        }, 15000);
+        }, 15000));
         return view;
     }
     void shot(const QString& name) {
@@ -153,14 +155,12 @@ protected:
         window->resize(1000, 760);
         ImService& service = find<ImService>();
         int announced = 0;
-        const QMetaObject::Connection sub =
-            QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+        QObject frame;  // the lambda's locals die with this frame, so does the connection
+        QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
         passTheLockSetUp();
         find<Router>().replaceAll(routePath(RouteId::im));
         signIn(kSn);
-        const bool synced = test::spinUntil([&] { return announced == 1; }, 30000);
-        QObject::disconnect(sub);
-        if (!synced) return {};
+        if (!test::spinUntil([&] { return announced == 1; }, 30000)) return {};
         test::await(find<WalletPassword>().deleteWallet(kSn));
         const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kSn, kPassword));
         test::await(find<WalletChannel>().walletImport(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
@@ -301,7 +301,8 @@ TEST_F(WalletChatCardWiringTest, ADeviceWithoutTheWalletAsksTheKeyHolderAndTheCh
     window->resize(1000, 760);
     ImService& service = find<ImService>();
     int announced = 0;
-    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    QObject frame;  // the lambda's locals die with this frame, so does the connection
+    QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
     signIn(kSn);

@@ -42,10 +42,10 @@ class WalletCreateWiringTest : public test::WalletSetupAppTest {
 protected:
     WalletCreateController* controllerAt(WalletCreateStep step) {
         WalletCreateController* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = tryFind<WalletCreateController>();
             return found && found->step().get() == step;
-        }, 30000);
+        }, 30000));
         return found && found->step().get() == step ? found : nullptr;
     }
     // From the password step to the words shown.

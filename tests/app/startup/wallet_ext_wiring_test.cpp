@@ -208,7 +208,8 @@ TEST_F(WalletExtWiringTest, TheServicesHostSignsThroughTheFakeWallet) {
     EXPECT_EQ(test::await(dapp->history({refused})).value(refused).errorCode, 4001);
 
     std::optional<ExtDappEvent> seen;
-    QObject::connect(dapp, &ExtDapp::event, dapp, [&](const ExtDappEvent& e) {
+    QObject frame;  // the lambda's locals die with this frame, so does the connection
+    QObject::connect(dapp, &ExtDapp::event, &frame, [&](const ExtDappEvent& e) {
         if (e.kind == ExtDappEvent::Kind::sessionDeleted) seen = e;
     });
     fake.deleteSession();

@@ -82,11 +82,11 @@ protected:
     }
     WalletController* homeAt(const QString& tag, WalletPhase phase) {
         WalletController* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = tryFind<WalletController>(tag);
             return found && found->phase().get() == phase && (phase != WalletPhase::ready || !found->balances().get().isEmpty()) &&
                    (phase != WalletPhase::ready || found->timersRunning());
-        }, 30000);
+        }, 30000));
         return found && found->phase().get() == phase ? found : nullptr;
     }
     int count(const char* path) const { return wallet.count(QString::fromLatin1(path)); }

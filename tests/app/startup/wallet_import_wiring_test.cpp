@@ -35,10 +35,10 @@ protected:
     template <typename C, typename S>
     C* at(S step) {
         C* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = tryFind<C>();
             return found && found->step().get() == step;
-        }, 30000);
+        }, 30000));
         return found && found->step().get() == step ? found : nullptr;
     }
     // The sheet sits in the overlay above the pages: the whole window.
@@ -106,14 +106,14 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
         const auto room = [&] {
             int last = -1;
             int now = -2;
-            test::spinUntil([&] {
+            EXPECT_TRUE(test::spinUntil([&] {
                 // Every posted event first (polish and style, then layout), so the line has its font.
                 QCoreApplication::sendPostedEvents();
                 QCoreApplication::processEvents();
                 last = now;
                 now = error->height();
                 return now == last;
-            });
+            }));
             return now;
         };
         const int before = room();

@@ -70,11 +70,11 @@ protected:
     }
     WalletCreateController* createAt(WalletCreateStep step) {
         WalletCreateController* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             auto* page = shown<WalletPreloginPage>(QStringLiteral("wallet_prelogin_page"), 0);
             found = page ? dynamic_cast<WalletCreateController*>(&page->controller()) : nullptr;
             return found && found->step().get() == step;
-        }, 60000);
+        }, 60000));
         return found && found->step().get() == step ? found : nullptr;
     }
     ValidateView* signDialog() {

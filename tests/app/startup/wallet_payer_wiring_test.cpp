@@ -51,10 +51,10 @@ protected:
     }
     WalletController* homeShowing(const QString& tag, const QString& sourceKey) {
         WalletController* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = tryFind<WalletController>(tag);
             return found && found->source().get().key() == sourceKey && !found->balances().get().isEmpty();
-        }, 30000);
+        }, 30000));
         return found && found->source().get().key() == sourceKey ? found : nullptr;
     }
     QString ethBalanceOf(WalletController* home) const {

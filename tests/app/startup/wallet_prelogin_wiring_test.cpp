@@ -49,11 +49,11 @@ protected:
     }
     WalletImportController* importAt(WalletImportStep step) {
         WalletImportController* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             auto* page = shown<WalletPreloginPage>(QStringLiteral("wallet_prelogin_page"), 0);
             found = page ? static_cast<WalletImportController*>(&page->controller()) : nullptr;
             return found && found->step().get() == step;
-        }, 30000);
+        }, 30000));
         return found && found->step().get() == step ? found : nullptr;
     }
 };

@@ -69,10 +69,10 @@ protected:
     template <typename C>
     C* page(const std::function<bool(C&)>& ready, const QString& tag = {}) {
         C* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = tryFind<C>(tag);
             return found && ready(*found);
-        }, 30000);
+        }, 30000));
         return found && ready(*found) ? found : nullptr;
     }
     bool tap(const QString& name) {

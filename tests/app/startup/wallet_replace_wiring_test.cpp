@@ -58,10 +58,10 @@ protected:
     }
     WalletImportController* importAt(WalletImportStep step) {
         WalletImportController* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = tryFind<WalletImportController>();
             return found && found->step().get() == step;
-        }, 60000);
+        }, 60000));
         return found && found->step().get() == step ? found : nullptr;
     }
     // The import page up to its registration, which runs once the vault holds the wallet.

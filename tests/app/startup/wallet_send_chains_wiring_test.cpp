@@ -78,10 +78,10 @@ protected:
     }
     WalletSendController* pageAt(WalletSendPhase phase) {
         WalletSendController* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = tryFind<WalletSendController>();
             return found && found->phase().get() == phase;
-        }, 30000);
+        }, 30000));
         return found && found->phase().get() == phase ? found : nullptr;
     }
     // The send page opened as another area opens it, with the asset selected and the form filled.

@@ -62,10 +62,10 @@ protected:
     }
     WalletSendController* pageAt(WalletSendPhase phase) {
         WalletSendController* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = tryFind<WalletSendController>();
             return found && found->phase().get() == phase;
-        }, 30000);
+        }, 30000));
         return found && found->phase().get() == phase ? found : nullptr;
     }
     // The wallet app's address bound to the account and its session live over the peer's relay.
@@ -127,10 +127,10 @@ protected:
     }
     std::optional<ExtPendingTx> recordIn(const QString& key, ExtPendingState state) {
         std::optional<ExtPendingTx> record;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             record = test::await(find<ExtWalletService>().pendingStore(sn).get(key));
             return record && record->state == state;
-        }, 30000);
+        }, 30000));
         return record && record->state == state ? record : std::nullopt;
     }
     void leaveAChatTransferBeforeTheChainShowsIt(bool beforeHash, const QString& amount, const QString& minor);
@@ -159,7 +159,7 @@ TEST_F(WalletSendExtWiringTest, APaymentFromABoundWalletIsRequestedSentAndConfir
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_send_ext_connect"), 0)) << "connected";
     typeInto(QStringLiteral("wallet_send_address"), kTo);
     typeInto(QStringLiteral("wallet_send_amount"), QStringLiteral("0.01"));
-    test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); });
+    ASSERT_TRUE(test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); }));
     shot(QStringLiteral("wallet-send-20-ext-form"));
 
     click(QStringLiteral("wallet_send_next"));

@@ -52,10 +52,10 @@ protected:
     }
     WalletSendController* pageAt(WalletSendPhase phase) {
         WalletSendController* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = tryFind<WalletSendController>();
             return found && found->phase().get() == phase;
-        }, 30000);
+        }, 30000));
         return found && found->phase().get() == phase ? found : nullptr;
     }
     // Ether to the second address of the phrase, up to the confirm panel.
@@ -73,7 +73,7 @@ protected:
             return nullptr;
         typeInto(QStringLiteral("wallet_send_address"), kTo);
         typeInto(QStringLiteral("wallet_send_amount"), amount);
-        test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); });
+        EXPECT_TRUE(test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); }));
         if (!shotTaken) shot(QStringLiteral("wallet-send-00-form"));
         shotTaken = true;
         click(QStringLiteral("wallet_send_next"));
@@ -248,7 +248,7 @@ TEST_F(WalletSendWiringTest, ATipOffersQuickAmountsOfTheDollarTokens) {
     }));
     EXPECT_TRUE(shown<QLabel>(QStringLiteral("wallet_send_peer")));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_send_scan"), 0)) << "the payee's address is fixed";
-    test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); });
+    ASSERT_TRUE(test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); }));
     shot(QStringLiteral("wallet-send-08-tip-amounts"));
 }
 

@@ -302,8 +302,9 @@ TEST_F(HttpProviderTest, WhileABigReplyIsReadTheCallerGoesOn) {
         bool done = false;
         std::optional<bool> turnedFirst;
         PoolHold hold(provider->readers());
+        QObject frame;  // a turn that comes after this case never reaches its locals
         sealer.onOpened = [&] {
-            QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, &frame, [&] {
                 turnedFirst = !done;
                 if (c.meanwhile == Meanwhile::sessionChanges) ++session.epoch;
                 if (c.meanwhile == Meanwhile::transportGoes) provider.reset();
@@ -347,6 +348,8 @@ TEST_F(HttpProviderTest, HttpStatusesMapToTransportCodes) {
 }
 
 TEST_F(HttpProviderTest, SlowHeadersAndSlowBodyTimeOut) {
+    // The limits under test, well below the server's delay: a busy machine only makes the reply later.
+    provider->setTimeouts(std::chrono::milliseconds(400), std::chrono::milliseconds(400));
     auto slowHeaders = sealedJsonReply(kSuccess);
     slowHeaders.headerDelayMs = 3000;
     auto slowBody = sealedJsonReply(kSuccess);

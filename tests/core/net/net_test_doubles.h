@@ -196,7 +196,7 @@ protected:
     std::unique_ptr<HttpProvider> makeProvider(AdminRequestSigner* signer = nullptr,
                                                QNetworkAccessManager* client = nullptr) {
         auto p = std::make_unique<HttpProvider>(HttpProvider::Collaborators{&session, &sealer, signer, client, {}, &clock});
-        p->setTimeouts(std::chrono::milliseconds(400), std::chrono::milliseconds(400));
+        p->setTimeouts(test::kTransportWait, test::kTransportWait);
         return p;
     }
 

@@ -211,7 +211,8 @@ TEST_F(RouterTest, DestroyedRouterRemovesItsPagesTopFirst) {
     for (const auto& p : router->stack()) stackIds.push_back(p->id);
     // Each page is still bound when it is announced: its view can reach its controller.
     std::vector<std::pair<int, bool>> removed;
-    QObject::connect(router.get(), &Router::pageRemoved, [&](int id) {
+    QObject frame;  // the sender outlives this frame's locals: the connection does not
+    QObject::connect(router.get(), &Router::pageRemoved, &frame, [&](int id) {
         removed.emplace_back(id, Registry::instance().isRegistered<PageCtrl>(QStringLiteral("settings")));
     });
     router.reset();

@@ -18,6 +18,8 @@ struct CoreCase {
     QString text;
     bool expected;
 };
+// gtest prints a parameter it cannot name as its bytes, padding and all.
+void PrintTo(const CoreCase& c, std::ostream* os) { *os << c.name; }
 
 class CoreUtilChecks : public ::testing::TestWithParam<CoreCase> {};
 

@@ -41,6 +41,8 @@ struct PhoneCase {
     QString number;
     bool valid;
 };
+// gtest prints a parameter it cannot name as its bytes, padding and all.
+void PrintTo(const PhoneCase& c, std::ostream* os) { *os << c.code.toStdString() << " " << c.number.toStdString(); }
 
 class PhoneValidity : public ::testing::TestWithParam<PhoneCase> {};
 

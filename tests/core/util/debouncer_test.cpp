@@ -22,7 +22,7 @@ TEST(DebouncerTest, RepeatedSchedulesRunTheActionOnce) {
     ASSERT_TRUE(test::spinUntil([&] { return runs > 0; }));
     EXPECT_FALSE(d.pending());
     // Give any extra (wrong) run every chance to show up.
-    test::spinUntil([] { return false; }, 50);
+    test::spinIdle(50);
     EXPECT_EQ(runs, 1);
 }
 
@@ -32,7 +32,7 @@ TEST(DebouncerTest, CancelDropsThePendingRun) {
     d.schedule();
     d.cancel();
     EXPECT_FALSE(d.pending());
-    test::spinUntil([] { return false; }, 50);
+    test::spinIdle(50);
     EXPECT_EQ(runs, 0);
 }
 

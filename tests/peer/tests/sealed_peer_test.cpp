@@ -78,7 +78,7 @@ protected:
         hooks.deviceInfo = testDevice;
         hooks.hasNetwork = online;
         hooks.showFailure = [this](const QString& text) { toasts << text; };
-        hooks.timeout = std::chrono::milliseconds(8000);
+        hooks.timeout = test::kTransportWait;
         hooks.closeWait = std::chrono::milliseconds(8000);
         session.client().setHooks(hooks);
         provider = makeProvider(&sealer);
@@ -97,7 +97,7 @@ protected:
 
     std::unique_ptr<HttpProvider> makeProvider(BodySealer* bodySealer) {
         auto p = std::make_unique<HttpProvider>(HttpProvider::Collaborators{&session, bodySealer});
-        p->setTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
+        p->setTimeouts(test::kTransportWait, test::kTransportWait);
         return p;
     }
 

@@ -41,6 +41,8 @@ struct VerdictCase {
     int rowState;
     int denials;
 };
+// gtest prints a parameter it cannot name as its bytes, padding and all.
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
 
 class ShopOpsPeerVerdictTest : public ShopOpsPeerClaimsTest, public ::testing::WithParamInterface<VerdictCase> {};
 

@@ -45,7 +45,9 @@ QByteArray png(const QImage& img) {
 TEST(QrImageDecoderTest, DecodesAGeneratedCode) {
     const QByteArray text = "zemko://pay?code=8F2A-77&amount=12.50";
     EXPECT_EQ(decodeQrBytesCapped(png(renderQr(text, 6))), QString::fromUtf8(text));
-    EXPECT_EQ(decodeQrBytesCapped(png(QImage(50, 50, QImage::Format_RGB32))), "");
+    QImage blank(50, 50, QImage::Format_RGB32);
+    blank.fill(Qt::white);  // a new image's pixels are whatever the heap held
+    EXPECT_EQ(decodeQrBytesCapped(png(blank)), "");
     EXPECT_EQ(decodeQrBytesCapped("not a picture"), "");
     EXPECT_EQ(decodeQrBytesCapped({}), "");
 }

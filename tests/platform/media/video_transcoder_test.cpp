@@ -284,7 +284,7 @@ TEST(VideoTranscoderTest, ChannelCancelEndsTheJobOnEveryPath) {
         EXPECT_FALSE(rig.tx.busy()) << c.name;
         EXPECT_EQ(rig.time.live(), 0) << c.name;
         if (rig.native.holding()) rig.native.end(QVariantMap{{"status", "ok"}});  // a late reply changes nothing
-        test::spinUntil([&] { return !rig.native.holding(); });
+        ASSERT_TRUE(test::spinUntil([&] { return !rig.native.holding(); }));
         EXPECT_EQ(job->result()->toString(), "TranscodeResult(cancelled)") << c.name;
     }
 }

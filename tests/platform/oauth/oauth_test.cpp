@@ -30,10 +30,10 @@ QByteArray send(LoopbackOAuthReceiver& r, const QByteArray& requestLine) {
     EXPECT_TRUE(socket.waitForConnected(3000));
     socket.write(requestLine + "\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray answer;
-    test::spinUntil([&] {
+    EXPECT_TRUE(test::spinUntil([&] {
         answer += socket.readAll();
         return socket.state() == QAbstractSocket::UnconnectedState;
-    });
+    }));
     return answer + socket.readAll();
 }
 
@@ -117,11 +117,11 @@ TEST_F(LoopbackOAuth, OnlyOneOfTwoRacingCallbacksIsAccepted) {
     }
     for (QTcpSocket* s : {&a, &b}) s->write("GET /oauth/cb?code=1&state=st HTTP/1.1\r\n\r\n");
     QByteArray answers[2];
-    test::spinUntil([&] {
+    ASSERT_TRUE(test::spinUntil([&] {
         answers[0] += a.readAll();
         answers[1] += b.readAll();
         return a.state() == QAbstractSocket::UnconnectedState && b.state() == QAbstractSocket::UnconnectedState;
-    });
+    }));
     EXPECT_EQ(int(answers[0].startsWith("HTTP/1.1 200")) + int(answers[1].startsWith("HTTP/1.1 200")), 1);
     EXPECT_EQ(test::await(m_receiver->wait(1s))->code(), QStringLiteral("1"));
 }

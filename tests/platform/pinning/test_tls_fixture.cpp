@@ -1,6 +1,7 @@
 #include "test_tls_fixture.h"
 
 #include <QCryptographicHash>
+#include <QHostAddress>
 #include <QSslConfiguration>
 
 #include <memory>
@@ -27,7 +28,9 @@ void addExt(X509* x, int nid, const char* value) {
 }
 }  // namespace test_tls_fixture_detail
 
-TestCert makeTestCert(bool v3) {
+TestCert makeTestCert(bool v3, const QString& host) {
+    const QByteArray cn = host.toLatin1();
+    const QByteArray san = (QHostAddress(host).isNull() ? "DNS:" : "IP:") + cn;
     EVP_PKEY* pkey = EVP_EC_gen("P-256");
     X509* x = X509_new();
     X509_set_version(x, v3 ? 2 : 0);
@@ -36,13 +39,13 @@ TestCert makeTestCert(bool v3) {
     X509_gmtime_adj(X509_getm_notBefore(x), -86400);
     X509_gmtime_adj(X509_getm_notAfter(x), 86400);
     X509_NAME* name = X509_get_subject_name(x);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.constData()), -1,
                                -1, 0);
     X509_set_issuer_name(x, name);
     X509_set_pubkey(x, pkey);
     if (v3) {
         test_tls_fixture_detail::addExt(x, NID_basic_constraints, "critical,CA:TRUE");
-        test_tls_fixture_detail::addExt(x, NID_subject_alt_name, "IP:127.0.0.1");
+        test_tls_fixture_detail::addExt(x, NID_subject_alt_name, san.constData());
         // The key identifiers tell apart roots of one name, as real ones carry them.
         test_tls_fixture_detail::addExt(x, NID_subject_key_identifier, "hash");
         test_tls_fixture_detail::addExt(x, NID_authority_key_identifier, "keyid:always");

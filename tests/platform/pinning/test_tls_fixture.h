@@ -8,6 +8,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -21,8 +22,11 @@ struct TestCert {
     QByteArray pinBase64() const;
 };
 
-// A v3 certificate (CA, SAN IP 127.0.0.1, key identifiers) or a v1 one (no version element, no extensions).
-TestCert makeTestCert(bool v3 = true);
+// A v3 certificate (CA, the host as its common name and alternative name, key
+// identifiers) or a v1 one (no version element, no extensions). The loopback
+// servers listen on 127.0.0.1; a certificate for another host stands for a
+// server whose certificate does not name the host reached.
+TestCert makeTestCert(bool v3 = true, const QString& host = QStringLiteral("127.0.0.1"));
 
 class CountingTlsServer : public QObject {
     Q_OBJECT

@@ -76,7 +76,7 @@ TEST_F(TlsPinNet, WrongPinFailsAfterHandshakeBeforeAnyRequestByte) {
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->reason(), QStringLiteral("mismatch"));
     EXPECT_EQ(failure->host(), QStringLiteral("127.0.0.1"));
-    test::spinUntil([] { return false; }, 200);  // let any stray byte arrive
+    test::spinIdle(200);  // let any stray byte arrive
     EXPECT_TRUE(server.received().isEmpty()) << server.received().toStdString();
     delete nam;
 }
@@ -103,7 +103,7 @@ TEST_F(TlsPinNet, ProxyAndPlaintextAreRefusedBeforeConnecting) {
         EXPECT_EQ(failure->reason(), QString::fromLatin1(c.reason));
         EXPECT_NE(reply->error(), QNetworkReply::NoError);
     }
-    test::spinUntil([] { return false; }, 200);
+    test::spinIdle(200);
     EXPECT_EQ(proxy.connections(), 0);
     EXPECT_EQ(plain.connections(), 0);
     // An unpinned host keeps its proxy.
@@ -204,7 +204,7 @@ TEST_F(TlsPinNet, WebSocketUpgradeIsWrittenOnlyToAPinnedPeer) {
         } else {
             EXPECT_TRUE(test::spinUntil([&] { return NetHooks::pinFailureOf(&socket).has_value(); }, kTlsPinHandshakeWaitMs));
             EXPECT_EQ(NetHooks::pinFailureOf(&socket)->reason(), QStringLiteral("mismatch"));
-            test::spinUntil([] { return false; }, 200);
+            test::spinIdle(200);
             EXPECT_TRUE(server.received().isEmpty());
         }
     }
@@ -215,17 +215,19 @@ TEST_F(TlsPinNet, WebSocketUpgradeIsWrittenOnlyToAPinnedPeer) {
 // library, looked up on demand.
 TEST_F(TlsPinNet, DeploymentRootsVouchForTheirOwnChainsOnly) {
     const test::TestCert other = test::makeTestCert();
+    // Reached at 127.0.0.1 like every loopback server here: no name to resolve.
+    const test::TestCert elsewhere = test::makeTestCert(true, QStringLiteral("elsewhere.example"));
     const QString ours = QString::fromLatin1(s_cert->cert.toPem());
     const struct {
         const char* name;
         QStringList roots;
-        const char* host;
+        const test::TestCert* served;
         bool connects;
     } cases[] = {
-        {"its root", {ours}, "127.0.0.1", true},
-        {"another root", {QString::fromLatin1(other.cert.toPem())}, "127.0.0.1", false},
-        {"no root", {}, "127.0.0.1", false},
-        {"a host the certificate does not name", {ours}, "localhost", false},
+        {"its root", {ours}, s_cert, true},
+        {"another root", {QString::fromLatin1(other.cert.toPem())}, s_cert, false},
+        {"no root", {}, s_cert, false},
+        {"a host the certificate does not name", {QString::fromLatin1(elsewhere.cert.toPem())}, &elsewhere, false},
     };
     NetHooks hooks;
     for (const auto& c : cases) {
@@ -233,10 +235,9 @@ TEST_F(TlsPinNet, DeploymentRootsVouchForTheirOwnChainsOnly) {
         ASSERT_FALSE(setTlsTrustRoots(c.roots));
         EXPECT_TRUE(QSslConfiguration::defaultConfiguration().caCertificates().isEmpty());
         {
-            test::CountingTlsServer server(*s_cert);
+            test::CountingTlsServer server(*c.served);
             std::unique_ptr<QNetworkAccessManager> nam(hooks.createClient(nullptr));
-            QNetworkReply* reply =
-                get(nam.get(), QUrl(QStringLiteral("https://%1:%2/x").arg(QString::fromLatin1(c.host)).arg(server.port())));
+            QNetworkReply* reply = get(nam.get(), httpsUrl(server.port()));
             if (c.connects) {
                 EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
                 EXPECT_EQ(reply->readAll(), QByteArray("ok"));
@@ -246,11 +247,11 @@ TEST_F(TlsPinNet, DeploymentRootsVouchForTheirOwnChainsOnly) {
             }
         }
         {
-            test::CountingTlsServer server(*s_cert);
+            test::CountingTlsServer server(*c.served);
             QWebSocket socket;
             bool failed = false;
             QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &socket, [&] { failed = true; });
-            const QUrl url(QStringLiteral("wss://%1:%2/ws").arg(QString::fromLatin1(c.host)).arg(server.port()));
+            const QUrl url(QStringLiteral("wss://127.0.0.1:%1/ws").arg(server.port()));
             hooks.prepareWebSocket(&socket, url);
             socket.open(url);
             if (c.connects) {

@@ -210,7 +210,7 @@ TEST_F(FetchEngineTest, BackpressurePausesWhileThePartIsBehind) {
     ASSERT_TRUE(spinUntil([&] { return part.drainWaits > 0; }));
     // Paused: nothing more is taken while the writes are behind.
     const int addsAtPause = part.adds;
-    spinUntil([] { return false; }, 100);
+    spinIdle(100);
     EXPECT_EQ(part.adds, addsAtPause);
     EXPECT_FALSE(r.result);
     EXPECT_GT(part.queued, FetchJob::kBacklogPause);

@@ -109,11 +109,11 @@ protected:
         hooks.deviceInfo = file_peer_fixture_detail::testDevice;
         hooks.hasNetwork = file_peer_fixture_detail::online;
         hooks.showFailure = [this](const QString& text) { toasts << text; };
-        hooks.timeout = std::chrono::milliseconds(8000);
+        hooks.timeout = test::kTransportWait;
         hooks.closeWait = std::chrono::milliseconds(8000);
         session.client().setHooks(hooks);
         provider = std::make_unique<HttpProvider>(HttpProvider::Collaborators{&session, &sealer});
-        provider->setTimeouts(std::chrono::milliseconds(20000), std::chrono::milliseconds(20000));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         repository = std::make_unique<FileRepository>(provider.get());
         service = std::make_unique<FileService>(repository.get(), time.source());
     }

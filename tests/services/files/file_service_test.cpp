@@ -118,7 +118,7 @@ TEST_F(FileServiceTest, PublicAndScopedPlainAnswers) {
         EXPECT_EQ(fileOf(*r).scope["name"], "shot.png");
         EXPECT_EQ(fileOf(*r).scope["merchantid"], "m1");
     }
-    spinUntil([] { return false; }, 20);
+    spinIdle(20);
     EXPECT_EQ(sealedCalls, 0);
 }
 

@@ -538,7 +538,7 @@ TEST(BackendVoiceRecordEngineRealTest, RecordsWhereTheHostHasAMicrophone) {
     if (!test::await(engine.start())) GTEST_SKIP() << "no microphone here";
     QElapsedTimer wait;
     wait.start();
-    test::spinUntil([&] { return wait.elapsed() >= 1200; }, 3000);
+    ASSERT_TRUE(test::spinUntil([&] { return wait.elapsed() >= 1200; }, 3000));
     const auto bytes = test::await(engine.stop());
     ASSERT_TRUE(bytes);
     EXPECT_FALSE(bytes->isEmpty());

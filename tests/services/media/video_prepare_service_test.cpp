@@ -86,7 +86,7 @@ struct Rig {
     // The app's "vtx_" files still on disk.
     QStringList leftovers() {
         const auto list = [this] { return QDir(temp.tempDirPath()).entryList({"vtx_*"}, QDir::Files); };
-        test::spinUntil([&] { return list().isEmpty(); }, 500);  // deletions run off the main thread
+        EXPECT_TRUE(test::spinUntil([&] { return list().isEmpty(); }, 5000));  // deletions run off the main thread
         return list();
     }
     QList<int> startedBitrates() const {

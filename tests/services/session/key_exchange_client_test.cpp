@@ -67,7 +67,7 @@ protected:
         hooks.deviceInfo = testDevice;
         hooks.hasNetwork = online;
         hooks.showFailure = [this](const QString& text) { notices << text; };
-        hooks.timeout = std::chrono::milliseconds(5000);
+        hooks.timeout = test::kTransportWait;
         hooks.closeWait = std::chrono::milliseconds(5000);
         client.setHooks(hooks);
     }

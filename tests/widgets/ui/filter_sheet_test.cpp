@@ -76,7 +76,7 @@ public:
     W* part(const QString& name) const {
         return m_host->top() ? m_host->top()->findChild<W*>(name) : nullptr;
     }
-    bool closed() { return test::spinUntil([this] { return answered; }); }
+    [[nodiscard]] bool closed() { return test::spinUntil([this] { return answered; }); }
     // Lets the components a rebuild replaced go.
     static void settle() {
         QApplication::processEvents();
@@ -135,7 +135,7 @@ TEST_F(AppFilterSheetTest, EveryOtherWayOutAnswersNothing) {
         c.leave(*this);
         ASSERT_TRUE(closed());
         EXPECT_FALSE(answer.has_value());
-        test::spinUntil([this] { return !m_host->hasOverlay(); });
+        ASSERT_TRUE(test::spinUntil([this] { return !m_host->hasOverlay(); }));
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(AppFilterSheetTest, InALowWindowHeaderAndButtonsScrollWithTheBody) {
         EXPECT_EQ(buttonsScroll, !c.fixed);
         part<QToolButton>(QStringLiteral("f_close"))->click();
         ASSERT_TRUE(closed());
-        test::spinUntil([this] { return !m_host->hasOverlay(); });
+        ASSERT_TRUE(test::spinUntil([this] { return !m_host->hasOverlay(); }));
     }
 }
 

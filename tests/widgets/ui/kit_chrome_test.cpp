@@ -193,7 +193,7 @@ TEST_F(AvatarTest, AvatarWidgetShowsBusyOverThePictureAndStartsTheReplacement) {
     editable.show();
     edit->click();
     EXPECT_EQ(src().picks, 1);
-    test::spinUntil([&] { return !c.busy().get(); });
+    ASSERT_TRUE(test::spinUntil([&] { return !c.busy().get(); }));
     EXPECT_EQ(src().updates, QStringList{QStringLiteral("fk1")});
     EXPECT_EQ(editable.content(), AvatarContent::picture);
 }
@@ -219,7 +219,7 @@ TEST_F(AvatarTest, BusyWinsOverAPicture) {
     EXPECT_EQ(w.content(), AvatarContent::busy);
     EXPECT_TRUE(w.findChild<QWidget*>(QStringLiteral("avatar_busy"))->isVisibleTo(&w));
     Q_EMIT hp->gate.changed();
-    test::spinUntil([&] { return !c.busy().get(); });
+    ASSERT_TRUE(test::spinUntil([&] { return !c.busy().get(); }));
     EXPECT_EQ(w.content(), AvatarContent::picture);
 }
 
@@ -674,7 +674,7 @@ TEST(FaviconTest, LoadsOnceOnShowStopsAtTheFirstIconAndFallsBackWhenAllFail) {
     EXPECT_TRUE(asked.isEmpty());  // nothing before it shows
     EXPECT_TRUE(found.showsFallback());
     found.show();
-    test::spinUntil([&] { return found.loader().icon().get().has_value(); });
+    ASSERT_TRUE(test::spinUntil([&] { return found.loader().icon().get().has_value(); }));
     EXPECT_EQ(asked.size(), 6);
     EXPECT_FALSE(found.showsFallback());
     found.hide();
@@ -689,7 +689,7 @@ TEST(FaviconTest, LoadsOnceOnShowStopsAtTheFirstIconAndFallsBackWhenAllFail) {
     };
     FaviconWidget missing(QStringLiteral("m"), QStringLiteral("http"), new FaviconLoader(none));
     missing.show();
-    test::spinUntil([&] { return missing.loader().failed().get(); });
+    ASSERT_TRUE(test::spinUntil([&] { return missing.loader().failed().get(); }));
     EXPECT_EQ(asked.size(), 6);
     EXPECT_TRUE(missing.showsFallback());
 

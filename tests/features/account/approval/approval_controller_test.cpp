@@ -20,7 +20,9 @@ protected:
     }
     bool loaded() { return settle([&] { return !controller->loading().get(); }); }
     void TearDown() override {
-        if (controller) settle([&] { return !controller->busy().get() && !controller->loading().get(); });
+        if (controller) {
+            EXPECT_TRUE(settle([&] { return !controller->busy().get() && !controller->loading().get(); })) << "still busy";
+        }
         controller.reset();
         test::ApprovalFixture::TearDown();
     }

@@ -30,7 +30,7 @@ class ApprovalFixture : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
-        provider->setTimeouts(std::chrono::seconds(20), std::chrono::seconds(20));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         peer.setFallback([](const peer::PeerRequest&) {
             return sealedJsonReply(Json{{"state", -1}, {"code", 1000}, {"message", "nope"}});
         });
@@ -67,7 +67,7 @@ protected:
     }
     static Json ok(const Json& value) { return Json{{"state", 1}, {"value", value}}; }
     static Json refused(const char* message = "refused") { return Json{{"state", -1}, {"code", "4030"}, {"message", message}}; }
-    bool settle(const std::function<bool()>& until) { return spinUntil(until, 20000); }
+    [[nodiscard]] bool settle(const std::function<bool()>& until) { return spinUntil(until, 20000); }
 
     FakeSignKeys keys;
     QString activeSn = QStringLiteral("10001");

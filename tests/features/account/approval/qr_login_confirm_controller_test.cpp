@@ -25,7 +25,9 @@ protected:
     }
     bool scanned() { return settle([&] { return !controller->loading().get(); }); }
     void TearDown() override {
-        if (controller) settle([&] { return !controller->busy().get() && !controller->loading().get(); });
+        if (controller) {
+            EXPECT_TRUE(settle([&] { return !controller->busy().get() && !controller->loading().get(); })) << "still busy";
+        }
         controller.reset();
         test::ApprovalFixture::TearDown();
     }

@@ -50,12 +50,12 @@ protected:
     // True when the add went through; waits for the add the intent started.
     bool add(const char* account, const char* issuer, const char* secret) {
         controller->addManual(QString::fromUtf8(account), QString::fromUtf8(issuer), QString::fromUtf8(secret));
-        test::spinUntil([this] { return controller->addPhase().get() != AuthenticatorController::AddPhase::adding; });
+        EXPECT_TRUE(test::spinUntil([this] { return controller->addPhase().get() != AuthenticatorController::AddPhase::adding; }));
         return controller->addPhase().get() == AuthenticatorController::AddPhase::added;
     }
     void download(AuthenticatorController& c) {
         c.downloadGoogleAuthenticator();
-        test::spinUntil([&c] { return !c.downloadRunning(); });
+        ASSERT_TRUE(test::spinUntil([&c] { return !c.downloadRunning(); }));
     }
 
     test::ManualTime time{1111111109000};  // inside one step, 1 s before its end at ...110000

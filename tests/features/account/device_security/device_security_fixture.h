@@ -58,7 +58,7 @@ protected:
         TransportFixture::SetUp();
         // Replies come from the peer in this process; on a loaded machine they
         // still may take longer than the short timeouts of the transport tests.
-        provider->setTimeouts(std::chrono::seconds(20), std::chrono::seconds(20));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         ASSERT_TRUE(m_dir.isValid());
         Registry::instance().bind<SessionGateway>(&named);
         named.loggedIn = true;
@@ -120,7 +120,7 @@ protected:
     }
     // Lets every reply on its way land (before the transport goes).
     void settleAll() {
-        settle([this] { return idle(); });
+        EXPECT_TRUE(settle([this] { return idle(); })) << "a reply is still on its way";
         QCoreApplication::processEvents();
     }
 
@@ -136,7 +136,7 @@ protected:
     }
     void run(QCoro::Task<> task) { zk::test::await(std::move(task)); }
     // Waits until every request started so far has been answered and handled.
-    bool settle(const std::function<bool()>& until) { return zk::test::spinUntil(until, 20000); }
+    [[nodiscard]] bool settle(const std::function<bool()>& until) { return zk::test::spinUntil(until, 20000); }
 
     static Json ok(const Json& value) { return Json{{"state", 1}, {"value", value}}; }
     static Json okPlain() { return Json{{"state", 1}}; }

@@ -149,12 +149,12 @@ protected:
         KexHooks hooks = auth->kex().hooks();
         hooks.deviceInfo = guideDevice;
         hooks.hasNetwork = guideOnline;
-        hooks.timeout = std::chrono::milliseconds(8000);
+        hooks.timeout = test::kTransportWait;
         hooks.closeWait = std::chrono::milliseconds(8000);
         auth->kex().setHooks(hooks);
         reg.bind<SessionGateway>(auth);
         provider = reg.put(std::make_unique<HttpProvider>(HttpProvider::Collaborators{auth, &sealer}));
-        provider->setTimeouts(std::chrono::milliseconds(20000), std::chrono::milliseconds(20000));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         reg.put(std::make_unique<AccountRepository>(provider));
         reg.put<SessionPassHasher>(std::make_unique<AuthPassHasher>(auth));
         reg.put(std::make_unique<Themes>(), {}, true);

@@ -100,7 +100,8 @@ TEST_F(UnlockControllerTest, OnlyTheShownRequestClosesTheScreen) {
     UnlockController* c = openController(old);
     EXPECT_FALSE(c->isGesture().get());
     int closes = 0;
-    QObject::connect(c, &UnlockController::closeRequested, c, [&] { ++closes; });
+    QObject frame;  // the sender outlives this frame's locals: the connection does not
+    QObject::connect(c, &UnlockController::closeRequested, &frame, [&] { ++closes; });
     auto shown = makeRequest(UnlockMode::verify, UnlockOperat::verify, UnlockType::password);
     c->replaceRequest(shown);
     EXPECT_TRUE(await(old->verify(QStringLiteral("01258"))));
@@ -126,7 +127,7 @@ class RecheckRepositoryTest : public test::TransportFixture {};
 
 TEST_F(RecheckRepositoryTest, BeginPostsAnEmptyObject) {
     peer.setFallback([](const peer::PeerRequest&) { return test::sealedJsonReply(Json{{"state", 1}}); });
-    provider->setTimeouts(std::chrono::seconds(10), std::chrono::seconds(10));  // a loaded machine is slow
+    provider->setTimeouts(test::kTransportWait, test::kTransportWait);  // a loaded machine is slow
     AppLockRecheckRepository repo(provider.get());
     const Result r = await(repo.begin());
     EXPECT_TRUE(r.isSuccess());

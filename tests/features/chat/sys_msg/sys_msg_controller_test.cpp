@@ -66,7 +66,7 @@ class SysMsgControllerTest : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
-        provider->setTimeouts(std::chrono::seconds(20), std::chrono::seconds(20));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         time.clock.setWall(kNowSec * 1000);
         for (const QString& path : peer::SysMsgPeer::paths()) {
             peer.on(path, [this, path](const peer::PeerRequest& r) {
@@ -84,7 +84,7 @@ protected:
     }
     void TearDown() override {
         if (controller) {
-            spinUntil([&] { return !controller->resolving().get(); }, 20000);
+            ASSERT_TRUE(spinUntil([&] { return !controller->resolving().get(); }, 20000));
             controller->onClose();
             controller.reset();
         }
@@ -107,7 +107,7 @@ protected:
         controller->onInit();
         return controller.get();
     }
-    bool loadedOnce() { return spinUntil([&] { return controller->loaded().get(); }, 20000); }
+    [[nodiscard]] bool loadedOnce() { return spinUntil([&] { return controller->loaded().get(); }, 20000); }
     int posts(const char* path) const { return peer.countFor(QStringLiteral("/api/v1") + QLatin1String(path)); }
 
     // The failures the diagnostics log gets from here on.

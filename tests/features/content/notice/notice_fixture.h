@@ -22,7 +22,7 @@ class NoticeFixture : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
-        provider->setTimeouts(std::chrono::seconds(30), std::chrono::seconds(30));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
         session.loggedIn = true;

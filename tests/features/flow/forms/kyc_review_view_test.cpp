@@ -58,7 +58,7 @@ protected:
     void SetUp() override {
         RepositoryFixture::SetUp();
         // Seconds, not the transport fixture's 400 ms: a busy machine answers a picture later than that.
-        provider->setTimeouts(std::chrono::seconds(10), std::chrono::seconds(10));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         peer.on(QStringLiteral("/api/v1/admin/kyc/file"), [this](const peer::PeerRequest& r) {
             const std::string token = bodyOf(r).value("token", std::string());
             ++fileCalls;
@@ -84,7 +84,7 @@ protected:
         if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) w.grab().save(shotPath(QString::fromLatin1(name)));
     }
     // Paints until the gate settles on the key ("" for no gate).
-    bool gateBecomes(KycReviewView& view, const QString& key) {
+    [[nodiscard]] bool gateBecomes(KycReviewView& view, const QString& key) {
         return spinUntil([&] {
             view.grab();
             return host.lastKey() == key;

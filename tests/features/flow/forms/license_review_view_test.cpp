@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         RepositoryFixture::SetUp();
         // Seconds, not the transport fixture's 400 ms: a busy machine answers a picture later than that.
-        provider->setTimeouts(std::chrono::seconds(10), std::chrono::seconds(10));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         peer.on(QStringLiteral("/api/v1/admin/shop/license/file"), [this](const peer::PeerRequest& r) {
             const std::string token = bodyOf(r).value("token", std::string());
             if (failTokens.contains(QString::fromStdString(token)))
@@ -91,7 +91,7 @@ protected:
     static void shot(QWidget& w, const char* name) {
         if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) w.grab().save(shotPath(QString::fromLatin1(name)));
     }
-    bool gateBecomes(QWidget& view, const QString& key) {
+    [[nodiscard]] bool gateBecomes(QWidget& view, const QString& key) {
         return spinUntil([&] {
             view.grab();
             return host.lastKey() == key;

@@ -54,7 +54,7 @@ protected:
 
     void SetUp() override {
         RepositoryFixture::SetUp();
-        provider->setTimeouts(std::chrono::seconds(30), std::chrono::seconds(30));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         admin.setStaff(kStaff, {});
         flow.seedCatalogue();
         repo = std::make_unique<FlowRepository>(provider.get());

@@ -30,7 +30,7 @@ class ServicesFixture : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
-        provider->setTimeouts(std::chrono::seconds(20), std::chrono::seconds(20));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
         KvBox::open();

@@ -91,7 +91,7 @@ TEST_F(ShopClonePickTest, SearchesAreCutRepeatedOnesIgnoredAndAnOlderAnswerDropp
     c->search(QStringLiteral("fast"));
     EXPECT_TRUE(test::spinUntil([&] { return asked.size() == 4 && !c->state().get().searching; }, 30000));
     QCoreApplication::processEvents();
-    test::spinUntil([] { return false; }, 120);
+    test::spinIdle(120);
     EXPECT_EQ(c->state().get().query, "fast");
     EXPECT_EQ(c->state().get().tree.products.first().key, "p9") << "the older search's answer is dropped";
     c->typed(QString());

@@ -63,7 +63,7 @@ protected:
         return *controller;
     }
 
-    bool loaded(int loads = 1) {
+    [[nodiscard]] bool loaded(int loads = 1) {
         return test::spinUntil([&] { return controller->state().get().loads >= quint64(loads) && !controller->state().get().busy; });
     }
     const QStringList& selected() const { return controller->state().get().selected; }

@@ -306,7 +306,7 @@ protected:
         };
         auto c = std::make_unique<ShopLicenseController>(std::move(d), "1001");
         c->start();
-        test::spinUntil([&] { return !c->state().get().loading; });
+        EXPECT_TRUE(test::spinUntil([&] { return !c->state().get().loading; }));
         return c;
     }
 

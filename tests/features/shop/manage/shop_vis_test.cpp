@@ -123,7 +123,7 @@ protected:
         auto c = std::make_unique<ShopVisibilityController>(std::move(d), std::move(m), std::move(loc),
                                                             std::move(productid));
         c->start();
-        test::spinUntil([&] { return c->state().get().rule.has_value() || c->state().get().loadFailed; });
+        EXPECT_TRUE(test::spinUntil([&] { return c->state().get().rule.has_value() || c->state().get().loadFailed; }));
         return c;
     }
     static ShopManage store(ShopMy my, qint64 state = 1) {

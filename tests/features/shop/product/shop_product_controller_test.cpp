@@ -79,7 +79,7 @@ protected:
         c->open(std::move(args));
         return c;
     }
-    bool settle(ShopProductController& c) {
+    [[nodiscard]] bool settle(ShopProductController& c) {
         return test::spinUntil([&] { return !c.state().get().loading; });
     }
     int detailPosts() const {

@@ -381,7 +381,7 @@ TEST_F(ShopStockEditTest, PastSlotExceptionsGoOnlyAgainstTheLocationsToday) {
         if (known) server.today = QDate(2026, 3, 5);
         auto c = open(QStringLiteral("7"));
         test::await(c->load());
-        test::spinUntil([&] { return !known || c->state().get().today.has_value(); });
+        ASSERT_TRUE(test::spinUntil([&] { return !known || c->state().get().today.has_value(); }));
         test::await(c->save());
         ASSERT_EQ(server.saved.size(), 1);
         EXPECT_EQ(server.saved.first().slot->exc.size(), known ? 1 : 2);

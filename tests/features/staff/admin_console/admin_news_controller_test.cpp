@@ -25,7 +25,7 @@ class AdminNewsControllerTest : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
-        provider->setTimeouts(std::chrono::seconds(30), std::chrono::seconds(30));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         session.loggedIn = true;
         session.snValue = QString::fromLatin1(kStaff);
         news.seedDemo();

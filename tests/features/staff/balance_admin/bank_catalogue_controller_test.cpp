@@ -236,7 +236,7 @@ TEST(BankEditControllerTest, ANewBankStartsInTheFilterCountryAndTheListReloads) 
         // Nothing shows before the first save; then the name is required.
         EXPECT_EQ(e.nameError(), std::nullopt);
         e.save();
-        spinUntil([&] { return e.tried().get(); });
+        EXPECT_TRUE(spinUntil([&] { return e.tried().get(); }));
         EXPECT_TRUE(e.nameError().has_value());
         EXPECT_TRUE(server.console.bankSaves.isEmpty());
         e.setName(QStringLiteral("  Lindenbank "));

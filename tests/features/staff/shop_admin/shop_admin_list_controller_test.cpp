@@ -72,7 +72,7 @@ struct Fixture {
         deps.toast = [this](QString text, MessageType) { toasts << text; };
         list = std::make_unique<ShopAdminListController>(std::move(deps));
         list->onInit();
-        test::spinUntil([this] { return list->loadState().get() != LoadState::loading; });
+        EXPECT_TRUE(test::spinUntil([this] { return list->loadState().get() != LoadState::loading; }));
     }
     std::optional<ShopAdminRow> row(const QString& id) const {
         for (const ShopAdminRow& r : list->rows())
@@ -254,7 +254,7 @@ TEST(ShopAdminList, RestoringTheWholeTreeSendsOneWriteAndAConflictRereads) {
     Fixture f;
     f.server->admin.scopeRoot = QStringLiteral("4");
     f.list->reload();
-    test::spinUntil([&] { return f.list->scope().rootCatid == "4"; });
+    ASSERT_TRUE(test::spinUntil([&] { return f.list->scope().rootCatid == "4"; }));
     EXPECT_EQ(f.row("4")->subtitle, "dict_id · shop_scope_root_tag");
     EXPECT_EQ(f.row("1")->subtitle, "dict_id · shop_scope_outside_tag · shop_cat_status_1");
     EXPECT_EQ(f.row("41")->subtitle, "dict_id");

@@ -69,7 +69,7 @@ struct Fixture {
         deps.done = [this](bool changed) { closed = changed; };
         page = std::make_unique<ShopCapPackController>(std::move(deps));
         page->onInit();
-        test::spinUntil([this] { return !page->loading(); }, 5000);
+        EXPECT_TRUE(test::spinUntil([this] { return !page->loading(); }, 5000));
     }
     QCoro::Task<> set(const char* code, ShopPackState state) {
         pick = state;

@@ -60,7 +60,7 @@ struct Fixture {
         };
         page = std::make_unique<ShopCapsAdminController>(std::move(deps));
         page->onInit();
-        test::spinUntil([this] { return page->caps().has_value(); });
+        EXPECT_TRUE(test::spinUntil([this] { return page->caps().has_value(); }));
     }
     QString lastSave() const { return QString::fromStdString(server->admin.bodies.value("/admin/shop/caps/save").last().dump()); }
 };

@@ -335,7 +335,7 @@ TEST(ShopCategoryMeta, AnIconIsUploadedAndSavedWithTheMetadata) {
 
 TEST(ShopCategoryMeta, TheDeniedCapabilitiesAreNamed) {
     Fixture f(QStringLiteral("13"));
-    test::spinUntil([&] { return !f.page->capsLoading(); }, 5000);
+    ASSERT_TRUE(test::spinUntil([&] { return !f.page->capsLoading(); }, 5000));
     EXPECT_FALSE(f.page->capsError().has_value());
     // The test packs answer keys: the names stand in the parameter.
     EXPECT_EQ(f.page->denyText(), "shopadm_meta_deny_list");

@@ -85,7 +85,7 @@ struct Fixture {
         deps.done = [this](bool changed) { closed = changed; };
         page = std::make_unique<ShopTemplateController>(std::move(deps));
         page->onInit();
-        test::spinUntil([this] { return !page->loading(); }, 5000);
+        EXPECT_TRUE(test::spinUntil([this] { return !page->loading(); }, 5000));
     }
     QStringList keys() const {
         QStringList out;

@@ -60,7 +60,7 @@ class ShopBcastDetailTest : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
-        provider->setTimeouts(std::chrono::seconds(30), std::chrono::seconds(30));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         staff.setStaff(kStaff, {});
         bcast.seedDemo(QStringLiteral("Aina"));
         // A broadcast that is sending now.

@@ -67,9 +67,9 @@ protected:
     // Lets time pass and waits for any read it started to come back.
     void pass(qint64 ms) {
         time.advance(ms);
-        spinUntil([&] { return !importer->reading(); });
+        ASSERT_TRUE(spinUntil([&] { return !importer->reading(); }));
     }
-    bool readsReach(int n) {
+    [[nodiscard]] bool readsReach(int n) {
         return spinUntil([&] { return reads() == n && !importer->reading(); }) && reads() == n;
     }
     void started() {

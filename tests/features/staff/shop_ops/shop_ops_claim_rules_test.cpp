@@ -100,6 +100,8 @@ struct ProofCase {
     bool hasRef, hasShot;
     bool shownBeforePaint;
 };
+// gtest prints a parameter it cannot name as its bytes, padding and all.
+void PrintTo(const ProofCase& c, std::ostream* os) { *os << c.name; }
 
 class ShopOpsProofTest : public ShopOpsClaimRulesTest, public ::testing::WithParamInterface<ProofCase> {};
 

@@ -102,7 +102,7 @@ protected:
     ShopFeeRuleFormEditor& editor() { return *qobject_cast<ShopFeeRuleFormEditor*>(page->editor()); }
     void submit() {
         page->submitButton()->click();
-        spinUntil([&] { return !page || !page->busy(); }, 2000);
+        ASSERT_TRUE(spinUntil([&] { return !page || !page->busy(); }, 2000));
     }
 
     FakeNavigator nav;

@@ -111,7 +111,7 @@ protected:
     QWidget& editor() { return *page->editor(); }
     void submit() {
         page->submitButton()->click();
-        spinUntil([&] { return !page || !page->busy(); }, 2000);
+        ASSERT_TRUE(spinUntil([&] { return !page || !page->busy(); }, 2000));
     }
     void finish() { ASSERT_TRUE(spinUntil([&] { return done; })); }
 

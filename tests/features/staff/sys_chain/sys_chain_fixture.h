@@ -81,13 +81,25 @@ protected:
     std::unique_ptr<SysChainModel> model() {
         return std::make_unique<SysChainModel>(SysChainApi(deps()), [this](QString t) { errors << t; });
     }
+    // None (the test failed) when the catalogue did not load; callers ASSERT on it.
     std::unique_ptr<SysChainModel> loaded() {
         auto m = model();
         test::await(m->load());
-        EXPECT_TRUE(m->state().snapshot);
+        if (!m->state().snapshot) {
+            ADD_FAILURE() << "the catalogue did not load: " << m->state().errorText.value_or(QString()).toStdString();
+            return nullptr;
+        }
         return m;
     }
-    static const SysChainSnapshot& shown(const SysChainModel& m) { return *m.state().snapshot; }
+    // The snapshot shown; an empty one (the test failed) when there is none.
+    static const SysChainSnapshot& shown(const SysChainModel& m) {
+        static const SysChainSnapshot none;
+        if (!m.state().snapshot) {
+            ADD_FAILURE() << "no catalogue shown";
+            return none;
+        }
+        return *m.state().snapshot;
+    }
     bool send(SysChainModel& m, std::function<SysChainRepository::Write(QString)> make, bool fromTrash = false) {
         return test::await(m.send(std::move(make), fromTrash));
     }

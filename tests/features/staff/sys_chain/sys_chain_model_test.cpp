@@ -11,6 +11,7 @@ using SysChainModelTest = test::SysChainModelTest;
 
 TEST_F(SysChainModelTest, ReadsTheCatalogueAndItsTrash) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     const SysChainSnapshot& s = shown(*m);
     EXPECT_EQ(s.rev, "1");
     EXPECT_FALSE(s.network("6"));  // in the trash only
@@ -40,6 +41,7 @@ TEST_F(SysChainModelTest, WritesNeedASnapshotAndRestoresNeedTheTrash) {
 
 TEST_F(SysChainModelTest, BuildsAChildNetworkWithNodesAProviderKeyAndAToken) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     SysChainNetworkDraft net;
     net.parentid = "1";
     net.net = "mainnet";
@@ -110,6 +112,7 @@ TEST_F(SysChainModelTest, TheWalletFollowsTheCatalogue) {
         return out;
     };
     auto m = loaded();
+    ASSERT_TRUE(m);
     EXPECT_TRUE(symbols("mainnet", "eth").contains("USDT"));
     ASSERT_TRUE(send(*m, [](QString rev) { return SysChainRepository::setState(SysChainTable::token, "1", false, rev); }));
     EXPECT_FALSE(symbols("mainnet", "eth").contains("USDT"));
@@ -143,6 +146,7 @@ TEST_F(SysChainModelTest, TheWalletFollowsTheCatalogue) {
 
 TEST_F(SysChainModelTest, RestoresTheParentFirstAndSwitchesTestnet) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     test::await(m->loadTrash());
     // The node of the deleted network waits for its network.
     EXPECT_FALSE(send(*m, [](QString rev) { return SysChainRepository::restore(SysChainTable::node, "10", rev); }, true));
@@ -159,6 +163,7 @@ TEST_F(SysChainModelTest, RestoresTheParentFirstAndSwitchesTestnet) {
 
 TEST_F(SysChainModelTest, AStaleRevisionReloadsTheCatalogueAndTheTrash) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     test::await(m->loadTrash());
     ASSERT_TRUE(chain.otherAdminRenames("network", "1", "Ethereum One"));
     const int lists = chain.bodies.value("/admin/walletnode/list").size();
@@ -176,6 +181,7 @@ TEST_F(SysChainModelTest, AStaleRevisionReloadsTheCatalogueAndTheTrash) {
 
 TEST_F(SysChainModelTest, AnUnreadableWriteReplyReloadsAndSaysSo) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     for (const Json& reply : {Json{{"warnings", Json::array()}}, Json{{"rev", "9"}, {"applied", Json::array()}},
                               Json{{"rev", "9"}, {"applied", Json{{"Key", ""}}}}}) {
         errors.clear();
@@ -189,6 +195,7 @@ TEST_F(SysChainModelTest, AnUnreadableWriteReplyReloadsAndSaysSo) {
 
 TEST_F(SysChainModelTest, WarningsOfAWriteAreKeptUntilCleared) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     int told = 0;
     m->changes().subscribe(m.get(), [&told](quint64) { ++told; });
     ASSERT_TRUE(send(*m, [](QString rev) { return SysChainRepository::setTestnetState(true, rev); }));
@@ -201,6 +208,7 @@ TEST_F(SysChainModelTest, WarningsOfAWriteAreKeptUntilCleared) {
 
 TEST_F(SysChainModelTest, TheLastStartedReadWins) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     listHeld = true;
     auto first = m->load();  // waits at the gate
     chain.otherAdminRenames("network", "1", "Renamed");

@@ -97,6 +97,7 @@ protected:
 
 TEST_F(SysChainEditorTest, SwitchingOffAsksFirstAndOnDoesNot) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     auto e = editor(*m, QStringLiteral("1"));
     answers = {false};
     EXPECT_FALSE(test::await(e->toggle(false)));
@@ -116,6 +117,7 @@ TEST_F(SysChainEditorTest, SwitchingOffAsksFirstAndOnDoesNot) {
 
 TEST_F(SysChainEditorTest, ARowDeleteRunsAloneAndEndsFollowingTheModel) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     auto e = editor(*m, QStringLiteral("1"));
     answers = {true};
     // The reload after the delete waits, with another administrator's rename in it.
@@ -142,6 +144,7 @@ TEST_F(SysChainEditorTest, ARowDeleteRunsAloneAndEndsFollowingTheModel) {
 
 TEST_F(SysChainEditorTest, AReprobeToastsAndReloadsOnlyWhenAccepted) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     auto e = editor(*m, QStringLiteral("4"));
     ASSERT_EQ(shown(*m).offlineServers(*e->form().live()), 2);
     const int lists = chain.bodies.value("/admin/walletnode/list").size();
@@ -165,6 +168,7 @@ TEST_F(SysChainEditorTest, AReprobeToastsAndReloadsOnlyWhenAccepted) {
 
 TEST_F(SysChainEditorTest, LeavingAsksOnlyWithUnsavedEdits) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     auto e = editor(*m, QStringLiteral("2"));
     test::await(e->leave());
     EXPECT_EQ(closed, 1);
@@ -182,6 +186,7 @@ TEST_F(SysChainEditorTest, LeavingAsksOnlyWithUnsavedEdits) {
 
 TEST_F(SysChainEditorTest, ASavedNewNetworkBecomesTheEditedOne) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     auto e = editor(*m, std::nullopt);
     SysChainNetworkForm& f = e->form();
     f.netkey = "optimism";
@@ -208,14 +213,15 @@ TEST_F(SysChainEditorTest, ThePageDrawsTheFormAndTheGroups) {
         ~Unbind() { Registry::instance().bind<Translator>(nullptr); }
     } unbind;
     auto m = loaded();
+    ASSERT_TRUE(m);
     const auto find = [](QWidget& page, const char* name) -> QWidget* {
         QWidget* found = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             found = nullptr;
             for (QWidget* w : page.findChildren<QWidget*>(QString::fromLatin1(name)))
                 if (w->isVisible()) found = w;
             return found != nullptr;
-        });
+        }));
         return found;
     };
     {

@@ -8,6 +8,7 @@ using SysChainFormTest = test::SysChainModelTest;
 
 TEST_F(SysChainFormTest, CreatesAnEvmChildNetwork) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     SysChainNetworkForm form(m.get(), std::nullopt, "mainnet");
     EXPECT_TRUE(form.creating());
     EXPECT_EQ(form.family(), "evm");
@@ -37,6 +38,7 @@ TEST_F(SysChainFormTest, CreatesAnEvmChildNetwork) {
 
 TEST_F(SysChainFormTest, FamilyAndNetPicks) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     SysChainNetworkForm form(m.get(), std::nullopt, "mainnet");
     form.pickParent("1");
     form.pickHistory("alchemy");
@@ -77,6 +79,7 @@ TEST_F(SysChainFormTest, FamilyAndNetPicks) {
 
 TEST_F(SysChainFormTest, InvalidInputSendsNothing) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     SysChainNetworkForm form(m.get(), std::nullopt, "testnet");
     form.netkey = "Bad Key";
     EXPECT_FALSE(test::await(form.save()));
@@ -91,6 +94,7 @@ TEST_F(SysChainFormTest, InvalidInputSendsNothing) {
 
 TEST_F(SysChainFormTest, FollowsAnotherAdministratorsRename) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     SysChainNetworkForm form(m.get(), shown(*m).network("1"), "mainnet");
     EXPECT_EQ(form.name, "Ethereum");
     // Untouched: refilled silently.
@@ -122,6 +126,7 @@ TEST_F(SysChainFormTest, FollowsAnotherAdministratorsRename) {
 
 TEST_F(SysChainFormTest, AStaleSaveReloadsAndTheNextOneGoesThrough) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     SysChainNetworkForm form(m.get(), shown(*m).network("3"), "mainnet");
     EXPECT_EQ(form.params["max_utxos"], "40");
     form.params["max_utxos"] = "50";

@@ -33,6 +33,7 @@ protected:
 
 TEST_F(SysChainNodeTest, ANewBackupNodeIsCheckedThenSaved) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     auto e = editor(*m, "1", std::nullopt, 2);
     EXPECT_EQ(e->role(), 2);
     // Nothing is required before a save was tried.
@@ -80,6 +81,7 @@ TEST_F(SysChainNodeTest, ANewBackupNodeIsCheckedThenSaved) {
 
 TEST_F(SysChainNodeTest, ThePickerOffersOnlyProvidersThatSuitTheFamily) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     QStringList rows;
     for (const SysChainProviderPick& p : sysChainProviderPicks(shown(*m).providers, "btc"))
         rows << p.provider.providerid + (p.selectable ? "+" : "-") + p.subtitle;
@@ -98,6 +100,7 @@ TEST_F(SysChainNodeTest, ThePickerOffersOnlyProvidersThatSuitTheFamily) {
 
 TEST_F(SysChainNodeTest, EnablingAndDisablingFollowTheRole) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     // An enabled primary: the role is fixed and it cannot be turned off here.
     auto primary = editor(*m, "1", QStringLiteral("1"), 2);
     EXPECT_EQ(primary->role(), 1);

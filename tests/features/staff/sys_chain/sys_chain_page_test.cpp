@@ -80,6 +80,7 @@ TEST(SysChainPageRules, DeleteTextsAndWarnings) {
 
 TEST_F(SysChainPageTest, BadgesFollowTheNetAndTheProvidersKeys) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     const SysChainSnapshot& s = shown(*m);
     // Mainnet Bitcoin has no backup; testnet Solana has none either, but only mainnet says so.
     EXPECT_TRUE(badgeKeys(sysChainNetworkBadges(s, *s.network("3"))).contains("sys_chain_net_nobackup_3"));
@@ -98,6 +99,7 @@ TEST_F(SysChainPageTest, BadgesFollowTheNetAndTheProvidersKeys) {
 
 TEST_F(SysChainPageTest, TheTrashAsksForTheParentFirst) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     test::await(m->loadTrash());
     // A deleted token of a live network and the node of a deleted network.
     const QList<SysChainTrashSection> sections = sysChainTrashSections(*m->state().trash, 0);
@@ -113,6 +115,7 @@ TEST_F(SysChainPageTest, TheTrashAsksForTheParentFirst) {
 
 TEST_F(SysChainPageTest, DeletesOneRowAtATime) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     SysChainPageState page(m.get(), pageDeps());
     // A parent with a live child: refused here, nothing asked or sent.
     EXPECT_FALSE(test::await(page.remove(SysChainTable::network, "1", "Ethereum", true)));
@@ -136,6 +139,7 @@ TEST_F(SysChainPageTest, DeletesOneRowAtATime) {
 
 TEST_F(SysChainPageTest, TheTestnetSwitchHoldsThePageWhileItWrites) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     SysChainPageState page(m.get(), pageDeps());
     QList<bool> idleSeen;
     page.changes().changes(&page, [&](quint64) { idleSeen << page.idle(); });

@@ -43,6 +43,7 @@ protected:
 
 TEST_F(SysChainProviderTest, KindsDecideTheAuthenticationAndTheHeader) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     auto e = editor(*m, std::nullopt);
     EXPECT_EQ(e->kind(), "alchemy");
     EXPECT_EQ(e->auth(), "suffix");
@@ -84,6 +85,7 @@ TEST_F(SysChainProviderTest, KindsDecideTheAuthenticationAndTheHeader) {
 // from the field and from the sheet once it was stored.
 TEST_F(SysChainProviderTest, AKeyIsSetThroughTheSheetThenCleared) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     auto e = editor(*m, QStringLiteral("4"));
     ASSERT_FALSE(e->live()->hasKey);
     int stored = 0;
@@ -121,6 +123,7 @@ TEST_F(SysChainProviderTest, AKeyIsSetThroughTheSheetThenCleared) {
 
 TEST_F(SysChainProviderTest, FollowsAnotherAdministratorUntilEdited) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     auto e = editor(*m, QStringLiteral("1"));
     ASSERT_TRUE(chain.otherAdminRenames("provider", "1", "Alchemy EU"));
     test::await(m->load());
@@ -154,6 +157,7 @@ TEST_F(SysChainProviderTest, TheSheetsAndTheProviderPageDraw) {
         ~Unbind() { Registry::instance().bind<Translator>(nullptr); }
     } unbind;
     auto m = loaded();
+    ASSERT_TRUE(m);
     const auto node = [&](const char* id) {
         std::optional<SysChainNode> found;
         const std::optional<SysChainNetwork> net = shown(*m).network("1");

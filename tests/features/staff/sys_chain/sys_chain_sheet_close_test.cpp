@@ -113,6 +113,7 @@ TEST_F(SysChainSheetCloseTest, EscapeAndATapOutsideCloseEachSheetAsItAllows) {
         {Kind::key, Before::busy, false, false},
     };
     auto m = loaded();
+    ASSERT_TRUE(m);
     for (const Case& c : cases) {
         for (const bool escape : {true, false}) {
             SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", before " << int(c.before)

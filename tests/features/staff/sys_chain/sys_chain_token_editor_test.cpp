@@ -55,6 +55,7 @@ protected:
 
 TEST_F(SysChainTokenTest, ANewTokenWithAnUploadedIcon) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     auto e = editor(*m, "11", std::nullopt);
     e->symbol = "EURC";
     e->contract = "0x08210F9170F89Ab7658F0B5E3fF39b0E03C594D4";
@@ -96,6 +97,7 @@ TEST_F(SysChainTokenTest, ANewTokenWithAnUploadedIcon) {
 
 TEST_F(SysChainTokenTest, TheFamilyDecidesDecimalsAndContracts) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     struct Case {
         const char* network;
         const char* contract;
@@ -119,6 +121,7 @@ TEST_F(SysChainTokenTest, TheFamilyDecidesDecimalsAndContracts) {
 
 TEST_F(SysChainTokenTest, BridgeIconAndState) {
     auto m = loaded();
+    ASSERT_TRUE(m);
     (*chain.network("1"))["tokens"][0]["bridge"] = "wormhole";
     test::await(m->load());
     auto e = editor(*m, "1", QStringLiteral("1"));

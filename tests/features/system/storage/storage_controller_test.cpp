@@ -109,7 +109,7 @@ protected:
 };
 
 TEST_F(StorageControllerTest, StartsWithAScanAndItsTotal) {
-    test::spinUntil([&] { return !chrome.title().get().isEmpty(); });
+    ASSERT_TRUE(test::spinUntil([&] { return !chrome.title().get().isEmpty(); }));
     EXPECT_EQ(chrome.title().get(), zk::tr(QStringLiteral("storage_title")));
     EXPECT_EQ(scans, 1);
     EXPECT_EQ(controller->categories().get(), scanOf());

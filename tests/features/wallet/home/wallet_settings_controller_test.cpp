@@ -259,7 +259,7 @@ TEST_F(WalletSettingsControllerTest, VisibilityRowsStandForTheTopNetworksOrElseT
 TEST_F(WalletSettingsControllerTest, AConfigurationLaterThanEightSecondsIsGivenUpAndThePageIsReadyWithoutIt) {
     holdWallet();
     // The server holds the configuration far beyond the test; only the manual clock ends the wait.
-    provider->setTimeouts(std::chrono::minutes(5), std::chrono::minutes(5));
+    provider->setTimeouts(test::kTransportWait, test::kTransportWait);
     configDelayMs = 240'000;
     WalletSettingsController& c = make();
     ASSERT_TRUE(spinUntil([&] { return count("/wallet/config") == 1; }, 20000));

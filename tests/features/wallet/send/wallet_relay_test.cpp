@@ -110,9 +110,10 @@ protected:
         c->setRouteId(pageId);
         alive.insert(pageId);
         c->onInit();
-        spinUntil([c] { return c->phase().get() != WalletSendPhase::loading; }, 20000);
-        if (c->phase().get() == WalletSendPhase::form)
-            spinUntil([c] { return c->balances().get().contains(QStringLiteral("eth")); }, 20000);
+        EXPECT_TRUE(spinUntil([c] { return c->phase().get() != WalletSendPhase::loading; }, 20000));
+        if (c->phase().get() == WalletSendPhase::form) {
+            EXPECT_TRUE(spinUntil([c] { return c->balances().get().contains(QStringLiteral("eth")); }, 20000));
+        }
         return c;
     }
     std::optional<WalletSendPlan> planRelay(WalletSendController* c) { return await(c->next()); }
@@ -327,7 +328,7 @@ TEST_F(WalletRelayTest, ExpiryIsBelievedOnlyWithinFiveMinutesOfSeeingItPending) 
         WalletRelayWaitController* w = openWait(reqid);
         ASSERT_TRUE(spinUntil([&] { return w->request().get().has_value(); }));
         w->setShown(false);
-        spinUntil([&] { return !w->looping(); });
+        ASSERT_TRUE(spinUntil([&] { return !w->looping(); }));
         time.advance(c.passMs);
         w->setShown(true);
         ASSERT_TRUE(spinUntil([&] { return w->terminal(); }));

@@ -145,7 +145,7 @@ TEST_F(WalletSendControllerTest, EachBroadcastOutcomeOfAFirstAttempt) {
         ASSERT_TRUE(p);
         wallet.failNext.insert(QStringLiteral("broadcast"), QString::fromLatin1(c.key));
         ASSERT_TRUE(confirmAndSettle(page, *p));
-        spinUntil([page] { return page->phase().get() != WalletSendPhase::loading; });
+        ASSERT_TRUE(spinUntil([page] { return page->phase().get() != WalletSendPhase::loading; }));
         const QList<WalletPendingTx> pending = stores->of(kSn).pending();
         if (QLatin1String(c.key) == QLatin1String("wallet.network_gone")) {
             // The record moves to the bucket without net; this net's page loads afresh.

@@ -88,7 +88,7 @@ protected:
         return test::await(service->pendingStore(kSn).get(ExtPendingTx::keyOf(QStringLiteral("mainnet"), QStringLiteral("eth"), kPayer)));
         Q_UNUSED(c);
     }
-    bool phaseIs(WalletSendController* c, WalletSendPhase phase) {
+    [[nodiscard]] bool phaseIs(WalletSendController* c, WalletSendPhase phase) {
         return test::spinUntil([&] { return c->phase().get() == phase; }, 15000);
     }
 

@@ -165,7 +165,10 @@ protected:
     bool confirmAndSettle(WalletSendController* c, const WalletSendPlan& p) {
         if (typed.isEmpty()) typed << kPassword;
         const bool ok = await(c->confirm(p.serial));
-        if (ok) spinUntil([c] { return !c->broadcasting() && c->phase().get() != WalletSendPhase::sending; });
+        if (ok) {
+            EXPECT_TRUE(spinUntil([c] { return !c->broadcasting() && c->phase().get() != WalletSendPhase::sending; }))
+                << "the broadcast did not settle";
+        }
         return ok;
     }
 

@@ -7,6 +7,8 @@
 #include "core/keep_captures.h"
 #include "core/waker.h"
 
+#include <gtest/gtest-spi.h>
+
 namespace zk::test {
 namespace wallet_send_form_test {
 
@@ -44,6 +46,7 @@ TEST_F(WalletSendFormTest, AScannedCodeFillsTheRecipientAndATokenLinkOnlyForItsO
          "wallet_send_scan_amount_filled"},
     };
     std::unique_ptr<WalletSendParts> parts = makeParts();
+    ASSERT_TRUE(parts);
     WalletSendForm& form = *parts->form;
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +70,7 @@ TEST_F(WalletSendFormTest, TheScannerIsAskedOnceAtATimeAndAGoneFormGetsNothing) 
         co_return QStringLiteral("ethereum:") + kEvmTo;
     });
     std::unique_ptr<WalletSendParts> parts = makeParts(d);
+    ASSERT_TRUE(parts);
     ASSERT_TRUE(pick(*parts->form, "eth"));
     ASSERT_TRUE(parts->form->canScan());
     auto first = parts->form->scan();
@@ -85,6 +89,7 @@ TEST_F(WalletSendFormTest, TheScannerIsAskedOnceAtATimeAndAGoneFormGetsNothing) 
 
     // A closed page's form takes no scanned text either.
     std::unique_ptr<WalletSendParts> closing = makeParts(d);
+    ASSERT_TRUE(closing);
     auto open = closing->form->scan();
     closing->closed = true;
     release.notify();
@@ -105,6 +110,7 @@ TEST_F(WalletSendFormTest, AShopOrderFixesTheRecipientAndTheAmount) {
     WalletSendDeps d = deps();
     d.pickScan = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("ethereum:") + kOwnOther(); };
     std::unique_ptr<WalletSendParts> parts = makeParts(d, shop);
+    ASSERT_TRUE(parts);
     WalletSendForm& form = *parts->form;
     const std::optional<QList<WalletSendAsset>> kept = form.applyMerchant(form.assets().get());
     ASSERT_TRUE(kept);
@@ -123,6 +129,15 @@ TEST_F(WalletSendFormTest, AShopOrderFixesTheRecipientAndTheAmount) {
     EXPECT_EQ(form.amount().get(), QStringLiteral("0.01"));
     EXPECT_FALSE(form.sendMax().get());
     EXPECT_TRUE(form.presetAmounts().isEmpty());
+}
+
+// A configuration that does not come (a refused or late reply) fails the
+// fixture where it was asked for; the form is never loaded from an empty one.
+TEST_F(WalletSendFormTest, PartsWithoutAConfigurationFailTheTestAndAreNone) {
+    peer.on(QStringLiteral("/api/v1/wallet/config"), sealedJsonReply(failureReply()));
+    std::unique_ptr<WalletSendParts> parts;
+    EXPECT_NONFATAL_FAILURE(parts = makeParts(), "no wallet configuration");
+    EXPECT_FALSE(parts);
 }
 
 }  // namespace wallet_send_form_test

@@ -41,12 +41,16 @@ struct WalletSendParts {
 
 class WalletSendPartsFixture : public WalletSendFixture {
 protected:
+    // None (the test failed) when the configuration did not load; callers ASSERT on it.
     std::unique_ptr<WalletSendParts> makeParts(WalletSendDeps d, std::optional<WalletSendPreset> preset = std::nullopt) {
         auto parts = std::make_unique<WalletSendParts>(std::move(d), std::move(preset));
         WalletSendContext& c = parts->context;
         c.setSn(kSn);
         const Reply<WalletConfig> config = await(repo->config(WalletNet::mainnet));
-        EXPECT_TRUE(config.value);
+        if (!config.value) {
+            ADD_FAILURE() << "no wallet configuration: " << config.result.message().toStdString();
+            return nullptr;
+        }
         c.setConfig(config.value);
         const wallet::WalletAddresses vault = await(channel->walletAddresses(kSn));
         QMap<QString, QString> own;
@@ -57,6 +61,10 @@ protected:
         for (const WalletNetwork& n : config.value->networks) {
             assets << WalletSendAsset{n, n.native};
             for (const WalletToken& t : n.tokens) assets << WalletSendAsset{n, t};
+        }
+        if (assets.isEmpty()) {
+            ADD_FAILURE() << "the wallet configuration has no asset";
+            return nullptr;
         }
         parts->form->setAssets(assets);
         parts->form->choose(assets.first());

@@ -28,7 +28,7 @@ TEST_F(WalletSendRestoredOutcomesTest, AnExpiredRestoredTransferIsRetiredAndTheF
     ASSERT_EQ(stores->of(kSn).pending().size(), 1);
     wallet.failNext.insert(QStringLiteral("broadcast"), QStringLiteral("wallet.tx_expired"));
     await(page->retrySend());
-    spinUntil([page] { return page->phase().get() == WalletSendPhase::form; });
+    ASSERT_TRUE(spinUntil([page] { return page->phase().get() == WalletSendPhase::form; }));
     ASSERT_EQ(page->phase().get(), WalletSendPhase::form);
     EXPECT_EQ(page->formError().get(), zk::tr(QStringLiteral("wallet_send_tx_expired")));
     EXPECT_TRUE(stores->of(kSn).pending().isEmpty());
@@ -52,7 +52,7 @@ TEST_F(WalletSendRestoredOutcomesTest, AVanishedNetworkMovesTheRestoredRecordAsi
     ASSERT_TRUE(page);
     wallet.failNext.insert(QStringLiteral("broadcast"), QStringLiteral("wallet.network_gone"));
     await(page->retrySend());
-    spinUntil([page] { return page->phase().get() == WalletSendPhase::form; });
+    ASSERT_TRUE(spinUntil([page] { return page->phase().get() == WalletSendPhase::form; }));
     EXPECT_EQ(page->phase().get(), WalletSendPhase::form);
     EXPECT_FALSE(page->restored().get());
     EXPECT_EQ(page->attempts(), 0);

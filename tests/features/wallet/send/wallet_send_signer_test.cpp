@@ -94,6 +94,7 @@ TEST_F(WalletSendSignerTest, ASignedTransactionThatIsNotTheRequestIsNeitherSaved
     for (const TamperCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<WalletSendParts> parts = makeParts(fakeDeps());
+        ASSERT_TRUE(parts);
         const QString amount = QLatin1String(c.network) == QLatin1String("btc")   ? QStringLiteral("0.001")
                                : QLatin1String(c.network) == QLatin1String("sol") ? QStringLiteral("0.1")
                                : QLatin1String(c.network) == QLatin1String("tron") ? QStringLiteral("2")
@@ -119,6 +120,7 @@ TEST_F(WalletSendSignerTest, ASignedTransactionThatIsNotTheRequestIsNeitherSaved
 
 TEST_F(WalletSendSignerTest, ASignedTransferCarriesThePlansRecordAndTheSignersCheckHoldsTheVaultsAddress) {
     std::unique_ptr<WalletSendParts> parts = makeParts(fakeDeps());
+    ASSERT_TRUE(parts);
     const std::optional<WalletSendPlan> p = prepare(*parts, "eth", "", kEvmTo, "0.02");
     ASSERT_TRUE(p);
     typed << kPassword;
@@ -144,6 +146,7 @@ TEST_F(WalletSendSignerTest, ASignedTransferCarriesThePlansRecordAndTheSignersCh
 
 TEST_F(WalletSendSignerTest, TheSignerCheckOfAPageThatWentWhileTheVaultAnsweredIsNo) {
     std::unique_ptr<WalletSendParts> parts = makeParts(fakeDeps());
+    ASSERT_TRUE(parts);
     const QString mine = parts->context.fromOf(QStringLiteral("evm"));
     holdAddresses = true;
     auto checking = parts->signer->signerIs(QStringLiteral("evm"), mine);

@@ -35,6 +35,7 @@ TEST_F(WalletSendTrackerTest, ATransferThatCannotBeSavedIsNotBroadcastUntilItIs)
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<WalletSendParts> parts = makeParts();
+        ASSERT_TRUE(parts);
         const std::optional<WalletSignedTransfer> signedTransfer = signAndStart(*parts);
         ASSERT_TRUE(signedTransfer);
         WalletPendingTx other = signedTransfer->record;
@@ -65,6 +66,7 @@ TEST_F(WalletSendTrackerTest, ATransferThatCannotBeSavedIsNotBroadcastUntilItIs)
 
 TEST_F(WalletSendTrackerTest, ASavedTransferIsRestoredAndSentAgainWithTheSameBytes) {
     std::unique_ptr<WalletSendParts> first = makeParts();
+    ASSERT_TRUE(first);
     const std::optional<WalletSignedTransfer> signedTransfer = signAndStart(*first);
     ASSERT_TRUE(signedTransfer);
     stores->of(kSn).setPending(signedTransfer->record);
@@ -72,6 +74,7 @@ TEST_F(WalletSendTrackerTest, ASavedTransferIsRestoredAndSentAgainWithTheSameByt
 
     const int signsBefore = signs;
     std::unique_ptr<WalletSendParts> parts = makeParts();
+    ASSERT_TRUE(parts);
     ASSERT_TRUE(parts->tracker->restore());
     EXPECT_EQ(parts->context.phase().get(), WalletSendPhase::retry);
     EXPECT_TRUE(parts->tracker->restored().get());

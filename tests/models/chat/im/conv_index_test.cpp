@@ -1,5 +1,6 @@
 #include "models/chat/im/conv_index.h"
 #include "models/chat/im/conv_order.h"
+#include "support/same_list.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +262,7 @@ TEST(ConvIndexTest, AWholeListingIsDiffedByKeyIntoTheStepsThatTakeTheListThere) 
         for (const QString& key : wanted) wantedRows << rowOf.value(key);
         const ConvKeyMatch followed = index.follow(list, wantedRows, moved);
         EXPECT_FALSE(followed.twice);
-        EXPECT_EQ(followed.picked, match.picked);
+        EXPECT_TRUE(test::sameList(followed.picked, match.picked));
         EXPECT_EQ(followed.missing, match.missing);
         const QList<ConvListStep> steps = index.apply(list, *diff);
         EXPECT_EQ(steps.size(), c.removed + c.changed);

@@ -807,7 +807,7 @@ class ValidateAgainstPeerTest : public ValidateControllerTest {
 protected:
     void SetUp() override {
         ValidateControllerTest::SetUp();
-        provider->setTimeouts(std::chrono::seconds(20), std::chrono::seconds(20));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         peer.setFallback([this](const peer::PeerRequest& req) {
             const QString path = req.path.mid(QStringLiteral("/api/v1").size());
             const Json body = req.body.isEmpty() ? Json() : Json::parse(FakeSealer::open(req.body, FakeSession::kKey).toStdString());
@@ -840,7 +840,7 @@ protected:
         return *controller;
     }
     Result firstPost() { return await(account->postStep(QStringLiteral("/device/logout"), Json{{"devicetype", 2}})); }
-    bool idle() { return spinUntil([&] { return !controller->restarting().get(); }); }
+    [[nodiscard]] bool idle() { return spinUntil([&] { return !controller->restarting().get(); }); }
 
     peer::AuthPeer auth{[this] { return time.clock.nowMs(); }};
     std::unique_ptr<AccountRepository> account;

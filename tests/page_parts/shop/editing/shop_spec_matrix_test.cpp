@@ -89,7 +89,7 @@ protected:
         skus[1]->barcode = "955000123";
         skus[3]->state = 2;
         m->refresh();
-        spinUntil([&] { return m->width() > 0 && m->tableShown() == (m->width() >= ShopSpecMatrix::kTableWidth); }, 500);
+        EXPECT_TRUE(spinUntil([&] { return m->width() > 0 && m->tableShown() == (m->width() >= ShopSpecMatrix::kTableWidth); }, 5000));
         return m;
     }
 

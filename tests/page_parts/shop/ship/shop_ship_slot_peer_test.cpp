@@ -46,10 +46,10 @@ protected:
     }
     AppSelectField<QString>* express(ShopShipSlot& slot) {
         AppSelectField<QString>* field = nullptr;
-        test::spinUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             field = slot.findChild<AppSelectField<QString>*>(QStringLiteral("shopship_slot_express"));
             return field != nullptr;
-        });
+        }));
         return field;
     }
 

@@ -200,7 +200,8 @@ TEST_F(AdminReportsControllerTest, OnlyTheRolesOfATargetDecideItAndARefusalDenie
     staff.setRoles(QStringLiteral("100000000000000021"), {peer::AdminPeer::kStaffRole});
     answers = {QStringLiteral("bad picture")};
     QStringList changed;
-    QObject::connect(controller.get(), &AdminReportsController::rowChanged, [&](const QString& key) { changed << key; });
+    QObject frame;  // the sender outlives this frame's locals: the connection does not
+    QObject::connect(controller.get(), &AdminReportsController::rowChanged, &frame, [&](const QString& key) { changed << key; });
     EXPECT_FALSE(await(controller->decide(whole, true)));
     const std::optional<ReportGroup> denied = shown(19, QStringLiteral("p-7"));
     ASSERT_TRUE(denied);

@@ -60,7 +60,7 @@ protected:
         KexHooks hooks = auth->kex().hooks();  // the compiled-in server key is the peer's
         hooks.deviceInfo = e2eDevice;
         hooks.hasNetwork = e2eOnline;
-        hooks.timeout = std::chrono::milliseconds(8000);
+        hooks.timeout = test::kTransportWait;
         hooks.closeWait = std::chrono::milliseconds(8000);
         auth->kex().setHooks(hooks);
         Registry::instance().bind<SessionGateway>(auth);
@@ -69,7 +69,7 @@ protected:
     // The transport and the repositories over the present session service.
     void makeTransport() {
         provider = Registry::instance().put(std::make_unique<HttpProvider>(HttpProvider::Collaborators{auth, &sealer}));
-        provider->setTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         auto* users = Registry::instance().put(std::make_unique<UserRepository>(provider));
         auto* authRepo = Registry::instance().put(std::make_unique<AuthRepository>(provider));
         auth->attach(AuthServiceLinks{.users = users, .authRepo = authRepo});

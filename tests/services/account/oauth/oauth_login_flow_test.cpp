@@ -133,12 +133,12 @@ protected:
         KexHooks hooks = auth->kex().hooks();
         hooks.deviceInfo = oauthDevice;
         hooks.hasNetwork = oauthOnline;
-        hooks.timeout = 8000ms;
+        hooks.timeout = test::kTransportWait;
         hooks.closeWait = 8000ms;
         auth->kex().setHooks(hooks);
         reg.bind<SessionGateway>(auth);
         provider = reg.put(std::make_unique<HttpProvider>(HttpProvider::Collaborators{auth, &sealer}));
-        provider->setTimeouts(20000ms, 20000ms);
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         repo = reg.put(std::make_unique<OAuthRepository>(provider));
         reg.put(std::make_unique<AccountRepository>(provider));  // the dialog's step posts
         reg.put(std::make_unique<Themes>(), {}, true);

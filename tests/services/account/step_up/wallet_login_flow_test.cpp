@@ -85,12 +85,12 @@ public:  // the case tables set the fixture's knobs
         KexHooks hooks = auth->kex().hooks();
         hooks.deviceInfo = wlf::flowDevice;
         hooks.hasNetwork = wlf::flowOnline;
-        hooks.timeout = std::chrono::milliseconds(8000);
+        hooks.timeout = test::kTransportWait;
         hooks.closeWait = std::chrono::milliseconds(8000);
         auth->kex().setHooks(hooks);
         Registry::instance().bind<SessionGateway>(auth);
         provider = Registry::instance().put(std::make_unique<HttpProvider>(HttpProvider::Collaborators{auth, &sealer}));
-        provider->setTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         repo = Registry::instance().put(std::make_unique<WalletLoginRepository>(provider));
         // What the step-up controller starts with.
         Registry::instance().put(std::make_unique<Themes>(), {}, true);

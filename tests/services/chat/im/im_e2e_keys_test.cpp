@@ -360,7 +360,7 @@ protected:
         session.tokenValue = s.token;
         session.snValue = s.sn;
         provider = std::make_unique<HttpProvider>(HttpProvider::Collaborators{&session, &sealer});
-        provider->setTimeouts(std::chrono::milliseconds(20000), std::chrono::milliseconds(20000));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         repo = std::make_unique<ImRepository>(provider.get());
         keys = makeKeys();
     }

@@ -79,7 +79,7 @@ protected:
         store = std::make_unique<ImStore>(storeDeps);
 
         provider = std::make_unique<HttpProvider>(HttpProvider::Collaborators{&session, &sealer});
-        provider->setTimeouts(std::chrono::milliseconds(20000), std::chrono::milliseconds(20000));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         repo = std::make_unique<ImRepository>(provider.get());
         service = makeService();
     }
@@ -138,7 +138,7 @@ protected:
                     {"lastmsgtime", toStd(lastmsgtime)}, {"readseq", readseq}};
     }
 
-    static bool settle(const std::function<bool()>& pred) { return test::spinUntil(pred, 10000); }
+    [[nodiscard]] static bool settle(const std::function<bool()>& pred) { return test::spinUntil(pred, 10000); }
     static void drain() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }

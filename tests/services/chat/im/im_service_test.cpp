@@ -550,7 +550,8 @@ TEST_F(ImServiceTest, ASyncClearingUpToANewerFloorDropsTheMessagesAndTheirPrevie
     }
     ASSERT_EQ(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("m400002"));
     QStringList cleared;
-    QObject::connect(service.get(), &ImService::clearedLocally, service.get(), [&](const QString& k) { cleared << k; });
+    QObject frame;  // the sender outlives this frame's locals: the connection does not
+    QObject::connect(service.get(), &ImService::clearedLocally, &frame, [&](const QString& k) { cleared << k; });
 
     // Another device cleared the history up to the newest message.
     Json row = imHttp.conversation("1001", QStringLiteral("1:1002"));
@@ -596,7 +597,8 @@ TEST_F(ImServiceTest, ARecallReplacesTheStoredMessageAndAnUnknownOneOnlyDropsMed
     pushMessage("600001", "1002", "1001", 1, "secret");
     ASSERT_TRUE(settle([&] { return announced.size() == 1; }));
     QList<ChatMessage> recalled;
-    QObject::connect(service.get(), &ImService::recalled, service.get(), [&](const ChatMessage& m) { recalled << m; });
+    QObject frame;  // the sender outlives this frame's locals: the connection does not
+    QObject::connect(service.get(), &ImService::recalled, &frame, [&](const ChatMessage& m) { recalled << m; });
 
     service->onEvent(Json{{"type", "recall"}, {"from", "1002"}, {"params", {{"convtype", 1}, {"msgid", "600999"}}}});
     service->onEvent(Json{{"type", "recall"}, {"from", "1002"}, {"params", {{"convtype", 1}, {"msgid", "600001"}}}});
@@ -616,7 +618,8 @@ TEST_F(ImServiceTest, ARecallReplacesTheStoredMessageAndAnUnknownOneOnlyDropsMed
 TEST_F(ImServiceTest, SocketEventsBecomeSignalsAndIncompleteOnesNothing) {
     QStringList seen;
     auto* s = service.get();
-    QObject::connect(s, &ImService::typing, s, [&](const QString& sn) { seen << "typing " + sn; });
+    QObject frame;  // the sender outlives this frame's locals: the connection does not
+    QObject::connect(s, &ImService::typing, &frame, [&](const QString& sn) { seen << "typing " + sn; });
     struct Case {
         const char* name;
         Json event;

@@ -74,7 +74,7 @@ protected:
         return socket;
     }
 
-    static bool settle(const std::function<bool()>& pred) { return test::spinUntil(pred, 10000); }
+    [[nodiscard]] static bool settle(const std::function<bool()>& pred) { return test::spinUntil(pred, 10000); }
     // Runs what is queued on the event loop (events delivered after their message).
     static void drain() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

@@ -25,7 +25,7 @@ class AppsFixture : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
-        provider->setTimeouts(std::chrono::seconds(20), std::chrono::seconds(20));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
         KvBox::open();

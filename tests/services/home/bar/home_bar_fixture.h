@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         TransportFixture::SetUp();
         // A loaded machine may take longer than the transport tests' short limits.
-        provider->setTimeouts(std::chrono::seconds(20), std::chrono::seconds(20));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
         KvBox::open();

@@ -321,7 +321,8 @@ TEST(PmQrChecksTest, ThePatternIsAwaitedOffTheCallersThread) {
     auto running = pmAwaitQrContentError(content, k, true);
     // The worker has the content; the caller's loop turns until it answers.
     bool turned = false;
-    QTimer::singleShot(0, [&] { turned = true; });
+    QObject frame;  // a turn that comes after the test never reaches its locals
+    QTimer::singleShot(0, &frame, [&] { turned = true; });
     EXPECT_EQ(await(std::move(running)), QStringLiteral("balance_pm_qr_kind_mismatch"));
     EXPECT_TRUE(turned);
     EXPECT_EQ(await(pmAwaitKindPattern(QStringLiteral("a+"), QStringLiteral("aaa"))), PmPatternResult::match);

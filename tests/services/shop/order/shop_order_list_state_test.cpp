@@ -35,7 +35,7 @@ protected:
         for (const ShopOrderCard& c : cards) out << c.orderid;
         return out;
     }
-    bool settled(const ShopOrderListState& s) { return spinUntil([&] { return !s.loading() && !s.loadingMore(); }); }
+    [[nodiscard]] bool settled(const ShopOrderListState& s) { return spinUntil([&] { return !s.loading() && !s.loadingMore(); }); }
     int posts() const { return shop.orders.posts(QStringLiteral("/shop/order/list")); }
 
     ShopOrderActions actions;

@@ -21,6 +21,8 @@ struct StartCase {
     const char* wantKey;
     ShopOpsStartResult want;
 };
+// gtest prints a parameter it cannot name as its bytes, padding and all.
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class ShopOpsStartFlowTest : public ::testing::TestWithParam<StartCase> {};
 

@@ -188,7 +188,7 @@ protected:
                          [this](const ExtConnectState& s) { states << extConnectStateText(s); });
         return *connectFlow;
     }
-    bool reaches(const QString& state) {
+    [[nodiscard]] bool reaches(const QString& state) {
         return test::spinUntil([&] { return !states.isEmpty() && states.last() == state; }, 15000);
     }
     void TearDown() override {

@@ -134,6 +134,7 @@ protected:
         runner = std::make_unique<WcCleanupRunner>(&table, &flags, time.source().oneShot);
         service = makeService();
         await(service->onAccountActive(kSn));
+        ASSERT_TRUE(service->boundOf(kPayer)) << "the bound address did not load";
     }
     void TearDown() override {
         flows.clear();
@@ -188,13 +189,17 @@ protected:
         i.amount = QStringLiteral("1000000000000000");
         i.to = kTo;
         i.chainId = 1;
-        i.payer = *service->boundOf(kPayer);
+        // A service made again by the test may not have it: the test fails here, it does not crash.
+        const std::optional<ExtAddress> payer = service->boundOf(kPayer);
+        EXPECT_TRUE(payer) << "the bound address did not load";
+        if (payer) i.payer = *payer;
+        else i.payer.address = kPayer;
         i.networkName = QStringLiteral("Ethereum");
         return i;
     }
     std::optional<ExtPendingTx> stored() { return await(service->pendingStore(kSn).get(intent().key())); }
     // Waits for the record to reach the state (the flow's work runs on the event loop).
-    bool storedReaches(ExtPendingState state) {
+    [[nodiscard]] bool storedReaches(ExtPendingState state) {
         return spinUntil([&] {
             const auto r = stored();
             return r && r->state == state;

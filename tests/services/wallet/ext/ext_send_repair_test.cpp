@@ -73,7 +73,7 @@ TEST_F(ExtSendRepairTest, ARepairStopsWhenItsOwnerGoesWhileTheStoreWorks) {
             }
             const int passed = held.passed;
             held.release();
-            test::spinUntil([&] { return held.passed > passed; });
+            EXPECT_TRUE(test::spinUntil([&] { return held.passed > passed; }));
         }
         EXPECT_TRUE(task.isReady());
         held.holding = false;

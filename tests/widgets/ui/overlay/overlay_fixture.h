@@ -61,7 +61,7 @@ protected:
     SnackbarCard* current() const { return m_presenter->current(); }
 
     // Spins until the widget is deleted (deferred deletes run too).
-    static bool gone(const QPointer<SnackbarCard>& card) {
+    [[nodiscard]] static bool gone(const QPointer<SnackbarCard>& card) {
         return test::spinUntil([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return card.isNull();

@@ -53,7 +53,7 @@ protected:
         QApplication::setPalette(theme.palette);
         qApp->setStyleSheet(theme.styleSheet);
         // Slow replies below stand for loads in flight; the transport waits for them.
-        provider->setTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
+        provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         window = std::make_unique<QWidget>();
         window->resize(440, 900);
         window->setAutoFillBackground(true);

@@ -50,7 +50,7 @@ protected:
         c->onInit();
         return c;
     }
-    bool loaded(NewsAuthorController& c) {
+    [[nodiscard]] bool loaded(NewsAuthorController& c) {
         return spinUntil([&] { return c.loaded().get() && !c.loading().get(); }, 30000);
     }
     int authorCalls() const { return news.count(QStringLiteral("/news/author")); }

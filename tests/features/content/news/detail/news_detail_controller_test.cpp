@@ -47,7 +47,7 @@ protected:
         auto c = make(id);
         c->onInit();
         const int before = news.count(QStringLiteral("/news/detail"));
-        spinUntil([&] { return c->detail().get().has_value() || c->failed().get(); }, 30000);
+        EXPECT_TRUE(spinUntil([&] { return c->detail().get().has_value() || c->failed().get(); }, 30000));
         EXPECT_GE(news.count(QStringLiteral("/news/detail")), before);
         return c;
     }

@@ -99,7 +99,7 @@ protected:
     }
     template <typename F>
     F* ready(F* form) {
-        test::spinUntil([form] { return form->template findChild<QWidget*>(QStringLiteral("bal_reason")) != nullptr; });
+        EXPECT_TRUE(test::spinUntil([form] { return form->template findChild<QWidget*>(QStringLiteral("bal_reason")) != nullptr; }));
         return form;
     }
 

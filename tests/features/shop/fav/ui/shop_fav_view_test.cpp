@@ -110,6 +110,13 @@ protected:
             if (w->isVisibleTo(&root)) return w;
         return nullptr;
     }
+    // Clicks the shown button (or check box) of that name; a missing one fails the test.
+    template <typename T = QAbstractButton>
+    static void click(QWidget& root, const QString& name) {
+        T* button = named<T>(root, name);
+        ASSERT_TRUE(button) << name.toStdString();
+        button->click();
+    }
     static void settle() {
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     }
@@ -130,19 +137,23 @@ TEST_F(ShopFavViewTest, TheTrailShowsItsDaysAndARowGoesBySwipeOrByItsMenu) {
     view.resize(420, 700);
     view.show();
     settle();
-    for (const char* day : {"shopfav_day_0", "shopfav_day_2", "shopfav_day_3"})
-        EXPECT_TRUE(named<QLabel>(view, day)) << day;
+    const std::pair<const char*, const char*> days[] = {
+        {"shopfav_day_0", "shopfav_day_today"}, {"shopfav_day_2", "shopfav_day_yesterday"}, {"shopfav_day_3", "shopfav_day_md"}};
+    for (const auto& [day, text] : days) {
+        const QLabel* header = named<QLabel>(view, day);
+        ASSERT_TRUE(header) << day;
+        EXPECT_EQ(header->text(), text);
+    }
     EXPECT_FALSE(named<QLabel>(view, "shopfav_day_1")) << "one header per day";
-    EXPECT_EQ(named<QLabel>(view, "shopfav_day_2")->text(), "shopfav_day_yesterday");
-    EXPECT_EQ(named<QLabel>(view, "shopfav_day_0")->text(), "shopfav_day_today");
-    EXPECT_EQ(named<QLabel>(view, "shopfav_day_3")->text(), "shopfav_day_md");
     AppSwipeDelete* row = named<AppSwipeDelete>(view, "shopfav_row_31:10");
     ASSERT_TRUE(row);
     row->action()->click();
     ASSERT_TRUE(test::spinUntil([&] { return !named<AppSwipeDelete>(view, "shopfav_row_31:10"); }));
     EXPECT_EQ(c->pageIds(), QStringList({"31:9", "31:8", "31:7"}));
     EXPECT_EQ(toasts, QStringList({"shopfav_removed"}));
-    EXPECT_EQ(named<AppSwipeDelete>(view, "shopfav_row_31:9")->contextMenuPolicy(), Qt::CustomContextMenu);
+    const AppSwipeDelete* next = named<AppSwipeDelete>(view, "shopfav_row_31:9");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 TEST_F(ShopFavViewTest, SelectionTicksRowsAndTheBatchRowCountsThem) {
@@ -152,17 +163,19 @@ TEST_F(ShopFavViewTest, SelectionTicksRowsAndTheBatchRowCountsThem) {
     view.show();
     ASSERT_TRUE(test::spinUntil([&] { return named<QWidget>(view, "shopfav_row_31:1") != nullptr; }));
     EXPECT_TRUE(named<QLabel>(view, "shop_card_gone")) << "an entry without a card";
-    named<QPushButton>(view, "shopfav_select")->click();
+    ASSERT_NO_FATAL_FAILURE(click(view, "shopfav_select"));
     ASSERT_TRUE(test::spinUntil([&] { return named<QCheckBox>(view, "shopfav_check_31:1") != nullptr; }));
     AppActionRow* act = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (act = named<AppActionRow>(view, "shopfav_select_act")) != nullptr; }));
     EXPECT_FALSE(act->isEnabled());
-    named<QCheckBox>(view, "shopfav_check_31:9")->click();
+    ASSERT_NO_FATAL_FAILURE(click(view, "shopfav_check_31:9"));
     ASSERT_TRUE(test::spinUntil([&] {
         act = named<AppActionRow>(view, "shopfav_select_act");
         return act && act->isEnabled();
     }));
-    EXPECT_EQ(act->findChild<ElidedLabel*>("app_action_label")->fullText(), "shopfav_delete_n");
+    const ElidedLabel* label = act->findChild<ElidedLabel*>("app_action_label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->fullText(), "shopfav_delete_n");
     QTest::keyClick(act, Qt::Key_Return);
     ASSERT_TRUE(test::spinUntil([&] { return !c->selection().on(); }));
     EXPECT_EQ(c->pageIds(), QStringList({"31:1", "32:4"}));
@@ -189,17 +202,19 @@ TEST_F(ShopFavViewTest, PicturesOfTheTabsInTheLightAndDarkSkins) {
         settle();
         const QString name = skinName(skin);
         view.grab().save(dir + "/shop_fav_products_" + name + ".png");
-        named<AppTabStrip>(view, "shopfav_tabs")->tab(1)->click();
+        AppTabStrip* tabs = named<AppTabStrip>(view, "shopfav_tabs");
+        ASSERT_TRUE(tabs);
+        tabs->tab(1)->click();
         ASSERT_TRUE(test::spinUntil([&] { return named<QWidget>(view, "shopfav_row_33") != nullptr; }));
         settle();
         view.grab().save(dir + "/shop_fav_stores_" + name + ".png");
-        named<AppTabStrip>(view, "shopfav_tabs")->tab(2)->click();
+        tabs->tab(2)->click();
         ASSERT_TRUE(test::spinUntil([&] { return named<QWidget>(view, "shopfav_day_0") != nullptr; }));
         settle();
         view.grab().save(dir + "/shop_fav_trail_" + name + ".png");
-        named<QPushButton>(view, "shopfav_select")->click();
+        ASSERT_NO_FATAL_FAILURE(click(view, "shopfav_select"));
         ASSERT_TRUE(test::spinUntil([&] { return named<QPushButton>(view, "shopfav_select_all") != nullptr; }));
-        named<QPushButton>(view, "shopfav_select_all")->click();
+        ASSERT_NO_FATAL_FAILURE(click(view, "shopfav_select_all"));
         auto* bottom = view.findChild<ShopSelectBottom*>();
         ASSERT_TRUE(bottom);
         ASSERT_TRUE(test::spinUntil([&] { return bottom->shown() == 1; }));

@@ -71,7 +71,8 @@ protected:
         KvBox::closeAll();
         TransportFixture::TearDown();
     }
-    ShopIndustryEditController& show(const QString& id) {
+    // None (the test failed) when the record did not come.
+    ShopIndustryEditController* show(const QString& id) {
         ShopIndustryEditDeps d;
         d.industryid = id;
         d.api = api;
@@ -82,9 +83,12 @@ protected:
         view = std::make_unique<ShopIndustryEditView>(editor.get());
         view->resize(420, 1500);
         view->show();
-        spinUntil([&] { return editor->hasRecord(); });
+        if (!spinUntil([&] { return editor->hasRecord(); }, 30000)) {
+            ADD_FAILURE() << "the industry record did not load";
+            return nullptr;
+        }
         QApplication::processEvents();
-        return *editor;
+        return editor.get();
     }
     // The whole form, its scroll area grown to the content.
     void shot(const QString& name) {
@@ -105,10 +109,10 @@ protected:
     }
     void press(const QString& name) {
         QPointer<QPushButton> b;
-        spinUntil([&] {
+        ASSERT_TRUE(spinUntil([&] {
             b = child<QPushButton>(name);
             return b && b->isEnabled();
-        });
+        }));
         ASSERT_TRUE(b && b->isEnabled()) << name.toStdString();
         b->click();
     }
@@ -126,7 +130,9 @@ protected:
 };
 
 TEST_F(ShopIndustryEditViewTest, TypingReachesTheControllerAndARefusedSaveListsItsProblems) {
-    ShopIndustryEditController& e = show({});
+    ShopIndustryEditController* shown = show({});
+    ASSERT_NE(shown, nullptr);
+    ShopIndustryEditController& e = *shown;
     EXPECT_EQ(child<QWidget>(QStringLiteral("shoplib_ind_part_roles")), nullptr);
     EXPECT_EQ(child<QWidget>(QStringLiteral("shoplib_ind_list")), nullptr);
     shot(QStringLiteral("industry-new"));
@@ -163,7 +169,9 @@ TEST_F(ShopIndustryEditViewTest, TickingWithdrawOnTheRolesPageTicksFinance) {
                                          {"name", {{"zh", "花店"}}}, {"doc", Json::object()}},
                                     session)
                           .map;
-    ShopIndustryEditController& e = show(jsonText(made["value"]["industryid"]));
+    ShopIndustryEditController* shown = show(jsonText(made["value"]["industryid"]));
+    ASSERT_NE(shown, nullptr);
+    ShopIndustryEditController& e = *shown;
     ShopIndustryRolesDeps d;
     d.detail = e.loaded();
     d.api = api;

@@ -106,11 +106,11 @@ protected:
         sheet->show();
         return sheet.get();
     }
-    bool loaded() { return test::spinUntil([&] { return sheet && !sheet->loading(); }); }
+    [[nodiscard]] bool loaded() { return test::spinUntil([&] { return sheet && !sheet->loading(); }); }
     void add() {
         ASSERT_TRUE(sheet->addButton()->isEnabled());
         sheet->addButton()->click();
-        test::spinUntil([&] { return !sheet->busy(); });
+        ASSERT_TRUE(test::spinUntil([&] { return !sheet->busy(); }));
     }
 
     Server server;

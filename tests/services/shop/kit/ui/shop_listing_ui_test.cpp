@@ -415,7 +415,7 @@ protected:
         const auto due = std::exchange(turns, {});
         for (const auto& fn : due) fn();
     }
-    bool settles(ShopCardRefView& view, const QString& state) {
+    [[nodiscard]] bool settles(ShopCardRefView& view, const QString& state) {
         return spinUntil([&] {
             flushTurn();
             return view.state() == state;
@@ -440,7 +440,7 @@ TEST_F(ShopCardRefViewTest, LoadsKeepsAStaleCardAndDropsAnOldReference) {
     ShopCardRefView again(ref, ShopViewMode::thumb, args);
     EXPECT_EQ(again.state(), "shop_card_" + p.merchantid + ":" + p.productid) << "the stale card at once";
     flushTurn();
-    spinUntil([&] { return sentTo("/shop/cards") >= 2; });
+    ASSERT_TRUE(spinUntil([&] { return sentTo("/shop/cards") >= 2; }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(again.failed());
 

@@ -139,7 +139,7 @@ TEST_F(ShopRefundEvidenceSheetsTest, ChatEvidenceIsOfferedOnlyWhereItCanBeSigned
         deps.evidence = &ev;
         auto* form = new ShopDisputeEvidenceForm({"9001", "880001", false, 2, "61000002", c.peerSn, "Kopi"}, deps);
         show(shopDisputeEvidenceSheet(form));
-        spinUntil([&] { return form->imProbed()() || c.peerSn.isEmpty(); });
+        ASSERT_TRUE(spinUntil([&] { return form->imProbed()() || c.peerSn.isEmpty(); }));
         EXPECT_EQ(child<QPushButton>("shopd_ev_im") != nullptr, c.button) << c.what;
         EXPECT_EQ(child<QWidget>("shopd_ev_im_off") != nullptr, c.off) << c.what;
         if (c.identity && c.button) picture("shopd_ev_sheet_dark");

@@ -24,7 +24,7 @@ protected:
         d.openExternal = [this](QString url) { opened << url; };
         auto c = std::make_unique<NewsDetailController>(std::move(d), id);
         c->onInit();
-        spinUntil([&] { return c->detail().get().has_value() || c->failed().get(); }, 30000);
+        EXPECT_TRUE(spinUntil([&] { return c->detail().get().has_value() || c->failed().get(); }, 30000));
         return c;
     }
     ManualTime time;
