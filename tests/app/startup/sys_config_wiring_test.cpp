@@ -91,11 +91,12 @@ protected:
         if (!confirm) return nullptr;
         confirm->click();
         ValidateView* v = nullptr;
-        test::spinUntil([&] {
-            v = dialog() ? dialog()->view() : nullptr;
-            if (v) v->flush();
-            return v && v->isVisible() && v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
-        }, 10000);
+        if (!test::spinUntil([&] {
+                v = dialog() ? dialog()->view() : nullptr;
+                if (v) v->flush();
+                return v && v->isVisible() && v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
+            }, 10000))
+            return nullptr;
         return v;
     }
 
