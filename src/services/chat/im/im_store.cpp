@@ -246,7 +246,7 @@ QCoro::Task<bool> ImStore::checkpoint() {
     m_ledger->checkpoints << asked;
     m_writer->checkpoint();
     co_await landed(asked);
-    co_return asked->emptied;
+    co_return bool(asked->emptied);
 }
 
 void ImStore::settle(quint64 seq, const std::exception_ptr& error, Commit* commit) {

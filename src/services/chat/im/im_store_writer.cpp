@@ -77,7 +77,7 @@ void ImStoreWriter::push(Item item) {
 void ImStoreWriter::run() {
     SqliteDb db;
     bool refusing = false;
-    bool owed = false;  // committed since the log was last emptied
+    bool owed = false;  // written since the log was last emptied
     quint64 upTo = 0;
     const auto checkpointNow = [&] {
         const bool emptied = !owed || im_store_writer_detail::emptyLog(db);
@@ -104,8 +104,8 @@ void ImStoreWriter::run() {
             } else {
                 try {
                     if (!db.isOpen()) db = m_open();
+                    owed = true;  // a transaction rolled back may have left pages in the log too
                     im_store_writer_detail::apply(db, item.ops);
-                    owed = true;
                 } catch (...) {
                     error = std::current_exception();
                     refusing = true;
