@@ -41,7 +41,8 @@ TEST(BcastParams, ErrorsByKindAndBounds) {
         {spec("int"), "5", nullptr},
         {spec("int"), "-5", nullptr},
         {spec("int"), nullptr, "shop_bcast_param_required"},
-        {spec("int"), "\"abc\"", "shop_bcast_param_required"},
+        {spec("int"), "\"abc\"", "shop_bcast_param_int_bad"},  // a text that is no whole number says so
+        {spec("int"), "\"1,5\"", "shop_bcast_param_int_bad"},
         {spec("int"), "\"\"", "shop_bcast_param_required"},
         {spec("int"), "\"12\"", nullptr},
         {spec("days", 3, 30), "2", "shop_bcast_param_range"},
