@@ -47,7 +47,8 @@ BackupController::BackupController(BackupDeps deps, QObject* parent) : BaseContr
     if (!m_deps.toast) m_deps.toast = [](const Result&) {};
 }
 
-BackupController::~BackupController() { forgetCode(); }
+// The clipboard port may be gone by now; onClose cleared the code, and the guard clears its copy at the end.
+BackupController::~BackupController() = default;
 
 void BackupController::onInit() {
     m_deps.chrome->enterPage();

@@ -2,7 +2,10 @@
 
 namespace zk {
 
-bool shopReplyUncertain(const Result& reply) { return reply.isFailure() && reply.key().isEmpty(); }
+// No answer, or a step-up that sent the call and heard nothing back ("stepup.outcome_unknown").
+bool shopReplyUncertain(const Result& reply) {
+    return reply.isFailure() && (reply.key().isEmpty() || reply.key() == QLatin1String("stepup.outcome_unknown"));
+}
 
 QString shopCreateSeenKey(ShopCreateSeen seen) {
     switch (seen) {
