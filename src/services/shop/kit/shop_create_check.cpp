@@ -1,8 +1,13 @@
 #include "services/shop/kit/shop_create_check.h"
 
+#include "services/account/step_up/step_up_rules.h"
+
 namespace zk {
 
-bool shopReplyUncertain(const Result& reply) { return reply.isFailure() && reply.key().isEmpty(); }
+// The step-up says so by its own key when the verified post got no answer.
+bool shopReplyUncertain(const Result& reply) {
+    return reply.isFailure() && (reply.key().isEmpty() || step_up::isUnknownOutcome(reply));
+}
 
 QString shopCreateSeenKey(ShopCreateSeen seen) {
     switch (seen) {
