@@ -8,6 +8,7 @@
 #include "layout/shell_controller.h"
 #include "platform/wallet_core/wallet_address.h"
 #include "repositories/wallet/common/wallet_repository.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "services/wallet/state/wallet_store.h"
 
 #include <QPointer>
@@ -295,7 +296,8 @@ bool WalletRelayCreateController::canSubmit() const {
 
 bool WalletRelayCreateController::uncertainFailure(const Result& result) {
     const QString key = result.key();
-    if (key.isEmpty() || key == QLatin1String("wallet.upstream_failed")) return true;
+    // The step-up's own key for a verified post that got no answer.
+    if (key.isEmpty() || key == QLatin1String("wallet.upstream_failed") || step_up::isUnknownOutcome(result)) return true;
     if (key == QLatin1String("system.domain_closed") || key == QLatin1String("system.rate_limit")) return false;
     return key.startsWith(QLatin1String("system."));
 }

@@ -1,10 +1,12 @@
 #include "services/shop/kit/shop_create_check.h"
 
+#include "services/account/step_up/step_up_rules.h"
+
 namespace zk {
 
-// No answer, or a step-up that sent the call and heard nothing back ("stepup.outcome_unknown").
+// The step-up says so by its own key when the verified post got no answer.
 bool shopReplyUncertain(const Result& reply) {
-    return reply.isFailure() && (reply.key().isEmpty() || reply.key() == QLatin1String("stepup.outcome_unknown"));
+    return reply.isFailure() && (reply.key().isEmpty() || step_up::isUnknownOutcome(reply));
 }
 
 QString shopCreateSeenKey(ShopCreateSeen seen) {

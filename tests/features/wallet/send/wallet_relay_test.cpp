@@ -14,6 +14,7 @@
 #include "features/wallet/send/wallet_relay_list_controller.h"
 #include "features/wallet/send/wallet_relay_nav.h"
 #include "features/wallet/send/wallet_relay_wait_controller.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "services/wallet/state/wallet_relay_completer.h"
 
 namespace zk::test {
@@ -436,6 +437,9 @@ TEST_F(WalletRelayTest, TheCreatePageKeepsTheClientIdWhileTheOutcomeIsUncertain)
     next = Result::fromMap(Json{{"state", -1}, {"key", "system.rate_limit"}, {"message", "slow down"}});
     await(again.submit());
     EXPECT_FALSE(again.uncertain().get()) << "a refused create made nothing";
+    next = step_up::unknownOutcome();
+    await(again.submit());
+    EXPECT_TRUE(again.uncertain().get()) << "the verified post got no answer";
     next = Result();
     await(again.submit());
     ASSERT_TRUE(again.uncertain().get());
