@@ -52,7 +52,7 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
-    // The spec matrix shown now: the page builds its sections again as the
+    // The SKU matrix shown now: the page builds its sections again as the
     // product changes and frees the old matrix, so nothing holds it across a wait.
     ShopSpecMatrixModel* matrix() {
         auto* shownMatrix = shown<ShopSpecMatrix>(QStringLiteral("shop_spec_matrix"), 15000);
