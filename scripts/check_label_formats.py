@@ -45,7 +45,7 @@ import os
 import re
 import sys
 
-from lint_text import line_of, matching, sources, strip_code
+from lint_text import block_end, line_of, matching, sources, strip_code
 
 LABEL_BASE = "QLabel"
 RICH_EDITS = ("QTextEdit", "QTextBrowser")
@@ -81,19 +81,6 @@ def split_args(inner):
     if last:
         args.append(last)
     return args
-
-
-def block_end(code, at):
-    """The end of the innermost brace block holding `at` (the file's end at top level)."""
-    depth = 0
-    for k in range(at, len(code)):
-        if code[k] == "{":
-            depth += 1
-        elif code[k] == "}":
-            if depth == 0:
-                return k
-            depth -= 1
-    return len(code)
 
 
 def read_sources(src):

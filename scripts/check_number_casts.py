@@ -30,7 +30,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from lint_text import arguments, line_of, report, scan, sources  # noqa: E402
+from lint_text import arguments, block_end, line_of, report, scan, sources  # noqa: E402
 
 INTEGER_TYPES = (r"(?:std::)?u?int(?:8|16|32|64)_t|q(?:u)?int(?:8|16|32|64)|qlonglong|qulonglong|qsizetype|"
                  r"(?:std::)?size_t|(?:unsigned\s+|signed\s+)?(?:long\s+long|long|int|short|char)|unsigned|uint|"
@@ -169,19 +169,6 @@ def checked_between(code, name, start, end):
     span = code[start:end]
     n = re.escape(name)
     return bool(re.search(r"isfinite\s*\(\s*" + n + r"\s*\)|\b" + n + r"\s*[<>]=?|[<>]=?\s*" + n + r"\b", span))
-
-
-def block_end(code, at):
-    """The end of the innermost brace block around at (the file's end outside any)."""
-    depth = 0
-    for k in range(at, len(code)):
-        if code[k] == "{":
-            depth += 1
-        elif code[k] == "}":
-            if depth == 0:
-                return k
-            depth -= 1
-    return len(code)
 
 
 def c_cast_operand(code, i):

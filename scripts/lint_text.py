@@ -120,6 +120,19 @@ def matching(code, at):
     return len(code)
 
 
+def block_end(code, at):
+    """The end of the innermost brace block holding `at` (the file's end at top level)."""
+    depth = 0
+    for k in range(at, len(code)):
+        if code[k] == "{":
+            depth += 1
+        elif code[k] == "}":
+            if depth == 0:
+                return k
+            depth -= 1
+    return len(code)
+
+
 def statement_end(code, at):
     """The index of the `;` that ends the statement started at `at`, or of the
     bracket that closes the one it sits in (brackets skipped)."""
