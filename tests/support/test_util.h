@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -62,14 +63,26 @@ inline void await(QCoro::Task<>&& task) {
     if (error) std::rethrow_exception(error);
 }
 
+// How many times longer every wait of these helpers runs: ZK_TEST_WAIT_SCALE,
+// for a run under valgrind or on a much slower machine (1 otherwise).
+inline int waitScale() {
+    static const int scale = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("ZK_TEST_WAIT_SCALE", &ok);
+        return ok && v > 1 ? std::min(v, 1000) : 1;
+    }();
+    return scale;
+}
+
 // Spins the event loop until pred holds or the time is up; gives pred's last answer.
 // A wait that timed out fails the test where it waited: check the answer
 // (ASSERT_TRUE(spinUntil(...))), never go on as if the event had come.
 [[nodiscard]] inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
+    const qint64 limit = qint64(timeoutMs) * waitScale();
     QElapsedTimer t;
     t.start();
     while (!pred()) {
-        if (t.elapsed() > timeoutMs) return false;
+        if (t.elapsed() > limit) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
@@ -78,9 +91,10 @@ inline void await(QCoro::Task<>&& task) {
 // Runs the event loop for a while with nothing to wait for: only before a
 // check that something did NOT happen (no stray byte, no second call).
 inline void spinIdle(int ms) {
+    const qint64 limit = qint64(ms) * waitScale();
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (t.elapsed() < limit) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 // Where a test saves a picture it grabbed: the folder named by ZK_TEST_SHOTS
