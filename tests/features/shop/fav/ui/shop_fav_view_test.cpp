@@ -151,8 +151,9 @@ TEST_F(ShopFavViewTest, TheTrailShowsItsDaysAndARowGoesBySwipeOrByItsMenu) {
     ASSERT_TRUE(test::spinUntil([&] { return !named<AppSwipeDelete>(view, "shopfav_row_31:10"); }));
     EXPECT_EQ(c->pageIds(), QStringList({"31:9", "31:8", "31:7"}));
     EXPECT_EQ(toasts, QStringList({"shopfav_removed"}));
-    const AppSwipeDelete* next = named<AppSwipeDelete>(view, "shopfav_row_31:9");
-    ASSERT_TRUE(next);
+    // The list is laid out again after the removal; wait for its rows.
+    const AppSwipeDelete* next = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (next = named<AppSwipeDelete>(view, "shopfav_row_31:9")) != nullptr; }));
     EXPECT_EQ(next->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
