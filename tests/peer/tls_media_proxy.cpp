@@ -62,6 +62,8 @@ bool TlsMediaProxy::loadLoopbackIdentity() {
     config.setPrivateKey(key);
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
     m_server.setSslConfiguration(config);
+    // QSslServer drops a handshake after 5 s; a slow test run (valgrind) takes longer.
+    m_server.setHandshakeTimeout(5 * 60 * 1000);
     return true;
 }
 

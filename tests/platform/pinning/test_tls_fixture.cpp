@@ -1,5 +1,7 @@
 #include "test_tls_fixture.h"
 
+#include "support/test_util.h"
+
 #include <QCryptographicHash>
 #include <QHostAddress>
 #include <QSslConfiguration>
@@ -79,6 +81,8 @@ CountingTlsServer::CountingTlsServer(const TestCert& cert, QObject* parent) : QO
     config.setPrivateKey(cert.key);
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
     m_server.setSslConfiguration(config);
+    // QSslServer drops a handshake after 5 s, which a slow run (valgrind) takes.
+    m_server.setHandshakeTimeout(int(test::kTransportWait.count()));
     connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
         while (auto* s = qobject_cast<QSslSocket*>(m_server.nextPendingConnection())) {
             s->setParent(this);
@@ -100,6 +104,8 @@ TlsFileServer::TlsFileServer(const TestCert& cert, QObject* parent) : QObject(pa
     config.setPrivateKey(cert.key);
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
     m_server.setSslConfiguration(config);
+    // QSslServer drops a handshake after 5 s, which a slow run (valgrind) takes.
+    m_server.setHandshakeTimeout(int(test::kTransportWait.count()));
     connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
         while (auto* s = qobject_cast<QSslSocket*>(m_server.nextPendingConnection())) {
             s->setParent(this);
