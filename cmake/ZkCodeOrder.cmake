@@ -10,37 +10,25 @@
 #
 # zk_order_code(<target>) links the target with lld and the order file where
 # lld is installed (ZK_CODE_ORDERED); without it, or with -DZK_ORDER_CODE=OFF,
-# the target links as before.
+# the target links in the usual order.
 
 set(ZK_CODE_ORDER_FILE "${CMAKE_SOURCE_DIR}/cmake/zemko_code_order.txt")
-# The type names after the rest of the read-only data (see the script).
-set(ZK_RODATA_SCRIPT "${CMAKE_SOURCE_DIR}/cmake/zemko_rodata.ld")
 option(ZK_ORDER_CODE "Lay the app's code out in its first-call order (with lld)" ON)
-option(ZK_TYPE_NAMES_LAST "Link the type names after the rest of the read-only data (with lld)" ON)
 
 include(CheckLinkerFlag)
 set(ZK_CODE_ORDERED OFF)
-set(ZK_LINK_LLD OFF)
-if((ZK_ORDER_CODE OR ZK_TYPE_NAMES_LAST) AND EXISTS "${ZK_CODE_ORDER_FILE}" AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "sanitize")
+if(ZK_ORDER_CODE AND EXISTS "${ZK_CODE_ORDER_FILE}" AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "sanitize")
   check_linker_flag(CXX
     "-fuse-ld=lld;-Wl,--fatal-warnings;-Wl,--symbol-ordering-file=${ZK_CODE_ORDER_FILE};-Wl,--no-warn-symbol-ordering"
     ZK_LLD_ORDERS_CODE)
-  set(ZK_LINK_LLD ${ZK_LLD_ORDERS_CODE})
-  if(ZK_ORDER_CODE)
-    set(ZK_CODE_ORDERED ${ZK_LLD_ORDERS_CODE})
-  endif()
+  set(ZK_CODE_ORDERED ${ZK_LLD_ORDERS_CODE})
 endif()
+
 function(zk_order_code target)
-  if(NOT ZK_LINK_LLD)
+  if(NOT ZK_CODE_ORDERED)
     return()
   endif()
-  target_link_options(${target} PRIVATE "-fuse-ld=lld")
-  if(ZK_CODE_ORDERED)
-    target_link_options(${target} PRIVATE "-Wl,--symbol-ordering-file=${ZK_CODE_ORDER_FILE}" "-Wl,--no-warn-symbol-ordering")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${ZK_CODE_ORDER_FILE}")
-  endif()
-  if(ZK_TYPE_NAMES_LAST)
-    target_link_options(${target} PRIVATE "-Wl,-T,${ZK_RODATA_SCRIPT}")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${ZK_RODATA_SCRIPT}")
-  endif()
+  target_link_options(${target} PRIVATE "-fuse-ld=lld" "-Wl,--symbol-ordering-file=${ZK_CODE_ORDER_FILE}"
+                      "-Wl,--no-warn-symbol-ordering")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${ZK_CODE_ORDER_FILE}")
 endfunction()

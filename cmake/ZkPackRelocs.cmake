@@ -49,7 +49,7 @@ function(zk_pack_relocs target)
   # lld is the project's linker where it is installed (cmake/ZkJobPools.cmake),
   # and the code order's.
   set(_lld OFF)
-  if((ZK_LINK_WITH_LLD AND ZK_HAVE_LLD) OR ZK_LINK_LLD)
+  if((ZK_LINK_WITH_LLD AND ZK_HAVE_LLD) OR ZK_CODE_ORDERED)
     set(_lld ON)
   endif()
   _zk_relr_form(${_lld} _form)
