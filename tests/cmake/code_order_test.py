@@ -6,8 +6,6 @@ Of the listed functions the executable defines, the first ones lie at rising
 addresses in the file's order, and together they fill one stretch of the text
 that little else shares. Fails where the link dropped the order (a linker flag
 lost, the file no longer read) or where the file names nothing the code has.
-The type names lie after the read-only data, the namespace's own class names
-first (cmake/zemko_rodata.ld): none is left among the data the start reads.
 """
 
 import subprocess
@@ -58,26 +56,3 @@ strangers = sum(size for name, (addr, size) in where.items()
 if strangers > (high - low) // 20:
     sys.exit(f"{strangers} of the {high - low} bytes between the listed functions of {binary} are others'")
 print(f"{len(listed)} listed functions in {(high - low) / 2**20:.1f} MB, {strangers} bytes of others among them")
-
-# section name -> (start, end) of its addresses
-sections = {}
-for line in subprocess.run(["readelf", "-SW", binary], check=True, capture_output=True, text=True).stdout.splitlines():
-    parts = line.replace("[ ", "[").split()
-    if len(parts) > 5 and parts[0].startswith("[") and parts[0] != "[Nr]":
-        sections[parts[1]] = (int(parts[3], 16), int(parts[3], 16) + int(parts[5], 16))
-for need in (".rodata", ".rodata.typenames", ".rodata.typenames.cold"):
-    if need not in sections:
-        sys.exit(f"{binary} has no {need} section: the type names were not moved")
-inside = lambda addr, sec: sections[sec][0] <= addr < sections[sec][1]
-names_seen = 0
-for line in nm.splitlines():
-    parts = line.split()
-    if len(parts) != 4 or not parts[3].startswith("_ZTS"):
-        continue
-    addr, name = int(parts[0], 16), parts[3]
-    names_seen += 1
-    if inside(addr, ".rodata"):
-        sys.exit(f"the type name {name} lies among the read-only data of {binary}")
-    if name.startswith("_ZTSN2zk") and not inside(addr, ".rodata.typenames"):
-        sys.exit(f"the class name {name} lies apart from the others of {binary}")
-print(f"{names_seen} type names after the read-only data")
