@@ -12,8 +12,10 @@
 #include "support/test_util.h"
 #include "widgets/ui/elided_label.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +338,22 @@ TEST(StorageMediaCapTest, LinkShowsWhileAllowedAndTheVisitScansAgain) {
     const int before = scans;
     link->click();
     EXPECT_TRUE(test::spinUntil([&] { return visits == 1 && scans == before + 1; }));
+}
+
+// The usage bar's segments meet on whole pixels whatever the sizes: a
+// boundary inside a pixel would draw a colour of neither segment.
+TEST(StorageUsageBarTest, SegmentsMeetOnWholePixels) {
+    const QColor a(200, 30, 30), b(30, 30, 200), c(30, 160, 30);
+    for (const int width : {97, 100, 333}) {
+        StorageUsageBar bar({{1000, a}, {3333, b}, {777, c}}, Qt::gray);
+        bar.resize(width, 8);
+        const QImage image = bar.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int y = image.height() / 2;
+        QSet<QRgb> colours;
+        // The rounded ends blend into what lies behind: look between them.
+        for (int x = 4; x < image.width() - 4; ++x) colours.insert(image.pixel(x, y));
+        EXPECT_EQ(colours, (QSet<QRgb>{a.rgb(), b.rgb(), c.rgb()})) << width;
+    }
 }
 
 }  // namespace storage_controller_test

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zk {
 
@@ -345,11 +346,15 @@ void StorageUsageBar::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), m_empty);
         return;
     }
-    double x = 0;
+    // Edges on whole pixels: a boundary between two pixels would blend the
+    // two colours into a third.
+    qint64 before = 0;
+    int x = 0;
     for (const Segment& s : m_segments) {
-        const double w = double(width()) * double(s.bytes) / double(sum);
-        p.fillRect(QRectF(x, 0, w, height()), s.color);
-        x += w;
+        before += s.bytes;
+        const int end = int(std::llround(double(width()) * double(before) / double(sum)));
+        p.fillRect(QRect(x, 0, end - x, height()), s.color);
+        x = end;
     }
 }
 
