@@ -1,0 +1,98 @@
+#include "widgets/ui/part_builder.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+
+#include <utility>
+
+namespace zk {
+
+struct PartBuilder::Run {
+    QPointer<QObject> owner;
+    Clock clock;
+    std::function<bool()> part;
+    std::function<void()> afterTurn;
+    std::function<void()> done;
+    bool live = true;
+};
+
+PartBuilder::PartBuilder(QObject* owner, Clock clock) : m_owner(owner), m_clock(std::move(clock)) {
+    if (!m_clock) {
+        QElapsedTimer since;
+        since.start();
+        m_clock = [since] { return since.nsecsElapsed(); };
+    }
+}
+
+PartBuilder::~PartBuilder() {
+    stop();
+}
+
+void PartBuilder::start(int count, std::function<void(int)> part, std::function<void()> afterTurn,
+                        std::function<void()> done) {
+    if (count <= 0) {
+        stop();
+        if (done) done();
+        return;
+    }
+    startWhile([i = 0, count, part = std::move(part)]() mutable {
+        part(i++);
+        return i < count;
+    }, std::move(afterTurn), std::move(done));
+}
+
+void PartBuilder::startWhile(std::function<bool()> part, std::function<void()> afterTurn,
+                             std::function<void()> done) {
+    stop();
+    if (!m_owner) return;
+    m_run = std::make_shared<Run>(Run{m_owner, m_clock, std::move(part), std::move(afterTurn), std::move(done)});
+    post(m_run, true);
+}
+
+void PartBuilder::stop() {
+    // A turn running holds the run: marked dead, it ends after the part under way.
+    if (m_run) m_run->live = false;
+    m_run.reset();
+}
+
+bool PartBuilder::running() const {
+    return m_run && m_run->live;
+}
+
+void PartBuilder::post(const std::shared_ptr<Run>& run, bool wait) {
+    if (!run->owner) return;
+    // Bound to the owner: its death drops the call. The run is held weakly, so
+    // a stop or a new run drops it too.
+    QMetaObject::invokeMethod(
+        run->owner.data(),
+        [weak = std::weak_ptr<Run>(run), wait] {
+            const std::shared_ptr<Run> r = weak.lock();
+            if (!r || !r->live) return;
+            if (wait)
+                post(r, false);
+            else
+                turn(r);
+        },
+        Qt::QueuedConnection);
+}
+
+void PartBuilder::turn(const std::shared_ptr<Run>& run) {
+    const qint64 began = run->clock();
+    bool more = true;
+    do {
+        more = run->part();
+        if (!run->live) return;
+    } while (more && run->clock() - began < kBudgetNs);
+    if (run->afterTurn) {
+        run->afterTurn();
+        if (!run->live) return;
+    }
+    if (more) {
+        post(run, false);
+        return;
+    }
+    run->live = false;
+    if (run->done) run->done();
+}
+
+}  // namespace zk
