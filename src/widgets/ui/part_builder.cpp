@@ -49,6 +49,37 @@ void PartBuilder::startWhile(std::function<bool()> part, std::function<void()> a
     post(m_run, true);
 }
 
+namespace part_builder_detail {
+
+// Holds a run for its owner, as its child, until the run ends.
+class OwnRun : public QObject {
+public:
+    explicit OwnRun(QObject* owner) : QObject(owner) {}
+    PartBuilder parts{this};
+};
+
+}  // namespace part_builder_detail
+
+void PartBuilder::startOn(QObject* owner, int count, std::function<void(int)> part, std::function<void()> afterTurn,
+                          std::function<void()> done) {
+    if (!owner) return;
+    auto* own = new part_builder_detail::OwnRun(owner);
+    own->parts.start(count, std::move(part), std::move(afterTurn), [own, done = std::move(done)] {
+        if (done) done();
+        own->deleteLater();
+    });
+}
+
+void PartBuilder::startWhileOn(QObject* owner, std::function<bool()> part, std::function<void()> afterTurn,
+                               std::function<void()> done) {
+    if (!owner) return;
+    auto* own = new part_builder_detail::OwnRun(owner);
+    own->parts.startWhile(std::move(part), std::move(afterTurn), [own, done = std::move(done)] {
+        if (done) done();
+        own->deleteLater();
+    });
+}
+
 void PartBuilder::stop() {
     // A turn running holds the run: marked dead, it ends after the part under way.
     if (m_run) m_run->live = false;

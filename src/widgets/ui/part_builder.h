@@ -37,6 +37,12 @@ public:
     // any is left. It is not called again once it says none is.
     void startWhile(std::function<bool()> part, std::function<void()> afterTurn = {},
                     std::function<void()> done = {});
+    // A run that belongs to owner alone, for the parts of a widget a rebuild
+    // replaces whole: it ends with the owner's death, or after its last part.
+    static void startOn(QObject* owner, int count, std::function<void(int)> part, std::function<void()> afterTurn = {},
+                        std::function<void()> done = {});
+    static void startWhileOn(QObject* owner, std::function<bool()> part, std::function<void()> afterTurn = {},
+                             std::function<void()> done = {});
     // The run under way dropped, its parts left unbuilt.
     void stop();
     bool running() const;

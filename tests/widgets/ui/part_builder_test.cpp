@@ -101,6 +101,27 @@ TEST(PartBuilder, ADroppedRunBuildsNoMoreParts) {
     }
 }
 
+TEST(PartBuilder, ARunOfItsOwnEndsWithItsOwnerOrAfterItsLastPart) {
+    for (const bool ownerDies : {false, true}) {
+        SCOPED_TRACE(ownerDies ? "owner deleted" : "run to its end");
+        auto owner = std::make_unique<QObject>();
+        QList<int> built;
+        bool done = false;
+        PartBuilder::startOn(owner.get(), 1000, [&](int i) { built << i; }, {}, [&] { done = true; });
+        if (ownerDies) owner.reset();
+        for (int i = 0; i < 2000 && !done && (owner || i < 10); ++i) nextTurn();
+        if (ownerDies) {
+            EXPECT_TRUE(built.isEmpty());
+            EXPECT_FALSE(done);
+            continue;
+        }
+        EXPECT_EQ(built.size(), 1000);
+        ASSERT_TRUE(done);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(owner->children().isEmpty()) << "the run's holder goes once it is done";
+    }
+}
+
 TEST(PartBuilder, AStartOverDropsTheOldRun) {
     Page page;
     page.start(10);
