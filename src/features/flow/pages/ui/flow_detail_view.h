@@ -19,7 +19,7 @@
 // and the gate's own key.
 #pragma once
 
-#include "widgets/ui/part_builder.h"
+#include "widgets/part_builder.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -14,7 +14,7 @@
 #include "core/rx.h"
 #include "models/flow/common/flow_records.h"
 #include "widgets/badge_tone.h"
-#include "widgets/ui/part_builder.h"
+#include "widgets/part_builder.h"
 
 #include <QList>
 #include <QPointer>

@@ -13,7 +13,7 @@
 
 #include "core/clock.h"
 #include "services/shop/refund/ui/shop_refund_parts.h"
-#include "widgets/ui/part_builder.h"
+#include "widgets/part_builder.h"
 
 #include <QList>
 #include <QPointer>

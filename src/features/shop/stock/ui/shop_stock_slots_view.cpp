@@ -4,6 +4,7 @@
 #include "features/shop/stock/shop_stock_slots_controller.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
+#include "widgets/part_builder.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
@@ -15,7 +16,6 @@
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
-#include "widgets/ui/part_builder.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/pull_refresh.h"
 

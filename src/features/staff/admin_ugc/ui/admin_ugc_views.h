@@ -6,7 +6,7 @@
 
 #include "core/text/time_format.h"
 #include "features/staff/admin_ugc/admin_ugc_models.h"
-#include "widgets/ui/part_builder.h"
+#include "widgets/part_builder.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -5,7 +5,7 @@
 
 #include "models/staff/shop_admin/shop_product_mod_records.h"
 #include "services/shop/media/ui/shop_media_image.h"
-#include "widgets/ui/part_builder.h"
+#include "widgets/part_builder.h"
 
 #include <QList>
 #include <QPointer>

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "services/staff/shop_ops/ui/admin_shop_order_card.h"
-#include "widgets/ui/part_builder.h"
+#include "widgets/part_builder.h"
 
 #include <QHash>
 #include <QList>

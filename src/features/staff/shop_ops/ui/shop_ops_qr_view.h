@@ -10,7 +10,7 @@
 #pragma once
 
 #include "core/text/time_format.h"
-#include "widgets/ui/part_builder.h"
+#include "widgets/part_builder.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -18,7 +18,7 @@
 
 #include "services/shop/kit/shop_view_mode.h"
 #include "services/shop/kit/ui/shop_card_painter.h"
-#include "widgets/ui/part_builder.h"
+#include "widgets/part_builder.h"
 
 #include <QAbstractItemView>
 #include <QHash>

@@ -15,9 +15,9 @@
 #include "models/shop/refund/shop_dispute.h"
 #include "services/shop/refund/shop_refund_units.h"
 #include "widgets/badge_tone.h"
+#include "widgets/part_builder.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_step_timeline.h"
-#include "widgets/ui/part_builder.h"
 
 #include <QByteArray>
 #include <QList>

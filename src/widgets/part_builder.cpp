@@ -1,4 +1,4 @@
-#include "widgets/ui/part_builder.h"
+#include "widgets/part_builder.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 // A page's later parts: all of them in order, none in the call that starts
 // them, a turn's worth by the clock and no more, and none once the run is
 // dropped (its owner gone, the builder gone, stopped, or started over).
-#include "widgets/ui/part_builder.h"
+#include "widgets/part_builder.h"
 
 #include "support/same_list.h"
 #include "support/test_util.h"
