@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <utility>
 
 namespace zk {
@@ -14,6 +15,8 @@ struct PartBuilder::Run {
     std::function<void()> afterTurn;
     std::function<void()> done;
     bool live = true;
+    qint64 partsNs = 0;      // the last turn's parts
+    qint64 partsEnded = -1;  // when they ended
 };
 
 PartBuilder::PartBuilder(QObject* owner, Clock clock) : m_owner(owner), m_clock(std::move(clock)) {
@@ -109,11 +112,23 @@ void PartBuilder::post(const std::shared_ptr<Run>& run, bool wait) {
 
 void PartBuilder::turn(const std::shared_ptr<Run>& run) {
     const qint64 began = run->clock();
+    // What the loop did between two turns is mostly the placing, layout and
+    // paint of the last turn's parts: the parts get the share of the budget
+    // that leaves room for theirs, so a turn and what it brings fit together.
+    // The first turn, with nothing to go by, takes a quarter: the placing and
+    // layout of a part can cost twice or thrice its making.
+    qint64 budget = run->partsEnded < 0 ? kBudgetNs / 4 : kBudgetNs;
+    if (run->partsEnded >= 0 && run->partsNs > 0) {
+        const qint64 between = std::max<qint64>(0, began - run->partsEnded);
+        budget = kBudgetNs * run->partsNs / (run->partsNs + std::min(between, 100 * kBudgetNs));
+    }
     bool more = true;
     do {
         more = run->part();
         if (!run->live) return;
-    } while (more && run->clock() - began < kBudgetNs);
+    } while (more && run->clock() - began < budget);
+    run->partsEnded = run->clock();
+    run->partsNs = run->partsEnded - began;
     if (run->afterTurn) {
         run->afterTurn();
         if (!run->live) return;

@@ -15,8 +15,11 @@ namespace zk {
 
 class PartBuilder {
 public:
-    // The parts built in one turn, at most (the part that crosses it ends the turn).
-    static constexpr qint64 kBudgetNs = 4'000'000;
+    // A turn's parts and what the loop does for them before the next turn
+    // (placing, layout, paint), at most: the parts get the share of it that the
+    // last turn's left (a quarter in the first), the part that crosses it ends
+    // the turn.
+    static constexpr qint64 kBudgetNs = 3'000'000;
     // A monotonic time in nanoseconds; the default is QElapsedTimer's.
     using Clock = std::function<qint64()>;
 

@@ -21,7 +21,8 @@ void nextTurn() {
     QCoreApplication::sendPostedEvents();
 }
 
-// Each part costs 1.5 ms on the clock: the 4 ms budget holds three.
+// Each part costs 1 ms on the clock: the 3 ms budget holds three, the first
+// turn's quarter of it one.
 struct Page {
     std::unique_ptr<QObject> owner = std::make_unique<QObject>();
     qint64 now = 0;
@@ -35,7 +36,7 @@ struct Page {
             count,
             [this](int i) {
                 built << i;
-                now += 1'500'000;
+                now += 1'000'000;
             },
             [this] { turnEnds << built.size(); }, [this] { done = true; });
     }
@@ -53,14 +54,27 @@ TEST(PartBuilder, BuildsEveryPartInOrderAFewATurnAfterTheCall) {
     nextTurn();
     EXPECT_TRUE(page.built.isEmpty()) << "the turn that draws the first screen builds none";
     EXPECT_TRUE(page.builder->running());
-    for (const int upTo : {3, 6, 9, 10}) {
+    for (const int upTo : {1, 4, 7, 10}) {
         nextTurn();
         EXPECT_EQ(page.built.size(), upTo) << "a turn ends on the part that crosses the budget";
     }
     EXPECT_TRUE(page.done);
     EXPECT_TRUE(test::sameList(page.built, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_TRUE(test::sameList(page.turnEnds, {3, 6, 9, 10}));
+    EXPECT_TRUE(test::sameList(page.turnEnds, {1, 4, 7, 10}));
     EXPECT_FALSE(page.builder->running());
+}
+
+TEST(PartBuilder, TheLoopsWorkForATurnsPartsComesOutOfTheNextTurnsBudget) {
+    Page page;
+    page.start(20);
+    nextTurn();
+    nextTurn();
+    ASSERT_EQ(page.built.size(), 1);  // 1 ms of parts
+    page.now += 1'000'000;             // as much laying them out and drawing them
+    nextTurn();
+    EXPECT_EQ(page.built.size(), 3) << "half the budget: two parts";
+    nextTurn();  // nothing between: the whole budget again
+    EXPECT_EQ(page.built.size(), 6);
 }
 
 TEST(PartBuilder, APartDearerThanTheBudgetStillMovesOnePartATurn) {
@@ -92,11 +106,12 @@ TEST(PartBuilder, ADroppedRunBuildsNoMoreParts) {
         page.start(10);
         nextTurn();
         nextTurn();
-        ASSERT_EQ(page.built.size(), 3);
+        nextTurn();
+        ASSERT_EQ(page.built.size(), 4);
         c.drop(page);
         // Turns enough for the rest of the run, were it going on.
         for (int i = 0; i < 10; ++i) nextTurn();
-        EXPECT_EQ(page.built.size(), 3);
+        EXPECT_EQ(page.built.size(), 4);
         EXPECT_FALSE(page.done);
     }
 }
@@ -127,7 +142,7 @@ TEST(PartBuilder, AStartOverDropsTheOldRun) {
     page.start(10);
     nextTurn();
     nextTurn();
-    ASSERT_EQ(page.built.size(), 3);
+    ASSERT_EQ(page.built.size(), 1);
     page.built.clear();
     page.start(2);
     for (int i = 0; i < 10; ++i) nextTurn();

@@ -1,5 +1,5 @@
 // The funds page over more statements than its screens: the statement cards
-// (below the asset blocks) come a batch a turn, in the statements' order, and
+// (below the asset blocks) come over later turns, in the statements' order, and
 // the page drawn again down the list has every card it had at once, in place.
 #include "features/shop/fund/shop_mfund_controller.h"
 #include "features/shop/fund/ui/shop_mfund_view.h"

@@ -14,6 +14,7 @@ class QToolButton;
 
 namespace zk {
 
+class AppRowColumn;
 class AppTabStrip;
 class ShopBcastListController;
 

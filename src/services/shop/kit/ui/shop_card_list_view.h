@@ -4,7 +4,7 @@
 // mode is a grid of 4 columns from 1,200 points of width, 3 from 840, else 2.
 // Every cell of a mode has the same width; a row is as tall as its tallest
 // card. Rows are measured as far as something asks for (the rows in view, a
-// card's place) and the rest a batch a turn, the scroll range counting the
+// card's place) and the rest over later turns, the scroll range counting the
 // rows not measured yet at the measured rows' mean, so a long page never
 // holds a frame for measuring cards out of view; a move past the measured
 // rows measures through the new place first, so its frame has the right
