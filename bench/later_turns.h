@@ -1,7 +1,7 @@
-// The app's later parts of a long page come a refresh apart (NextFrame), on a
-// timer: until one is due the event loop is idle, as the app's would be. Each
-// turn that hands out an event is a frame; a turn that has none is waited out,
-// untimed, a millisecond at a time.
+// The app's later parts of a long page come on the turns after its first
+// (PartBuilder: a few milliseconds of parts a turn, then a queued call), and
+// other work on timers. Each turn that hands out an event is a frame; a turn
+// that has none is waited out, untimed, a millisecond at a time.
 #pragma once
 
 #include "ratio_reporter.h"

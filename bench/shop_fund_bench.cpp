@@ -2,7 +2,7 @@
 // and pay method (goal: under 5 ms), and the funds page over 200 statements
 // (its summary, receipts and exports too) laid out at 480 points wide, as it
 // opens with its first batch of cards, and with all 200 cards built; the
-// cards come a batch a turn after the page's first frame, each turn timed
+// cards come over the turns after the page's first frame, each turn timed
 // and drawn (goal: every frame within 16 ms by the wall clock, the worst).
 #include "features/shop/fund/shop_mfund_controller.h"
 #include "features/shop/fund/ui/shop_mfund_view.h"
@@ -116,7 +116,7 @@ void BM_FundPageWith200CardsBuilt(benchmark::State& state) {
         view->layout()->activate();
         if (auto* body = view->findChild<QScrollArea*>(QStringLiteral("shopm_fund_body"))) body->widget()->layout()->activate();
         frames.end();
-        // The cards come a batch a turn after it: each turn is a frame of its own, drawn too.
+        // The cards come over the turns after it: each turn is a frame of its own, drawn too.
         const int cards = state.range(0) > 0 ? 200 : zk::ShopMFundView::kStmtBatch;
         for (int turn = 0; turn < 100 && view->statementCardsBuilt() < cards; ++turn)
             frames.time([] { QCoreApplication::processEvents(); });

@@ -113,13 +113,7 @@ QString shopScopeBannerText(const QList<ShopAdminNode>& nodes, const ShopMallSco
 }
 
 ShopAdminListController::ShopAdminListController(ShopAdminListDeps deps, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)) {
-    // A timer rather than a posted call: a posted one would run in the same turn.
-    m_more = new QTimer(this);
-    m_more->setSingleShot(true);
-    m_more->setInterval(0);
-    connect(m_more, &QTimer::timeout, this, [this] { more(); });
-}
+    : BaseController(parent), m_deps(std::move(deps)) {}
 
 void ShopAdminListController::onInit() {
     BaseController::onInit();
@@ -140,7 +134,7 @@ void ShopAdminListController::retire() {
     if (m_maker) m_retired.push_back(std::make_shared<const ShopAdminRowMaker>(std::move(*m_maker)));
     m_maker.reset();
     m_rowsFrom = 0;
-    m_more->start();
+    later();
 }
 
 void ShopAdminListController::refresh() {
@@ -170,7 +164,7 @@ void ShopAdminListController::readNodes(qsizetype n) {
     m_walk.reset();
     m_retired.push_back(std::move(m_tree));
     m_tree.reset();
-    m_more->start();
+    later();
 }
 
 const QList<ShopAdminRow>& ShopAdminListController::rowsUpTo(qsizetype n) {
@@ -185,22 +179,26 @@ const QList<ShopAdminNode>& ShopAdminListController::nodes() {
     return m_nodes;
 }
 
-void ShopAdminListController::more() {
-    // One kind of work per turn: what went is freed in a turn of its own.
+void ShopAdminListController::later() {
+    if (!complete() && !m_more.running()) m_more.startWhile([this] { return more(); });
+}
+
+bool ShopAdminListController::more() {
+    // What went is freed a list a part: a part of its own, not beside reading.
     if (!m_retired.empty()) {
-        m_retired.clear();
+        m_retired.pop_back();
     } else if (m_walk) {
         const qsizetype read = m_nodes.size();
-        readNodes(kStep);
+        readNodes(1);
         // The rows of what was read, so that nothing is left to make once the tree is read.
         if (m_rowsFrom >= read) {
             if (!m_maker) m_maker.emplace(m_metas, m_scope, m_deps.templateMode);
             while (m_rowsFrom < m_nodes.size()) m_maker->add(m_nodes.at(m_rowsFrom++), m_rows);
         }
     } else if (m_rowsFrom < m_nodes.size()) {
-        makeRows(m_rows.size() + kStep);
+        makeRows(m_rows.size() + 1);
     }
-    if (!complete()) m_more->start();
+    return !complete();
 }
 
 QString ShopAdminListController::scopeBannerText() const {

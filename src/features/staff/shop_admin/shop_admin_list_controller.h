@@ -12,10 +12,10 @@
 #include "core/util/load_state.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 #include "services/staff/shop_admin/shop_admin_tree.h"
+#include "widgets/part_builder.h"
 
 #include <QList>
 #include <QString>
-#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -125,17 +125,16 @@ private:
     void refresh();
     // A tree came in: read in part or whole.
     bool hasTree() const { return m_walk || !m_nodes.isEmpty(); }
-    // A part more read and made, on a later turn, until everything is.
-    void more();
+    // The rest read, made and freed over later turns, until everything is.
+    void later();
+    // A node more read and its row made, or a list held before freed: whether any is left.
+    bool more();
     // Rows made up to n; nodes read as they need.
     void makeRows(qsizetype n);
     // Up to n more nodes read; the walk ended when the tree is read through.
     void readNodes(qsizetype n);
     // What the list held before a reload or change, freed on a later turn rather than in the one that shows the new.
     void retire();
-
-    // Nodes read per turn after the first rows: far below a frame's work.
-    static constexpr qsizetype kStep = 400;
 
     ShopAdminListDeps m_deps;
     Rx<LoadState> m_loadState{LoadState::loading};
@@ -153,7 +152,7 @@ private:
     std::optional<ShopAdminRowMaker> m_maker;
     qsizetype m_rowsFrom = 0;  // the first node with no row made yet
     std::vector<std::shared_ptr<const void>> m_retired;
-    QTimer* m_more = nullptr;
+    PartBuilder m_more{this};
     bool m_reloadOnReturn = false;
 };
 

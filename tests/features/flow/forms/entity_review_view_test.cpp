@@ -330,20 +330,19 @@ TEST_F(EntityReviewViewTest, AClosedInstanceShowsOnlyItsNoticeAndAViewClosedMidF
     EXPECT_EQ(host.gates.size(), gates) << "nothing reaches the page once the view is gone";
 }
 
-TEST_F(EntityReviewViewTest, TheFirstBodyBringsItsLowerPartATurnLaterAndABodyMadeAnewHasItAtOnce) {
+TEST_F(EntityReviewViewTest, TheFirstBodyBringsItsLowerPartOnALaterTurnAndABodyMadeAnewHasItAtOnce) {
     using namespace entity_review_view_test;
     auto* model = new EntityReviewModel(QStringLiteral("900"), true,
                                         std::make_shared<AnsweredAtOnce>(detailOf(0, {"lic_1", "lic_2", "auth_1"}, 2)));
     EntityReviewView view(model, host, holdSecure, nullptr);
     view.resize(420, 2200);
     view.show();
-    // The notices and the entity's details at once; the identity, findings and documents on the next turn.
+    // The notices and the entity's details at once; the identity, findings and documents on a later turn.
     EXPECT_TRUE(visible(view, QStringLiteral("entity_dup_notice")));
     EXPECT_TRUE(visible(view, QStringLiteral("entity_info_card")));
     EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("entity_kyc_card")));
     EXPECT_FALSE(view.tile(QStringLiteral("lic_1")));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(visible(view, QStringLiteral("entity_kyc_card")));
+    ASSERT_TRUE(test::spinUntil([&] { return visible(view, QStringLiteral("entity_kyc_card")); }));
     EXPECT_TRUE(visible(view, QStringLiteral("entity_dup_card")));
     for (const char* slot : {"lic_1", "lic_2", "auth_1"})
         ASSERT_TRUE(visible(view, QStringLiteral("entity_img_") + QLatin1String(slot))) << slot;

@@ -1,5 +1,5 @@
 // The funds page over more statements than its screens: the statement cards
-// (below the asset blocks) come a batch a turn, in the statements' order, and
+// (below the asset blocks) come over later turns, in the statements' order, and
 // the page drawn again down the list has every card it had at once, in place.
 #include "features/shop/fund/shop_mfund_controller.h"
 #include "features/shop/fund/ui/shop_mfund_view.h"
@@ -56,19 +56,17 @@ struct Page {
     QScrollBar* bar() const { return view->findChild<QScrollArea*>(QStringLiteral("shopm_fund_body"))->verticalScrollBar(); }
 };
 
-TEST(ShopMFundView, StatementCardsComeABatchATurnInOrderAndARedrawDownThePageKeepsThemInPlace) {
+TEST(ShopMFundView, StatementCardsComeOverLaterTurnsInOrderAndARedrawDownThePageKeepsThemInPlace) {
     Page p;
     ASSERT_EQ(p.c->state().get().statements.size(), kLines);
     EXPECT_EQ(p.built(), 0) << "the cards lie below the first screen: none with the page's first frame";
     ASSERT_TRUE(test::spinUntil([&] { return p.built() >= ShopMFundView::kStmtBatch; }));
 
-    // Every card wanted: no turn builds more than a batch.
+    // Every card wanted: none in the call, all over the turns after.
+    const int before = p.built();
     p.view->growStatements(kLines);
-    for (int turn = 0; turn < 100 && p.built() < kLines; ++turn) {
-        const int before = p.built();
-        QCoreApplication::processEvents();
-        ASSERT_LE(p.built() - before, ShopMFundView::kStmtBatch) << "turn " << turn;
-    }
+    EXPECT_EQ(p.built(), before);
+    for (int turn = 0; turn < 1000 && p.built() < kLines; ++turn) QCoreApplication::sendPostedEvents();
     ASSERT_EQ(p.built(), kLines);
     ASSERT_EQ(p.cards()->count(), kLines);
     for (int i = 0; i < kLines; ++i)

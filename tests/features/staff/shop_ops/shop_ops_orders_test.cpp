@@ -416,11 +416,12 @@ TEST_F(ShopOpsOrderPageTest, ALongOrdersLowerPartsComeInOrderAndOnceEach) {
         return out;
     };
     EXPECT_EQ(named(), expected.mid(0, 4));
-    // Drawn again once some of the funds came.
+    EXPECT_FALSE(view.complete());
+    // Drawn again before the parts below came, and again once some of them came.
+    view.rebuild();
+    EXPECT_EQ(named(), expected.mid(0, 4));
     ASSERT_TRUE(test::spinUntil([&] { return named().size() > 4; }));
     const QStringList some = named();
-    EXPECT_GT(some.size(), 4);
-    EXPECT_LT(some.size(), expected.size());
     EXPECT_EQ(some, expected.mid(0, some.size()));
     view.rebuild();
     ASSERT_TRUE(test::spinUntil([&] { return view.complete(); }));

@@ -306,7 +306,7 @@ TEST_F(SysChainPageTest, ALongTreeComesAPartPerTurn) {
     auto* tree = page->findChild<AppRowColumn*>("sys_chain_tree");
     ASSERT_TRUE(tree);
     ASSERT_TRUE(test::spinUntil([&] { return tree->count() > 0; }));
-    EXPECT_EQ(tree->count(), SysChainNodesView::kTreeRowsPerTurn);
+    EXPECT_EQ(tree->count(), SysChainNodesView::kFirstTreeRows);
     ASSERT_TRUE(test::spinUntil([&] { return tree->count() == 35; }));
     QStringList ids;
     for (int i = 0; i < tree->count(); ++i) ids << tree->rowAt(i)->findChild<TapTarget*>()->objectName();

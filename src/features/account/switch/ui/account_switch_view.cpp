@@ -22,17 +22,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace zk {
 
 namespace account_switch_view_detail {
 
-constexpr int kFirstRows = 8;     // more than a screenful with the page's first frame
-constexpr int kRowsPerTurn = 10;  // then a part per turn, each within a frame
+constexpr int kFirstRows = 8;  // more than a screenful with the page's first frame
 // Between two cards: the body's spacing on both sides of a 16-point gap.
 constexpr int kRowGap = 12 + 16 + 12;
 
@@ -68,7 +67,7 @@ AccountSwitchView::AccountSwitchView(AccountSwitchController& controller, Accoun
 
 void AccountSwitchView::rebuild() {
     namespace d = account_switch_view_detail;
-    const quint64 build = ++m_build;
+    m_later.stop();
     QList<QWidget*> children;
     const QList<AccountBrief>& accounts = m_controller.accounts().get();
     const int first = std::min(static_cast<int>(accounts.size()), d::kFirstRows);
@@ -98,7 +97,7 @@ void AccountSwitchView::rebuild() {
         m_body->deleteLater();
     }
     m_body = body;
-    if (rows) addRowsLater(rows, first, build, chevron);
+    if (rows && first < accounts.size()) addRowsLater(rows, first, chevron);
 }
 
 QList<QWidget*> AccountSwitchView::tail() {
@@ -111,22 +110,22 @@ QList<QWidget*> AccountSwitchView::tail() {
     return {appGap(24), add};
 }
 
-void AccountSwitchView::addRowsLater(AppRowColumn* rows, int from, quint64 build, const QPixmap& chevron) {
-    namespace d = account_switch_view_detail;
-    if (from >= m_controller.accounts().get().size()) return;
+void AccountSwitchView::addRowsLater(AppRowColumn* rows, int from, const QPixmap& chevron) {
     QPointer<AppRowColumn> target = rows;
-    QTimer::singleShot(0, this, [this, target, from, build, chevron] {
-        if (!target || build != m_build) return;  // a newer list is on the page
-        const QList<AccountBrief>& accounts = m_controller.accounts().get();
-        const int to = std::min(static_cast<int>(accounts.size()), from + d::kRowsPerTurn);
-        QList<QWidget*> part;
-        for (int i = from; i < to; ++i) part << card(accounts[i], chevron);
-        target->appendRows(part);
+    auto made = std::make_shared<QList<QWidget*>>();
+    m_later.start(
+        int(m_controller.accounts().get().size()) - from,
+        [this, from, chevron, made](int i) {
+            const QList<AccountBrief>& accounts = m_controller.accounts().get();
+            if (from + i < accounts.size()) *made << card(accounts[from + i], chevron);
+        },
+        [target, made] {
+            if (target) target->appendRows(std::exchange(*made, {}));
+        },
         // The button comes after the last row, so the focus chain runs as the page reads.
-        if (to == accounts.size())
+        [this] {
             for (QWidget* w : tail()) static_cast<AppFormBody*>(m_body)->addChild(w);
-        addRowsLater(target, to, build, chevron);
-    });
+        });
 }
 
 QWidget* AccountSwitchView::card(const AccountBrief& account, const QPixmap& chevron) {

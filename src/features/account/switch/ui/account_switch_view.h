@@ -1,12 +1,14 @@
 // The account switching page's view: one card per saved account (swiped or
 // long pressed to remove it, tapped to switch to it), or the empty state,
 // then the add button. A long list shows its first rows with the page's
-// first frame and the rest, then the button, join a part per turn after it.
+// first frame and the rest, then the button, join over the turns after it.
 //
 // Object names: "account_switch_view"; each card's swipe wrapper takes the
 // account's sn, its row "account_row_<sn>"; "account_current_badge",
 // "account_switch_empty", "account_add".
 #pragma once
+
+#include "widgets/part_builder.h"
 
 #include <QList>
 #include <QString>
@@ -37,13 +39,14 @@ private:
     QWidget* card(const AccountBrief& account, const QPixmap& chevron);
     // The gap and the add button below the last row.
     QList<QWidget*> tail();
-    void addRowsLater(AppRowColumn* rows, int from, quint64 build, const QPixmap& chevron);
+    // The rows from `from` on over later turns, the tail after the last.
+    void addRowsLater(AppRowColumn* rows, int from, const QPixmap& chevron);
 
     AccountSwitchController& m_controller;
     AccountAvatarMaker m_avatar;
     QVBoxLayout* m_box;
     QWidget* m_body = nullptr;
-    quint64 m_build = 0;  // the rows joining later belong to this rebuild only
+    PartBuilder m_later{this};  // the rows joining later belong to this rebuild only
 };
 
 }  // namespace zk

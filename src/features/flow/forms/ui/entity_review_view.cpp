@@ -59,7 +59,7 @@ QString slotLabel(const QString& slot) {
 
 EntityReviewView::EntityReviewView(EntityReviewModel* model, FlowDetailHost& host, const FlowSecureHold& hold, DictService* dicts,
                                    QWidget* parent)
-    : QWidget(parent), m_model(model), m_host(host), m_dicts(dicts), m_lowerTurn(this, [this] { fillLowerNow(); }) {
+    : QWidget(parent), m_model(model), m_host(host), m_dicts(dicts) {
     setObjectName(QStringLiteral("entity_review_view"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 20, 0, 0);
@@ -164,7 +164,7 @@ QWidget* EntityReviewView::content() {
     if (m_firstBody) {
         m_firstBody = false;
         m_lower = lower;
-        m_lowerTurn.request();
+        m_lowerTurn.start(1, [this](int) { fillLowerNow(); });
     } else {
         fillLower(lowerCol);
     }

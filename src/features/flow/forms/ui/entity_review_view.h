@@ -16,11 +16,11 @@
 // "entity_img_failed_<slot>", "entity_img_retry_<slot>", "entity_viewer".
 #pragma once
 
-#include "core/next_turn.h"
 #include "features/flow/forms/ui/doc_review_frame.h"
 #include "features/flow/forms/ui/doc_review_tiles.h"
 #include "features/flow/forms/entity_review_model.h"
 #include "features/flow/forms/flow_form_ports.h"
+#include "widgets/part_builder.h"
 
 #include <QMap>
 #include <QPointer>
@@ -72,7 +72,7 @@ private:
     bool m_starting = false;
     bool m_firstBody = true;
     QPointer<QWidget> m_lower;  // the first body's place for its lower part, until it comes
-    NextTurn m_lowerTurn;
+    PartBuilder m_lowerTurn{this};
 };
 
 }  // namespace zk

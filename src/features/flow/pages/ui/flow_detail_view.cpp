@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -81,19 +80,16 @@ int heightIn(const QWidget* w, int spacing, bool measuring) {
     return w->sizeHint().height() + spacing;
 }
 
-// Pieces of a history freed a turn.
-constexpr int kFreedPerTurn = 2;
-
-void freeLater(QPointer<AppRowColumn> history) {
-    QTimer::singleShot(0, history, [history] {
-        if (!history) return;
-        if (history->count() <= kFreedPerTurn) {
-            history->deleteLater();
-            return;
-        }
-        history->removeRows(history->count() - kFreedPerTurn, kFreedPerTurn);
-        freeLater(history);
-    });
+// A long history freed a row at a time over the turns after its page, its
+// column deleted with the last row.
+void freeLater(AppRowColumn* history) {
+    PartBuilder::startWhileOn(
+        history,
+        [history] {
+            history->removeRows(history->count() - 1);
+            return history->count() > 1;
+        },
+        {}, [history] { history->deleteLater(); });
 }
 
 }  // namespace flow_detail_view_detail
@@ -134,7 +130,7 @@ FlowDetailView::~FlowDetailView() {
     // turn that leaves it.
     QWidget* host = parentWidget();
     AppRowColumn* history = m_history;
-    if (!host || !history || history->count() <= flow_detail_view_detail::kFreedPerTurn) return;
+    if (!host || !history || history->count() <= 1) return;
     history->hide();
     history->setParent(host);
     flow_detail_view_detail::freeLater(history);
@@ -143,10 +139,11 @@ FlowDetailView::~FlowDetailView() {
 void FlowDetailView::rebuild() {
     namespace d = flow_detail_view_detail;
     FlowDetailController* c = &m_controller;
+    m_turn.stop();
     m_later.clear();
     m_header = nullptr;
     // The history shown before goes over later turns too, not with the body it leaves.
-    if (AppRowColumn* old = m_history; old && old->count() > d::kFreedPerTurn) {
+    if (AppRowColumn* old = m_history; old && old->count() > 1) {
         old->hide();
         old->setParent(this);
         d::freeLater(old);
@@ -214,7 +211,7 @@ void FlowDetailView::rebuild() {
     if (m_later.empty())
         Q_EMIT completed();
     else
-        m_turn.request();
+        m_turn.startWhile([this] { return nextPart(); }, {}, [this] { Q_EMIT completed(); });
 }
 
 std::deque<FlowDetailView::Part> FlowDetailView::partsOf(QWidget* content, QVBoxLayout* col) {
@@ -347,16 +344,13 @@ void FlowDetailView::layOutFromTop() {
         if (QLayout* l = w->layout()) l->activate();
 }
 
-void FlowDetailView::nextPart() {
-    if (m_later.empty()) return;
+bool FlowDetailView::nextPart() {
+    if (m_later.empty()) return false;
     const Part part = std::move(m_later.front());
     m_later.pop_front();
     part();
     layOutFromTop();
-    if (m_later.empty())
-        Q_EMIT completed();
-    else
-        m_turn.request();
+    return !m_later.empty();
 }
 
 void FlowDetailView::rebuildActions() {

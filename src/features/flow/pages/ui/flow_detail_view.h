@@ -19,7 +19,7 @@
 // and the gate's own key.
 #pragma once
 
-#include "core/next_frame.h"
+#include "widgets/part_builder.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -79,7 +79,8 @@ private:
     void rebuildActions();
     // The body's parts in the page's order, for the instance shown.
     std::deque<Part> partsOf(QWidget* content, QVBoxLayout* col);
-    void nextPart();
+    // The next part left, laid out: whether any is left after it.
+    bool nextPart();
     // The header made again for the zone names now known.
     void renameZone();
     // The page laid out at once from its top down to the part that grew.
@@ -92,9 +93,9 @@ private:
     QPointer<QWidget> m_header;
     QPointer<AppRowColumn> m_history;  // a long history's pieces
     QPointer<QWidget> m_grown;  // what the last part made grew: the body, a box or the history
-    std::deque<Part> m_later;  // parts left for later, one a refresh
+    std::deque<Part> m_later;  // parts left for later turns
     bool m_measuring = false;  // the first turn's parts give their heights
-    NextFrame m_turn{this, [this] { nextPart(); }};
+    PartBuilder m_turn{this};
 };
 
 }  // namespace zk

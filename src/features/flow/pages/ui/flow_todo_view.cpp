@@ -175,7 +175,7 @@ void FlowItemRow::keyPressEvent(QKeyEvent* e) {
 // ---- one tab's list
 
 FlowListPane::FlowListPane(FlowTodoController& controller, int tab, QWidget* parent)
-    : QWidget(parent), m_c(controller), m_pager(controller.pager(tab)), m_tab(tab), m_partTurn(this, [this] { addLaterPart(); }) {
+    : QWidget(parent), m_c(controller), m_pager(controller.pager(tab)), m_tab(tab) {
     setObjectName(QStringLiteral("flow_list_%1:%2").arg(tab).arg(controller.zone().get()));
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(0, 0, 0, 0);
@@ -235,6 +235,7 @@ void FlowListPane::rebuild() {
         m_tail = nullptr;
         m_trailing = nullptr;
         m_rows.clear();
+        m_later.stop();
     }
     if (state == LoadState::loading) {
         AppLogoBusyArgs busy;
@@ -275,9 +276,8 @@ void FlowListPane::placeRows() {
         m_rows.clear();
     }
     if (!m_look || m_look->base != m_content->font()) m_look = std::make_shared<const FlowRowLook>(m_content->font());
-    // What fills the window now; a long page's rest comes a part a turn after
-    // the turn that draws these.
-    m_partWaits = true;
+    // What fills the window now; a long page's rest comes over the turns after
+    // the one that draws these.
     addRows(firstScreenRows());
     placeTrailing();
 }
@@ -290,44 +290,43 @@ int FlowListPane::firstScreenRows() const {
 }
 
 void FlowListPane::addRows(int n) {
+    const qsizetype total = m_pager.items().get().size();
+    const qsizetype now = std::min<qsizetype>(total, m_rows.size() + n);
+    while (m_rows.size() < now) makeRow();
+    placeMade();
+    m_later.start(int(total - m_rows.size()), [this](int) { makeRow(); }, [this] { placeMade(); },
+                  [this] { rowsDone(); });
+}
+
+void FlowListPane::makeRow() {
     const QList<FlowItem>& items = m_pager.items().get();
-    const int end = std::min<qsizetype>(items.size(), m_rows.size() + n);
-    if (m_rows.size() < end) {
-        FlowTodoController* c = &m_c;
-        QWidget* before = m_rows.isEmpty() ? nullptr : m_rows.last();
-        QList<QWidget*> part;
-        part.reserve(end - m_rows.size());
-        for (qsizetype i = m_rows.size(); i < end; ++i) {
-            const QString id = items[i].instid;
-            auto* row = new FlowItemRow(items[i], FlowTodoController::stateBadge(items[i].state), m_look,
-                                        [c, id] { c->open(id); });
-            part << row;
-            m_rows << row;
+    if (m_rows.size() >= items.size()) return;
+    const FlowItem& item = items[m_rows.size()];
+    FlowTodoController* c = &m_c;
+    const QString id = item.instid;
+    auto* row = new FlowItemRow(item, FlowTodoController::stateBadge(item.state), m_look, [c, id] { c->open(id); });
+    m_made << row;
+    m_rows << row;
+}
+
+void FlowListPane::placeMade() {
+    if (m_made.isEmpty() || !m_column) return;
+    const qsizetype first = m_rows.size() - m_made.size();
+    QWidget* before = first > 0 ? m_rows[first - 1] : nullptr;
+    const QList<QWidget*> part = std::exchange(m_made, {});
+    m_column->appendRows(part);
+    // A later row goes after the one above it in the tab order, not after what is below the list.
+    if (before) {
+        for (QWidget* row : part) {
+            setTabOrder(before, row);
+            before = row;
         }
-        m_column->appendRows(part);
-        // A later row goes after the one above it in the tab order, not after what is below the list.
-        if (before) {
-            for (QWidget* row : std::as_const(part)) {
-                setTabOrder(before, row);
-                before = row;
-            }
-        }
-    }
-    if (m_rows.size() < items.size()) {
-        m_partTurn.request();
-    } else {
-        // Once laid out: a short list that does not fill the pane pages on by itself.
-        QMetaObject::invokeMethod(this, &FlowListPane::checkEnd, Qt::QueuedConnection);
     }
 }
 
-void FlowListPane::addLaterPart() {
-    if (!m_column) return;
-    if (std::exchange(m_partWaits, false)) {
-        m_partTurn.request();
-        return;
-    }
-    addRows(kRowsPerTurn);
+void FlowListPane::rowsDone() {
+    // Once laid out: a short list that does not fill the pane pages on by itself.
+    QMetaObject::invokeMethod(this, &FlowListPane::checkEnd, Qt::QueuedConnection);
 }
 
 void FlowListPane::placeTrailing() {

@@ -11,10 +11,10 @@
 // "flow_list_error", "flow_list_loading", the empty states "flow_<tab>_empty".
 #pragma once
 
-#include "core/next_turn.h"
 #include "core/rx.h"
 #include "models/flow/common/flow_records.h"
 #include "widgets/badge_tone.h"
+#include "widgets/part_builder.h"
 
 #include <QList>
 #include <QPointer>
@@ -84,10 +84,8 @@ class FlowListPane : public QWidget {
 public:
     FlowListPane(FlowTodoController& controller, int tab, QWidget* parent = nullptr);
     QScrollArea* scroll() const { return m_scroll; }
-    // The rows built so far; the rest of a long page come a part a turn.
+    // The rows built so far; the rest of a long page come a few a turn.
     int rowCount() const { return m_rows.size(); }
-    // Rows made at once and in each later turn.
-    static constexpr int kRowsPerTurn = 24;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -95,9 +93,12 @@ protected:
 private:
     void rebuild();
     void placeRows();
-    // The next n rows of the page, and a turn for the rest.
+    // The next n rows of the page now, and the rest over later turns.
     void addRows(int n);
-    void addLaterPart();
+    void makeRow();
+    // The rows made since the last call, into the column at once.
+    void placeMade();
+    void rowsDone();
     int firstScreenRows() const;
     void placeTrailing();
     void checkEnd();
@@ -114,8 +115,8 @@ private:
     QWidget* m_trailing = nullptr;
     QList<FlowItemRow*> m_rows;
     std::shared_ptr<const FlowRowLook> m_look;
-    NextTurn m_partTurn;
-    bool m_partWaits = false;  // the first later part waits a turn: the first screen is drawn in it
+    QList<QWidget*> m_made;  // made and not yet in the column
+    PartBuilder m_later{this};
 };
 
 class FlowTodoView : public QWidget {

@@ -250,12 +250,12 @@ QWidget* nodesCard(const FlowDetail& detail, QWidget* parent) {
     return card;
 }
 
-// A long history shows its first steps with the page and the rest a piece
-// per later turn, so no frame waits for hundreds of rows. Each piece is a
+// A long history shows its first steps with the page and the rest a piece a
+// later part, so no frame waits for hundreds of rows. Each piece is a
 // timeline of its own in a row column under the one before it: a piece added
 // is measured and placed alone, where steps added to one long timeline are
 // all measured again, by every layout around it, on every turn.
-constexpr int kStepsPerTurn = 12;
+constexpr int kStepsPerPiece = 12;
 // The gap under a step that runs on to the next, as the timeline's own.
 constexpr int kStepGap = 16;
 
@@ -276,21 +276,21 @@ void runOn(AppStepTimeline* piece) {
 
 FlowDetailPiece timeline(QList<AppStepEntry> entries, QWidget* parent) {
     auto all = std::make_shared<const QList<AppStepEntry>>(std::move(entries));
-    auto* first = new AppStepTimeline(all->mid(0, kStepsPerTurn), parent);
+    auto* first = new AppStepTimeline(all->mid(0, kStepsPerPiece), parent);
     FlowDetailPiece piece;
     piece.widget = first;
-    const qsizetype left = std::max<qsizetype>(0, all->size() - kStepsPerTurn);
+    const qsizetype left = std::max<qsizetype>(0, all->size() - kStepsPerPiece);
     if (left == 0) return piece;
     auto* history = new AppRowColumn(parent);
     history->setObjectName(QStringLiteral("flow_timeline_pieces"));
     history->appendRows({first});
     piece.widget = history;
-    piece.pieces = int((left + kStepsPerTurn - 1) / kStepsPerTurn);
-    auto next = std::make_shared<qsizetype>(kStepsPerTurn);
+    piece.pieces = int((left + kStepsPerPiece - 1) / kStepsPerPiece);
+    auto next = std::make_shared<qsizetype>(kStepsPerPiece);
     QPointer<AppRowColumn> live(history);
     piece.more = [all, next, live](bool measure) -> int {
         if (!live || live->count() == 0 || *next >= all->size()) return 0;
-        auto* t = new AppStepTimeline(all->mid(*next, kStepsPerTurn));
+        auto* t = new AppStepTimeline(all->mid(*next, kStepsPerPiece));
         *next += t->rows().size();
         // The piece before runs on to this one: taken out and put back, it is measured with its new gap.
         QWidget* before = live->takeRows(live->count() - 1).value(0);

@@ -167,10 +167,10 @@ void HomeSearchResultList::relayout() {
     fill();
 }
 
-void HomeSearchResultList::fill(bool ahead) {
+bool HomeSearchResultList::fill(bool ahead) {
     using namespace home_search_result_list_detail;
-    if (m_relaying || m_rowHeight <= 0 || m_rowsTop.size() != m_groups.size()) return;
-    if (ahead && m_held) return;
+    if (m_relaying || m_rowHeight <= 0 || m_rowsTop.size() != m_groups.size()) return false;
+    if (ahead && m_held) return false;
     const qint64 top = verticalScrollBar()->value();
     // [first, end) hit numbers of the rows to build now and of those to keep.
     const auto rangesOf = [this](qint64 from, qint64 to) {
@@ -200,14 +200,27 @@ void HomeSearchResultList::fill(bool ahead) {
         it = m_rows.erase(it);
     }
     bool missing = false;
-    for (const auto& [first, end] : ahead ? kept : inView)
+    if (ahead) {
+        bool built = false;
+        for (const auto& [first, end] : std::as_const(kept))
+            for (qsizetype i = first; i < end && !missing; ++i) {
+                if (m_rows.count(i)) continue;
+                if (built) {
+                    missing = true;
+                } else {
+                    build(i);
+                    built = true;
+                }
+            }
+        return missing;
+    }
+    for (const auto& [first, end] : inView)
         for (qsizetype i = first; i < end; ++i)
             if (!m_rows.count(i)) build(i);
-    if (!ahead) {
-        for (const auto& [first, end] : std::as_const(kept))
-            for (qsizetype i = first; i < end && !missing; ++i) missing = !m_rows.count(i);
-    }
-    if (missing) m_fillAhead.request();
+    for (const auto& [first, end] : std::as_const(kept))
+        for (qsizetype i = first; i < end && !missing; ++i) missing = !m_rows.count(i);
+    if (missing && !m_fillAhead.running()) m_fillAhead.startWhile([this] { return fill(true); });
+    return missing;
 }
 
 bool HomeSearchResultList::viewportEvent(QEvent* event) {

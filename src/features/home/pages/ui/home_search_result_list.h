@@ -13,8 +13,8 @@
 // hits are on their way by then.
 #pragma once
 
-#include "core/next_turn.h"
 #include "models/home/apps/service_entry.h"
+#include "widgets/part_builder.h"
 
 #include <QHash>
 #include <QList>
@@ -72,8 +72,9 @@ private:
     using PoolKey = QPair<QString, qint64>;  // group key, entry id
 
     void relayout();
-    // Builds the rows in view (and, ahead, those near it) and drops the others.
-    void fill(bool ahead = false);
+    // Builds the rows in view and drops the others; those near the view follow
+    // as later parts, a row each (ahead). Whether any near the view is missing.
+    bool fill(bool ahead = false);
     QWidget* build(qsizetype i);
     void place(qsizetype i, QWidget* row) const;
     const ServiceEntry& entryOf(qsizetype i) const;
@@ -91,7 +92,7 @@ private:
     std::map<qsizetype, Row> m_rows;
     // While new hits are placed: the rows of those before, for them to take.
     QMultiHash<PoolKey, Row> m_pool;
-    NextTurn m_fillAhead{this, [this] { fill(true); }};
+    PartBuilder m_fillAhead{this};
     QMargins m_insets;
     int m_rowHeight = 0;
     int m_width = -1;

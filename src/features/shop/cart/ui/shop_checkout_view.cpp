@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -136,10 +135,6 @@ ShopCheckoutView::ShopCheckoutView(ShopCheckoutController& page, ShopCheckoutVie
     m_column->addWidget(appbar);
     m_page.updateTitle(zk::tr(QStringLiteral("shopc_checkout_title")));
     m_page.changes().changes(this, [this](int) { m_redraw.request(); });
-    m_fill = new QTimer(this);
-    m_fill->setSingleShot(true);
-    m_fill->setInterval(0);
-    QObject::connect(m_fill, &QTimer::timeout, this, [this] { buildStores(true); });
     rebuild();
 }
 
@@ -175,8 +170,8 @@ bool ShopCheckoutView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ShopCheckoutView::buildStores(bool all) {
-    if (!m_list || !m_page.preview()) return;
+bool ShopCheckoutView::buildStores(bool all) {
+    if (!m_list || !m_page.preview()) return false;
     const QMargins margins = m_list->contentsMargins();
     const int reach = 200;  // built a little ahead of the scroll
     const int from = m_scroll->verticalScrollBar()->value() - reach;
@@ -221,10 +216,9 @@ void ShopCheckoutView::buildStores(bool all) {
         top += h + m_list->spacing();
     }
     const bool waiting = std::any_of(m_stores.begin(), m_stores.end(), [](const StoreSlot& s) { return !s.built; });
-    if (!waiting || m_fill->isActive()) return;
-    // The rest on later turns, one card a turn, so taps and scrolls keep their pace. A zero timer, not a queued
-    // call: queued calls all run before the first paint, timers after it.
-    m_fill->start();
+    // The rest on later turns, a card a part, so taps and scrolls keep their pace.
+    if (waiting && !m_fill.running()) m_fill.startWhile([this] { return buildStores(true); });
+    return waiting;
 }
 
 QWidget* ShopCheckoutView::body() {

@@ -20,6 +20,7 @@
 #include "models/shop/common/shop_amount.h"
 #include "features/shop/cart/shop_checkout_controller.h"
 #include "models/shop/common/shop_cart.h"
+#include "widgets/part_builder.h"
 
 #include <QColor>
 #include <QHash>
@@ -33,7 +34,6 @@
 #include <optional>
 
 class QScrollArea;
-class QTimer;
 class QVBoxLayout;
 
 namespace zk {
@@ -64,7 +64,9 @@ private:
     void rebuild();
     QWidget* body();
     void fillList();
-    void buildStores(bool all);
+    // The waiting cards in reach of the view built now; all: the first waiting
+    // one, as a later part. Whether any is still waiting.
+    bool buildStores(bool all);
     QWidget* bottomBar();
     QWidget* addressCard(QWidget* parent);
     QWidget* storeCard(const ShopCheckoutStore& store, QWidget* parent);
@@ -89,7 +91,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_list = nullptr;
     QList<StoreSlot> m_stores;
-    QTimer* m_fill = nullptr;  // builds the next waiting card
+    PartBuilder m_fill{this};  // builds the waiting cards over later turns
     NextTurn m_redraw{this, [this] { rebuild(); }};
     QHash<QString, QPixmap> m_icons;  // drawn once per icon and size
 };

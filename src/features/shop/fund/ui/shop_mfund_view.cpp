@@ -94,13 +94,14 @@ void ShopMFundView::redraw() {
         m_stmtTab = m_c.state().get().tab;
         m_stmtWanted = kStmtBatch;
     }
+    m_grow.stop();
     m_stmtCol = nullptr;
     m_stmtBuilt = 0;
     int scrollAt = 0;
     if (auto* old = findChild<AppFormBody*>(QStringLiteral("shopm_fund_body"))) scrollAt = old->verticalScrollBar()->value();
     // Drawn again down the page: every card wanted at once, so the place holds.
     // At its top the cards start below the first screen (under the asset
-    // blocks): they come a batch a turn from the next turn on.
+    // blocks): they come over the turns after.
     m_stmtRedrawUpTo = scrollAt > 0 ? m_stmtWanted : 0;
     // The cards' column is as tall as its rows once it has its width: the
     // place is put back as the body's range changes, until it is first drawn.
@@ -129,7 +130,21 @@ bool ShopMFundView::eventFilter(QObject* watched, QEvent* event) {
 
 void ShopMFundView::growStatements(int count) {
     m_stmtWanted = std::max(m_stmtWanted, count);
-    if (m_stmtCol && m_stmtBuilt < std::min<int>(m_stmtWanted, int(m_c.state().get().statements.size()))) m_grow.request();
+    if (m_stmtCol && !m_grow.running() && m_stmtBuilt < std::min<int>(m_stmtWanted, int(m_c.state().get().statements.size())))
+        m_grow.startWhile([this] { return makeStatement(); }, [this] { placeStatements(); });
+}
+
+bool ShopMFundView::makeStatement() {
+    const QList<ShopFundStatement>& lines = m_c.state().get().statements;
+    const int end = std::min(m_stmtWanted, int(lines.size()));
+    if (!m_stmtCol || m_stmtBuilt >= end) return false;
+    m_stmtMade << stmtCard(lines[m_stmtBuilt], m_stmtBuilt);
+    ++m_stmtBuilt;
+    return m_stmtBuilt < end;
+}
+
+void ShopMFundView::placeStatements() {
+    if (m_stmtCol && !m_stmtMade.isEmpty()) m_stmtCol->appendRows(std::exchange(m_stmtMade, {}));
 }
 
 void ShopMFundView::buildStatements(int upTo) {

@@ -18,8 +18,8 @@
 // "shopm_fund_export_owner_only".
 #pragma once
 
-#include "core/next_turn.h"
 #include "features/shop/fund/shop_mfund_controller.h"
+#include "widgets/part_builder.h"
 
 #include <QColor>
 #include <QWidget>
@@ -44,16 +44,16 @@ struct ShopMFundViewParts {
 class ShopMFundView : public QWidget {
     Q_OBJECT
 public:
-    // Statement cards are built this many at a time, one batch a turn while
-    // more are wanted, the next ones as the page nears its end.
+    // Statement cards wanted at first, and this many more each time the page
+    // nears its end; those wanted are built over the turns after.
     static constexpr int kStmtBatch = 12;
     static constexpr int kNearEnd = 800;
 
     ShopMFundView(ShopMFundController& controller, ShopMFundViewParts parts, QWidget* parent = nullptr);
     // Builds the body at once (the state's changes redraw on the next turn).
     void redraw();
-    // The statement cards up to count (all there are at most) wanted: built a
-    // batch a turn from the next turn on.
+    // The statement cards up to count (all there are at most) wanted: built
+    // over the turns after.
     void growStatements(int count);
     int statementCardsBuilt() const { return m_stmtBuilt; }
 
@@ -75,14 +75,18 @@ private:
     ShopMFundController& m_c;
     ShopMFundViewParts m_parts;
     void nearEnd();
-    // The next batch of wanted cards, and a turn for the one after it.
+    // The wanted cards up to upTo now, and a run for the rest wanted.
     void buildStatements(int upTo);
+    // The next wanted card made: whether more are wanted.
+    bool makeStatement();
+    void placeStatements();
     // The place of the body drawn again, once its range reaches it.
     void restorePlace(QScrollBar* bar);
 
     QVBoxLayout* m_area = nullptr;
     AppRowColumn* m_stmtCol = nullptr;  // the statement cards of the present body
-    NextTurn m_grow{this, [this] { buildStatements(m_stmtBuilt + kStmtBatch); }};
+    QList<QWidget*> m_stmtMade;  // a turn's cards, placed at its end
+    PartBuilder m_grow{this};
     int m_stmtBuilt = 0;
     int m_stmtWanted = kStmtBatch;
     int m_stmtRedrawUpTo = 0;  // the cards a redraw builds at once

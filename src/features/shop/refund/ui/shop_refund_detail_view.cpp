@@ -172,8 +172,7 @@ ShopRefundDetailView::ShopRefundDetailView(ShopRefundDetailController& controlle
                                            QWidget* parent)
     : ShopRefundPageFrame(controller, QStringLiteral("shopr_detail_back"), parts.back, nullptr, parent),
       m_controller(controller),
-      m_parts(std::move(parts)),
-      m_next(this, [this] { placeLater(); }) {
+      m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("shopr_detail_view"));
     controller.state().changes(this, [this](const ShopRefundDetailState&) { rebuildSoon(); });
     rebuild();
@@ -193,6 +192,7 @@ QWidget* ShopRefundDetailView::body() {
     ShopRefundDetailController* c = &m_controller;
     m_form = nullptr;
     m_last = nullptr;
+    m_next.stop();
     m_left.clear();
     if (s.featureOff) return shopFeatureOffPanel(QStringLiteral("shopr_detail_off"));
     if (s.notFound) {
@@ -229,7 +229,7 @@ QWidget* ShopRefundDetailView::body() {
 }
 
 // The parts down to the end of what the window shows, scrolled where the last
-// body was; the rest a part a refresh.
+// body was; the rest over the turns after.
 void ShopRefundDetailView::placed() {
     if (!m_form) return;
     QWidget* inner = m_form->widget();
@@ -239,14 +239,14 @@ void ShopRefundDetailView::placed() {
     const int end = scrollPlace() + height();
     int made = insets.top();
     while (!m_left.isEmpty() && made < end) made += placeNext(width);
-    if (!m_left.isEmpty()) m_next.request();
+    if (!m_left.isEmpty()) m_next.startWhile([this] { return placeLater(); });
 }
 
-void ShopRefundDetailView::placeLater() {
-    if (!m_form || m_left.isEmpty()) return;
+bool ShopRefundDetailView::placeLater() {
+    if (!m_form || m_left.isEmpty()) return false;
     const QMargins insets = m_form->widget()->layout()->contentsMargins();
     placeNext(std::max(1, m_form->viewport()->width() - insets.left() - insets.right()));
-    if (!m_left.isEmpty()) m_next.request();
+    return !m_left.isEmpty();
 }
 
 int ShopRefundDetailView::placeNext(int width) {

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "core/clock.h"
-#include "core/next_frame.h"
 #include "services/shop/refund/ui/shop_refund_parts.h"
+#include "widgets/part_builder.h"
 
 #include <QList>
 #include <QPointer>
@@ -106,14 +106,15 @@ private:
     ShopRefundFileLoader loader(const State& s) const;
     // The next part made and put in the body; its height there at width.
     int placeNext(int width);
-    void placeLater();
+    // The next part placed after the first screen: whether any is left.
+    bool placeLater();
 
     ShopRefundDetailController& m_controller;
     ShopRefundPageParts m_parts;
     QPointer<QScrollArea> m_form;  // the body's form, while it shows the refund
     QPointer<QWidget> m_last;      // its last part's last widget
     QList<Part> m_left;            // its parts still to make
-    NextFrame m_next;
+    PartBuilder m_next{this};
 };
 
 }  // namespace zk

@@ -1,10 +1,10 @@
 #include "features/shop/stock/ui/shop_stock_slots_view.h"
 
-#include "core/next_frame.h"
 #include "core/translator.h"
 #include "features/shop/stock/shop_stock_slots_controller.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
+#include "widgets/part_builder.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QTimer>
 #include <QTimeZone>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,9 +34,8 @@ namespace zk {
 
 namespace shop_stock_slots_view_detail {
 
-// A screenful at 480 by 900 points and some; each later part fits a frame.
+// A screenful at 480 by 900 points and some.
 constexpr qsizetype kFirstRows = 20;
-constexpr qsizetype kRowsPerPart = 24;
 
 QLabel* line(const QString& text, const char* role, int lines, double points = 12, bool semibold = false) {
     auto* l = new QLabel(text);
@@ -59,16 +57,6 @@ QToolButton* arrow(const QString& key, AppIcon icon, std::function<void()> onCli
     b->setAutoRaise(true);
     QObject::connect(b, &QToolButton::clicked, b, [onClick = std::move(onClick)] { onClick(); });
     return b;
-}
-
-// Rows from `from` on, a part a refresh (see NextFrame), the first screenful
-// drawn before the first: each part asks for the next once it is in.
-void addPartsLater(AppRowColumn* column, std::function<void(qsizetype, qsizetype)> addRows, qsizetype from, qsizetype size) {
-    if (from >= size) return;
-    QTimer::singleShot(NextFrame::kRefreshMs, Qt::PreciseTimer, column, [column, addRows = std::move(addRows), from, size] {
-        addRows(from, from + kRowsPerPart);
-        addPartsLater(column, addRows, from + kRowsPerPart, size);
-    });
 }
 
 QWidget* slotRow(const ShopSlotRowView& r, std::function<void()> onTap) {
@@ -197,31 +185,32 @@ QWidget* ShopStockSlotsView::body() {
     }
     const bool canWrite = m_controller.args().canWrite;
     // A full week of quarter-hour slots is hundreds of rows: the first screenful is built now,
-    // the rest a part per turn, so the week shows at once. The rows sit in a column that places
-    // a part joining below alone, the rows above untouched.
+    // the rest over the next turns, so the week shows at once. The rows sit in a column that places
+    // a turn's rows joining below alone, the rows above untouched.
     auto* column = new AppRowColumn;
     col->addWidget(column);
     col->addStretch(1);
     auto rows = std::make_shared<QList<ShopSlotRowView>>(shopSlotWeekRows(*s.slots));
-    const auto addRows = [c, canWrite, column, rows](qsizetype from, qsizetype to) {
+    const auto rowAt = [c, canWrite, rows](qsizetype i) -> QWidget* {
         namespace d = shop_stock_slots_view_detail;
-        QList<QWidget*> part;
-        for (qsizetype i = from; i < to && i < rows->size(); ++i) {
-            const ShopSlotRowView& r = rows->at(i);
-            QWidget* w = nullptr;
-            if (r.heading) {
-                w = new AppFormSection(r.day, true, i == 0);
-                w->setObjectName(QStringLiteral("shopstk_slots_day_") + r.day);
-            } else {
-                const int index = r.slot;
-                w = d::slotRow(r, canWrite ? std::function<void()>([c, index] { c->edit(index); }) : std::function<void()>());
-            }
-            part << w;
+        const ShopSlotRowView& r = rows->at(i);
+        if (r.heading) {
+            QWidget* w = new AppFormSection(r.day, true, i == 0);
+            w->setObjectName(QStringLiteral("shopstk_slots_day_") + r.day);
+            return w;
         }
-        column->appendRows(part);
+        const int index = r.slot;
+        return d::slotRow(r, canWrite ? std::function<void()>([c, index] { c->edit(index); }) : std::function<void()>());
     };
-    addRows(0, d::kFirstRows);
-    d::addPartsLater(column, addRows, d::kFirstRows, rows->size());
+    const qsizetype first = std::min(d::kFirstRows, rows->size());
+    QList<QWidget*> top;
+    for (qsizetype i = 0; i < first; ++i) top << rowAt(i);
+    column->appendRows(top);
+    // The column owns the rest's run: a new body drops it with the old column.
+    auto made = std::make_shared<QList<QWidget*>>();
+    PartBuilder::startOn(
+        column, int(rows->size() - first), [rowAt, made, first](int i) { *made << rowAt(first + i); },
+        [column, made] { column->appendRows(std::exchange(*made, {})); });
     scroll->setWidget(content);
     new PullRefresh(scroll, [c]() { return c->load(); });
     return scroll;

@@ -190,51 +190,68 @@ AdminUgcQueuePane::AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcVi
 }
 
 void AdminUgcQueuePane::rebuild() {
-    syncRows(false);
+    syncRows();
     syncTail();
 }
 
-void AdminUgcQueuePane::syncRows(bool placing) {
-    constexpr int kFirstMade = 6;
+AdminUgcQueuePane::RowKey AdminUgcQueuePane::keyOf(const AdminUgcItem& item) const {
+    const UgcPost& p = item.post;
+    return RowKey{p.postid, m_model->busy(p.postid), p.state, item.flags, p.media.size(), qHash(p.content)};
+}
+
+void AdminUgcQueuePane::makeNext() {
+    const QList<AdminUgcItem>& items = m_model->items();
+    if (m_drawn.size() >= items.size()) return;
+    const AdminUgcItem& item = items.at(m_drawn.size());
+    AppLazyRow* slot = slotFor(item, m_model->busy(item.post.postid));
+    // Rows placed where the view makes them are made before they are placed, so placing
+    // measures them as made instead of making each a second time to measure it. Only those
+    // that start within reach: the view keeps them, none is made only to be dropped.
+    QWidget* inner = m_scroll->widget();
+    const int top = m_scroll->verticalScrollBar()->value() - (inner ? m_column->mapTo(inner, QPoint()).y() : 0);
+    const int reach = top + m_scroll->viewport()->height() + AppLazyRows::kAhead;
+    if (m_column->height() + m_madeHeight <= reach) {
+        m_lazy->makeNow(slot);
+        m_madeHeight += slot->heightForWidth(m_column->width());
+    }
+    m_made << slot;
+    m_drawn.append({keyOf(item), slot});
+}
+
+void AdminUgcQueuePane::placeMade() {
+    m_madeHeight = 0;
+    if (m_made.isEmpty()) return;
+    m_column->appendRows(std::exchange(m_made, {}));
+    if (!std::exchange(m_drawnOnce, true)) m_lazy->makeFirst(kFirstMade);
+    m_lazy->refresh();
+}
+
+void AdminUgcQueuePane::syncRows() {
     AdminUgcQueueModel* m = m_model;
     const QList<AdminUgcItem>& items = m->items();
-    const auto keyOf = [m](const AdminUgcItem& item) {
-        const UgcPost& p = item.post;
-        return RowKey{p.postid, m->busy(p.postid), p.state, item.flags, p.media.size(), qHash(p.content)};
-    };
     qsizetype same = 0;
     while (same < m_drawn.size() && same < items.size() && m_drawn.at(same).key == keyOf(items.at(same))) ++same;
     if (same == m_drawn.size()) {
         // Unchanged, or a page appended: the rows drawn stay as they are.
         if (same == items.size()) return;
-        if (!placing && same > 0) {
-            m_place.request();
-            return;
-        }
-        const qsizetype upTo = std::min(items.size(), same + kPlaceStep);
-        if (upTo < items.size()) m_place.request();
-        // Rows placed where the view makes them are made before they are placed, so placing
-        // measures them as made instead of making each a second time to measure it. Only those
-        // that start within reach: the view keeps them, none is made only to be dropped.
-        QWidget* inner = m_scroll->widget();
-        const int top = m_scroll->verticalScrollBar()->value() - (inner ? m_column->mapTo(inner, QPoint()).y() : 0);
-        const int reach = top + m_scroll->viewport()->height() + AppLazyRows::kAhead;
-        int y = m_column->height();
-        QList<QWidget*> built;
-        built.reserve(upTo - same);
-        for (qsizetype i = same; i < upTo; ++i) {
-            const AdminUgcItem& item = items.at(i);
-            AppLazyRow* slot = slotFor(item, m->busy(item.post.postid));
-            if (y <= reach) {
-                m_lazy->makeNow(slot);
-                y += slot->heightForWidth(m_column->width());
+        if (same == 0) {
+            // What fills the view now (a row of no height yet ends it).
+            const int view = m_scroll->viewport()->height();
+            for (int before = -1; m_drawn.size() < items.size() && m_madeHeight > before && m_madeHeight <= view;) {
+                before = m_madeHeight;
+                makeNext();
             }
-            built << slot;
-            m_drawn.append({keyOf(item), slot});
+            placeMade();
         }
-        m_column->appendRows(built);
+        const auto more = [this] {
+            makeNext();
+            return m_drawn.size() < m_model->items().size();
+        };
+        if (m_drawn.size() < items.size()) m_place.startWhile(more, [this] { placeMade(); });
+        return;
     } else {
         // A post decided, gone or started over: kept rows move, the others are made anew.
+        m_place.stop();
         QHash<QString, Drawn> old;
         for (const Drawn& d : std::as_const(m_drawn)) old.insert(d.key.postid, d);
         QList<Drawn> next;

@@ -4,9 +4,9 @@
 // and user texts are plain text; a post's "source_url" stays text.
 #pragma once
 
-#include "core/next_frame.h"
 #include "core/text/time_format.h"
 #include "features/staff/admin_ugc/admin_ugc_models.h"
+#include "widgets/part_builder.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -60,11 +60,6 @@ QWidget* makeAdminUgcPostBody(const AdminUgcItem& item, const AdminUgcPostBodyAr
 class AdminUgcQueuePane : public QWidget {
     Q_OBJECT
 public:
-    // New rows placed in one turn; a page's others follow in the next turns, so no turn
-    // measures a whole page. A page appended to rows shown starts in the turn after the
-    // one that read it.
-    static constexpr int kPlaceStep = 3;
-
     // The pane owns the model.
     AdminUgcQueuePane(AdminUgcQueueModel* model, const AdminUgcViewParts& parts, QWidget* parent = nullptr);
     AdminUgcQueueModel* model() const { return m_model; }
@@ -86,9 +81,16 @@ private:
         AppLazyRow* slot = nullptr;
     };
     void rebuild();
-    // placing: called by the placing timer; else a page appended below rows shown is
-    // placed from the next turn on, not in the one that read it.
-    void syncRows(bool placing);
+    // A first page places the rows that fill the view at once, the rest over the
+    // next turns, so no turn measures a whole page; a page appended to rows shown
+    // starts after the turn that read it.
+    void syncRows();
+    RowKey keyOf(const AdminUgcItem& item) const;
+    static constexpr int kFirstMade = 6;  // rows made before the column has its size
+    // The next post's row made (and, in reach of the view, its widget too).
+    void makeNext();
+    // The rows made since the last call, into the column at once.
+    void placeMade();
     void syncTail();
     AppLazyRow* slotFor(const AdminUgcItem& item, bool busy);
     QWidget* rowWidget(const AdminUgcItem& item);
@@ -104,8 +106,9 @@ private:
     QString m_tailShown;
     bool m_drawnOnce = false;
     QTimeZone m_zone;  // read once: asking the system for each row costs a file check
-    // Places the rest of a page a part a refresh.
-    NextFrame m_place{this, [this] { syncRows(true); }};
+    QList<QWidget*> m_made;  // made and not yet in the column
+    int m_madeHeight = 0;     // theirs, of those made with their widgets
+    PartBuilder m_place{this};
 };
 
 class AdminUgcTypesPane : public QWidget {

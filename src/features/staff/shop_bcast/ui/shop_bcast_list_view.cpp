@@ -19,18 +19,17 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace zk {
 
 namespace shop_bcast_list_view_detail {
 
-constexpr int kFirstRows = 6;     // a screenful with the page's first frame
-constexpr int kRowsPerTurn = 10;  // then a part per turn that joins within a frame
+constexpr int kFirstRows = 6;  // a screenful with the page's first frame
 
 QWidget* row(ShopBcastListController& c, const BcastListItem& item) {
     const BcastMeta& meta = *c.meta();
@@ -97,24 +96,24 @@ ShopBcastListView::ShopBcastListView(ShopBcastListController& controller, QWidge
     rebuild();
 }
 
-void ShopBcastListView::addRowsLater(QWidget* box, int from, quint64 build) {
+void ShopBcastListView::addRowsLater(AppRowColumn* rows, int from) {
     namespace d = shop_bcast_list_view_detail;
-    if (from >= m_c.rows().size()) return;
-    QPointer<QWidget> target = box;
-    QTimer::singleShot(0, this, [this, target, from, build] {
-        if (!target || build != m_build) return;
-        const QList<BcastListItem>& rows = m_c.rows();
-        const int to = std::min(static_cast<int>(rows.size()), from + d::kRowsPerTurn);
-        QList<QWidget*> part;
-        for (int i = from; i < to; ++i) part << d::row(m_c, rows[i]);
-        static_cast<AppRowColumn*>(target.data())->appendRows(part);  // placed alone, the rows above untouched
-        addRowsLater(target, to, build);
-    });
+    QPointer<AppRowColumn> target = rows;
+    auto made = std::make_shared<QList<QWidget*>>();
+    m_later.start(
+        int(m_c.rows().size()) - from,
+        [this, from, made](int i) {
+            if (from + i < m_c.rows().size()) *made << d::row(m_c, m_c.rows()[from + i]);
+        },
+        // Placed alone, the rows above untouched.
+        [target, made] {
+            if (target) target->appendRows(std::exchange(*made, {}));
+        });
 }
 
 void ShopBcastListView::rebuild() {
     namespace d = shop_bcast_list_view_detail;
-    const quint64 build = ++m_build;
+    m_later.stop();
     clearLayoutLater(m_body);
     QWidget* host = m_body->parentWidget();
     ShopBcastListController* c = &m_c;
@@ -199,7 +198,7 @@ void ShopBcastListView::rebuild() {
         for (int i = 0; i < first; ++i) part << d::row(m_c, m_c.rows()[i]);
         rows->appendRows(part);
         m_body->addWidget(rows);
-        addRowsLater(rows, first, build);
+        addRowsLater(rows, first);
     }
     if (!m_c.cursor().isEmpty() && !m_c.rows().isEmpty()) {
         if (m_c.moreError()) {

@@ -1,8 +1,10 @@
 // The broadcast list: the state tabs over the rows, the add button for
 // operators who may save, paging by the "more" row. Many loaded rows show
-// their first part with the page and the rest a part per turn, so a redraw
+// their first part with the page and the rest over the turns after, so a redraw
 // never waits for hundreds of rows.
 #pragma once
+
+#include "widgets/part_builder.h"
 
 #include <QWidget>
 
@@ -12,6 +14,7 @@ class QToolButton;
 
 namespace zk {
 
+class AppRowColumn;
 class AppTabStrip;
 class ShopBcastListController;
 
@@ -22,7 +25,8 @@ public:
 
 private:
     void rebuild();
-    void addRowsLater(QWidget* box, int from, quint64 build);
+    // The rows from `from` on over later turns.
+    void addRowsLater(AppRowColumn* rows, int from);
 
     ShopBcastListController& m_c;
     QScrollArea* m_list = nullptr;
@@ -31,7 +35,7 @@ private:
     AppTabStrip* m_tabs = nullptr;
     QToolButton* m_add = nullptr;
     int m_tabCount = -1;
-    quint64 m_build = 0;  // a redraw drops the parts still to come
+    PartBuilder m_later{this};  // a redraw drops the parts still to come
 };
 
 }  // namespace zk

@@ -1,7 +1,6 @@
 #include "features/staff/shop_moderation/ui/shop_product_mod_views.h"
 
 #include "core/controller/ui/view_scope.h"
-#include "core/next_frame.h"
 #include "core/text/shop_money.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -209,11 +208,6 @@ ShopProductModListView::ShopProductModListView(ShopProductModListController* con
     m_lazy = new AppLazyRows(m_scroll, m_rows, m_heights);
     QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeMore(); });
     QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeMore(); });
-    m_placeRest = std::make_unique<NextFrame>(this, [this] {
-        if (!std::exchange(m_restLater, false)) return;
-        syncRows();
-        syncTail();
-    });
     controller->shown().changes(this, [this](const int&) { rebuild(); });
     rebuild();
 }
@@ -306,7 +300,11 @@ void ShopProductModListView::syncRows() {
     // A first draw measures only the rows it makes: the turn that brings the answer stays short.
     if (m_drawn.isEmpty() && !m_drawnOnce && placed > kFirstMade) {
         m_restLater = true;
-        m_placeRest->request();
+        m_placeRest.start(1, [this](int) {
+            if (!std::exchange(m_restLater, false)) return;
+            syncRows();
+            syncTail();
+        });
     }
     if (m_restLater) placed = std::min<qsizetype>(placed, kFirstMade);
     const QString language = presentLanguageCode();

@@ -5,6 +5,7 @@
 
 #include "models/staff/shop_admin/shop_product_mod_records.h"
 #include "services/shop/media/ui/shop_media_image.h"
+#include "widgets/part_builder.h"
 
 #include <QList>
 #include <QPointer>
@@ -20,7 +21,6 @@ namespace zk {
 
 class AppLazyRow;
 class AppLazyRows;
-class NextFrame;
 class AppRowColumn;
 class AppSearchField;
 struct AppLazyHeights;
@@ -34,7 +34,7 @@ public:
     ~ShopProductModListView() override;
 
     // Places given at first and each time the view nears the last one; rows made at once on a first draw,
-    // which places only those: the rest of the first step get theirs a refresh later.
+    // which places only those: the rest of the first step get theirs on a later turn.
     static constexpr int kPlaceStep = 30, kFirstMade = 12;
 
     // The rows' holders in the order shown (tests).
@@ -78,9 +78,9 @@ private:
     bool m_allPlaced = true;
     QString m_noticeKey, m_stateKey, m_tailKey, m_language;
     bool m_drawnOnce = false;
-    // The first draw's rest waits for placeRest, a refresh after the first rows.
+    // The first draw's rest waits for placeRest, a turn after the first rows are drawn.
     bool m_restLater = false;
-    std::unique_ptr<NextFrame> m_placeRest;
+    PartBuilder m_placeRest{this};
 };
 
 struct ShopProductModDetailViewParts {

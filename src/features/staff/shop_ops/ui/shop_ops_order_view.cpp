@@ -43,14 +43,12 @@ namespace zk {
 namespace shop_ops_order_view_detail {
 
 // The page's top (about a screen) is made at once with about 60 text lines of
-// the parts below it; each turn after makes about 90 more (a fund card with
-// its adjustments is some 20 to 40 lines).
+// the parts below it; the rest over the turns after (a fund card with its
+// adjustments is some 20 to 40 lines).
 constexpr int kFirstLines = 60;
-constexpr int kTurnLines = 90;
-// An order line is about 6 text lines; its first 10 come with the page, then 50 a turn.
+// An order line is about 6 text lines; its first 10 come with the page, then one a part.
 constexpr int kOrderLineLines = 6;
 constexpr qsizetype kFirstOrderLines = 10;
-constexpr qsizetype kTurnOrderLines = 50;
 
 QLabel* text(const QString& value, bool mono = false, int lines = 0, const QString& key = {}) {
     auto* l = new QLabel(value.isEmpty() ? QStringLiteral("-") : value);
@@ -203,9 +201,7 @@ AdminShopOpsAmountLine ShopOpsAmountLines::of(const ShopOpsUnit& unit, const QSt
 }
 
 ShopOpsOrderView::ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_more(this, [this] {
-          makeParts(shop_ops_order_view_detail::kTurnLines);
-      }) {
+    : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("shopops_ordd_view"));
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
@@ -252,7 +248,13 @@ void ShopOpsOrderView::makeParts(int lines) {
         rows += part.make();
     }
     addRows(rows);
-    if (!m_parts.isEmpty()) m_more.request();
+    if (m_parts.isEmpty()) return;
+    m_more.startWhile(
+        [this] {
+            m_made += m_parts.takeFirst().make();
+            return !m_parts.isEmpty();
+        },
+        [this] { addRows(std::exchange(m_made, {})); });
 }
 
 void ShopOpsOrderView::addRows(const QList<QWidget*>& rows) {
@@ -329,6 +331,7 @@ void ShopOpsOrderView::rebuild() {
     clearLayoutLater(m_frame);
     clearLayoutLater(m_body);
     m_body->addStretch(1);
+    m_more.stop();
     m_parts.clear();
     m_amounts.clear();
     if (!m_controller) return;
@@ -497,13 +500,11 @@ void ShopOpsOrderView::rebuild() {
             return QList<QWidget*>{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_lines"))),
                                    d::card(*lines, QStringLiteral("shopops_ordd_lines"))};
         });
-        for (qsizetype from = first; from < orderLines.size(); from += d::kTurnOrderLines) {
-            const qsizetype to = std::min(from + d::kTurnOrderLines, orderLines.size());
-            later(d::kOrderLineLines * int(to - from), [addLines, from, to] {
-                addLines(from, to);
+        for (qsizetype from = first; from < orderLines.size(); ++from)
+            later(d::kOrderLineLines, [addLines, from] {
+                addLines(from, from + 1);
                 return QList<QWidget*>{};
             });
-        }
     }
 
     if (!detail.pays.isEmpty()) {

@@ -15,8 +15,8 @@
 // "shopops_ordd_force_refund", "shopops_ordd_refund_no_unit", "admin_shop_ops_denied_orders".
 #pragma once
 
-#include "core/next_frame.h"
 #include "services/staff/shop_ops/ui/admin_shop_order_card.h"
+#include "widgets/part_builder.h"
 
 #include <QHash>
 #include <QList>
@@ -54,7 +54,7 @@ public:
     explicit ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* parent = nullptr);
 
     // Builds the page's body now (the page rebuilds on every change): what
-    // about two screens show at once, the parts below a refresh apart after.
+    // about two screens show at once, the parts below over the turns after.
     void rebuild();
     // Every part of the body is made: none is left for later.
     bool complete() const { return m_parts.isEmpty(); }
@@ -67,7 +67,8 @@ private:
         std::function<QList<QWidget*>()> make;
     };
     void later(int lines, std::function<QList<QWidget*>()> make);
-    // The next parts made, up to about `lines` lines of text (at least one part).
+    // The next parts made, up to about `lines` lines of text (at least one
+    // part); the rest over the turns after.
     void makeParts(int lines);
     void addRows(const QList<QWidget*>& rows);
     QWidget* fundCard(ShopOpsOrderController* c, const AdminShopOrderFund& f);
@@ -78,7 +79,8 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_body = nullptr;
     QList<Part> m_parts;
-    NextFrame m_more;
+    QList<QWidget*> m_made;  // a turn's rows, added at its end
+    PartBuilder m_more{this};
     ShopOpsAmountLines m_amounts;
 };
 

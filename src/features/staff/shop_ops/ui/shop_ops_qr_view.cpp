@@ -29,8 +29,8 @@ namespace zk {
 
 namespace shop_ops_qr_view_detail {
 
-// The cards made with the reply: about two screens; each turn after makes as many more.
-constexpr qsizetype kCardBatch = 12;
+// The cards made with the reply: about two screens.
+constexpr qsizetype kFirstCards = 12;
 
 // A card is one widget drawing its lines (a queue holds up to 100 cards); the
 // claimed and due lines stay labels, the due line in its text role's colour.
@@ -78,9 +78,7 @@ QWidget* claimCard(ShopOpsQrController& c, const AdminShopQrPending& claim, cons
 }  // namespace shop_ops_qr_view_detail
 
 ShopOpsQrView::ShopOpsQrView(ShopOpsQrController& controller, QWidget* parent)
-    : QWidget(parent), m_c(controller), m_basis(TimeBasis::system()), m_more(this, [this] {
-          if (m_cards) makeCards(m_cards->count() + shop_ops_qr_view_detail::kCardBatch);
-      }) {
+    : QWidget(parent), m_c(controller), m_basis(TimeBasis::system()) {
     setObjectName(QStringLiteral("shopops_qr_view"));
     QPointer<ShopOpsQrController> c = &controller;
     ShopOpsPageFrame f = shopOpsPageFrame(&controller, this, QStringLiteral("shopops_qr_list_0"),
@@ -100,6 +98,7 @@ ShopOpsQrView::ShopOpsQrView(ShopOpsQrController& controller, QWidget* parent)
 void ShopOpsQrView::rebuild() {
     namespace d = shop_ops_qr_view_detail;
     clearLayoutLater(m_body);
+    m_more.stop();
     m_cards = nullptr;
     m_list->setObjectName(QStringLiteral("shopops_qr_list_") + QString::number(m_c.tab()));
     m_tabs->setIndex(m_c.tab());
@@ -144,7 +143,7 @@ void ShopOpsQrView::rebuild() {
         m_cards->setSpacing(m_body->spacing());
         m_body->addWidget(m_cards);
         m_basis = TimeBasis::system();
-        makeCards(d::kCardBatch);
+        makeCards();
     }
     if (!m_c.claims().isEmpty()) {
         QLabel* cap = shopOpsLine(zk::tr(QStringLiteral("shopops_cap_100")), "faint", 12, 2, QStringLiteral("shopops_cap_100"));
@@ -154,13 +153,19 @@ void ShopOpsQrView::rebuild() {
     m_body->addStretch(1);
 }
 
-void ShopOpsQrView::makeCards(qsizetype upTo) {
+void ShopOpsQrView::makeCards() {
     namespace d = shop_ops_qr_view_detail;
     const QList<AdminShopQrPending>& claims = m_c.claims();
+    const qsizetype first = std::min(d::kFirstCards, claims.size());
     QList<QWidget*> cards;
-    for (qsizetype i = m_cards->count(); i < std::min(upTo, claims.size()); ++i) cards << d::claimCard(m_c, claims.at(i), m_basis);
+    for (qsizetype i = 0; i < first; ++i) cards << d::claimCard(m_c, claims.at(i), m_basis);
     m_cards->appendRows(cards);
-    if (m_cards->count() < claims.size()) m_more.request();
+    // The claims are read when each card is made: a change rebuilds, which drops this run.
+    m_more.start(int(claims.size() - first),
+                 [this, first](int i) {
+                     if (first + i < m_c.claims().size()) m_made << d::claimCard(m_c, m_c.claims().at(first + i), m_basis);
+                 },
+                 [this] { m_cards->appendRows(std::exchange(m_made, {})); });
 }
 
 }  // namespace zk

@@ -9,8 +9,8 @@
 // "shopops_cap_100", "admin_shop_ops_denied_qr".
 #pragma once
 
-#include "core/next_frame.h"
 #include "core/text/time_format.h"
+#include "widgets/part_builder.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,8 +31,8 @@ public:
 
 private:
     void rebuild();
-    // The next cards of the queue, up to upTo.
-    void makeCards(qsizetype upTo);
+    // The queue's first cards now, the rest over the turns after.
+    void makeCards();
 
     ShopOpsQrController& m_c;
     QScrollArea* m_list = nullptr;
@@ -40,7 +40,8 @@ private:
     AppTabStrip* m_tabs = nullptr;
     AppRowColumn* m_cards = nullptr;
     TimeBasis m_basis;  // the zone, read once a build for all the cards' times
-    NextFrame m_more;  // the next cards, a refresh apart
+    QList<QWidget*> m_made;  // a turn's cards, placed at its end
+    PartBuilder m_more{this};
 };
 
 }  // namespace zk

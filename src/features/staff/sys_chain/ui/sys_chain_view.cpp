@@ -151,7 +151,8 @@ void SysChainNodesView::rebuild() {
     if (ms.snapshot && m_state->tab() < 2 && !m_state->trash()) {
         TreeFrom from{ms.snapshotSerial, m_state->net(), m_state->pendingRow()};
         if (m_treeFrom == from) {
-            m_treeWanted = true;  // the rows stand as placed, or their later parts are queued
+            m_treeWanted = true;  // the rows stand as placed, or their later parts go on
+            placeTreeLater();
         } else {
             showTree(treeLooks(*ms.snapshot));
             m_treeFrom = std::move(from);
@@ -308,10 +309,16 @@ QWidget* SysChainNodesView::treeRow(const SysChainTreeLook& look) {
 void SysChainNodesView::showTree(const QList<SysChainTreeLook>& looks) {
     m_looks = looks;
     m_treeWanted = true;
-    placeTree();
+    m_treeParts.stop();
+    if (placeTree(kFirstTreeRows)) placeTreeLater();
 }
 
-void SysChainNodesView::placeTree() {
+void SysChainNodesView::placeTreeLater() {
+    if (m_treeParts.running() || m_treeRows->count() >= m_looks.size()) return;
+    m_treeParts.startWhile([this] { return m_treeWanted && placeTree(1); });
+}
+
+bool SysChainNodesView::placeTree(int make) {
     const QList<SysChainTreeLook>& looks = m_looks;
     QList<QWidget*> next;
     next.reserve(looks.size());
@@ -323,7 +330,7 @@ void SysChainNodesView::placeTree() {
         const SysChainTreeLook& look = looks.at(i);
         const auto it = m_built.constFind(look.networkid);
         const bool kept = it != m_built.cend() && it->look == look;
-        if (!kept && made == kTreeRowsPerTurn) break;
+        if (!kept && made == make) break;
         if (!kept) ++made;
         QWidget* row = kept ? it->row : treeRow(look);
         next << row;
@@ -356,12 +363,7 @@ void SysChainNodesView::placeTree() {
     for (const Built& b : std::as_const(m_built))
         if (!keep.contains(b.row)) b.row->deleteLater();
     m_built = std::move(built);
-    if (want < looks.size() && !std::exchange(m_treeQueued, true)) {
-        QMetaObject::invokeMethod(this, [this] {
-            m_treeQueued = false;
-            if (m_treeWanted) placeTree();
-        }, Qt::QueuedConnection);
-    }
+    return want < looks.size();
 }
 
 void SysChainNodesView::buildProviders(QVBoxLayout* into, const SysChainSnapshot& s) {

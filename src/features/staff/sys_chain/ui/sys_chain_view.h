@@ -5,6 +5,7 @@
 
 #include "core/rx.h"
 #include "features/staff/sys_chain/sys_chain_page_state.h"
+#include "widgets/part_builder.h"
 
 #include <QHash>
 #include <QList>
@@ -50,7 +51,8 @@ struct SysChainTopLook {
 class SysChainNodesView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kTreeRowsPerTurn = 12;
+    // The tree's rows made with the page: a screenful; the rest over later turns.
+    static constexpr int kFirstTreeRows = 12;
     // Takes the model and the state (both parented to the view).
     SysChainNodesView(SysChainModel* model, SysChainPageState* state, QWidget* parent = nullptr);
     ~SysChainNodesView() override;
@@ -64,10 +66,12 @@ private:
     void rebuild();
     QList<SysChainTreeLook> treeLooks(const SysChainSnapshot& s) const;
     // The tree's rows in the kept column: only rows whose look changed are made
-    // again, and at most kTreeRowsPerTurn of them a turn, top first, so that
-    // each turn fits a frame.
+    // again, the first screenful now and the others a row a part over later
+    // turns, top first, so that each turn fits a frame.
     void showTree(const QList<SysChainTreeLook>& looks);
-    void placeTree();
+    // The rows placed with at most `make` of them made anew: whether any is left.
+    bool placeTree(int make);
+    void placeTreeLater();
     QWidget* treeRow(const SysChainTreeLook& look);
     void buildProviders(QVBoxLayout* into, const SysChainSnapshot& s);
     void buildTrash(QVBoxLayout* into);
@@ -100,7 +104,7 @@ private:
     };
     std::optional<TreeFrom> m_treeFrom;
     bool m_treeWanted = false;  // the tree is what the page shows
-    bool m_treeQueued = false;
+    PartBuilder m_treeParts{this};
     std::optional<SysChainTopLook> m_topLook;  // while the networks' tabs are drawn
     Rx<QString> m_title;
     QPointer<QToolButton> m_add;

@@ -486,7 +486,7 @@ ShopSpecMatrix::~ShopSpecMatrix() {
 
 void ShopSpecMatrix::spend(QWidget* section) {
     // Out of the tree at once (the tap that got here may come from inside it),
-    // freed a slice a turn: 200 cards freed at once held a frame.
+    // freed over later turns: 200 cards freed at once held a frame.
     section->hide();
     section->setParent(nullptr);
     for (QWidget* part : section->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -494,15 +494,13 @@ void ShopSpecMatrix::spend(QWidget* section) {
         m_spent.append(part);
     }
     m_spent.append(section);
-    m_freeTurn.request();
+    if (!m_freeTurn.running()) m_freeTurn.startWhile([this] { return freeSpentOne(); });
 }
 
-void ShopSpecMatrix::freeSpentSlice() {
-    const qsizetype n = std::min<qsizetype>(kFreeSlice, m_spent.size());
-    const QList<QPointer<QWidget>> slice = m_spent.mid(0, n);
-    m_spent.remove(0, n);
-    for (const QPointer<QWidget>& w : slice) delete w.data();
-    if (!m_spent.isEmpty()) m_freeTurn.request();
+bool ShopSpecMatrix::freeSpentOne() {
+    if (m_spent.isEmpty()) return false;
+    delete m_spent.takeFirst().data();
+    return !m_spent.isEmpty();
 }
 
 void ShopSpecMatrix::resizeEvent(QResizeEvent* event) {
@@ -830,7 +828,7 @@ QWidget* ShopSpecMatrix::skuTable() {
     // Before the rows: their cells are made for these columns.
     m_skuTable = table;
     m_skuCols = cols;
-    m_rowsWait = true;
+    m_rowsTurn.stop();
     // The rows the window can show now, the rest in later turns: 200 rows made,
     // shown and laid out at once held the frame.
     growSkuTable(firstRows());
@@ -872,20 +870,46 @@ void ShopSpecMatrix::growSkuTable(int end) {
             col->activate();
         }
     }
-    if (std::max(made, end) < rows) m_rowsTurn.request();
+    if (std::max(made, end) < rows) laterSkuRows();
 }
 
-void ShopSpecMatrix::nextSkuRows() {
-    if (m_table ? !m_skuTable : !m_skuCards) return;
-    // A section made anew shows its first rows or cards in this turn; the rest from the next.
-    if (std::exchange(m_rowsWait, false)) {
-        m_rowsTurn.request();
-        return;
+void ShopSpecMatrix::laterSkuRows() {
+    if (!m_rowsTurn.running()) m_rowsTurn.startWhile([this] { return nextSkuRow(); }, [this] { placeSkuRows(); });
+}
+
+bool ShopSpecMatrix::nextSkuRow() {
+    QWidget* list = m_table ? m_skuTable.data() : m_skuCards.data();
+    if (!list) return false;
+    auto* col = static_cast<QVBoxLayout*>(list->layout());
+    const int count = m_model.pageCount();
+    const int made = m_table ? col->count() - 1 : col->count();  // a table's header first
+    if (made >= count) return false;
+    // Each row shown into a shown list would lay every row out again: the
+    // list's layout waits for the turn's rows and places them once.
+    const bool shown = list->isVisible();
+    if (shown) col->setEnabled(false);
+    QWidget* w = nullptr;
+    if (m_table) {
+        w = skuRow(made, ShopSpecLabeller(m_model.specs(), m_model.data().lang), list);
+        col->addWidget(w);
+    } else {
+        w = skuCard(made);
+        // A later card goes after the one before it in the tab order, not after what is below the list.
+        QWidget* before = made > 0 ? col->itemAt(made - 1)->widget() : nullptr;
+        col->addWidget(w);
+        if (before) setTabOrder(before, w);
     }
-    if (m_table)
-        growSkuTable(skuRowsMade() + kRowBatch);
-    else
-        growSkuCards(skuCardsMade() + kCardBatch);
+    if (shown) w->show();
+    return made + 1 < count;
+}
+
+void ShopSpecMatrix::placeSkuRows() {
+    for (QWidget* list : {m_skuTable.data(), m_skuCards.data()}) {
+        QLayout* col = list ? list->layout() : nullptr;
+        if (!col || col->isEnabled()) continue;
+        col->setEnabled(true);
+        col->activate();
+    }
 }
 
 QWidget* ShopSpecMatrix::skuRow(int i, const ShopSpecLabeller& labels, QWidget* table) {
@@ -959,7 +983,7 @@ QWidget* ShopSpecMatrix::skuCards() {
         policy.setRetainSizeWhenHidden(true);
         stamp->setSizePolicy(policy);
     }
-    m_rowsWait = true;
+    m_rowsTurn.stop();
     // The cards that fill what the window shows, the rest in later turns: 200 cards
     // made at once held the frame for 40 ms. In a view that shows part of the matrix,
     // down to the end of that part, so a place scrolled to is not clamped to the
@@ -975,38 +999,8 @@ QWidget* ShopSpecMatrix::skuCards() {
         col->addWidget(card);
         covered += card->sizeHint().height() + col->spacing();
     }
-    if (col->count() < count) m_rowsTurn.request();
+    if (col->count() < count) laterSkuRows();
     return cards;
-}
-
-void ShopSpecMatrix::growSkuCards(int end) {
-    QWidget* cards = m_skuCards;
-    if (!cards) return;
-    auto* col = static_cast<QVBoxLayout*>(cards->layout());
-    const int count = m_model.pageCount();
-    const int made = col->count();
-    end = std::min(end, count);
-    if (made < end) {
-        // As the table's rows: a batch shown into a shown list is laid out once.
-        const bool shown = cards->isVisible();
-        if (shown) col->setEnabled(false);
-        // A later card goes after the one before it in the tab order, not after what is below the list.
-        QWidget* before = made > 0 ? col->itemAt(made - 1)->widget() : nullptr;
-        for (int i = made; i < end; ++i) {
-            QWidget* card = skuCard(i);
-            col->addWidget(card);
-            if (before) {
-                setTabOrder(before, card);
-                before = card;
-            }
-            if (shown) card->show();
-        }
-        if (shown) {
-            col->setEnabled(true);
-            col->activate();
-        }
-    }
-    if (std::max(made, end) < count) m_rowsTurn.request();
 }
 
 QWidget* ShopSpecMatrix::skuCard(int i) {

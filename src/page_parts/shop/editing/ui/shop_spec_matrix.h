@@ -13,8 +13,8 @@
 // "shop_spec_val_name_<i>_<j>", "shop_spec_val_del_<i>_<j>", "shop_spec_val_img_<i>_<j>".
 #pragma once
 
-#include "core/next_turn.h"
 #include "page_parts/shop/editing/shop_spec_matrix_model.h"
+#include "widgets/part_builder.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -51,12 +51,6 @@ class ShopSpecMatrix : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTableWidth = 720;
-    // Rows a table made anew gets per later turn, past those the window can show.
-    static constexpr int kRowBatch = 25;
-    // Cards a card list made anew gets per later turn, past those the window can show.
-    static constexpr int kCardBatch = 12;
-    // Rows or cards of a dropped SKU section freed per turn.
-    static constexpr int kFreeSlice = 25;
 
     explicit ShopSpecMatrix(ShopSpecMatrixArgs args, QWidget* parent = nullptr);
     ~ShopSpecMatrix() override;
@@ -90,17 +84,19 @@ private:
     QWidget* skuRow(int i, const ShopSpecLabeller& labels, QWidget* table);
     // Rows the window can show at once: a table made anew makes those first.
     int firstRows() const;
-    // The table's rows up to `end` (within the page) made now, the rest asked for in the next turn.
+    // The table's rows up to `end` (within the page) made now, the rest over later turns.
     void growSkuTable(int end);
-    // The next batch of a table's rows or of the cards (a turn of m_rowsTurn).
-    void nextSkuRows();
-    // The cards up to `end` (within the page) made now, the rest asked for in the next turn.
-    void growSkuCards(int end);
+    // The rest of the table's rows or of the cards over later turns.
+    void laterSkuRows();
+    // The next row or card of the section shown: whether any is left.
+    bool nextSkuRow();
+    // A turn's rows or cards laid out at once.
+    void placeSkuRows();
     QWidget* skuCard(int i);
     // A SKU section taken out now and freed over later turns.
     void spend(QWidget* section);
-    // The next slice of what was spent freed (a turn of m_freeTurn).
-    void freeSpentSlice();
+    // The next of what was spent freed: whether any is left.
+    bool freeSpentOne();
     // Row i's cells; shownRow, when it shows row i now, lends the children that stay.
     QList<shop_spec_matrix_detail::SkuCell> skuCells(int i, const ShopSpecLabeller& labels, QWidget* shownRow);
     QWidget* moreRow(QWidget* section);
@@ -127,10 +123,9 @@ private:
     // The fields the value rows draw until one is used: editable and read-only.
     std::unique_ptr<AppTextField> m_stamps[2];
     bool m_table = false;
-    NextTurn m_rowsTurn{this, [this] { nextSkuRows(); }};
-    NextTurn m_freeTurn{this, [this] { freeSpentSlice(); }};
+    PartBuilder m_rowsTurn{this};  // a section made anew drops the old one's run
+    PartBuilder m_freeTurn{this};
     QList<QPointer<QWidget>> m_spent;  // rows and cards first, then what held them
-    bool m_rowsWait = false;  // the rows or cards of a section made anew start a turn later
     struct Drag {
         int dim = -1;
         int from = -1;

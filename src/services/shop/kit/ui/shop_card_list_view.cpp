@@ -221,20 +221,19 @@ void ShopCardListView::measureTo(int wanted, int reachY) const {
             tallest = std::max(tallest, painter.heightOf(m_model->at(i), m_mode, w, tree));
         m_tops.append(m_tops.back() + tallest + gap());
     }
-    if (m_tops.size() < rows + 1) m_measureMore.request();
+    if (m_tops.size() < rows + 1 && !m_measureMore.running()) m_measureMore.startWhile(m_measureNext, m_measuredPart);
 }
 
 bool ShopCardListView::measuredAll() const {
     return !m_building && m_topsWidth == cellWidth() && m_tops.size() == rowCount() + 1;
 }
 
-void ShopCardListView::measureLater() {
+bool ShopCardListView::measureNext() {
     // A hidden list waits: what it shows next measures again.
-    if (m_building || !isVisible() || measuredAll()) return;
+    if (m_building || !isVisible() || measuredAll()) return false;
     measureTo(0);
-    measureTo(int(m_tops.size()) - 1 + std::max(1, kCardsPerTurn / std::max(1, columns())));
-    // The rows in view are measured already: only the range and the footer move.
-    placeParts();
+    measureTo(int(m_tops.size()));
+    return !measuredAll();
 }
 
 int ShopCardListView::rowsEnd() const {

@@ -4,7 +4,7 @@
 // mode is a grid of 4 columns from 1,200 points of width, 3 from 840, else 2.
 // Every cell of a mode has the same width; a row is as tall as its tallest
 // card. Rows are measured as far as something asks for (the rows in view, a
-// card's place) and the rest a batch a turn, the scroll range counting the
+// card's place) and the rest over later turns, the scroll range counting the
 // rows not measured yet at the measured rows' mean, so a long page never
 // holds a frame for measuring cards out of view; a move past the measured
 // rows measures through the new place first, so its frame has the right
@@ -16,9 +16,9 @@
 // Row keys are the model's KeyRole ("shop_card_<m>:<p>", "shop_store_card_<m>:<l>").
 #pragma once
 
-#include "core/next_frame.h"
 #include "services/shop/kit/shop_view_mode.h"
 #include "services/shop/kit/ui/shop_card_painter.h"
+#include "widgets/part_builder.h"
 
 #include <QAbstractItemView>
 #include <QHash>
@@ -89,8 +89,6 @@ public:
     int paintedRows() const { return m_painted; }
     // Whether every grid row is measured at the present width (the scroll range exact).
     bool measuredAll() const;
-    // Cards measured in a later refresh, at most, so that frame stays short.
-    static constexpr int kCardsPerTurn = 150;
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -127,7 +125,8 @@ private:
     // more until the measured rows end below reachY; the rest in later turns.
     void measureTo(int rows, int reachY = -1) const;
     // The next batch measured in a later turn, then the range and footer placed.
-    void measureLater();
+    // The next grid row measured: whether any is left.
+    bool measureNext();
     // Where the rows end: measured, plus the rest at the measured rows' mean.
     int rowsEnd() const;
     int rowTop(int row) const;
@@ -161,7 +160,11 @@ private:
     // width they were measured at; -1: measure again.
     mutable QList<int> m_tops;
     mutable int m_topsWidth = -1;
-    mutable NextFrame m_measureMore{this, [this] { measureLater(); }};
+    // The rows below those measured, measured over later turns.
+    mutable PartBuilder m_measureMore{this};
+    std::function<bool()> m_measureNext{[this] { return measureNext(); }};
+    // The rows in view are measured already: after a turn only the range and the footer move.
+    std::function<void()> m_measuredPart{[this] { placeParts(); }};
     // While the constructor runs: its scroll mode asks for places at a width
     // the view never shows, so no card is measured until it is built.
     bool m_building = true;

@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -197,13 +196,8 @@ ShopRefundTimeline::ShopRefundTimeline(const QList<ShopOrderStep>& steps, const 
     m_left = entries.mid(kFirstPart);
     m_shown = new AppStepTimeline(entries.mid(0, kFirstPart));
     col->addWidget(m_shown);
-    if (!m_left.isEmpty()) QTimer::singleShot(0, this, [this] { appendPart(); });
-}
-
-void ShopRefundTimeline::appendPart() {
-    m_shown->append(m_left.mid(0, kFirstPart));
-    m_left = m_left.mid(kFirstPart);
-    if (!m_left.isEmpty()) QTimer::singleShot(0, this, [this] { appendPart(); });
+    m_later.start(int(m_left.size()), [this](int i) { m_turn << m_left.at(i); },
+                  [this] { m_shown->append(std::exchange(m_turn, {})); });
 }
 
 ShopProofStrip::ShopProofStrip(const QStringList& keys, ShopRefundFileLoader loader, const QString& prefix,

@@ -15,6 +15,7 @@
 #include "models/shop/refund/shop_dispute.h"
 #include "services/shop/refund/shop_refund_units.h"
 #include "widgets/badge_tone.h"
+#include "widgets/part_builder.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_step_timeline.h"
 
@@ -59,7 +60,7 @@ private:
 class ShopRefundTimeline : public QWidget {
     Q_OBJECT
 public:
-    // Steps shown at once; the rest follow a part per turn of the event loop, so a long history never holds up a frame.
+    // Steps shown at once; the rest follow over the next turns of the event loop, so a long history never holds up a frame.
     static constexpr int kFirstPart = 20;
     // The steps of the order's timeline that belong to the refund or its dispute, in their order.
     static QList<ShopOrderStep> pick(const QList<ShopOrderStep>& steps, const QString& refundId,
@@ -69,10 +70,10 @@ public:
                        QWidget* parent = nullptr);
 
 private:
-    void appendPart();
-
     AppStepTimeline* m_shown = nullptr;
     QList<AppStepEntry> m_left;
+    QList<AppStepEntry> m_turn;  // the steps of a turn, appended at its end
+    PartBuilder m_later{this};
 };
 
 class ShopProofStrip : public QWidget {

@@ -32,7 +32,7 @@ ShopStockSlots week() {
 
 }  // namespace shop_stock_slots_view_test_detail
 
-TEST(ShopStockSlotsViewTest, AWeekComesAPartPerTurnAfterItsFirstScreenful) {
+TEST(ShopStockSlotsViewTest, AWeekComesOverLaterTurnsAfterItsFirstScreenful) {
     namespace d = shop_stock_slots_view_test_detail;
     const ShopStockSlots reply = d::week();
     ShopStockSlotsDeps deps;
@@ -49,13 +49,9 @@ TEST(ShopStockSlotsViewTest, AWeekComesAPartPerTurnAfterItsFirstScreenful) {
     ASSERT_GT(rows->count(), 1) << "the first screenful is there at once";
     EXPECT_LT(rows->count(), all / 10);
     int turns = 0;
-    for (int had = rows->count(); rows->count() < all && turns < 1000; ++turns) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        EXPECT_LT(rows->count() - had, all / 10) << "turn " << turns << " brought most of the week at once";
-        had = rows->count();
-    }
+    for (; rows->count() < all && turns < 10000; ++turns) QCoreApplication::sendPostedEvents();
     EXPECT_EQ(rows->count(), all);
-    EXPECT_GT(turns, 10);
+    EXPECT_GE(turns, 2) << "the rest waits for the turn that draws the first screenful";
     // In the reply's order: each day's heading before its slots, the last slot last.
     EXPECT_EQ(rows->rowAt(0)->objectName(), "shopstk_slots_day_2026-03-27");
     EXPECT_EQ(rows->rowAt(1)->objectName(), QStringLiteral("shopstk_slot_") + QString::number(reply.slots.first().startMs));
