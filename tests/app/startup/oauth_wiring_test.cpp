@@ -80,6 +80,8 @@ TEST_F(OAuthWiringTest, AFlowWithTheSystemsHooksRegistersANewAccountThroughTheBr
         view = d ? d->view() : nullptr;
         return view && view->isVisible() && view->findChild<VerifyCodeWidget*>() != nullptr;
     }, 20000));
+    // The flow can end before the browser has read the receiver's last answer.
+    ASSERT_TRUE(test::spinUntil([&] { return browser.loopback.size() >= 2; }));
     EXPECT_EQ(browser.loopback, (QList<int>{404, 200}));
     EXPECT_EQ(shown<QLabel>(QStringLiteral("busy_dialog_message"), 0), nullptr) << "the waiting overlay is gone";
     view->flush();

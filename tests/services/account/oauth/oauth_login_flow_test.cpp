@@ -204,6 +204,8 @@ TEST_F(OAuthLoginFlowTest, RegistrationRefusesAForgedRedirectThenSignsInAsTheNew
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(browser.opened[0].path(), QStringLiteral("/oauth/authorize"));
     // The redirect with another state got 404 and never reached the server.
+    // The flow can end before the browser has read the receiver's last answer.
+    ASSERT_TRUE(test::spinUntil([&] { return browser.loopback.size() >= 2; }));
     EXPECT_EQ(browser.loopback, (QList<int>{404, 200}));
     EXPECT_EQ(oauth.refused(), 0);
     EXPECT_EQ(posts("/auth/oauth/callback"), 1);
