@@ -1,6 +1,8 @@
 // The anchor of the start-up benchmark: the plainest Qt Widgets program that
 // opens a window of the size the app opens its window at, an empty
-// QMainWindow. It draws no text, so it loads no font.
+// QMainWindow. It draws no text, so it loads no font. Built twice: alone, and
+// linked to every library the app needs (the memory bench's anchor: what any
+// program loading them holds).
 #include <QApplication>
 #include <QMainWindow>
 

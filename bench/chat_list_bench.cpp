@@ -15,8 +15,9 @@
 //   of its own, the page over the service's list: ten conversations spread
 //   over the list come with newer messages, the page's rows move and one
 //   frame is drawn. Goals at 100 / 1,000 / 5,000 held: 5,000 within 2x of 100
-//   (the drawing thread's CPU), and the drawing thread's wall time of one
-//   sync outside the event loop's waits (the disk's included) <= 16 ms.
+//   (the drawing thread's CPU, medians), and the drawing thread's wall time
+//   of the slowest sync of all repetitions outside the event loop's waits
+//   (the disk's included) <= 16 ms: the frame the user sees stall.
 // - The same over a store that differs from the list (it lost the oldest
 //   conversation and holds one the list lacks): the same goals.
 // - A whole list the engine copy is given (a reload from the store): diffed by
@@ -371,6 +372,7 @@ void serviceSync(benchmark::State& state, bool storeDiffers) {
     QObject::connect(&f.page->controller->listModel(), &QAbstractItemModel::rowsRemoved, [&removed] { ++removed; });
     qint64 tick = 0;
     int fresh = 0;
+    zk::bench::FrameTimes syncs(state);
     for (auto _ : state) {
         state.PauseTiming();
         QList<zk::Json> rows;
@@ -395,24 +397,26 @@ void serviceSync(benchmark::State& state, bool storeDiffers) {
         state.ResumeTiming();
         QElapsedTimer wall;
         wall.start();
+        const double cpu0 = zk::bench::FrameTimes::threadCpuMs();
         // The sync's first steps run at once, the rest as its replies come.
         qint64 busyNs = 0;
         static_cast<BenchApp*>(QCoreApplication::instance())->waitFor(f.service->syncConversations(), busyNs);
         f.page->frame();
         busyNs += wall.nsecsElapsed();
         state.SetIterationTime(double(busyNs) * 1e-9);
+        syncs.add(double(busyNs) * 1e-6, zk::bench::FrameTimes::threadCpuMs() - cpu0);
     }
     if (storeDiffers && removed == 0) state.SkipWithError("no row removed");
     if (f.service->conversations().get().size() != n) state.SkipWithError("the list lost or gained conversations");
 }
 
 void BM_ServiceSyncOnPage(benchmark::State& state) { serviceSync(state, false); }
-BENCHMARK(BM_ServiceSyncOnPage)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ServiceSyncOnPage)->Apply(zk::bench::worstOfRepetitions)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ServiceSyncStoreDiffers(benchmark::State& state) { serviceSync(state, true); }
-BENCHMARK(BM_ServiceSyncStoreDiffers)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ServiceSyncStoreDiffers)->Apply(zk::bench::worstOfRepetitions)->Arg(100)->Arg(1000)->Arg(5000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Ten conversations spread over the list get newer messages, the oldest is
 // gone and a new one come, in a whole list the engine copy is given (a
@@ -466,8 +470,8 @@ int main(int argc, char** argv) {
                 "per-row cost at 100 (the walk is linear), moves/push = 1; the same on the page with its view laid "
                 "out and one frame drawn, 5,000 within 2x of 100 (anchor: a plain list view of rows of their own "
                 "heights); the service's sync of ten conversations with its store and the page, 5,000 within 2x of "
-                "100 (CPU), and the drawing thread's wall time of one sync <= 16 ms (the frame); the same over a "
-                "store that lost a conversation and gained one, the same goals\n");
+                "100 (CPU), and the drawing thread's wall time of the slowest sync <= 16 ms (the frame); the same "
+                "over a store that lost a conversation and gained one, the same goals\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("push, model, full compare, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 0);
@@ -489,8 +493,8 @@ int main(int argc, char** argv) {
                        "BM_ServiceSyncStoreDiffers/100", 2.0);
         for (const char* size : {"100", "1000", "5000"}) {
             const std::string at = std::string("/") + size;
-            reporter.limit(std::string("drawing thread, one sync, ") + size, "BM_ServiceSyncOnPage" + at, 16, true);
-            reporter.limit(std::string("the same, store differs, ") + size, "BM_ServiceSyncStoreDiffers" + at, 16, true);
+            reporter.frames(std::string("drawing thread, a sync, ") + size, "BM_ServiceSyncOnPage" + at, 16);
+            reporter.frames(std::string("the same, store differs, ") + size, "BM_ServiceSyncStoreDiffers" + at, 16);
         }
         reporter.ratio("a reload's whole list diffed, 5,000 vs 100", "BM_ReloadOnPage/5000", "BM_ReloadOnPage/100", 0);
         reporter.ratio("the same compared in full, 5,000 vs 100", "BM_ReloadOnPageCompared/5000",

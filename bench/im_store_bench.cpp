@@ -16,13 +16,17 @@
 //   the call itself and the handling of the writer's answer, every event the
 //   thread handles until the push has committed (the commit itself runs on
 //   the store's writer thread, and the drawing thread is free meanwhile).
-//   Goal: at most 2 ms at 10,000 (an eighth of a frame). The CPU time and the
-//   wall time until the commit landed are shown beside it.
-// Other times are CPU time (the medians of 5 runs); the durable commits' waits
-// for the disk are wall time and show in the console table beside them.
+//   Goal: the slowest push of all repetitions at most 2 ms at 10,000 (an
+//   eighth of a frame). The CPU time, the mean push and the wall time until
+//   the commit landed are shown beside it.
+// Other times are CPU time (the medians of 5 runs, the runs of all cases
+// interleaved, so a load that comes and goes falls on both sides of a ratio);
+// the durable commits' waits for the disk are wall time and show in the
+// console table beside them.
 #include "models/chat/im/conv_order.h"
 #include "platform/db/sqlite_local_database.h"
 #include "services/chat/im/im_store.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -211,18 +215,22 @@ void writePush(benchmark::State& state) {
     QCoro::waitFor(f.store->putConvs(list));
     int i = 0;
     double landedSeconds = 0;
+    zk::bench::FrameTimes pushes(state);
     for (auto _ : state) {
         zk::Conversation pushed = list.at(i++ % n);
         pushed.unread += 1;
         pushed.lastmsgtime = QStringLiteral("2027-01-01 00:00:%1.000").arg(i % 60, 2, 10, QLatin1Char('0'));
         const qint64 busyBefore = timedApp()->busyNs;
+        const double cpu0 = zk::bench::FrameTimes::threadCpuMs();
         QElapsedTimer t;
         t.start();
         QCoro::Task<> push = f.store->putConvs({std::move(pushed)});
         const qint64 callNs = t.nsecsElapsed();
         QCoro::waitFor(std::move(push));
         landedSeconds += double(t.nsecsElapsed()) * 1e-9;
-        state.SetIterationTime(double(callNs + timedApp()->busyNs - busyBefore) * 1e-9);
+        const qint64 drawingNs = callNs + timedApp()->busyNs - busyBefore;
+        state.SetIterationTime(double(drawingNs) * 1e-9);
+        pushes.add(double(drawingNs) * 1e-6, zk::bench::FrameTimes::threadCpuMs() - cpu0);
     }
     state.counters["landed_ms"] = benchmark::Counter(landedSeconds * 1e3 / double(state.iterations()));
 }
@@ -251,8 +259,9 @@ BENCHMARK(writePush)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(kRepetitions);
 
-// Keeps each benchmark's median CPU time per iteration and prints the goals.
-class GoalReporter : public benchmark::ConsoleReporter {
+// Keeps each benchmark's median CPU and wall time per iteration, and each
+// push's drawing-thread time, and prints the goals.
+class GoalReporter : public zk::bench::RatioReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -266,18 +275,18 @@ public:
                 if (landed != run.counters.end()) m_landedMs[name] = landed->second.value;
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        RatioReporter::ReportRuns(runs);
     }
 
     void printGoals() const {
-        std::printf("\ngoals (median CPU time per iteration; wall time in brackets):\n");
+        std::printf("  (wall time in brackets)\n");
         limit("10,000 messages as 200 pages of 50", "store/10000_in_pages_of_50", 1.0);
         ratio("  against the bare rows in one transaction", "store/10000_in_pages_of_50", "bare/10000_rows_one_tx", 3.0);
         limit("loadBefore 200", "store/load_before_200", 0.010);
         limit("10,000 conversations from buckets, ordered", "convs/load_and_order_10000", 0.200);
         ratio("one push placed, 10,000 against 1,000", "convs/place_push/10000/100", "convs/place_push/1000/100", 2.0);
         ratio("  (a push to any conversation of the list)", "convs/place_push/10000/10000", "convs/place_push/1000/10000", 0);
-        drawingThread("one push written behind, 10,000 stored", "convs/write_push/10000", 0.002);
+        drawingThread("one push written behind, 10,000 stored", "convs/write_push/10000", 2);
         drawingThread("  (1,000 stored)", "convs/write_push/1000", 0);
     }
 
@@ -289,16 +298,19 @@ private:
         std::printf("  %-46s %9.2f ms [%9.2f ms]  (goal < %.0f ms)  %s\n", what, cpu->second * 1e3, wall * 1e3,
                     goalSeconds * 1e3, cpu->second < goalSeconds ? "met" : "MISSED");
     }
-    // Judged on the drawing thread's wall time (manual time); CPU and the time until the commit landed beside it.
-    void drawingThread(const char* what, const std::string& name, double goalSeconds) const {
-        const auto wall = m_wall.find(name);
-        if (wall == m_wall.end()) return;
+    // Judged on the slowest push's wall time on the drawing thread; its CPU
+    // time, the mean push and the time until the commit landed beside it.
+    void drawingThread(const char* what, const std::string& name, double goalMs) const {
+        const Frames* f = framesOf(name);
+        if (!f) {
+            std::printf("  %-46s not run\n", what);
+            return;
+        }
         const auto landed = m_landedMs.find(name);
-        std::printf("  %-46s %9.2f ms wall on the drawing thread (CPU %.2f ms, committed after %.2f ms)", what,
-                    wall->second * 1e3, m_cpu.at(name) * 1e3, landed == m_landedMs.end() ? 0.0 : landed->second);
-        if (goalSeconds > 0)
-            std::printf("  (goal <= %.0f ms)  %s", goalSeconds * 1e3, wall->second <= goalSeconds ? "met" : "MISSED");
-        std::printf("\n");
+        std::printf("  %-46s worst %6.3f ms wall on the drawing thread", what, f->worst);
+        if (goalMs > 0) std::printf("  (goal <= %g ms)  %s;", goalMs, f->worst <= goalMs ? "met" : "MISSED");
+        std::printf(" worst CPU %.3f ms, mean %.3f ms (CPU %.3f ms), %d pushes, committed after %.2f ms\n", f->worstCpu,
+                    f->mean(), f->meanCpu(), f->n, landed == m_landedMs.end() ? 0.0 : landed->second);
     }
     void ratio(const char* what, const std::string& name, const std::string& base, double goal) const {
         const auto a = m_cpu.find(name);
@@ -323,11 +335,6 @@ private:
 
 int main(int argc, char** argv) {
     TimedApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printGoals();
-    benchmark::Shutdown();
-    return 0;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] { reporter.printGoals(); });
 }

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Memory the way a user runs the app: the launcher (src/zemko, which loads the
 # app's module) on a display (xcb, an Xvfb of the script's own), a returning
-# user at the dashboard and after the first chat alert, settled as long as the
-# anchor was measured (10 s). Goal: PSS <= 40 MB at the dashboard, within the
-# run. Each reading gives four figures, each the median of five samples a
-# second apart: from /proc/PID/smaps_rollup RSS (every page mapped, shared ones
+# user at the dashboard and after the first chat alert, settled 10 s. Beside it
+# the anchor: an empty window (zk_bench_bare_window_app_libs, an empty
+# QMainWindow linked to every library the app needs) on the same display with
+# the same settle, in the same run. Goal: what the app adds, its PSS within the
+# run at the dashboard less the empty window's, <= 25 MB in every run.
+# Each reading gives four figures, each the median of five samples a second
+# apart: from /proc/PID/smaps_rollup RSS (every page mapped, shared ones
 # whole), PSS (each page split among the processes mapping it: the process's
 # fair part of the machine's memory) and private (Private_Clean +
 # Private_Dirty: the pages no other process maps); and PSS within the run
-# (bench/run_pss.py: each page split among the run's own processes alone, the
-# launcher, its X server, sound server and peer). The machine's PSS moves with
+# (bench/run_pss.py: each page split only among the process and the desktop
+# it runs on, the run's X server and sound server; not the test peer, which
+# stands for a server on another machine). The machine's PSS moves with
 # whatever else maps the same libraries (other builds and tests on a shared
 # machine: 33 to 49 MB at the same RSS); the run's does not, and it is the
 # figure of a desktop where nothing else maps them, so the goal is judged on
@@ -24,7 +28,8 @@
 #      start, lock set to a password, sign-in), is read at the dashboard and
 #      after one message from the peer's friend, and is stopped: that leaves
 #      the profile of a returning user;
-#   2. the launcher starts on that profile, its lock screen gets the password
+#   2. the empty window opens on the display, settles, is read and is closed;
+#   3. the launcher starts on that profile, its lock screen gets the password
 #      typed (xdotool), and it is read at the dashboard (once the peer says
 #      the IM socket of the second session opened) and after the friend's
 #      next message (once libcanberra, opened by the alert's first play, is
@@ -40,7 +45,7 @@
 # link the app counts as a network is a veth pair.
 #
 #   cmake --preset bench && cmake --build --preset bench \
-#     --target zk_bench_alert_memory_app zemko-peer zemko zemko_app
+#     --target zk_bench_alert_memory_app zk_bench_bare_window_app_libs zemko-peer zemko zemko_app
 #   bench/launcher_memory.sh [runs]          (default 3)
 #
 # Needs Xvfb, xdotool, ip and unshare; PulseAudio where installed (a null
@@ -60,19 +65,27 @@ fi
 
 build=${ZK_BENCH_BUILD:-build-bench}
 app=$build/bench/zk_bench_alert_memory_app
+anchor=$build/bench/zk_bench_bare_window_app_libs
+module=$build/lib/zemko_app.so
 zemko=$build/src/zemko
 peer=$build/peer/zemko-peer
 [ -x "$peer" ] || peer=$build/tests/peer/zemko-peer
 runs=${1:-3}
-goal_mb=40 # PSS at the dashboard
+goal_mb=25 # PSS within the run at the dashboard over the empty window's
 sn=700100
 port=18080
 pin=2580 # the lock zk_bench_alert_memory_app sets
 settle_s=${ZK_BENCH_SETTLE_S:-10}
 
-for f in "$app" "$zemko" "$peer"; do
+for f in "$app" "$anchor" "$zemko" "$peer"; do
   [ -x "$f" ] || { echo "missing $f: build the bench preset first" >&2; exit 1; }
 done
+# The empty window stands for the app's libraries only while it loads the same.
+libs() { ldd "$1" | awk '/=>/ { print $1 }' | sort -u; }
+if [ -f "$module" ] && ! diff -q <(libs "$module") <(libs "$anchor") >/dev/null; then
+  echo "note: the libraries of $anchor differ from the app module's (bench/CMakeLists.txt lists them):" >&2
+  diff <(libs "$module") <(libs "$anchor") | grep '^[<>]' >&2 || true
+fi
 
 # The namespace's network: loopback, and a link that is up, so the app's
 # reachability check finds a network.
@@ -100,8 +113,8 @@ figures() {
   echo "RSS $(mb "$1") MB, PSS $(mb "$2") MB, private $(mb "$3") MB, PSS within the run $(mb "$4") MB"
 }
 # "RSS_KB PSS_KB PRIVATE_KB RUN_PSS_KB", each the median of five samples a
-# second apart, PID's pages within the run split among the run's processes
-# (pids); with ZK_BENCH_SMAPS_DIR set, the whole smaps is kept there as
+# second apart, PID's pages within the run split among it and the desktop's
+# processes (desktop: the X server and sound server); with ZK_BENCH_SMAPS_DIR set, the whole smaps is kept there as
 # NAME.smaps for a closer look, the resident pages by ELF section as
 # NAME.sections (bench/resident_sections.py, down to the small sections: a
 # 60-line list left out the module's unwind tables) and the PSS within the run by
@@ -112,7 +125,7 @@ memory_kb() {
     mkdir -p "$ZK_BENCH_SMAPS_DIR"
     cp "/proc/$1/smaps" "$ZK_BENCH_SMAPS_DIR/$2.smaps"
     python3 bench/resident_sections.py "$1" 400 >"$ZK_BENCH_SMAPS_DIR/$2.sections" 2>&1 || true
-    python3 bench/run_pss.py --files "$1" "${pids[@]}" >"$ZK_BENCH_SMAPS_DIR/$2.files" 2>&1 || true
+    python3 bench/run_pss.py --files "$1" "${desktop[@]}" >"$ZK_BENCH_SMAPS_DIR/$2.files" 2>&1 || true
     python3 bench/heap_blocks.py "$1" >"$ZK_BENCH_SMAPS_DIR/$2.heap" 2>&1 || true
     cat /proc/"$1"/task/*/comm 2>/dev/null | sort | uniq -c | sort -rn >"$ZK_BENCH_SMAPS_DIR/$2.threads" || true
   fi
@@ -120,7 +133,7 @@ memory_kb() {
   for i in 1 2 3 4 5; do
     [ "$i" = 1 ] || sleep 1
     samples+=("$(awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { v += $2 } END { print r, p, v }' \
-      "/proc/$1/smaps_rollup") $(python3 bench/run_pss.py "$1" "${pids[@]}")")
+      "/proc/$1/smaps_rollup") $(python3 bench/run_pss.py "$1" "${desktop[@]}")")
   done
   printf '%s\n' "${samples[@]}" | awk '
     { for (f = 1; f <= 4; f++) v[f, NR] = $f }
@@ -166,13 +179,19 @@ kill_runs() {
   for p in "${pids[@]}"; do [ "$p" = "$xvfb_pid" ] || kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do [ "$p" = "$xvfb_pid" ] || wait "$p" 2>/dev/null || true; done
   pids=("$xvfb_pid")
+  desktop=("$xvfb_pid")
 }
 pids+=("$xvfb_pid")
+# What a desktop runs beside the app and shares its pages with; the peer and
+# the readings' other programs are not of it.
+desktop=("$xvfb_pid")
 
-# One run, on the last line (kB): the launcher's RSS, PSS and private at the
-# dashboard, the same after the alert, then the offscreen app's at both.
+# One run, on the last line (kB): the launcher's RSS, PSS, private and PSS
+# within the run at the dashboard, the same after the alert, the offscreen
+# app's at both, then the empty window's.
 one_run() {
-  local run=$1 home peer_pid app_pid zemko_pid line opened off_before off_after before after win geo w h
+  local run=$1 home peer_pid app_pid anchor_pid zemko_pid line opened win geo w h
+  local off_before off_after empty before after
   home=$scratch/run$run
   mkdir -p "$home/home" "$home/config" "$home/data" "$home/cache" "$home/runtime"
   chmod 700 "$home/runtime"
@@ -186,6 +205,7 @@ one_run() {
     env "${envs[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
       -L module-null-sink -L module-native-protocol-unix >"$home/pulse.log" 2>&1 &
     pids+=("$!")
+    desktop+=("$!")
     for _ in $(seq 200); do [ -S "$home/runtime/pulse/native" ] && break; sleep 0.05; done
   fi
 
@@ -205,7 +225,23 @@ one_run() {
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null || true
 
-  # 2. The launcher on a display, the same profile: a returning user.
+  # 2. The empty window on the display, alone with the desktop, the same settle.
+  env "${envs[@]}" DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$anchor" >"$home/anchor.log" 2>&1 &
+  anchor_pid=$!
+  pids+=("$anchor_pid")
+  for _ in $(seq 600); do
+    DISPLAY=":$display" xdotool search --onlyvisible --pid "$anchor_pid" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  DISPLAY=":$display" xdotool search --onlyvisible --pid "$anchor_pid" >/dev/null 2>&1 ||
+    { echo "run $run: the empty window never showed" >&2; tail -5 "$home/anchor.log" >&2; exit 1; }
+  sleep "$settle_s"
+  empty=$(memory_kb "$anchor_pid" "run$run-empty-window")
+  echo "run $run, the empty window (xcb) $(figures "$empty"); RSS: $(describe "$(split_mb "$anchor_pid")")" >&2
+  kill "$anchor_pid"
+  wait "$anchor_pid" 2>/dev/null || true
+
+  # 3. The launcher on a display, the same profile: a returning user.
   opened=$(grep -c "^im socket of $sn open" "$home/peer.log" || true)
   env "${envs[@]}" DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$zemko" >"$home/zemko.log" 2>&1 &
   zemko_pid=$!
@@ -246,7 +282,7 @@ one_run() {
   echo "run $run, the launcher (xcb) after the first alert $(figures "$after"); RSS: $(describe "$(split_mb "$zemko_pid")")" \
     "(offscreen after the alert: $(figures "$off_after"))" >&2
   kill_runs
-  echo "$before $after $off_before $off_after"
+  echo "$before $after $off_before $off_after $empty"
 }
 
 # Per reading (launcher at the dashboard, after the alert; offscreen the same)
@@ -255,7 +291,7 @@ declare -A got
 for run in $(seq "$runs"); do
   read -r -a v < <(one_run "$run" | tail -1)
   i=0
-  for reading in xb xa ob oa; do
+  for reading in xb xa ob oa ew; do
     for figure in rss pss private run; do
       got[$reading.$figure]+="${v[$i]} "
       i=$((i + 1))
@@ -270,12 +306,24 @@ line_of() {
   echo "RSS $(range ${got[$1.rss]}) MB, PSS $(range ${got[$1.pss]}) MB, private $(range ${got[$1.private]}) MB," \
     "PSS within the run $(range ${got[$1.run]}) MB"
 }
+# What the app adds in each run: the launcher's PSS within the run at the
+# dashboard less the empty window's of the same run; the worst run is judged.
 # shellcheck disable=SC2086
-worst_pss=$(printf '%s\n' ${got[xb.run]} | sort -n | tail -1)
-verdict=$(awk -v k="$worst_pss" -v g="$goal_mb" 'BEGIN { print (k / 1024 <= g) ? "met" : "not met" }')
+read -r -a at_dashboard <<<"${got[xb.run]}"
+# shellcheck disable=SC2086
+read -r -a at_empty <<<"${got[ew.run]}"
+added=()
+for i in "${!at_dashboard[@]}"; do added+=($((at_dashboard[i] - at_empty[i]))); done
+worst_added=$(printf '%s\n' "${added[@]}" | sort -n | tail -1)
+verdict=$(awk -v k="$worst_added" -v g="$goal_mb" 'BEGIN { print (k / 1024 <= g) ? "met" : "MISSED" }')
 echo "the launcher on a display (xcb), a returning user, settled ${settle_s} s:"
-echo "  at the dashboard: $(line_of xb) (goal PSS within the run <= $goal_mb MB: $verdict)"
+echo "  at the dashboard: $(line_of xb)"
 echo "  after the first alert: $(line_of xa)"
+echo "the empty window with the app's libraries (xcb), the same display and settle:"
+echo "  $(line_of ew)"
+echo "what the app adds at the dashboard, PSS within the run over the empty window's, run by run:" \
+  "$(printf '%s\n' "${added[@]}" | awk '{ printf "%s%.1f", (NR > 1 ? " / " : ""), $1 / 1024 }') MB" \
+  "(goal <= $goal_mb MB)  $verdict"
 echo "offscreen (zk_bench_alert_memory_app, first start), the same settle:"
 echo "  at the dashboard: $(line_of ob)"
 echo "  after the first alert: $(line_of oa)"

@@ -162,12 +162,12 @@ public:
             std::printf("  %-36s %6.2fx\n", what.c_str(), r);
     }
 
-    // One line: name's CPU time (or its wall-clock time) in milliseconds
-    // against its goal. A run left out by a filter is said so, not missed.
-    void limit(const std::string& what, const std::string& name, double goalMs, bool wall = false) const {
-        const std::map<std::string, double>& times = wall ? m_realMs : m_cpuMs;
-        const auto at = times.find(name);
-        if (at == times.end()) {
+    // One line: name's CPU time in milliseconds against its goal. A run left
+    // out by a filter is said so, not missed. A goal on the wall clock is a
+    // frame goal (frames()): a median would hide the slow one.
+    void limit(const std::string& what, const std::string& name, double goalMs) const {
+        const auto at = m_cpuMs.find(name);
+        if (at == m_cpuMs.end()) {
             std::printf("  %-36s not run\n", what.c_str());
             return;
         }
@@ -190,8 +190,8 @@ public:
             return;
         }
         std::printf("  %-36s worst %7.2f ms  (goal <= %g ms)  %s; CPU %.2f ms, mean %.2f ms (CPU %.2f ms), %d frames\n",
-                    what.c_str(), f.worst, goalMs, f.worst <= goalMs ? "met" : "MISSED", f.worstCpu,
-                    f.runs ? f.meanSum / f.runs : 0, f.runs ? f.meanCpuSum / f.runs : 0, f.n);
+                    what.c_str(), f.worst, goalMs, f.worst <= goalMs ? "met" : "MISSED", f.worstCpu, f.mean(),
+                    f.meanCpu(), f.n);
     }
     // Every frame goal met so far (for a bench's exit status or summary).
     bool framesMet(const std::string& name, double goalMs) const {
@@ -204,12 +204,21 @@ public:
     const std::map<std::string, double>& cpuMs() const { return m_cpuMs; }
     const std::map<std::string, double>& realMs() const { return m_realMs; }
 
-private:
+    // The frames of name's runs (every repetition's), for a bench that prints
+    // its own line; null when the run was left out.
     struct Frames {
         double worst = 0, worstCpu = 0, meanSum = 0, meanCpuSum = 0;
         int n = 0, runs = 0;
         bool worstKnown = false;
+        double mean() const { return runs ? meanSum / runs : 0; }
+        double meanCpu() const { return runs ? meanCpuSum / runs : 0; }
     };
+    const Frames* framesOf(const std::string& name) const {
+        const auto at = m_frames.find(name);
+        return at == m_frames.end() ? nullptr : &at->second;
+    }
+
+private:
     // A run's frames: each repetition's own run, or, where only aggregates are
     // reported, the "max" (worstOfRepetitions) and "mean" aggregates.
     void keepFrames(const Run& run) {

@@ -26,7 +26,7 @@ for exe in "$dir"/zk_bench_*; do
   [ -x "$exe" ] && [ -f "$exe" ] || continue
   name=$(basename "$exe")
   # Programs the scripts start (the memory app, the start-up windows) are no benchmarks themselves.
-  case "$name" in zk_bench_alert_memory_app | zk_bench_bare_window | zk_bench_label_window*) continue ;; esac
+  case "$name" in zk_bench_alert_memory_app | zk_bench_bare_window* | zk_bench_label_window*) continue ;; esac
   if [ $# -gt 0 ]; then
     keep=
     for want in "$@"; do [[ "$name" == *"$want"* ]] && keep=1; done
