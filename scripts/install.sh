@@ -3,7 +3,8 @@
 # missing packages are installed, and apt-get update runs only when needed.
 # With --fuzz, also the compiler of the fuzz preset (clang 14 and libFuzzer);
 # with --dev, the tools that regenerate test fixtures and the code order (python3-pycryptodome for
-# tests/data/wallet_login/make_fixtures.py, valgrind for bench/code_order.sh).
+# tests/data/wallet_login/make_fixtures.py, valgrind for bench/code_order.sh and
+# the memcheck pass, xdotool for bench/launcher_memory.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -24,7 +25,7 @@ if [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=(clang clang-14 libclang-rt-14-dev)
 fi
 if [ "${1:-}" = "--dev" ]; then
-  PACKAGES+=(python3-pycryptodome valgrind)
+  PACKAGES+=(python3-pycryptodome valgrind xdotool)
 fi
 
 missing=()
