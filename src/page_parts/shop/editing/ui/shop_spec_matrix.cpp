@@ -874,7 +874,7 @@ void ShopSpecMatrix::growSkuTable(int end) {
 }
 
 void ShopSpecMatrix::laterSkuRows() {
-    if (!m_rowsTurn.running()) m_rowsTurn.startWhile([this] { return nextSkuRow(); }, [this] { placeSkuRows(); });
+    if (!m_rowsTurn.running()) m_rowsTurn.startWhile([this] { return nextSkuRow(); });
 }
 
 bool ShopSpecMatrix::nextSkuRow() {
@@ -884,10 +884,10 @@ bool ShopSpecMatrix::nextSkuRow() {
     const int count = m_model.pageCount();
     const int made = m_table ? col->count() - 1 : col->count();  // a table's header first
     if (made >= count) return false;
-    // Each row shown into a shown list would lay every row out again: the
-    // list's layout waits for the turn's rows and places them once.
+    // A row added to a shown list asks for a layout on a later event, which the
+    // turn's rows share. The layout stays on: turned off over a turn's rows, a
+    // busy machine lost the place the view above had been scrolled to.
     const bool shown = list->isVisible();
-    if (shown) col->setEnabled(false);
     QWidget* w = nullptr;
     if (m_table) {
         w = skuRow(made, ShopSpecLabeller(m_model.specs(), m_model.data().lang), list);
@@ -901,15 +901,6 @@ bool ShopSpecMatrix::nextSkuRow() {
     }
     if (shown) w->show();
     return made + 1 < count;
-}
-
-void ShopSpecMatrix::placeSkuRows() {
-    for (QWidget* list : {m_skuTable.data(), m_skuCards.data()}) {
-        QLayout* col = list ? list->layout() : nullptr;
-        if (!col || col->isEnabled()) continue;
-        col->setEnabled(true);
-        col->activate();
-    }
 }
 
 QWidget* ShopSpecMatrix::skuRow(int i, const ShopSpecLabeller& labels, QWidget* table) {

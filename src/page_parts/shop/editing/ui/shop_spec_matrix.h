@@ -91,7 +91,6 @@ private:
     // The next row or card of the section shown: whether any is left.
     bool nextSkuRow();
     // A turn's rows or cards laid out at once.
-    void placeSkuRows();
     QWidget* skuCard(int i);
     // A SKU section taken out now and freed over later turns.
     void spend(QWidget* section);
