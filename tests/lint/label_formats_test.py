@@ -14,9 +14,8 @@ Usage: label_formats_test.py <scripts dir>
 import pathlib
 import re
 import sys
-import tempfile
 
-from lint_harness import run, tally
+from lint_harness import tally, view_then_fixed
 
 HEADER = """#pragma once
 #include <QLabel>
@@ -101,25 +100,8 @@ def fixed(text):
 
 def main():
     script = pathlib.Path(sys.argv[1]) / "check_label_formats.py"
-    failures = 0
-    with tempfile.TemporaryDirectory() as tmp:
-        src = pathlib.Path(tmp) / "src"
-        (src / "features/a/ui").mkdir(parents=True)
-        (src / "features/a/ui/author_view.h").write_text(HEADER)
-        view = src / "features/a/ui/author_view.cpp"
-        view.write_text(VIEW)
-        result = run(script, src)
-        named = {int(m.group(1)) for m in re.finditer(r"^features/a/ui/author_view\.cpp:(\d+):", result.stdout, re.M)}
-        want = bad_lines(VIEW)
-        if result.returncode != 1 or named != want:
-            failures += 1
-            print(f"faulty tree: exit {result.returncode}; missed lines {sorted(want - named)}, "
-                  f"wrongly named {sorted(named - want)}\n{result.stdout}")
-        view.write_text(fixed(VIEW))
-        result = run(script, src)
-        if result.returncode != 0:
-            failures += 1
-            print(f"fixed tree: exit {result.returncode}\n{result.stdout}")
+    failures = view_then_fixed(script, {"features/a/ui/author_view.h": HEADER}, {"features/a/ui/author_view.cpp": VIEW},
+                               bad_lines, fixed)
     return tally(2, failures)
 
 

@@ -4,6 +4,7 @@ import pathlib
 import re
 import subprocess
 import sys
+import tempfile
 
 
 def write_tree(root, files):
@@ -34,6 +35,31 @@ def faulty_then_clean(script, src, bad, finding, wanted):
     if clean.returncode != 0:
         failures += 1
         print(f"a clean tree fails:\n{clean.stdout}")
+    return failures
+
+
+def view_then_fixed(script, header, view, bad_lines, fixed):
+    """Runs script over a tree of one view (header and view: {path relative to
+    src: text}), which must fail naming exactly bad_lines(its text), then over
+    fixed(its text), which must pass. The number of the two runs that went wrong."""
+    failures = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        src = pathlib.Path(tmp) / "src"
+        write_tree(src, header)
+        (rel, text), = view.items()
+        write_tree(src, view)
+        result = run(script, src)
+        named = {int(m.group(1)) for m in re.finditer(rf"^{re.escape(rel)}:(\d+):", result.stdout, re.M)}
+        want = bad_lines(text)
+        if result.returncode != 1 or named != want:
+            failures += 1
+            print(f"faulty tree: exit {result.returncode}; missed lines {sorted(want - named)}, "
+                  f"wrongly named {sorted(named - want)}\n{result.stdout}")
+        write_tree(src, {rel: fixed(text)})
+        result = run(script, src)
+        if result.returncode != 0:
+            failures += 1
+            print(f"fixed tree: exit {result.returncode}\n{result.stdout}\n{fixed(text)}")
     return failures
 
 
