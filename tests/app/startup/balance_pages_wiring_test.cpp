@@ -118,6 +118,17 @@ protected:
         ASSERT_NE(sheetButton(), nullptr);
     }
 
+    // The transfer page to the other account, the amount and remark typed, at its confirm.
+    void toConfirm(const QString& amount, const QString& remark) {
+        openTransfer();
+        page().pick().snCtl.setText(QString::fromLatin1(kOther));
+        page().searchSn();
+        ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
+        page().pick().openFound();
+        typeAmount(amount, remark);
+        next();
+    }
+
     StepUpDialog* dialog() { return dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>()); }
 
     ValidateView* shownDialog() {
@@ -269,13 +280,7 @@ TEST_F(BalancePagesWiringTest, ATransferToAFriendAndOneBySnSettleOnceEach) {
 
 TEST_F(BalancePagesWiringTest, AnAlteredSummaryShowsTheMismatchWithNoDialogAndNoSecondPost) {
     start();
-    openTransfer();
-    page().pick().snCtl.setText(QString::fromLatin1(kOther));
-    page().searchSn();
-    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
-    page().pick().openFound();
-    typeAmount(QStringLiteral("7"), QString());
-    next();
+    toConfirm(QStringLiteral("7"), QString());
     ledger.alterSummary = true;
     sheetButton()->click();
     ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get().has_value(); }, 10000));
@@ -289,13 +294,7 @@ TEST_F(BalancePagesWiringTest, AnAlteredSummaryShowsTheMismatchWithNoDialogAndNo
 
 TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheSameKey) {
     start();
-    openTransfer();
-    page().pick().snCtl.setText(QString::fromLatin1(kOther));
-    page().searchSn();
-    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
-    page().pick().openFound();
-    typeAmount(QStringLiteral("4"), QStringLiteral("rent"));
-    next();
+    toConfirm(QStringLiteral("4"), QStringLiteral("rent"));
     // The peer pays, then its answer breaks off: the dialog says no answer
     // came and closes, and the page says the payment is uncertain.
     sheetButton()->click();
@@ -328,13 +327,7 @@ TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheS
 TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIsPaidOnce) {
     start();
     auto sendToOther = [&](bool answerLost) {
-        openTransfer();
-        page().pick().snCtl.setText(QString::fromLatin1(kOther));
-        page().searchSn();
-        ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
-        page().pick().openFound();
-        typeAmount(QStringLiteral("4"), QStringLiteral("rent"));
-        next();
+        toConfirm(QStringLiteral("4"), QStringLiteral("rent"));
         sheetButton()->click();
         ASSERT_NE(shownDialog(), nullptr);
         if (answerLost) peer.dropNextReply(QStringLiteral("/api/v1/balance/transfer"));
@@ -375,13 +368,7 @@ TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIs
 // payment made, not an open confirm inviting a second one.
 TEST_F(BalancePagesWiringTest, ASlowPaymentShowsItsOutcomeWhateverBecameOfTheDialog) {
     start();
-    openTransfer();
-    page().pick().snCtl.setText(QString::fromLatin1(kOther));
-    page().searchSn();
-    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
-    page().pick().openFound();
-    typeAmount(QStringLiteral("5"), QStringLiteral("books"));
-    next();
+    toConfirm(QStringLiteral("5"), QStringLiteral("books"));
     sheetButton()->click();
     ASSERT_NE(shownDialog(), nullptr);
     peer.holdNextReply(QStringLiteral("/api/v1/balance/transfer"));
@@ -415,13 +402,7 @@ TEST_F(BalancePagesWiringTest, ASlowPaymentShowsItsOutcomeWhateverBecameOfTheDia
 
 TEST_F(BalancePagesWiringTest, ClosingTheDialogPaysNothingAndSaysNothing) {
     start();
-    openTransfer();
-    page().pick().snCtl.setText(QString::fromLatin1(kOther));
-    page().searchSn();
-    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
-    page().pick().openFound();
-    typeAmount(QStringLiteral("2"), QString());
-    next();
+    toConfirm(QStringLiteral("2"), QString());
     sheetButton()->click();
     ValidateView* v = shownDialog();
     ASSERT_NE(v, nullptr);
@@ -448,13 +429,7 @@ protected:
 
 TEST_F(BalanceNoTradingPwdTest, PromptsForATradingPasswordAndPostsNothingMore) {
     start();
-    openTransfer();
-    page().pick().snCtl.setText(QString::fromLatin1(kOther));
-    page().searchSn();
-    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
-    page().pick().openFound();
-    typeAmount(QStringLiteral("1"), QString());
-    next();
+    toConfirm(QStringLiteral("1"), QString());
     sheetButton()->click();
     QPushButton* cancel = visible<QPushButton>(QStringLiteral("confirm_dialog_cancel"));
     ASSERT_NE(cancel, nullptr);
