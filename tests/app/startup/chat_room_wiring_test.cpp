@@ -76,9 +76,9 @@ TEST_F(ChatRoomWiringTest, TheOpenerShowsTheRoomWithTheGreetingAndATextWaitsPend
     QList<ChatMessage> announced;
     QObject::connect(&service, &ImService::messageAnnounced, &service,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
     const QString convKey = QStringLiteral("1:") + friendSn;
@@ -137,9 +137,9 @@ TEST_F(ChatRoomWiringTest, ARoomsDraftIsStoredAtOnceWhenTheAppPausesOrQuits) {
     QList<ChatMessage> announced;
     QObject::connect(&service, &ImService::messageAnnounced, &service,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
     const QString convKey = QStringLiteral("1:") + friendSn;
@@ -218,9 +218,9 @@ TEST_F(ChatRoomMediaWiringTest, TheFriendsMediaShowAsBubblesAndAPictureGoesUpSea
     QList<ChatMessage> announced;
     QObject::connect(&service, &ImService::messageAnnounced, &service,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
 

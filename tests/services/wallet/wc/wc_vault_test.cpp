@@ -45,7 +45,7 @@ TEST(WcVaultTest, FixtureRecordOpensAndEveryCorruptReasonIsNamed) {
         VaultRig rig;
         rig.keys->entries();
         test::await(rig.keys->write(wcDekKey(sn, WcRole::dapp), text(fx["vault"]["dek"])));
-        rig.put(sn + QStringLiteral(".dapp.wc"), text(fx["vault"]["file"]));
+        ASSERT_NO_FATAL_FAILURE(rig.put(sn + QStringLiteral(".dapp.wc"), text(fx["vault"]["file"])));
         auto plain = test::await(rig.vault->load(sn, WcRole::dapp));
         ASSERT_TRUE(plain);
         EXPECT_EQ(*plain, QByteArray::fromStdString(fx["vault"]["plain"].get<std::string>()));
@@ -58,7 +58,7 @@ TEST(WcVaultTest, FixtureRecordOpensAndEveryCorruptReasonIsNamed) {
         VaultRig rig;
         const QString dek = c.contains("dek") ? text(c["dek"]) : text(fx["vault"]["dek"]);
         test::await(rig.keys->write(wcDekKey(sn, WcRole::dapp), dek));
-        rig.put(sn + QStringLiteral(".dapp.wc"), text(c["file"]));
+        ASSERT_NO_FATAL_FAILURE(rig.put(sn + QStringLiteral(".dapp.wc"), text(c["file"])));
         try {
             auto plain = test::await(rig.vault->load(sn, WcRole::dapp));
             ASSERT_TRUE(plain);
@@ -124,8 +124,8 @@ TEST(WcVaultTest, GenerationsTombstonesAndRunLock) {
     test::await(rig.vault->save(sn, WcRole::dapp, "fresh", gen2));
     EXPECT_EQ(*test::await(rig.vault->load(sn, WcRole::dapp)), QByteArray("fresh"));
     // A temporary file of this account is swept; one of another account stays.
-    rig.put(QStringLiteral("U7.dapp.wc.123-abc.tmp"), QStringLiteral("x"));
-    rig.put(QStringLiteral("U8.dapp.wc.123-abc.tmp"), QStringLiteral("x"));
+    ASSERT_NO_FATAL_FAILURE(rig.put(QStringLiteral("U7.dapp.wc.123-abc.tmp"), QStringLiteral("x")));
+    ASSERT_NO_FATAL_FAILURE(rig.put(QStringLiteral("U8.dapp.wc.123-abc.tmp"), QStringLiteral("x")));
     test::await(rig.vault->generation(sn, WcRole::dapp));
     EXPECT_FALSE(QFile::exists(rig.file(QStringLiteral("U7.dapp.wc.123-abc.tmp"))));
     EXPECT_TRUE(QFile::exists(rig.file(QStringLiteral("U8.dapp.wc.123-abc.tmp"))));

@@ -490,7 +490,7 @@ TEST_F(UnlockUiTest, RenderTheLockScreen) {
             QMouseEvent move(QEvent::MouseMove, finger, surface->mapToGlobal(finger), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(surface, &move);
         }
-        save(view.get(), QString::fromUtf8(s.name));
+        ASSERT_NO_FATAL_FAILURE(save(view.get(), QString::fromUtf8(s.name)));
     }
     // The final re-check answer.
     bio.enabled = false;
