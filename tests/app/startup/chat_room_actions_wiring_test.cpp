@@ -128,7 +128,8 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
     ASSERT_NE(window, nullptr);
     ImService& service = find<ImService>();
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
     // A stale video copy in the app's directory, one of another program beside it.
     AppTempFiles& temp = find<AppTempFiles>();

@@ -74,7 +74,8 @@ TEST_F(ChatRoomWiringTest, TheOpenerShowsTheRoomWithTheGreetingAndATextWaitsPend
     ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
     test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
     ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
@@ -135,7 +136,8 @@ TEST_F(ChatRoomWiringTest, ARoomsDraftIsStoredAtOnceWhenTheAppPausesOrQuits) {
     ImService& service = find<ImService>();
     ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
     ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
@@ -216,7 +218,8 @@ TEST_F(ChatRoomMediaWiringTest, TheFriendsMediaShowAsBubblesAndAPictureGoesUpSea
     ASSERT_NE(window, nullptr);
     ImService& service = find<ImService>();
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
     ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));

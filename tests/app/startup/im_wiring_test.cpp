@@ -142,7 +142,8 @@ TEST_F(ImWiringTest, ASignedInSessionRunsTheEngineFromTheRealStartUp) {
     imHttp.putConversation("1001", Json{{"convtype", 1}, {"id", "1003"}, {"name", "c"}});
     ImService& service = find<ImService>();
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
 
     // A fresh device asks for a new app lock first; the lock is set directly.
@@ -188,7 +189,8 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
     ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
     test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
     ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));

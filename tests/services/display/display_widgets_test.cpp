@@ -29,7 +29,8 @@ protected:
         window.show();
         if (!QTest::qWaitForWindowExposed(&window)) return -1;
         int clicks = 0;
-        QObject::connect(button, &QPushButton::clicked, [&] { clicks++; });
+        QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+        QObject::connect(button, &QPushButton::clicked, &frame, [&] { clicks++; });
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
         m_maskVisible = mask->isVisible();
         m_maskGeometry = mask->geometry();

@@ -515,7 +515,8 @@ TEST_F(ValidateControllerTest, AnAnswerOutReachesTheCallerWhateverBecameOfTheDia
         controller->nextOrSubmit();  // a second press while the answer is out sends nothing
         const qsizetype posted = fakes.posts.size();
         int backs = 0;
-        QObject::connect(controller->answerBack().get(), &FlightSignal::done, [&backs] { ++backs; });
+        QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+        QObject::connect(controller->answerBack().get(), &FlightSignal::done, &frame, [&backs] { ++backs; });
         if (c.dismissed) {
             controller->dismiss();
             EXPECT_FALSE(controller->isClosed()) << "held for the answer out";

@@ -264,8 +264,9 @@ TEST_F(ImMediaTest, ARecallWhileDownloadingCancelsAndLeavesNoEntry) {
         const Attachment a = attachment(m);
         store.setFault(a.fileKey, peer::StoreFault::bodyStall(1500));
         QList<ImMediaGone> notices;
-        QMetaObject::Connection c = QObject::connect(media.get(), &ImMediaService::gone,
-                                                     [&](const ImMediaGone& g) { notices << g; });
+        QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+        QMetaObject::Connection c =
+            QObject::connect(media.get(), &ImMediaService::gone, &frame, [&](const ImMediaGone& g) { notices << g; });
         QCoro::Task<ImMediaFetch> running = media->fetch(a, kind);
         ASSERT_TRUE(test::spinUntil([&] { return gets(a.fileKey) == 1; }));
         media->forgetMessage(m, {});

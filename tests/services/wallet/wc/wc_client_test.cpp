@@ -368,7 +368,8 @@ TEST(WcClientTest, APairingAtOnceOnAnEchoingRelay) {
     ClientRig rig;
     rig.relay.setEcho(true);
     QList<int> tags;
-    QObject::connect(&rig.relay, &peer::WcRelayPeer::published, [&](const QString&, int tag) { tags << tag; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&rig.relay, &peer::WcRelayPeer::published, &frame, [&](const QString&, int tag) { tags << tag; });
     rig.host = std::make_unique<WcHost>(rig.config(), QStringLiteral("U1"), rig.vault);
     rig.dapp = test::await(rig.host->start(true));
     ASSERT_TRUE(rig.dapp);

@@ -230,7 +230,8 @@ TEST(WcStoreTest, AFailingSaveIsTriedTwiceThenFatalOnce) {
     auto store = test::await(WcStore::open(vault, QStringLiteral("S2")));
     store->setRetryDelay(std::chrono::milliseconds(0));
     int fatals = 0;
-    QObject::connect(store.get(), &WcStore::fatal, [&](std::exception_ptr) { ++fatals; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(store.get(), &WcStore::fatal, &frame, [&](std::exception_ptr) { ++fatals; });
     try {
         test::await(store->storage().set(QStringLiteral("a"), Json::object()));
         ADD_FAILURE();

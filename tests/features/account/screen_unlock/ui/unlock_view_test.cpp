@@ -418,7 +418,8 @@ TEST_F(UnlockUiTest, TheDialogCoversTheWindowAndOnlyTheRequestClosesIt) {
     UnlockController* ctl = openController(request);
     bool done = false;
     bool answer = false;
-    QCoro::connect(showUnlockDialog(host, ctl), ctl, [&](bool r) {
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QCoro::connect(showUnlockDialog(host, ctl), &frame, [&](bool r) {
         done = true;
         answer = r;
     });
