@@ -37,7 +37,7 @@ public:
 class AvatarCacheTest : public FilePeerFixture {
 protected:
     void SetUp() override {
-        FilePeerFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(FilePeerFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         db = std::make_unique<SqliteLocalDatabase>(dir.path());
         db->initDb();

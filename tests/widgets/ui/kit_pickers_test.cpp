@@ -59,7 +59,7 @@ AppSelectOptions<QString> world() {
 class PickersTest : public overlay_test::OverlayFixture {
 protected:
     void SetUp() override {
-        OverlayFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OverlayFixture::SetUp());
         Registry::instance().bind<RootNavigator>(&nav);
         kitPorts().routeScopes = &Registry::instance();  // where pick pages keep their controllers
     }

@@ -65,7 +65,7 @@ private:
 class DevicePairPageTest : public test::PairingFixture {
 protected:
     void SetUp() override {
-        test::PairingFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::PairingFixture::SetUp());
         Registry::instance().bind<Translator>(&texts);
     }
 

@@ -107,7 +107,7 @@ namespace sd = step_up_dialog_test_detail;
 class StepUpDialogTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         ASSERT_TRUE(m_dir.isValid());
         KvBox::setDirectory(m_dir.path());
         KvBox::open();

@@ -105,7 +105,7 @@ private:
 class EntityReviewViewTest : public RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         // Seconds, not the transport fixture's 400 ms: a busy machine answers a picture later than that.
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         peer.on(QStringLiteral("/api/v1/admin/entity/file"), [this](const peer::PeerRequest& r) {

@@ -24,7 +24,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class ShopIndustryImportControllerTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         server.nowMs = [this] { return serverMs; };
         for (const char* p : {"/admin/shop/industry/import_store", "/admin/shop/industry/import_status"}) {

@@ -79,7 +79,7 @@ public:
 class WalletAddTokenTest : public RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         peer.setFallback([this](const peer::PeerRequest& request) {
             const QString path = request.path.mid(int(qstrlen("/api/v1")));
             return sealedJsonReply(wallet.answer(path, request.body.isEmpty() ? Json::object() : bodyOf(request), kSn).map);

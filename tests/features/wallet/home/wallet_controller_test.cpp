@@ -45,7 +45,7 @@ enum class Vault { wallet, noWallet, none, broken, failing, noAddresses };
 class WalletControllerTest : public RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());

@@ -146,7 +146,7 @@ struct FakePorts {
 class ValidateControllerTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         ASSERT_TRUE(m_dir.isValid());
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
@@ -807,7 +807,7 @@ TEST_F(ValidateControllerTest, SkippingHelpsAnUnavailableKeyOnlyWhereAnotherFact
 class ValidateAgainstPeerTest : public ValidateControllerTest {
 protected:
     void SetUp() override {
-        ValidateControllerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ValidateControllerTest::SetUp());
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         peer.setFallback([this](const peer::PeerRequest& req) {
             const QString path = req.path.mid(QStringLiteral("/api/v1").size());

@@ -39,7 +39,7 @@ QByteArray png(int w, int h, QColor color = Qt::red) {
 class ImMediaTest : public test::FilePeerFixture {
 protected:
     void SetUp() override {
-        test::FilePeerFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::FilePeerFixture::SetUp());
         ASSERT_TRUE(tmp.isValid());
         KvBox::closeAll();
         KvBox::setDirectory(tmp.path() + "/boxes");

@@ -14,7 +14,7 @@ const QString kConv = QStringLiteral("1:1002");
 class ImReceiptsTest : public test::ImSendFixture {
 protected:
     void SetUp() override {
-        ImSendFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ImSendFixture::SetUp());
         ImReceiptsDeps deps;
         deps.socket = socket.get();
         deps.store = store.get();

@@ -23,7 +23,7 @@ ImOutgoing outgoing(int convType, const QString& id, const QString& content, con
 class ImSendTest : public test::ImSendFixture {
 protected:
     void SetUp() override {
-        ImSendFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ImSendFixture::SetUp());
         im.setGroup(QStringLiteral("77"), {QStringLiteral("1001"), QStringLiteral("1002")});
     }
     SendOutcome send(const ChatMessage& local) {

@@ -219,7 +219,7 @@ namespace shop_refund_payout_proof_test_detail {
 class ShopRefundAddrFormTest : public ShopRefundProofsTest {
 protected:
     void SetUp() override {
-        ShopRefundProofsTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ShopRefundProofsTest::SetUp());
         shop.disputes.nowMs = [this] { return serverNow; };
         shop.disputes.attach(&wallet, nullptr);
         wallet.registerAddress(kSn, "evm", kEvm, "mainnet");
