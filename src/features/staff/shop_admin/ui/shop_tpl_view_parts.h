@@ -41,11 +41,10 @@ struct TextArgs {
     QString hint;
     QString helper;
     std::optional<QString> error;
-    std::optional<int> maxLength;
+    std::optional<int> maxLength;  // the counter's limit, in code points; nothing typed is cut
     QString allowed;  // a pattern of the characters kept as typed; empty: any
     bool enabled = true;
     bool readOnly = false;
-    bool counter = false;  // shows the count against maxLength
     Qt::InputMethodHints inputHints = Qt::ImhNone;
     // Each edit the user makes, as the field now holds it.
     std::function<void(const QString&)> edited;
