@@ -100,11 +100,11 @@ AppTextField* text(TextArgs t, QWidget* parent) {
     a.helperText = t.helper;
     if (t.error) a.errorText = *t.error;
     if (t.maxLength) {
-        // Kept as typed, past the counter too: the check refuses a longer key or label with its error,
-        // where a cut would have saved a shorter one.
+        // Unless cut at typing, kept past the counter too: the check refuses a longer label with its
+        // error, where a cut would have saved a shorter one.
         a.maxLength = *t.maxLength;
         a.lengthUnit = TextUnit::codePoints;
-        a.enforceMaxLength = false;
+        a.enforceMaxLength = t.cutAtMax;
     }
     if (!t.allowed.isEmpty()) a.inputFormatters.prepend(allowFormatter(QRegularExpression(t.allowed)));
     a.enabled = t.enabled;

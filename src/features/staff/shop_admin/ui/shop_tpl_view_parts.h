@@ -41,7 +41,8 @@ struct TextArgs {
     QString hint;
     QString helper;
     std::optional<QString> error;
-    std::optional<int> maxLength;  // the counter's limit, in code points; nothing typed is cut
+    std::optional<int> maxLength;  // the counter's limit, in code points
+    bool cutAtMax = false;          // typing stops at maxLength; else a longer text is kept for the check
     QString allowed;  // a pattern of the characters kept as typed; empty: any
     bool enabled = true;
     bool readOnly = false;
