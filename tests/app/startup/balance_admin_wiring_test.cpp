@@ -162,6 +162,8 @@ TEST_F(BalanceAdminWiringTest, StaffQueryAnAccountWithMaskedCounterparts) {
     QTest::keyClick(input, Qt::Key_Return);
     ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("20")}})));
     EXPECT_TRUE(c.query().get().isEmpty());
+    input = shown<QLineEdit>(QStringLiteral("bal_acct_sn"), 5000);  // looked up again after the wait
+    ASSERT_NE(input, nullptr);
     input->clear();
     QTest::keyClicks(input, QString::fromLatin1(kPayerSn));
     QTest::keyClick(input, Qt::Key_Return);

@@ -268,6 +268,8 @@ TEST_F(BalancePagesWiringTest, ATransferToAFriendAndOneBySnSettleOnceEach) {
     QTest::keyClick(input, Qt::Key_Return);
     ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("20")}})));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("balance_transfer_found"), 0), nullptr);
+    input = visible<QLineEdit>(QStringLiteral("balance_transfer_sn_input"));  // the page may have drawn it anew
+    ASSERT_NE(input, nullptr);
     input->clear();
     QTest::keyClicks(input, QString::fromLatin1(kOther));
     QTest::keyClick(input, Qt::Key_Return);

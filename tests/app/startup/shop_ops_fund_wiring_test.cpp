@@ -167,8 +167,11 @@ TEST_F(ShopOpsFundWiringTest, AHoldReleasedAndADebtDecidedThroughTheirForms) {
     QTest::keyClicks(q, QStringLiteral("3001,2"));
     QTest::keyClick(q, Qt::Key_Return);
     ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
+    q = shown<QLineEdit>(QStringLiteral("shopops_fund_q"), 10000);  // looked up again after the wait
+    ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->text(), QStringLiteral("3001,2"));
     EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/fund/settle")).size(), asked);
+    q->setFocus();
     q->clear();
     QTest::keyClicks(q, QStringLiteral("3001"));
     QTest::keyClick(q, Qt::Key_Return);

@@ -210,6 +210,8 @@ TEST_F(SysadminWiringTest, TheListPagesEveryAccountAndFindsOneBySerialNumber) {
     QTest::keyClick(search, Qt::Key_Return);
     ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
     EXPECT_TRUE(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/get")).isEmpty());
+    search = shown<QLineEdit>(QStringLiteral("sn-search"));  // looked up again after the wait
+    ASSERT_NE(search, nullptr);
     search->clear();
     QTest::keyClicks(search, locked);
     QTest::keyClick(search, Qt::Key_Return);
@@ -422,6 +424,8 @@ TEST_F(SysadminWiringTest, TheLocksPageShowsALockedAccountAndFilesARelease) {
     shown<QToolButton>(QStringLiteral("attempt-query"))->click();
     ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("lock-1"), 0), nullptr);
+    input = shown<QLineEdit>(QStringLiteral("attempt-sn"));  // looked up again after the wait
+    ASSERT_NE(input, nullptr);
     input->clear();
     QTest::keyClicks(input, locked);
     shown<QToolButton>(QStringLiteral("attempt-query"))->click();
