@@ -197,17 +197,17 @@ TEST_F(ShopOpsOrdersWiringTest, SearchByNumberFiltersAndPages) {
 
     // What is typed stays as typed and is refused with the box's error: "1001,2" is no buyer 10012, and an
     // order number past the server's 40 characters is never cut to them and sent.
-    search(QStringLiteral("1001,2"));
+    ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("1001,2")));
     ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
     EXPECT_EQ(shown<QLineEdit>(QStringLiteral("shopops_ord_q"))->text(), QStringLiteral("1001,2"));
-    tap(shown<AppPickField>(QStringLiteral("shopops_ord_by")));
-    tap(shown<QWidget>(QStringLiteral("shopops_ord_by_opt-no")));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<AppPickField>(QStringLiteral("shopops_ord_by"))));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ord_by_opt-no"))));
     const QString longNo = QStringLiteral("SO-") + QString(38, QLatin1Char('7'));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* input = shown<QLineEdit>(QStringLiteral("shopops_ord_q"), 0);
         return input && input->text().isEmpty();
     }, 5000));
-    search(longNo);
+    ASSERT_NO_FATAL_FAILURE(search(longNo));
     ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_text_long"), {{QStringLiteral("n"), QStringLiteral("40")}})));
     EXPECT_EQ(shown<QLineEdit>(QStringLiteral("shopops_ord_q"))->text(), longNo);
     EXPECT_EQ(calls(kSearch), 5);

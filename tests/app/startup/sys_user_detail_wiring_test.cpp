@@ -242,18 +242,18 @@ TEST_F(SysUserDetailWiringTest, TheLastRoleWithAChipStaysBesideARoleWithout) {
     const QString sn = sys.addStaff(QStringLiteral("defs_ops"), QStringLiteral("Defs Ops"), kDetailVerifier,
                                     {peer::FlowPeer::kDefsRole, peer::AdminPeer::kStaffRole, 13})
                            .sn;
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     auto closed = std::make_shared<std::optional<bool>>();
-    open(sn, closed);
+    ASSERT_NO_FATAL_FAILURE(open(sn, closed));
     ASSERT_NE(shown<AppFilterChip>(QStringLiteral("sys_role_13"), 10000), nullptr);
-    click(QStringLiteral("sys_role_13"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_role_13")));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* chip = shown<AppFilterChip>(QStringLiteral("sys_role_13"), 0);
         return chip && !chip->isSelected();
     }, 10000));
-    click(QStringLiteral("sys_role_10"));
-    click(QStringLiteral("sys_roles_save"));
-    confirm();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_role_10")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_roles_save")));
+    ASSERT_NO_FATAL_FAILURE(confirm());
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(toastShows(QStringLiteral("sys_saved")));
     EXPECT_EQ(sys.bodies.value(QStringLiteral("/admin/sys/user/roles")).last().value("roles", Json()).dump(), "[9,10]");

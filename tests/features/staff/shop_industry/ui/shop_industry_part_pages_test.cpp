@@ -570,16 +570,18 @@ TEST_F(ShopIndustryPartPagesTest, TypedNumbersAndPricesStayAsTypedAndTheConfirmJ
         ShopIndustryProdView page(&product, {});
         product.setStockOn(true);
         product.setStockMode(2);
-        press(&page, QStringLiteral("shoplib_prod_price_add"));
-        keyIn(&page, QStringLiteral("shoplib_prod_price_amount_0"), QStringLiteral("1234567890123456.5"));
-        keyIn(&page, QStringLiteral("shoplib_prod_reset_n"), QStringLiteral("1234567890"));
-        press(&page, QStringLiteral("shoplib_prod_ok"));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_prod_price_add")));
+        ASSERT_NO_FATAL_FAILURE(
+            keyIn(&page, QStringLiteral("shoplib_prod_price_amount_0"), QStringLiteral("1234567890123456.5")));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_prod_reset_n"), QStringLiteral("1234567890")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_prod_ok")));
         EXPECT_FALSE(written);
         EXPECT_EQ(product.error(), QStringLiteral("shoplib_ref_err_blocked"));
         EXPECT_EQ(product.prices().rowError(0), QStringLiteral("shoplib_ref_err_amount"));
         EXPECT_EQ(shown(&page, QStringLiteral("shoplib_prod_price_amount_0")), QStringLiteral("1234567890123456.5"));
-        keyIn(&page, QStringLiteral("shoplib_prod_price_amount_0"), QStringLiteral("12345678901234.56"));
-        press(&page, QStringLiteral("shoplib_prod_ok"));
+        ASSERT_NO_FATAL_FAILURE(
+            keyIn(&page, QStringLiteral("shoplib_prod_price_amount_0"), QStringLiteral("12345678901234.56")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_prod_ok")));
         ASSERT_TRUE(written);
         EXPECT_EQ((*written)["price"].dump(), R"({"MYR":"1234567890123456"})");
         EXPECT_EQ((*written)["stock"]["reset"]["n"], "1234567890");
@@ -589,9 +591,9 @@ TEST_F(ShopIndustryPartPagesTest, TypedNumbersAndPricesStayAsTypedAndTheConfirmJ
         ShopIndustryOgController group(parse(R"({"key": "og1", "name": {"zh": "杯型"}, "options": [{"name": {"zh": "大"}}]})"), {},
                                        done);
         ShopIndustryOgView page(&group, {});
-        keyIn(&page, QStringLiteral("shoplib_og_min"), QStringLiteral("12345"));
-        keyIn(&page, QStringLiteral("shoplib_og_max"), QStringLiteral("0"));
-        press(&page, QStringLiteral("shoplib_og_ok"));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_og_min"), QStringLiteral("12345")));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_og_max"), QStringLiteral("0")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_og_ok")));
         ASSERT_TRUE(written);
         EXPECT_EQ((*written)["min_n"], "12345");
     }
@@ -599,15 +601,15 @@ TEST_F(ShopIndustryPartPagesTest, TypedNumbersAndPricesStayAsTypedAndTheConfirmJ
     {
         ShopIndustryRgController group(shopRgNew(Json::array()), done);
         ShopIndustryRgView page(&group, {});
-        type(&page, QStringLiteral("shoplib_rg_name_zh"), QStringLiteral("餐桌"));
-        keyIn(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("12345678"));
-        keyIn(&page, QStringLiteral("shoplib_rg_seats"), QStringLiteral("12345678"));
-        press(&page, QStringLiteral("shoplib_rg_ok"));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_rg_name_zh"), QStringLiteral("餐桌")));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("12345678")));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_rg_seats"), QStringLiteral("12345678")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_rg_ok")));
         EXPECT_FALSE(written);
         EXPECT_EQ(group.error(), QStringLiteral("shoplib_rg_err_count"));
         EXPECT_EQ(shown(&page, QStringLiteral("shoplib_rg_count")), QStringLiteral("12345678"));
-        keyIn(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("500"));
-        press(&page, QStringLiteral("shoplib_rg_ok"));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("500")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_rg_ok")));
         ASSERT_TRUE(written);
         EXPECT_EQ((*written)["resources"]["seats"], 12345678);
     }
@@ -616,16 +618,16 @@ TEST_F(ShopIndustryPartPagesTest, TypedNumbersAndPricesStayAsTypedAndTheConfirmJ
         ShopIndustryCfController field(parse(R"({"key": "cf1", "type": "number", "label": {"zh": "重量"}})"), {}, done);
         ShopIndustryCfView page(&field, {});
         const QString unit = QStringLiteral("kilograms-per-m3");  // 16
-        keyIn(&page, QStringLiteral("shoplib_cf_unit"), unit + QStringLiteral("x"));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_cf_unit"), unit + QStringLiteral("x")));
         QWidget* w = child<QLineEdit>(&page, QStringLiteral("shoplib_cf_unit"));
         while (w && !qobject_cast<AppTextField*>(w)) w = w->parentWidget();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(static_cast<AppTextField*>(w)->shownError(), shopIndustryErrorText(QStringLiteral("shoplib_cf_err_unit")));
-        press(&page, QStringLiteral("shoplib_cf_ok"));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_cf_ok")));
         EXPECT_FALSE(written);
         EXPECT_EQ(field.error(), QStringLiteral("shoplib_cf_err_unit"));
-        keyIn(&page, QStringLiteral("shoplib_cf_unit"), unit);
-        press(&page, QStringLiteral("shoplib_cf_ok"));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_cf_unit"), unit));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_cf_ok")));
         ASSERT_TRUE(written);
         EXPECT_EQ((*written)["unit"], unit.toStdString());
     }
