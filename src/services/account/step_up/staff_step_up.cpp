@@ -65,10 +65,12 @@ void tellFailure(const std::optional<Result>& outcome, const Run& run, const std
         if (run.refusedForOpenDialog) SnackbarUtil::say(tr(QStringLiteral("sys_stepup_busy")));
         return;
     }
-    const bool pageSays = onFail && shown == StaffFailShown::byPage;
+    const bool unknown = step_up::isUnknownOutcome(*outcome);
+    const bool pageSays =
+        onFail && (shown == StaffFailShown::byPage || (unknown && shown == StaffFailShown::unknownByPage));
     if (!pageSays) {
         // Not known is no failure: a warning that it may have been done.
-        if (step_up::isUnknownOutcome(*outcome)) {
+        if (unknown) {
             SnackbarUtil::say(outcome->message(), MessageType::warn);
         } else if (shouldToast(*outcome)) {
             SnackbarUtil::show(*outcome);

@@ -23,8 +23,9 @@ class StepUpVerifier;
 
 // Who tells the user of a failure that reaches onFail: the runner's toast, or
 // the page itself (a banner or notice of its own, in the user's language), so
-// that the same failure is not said twice.
-enum class StaffFailShown { byToast, byPage };
+// that the same failure is not said twice: every failure (byPage), or only a
+// write whose outcome is not known (unknownByPage; refusals are toasted).
+enum class StaffFailShown { byToast, byPage, unknownByPage };
 
 using StaffStepUpRun =
     std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)> onFail)>;
