@@ -136,9 +136,11 @@ QCoro::Task<> ReconListController::runRecon() {
     }
     if (!self || isClosed()) co_return;
     m_running.set(false);
-    // No answer: a run may have started; the list read again shows whether.
-    if (!runid && *unknown) co_await load();
-    if (!runid) co_return;
+    if (!runid) {
+        // No answer: a run may have started; the list read again shows whether.
+        if (*unknown) co_await load();
+        co_return;
+    }
     if (m_deps.done) {
         if (!day.isEmpty())
             m_deps.done(zk::tr(QStringLiteral("bal_admin_recon_run_done_day"),

@@ -121,9 +121,10 @@ QCoro::Task<> SysDeviceDetailController::remove() {
     m_removing = true;
     m_revision.set(m_revision.get() + 1);
     auto unknown = std::make_shared<bool>(false);
-    const bool removed = co_await m_deps.api->remove(m_device.sn, m_device.deviceId, [unknown](const Result& r) {
-        *unknown = step_up::isUnknownOutcome(r);
-    });
+    // Named, not a temporary of the awaited expression: g++ destroys those twice.
+    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    auto removing = m_deps.api->remove(m_device.sn, m_device.deviceId, std::move(heard));
+    const bool removed = co_await removing;
     if (!self) co_return;
     m_removing = false;
     m_revision.set(m_revision.get() + 1);
