@@ -6,6 +6,7 @@
 // peer refuses its calls too.
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
+#include "core/translator.h"
 #include "core/uncaught_error.h"
 
 #include "core/keep_captures.h"
@@ -155,8 +156,16 @@ TEST_F(BalanceAdminWiringTest, StaffQueryAnAccountWithMaskedCounterparts) {
     ASSERT_NE(shown<QWidget>(QStringLiteral("bal_acct_empty"), 5000), nullptr);
     auto* input = shown<QLineEdit>(QStringLiteral("bal_acct_sn"), 5000);
     ASSERT_NE(input, nullptr);
+    // Kept as typed and refused with the box's error, never read as the account 20002.
     QTest::keyClicks(input, QStringLiteral("2000x2"));
-    EXPECT_EQ(input->text(), QString::fromLatin1(kPayerSn));
+    EXPECT_EQ(input->text(), QStringLiteral("2000x2"));
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("20")}})));
+    EXPECT_TRUE(c.query().get().isEmpty());
+    input = shown<QLineEdit>(QStringLiteral("bal_acct_sn"), 5000);  // looked up again after the wait
+    ASSERT_NE(input, nullptr);
+    input->clear();
+    QTest::keyClicks(input, QString::fromLatin1(kPayerSn));
     QTest::keyClick(input, Qt::Key_Return);
     ASSERT_TRUE(test::spinUntil([&] { return c.view().get().has_value(); }, 10000));
     EXPECT_NE(shown<QWidget>(QStringLiteral("bal_acct_accounts"), 5000), nullptr);

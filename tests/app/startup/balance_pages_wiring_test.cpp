@@ -5,6 +5,7 @@
 
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "core/translator.h"
 #include "features/money/balance/balance_home_controller.h"
 #include "features/account/settings/password_controllers.h"
 #include "features/money/balance/balance_transfer_controller.h"
@@ -260,6 +261,16 @@ TEST_F(BalancePagesWiringTest, ATransferToAFriendAndOneBySnSettleOnceEach) {
     auto* input = visible<QLineEdit>(QStringLiteral("balance_transfer_sn_input"));
     ASSERT_NE(input, nullptr);
     input->setFocus();
+    // A payee's number with a comma stays as typed and is refused: nobody else is looked up.
+    const QString typo = QString::fromLatin1(kOther) + QStringLiteral(",1");
+    QTest::keyClicks(input, typo);
+    EXPECT_EQ(input->text(), typo);
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("20")}})));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("balance_transfer_found"), 0), nullptr);
+    input = visible<QLineEdit>(QStringLiteral("balance_transfer_sn_input"));  // the page may have drawn it anew
+    ASSERT_NE(input, nullptr);
+    input->clear();
     QTest::keyClicks(input, QString::fromLatin1(kOther));
     QTest::keyClick(input, Qt::Key_Return);
     AppTapRow* found = nullptr;

@@ -6,6 +6,7 @@
 #include "app/startup/app_extensions.h"
 
 #include "core/router/router.h"
+#include "core/translator.h"
 #include "features/staff/shop_ops/ui/shop_ops_claim_pages.h"
 #include "page_parts/staff/shop_ops_credit/ui/shop_ops_credit_block.h"
 #include "peer/admin_peer.h"
@@ -122,6 +123,11 @@ TEST_F(ShopOpsCreditWiringTest, APenaltyIsAskedForAndLiftedThroughItsFormAndAppr
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_credit_need_merchant"), 10000), nullptr);
     EXPECT_EQ(disputes.bodies.value(QStringLiteral("/admin/shop/credit/get")).size(), 0);
     shot(QStringLiteral("shopops-credit-01-search"));
+    // A comma stays as typed and is refused with the box's error: never the store 30051.
+    search("3005,1");
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
+    EXPECT_EQ(shown<QLineEdit>(QStringLiteral("shopops_credit_q"))->text(), QStringLiteral("3005,1"));
+    EXPECT_EQ(disputes.bodies.value(QStringLiteral("/admin/shop/credit/get")).size(), 0);
     search(peer::ShopOpsPeer::kCreditMerchant);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_credit_block_3005"), 10000), nullptr);
     ASSERT_NE(enabled<QWidget>(QStringLiteral("shopc_lift_5601"), 10000), nullptr);

@@ -162,6 +162,17 @@ TEST_F(ShopOpsFundWiringTest, AHoldReleasedAndADebtDecidedThroughTheirForms) {
     auto* q = shown<QLineEdit>(QStringLiteral("shopops_fund_q"), 10000);
     ASSERT_NE(q, nullptr);
     q->setFocus();
+    // Kept as typed and refused with the box's error: neither the store 30012 nor every store.
+    const int asked = ops.bodies.value(QStringLiteral("/admin/shop/fund/settle")).size();
+    QTest::keyClicks(q, QStringLiteral("3001,2"));
+    QTest::keyClick(q, Qt::Key_Return);
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
+    q = shown<QLineEdit>(QStringLiteral("shopops_fund_q"), 10000);  // looked up again after the wait
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->text(), QStringLiteral("3001,2"));
+    EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/fund/settle")).size(), asked);
+    q->setFocus();
+    q->clear();
     QTest::keyClicks(q, QStringLiteral("3001"));
     QTest::keyClick(q, Qt::Key_Return);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_settle_more"), 10000), nullptr);

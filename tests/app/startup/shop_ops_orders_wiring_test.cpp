@@ -10,6 +10,7 @@
 #include "app/startup/step_up_answer.h"
 #include "core/clock.h"
 #include "core/router/router.h"
+#include "core/translator.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/shop_ops_peer.h"
@@ -193,6 +194,23 @@ TEST_F(ShopOpsOrdersWiringTest, SearchByNumberFiltersAndPages) {
     search(QStringLiteral("0123"));
     EXPECT_EQ(calls(kSearch), 5);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_need_q")), nullptr);
+
+    // What is typed stays as typed and is refused with the box's error: "1001,2" is no buyer 10012, and an
+    // order number past the server's 40 characters is never cut to them and sent.
+    search(QStringLiteral("1001,2"));
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
+    EXPECT_EQ(shown<QLineEdit>(QStringLiteral("shopops_ord_q"))->text(), QStringLiteral("1001,2"));
+    tap(shown<AppPickField>(QStringLiteral("shopops_ord_by")));
+    tap(shown<QWidget>(QStringLiteral("shopops_ord_by_opt-no")));
+    const QString longNo = QStringLiteral("SO-") + QString(38, QLatin1Char('7'));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* input = shown<QLineEdit>(QStringLiteral("shopops_ord_q"), 0);
+        return input && input->text().isEmpty();
+    }, 5000));
+    search(longNo);
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_text_long"), {{QStringLiteral("n"), QStringLiteral("40")}})));
+    EXPECT_EQ(shown<QLineEdit>(QStringLiteral("shopops_ord_q"))->text(), longNo);
+    EXPECT_EQ(calls(kSearch), 5);
 }
 
 // The order's page: no forced refund or adjustment while the flows cannot be

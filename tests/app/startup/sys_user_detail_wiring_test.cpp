@@ -236,6 +236,33 @@ TEST_F(SysUserDetailWiringTest, ARoleWithoutAChipIsKeptThroughAChangeOfTheOthers
     EXPECT_EQ(admin.rolesOf(staffSn), (QList<int>{2, 9, 10, 11, 13}));
 }
 
+// With roles 9, 10 and 13, turning 13 and then 10 off leaves 10 on: the role without a chip is
+// kept but is not the one role an account must keep, so the save posts [9,10], never [9].
+TEST_F(SysUserDetailWiringTest, TheLastRoleWithAChipStaysBesideARoleWithout) {
+    const QString sn = sys.addStaff(QStringLiteral("defs_ops"), QStringLiteral("Defs Ops"), kDetailVerifier,
+                                    {peer::FlowPeer::kDefsRole, peer::AdminPeer::kStaffRole, 13})
+                           .sn;
+    start();
+    auto closed = std::make_shared<std::optional<bool>>();
+    open(sn, closed);
+    ASSERT_NE(shown<AppFilterChip>(QStringLiteral("sys_role_13"), 10000), nullptr);
+    click(QStringLiteral("sys_role_13"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* chip = shown<AppFilterChip>(QStringLiteral("sys_role_13"), 0);
+        return chip && !chip->isSelected();
+    }, 10000));
+    click(QStringLiteral("sys_role_10"));
+    click(QStringLiteral("sys_roles_save"));
+    confirm();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(toastShows(QStringLiteral("sys_saved")));
+    EXPECT_EQ(sys.bodies.value(QStringLiteral("/admin/sys/user/roles")).last().value("roles", Json()).dump(), "[9,10]");
+    EXPECT_EQ(admin.rolesOf(sn), (QList<int>{9, 10}));
+    auto* kept = shown<AppFilterChip>(QStringLiteral("sys_role_10"), 10000);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->isSelected());
+}
+
 TEST_F(SysUserDetailWiringTest, AFreezeOf200CodePointsFilesItsRestoreAndStaysAcrossReopening) {
     start();
     auto closed = std::make_shared<std::optional<bool>>();

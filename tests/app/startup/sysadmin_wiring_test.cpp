@@ -9,6 +9,7 @@
 #include "app/startup/step_up_answer.h"
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "core/translator.h"
 #include "features/account/guide_auth/login_controller.h"
 #include "features/account/step_up/ui/step_up_dialog.h"
 #include "features/account/step_up/ui/validate_view.h"
@@ -203,8 +204,14 @@ TEST_F(SysadminWiringTest, TheListPagesEveryAccountAndFindsOneBySerialNumber) {
     const QString locked = accounts.account(QStringLiteral("staff04"))->sn;
     auto* search = shown<QLineEdit>(QStringLiteral("sn-search"));
     ASSERT_NE(search, nullptr);
-    QTest::keyClicks(search, QStringLiteral("a-") + locked + QStringLiteral(" "));  // the field takes digits only
-    EXPECT_EQ(search->text(), locked);
+    // Kept as typed and refused with the box's error: never read as another account's number.
+    QTest::keyClicks(search, QStringLiteral("a-") + locked + QStringLiteral(" "));
+    EXPECT_EQ(search->text(), QStringLiteral("a-") + locked + QStringLiteral(" "));
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
+    EXPECT_TRUE(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/get")).isEmpty());
+    search = shown<QLineEdit>(QStringLiteral("sn-search"));  // looked up again after the wait
+    ASSERT_NE(search, nullptr);
     search->clear();
     QTest::keyClicks(search, locked);
     QTest::keyClick(search, Qt::Key_Return);
@@ -411,6 +418,15 @@ TEST_F(SysadminWiringTest, TheLocksPageShowsALockedAccountAndFilesARelease) {
     auto* input = shown<QLineEdit>(QStringLiteral("attempt-sn"), 10000);
     ASSERT_NE(input, nullptr);
     const QString locked = accounts.account(QStringLiteral("staff04"))->sn;
+    // "+" and a comma stay as typed and are refused: the page asks about no account.
+    QTest::keyClicks(input, QStringLiteral("+") + locked + QStringLiteral(",1"));
+    EXPECT_EQ(input->text(), QStringLiteral("+") + locked + QStringLiteral(",1"));
+    shown<QToolButton>(QStringLiteral("attempt-query"))->click();
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("lock-1"), 0), nullptr);
+    input = shown<QLineEdit>(QStringLiteral("attempt-sn"));  // looked up again after the wait
+    ASSERT_NE(input, nullptr);
+    input->clear();
     QTest::keyClicks(input, locked);
     shown<QToolButton>(QStringLiteral("attempt-query"))->click();
     ASSERT_NE(shown<QWidget>(QStringLiteral("lock-1"), 10000), nullptr);

@@ -546,6 +546,90 @@ TEST_F(ShopIndustryPartPagesTest, APresetProductIsAddedOnlyOnceItsPageConfirms) 
     EXPECT_FALSE(written->contains("sale_window"));
 }
 
+// What is typed stays as typed, past any length, and the confirm judges it: a price of 14 whole digits
+// and its cents is saved whole (never cut to 1234567890123450), a 16th whole digit, a count past 500
+// and a unit past 16 characters are refused with their errors, and large seats, minimums and reset
+// quantities are saved as typed, never cut to their first digits.
+TEST_F(ShopIndustryPartPagesTest, TypedNumbersAndPricesStayAsTypedAndTheConfirmJudgesThem) {
+    const auto keyIn = [this](QWidget* page, const QString& key, const QString& text) {
+        QLineEdit* e = child<QLineEdit>(page, key);
+        ASSERT_NE(e, nullptr) << key.toStdString();
+        e->clear();
+        QTest::keyClicks(e, text);
+        EXPECT_EQ(e->text(), text) << key.toStdString();
+    };
+    const auto shown = [this](QWidget* page, const QString& key) {
+        QLineEdit* e = child<QLineEdit>(page, key);
+        return e ? e->text() : QString();
+    };
+    std::optional<Json> written;
+    const auto done = [&written](std::optional<Json> e) { written = std::move(e); };
+    {
+        ShopIndustryProdController product(parse(R"({"catalogid": "77", "price": {}})"), {}, {}, done);
+        ShopIndustryProdView page(&product, {});
+        product.setStockOn(true);
+        product.setStockMode(2);
+        press(&page, QStringLiteral("shoplib_prod_price_add"));
+        keyIn(&page, QStringLiteral("shoplib_prod_price_amount_0"), QStringLiteral("1234567890123456.5"));
+        keyIn(&page, QStringLiteral("shoplib_prod_reset_n"), QStringLiteral("1234567890"));
+        press(&page, QStringLiteral("shoplib_prod_ok"));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(product.error(), QStringLiteral("shoplib_ref_err_blocked"));
+        EXPECT_EQ(product.prices().rowError(0), QStringLiteral("shoplib_ref_err_amount"));
+        EXPECT_EQ(shown(&page, QStringLiteral("shoplib_prod_price_amount_0")), QStringLiteral("1234567890123456.5"));
+        keyIn(&page, QStringLiteral("shoplib_prod_price_amount_0"), QStringLiteral("12345678901234.56"));
+        press(&page, QStringLiteral("shoplib_prod_ok"));
+        ASSERT_TRUE(written);
+        EXPECT_EQ((*written)["price"].dump(), R"({"MYR":"1234567890123456"})");
+        EXPECT_EQ((*written)["stock"]["reset"]["n"], "1234567890");
+    }
+    written.reset();
+    {
+        ShopIndustryOgController group(parse(R"({"key": "og1", "name": {"zh": "杯型"}, "options": [{"name": {"zh": "大"}}]})"), {},
+                                       done);
+        ShopIndustryOgView page(&group, {});
+        keyIn(&page, QStringLiteral("shoplib_og_min"), QStringLiteral("12345"));
+        keyIn(&page, QStringLiteral("shoplib_og_max"), QStringLiteral("0"));
+        press(&page, QStringLiteral("shoplib_og_ok"));
+        ASSERT_TRUE(written);
+        EXPECT_EQ((*written)["min_n"], "12345");
+    }
+    written.reset();
+    {
+        ShopIndustryRgController group(shopRgNew(Json::array()), done);
+        ShopIndustryRgView page(&group, {});
+        type(&page, QStringLiteral("shoplib_rg_name_zh"), QStringLiteral("餐桌"));
+        keyIn(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("12345678"));
+        keyIn(&page, QStringLiteral("shoplib_rg_seats"), QStringLiteral("12345678"));
+        press(&page, QStringLiteral("shoplib_rg_ok"));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(group.error(), QStringLiteral("shoplib_rg_err_count"));
+        EXPECT_EQ(shown(&page, QStringLiteral("shoplib_rg_count")), QStringLiteral("12345678"));
+        keyIn(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("500"));
+        press(&page, QStringLiteral("shoplib_rg_ok"));
+        ASSERT_TRUE(written);
+        EXPECT_EQ((*written)["resources"]["seats"], 12345678);
+    }
+    written.reset();
+    {
+        ShopIndustryCfController field(parse(R"({"key": "cf1", "type": "number", "label": {"zh": "重量"}})"), {}, done);
+        ShopIndustryCfView page(&field, {});
+        const QString unit = QStringLiteral("kilograms-per-m3");  // 16
+        keyIn(&page, QStringLiteral("shoplib_cf_unit"), unit + QStringLiteral("x"));
+        QWidget* w = child<QLineEdit>(&page, QStringLiteral("shoplib_cf_unit"));
+        while (w && !qobject_cast<AppTextField*>(w)) w = w->parentWidget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(static_cast<AppTextField*>(w)->shownError(), shopIndustryErrorText(QStringLiteral("shoplib_cf_err_unit")));
+        press(&page, QStringLiteral("shoplib_cf_ok"));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(field.error(), QStringLiteral("shoplib_cf_err_unit"));
+        keyIn(&page, QStringLiteral("shoplib_cf_unit"), unit);
+        press(&page, QStringLiteral("shoplib_cf_ok"));
+        ASSERT_TRUE(written);
+        EXPECT_EQ((*written)["unit"], unit.toStdString());
+    }
+}
+
 TEST_F(ShopIndustryPartPagesTest, TheNameSheetRefusesAMissingZhName) {
     std::optional<ShopLabels> got;
     ShopIndustryNameSheet sheet(QStringLiteral("t"), ShopLabels({{"en", "Only en"}}), [&got](ShopLabels l) { got = l; });
