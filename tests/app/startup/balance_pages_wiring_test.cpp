@@ -4,6 +4,8 @@
 // home's estimated total says that it counts the money balances only.
 #include "app/startup/ui/app_composition.h"
 
+#include "app/startup/step_up_answer.h"
+
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "core/translator.h"
@@ -418,6 +420,7 @@ TEST_F(BalancePagesWiringTest, ASlowPaymentShowsItsOutcomeWhateverBecameOfTheDia
 
     ValidateView* v = dialog()->view();
     ASSERT_NE(v, nullptr);
+    test::expectVerifyInSight(v);
     OverlayEntry* entry = OverlayHost::entryOf(v);
     ASSERT_NE(entry, nullptr);
     QTest::keyClick(entry, Qt::Key_Escape);
