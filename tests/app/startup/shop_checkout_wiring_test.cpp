@@ -8,6 +8,7 @@
 // payment page's points step and the trading password, while the balance row
 // stays shut; such a good opens on its points row while the points cover it.
 #include "core/kv_box.h"
+#include "core/router/router.h"
 #include "core/translator.h"
 #include "features/shop/cart/shop_checkout_controller.h"
 #include "peer/auth_peer.h"
@@ -18,7 +19,6 @@
 #include "services/money/balance/ui/pay_method_icon.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "routing/root_navigator.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "step_up_answer.h"
@@ -228,7 +228,7 @@ TEST_F(ShopCheckoutWiringTest, APointsGoodOpensOnItsPointsRowWhileThePointsCover
             QCoreApplication::sendPostedEvents();
             window->grab().save(test::shotPath(QStringLiteral("shop-checkout-points-good-") + QString::fromLatin1(c.points)));
         }
-        ASSERT_TRUE(rootNavigator()->pop());
+        ASSERT_TRUE(find<Router>().back());
         ASSERT_TRUE(test::spinUntil([] { return currentRouteName() != routePath(RouteId::shopCheckout); }));
     }
 }

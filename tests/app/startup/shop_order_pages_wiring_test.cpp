@@ -174,10 +174,11 @@ TEST_F(ShopOrderPagesWiringTest, TheFilterFindsTheOrdersPaidWithTheBalance) {
     QAbstractButton* filter = enabled<QAbstractButton>(QStringLiteral("search_filter"));
     ASSERT_TRUE(filter);
     filter->click();
+    ASSERT_TRUE(enabled<QAbstractButton>(QStringLiteral("shop_orders_filter_confirm")));
+    shot(QStringLiteral("shop-orders-filter-methods"));  // a skin change draws the sheet anew
     QAbstractButton* balance = enabled<QAbstractButton>(QStringLiteral("shop_orders_filter_method_1"));
     ASSERT_TRUE(balance) << "the method group offers the balance";
     EXPECT_EQ(balance->accessibleName(), zk::tr(QStringLiteral("shoppay_kind_1")));
-    shot(QStringLiteral("shop-orders-filter-methods"));
     balance->click();
     enabled<QAbstractButton>(QStringLiteral("shop_orders_filter_confirm"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("shop_order_7002"), 0); }, 15000))
