@@ -106,7 +106,7 @@ protected:
 
 TEST_F(BalanceAdminWiringTest, StaffListTheRunsRunOneAndOpenItsDetail) {
     admin.install(peer);
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     find<Router>().open(routePath(RouteId::adminBalanceRecon));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<ReconListController>() != nullptr; }, 10000));
     ReconListController& c = find<ReconListController>();
@@ -149,7 +149,7 @@ TEST_F(BalanceAdminWiringTest, StaffListTheRunsRunOneAndOpenItsDetail) {
 
 TEST_F(BalanceAdminWiringTest, StaffQueryAnAccountWithMaskedCounterparts) {
     admin.install(peer);
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     find<Router>().open(routePath(RouteId::adminBalanceAccount));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<AccountQueryController>() != nullptr; }, 10000));
     AccountQueryController& c = find<AccountQueryController>();
@@ -181,7 +181,7 @@ TEST_F(BalanceAdminWiringTest, StaffQueryAnAccountWithMaskedCounterparts) {
 
 TEST_F(BalanceAdminWiringTest, StaffSaveAQrKindsAttributesThroughTheStepUp) {
     admin.install(peer);
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     std::optional<std::optional<bool>> closed;
     auto open = keepCaptures([&]() -> QCoro::Task<> {
         auto shown = find<BalanceAdminOpeners>().qrKind(2, QStringLiteral("Alipay"));
@@ -208,7 +208,7 @@ TEST_F(BalanceAdminWiringTest, StaffSaveAQrKindsAttributesThroughTheStepUp) {
 
 TEST_F(BalanceAdminWiringTest, StaffRenameABankAndSwitchItOffThroughTheStepUp) {
     admin.install(peer);
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     find<Router>().open(routePath(RouteId::adminBalanceBanks));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<BankListController>() != nullptr; }, 10000));
     QWidget* tile = shown<QWidget>(QStringLiteral("bal_bank_502"), 10000);
@@ -257,7 +257,7 @@ TEST_F(BalanceAdminWiringTest, StaffRenameABankAndSwitchItOffThroughTheStepUp) {
 
 TEST_F(BalanceAdminWiringTest, APlainAccountIsTurnedAwayByTheGuardAndThePeer) {
     admin.install(peer);
-    start(false);
+    ASSERT_NO_FATAL_FAILURE(start(false));
     find<Router>().open(routePath(RouteId::adminBalanceRecon));
     // The staff-only page, never silently home: the account learns why.
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == QStringLiteral("/feature_off"); }, 10000))

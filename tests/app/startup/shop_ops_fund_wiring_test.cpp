@@ -106,15 +106,15 @@ TEST_F(ShopOpsFundWiringTest, AHoldReleasedAndADebtDecidedThroughTheirForms) {
     ASSERT_NE(badge, nullptr);
     ASSERT_TRUE(click(QStringLiteral("admin_shop_ops_sec_fund")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_recon_0"), 15000), nullptr);
-    shot(QStringLiteral("shopops-fund-01-recon"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-fund-01-recon")));
 
     tab(1);
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_hold_ref_6102"), 10000), nullptr);
-    shot(QStringLiteral("shopops-fund-02-holds"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-fund-02-holds")));
     ASSERT_TRUE(click(QStringLiteral("shopops_hold_release_6101")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("flow_form_page"), 10000), nullptr);
-    type("shopops_hold_note", QStringLiteral("Identity checked"));
+    ASSERT_NO_FATAL_FAILURE(type("shopops_hold_note", QStringLiteral("Identity checked")));
     ASSERT_TRUE(click(QStringLiteral("flow_form_submit")));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("flow_form_page"), 0) == nullptr; }, 10000));
     EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/start")).last().dump(),
@@ -132,7 +132,7 @@ TEST_F(ShopOpsFundWiringTest, AHoldReleasedAndADebtDecidedThroughTheirForms) {
     tab(3);
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_debt_decide_7728"), 10000), nullptr);
-    shot(QStringLiteral("shopops-fund-04-debts"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-fund-04-debts")));
     ASSERT_TRUE(click(QStringLiteral("shopops_debt_decide_7728")));
     auto* decision = shown<AppSelectField<bool>>(QStringLiteral("shopops_debt_compensate"), 10000);
     ASSERT_NE(decision, nullptr);
@@ -177,7 +177,7 @@ TEST_F(ShopOpsFundWiringTest, AHoldReleasedAndADebtDecidedThroughTheirForms) {
     QTest::keyClick(q, Qt::Key_Return);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_settle_more"), 10000), nullptr);
     EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/fund/settle")).last().dump(), R"({"merchantid":"3001"})");
-    shot(QStringLiteral("shopops-fund-03-settlements"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-fund-03-settlements")));
     tab(4);
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_adjust_fail_8803"), 10000), nullptr);

@@ -154,7 +154,7 @@ TEST(NewsPublishRules, RefusedShopBlockIsMarkedOnlyWhereItStillStands) {
 class NewsPublishControllerTest : public NewsFixture {
 protected:
     void SetUp() override {
-        NewsFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(NewsFixture::SetUp());
         // The shop's builder of its block in the editor, as the start-up registers it.
         kitPorts().blockEditorExtras.add([](QWidget* parent, const AppEditBlockPtr&) { return new QLabel(parent); });
         news.products.insert(QStringLiteral("m1:1"));
