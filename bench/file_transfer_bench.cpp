@@ -4,6 +4,7 @@
 // peak memory of a 50 MiB download streamed into a part file, served by a
 // separate process so that only the client's memory counts.
 #include "await.h"
+#include "core/crypto_runtime.h"
 #include "core/media_cache/download_cancel.h"
 #include "crypto/crypto_util.h"
 #include "crypto/heap_settings.h"
@@ -210,6 +211,7 @@ private:
 
 int main(int argc, char** argv) {
     zk::applyHeapSettings();  // as the app runs
+    zk::initCryptoRuntime();  // before a transfer starts a worker (core/crypto_runtime.h)
     QCoreApplication app(argc, argv);
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
