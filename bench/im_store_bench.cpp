@@ -249,7 +249,7 @@ void writePush(benchmark::State& state) {
         state.SetIterationTime(double(drawingNs) * 1e-9);
         pushes.add(double(drawingNs) * 1e-6, callCpuMs + timedApp()->busyCpuMs - busyCpuBefore);
     }
-    state.counters["landed_ms"] = benchmark::Counter(landedSeconds * 1e3 / double(state.iterations()));
+    state.counters["landed_ms"] = benchmark::Counter(landedSeconds * 1e3 / std::max(1.0, double(state.iterations())));
 }
 
 constexpr int kRepetitions = 5;
