@@ -60,8 +60,10 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -383,7 +385,7 @@ struct ServiceSync {
     }
 };
 
-void serviceSync(benchmark::State& state, bool storeDiffers) {
+void syncRuns(benchmark::State& state, bool storeDiffers) {
     const qsizetype n = state.range(0);
     ServiceSync f{int(n)};
     if (f.service->conversations().get().size() != n) {
@@ -438,6 +440,15 @@ void serviceSync(benchmark::State& state, bool storeDiffers) {
     state.counters["frames/sync"] = synced ? double(syncs.count()) / synced : 0;
     if (storeDiffers && removed == 0) state.SkipWithError("no row removed");
     if (f.service->conversations().get().size() != n) state.SkipWithError("the list lost or gained conversations");
+}
+
+void serviceSync(benchmark::State& state, bool storeDiffers) {
+    try {
+        syncRuns(state, storeDiffers);
+    } catch (const std::exception& e) {
+        // A store write or a reply that failed (a full disk, say) ends the run with its error.
+        state.SkipWithError((std::string("a sync failed: ") + e.what()).c_str());
+    }
 }
 
 void BM_ServiceSyncOnPage(benchmark::State& state) { serviceSync(state, false); }
