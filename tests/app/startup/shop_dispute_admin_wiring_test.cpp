@@ -108,7 +108,7 @@ protected:
 };
 
 TEST_F(ShopDisputeAdminWiringTest, ADisputeIsClaimedJudgedAndItsVerdictShownToTheBuyer) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     find<Router>().open(routePath(RouteId::adminShopDispute));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopd_row_") + ids.value(0), 15000), nullptr);
@@ -162,7 +162,7 @@ TEST_F(ShopDisputeAdminWiringTest, ADisputeIsClaimedJudgedAndItsVerdictShownToTh
 }
 
 TEST_F(ShopDisputeAdminWiringTest, AHeavyPenaltyIsFiledForReview) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     disputes.assignee.insert(ids.value(5), QString::fromLatin1(kStaffSn));
     find<Router>().open(routePath(RouteId::adminShopDispute));
@@ -189,7 +189,7 @@ TEST_F(ShopDisputeAdminWiringTest, AHeavyPenaltyIsFiledForReview) {
 }
 
 TEST_F(ShopDisputeAdminWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndAsksNothing) {
-    start({});
+    ASSERT_NO_FATAL_FAILURE(start({}));
     find<Router>().open(routePath(RouteId::adminShopDispute));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));

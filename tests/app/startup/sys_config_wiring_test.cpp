@@ -152,7 +152,7 @@ protected:
 };
 
 TEST_F(SysConfigWiringTest, AnAdministratorEditsAJsonItemAndSavesThroughTheStepUp) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     JsonTreeEditor* tree = openItem("GatewayConfig");
     ASSERT_NE(tree, nullptr);
     shot(QStringLiteral("sysconfig-02-json-editor"));
@@ -199,7 +199,7 @@ TEST_F(SysConfigWiringTest, AnAdministratorEditsAJsonItemAndSavesThroughTheStepU
 // the page: it says "Saved", offers nothing more to save, and the next save is
 // no conflict.
 TEST_F(SysConfigWiringTest, ASlowSaveReachesThePageWhateverBecameOfItsDialog) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     JsonTreeEditor* tree = openItem("GatewayConfig");
     ASSERT_NE(tree, nullptr);
     tree->state().applyEdit(tree->state().root()->at("/port"), std::nullopt, JNode(JKind::number, "8443"));
@@ -233,7 +233,7 @@ TEST_F(SysConfigWiringTest, ASlowSaveReachesThePageWhateverBecameOfItsDialog) {
 // The verified save is written but its answer is lost on the way: the dialog
 // says no answer came, and the page looks the item up, finds it saved and says so.
 TEST_F(SysConfigWiringTest, ASaveWhoseAnswerIsLostIsLookedUpAndShownSaved) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     JsonTreeEditor* tree = openItem("GatewayConfig");
     ASSERT_NE(tree, nullptr);
     tree->state().applyEdit(tree->state().root()->at("/port"), std::nullopt, JNode(JKind::number, "8443"));
@@ -247,7 +247,7 @@ TEST_F(SysConfigWiringTest, ASaveWhoseAnswerIsLostIsLookedUpAndShownSaved) {
 }
 
 TEST_F(SysConfigWiringTest, RawTextThatDoesNotParseBlocksTheSaveAndARollbackRestoresAnEntry) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     find<Router>().open(routePath(RouteId::adminSysConfig));
     ASSERT_NE(shown<QWidget>(QStringLiteral("config_item_GatewayConfig"), 10000), nullptr);
     shot(QStringLiteral("sysconfig-01-list"));
@@ -283,7 +283,7 @@ TEST_F(SysConfigWiringTest, RawTextThatDoesNotParseBlocksTheSaveAndARollbackRest
 }
 
 TEST_F(SysConfigWiringTest, ReadOnlyItemsOfferNoSaveAndNoRollback) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     ASSERT_NE(openItem("TokenKeyRing"), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_config_readonly_notice"), 5000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_config_save"), 0), nullptr);
@@ -297,7 +297,7 @@ TEST_F(SysConfigWiringTest, ReadOnlyItemsOfferNoSaveAndNoRollback) {
 }
 
 TEST_F(SysConfigWiringTest, DateAndTimeItemsArePickedOnTheWheelSavedAndLeftWithBack) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     struct Case {
         const char* item;
         const char* pickKey;
@@ -353,7 +353,7 @@ TEST_F(SysConfigWiringTest, DateAndTimeItemsArePickedOnTheWheelSavedAndLeftWithB
 }
 
 TEST_F(SysConfigWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothing) {
-    start({});
+    ASSERT_NO_FATAL_FAILURE(start({}));
     find<Router>().open(routePath(RouteId::adminSysConfig));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));
@@ -362,7 +362,7 @@ TEST_F(SysConfigWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothin
 }
 
 TEST_F(SysConfigWiringTest, PlainStaffSeeTheServersRefusal) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     find<Router>().open(routePath(RouteId::adminSysConfig));
     auto* failed = shown<AppLoadFailState>(QStringLiteral("sys_config_error"), 10000);
     ASSERT_NE(failed, nullptr);

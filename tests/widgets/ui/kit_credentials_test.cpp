@@ -66,7 +66,7 @@ public:
 class VerifyCodeTest : public test::TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         Registry::instance().bind<Translator>(&m_pack);
         ASSERT_TRUE(m_dir.isValid());
         KvBox::setDirectory(m_dir.path());

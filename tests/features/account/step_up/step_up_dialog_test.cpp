@@ -107,7 +107,7 @@ namespace sd = step_up_dialog_test_detail;
 class StepUpDialogTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         ASSERT_TRUE(m_dir.isValid());
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
@@ -245,7 +245,7 @@ TEST_F(StepUpDialogTest, APlanIsAnsweredStepByStepUntilTheServerAccepts) {
     // The authenticator code first, then the password; each posts the same path with the call's body.
     dialog->controller()->totpCodeText().set(QStringLiteral("123456"));
     replies.push_back(sd::failure("verify.required", sd::planToDo({"loginpwd"}, {{"pwdnonce", "salt"}})));
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts[0]["stepname"], "totpcode");
@@ -255,9 +255,9 @@ TEST_F(StepUpDialogTest, APlanIsAnsweredStepByStepUntilTheServerAccepts) {
     EXPECT_EQ(view().progressText(), QStringLiteral(" [ 2 step_up_progress_steps(n=2) / 1 step_up_progress_done ] "));
     EXPECT_EQ(dialog->controller()->stepIndex().get(), 1) << "on to the password";
 
-    typePassword(QStringLiteral("Passw0rd!"));
+    ASSERT_NO_FATAL_FAILURE(typePassword(QStringLiteral("Passw0rd!")));
     replies.push_back(sd::success(Json{{"bye", true}}));
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     ASSERT_EQ(posts.size(), 2);
     EXPECT_EQ(posts[1]["stepname"], "loginpwd");
@@ -293,7 +293,7 @@ TEST_F(StepUpDialogTest, StepTabsShowTheirWholeTitlesAndMarks) {
         ASSERT_NE(code, nullptr);
         code->field()->lineEdit()->setText(QStringLiteral("123456"));
         replies.push_back(sd::failure("verify.required", sd::planToDo({"totpcode"})));
-        press();
+        ASSERT_NO_FATAL_FAILURE(press());
         settle();
         auto* tabs = child<AppTabStrip>("step_up_tabs");
         ASSERT_NE(tabs, nullptr);
@@ -339,9 +339,9 @@ TEST_F(StepUpDialogTest, ClosedRefusedAndReplacedDialogsEndAsTheCallerExpects) {
 
     // A business refusal ends the dialog through the caller's handler.
     auto refused = dialog->showValidate(request(sd::planToDo({"loginpwd"})), recorder());
-    typePassword(QStringLiteral("Passw0rd!"));
+    ASSERT_NO_FATAL_FAILURE(typePassword(QStringLiteral("Passw0rd!")));
     replies.push_back(sd::failure("account.not_allowed"));
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     await(std::move(refused));
     EXPECT_EQ(businessErrors, QStringList{QStringLiteral("account.not_allowed")});
@@ -362,7 +362,7 @@ TEST_F(StepUpDialogTest, ClosedRefusedAndReplacedDialogsEndAsTheCallerExpects) {
     EXPECT_EQ(host->entries().size(), 1) << "no dialog is left on the screen for the replaced controller";
     dialog->controller()->totpCodeText().set(QStringLiteral("654321"));
     replies.push_back(sd::success());
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     await(std::move(second));
     EXPECT_EQ(finished.size(), 1);
@@ -378,11 +378,11 @@ TEST_F(StepUpDialogTest, AnAnswerOutHoldsTheDialogAndItsReplyReachesItsCaller) {
         firstDone << v;
         co_return;
     });
-    typePassword(QStringLiteral("Passw0rd!"));
+    ASSERT_NO_FATAL_FAILURE(typePassword(QStringLiteral("Passw0rd!")));
     FlightSignal held;
     gate = &held;
     gatedReply = sd::success(Json{{"first", 1}});
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     ASSERT_EQ(posts.size(), 1);
     ASSERT_NE(child("step_up_waiting"), nullptr);
@@ -438,9 +438,9 @@ TEST_F(StepUpDialogTest, LockNoticeAndButtonFollowTheLockedStep) {
 
     // A wallet lock leaves the password step alone.
     auto wallet = dialog->showValidate(request(sd::planToDo({"loginpwd"})), recorder());
-    typePassword(QStringLiteral("Passw0rd!"));
+    ASSERT_NO_FATAL_FAILURE(typePassword(QStringLiteral("Passw0rd!")));
     replies.push_back(sd::failure("verify.wallet_locked", sd::planToDo({"loginpwd"}, {{"lockuntil", future}})));
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     EXPECT_EQ(dialog->controller()->lockUntil().get(), future);
     EXPECT_EQ(child("step_up_lock_notice"), nullptr);
@@ -476,7 +476,7 @@ TEST_F(StepUpDialogTest, TheAuthenticatorSecretIsCopiedThroughTheClipboardGuardA
     };
 
     auto timed = open();
-    copyByTap();
+    ASSERT_NO_FATAL_FAILURE(copyByTap());
     EXPECT_TRUE(said.contains(tr(QStringLiteral("key_copied"))));
     time.advance(ClipboardGuard::kDefaultDelayMs);
     EXPECT_EQ(clipboard, QString());
@@ -490,7 +490,7 @@ TEST_F(StepUpDialogTest, TheAuthenticatorSecretIsCopiedThroughTheClipboardGuardA
     } cases[] = {{nullptr, ""}, {"my own note", "my own note"}};
     for (const auto& c : cases) {
         auto task = open();
-        copyByTap();
+        ASSERT_NO_FATAL_FAILURE(copyByTap());
         if (c.userCopies) clipboard = QString::fromLatin1(c.userCopies);
         dialog->closeShown();
         settle();

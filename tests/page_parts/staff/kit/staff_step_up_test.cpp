@@ -51,7 +51,7 @@ public:
 class StaffStepUpTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         sysadmin = std::make_unique<SysadminRepository>(provider.get());
     }
     void TearDown() override {
