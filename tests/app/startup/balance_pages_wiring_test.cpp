@@ -3,6 +3,8 @@
 // real step-up dialog against the test peer's ledger, each key paid once.
 #include "app/startup/ui/app_composition.h"
 
+#include "app/startup/step_up_answer.h"
+
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "core/translator.h"
@@ -389,6 +391,7 @@ TEST_F(BalancePagesWiringTest, ASlowPaymentShowsItsOutcomeWhateverBecameOfTheDia
 
     ValidateView* v = dialog()->view();
     ASSERT_NE(v, nullptr);
+    test::expectVerifyInSight(v);
     OverlayEntry* entry = OverlayHost::entryOf(v);
     ASSERT_NE(entry, nullptr);
     QTest::keyClick(entry, Qt::Key_Escape);

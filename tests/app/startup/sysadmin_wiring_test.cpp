@@ -103,6 +103,15 @@ protected:
 
     // Fills the creation page and creates through the step-up dialog; the handover sheet once it shows.
     QWidget* createStaff(const QString& uname, QList<qint64> roles) {
+        SaveAction* save = fillCreatePage(uname, roles);
+        if (!save) return nullptr;
+        save->click();
+        test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+        return shown<QWidget>(QStringLiteral("sys_handover_sheet"), 15000);
+    }
+
+    // Fills the creation page; its create action once it may be pressed.
+    SaveAction* fillCreatePage(const QString& uname, QList<qint64> roles) {
         auto* create = shown<QToolButton>(QStringLiteral("sys-user-create"), 10000);
         if (!create) return nullptr;
         create->click();
@@ -127,9 +136,7 @@ protected:
         // A buffer of the test's own: the page zero-fills the shared one when the handover goes.
         const QString shownText = shown<QLabel>(QStringLiteral("generated-pwd"))->text();
         generated = QString(shownText.constData(), shownText.size());
-        save->click();
-        test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
-        return shown<QWidget>(QStringLiteral("sys_handover_sheet"), 15000);
+        return save;
     }
 
     // The login page and its step-up dialog as a person goes through them: the
@@ -261,6 +268,43 @@ TEST_F(SysadminWiringTest, ACreationSendsSortedRolesAndAVerifierAndTheHandoverLe
     // The list starts again from its first page.
     ASSERT_TRUE(test::spinUntil([&] { return sysadmin.bodies.value(QStringLiteral("/admin/sys/user/list")).size() >= 2; }, 10000));
     EXPECT_EQ(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/list")).last().value("after", -1), 0);
+}
+
+// The account is made but the answer is lost on the way. Nothing on the page
+// can look the new account up, so it says the outcome is not known, keeps the
+// password it made on show, offers no second creation and hands nothing over.
+TEST_F(SysadminWiringTest, ACreationWhoseAnswerIsLostLocksThePageAndKeepsItsPassword) {
+    start(adminSn);
+    ASSERT_NE(openList(), nullptr);
+    SaveAction* save = fillCreatePage(QStringLiteral("newbie_3"), {2, 11});
+    ASSERT_NE(save, nullptr);
+    save->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+        return d && d->view() && d->view()->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
+    }, 10000));
+    peer.dropNextReply(QStringLiteral("/api/v1/admin/sys/user/create"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    auto* notice = shown<QWidget>(QStringLiteral("sys_create_unknown"), 15000);
+    ASSERT_NE(notice, nullptr);
+    shot(QStringLiteral("sysadmin-08-create-unknown"));
+    EXPECT_TRUE(accounts.account(QStringLiteral("newbie_3")).has_value()) << "made on the server";
+    EXPECT_FALSE(save->hasAction()) << "a second creation is offered";
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_handover_sheet"), 0), nullptr);
+    auto* pwd = shown<QLabel>(QStringLiteral("generated-pwd"), 0);
+    ASSERT_NE(pwd, nullptr);
+    EXPECT_EQ(pwd->text(), generated);
+    // The form takes no more input; the password can still be copied, not drawn again.
+    auto* uname = shown<QLineEdit>(QStringLiteral("uname"), 0);
+    ASSERT_NE(uname, nullptr);
+    EXPECT_FALSE(uname->isEnabled());
+    auto* again = shown<QWidget>(QStringLiteral("pwd-regenerate"), 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isEnabled());
+    auto* copy = shown<QWidget>(QStringLiteral("pwd-copy"), 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_EQ(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/create")).size(), 2) << "the first post and the verified one";
 }
 
 // The role chips of the creation page read, and are as wide as, the names the role list gives.

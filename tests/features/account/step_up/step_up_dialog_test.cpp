@@ -12,6 +12,7 @@
 #include "services/account/authenticator/authenticator_fakes.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "services/account/step_up/step_up_entry.h"
+#include "support/english_pack.h"
 #include "support/manual_time.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_notice.h"
@@ -21,15 +22,18 @@
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/password_widget.h"
 #include "widgets/ui/totp_code_widget.h"
+#include "widgets/ui/totp_widget.h"
 #include "widgets/ui/verify_code_widget.h"
 #include "widgets/kit_ports.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -154,10 +158,10 @@ protected:
             r.value = challenge;
             co_return r;
         };
-        p.generateTotp = [](QString) -> QCoro::Task<Reply<TotpInfo>> {
+        p.generateTotp = [this](QString) -> QCoro::Task<Reply<TotpInfo>> {
             Reply<TotpInfo> r;
             r.result = sd::success();
-            r.value = TotpInfo{QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("otpauth://totp/x?secret=JBSWY3DPEHPK3PXP")};
+            r.value = TotpInfo{totpSecret, QStringLiteral("otpauth://totp/x?secret=") + totpSecret};
             co_return r;
         };
         p.keyState = [](QString, QString) -> QCoro::Task<SignKeyState> { co_return SignKeyState::software; };
@@ -225,6 +229,8 @@ protected:
     QList<Json> finished;
     QStringList businessErrors;
     QStringList said;
+    QString totpSecret = QStringLiteral("JBSWY3DPEHPK3PXP");
+    EnglishPack english;
     CaptchaChallenge challenge{1, Json::object(), {QByteArray("bg")}};
     authenticator_test::FakeAppLock totpLock;
     std::shared_ptr<MemorySecureStore> totpStorage = std::make_shared<MemorySecureStore>();
@@ -466,7 +472,7 @@ TEST_F(StepUpDialogTest, TheAuthenticatorSecretIsCopiedThroughTheClipboardGuardA
     auto copyByTap = [&] {
         auto* label = child<QLabel>("totp_secret");
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), secret);
+        EXPECT_EQ(label->text(), QStringLiteral("JBSW Y3DP EHPK 3PXP"));
         EXPECT_EQ(label->textInteractionFlags(), Qt::NoTextInteraction);
         QWidget* card = child("totp_page_3");
         ASSERT_NE(card, nullptr);
@@ -499,6 +505,45 @@ TEST_F(StepUpDialogTest, TheAuthenticatorSecretIsCopiedThroughTheClipboardGuardA
         EXPECT_EQ(clipboard, QString::fromLatin1(c.left));
         EXPECT_FALSE(guard.pendingText()) << c.left;
     }
+}
+
+// A user whose authenticator is on a phone types the key off the screen: in
+// the narrowest dialog, with the 32 characters a server hands out, the label
+// shows every one of them, in groups of four, each line within the label and
+// the label within what the dialog shows.
+TEST_F(StepUpDialogTest, TheWholeAuthenticatorKeyShowsInTheNarrowestDialog) {
+    totpSecret = QStringLiteral("JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXQ");
+    Registry::instance().bind<Translator>(&english);  // the lengths of the shipped texts
+    central.resize(300, 700);  // the dialog takes its least width, 280
+    central.show();
+    StepUpRequest r = request(sd::planToDo({"totpcode"}));
+    r.type = ValidateType::updateTotp;
+    auto task = dialog->showValidate(r, recorder());
+    settle();
+    auto* totp = view().findChild<TotpWidget*>();
+    ASSERT_NE(totp, nullptr);
+    totp->setPage(3);
+    settle();
+    EXPECT_EQ(view().width(), 280);
+    auto* scroll = child<QScrollArea>("step_up_scroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width()) << "nothing is cut at the right";
+    auto* label = child<QLabel>("totp_secret");
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return label->isVisible(); }));
+    EXPECT_EQ(label->text(), QStringLiteral("JBSW Y3DP EHPK 3PXP JBSW Y3DP EHPK 3PXQ"));
+    const QRect room = label->contentsRect();
+    const QRect drawn =
+        QFontMetrics(label->font()).boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text());
+    EXPECT_TRUE(room.contains(drawn)) << "the text needs " << drawn.width() << "x" << drawn.height() << " of "
+                                      << room.width() << "x" << room.height();
+    const QRect shown(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << "the label lies within the dialog";
+    EXPECT_TRUE(totp->rect().contains(QRect(label->mapTo(totp, QPoint(0, 0)), label->size())));
+    view().grab().save(shotPath(QStringLiteral("step_up_totp_key_narrow")));
+    dialog->closeShown();
+    settle();
+    await(std::move(task));
 }
 
 // Binding an authenticator: adding the new secret to this device's own

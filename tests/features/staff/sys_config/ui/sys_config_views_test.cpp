@@ -151,7 +151,7 @@ TEST_F(SysConfigPageTest, AfterAConflictARestoredSecretGoesBackToTheCurrentReads
     ASSERT_TRUE(config.otherAdminSaves("GatewayConfig"));
     EXPECT_FALSE(QCoro::waitFor(controller->save()));
     ASSERT_TRUE(controller->writes().conflict);
-    ASSERT_TRUE(QCoro::waitFor(controller->loadCurrent()));
+    ASSERT_TRUE(QCoro::waitFor(controller->keepEditsOnCurrent()));
 
     JNode* secret = p.tree()->state().root()->at("/tls/key");
     const QString current = controller->value().baseline()->at("/tls/key")->text;
