@@ -67,7 +67,7 @@ struct Fixture {
     };
     QList<Opened> opened;
     std::shared_ptr<Waker> formGate = std::make_shared<Waker>();
-    bool formAnswer = false;
+    FlowFiled formAnswer = FlowFiled::no;
     QStringList toasts, editors;
     std::unique_ptr<ShopOpsConfigController> c;
 
@@ -84,7 +84,7 @@ struct Fixture {
             co_await startableGate->next();
             co_return startable;
         });
-        d.openForm = keepCaptures([this](QWidget*, FlowStartItem i, Json initial) -> QCoro::Task<bool> {
+        d.openForm = keepCaptures([this](QWidget*, FlowStartItem i, Json initial) -> QCoro::Task<FlowFiled> {
             opened.append({std::move(i), std::move(initial)});
             co_await formGate->next();
             co_return formAnswer;
@@ -207,7 +207,7 @@ TEST(ShopOpsConfigController, AChangeOpensOneFormWithTheSegmentsDataAndReloadsOn
     settle();
     EXPECT_EQ(f.opened.size(), 1);
     // Closed without a start: no toast, no reload.
-    f.formAnswer = false;
+    f.formAnswer = FlowFiled::no;
     f.formGate->notify();
     settle();
     EXPECT_FALSE(f.s().busy);
@@ -219,7 +219,7 @@ TEST(ShopOpsConfigController, AChangeOpensOneFormWithTheSegmentsDataAndReloadsOn
     settle();
     ASSERT_EQ(f.opened.size(), 2);
     EXPECT_EQ(f.opened[1].initial.dump(), R"({"name":"ShopOpsConfig","before":"max=5","after":"max=5"})");
-    f.formAnswer = true;
+    f.formAnswer = FlowFiled::yes;
     f.formGate->notify();
     settle();
     EXPECT_EQ(f.toasts, QStringList{QStringLiteral("admin_shopcfg_started")});

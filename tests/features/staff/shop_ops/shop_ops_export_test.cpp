@@ -50,9 +50,9 @@ protected:
         ShopOpsExportDeps d;
         d.exports = [this] { return api.exports(); };
         d.startable = [this]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> { co_return startable; };
-        d.openForm = [this](FlowStartItem item) -> QCoro::Task<bool> {
+        d.openForm = [this](FlowStartItem item) -> QCoro::Task<FlowFiled> {
             opened << item.biztype;
-            co_return formStarts;
+            co_return formStarts ? FlowFiled::yes : FlowFiled::no;
         };
         d.exportUrl = [this](QString id, std::function<void(QString)> onFail) { return api.exportUrl(std::move(id), std::move(onFail)); };
         d.openUrl = [this](QString url) {
