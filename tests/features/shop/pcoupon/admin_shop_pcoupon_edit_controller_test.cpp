@@ -30,6 +30,7 @@ protected:
     QList<Json> started;
     bool formSubmits = true;
     std::optional<QString> instance = QStringLiteral("i1");
+    std::optional<Result> startFails;  // what a start that gives no instance hears
     bool confirmSays = true;
     int leaveAsked = 0;
     std::optional<QString> pickedCat;
@@ -54,9 +55,11 @@ protected:
             data["budget_pts"] = "500";
             co_return co_await submit(data);
         });
-        d.startFlow = [this](FlowStartItem item, Json data) -> QCoro::Task<std::optional<QString>> {
+        d.startFlow = [this](FlowStartItem item, Json data,
+                             std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<QString>> {
             EXPECT_EQ(item.biztype, QStringLiteral("shop_pcoupon_budget"));
             started << data;
+            if (!instance && startFails && onFail) onFail(*startFails);
             const std::optional<QString> copy = instance;
             co_return copy;
         };
