@@ -443,10 +443,6 @@ TEST(SysUserDetailController, AReleaseRequestRunsOnceAtATime) {
     EXPECT_EQ(toasts, QStringList{QStringLiteral("sys_attempt_requested")});
 }
 
-}  // namespace zk
-
-namespace zk {
-
 namespace sys_user_detail_test_detail {
 
 // One place a release or restore is filed from, driven the same way.
