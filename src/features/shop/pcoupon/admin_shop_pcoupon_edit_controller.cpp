@@ -284,13 +284,15 @@ QCoro::Task<> AdminShopPCouponEditController::save() {
         co_return;
     }
     const std::optional<ShopPCoupon>& loaded = m_state.get().coupon;
+    const bool unknown = step_up::isUnknownOutcomeKey(*failKey);
+    if (!loaded) {
+        // A new one sent without an answer may exist, and has no id to read back by.
+        if (unknown) m_state.update([](AdminShopPCouponEditState& s) { s.unknown = true; });
+        co_return;
+    }
     // Refused for its state, or sent without an answer: the stored coupon read back shows where it stands.
-    if (loaded && (*failKey == QLatin1String("shop.conflict") || *failKey == QLatin1String("shop.promo_locked") ||
-                   step_up::isUnknownOutcomeKey(*failKey)))
+    if (unknown || *failKey == QLatin1String("shop.conflict") || *failKey == QLatin1String("shop.promo_locked"))
         co_await reload(loaded->pcouponid);
-    // A new one sent without an answer may exist, and has no id to read back by.
-    if (!loaded && step_up::isUnknownOutcomeKey(*failKey))
-        m_state.update([](AdminShopPCouponEditState& s) { s.unknown = true; });
 }
 
 QCoro::Task<> AdminShopPCouponEditController::reload(QString pcouponid) {
