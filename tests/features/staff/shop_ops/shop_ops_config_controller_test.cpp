@@ -227,6 +227,45 @@ TEST(ShopOpsConfigController, AChangeOpensOneFormWithTheSegmentsDataAndReloadsOn
     EXPECT_FALSE(f.s().busy);
 }
 
+// A change sent without an answer may have been filed: it is said, and no
+// change is offered until the page is loaded again.
+TEST(ShopOpsConfigController, AChangeSentWithoutAnAnswerLocksTheChangesUntilTheNextLoad) {
+    Fixture f;
+    auto* view = new ShopOpsConfigView(*f.c);
+    std::unique_ptr<QWidget> owner(view);
+    f.c->start();
+    settle();
+    const AdminShopConfigSeg raw = seg("ShopOpsConfig", "max=5");
+    f.answer(0, QList<AdminShopConfigSeg>{raw});
+    f.answerStartable(QList<FlowStartItem>{item("shop_config_change", "Configuration change")});
+    auto change = [&] { return view->findChild<QAbstractButton*>(QStringLiteral("admin_shopcfg_change_ShopOpsConfig")); };
+    ASSERT_NE(change(), nullptr);
+    EXPECT_TRUE(change()->isEnabled());
+    runDetached(f.c->change(raw, nullptr));
+    settle();
+    f.formAnswer = FlowFiled::unknown;
+    f.formGate->notify();
+    settle();
+    EXPECT_TRUE(f.s().unknown);
+    EXPECT_TRUE(f.toasts.isEmpty()) << "told as started";
+    EXPECT_EQ(f.loads.size(), 1);
+    EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("admin_shopcfg_unknown")), nullptr);
+    ASSERT_NE(change(), nullptr);
+    EXPECT_FALSE(change()->isEnabled());
+    runDetached(f.c->change(raw, nullptr));
+    settle();
+    EXPECT_EQ(f.opened.size(), 1) << "a second change was opened";
+
+    f.c->reload();
+    settle();
+    f.answer(1, QList<AdminShopConfigSeg>{raw});
+    EXPECT_FALSE(f.s().unknown);
+    EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("admin_shopcfg_unknown")), nullptr);
+    runDetached(f.c->change(raw, nullptr));
+    settle();
+    EXPECT_EQ(f.opened.size(), 2);
+}
+
 TEST(ShopOpsConfigView, CardsShowTheValueOnDemandAndTheEditorLinkOnlyWithoutRemarks) {
     Fixture f;
     auto* view = new ShopOpsConfigView(*f.c);
