@@ -447,6 +447,7 @@ namespace sys_user_detail_test_detail {
 
 // One place a release or restore is filed from, driven the same way.
 struct RequestHolder {
+    bool ready = false;  // loaded, with a request to offer
     std::function<QCoro::Task<>()> request;
     std::function<bool()> unknown;
     // Loads the holder again; none where only a new page does.
@@ -480,8 +481,8 @@ TEST(SysFlowRequests, ARequestSentWithoutAnAnswerIsNotToldAsFiledAndIsNotFiledTw
          [&](SysFlowPorts flows, QObject* owner) {
              auto* s = new SysAttemptState(100045, SysAttemptState::Ports{locked, now, std::move(flows)}, owner);
              s->start();
-             EXPECT_TRUE(test::spinUntil([s] { return s->status().has_value() && s->canRequest(); }));
              sudt::RequestHolder h;
+             h.ready = test::spinUntil([s] { return s->status().has_value() && s->canRequest(); });
              h.request = keepCaptures([s]() -> QCoro::Task<> { co_await s->request(sudt::releaseAll()); });
              h.unknown = [s] { return s->outcomeUnknown(); };
              h.reload = [s] { return s->load(); };
@@ -497,8 +498,8 @@ TEST(SysFlowRequests, ARequestSentWithoutAnAnswerIsNotToldAsFiledAndIsNotFiledTw
              d.now = now;
              auto* s = new AttemptSectionState(100045, std::move(d), {}, owner);
              s->start();
-             EXPECT_TRUE(test::spinUntil([s] { return s->status().has_value() && s->canRequest(); }));
              sudt::RequestHolder h;
+             h.ready = test::spinUntil([s] { return s->status().has_value() && s->canRequest(); });
              h.request = [s] { return s->request(sudt::releaseAll()); };
              h.unknown = [s] { return s->outcomeUnknown(); };
              h.reload = [s] { return s->load(); };
@@ -508,8 +509,8 @@ TEST(SysFlowRequests, ARequestSentWithoutAnAnswerIsNotToldAsFiledAndIsNotFiledTw
          [&](SysFlowPorts flows, QObject* owner) {
              auto* s = new SysBlockedNoticeState(BlockKind::freeze, 100045, std::move(flows), owner);
              test::await(s->resolve());
-             EXPECT_TRUE(s->entry().has_value());
              sudt::RequestHolder h;
+             h.ready = s->entry().has_value();
              h.request = keepCaptures([s]() -> QCoro::Task<> { co_await s->request(); });
              h.unknown = [s] { return s->outcomeUnknown(); };
              return h;
@@ -524,12 +525,12 @@ TEST(SysFlowRequests, ARequestSentWithoutAnAnswerIsNotToldAsFiledAndIsNotFiledTw
         flows.resolve = item;
         flows.file = keepCaptures([&](FlowStartItem, Json) -> QCoro::Task<FlowFiled> {
             ++filed;
-            co_return outcomes.takeFirst();
+            co_return outcomes.isEmpty() ? FlowFiled::yes : outcomes.takeFirst();
         });
         flows.toast = [&](const QString& text) { toasts << text; };
         QObject owner;
         const sudt::RequestHolder h = c.make(flows, &owner);
-        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(h.ready);
         test::await(h.request());
         EXPECT_EQ(filed, 1);
         EXPECT_TRUE(toasts.isEmpty()) << "told as filed";
