@@ -180,12 +180,13 @@ TEST_F(SysUserDetailWiringTest, RolesSaveAfterTheirConfirmationAndAnotherAdminis
     ASSERT_NO_FATAL_FAILURE(start());
     auto closed = std::make_shared<std::optional<bool>>();
     ASSERT_NO_FATAL_FAILURE(open(annSn, closed));
-    // Where each role chip lies: a chip picked keeps its width and moves none beside it.
+    // Where each role chip lies among the others (the rows above may still come
+    // in): a chip picked keeps its width and moves none beside it.
     const auto chipPlaces = [&] {
         QMap<QString, QRect> out;
         for (AppFilterChip* chip : window->findChildren<AppFilterChip*>())
             if (chip->isVisible() && chip->objectName().startsWith(QLatin1String("sys_role_")))
-                out.insert(chip->objectName(), QRect(chip->mapTo(window, QPoint(0, 0)), chip->size()));
+                out.insert(chip->objectName(), chip->geometry());
         return out;
     };
     ASSERT_NE(shown<AppFilterChip>(QStringLiteral("sys_role_11"), 10000), nullptr);
