@@ -98,21 +98,20 @@ void PartBuilder::startWhile(std::function<bool()> part, std::function<void()> a
     stop();
     if (!m_owner) return;
     m_run = std::make_shared<Run>(Run{m_owner, m_clock, std::move(part), std::move(afterTurn), std::move(done), {}});
-    if (m_screen && m_screenHeight) {
+    if (m_first) {
         fillFirstScreen(m_run);
         return;
     }
     post(m_run, true);
 }
 
-void PartBuilder::fillScreen(std::function<int()> screen, std::function<int()> height) {
-    m_screen = std::move(screen);
-    m_screenHeight = std::move(height);
+void PartBuilder::fillScreen(FirstScreen first) {
+    m_first = std::move(first);
 }
 
 void PartBuilder::fillFirstScreen(std::shared_ptr<Run> run) {
-    const int reach = m_screen();
-    const std::function<int()> height = m_screenHeight;  // a part may set another
+    const int reach = m_first.screen();
+    const std::function<int()> height = m_first.built;  // a part may set another
     bool more = true;
     try {
         while (more && height() < reach) {
@@ -145,14 +144,20 @@ public:
 }  // namespace part_builder_detail
 
 void PartBuilder::startOn(QObject* owner, int count, std::function<void(int)> part, std::function<void()> afterTurn,
-                          std::function<void()> done) {
+                          std::function<void()> done, FirstScreen first) {
     if (!owner) return;
     auto* own = new part_builder_detail::OwnRun(owner);
-    own->parts.start(count, std::move(part), std::move(afterTurn), [own, done = std::move(done)] {
-        if (done) done();
-        own->deleteLater();
-    });
-    if (own->parts.m_run) own->parts.m_run->failed = [own] { own->deleteLater(); };
+    own->parts.fillScreen(std::move(first));
+    try {
+        own->parts.start(count, std::move(part), std::move(afterTurn), [own, done = std::move(done)] {
+            if (done) done();
+            own->deleteLater();
+        });
+    } catch (...) {
+        delete own;
+        throw;
+    }
+    if (own->parts.running()) own->parts.m_run->failed = [own] { own->deleteLater(); };
 }
 
 void PartBuilder::startWhileOn(QObject* owner, std::function<bool()> part, std::function<void()> afterTurn,
@@ -163,7 +168,7 @@ void PartBuilder::startWhileOn(QObject* owner, std::function<bool()> part, std::
         if (done) done();
         own->deleteLater();
     });
-    if (own->parts.m_run) own->parts.m_run->failed = [own] { own->deleteLater(); };
+    if (own->parts.running()) own->parts.m_run->failed = [own] { own->deleteLater(); };
 }
 
 void PartBuilder::stop() {

@@ -45,19 +45,26 @@ public:
     // any is left. It is not called again once it says none is.
     void startWhile(std::function<bool()> part, std::function<void()> afterTurn = {},
                     std::function<void()> done = {});
+    // The page's first screen, built in the call that starts a run: parts,
+    // each followed by afterTurn, until built() (what they have built, in
+    // pixels) reaches screen() (the view's height: firstScreenOf in
+    // widgets/ui/first_screen.h); the rest over the turns after. A part that
+    // throws there ends the run and the error goes to the caller.
+    struct FirstScreen {
+        std::function<int()> screen;
+        std::function<int()> built;
+        explicit operator bool() const { return screen && built; }
+    };
+
     // A run that belongs to owner alone, for the parts of a widget a rebuild
     // replaces whole: it ends with the owner's death, or after its last part.
     static void startOn(QObject* owner, int count, std::function<void(int)> part, std::function<void()> afterTurn = {},
-                        std::function<void()> done = {});
+                        std::function<void()> done = {}, FirstScreen first = {});
     static void startWhileOn(QObject* owner, std::function<bool()> part, std::function<void()> afterTurn = {},
                              std::function<void()> done = {});
 
-    // From now on a run builds the page's first screen in the call that starts
-    // it: parts, each followed by afterTurn, until height() (what they have
-    // built, in pixels) reaches screen() (the view's height, firstScreenOf in
-    // widgets/ui/first_screen.h); the rest over the turns after. A part that
-    // throws there ends the run and the error goes to the caller.
-    void fillScreen(std::function<int()> screen, std::function<int()> height);
+    // Every run from now on fills its first screen (see FirstScreen).
+    void fillScreen(FirstScreen first);
 
     // The run under way dropped, its parts left unbuilt.
     void stop();
@@ -75,8 +82,7 @@ private:
     QPointer<QObject> m_owner;
     Clock m_clock;
     std::shared_ptr<Run> m_run;
-    std::function<int()> m_screen;
-    std::function<int()> m_screenHeight;
+    FirstScreen m_first;
 };
 
 }  // namespace zk

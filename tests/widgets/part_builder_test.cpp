@@ -284,7 +284,7 @@ TEST(PartBuilder, FillsTheFirstScreenInTheCallAndTheRestOverLaterTurns) {
         SCOPED_TRACE(c.name);
         Page page;
         int placed = 0;
-        page.builder->fillScreen([] { return 350; }, [&] { return placed * 100; });
+        page.builder->fillScreen({[] { return 350; }, [&] { return placed * 100; }});
         page.builder->start(c.count, [&](int i) {
             page.built << i;
             page.now += 1'000'000;
@@ -301,7 +301,7 @@ TEST(PartBuilder, FillsTheFirstScreenInTheCallAndTheRestOverLaterTurns) {
 
     // A part of the first screen that throws: the caller gets the error, and the run is over.
     Page page;
-    page.builder->fillScreen([] { return 350; }, [&] { return int(page.built.size()) * 100; });
+    page.builder->fillScreen({[] { return 350; }, [&] { return int(page.built.size()) * 100; }});
     EXPECT_THROW(page.builder->start(10, [&](int i) {
         page.built << i;
         if (i == 1) throw std::runtime_error("bad row");

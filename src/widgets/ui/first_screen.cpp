@@ -1,5 +1,7 @@
 #include "widgets/ui/first_screen.h"
 
+#include "widgets/ui/app_row_column.h"
+
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -20,6 +22,13 @@ int firstScreenHeight(const QWidget* view) {
 
 std::function<int()> firstScreenOf(const QWidget* view) {
     return [view = QPointer<const QWidget>(view)] { return firstScreenHeight(view); };
+}
+
+int askedHeight(const AppRowColumn* column) {
+    if (!column) return 0;
+    int height = 0;
+    for (int i = 0; i < column->count(); ++i) height += column->rowAt(i)->sizeHint().height() + column->spacing();
+    return height;
 }
 
 }  // namespace zk

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace zk {
 
+class AppRowColumn;
+
 // The height a page's first screen fills in view: its own while it is shown,
 // else (a page built before it is shown or laid out) the window's, at most the
 // screen's.
@@ -16,5 +18,9 @@ int firstScreenHeight(const QWidget* view);
 // firstScreenHeight of view when called, for PartBuilder::fillScreen; 0 once
 // view is gone.
 std::function<int()> firstScreenOf(const QWidget* view);
+
+// What column's rows ask for one under another (their size hints, spacing
+// between): its height once laid out, known before it has its width.
+int askedHeight(const AppRowColumn* column);
 
 }  // namespace zk
