@@ -184,9 +184,9 @@ bool PartBuilder::running() const {
 void PartBuilder::post(const std::shared_ptr<Run>& run, bool wait) {
     if (!run->owner) return;
     // The run is held weakly, so a stop or a new run drops the call; so does
-    // the owner's death. The turn itself comes after the window's paint queued
-    // with it: a part's rows are laid out on the loop's turn after theirs, and
-    // painted at low priority after that, after anything else queued then.
+    // the owner's death. The wait lets the layout the parts asked for run on
+    // the loop's next turn; the turn itself is queued below the priority of
+    // the paint that layout asks for, so the paint comes first.
     QCoreApplication::postEvent(part_builder_detail::relay(),
                                 new part_builder_detail::Step([weak = std::weak_ptr<Run>(run), wait] {
                                     const std::shared_ptr<Run> r = weak.lock();
