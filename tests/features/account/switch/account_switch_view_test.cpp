@@ -110,7 +110,12 @@ TEST_F(AccountSwitchViewTest, ThePageDrawnAgainInATallerWindowComesWithMoreOfIts
         switching.reportResult(false);
         switching.reportFinished();
         switching = QFutureInterface<bool>();
-        ASSERT_TRUE(test::spinUntil([&] { return addButton() && addButton()->isEnabled(); }));
+        // Every row joined, and laid out above the button.
+        ASSERT_TRUE(test::spinUntil([&] {
+            const auto* last = view->findChild<QWidget*>(QStringLiteral("account_row_") + saved.last().sn);
+            return addButton() && addButton()->isEnabled() && last && topOf(addButton()) > topOf(last);
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         expectWholeListInOrder();
     }
     // 600 points take some 6 rows with their gaps, 1500 more than twice that.
