@@ -257,7 +257,8 @@ QCoro::Task<> AppBlockEditing::addImages() {
         co_return;
     }
     const AppBlockSetup s = setup();
-    const int allowance = s.maxImages - imageCount();
+    // A limit below 0 allows nothing; taken from 0 the count cannot wrap the difference.
+    const int allowance = std::max(0, s.maxImages) - imageCount();
     if (allowance <= 0) {
         fail(s.texts.tooManyImages, s.maxImages);
         co_return;

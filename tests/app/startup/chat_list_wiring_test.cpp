@@ -94,7 +94,7 @@ TEST_F(ChatListWiringTest, TheChatsTabListsThePeersConversationsWithTheirMarks) 
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
     putConversations();
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ImService& service = find<ImService>();
     ASSERT_TRUE(test::spinUntil([&] { return service.conversations().get().size() == 5; }, 15000));
     test::await(find<AppsService>().refreshCatalog());
@@ -148,7 +148,7 @@ TEST_F(ChatListWiringTest, OwnSendsLiftTheirConversationWithTheirPreviewAndTime)
                                         {"lastmsgtime", at("18:00")}, {"preview", "an older reply"}});
     imHttp.putConversation("1001", Json{{"convtype", 2}, {"id", "G8"}, {"name", "Project room"},
                                         {"lastmsgtime", at("17:00")}});
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ImService& service = find<ImService>();
     ASSERT_TRUE(test::spinUntil([&] { return service.conversations().get().size() == 4; }, 15000));
     Router& router = find<Router>();
@@ -236,7 +236,7 @@ protected:
 TEST_F(ChatListPreviewWiringTest, SignedInAgainAConversationShowsItsNewestMessage) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ImService& service = find<ImService>();
     QString greeting;
     ASSERT_TRUE(test::spinUntil([&] {
@@ -247,7 +247,7 @@ TEST_F(ChatListPreviewWiringTest, SignedInAgainAConversationShowsItsNewestMessag
 
     test::await(find<AuthService>().logout(std::nullopt));
     ASSERT_TRUE(test::spinUntil([&] { return service.conversations().get().isEmpty(); }, 15000));
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     find<Router>().replaceAll(routePath(RouteId::imList));
     EXPECT_TRUE(test::spinUntil([&] {
         if (UnlockController* lock = tryFind<UnlockController>()) {

@@ -66,7 +66,7 @@ public:
 class VerifyCodeTest : public test::TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         Registry::instance().bind<Translator>(&m_pack);
         ASSERT_TRUE(m_dir.isValid());
         KvBox::setDirectory(m_dir.path());
@@ -799,7 +799,7 @@ TEST_F(AccountFieldTest, TheAuthenticatorCardsPageAndRunTheirActions) {
     next->click();
     EXPECT_EQ(w.page().get(), 3);
     EXPECT_FALSE(next->isEnabled());
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("totp_secret"))->text(), QStringLiteral("JBSWY3DPEHPK3PXP"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("totp_secret"))->text(), QStringLiteral("JBSW Y3DP EHPK 3PXP"));
     QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("totp_page_3")), Qt::LeftButton);
     EXPECT_EQ(setup.calls.last(), QStringLiteral("copy"));
     prev->click();

@@ -455,7 +455,8 @@ TEST(IconLabelTest, AButtonShowsItsWholeLabelInItsColourAndTakesTheTap) {
     EXPECT_GE(button->width(), button->content()->width() + 16);
     EXPECT_EQ(text->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
     int taps = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] { ++taps; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(button, &QPushButton::clicked, &frame, [&] { ++taps; });
     const QPoint face = text->mapTo(&window, text->rect().center());
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, face);
     EXPECT_EQ(taps, 1);

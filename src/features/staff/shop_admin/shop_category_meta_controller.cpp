@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_admin_failures.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 #include <QSet>
@@ -402,6 +403,15 @@ QCoro::Task<> ShopCategoryMetaController::save() {
 
 QCoro::Task<> ShopCategoryMetaController::fail(Result result) {
     QPointer<ShopCategoryMetaController> guard = this;
+    if (step_up::isUnknownOutcome(result)) {
+        // No answer: it may have been written. What is stored, read back, shows whether.
+        m_changed = true;
+        co_await reload();
+        if (!guard || isClosed()) co_return;
+        m_serverError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
+        bump();
+        co_return;
+    }
     const std::optional<QString> text = shopAdminFailText(result.key());
     if (!text) co_return;
     m_serverError = zk::tr(*text);
@@ -472,14 +482,18 @@ QCoro::Task<> ShopCategoryMetaController::setRoot() {
     bump();
     if (!scope) {
         if (!*failed) co_return;
-        if ((*failed)->key() != QLatin1String("shop.conflict")) {
+        const bool unknown = step_up::isUnknownOutcome(**failed);
+        if ((*failed)->key() != QLatin1String("shop.conflict") && !unknown) {
             co_await fail(**failed);
             co_return;
         }
-        // Only the scope is reread; the metadata edits stay.
-        auto askingAgain = ask(shop_category_meta_controller_detail::conflictQuestion());
-        const bool reread = co_await askingAgain;
-        if (!guard || isClosed() || !reread) co_return;
+        // Only the scope is reread; the metadata edits stay. Without an answer
+        // it is reread at once: the scope may have been written.
+        if (!unknown) {
+            auto askingAgain = ask(shop_category_meta_controller_detail::conflictQuestion());
+            const bool reread = co_await askingAgain;
+            if (!guard || isClosed() || !reread) co_return;
+        }
         try {
             auto reading = api->mallScope();
             ShopMallScope fresh = co_await reading;

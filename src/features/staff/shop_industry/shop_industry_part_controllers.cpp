@@ -56,7 +56,7 @@ QString shopIndustryErrorText(const QString& key) {
     static const QStringList known = {
         QStringLiteral("shopm_err_name_required"), QStringLiteral("shopm_err_name_long"),   QStringLiteral("shopm_err_name_bad"),
         QStringLiteral("shoplib_og_err_range"),    QStringLiteral("shoplib_og_err_options"), QStringLiteral("shoplib_ref_err_blocked"),
-        QStringLiteral("shoplib_cf_err_options"),  QStringLiteral("shoplib_rg_err_count"),  QStringLiteral("shoplib_rg_err_pattern"),
+        QStringLiteral("shoplib_cf_err_options"),  QStringLiteral("shoplib_cf_err_unit"),    QStringLiteral("shoplib_rg_err_count"),  QStringLiteral("shoplib_rg_err_pattern"),
         QStringLiteral("shoplib_rg_err_seats"),    QStringLiteral("shoplib_err_category"),  QStringLiteral("shoplib_prod_err_stock"),
         QStringLiteral("shoplib_ref_err_currency"), QStringLiteral("shoplib_ref_err_amount")};
     for (const QString& k : known)

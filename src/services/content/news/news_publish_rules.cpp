@@ -102,9 +102,9 @@ std::optional<NewsPublishProblem> problemOf(const NewsPublishInput& in) {
         if (!b->textCtrl || !b->textCtrl->value().trimmed().isEmpty()) content = true;
     }
     if (!content) return NewsPublishProblem{QStringLiteral("news_empty"), {}};
-    if (textLength(in.blocks) > c.contentmax) {
-        return NewsPublishProblem{QStringLiteral("news_too_long"),
-                                  {{QStringLiteral("n"), QString::number(c.contentmax)}}};
+    // The counter's reading of the limit: none while "contentmax" is below 1.
+    if (const int max = c.contentLimit(); max > 0 && textLength(in.blocks) > max) {
+        return NewsPublishProblem{QStringLiteral("news_too_long"), {{QStringLiteral("n"), QString::number(max)}}};
     }
     if (shopCount(in.blocks) > kMaxShopBlocks) {
         return NewsPublishProblem{QStringLiteral("news_shop_full"),

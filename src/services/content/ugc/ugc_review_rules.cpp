@@ -2,6 +2,7 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "services/content/ugc/ugc_texts.h"
 #include "services/content/ugc/ugc_types.h"
 
@@ -73,7 +74,7 @@ QList<double> ugcRatingBars(const QList<int>& dist) {
 
 int ugcFollowupDays(const UgcPost& followup, const UgcPost& review) {
     if (followup.createMs < 1 || review.createMs < 1) return 0;
-    return int((followup.createMs - review.createMs) / ugc_review_rules_detail::kDayMs);
+    return saturatedInt((followup.createMs - review.createMs) / ugc_review_rules_detail::kDayMs);
 }
 
 QString ugcFollowupHeading(const UgcPost& followup, const UgcPost& review) {

@@ -101,7 +101,7 @@ protected:
 };
 
 TEST_F(ShopCheckoutPromoTest, AutoTakesThePeersBestCouponNoneRemovesItAndAChosenOneIsThePeers) {
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     const QString key = storeKey();
     EXPECT_FALSE(shop.checkout.previewBodies.first()["per_store"].dump().find("coupons") != std::string::npos)
@@ -159,7 +159,7 @@ TEST_F(ShopCheckoutPromoTest, AutoTakesThePeersBestCouponNoneRemovesItAndAChosen
 }
 
 TEST_F(ShopCheckoutPromoTest, AChosenCouponOutOfReachShowsTheRepliesWarningAndNoDiscount) {
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     c.setCoupons(storeKey(), QStringLiteral("none"));
     ASSERT_TRUE(spinUntil([&] { return previews() == 2 && !c.isLoading(); }));
@@ -175,7 +175,7 @@ TEST_F(ShopCheckoutPromoTest, AChosenCouponOutOfReachShowsTheRepliesWarningAndNo
 }
 
 TEST_F(ShopCheckoutPromoTest, AReplyForAnOlderChoiceIsDropped) {
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     holding = true;
     c.setCoupons(storeKey(), heldCoupon);
@@ -219,7 +219,7 @@ TEST_F(ShopCheckoutPromoTest, ASubmitAfterThePlatformBudgetRanOutShowsThePriceCh
 }
 
 TEST_F(ShopCheckoutPromoTest, TheSheetsGetThePreviewsOwnRowsAndTheirAnswerGoesOut) {
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     const QString key = storeKey();
     const QList<ShopCkCoupon> coupons = ShopCkCoupon::listOf(c.preview()->stores.first().coupons);
@@ -260,7 +260,7 @@ TEST_F(ShopCheckoutPromoTest, TheSheetsGetThePreviewsOwnRowsAndTheirAnswerGoesOu
 }
 
 TEST_F(ShopCheckoutPromoTest, ASubmitAskedForWhileAPreviewIsOutWaitsForItAndGoesWithItsSign) {
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     const QString key = storeKey();
     holding = true;
@@ -286,7 +286,7 @@ TEST_F(ShopCheckoutPromoTest, Pictures) {
     d::EnglishTexts texts;
     Registry::instance().bind<Translator>(&texts);
     Registry::instance().put(std::make_unique<Themes>(), {}, true);
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     c.setCoupons(storeKey(), heldCoupon);
     ASSERT_TRUE(spinUntil([&] { return previews() == 2 && !c.isLoading(); }));

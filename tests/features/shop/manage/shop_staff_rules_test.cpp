@@ -178,7 +178,8 @@ TEST(ShopStaffSheetRules, ASubmitWithFaultsSendsNothingAndTheOwnersSaveKeepsUnkn
     };
     ShopStaffSheetController invite(d, sheetArgs(owner()));
     QList<bool> closed;
-    QObject::connect(&invite, &ShopStaffSheetController::closeWith, [&](bool r) { closed << r; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&invite, &ShopStaffSheetController::closeWith, &frame, [&](bool r) { closed << r; });
     EXPECT_TRUE(invite.snError().isEmpty() && invite.rolesError().isEmpty()) << "quiet before the first attempt";
     const struct {
         const char* sn;

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -329,7 +328,6 @@ void ShopOpsFundView::rebuildSearch() {
     AppSearchFieldArgs a;
     a.controller = &m_query;
     a.hint = zk::tr(shape == 2 ? QStringLiteral("shopops_q_merchant_required") : QStringLiteral("shopops_q_merchant"));
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))), lengthLimitFormatter(19)};
     a.onSubmitted = [c](const QString& text) {
         if (c) c->search(text);
     };

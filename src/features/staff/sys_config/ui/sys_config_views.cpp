@@ -390,6 +390,10 @@ void SysConfigEditorView::rebuild() {
             args.actionLabel = zk::tr(QStringLiteral("sys_config_load_current"));
             args.actionKey = QStringLiteral("sys_config_load_current");
             args.onAction = [c] { c->requestLoadCurrent(); };
+            // The other way out: the edits stay, saved next on the current version.
+            args.otherActionLabel = zk::tr(QStringLiteral("sys_config_keep_mine"));
+            args.otherActionKey = QStringLiteral("sys_config_keep_mine");
+            args.onOtherAction = [c] { c->requestKeepEdits(); };
         }
         auto* n = new AppNotice(std::move(args), host);
         n->setObjectName(QStringLiteral("sys_config_write_error"));

@@ -6,7 +6,6 @@
 #include "models/staff/admin/sys_role.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
@@ -21,7 +20,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -168,8 +166,6 @@ SysAttemptView::SysAttemptView(SysAttemptController& controller, QWidget* parent
     AppSearchFieldArgs search;
     search.hint = zk::tr(QStringLiteral("sys_attempt_sn_hint"));
     search.fieldKey = QStringLiteral("attempt-sn");
-    search.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))),
-                              lengthLimitFormatter(SysAttemptController::kSnDigits)};
     search.trailing = go;
     auto* holder = new QWidget(page);
     auto* h = new QVBoxLayout(holder);

@@ -11,7 +11,6 @@
 #include "widgets/ui/app_text_field.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace zk {
@@ -113,9 +112,9 @@ QWidget* days(const BcastParamCtx& ctx) {
     return new AppSelectField<qint64>(std::move(a));
 }
 
-// An integer field; its text is its own once made, and every change reports the number, null when
-// empty, or the text as typed when it is no whole number ("1,5", "12a"), which the check refuses and
-// the field shows again when drawn anew.
+// An integer field; its text is its own once made, and every change reports what bcastParamTyped
+// reads: the number (" 12 " is 12), null when blank, or the text as typed when it is no whole number
+// ("1,5", "12a"), which the check refuses and the field shows again when drawn anew.
 class IntField : public AppTextField {
 public:
     IntField(std::shared_ptr<TextController> text, AppTextFieldArgs args) : AppTextField(std::move(args)), m_text(std::move(text)) {}
@@ -137,15 +136,7 @@ QWidget* integer(const BcastParamCtx& ctx) {
     a.fieldKey = ctx.keyPrefix + QStringLiteral("input");
     const auto changed = ctx.onChanged;
     a.onChanged = [changed](const QString& t) {
-        if (!changed) return;
-        static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
-        if (t.isEmpty()) {
-            changed(Json());
-        } else if (digits.match(t).hasMatch()) {
-            changed(Json(t.toLongLong()));
-        } else {
-            changed(Json(toStd(t)));
-        }
+        if (changed) changed(bcastParamTyped(t));
     };
     auto* field = new IntField(std::move(text), std::move(a));
     field->setObjectName(ctx.keyPrefix + QStringLiteral("field"));
