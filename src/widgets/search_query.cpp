@@ -1,5 +1,6 @@
 #include "widgets/search_query.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ std::optional<QString> idSearchError(const QString& typed, int maxDigits) {
 
 std::optional<QString> textSearchError(const QString& typed, int maxLength) {
     if (typed.trimmed().size() <= maxLength) return std::nullopt;
-    return zk::tr(QStringLiteral("search_text_long"), {{QStringLiteral("n"), QString::number(maxLength)}});
+    return zk::trCount(QStringLiteral("search_text_long"), maxLength);
 }
 
 }  // namespace zk

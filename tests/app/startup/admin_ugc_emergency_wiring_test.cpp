@@ -267,7 +267,7 @@ TEST_F(AdminUgcEmergencyWiringTest, TheConsoleAndAPostsPageOpenItThePostsIdFille
     EXPECT_EQ(ids->toPlainText(), QStringLiteral("9101"));
     auto* count = shown<QLabel>(QStringLiteral("admin_ugc_em_postids_count"), 0);
     ASSERT_NE(count, nullptr);
-    EXPECT_EQ(count->text(), zk::tr(QStringLiteral("admin_ugc_em_postids_count"), {{QStringLiteral("n"), QStringLiteral("1")}}));
+    EXPECT_EQ(count->text(), QStringLiteral("1 post"));
 }
 
 }  // namespace admin_ugc_emergency_wiring_test

@@ -261,4 +261,37 @@ TEST_F(ChatListPreviewWiringTest, SignedInAgainAConversationShowsItsNewestMessag
     }, 15000)) << (friendConv(service) ? friendConv(service)->shownPreview().toStdString() : std::string("no conversation"));
 }
 
+// Pinning and muting the friend's conversation outlast a pull of the list: the
+// server keeps the flags it was sent.
+TEST_F(ChatListPreviewWiringTest, PinAndMuteOfTheFriendOutlastARefresh) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    ImService& service = find<ImService>();
+    ASSERT_TRUE(test::spinUntil([&] { return friendConv(service).has_value(); }, 15000));
+    find<Router>().replaceAll(routePath(RouteId::imList));
+    ChatListController* controller = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (controller = tryFind<ChatListController>()); }, 5000));
+    const int flagCalls = imHttp.callsOf(QStringLiteral("/im/conv/flags"));
+    controller->togglePin(*friendConv(service));
+    ASSERT_TRUE(test::spinUntil([&] { return imHttp.callsOf(QStringLiteral("/im/conv/flags")) == flagCalls + 1; }, 5000));
+    // A second change waits until the first one's reply is in.
+    ASSERT_TRUE(test::spinUntil([&] {
+        const std::optional<Conversation> c = friendConv(service);
+        if (c && !c->hasFlag(ConvFlag::muted)) controller->toggleMute(*c);
+        return imHttp.callsOf(QStringLiteral("/im/conv/flags")) == flagCalls + 2 && c && c->pinned() && c->hasFlag(ConvFlag::muted);
+    }, 5000));
+
+    const int lists = imHttp.callsOf(QStringLiteral("/im/conv/list"));
+    test::await(controller->syncNow());
+    ASSERT_TRUE(test::spinUntil([&] { return imHttp.callsOf(QStringLiteral("/im/conv/list")) > lists && !service.syncing().get(); },
+                                15000));
+    const std::optional<Conversation> c = friendConv(service);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->pinned()) << "flags " << c->flags;
+    EXPECT_TRUE(c->hasFlag(ConvFlag::muted)) << "flags " << c->flags;
+    EXPECT_EQ(imHttp.conversation(QStringLiteral("1001"), QStringLiteral("1:") + c->id).value("flags", 0), c->flags)
+        << "the server's row keeps them";
+}
+
 }  // namespace zk::chat_list_wiring_test

@@ -352,8 +352,8 @@ TEST_F(ShopSkuRefSheetTest, EachRowShowsItsOwnErrorAndTheLineNamesTheFirst) {
     for (const auto& [i, cur] : {std::pair{0, "JPY"}, {1, "MYR"}, {2, "MYR"}}) {
         auto* label = amount(i)->findChild<QLabel*>(QStringLiteral("app_text_field_label"));
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), zk::tr(QStringLiteral("shoplib_sku_ref")) + QStringLiteral("\uff08") +
-                                     QString::fromLatin1(cur) + QStringLiteral("\uff09"));
+        EXPECT_EQ(label->text(), zk::tr(QStringLiteral("shoplib_sku_ref")) + QStringLiteral(" (") + QString::fromLatin1(cur) +
+                                     QLatin1Char(')'));
     }
 
     struct Typed {

@@ -323,6 +323,29 @@ TEST_F(SysUserDetailWiringTest, AFreezeOf200CodePointsFilesItsRestoreAndStaysAcr
     EXPECT_NE(shown<QWidget>(QStringLiteral("flow_item_") + filed, 15000), nullptr);
 }
 
+// The account's devices are counted in the singular for one and the plural for more.
+TEST_F(SysUserDetailWiringTest, TheDeviceCountTakesItsForm) {
+    start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(presentLanguageCode(), QStringLiteral("en_US"));
+    for (const auto& [devices, text] : {std::pair{1, "1 device"}, std::pair{2, "2 devices"}}) {
+        SCOPED_TRACE(text);
+        sys.user(annSn)->devices.clear();
+        for (int i = 0; i < devices; ++i) sys.user(annSn)->devices.append({i + 1, QStringLiteral("Phone"), QStringLiteral("app")});
+        auto closed = std::make_shared<std::optional<bool>>();
+        open(annSn, closed);
+        if (HasFatalFailure()) return;
+        QWidget* card = shown<QWidget>(QStringLiteral("sys_user_info_card"), 10000);
+        ASSERT_NE(card, nullptr);
+        QStringList texts;
+        for (SysInfoRow* row : card->findChildren<SysInfoRow*>()) texts << row->valueText()->text();
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << texts.join(QLatin1Char('|')).toStdString();
+        back();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(test::spinUntil([&] { return closed->has_value(); }, 10000));
+    }
+}
+
 TEST_F(SysUserDetailWiringTest, TheSuperAdministratorIsReadOnlyAndAnOrdinaryUserHasNoReset) {
     ASSERT_NO_FATAL_FAILURE(start());
     const QString alice = accounts.addAccount(QStringLiteral("alice"), kDetailVerifier);

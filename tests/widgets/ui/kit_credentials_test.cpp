@@ -4,6 +4,7 @@
 // answering a fake captcha step in the answer's number text.
 #include "core/kv_box.h"
 #include "core/translator.h"
+#include "support/english_pack.h"
 #include "widgets/kit_ports.h"
 #include "core/net/net_test_doubles.h"
 #include "peer/verify_peer.h"
@@ -41,6 +42,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -717,6 +720,10 @@ TEST_F(AccountFieldTest, ThePasswordFieldHidesLimitsAndChecksTheRules) {
 }
 
 TEST_F(AccountFieldTest, TheAgreementHoldsTheFormUntilTickedAndLinksOpenWithoutTicking) {
+    // The shipped English texts: the words wrap as a user sees them.
+    test::EnglishPack english;
+    Registry::instance().bind<Translator>(&english);
+    const auto unbind = qScopeGuard([] { Registry::instance().bind<Translator>(nullptr); });
     BaseController page;
     Rx<bool> accepted(false);
     QList<QUrl> opened;
@@ -736,6 +743,11 @@ TEST_F(AccountFieldTest, TheAgreementHoldsTheFormUntilTickedAndLinksOpenWithoutT
     auto* firstLink = agreement->findChild<QLabel*>(QStringLiteral("agreement_user_agreement"));
     EXPECT_EQ(firstLink->y(), read->y());
     EXPECT_GT(firstLink->x(), read->x());
+    // The links are listed as running text: a comma follows a link's last word, never a gap.
+    QStringList words;
+    for (QLabel* l : agreement->findChildren<QLabel*>()) words << l->text();
+    EXPECT_EQ(words.filter(QRegularExpression(QStringLiteral("^\\s*,"))), QStringList()) << words.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(words.filter(QStringLiteral("],")).size(), 2) << words.join(QLatin1Char('|')).toStdString();
 
     EXPECT_FALSE(page.validateForm());
     EXPECT_TRUE(agreement->showsError());

@@ -107,7 +107,11 @@ TEST(AppStarRatingTest, DisplayRoundsToHalvesAndLabelsThem) {
         EXPECT_EQ(AppStarRating::halves(c.count, c.value), c.halves) << c.value;
         AppStarRating row(stars(c.value, 16, c.count));
         EXPECT_EQ(shape(row), QString::fromLatin1(c.shape)) << c.value;
-        const QString label = QStringLiteral("ugc_stars_of max=%1 n=%2").arg(c.count).arg(QString::fromLatin1(c.n));
+        // One star in all takes the singular.
+        const QString label = QStringLiteral("ugc_stars_of%1 max=%2 n=%3")
+                                  .arg(c.count == 1 ? QStringLiteral("_one") : QString())
+                                  .arg(c.count)
+                                  .arg(QString::fromLatin1(c.n));
         EXPECT_EQ(AppStarRating::label(c.count, c.value), label) << c.value;
         EXPECT_EQ(row.accessibleName(), label);
         EXPECT_EQ(row.sizeHint(), QSize(16 * c.count, 16));

@@ -1,5 +1,6 @@
 #include "features/staff/shop_admin/shop_category_meta_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_admin_failures.h"
 #include "services/account/step_up/step_up_rules.h"
@@ -311,8 +312,7 @@ QCoro::Task<bool> ShopCategoryMetaController::confirmStatus() {
     bump();
     const QString code = QString::number(m_status);
     auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_cat_status_confirm_") + code),
-                                       zk::tr(QStringLiteral("shop_cat_status_impact_") + code,
-                                              {{QStringLiteral("n"), QString::number(onSale)}}),
+                                       zk::trCount(QStringLiteral("shop_cat_status_impact_") + code, onSale),
                                        zk::tr(QStringLiteral("shop_cat_status_verb_") + code), true});
     const bool yes = co_await asking;
     if (!guard || isClosed()) co_return false;
@@ -464,8 +464,9 @@ QCoro::Task<> ShopCategoryMetaController::setRoot() {
     const int outside = impact.outCats ? int(*impact.outCats) : m_deps.scope.outsideCount;
     auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_scope_set_title")),
                                        zk::tr(QStringLiteral("shop_scope_set_impact"),
-                                              {{QStringLiteral("n"), QString::number(outside)},
-                                               {QStringLiteral("m"), QString::number(impact.onSale)}}),
+                                              {{QStringLiteral("outside"), zk::trCount(QStringLiteral("shop_scope_set_outside"), outside)},
+                                               {QStringLiteral("affected"),
+                                                zk::trCount(QStringLiteral("shop_scope_set_affected"), impact.onSale)}}),
                                        zk::tr(QStringLiteral("shop_scope_set_verb")), true});
     const bool yes = co_await asking;
     if (!guard || isClosed()) co_return;

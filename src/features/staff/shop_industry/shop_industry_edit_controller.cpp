@@ -1,5 +1,6 @@
 #include "features/staff/shop_industry/shop_industry_edit_controller.h"
 
+#include "core/text/lang_marks.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "services/staff/shop_admin/shop_industry_rules.h"
 #include "services/account/step_up/step_up_rules.h"
@@ -86,7 +87,7 @@ QStringList ShopIndustryEditController::problemLines() const {
     QStringList lines;
     for (const ShopViolation& p : m_work.problems) {
         if (lines.size() == shop_industry_edit_controller_detail::kProblemLines) break;
-        lines.append(p.path + QStringLiteral("：") + zk::tr(p.key));
+        lines.append(labelled(p.path, zk::tr(p.key)));
     }
     return lines;
 }

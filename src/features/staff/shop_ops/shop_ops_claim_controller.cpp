@@ -5,6 +5,7 @@
 #include "features/staff/shop_ops/shop_ops_claim_verdict.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 #include "services/account/step_up/step_up_rules.h"
+#include "services/staff/shop_ops/shop_ops_form_rules.h"
 
 #include <QPointer>
 
@@ -212,5 +213,7 @@ void ShopOpsClaimController::copyRef() {
     if (!m_detail || m_detail->ref.isEmpty() || !m_deps.copy) return;
     m_deps.copy(m_detail->ref);
 }
+
+QString ShopOpsClaimController::minorText(const QString& minor, const QString& asset) { return shopOpsMinorText(minor, asset); }
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 #include "services/content/news/news_publish_rules.h"
 
 #include "core/json.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <QTextBoundaryFinder>
@@ -55,7 +56,11 @@ NewsBlock NewsEditBlock::toBlock(const AppEditBlock& b) {
 QString NewsPublishProblem::text() const {
     for (const char* k : {"news_title_len", "news_pick_sort", "news_pick_lang", "news_wait_upload", "news_empty",
                           "news_too_long", "news_shop_full", "news_bad_url"})
-        if (key == QLatin1String(k)) return zk::tr(QString::fromLatin1(k), params);
+        if (key == QLatin1String(k)) {
+            // A range's count is its upper end ("@min to @max characters").
+            const QString count = params.contains(QStringLiteral("max")) ? QStringLiteral("max") : QStringLiteral("n");
+            return zk::trCountOf(QString::fromLatin1(k), params, count);
+        }
     return key;
 }
 

@@ -1,5 +1,6 @@
 #include "services/content/ugc/ugc_review_rules.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "core/util/int_range.h"
@@ -37,7 +38,7 @@ QString ugcPinnedKey(int pinned) {
 
 QString ugcEditedText(int editCount) {
     if (editCount < 2) return zk::tr(QStringLiteral("ugc_edited"));
-    return zk::tr(QStringLiteral("ugc_edited_n"), {{QStringLiteral("n"), QString::number(editCount)}});
+    return zk::trCount(QStringLiteral("ugc_edited_n"), editCount);
 }
 
 QString ugcDimLabel(const QString& key) {
@@ -79,7 +80,7 @@ int ugcFollowupDays(const UgcPost& followup, const UgcPost& review) {
 
 QString ugcFollowupHeading(const UgcPost& followup, const UgcPost& review) {
     const int days = ugcFollowupDays(followup, review);
-    if (days > 0) return zk::tr(QStringLiteral("ugc_followup_days"), {{QStringLiteral("n"), QString::number(days)}});
+    if (days > 0) return zk::trCount(QStringLiteral("ugc_followup_days"), days);
     return zk::tr(QStringLiteral("ugc_followup_same_day"));
 }
 

@@ -143,19 +143,23 @@ TEST_F(ShopCheckoutPromoTest, AutoTakesThePeersBestCouponNoneRemovesItAndAChosen
         const QString lineKey = l.itemid.isEmpty() ? l.productid : l.itemid;
         if (shopPos(l.allocDisc)) {
             ++marked;
-            EXPECT_EQ(textOf(QStringLiteral("shop_checkout_alloc_disc_") + lineKey), drawn(*l.allocDisc));
+            EXPECT_EQ(textOf(QStringLiteral("shop_checkout_alloc_disc_") + lineKey), drawn(shopTakenOff(*l.allocDisc)));
         } else {
             EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("shop_checkout_alloc_disc_") + lineKey), nullptr);
         }
     }
     EXPECT_GE(marked, 1);
-    EXPECT_EQ(textOf(QStringLiteral("shop_checkout_discount_") + key), drawn(*first().discount));
+    // What is taken off reads as one signed amount, the minus in the amount's own text.
+    EXPECT_EQ(textOf(QStringLiteral("shop_checkout_discount_") + key), drawn(shopTakenOff(*first().discount)));
+    EXPECT_TRUE(textOf(QStringLiteral("shop_checkout_discount_") + key).startsWith(QLatin1Char('-')));
     EXPECT_EQ(textOf(QStringLiteral("shop_checkout_payable_") + key), drawn(*first().payable));
     const QList<ShopCkPromo> promos = ShopCkPromo::listOf(first().promos);
     for (int i = 0; i < promos.size(); ++i)
         if ((promos[i].payer == 2 || promos[i].kind != 5) && shopPos(promos[i].amount))
             EXPECT_EQ(textOf(QStringLiteral("shop_checkout_promo_amt_") + key + QLatin1Char('_') + QString::number(i)),
-                      drawn(*promos[i].amount));
+                      drawn(shopTakenOff(*promos[i].amount)));
+    for (QLabel* l : view->findChildren<QLabel*>())
+        EXPECT_NE(l->text(), QStringLiteral("-")) << "a minus of its own stands apart from its amount";
 }
 
 TEST_F(ShopCheckoutPromoTest, AChosenCouponOutOfReachShowsTheRepliesWarningAndNoDiscount) {

@@ -203,7 +203,7 @@ TEST_F(ShopIndustryEditControllerTest, RefusedInputSendsNothingAndKeepsTheForm) 
     await(e.save());
     ASSERT_TRUE(spinUntil([&] { return e.work().problems.size() == 10; }));
     EXPECT_EQ(e.problemLines().size(), 8);
-    EXPECT_EQ(e.problemLines().first(), QStringLiteral("p0：shop.bad_price"));
+    EXPECT_EQ(e.problemLines().first(), QStringLiteral("p0: shop.bad_price"));
     EXPECT_TRUE(e.dirty());
     EXPECT_FALSE(e.busy());
 }

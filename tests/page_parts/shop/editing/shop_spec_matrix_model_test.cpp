@@ -234,7 +234,7 @@ TEST_F(ShopSpecMatrixModelTest, SwitchesPicturesAndBatchesReachTheSkus) {
     ASSERT_EQ(scopes.size(), 5);
     EXPECT_EQ(scopes[0].value, "");
     EXPECT_EQ(scopes[0].label, "shopp_spec_batch_all");
-    EXPECT_EQ(scopes[4].label, QString("B\uFF1Ab2"));
+    EXPECT_EQ(scopes[4].label, QString("B: b2"));
     // One value's scope reaches the SKUs holding it, off ones too.
     m.applyBatch(ShopBatchFill{scopes[4].value, "990", std::nullopt, 0});
     QStringList prices;

@@ -3,6 +3,7 @@
 #include "core/kv_box.h"
 #include "core/one_shot_timer.h"
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "repositories/content/news/news_repository.h"
 #include "services/content/news/news_feed_cache.h"
@@ -142,7 +143,7 @@ void NewsPublishController::addShop(const QMap<QString, QString>& data) {
         if (have.kind == block.kind && have.merchantid == block.merchantid && have.productid == block.productid) return;
     }
     if (news_publish::shopCount(m_editor->blocks().get()) >= news_publish::kMaxShopBlocks) {
-        say(zk::tr(QStringLiteral("news_shop_full"),
+        say(zk::trCountOf(QStringLiteral("news_shop_full"),
                    {{QStringLiteral("n"), QString::number(news_publish::kMaxShopBlocks)}}),
             MessageType::fail);
         return;

@@ -1,5 +1,7 @@
 #include "features/staff/shop_industry/ui/shop_industry_part_pages.h"
 
+#include "core/text/count_text.h"
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "features/staff/shop_industry/ui/shop_industry_list_page.h"
 #include "features/staff/shop_industry/ui/shop_industry_page_frame.h"
@@ -69,10 +71,8 @@ QWidget* switchRow(const QString& text, const QString& key, bool on, std::functi
     return line;
 }
 
-// The amount's label names the row's currency: "Price（MYR）".
-QString amountLabelOf(const QString& label, const QString& currency) {
-    return currency.isEmpty() ? label : label + QStringLiteral("\uff08") + currency + QStringLiteral("\uff09");
-}
+// The amount's label names the row's currency: "Price (MYR)".
+QString amountLabelOf(const QString& label, const QString& currency) { return withBracketed(label, currency); }
 
 // The reference price rows: a currency and an amount each, its error under it after a check, the first
 // row in error named under the rows, then the add row.
@@ -422,7 +422,7 @@ ShopIndustryRgView::ShopIndustryRgView(ShopIndustryRgController* controller, std
     card->addChild(d::select(QStringLiteral("shoplib_rg_kind"), zk::tr(QStringLiteral("shoplib_rg_kind")), kinds,
                              QString::number(c->kind()), [c](const QString& k) { c->setKind(k.toLongLong()); }, card));
     if (c->listed()) {
-        QLabel* kept = shopIndustryPlain(zk::tr(QStringLiteral("shoplib_rg_list_kept"), {{QStringLiteral("n"), QString::number(c->listedCount())}}),
+        QLabel* kept = shopIndustryPlain(zk::trCount(QStringLiteral("shoplib_rg_list_kept"), c->listedCount()),
                                          card, QStringLiteral("color:gray"));
         kept->setObjectName(QStringLiteral("shoplib_rg_list_kept"));
         card->addChild(kept);

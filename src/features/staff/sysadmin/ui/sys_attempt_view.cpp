@@ -1,6 +1,7 @@
 #include "features/staff/sysadmin/ui/sys_attempt_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/staff/admin/sys_role.h"
@@ -43,7 +44,7 @@ QString subtitleOf(const AttemptRow& row) {
     case AttemptRowKind::lock:
         return zk::tr(QStringLiteral("sys_lock_until"), {{QStringLiteral("time"), fmtTime(row.until)}});
     case AttemptRowKind::setupTotp:
-        return zk::tr(QStringLiteral("sys_attempt_fails"), {{QStringLiteral("n"), QString::number(row.fails)}});
+        return zk::trCount(QStringLiteral("sys_attempt_fails"), row.fails);
     case AttemptRowKind::device:
         return zk::tr(QStringLiteral("sys_device_blocked"), {{QStringLiteral("time"), fmtTime(row.until)}});
     case AttemptRowKind::all: return zk::tr(QStringLiteral("sys_attempt_all_desc"));

@@ -1,6 +1,7 @@
 #include "services/staff/shop_bcast/ui/bcast_param_widgets.h"
 
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "services/staff/shop_bcast/bcast_rules.h"
 #include "widgets/text_controller.h"
@@ -96,7 +97,7 @@ QWidget* merchants(const BcastParamCtx& ctx) {
 QWidget* days(const BcastParamCtx& ctx) {
     AppSelectFieldArgs<qint64> a;
     for (qint64 n : bcastDaysOptions(ctx.spec, ctx.value)) {
-        a.options.push_back({n, zk::tr(QStringLiteral("shop_bcast_days_n"), {{QStringLiteral("n"), QString::number(n)}})});
+        a.options.push_back({n, zk::trCount(QStringLiteral("shop_bcast_days_n"), n)});
     }
     a.value = bcastParamInt(ctx.value);
     const std::optional<qint64> present = a.value;

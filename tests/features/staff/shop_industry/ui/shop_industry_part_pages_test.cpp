@@ -310,7 +310,7 @@ TEST_F(ShopIndustryPartPagesTest, AnOptionsPricesAreTypedInTheCurrencysDecimalsA
         return zk::tr(QStringLiteral("shoplib_ref_err_row"),
                       {{QStringLiteral("n"), QString::number(n)}, {QStringLiteral("e"), shopIndustryErrorText(QString::fromLatin1(key))}});
     };
-    EXPECT_EQ(labelOf(0), zk::tr(QStringLiteral("shoplib_og_add_price")) + QStringLiteral("\uff08MYR\uff09"));
+    EXPECT_EQ(labelOf(0), zk::tr(QStringLiteral("shoplib_og_add_price")) + QStringLiteral(" (MYR)"));
     EXPECT_EQ(firstError(), QString()) << "nothing checked yet";
     ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_opt_ref_amount_0"), QStringLiteral("2.345")));
     ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_opt_ok")));
