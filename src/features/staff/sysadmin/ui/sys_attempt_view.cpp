@@ -11,6 +11,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/layout_clear.h"
@@ -77,6 +78,7 @@ QWidget* rowWidget(const AttemptRow& row, AttemptSectionState* state, bool narro
         auto* ask = new QPushButton(zk::tr(QStringLiteral("sys_attempt_request")), w);
         ask->setObjectName(QStringLiteral("attempt-action"));
         ask->setFlat(true);
+        ask->setEnabled(!state->outcomeUnknown());
         const Json data = *row.request;
         QPointer<AttemptSectionState> guard = state;
         QObject::connect(ask, &QPushButton::clicked, w, [guard, data] {
@@ -145,6 +147,15 @@ void AttemptSection::rebuild() {
         none->setObjectName(QStringLiteral("attempt-none"));
         m_body->addWidget(none);
         return;
+    }
+    if (m_state->outcomeUnknown()) {
+        AppNoticeArgs unknown;
+        unknown.icon = AppIcon::error;
+        unknown.warn = true;
+        unknown.message = zk::tr(QStringLiteral("flow_request_unknown"));
+        auto* notice = new AppNotice(std::move(unknown), this);
+        notice->setObjectName(QStringLiteral("attempt-unknown"));
+        m_body->addWidget(notice);
     }
     auto* card = new AppFormCard({}, QMargins(0, 4, 0, 4), this);
     card->setObjectName(QStringLiteral("attempt-rows"));

@@ -7,6 +7,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
@@ -104,6 +105,15 @@ void SysUserDetailAttempts::rebuild() {
         return;
     }
     m_narrow = narrow();
+    if (s.outcomeUnknown()) {
+        AppNoticeArgs unknown;
+        unknown.icon = AppIcon::error;
+        unknown.warn = true;
+        unknown.message = zk::tr(QStringLiteral("flow_request_unknown"));
+        auto* notice = new AppNotice(std::move(unknown), this);
+        notice->setObjectName(QStringLiteral("attempt-unknown"));
+        m_box->addWidget(notice);
+    }
     auto* card = new AppFormCard({}, QMargins(0, 4, 0, 4), this);
     card->setObjectName(QStringLiteral("sys_attempt_card"));
     for (const AttemptRow& r : rows) {
@@ -121,6 +131,7 @@ void SysUserDetailAttempts::rebuild() {
             auto* b = new QPushButton(zk::tr(QStringLiteral("sys_attempt_request")), row);
             b->setObjectName(QStringLiteral("attempt-action"));
             b->setFlat(true);
+            b->setEnabled(!s.outcomeUnknown());
             const Json data = *r.request;
             QPointer<SysAttemptState> guard = m_state;
             QObject::connect(b, &QPushButton::clicked, b, [guard, data] {
