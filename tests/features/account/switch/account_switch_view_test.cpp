@@ -1,13 +1,14 @@
-// The account switching page with many saved accounts: the first rows come
-// with the page, the rest and then the add button join in the turns after it,
-// in order, and a page drawn again while rows still join shows the new list
-// only, each account once.
+// The account switching page with many saved accounts: the rows that fill the
+// page's height come with it, the rest and then the add button join in the
+// turns after it, in order, and a page drawn again while rows still join shows
+// the new list only, each account once.
 #include "features/account/switch/account_switch_controller.h"
 #include "features/account/switch/ui/account_switch_view.h"
 
 #include "core/keep_captures.h"
 #include "layout/page_chrome.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_row_column.h"
 
 #include <QApplication>
 #include <QFutureInterface>
@@ -89,6 +90,38 @@ TEST_F(AccountSwitchViewTest, APageDrawnAgainWhileRowsJoinShowsEachAccountOnceAn
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents();
     expectWholeListInOrder();
+}
+
+TEST_F(AccountSwitchViewTest, ThePageDrawnAgainInATallerWindowComesWithMoreOfItsRows) {
+    make(40);
+    ASSERT_TRUE(test::spinUntil([&] { return addButton() != nullptr; }));
+    QList<int> atOnce;
+    for (const int tall : {600, 1500}) {
+        SCOPED_TRACE(tall);
+        view->resize(800, tall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        switching.reportStarted();
+        controller->switchTo(saved[5]);  // busy: drawn again
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old rows gone
+        const auto* rows = view->findChild<AppRowColumn*>(QStringLiteral("account_rows"));
+        ASSERT_TRUE(rows);
+        atOnce << rows->count();
+        EXPECT_LT(rows->count(), saved.size()) << "the rest over later turns";
+        switching.reportResult(false);
+        switching.reportFinished();
+        switching = QFutureInterface<bool>();
+        // Every row joined, and laid out above the button.
+        ASSERT_TRUE(test::spinUntil([&] {
+            const auto* last = view->findChild<QWidget*>(QStringLiteral("account_row_") + saved.last().sn);
+            return addButton() && addButton()->isEnabled() && last && topOf(addButton()) > topOf(last);
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        expectWholeListInOrder();
+    }
+    // 600 points take some 6 rows with their gaps, 1500 more than twice that.
+    ASSERT_EQ(atOnce.size(), 2);
+    EXPECT_GE(atOnce[0], 5);
+    EXPECT_GE(atOnce[1], atOnce[0] * 2) << atOnce[0] << " then " << atOnce[1];
 }
 
 TEST_F(AccountSwitchViewTest, AShortListComesWholeWithThePage) {

@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "features/account/screen_unlock/ui/unlock_entry_support.h"
 #include "themes/themes.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -141,6 +142,7 @@ public:
         setObjectName(QStringLiteral("gesture_pad"));
         const int side = static_cast<int>(controller.size());
         setFixedSize(side, side);
+        setProperty(PullRefresh::kTakesDrag, true);  // the pattern is drawn by dragging
         setCursor(Qt::PointingHandCursor);
         QObject::connect(line, &LineRepaintNotifier::changed, this, qOverload<>(&QWidget::update));
     }
