@@ -213,10 +213,7 @@ TEST_F(ShopModerationWiringTest, AnOfficialStoreWhoseAnswerIsLostLocksTheSheet) 
     auto* ok = enabled<QPushButton>(QStringLiteral("shop_official_ok"), 5000);
     ASSERT_NE(ok, nullptr);
     ok->click();
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
-        return d && d->view() && d->view()->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
-    }, 10000));
+    ASSERT_NO_FATAL_FAILURE(test::awaitStepUpCode());
     peer.dropNextReply(QStringLiteral("/api/v1/admin/shop/official/create"));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_official_unknown"), 15000), nullptr);

@@ -176,10 +176,7 @@ TEST_F(SysRolesWiringTest, AListWhoseAnswerIsLostIsReadBackAndThePageClosesOnIt)
     ASSERT_NE(save, nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }));
     save->click();
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
-        return d && d->view() && d->view()->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
-    }, 10000));
+    ASSERT_NO_FATAL_FAILURE(test::awaitStepUpCode());
     peer.dropNextReply(QStringLiteral("/api/v1/admin/role/ips"));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return shown<IpRangeEditor>(QStringLiteral("ip-range-editor"), 0) == nullptr; }, 15000))

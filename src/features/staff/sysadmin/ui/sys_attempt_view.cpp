@@ -1,6 +1,7 @@
 #include "features/staff/sysadmin/ui/sys_attempt_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "features/staff/sysadmin/ui/sys_user_detail_attempts.h"
 #include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
@@ -149,13 +150,7 @@ void AttemptSection::rebuild() {
         return;
     }
     if (m_state->outcomeUnknown()) {
-        AppNoticeArgs unknown;
-        unknown.icon = AppIcon::error;
-        unknown.warn = true;
-        unknown.message = zk::tr(QStringLiteral("flow_request_unknown"));
-        auto* notice = new AppNotice(std::move(unknown), this);
-        notice->setObjectName(QStringLiteral("attempt-unknown"));
-        m_body->addWidget(notice);
+        m_body->addWidget(attemptOutcomeUnknownNotice(this));
     }
     auto* card = new AppFormCard({}, QMargins(0, 4, 0, 4), this);
     card->setObjectName(QStringLiteral("attempt-rows"));

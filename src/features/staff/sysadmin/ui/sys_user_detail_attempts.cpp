@@ -21,6 +21,16 @@
 
 namespace zk {
 
+AppNotice* attemptOutcomeUnknownNotice(QWidget* parent) {
+    AppNoticeArgs unknown;
+    unknown.icon = AppIcon::error;
+    unknown.warn = true;
+    unknown.message = zk::tr(QStringLiteral("flow_request_unknown"));
+    auto* notice = new AppNotice(std::move(unknown), parent);
+    notice->setObjectName(QStringLiteral("attempt-unknown"));
+    return notice;
+}
+
 namespace sys_user_detail_attempts_detail {
 
 QLabel* line(const QString& text, QWidget* parent, const QString& style) {
@@ -106,13 +116,7 @@ void SysUserDetailAttempts::rebuild() {
     }
     m_narrow = narrow();
     if (s.outcomeUnknown()) {
-        AppNoticeArgs unknown;
-        unknown.icon = AppIcon::error;
-        unknown.warn = true;
-        unknown.message = zk::tr(QStringLiteral("flow_request_unknown"));
-        auto* notice = new AppNotice(std::move(unknown), this);
-        notice->setObjectName(QStringLiteral("attempt-unknown"));
-        m_box->addWidget(notice);
+        m_box->addWidget(attemptOutcomeUnknownNotice(this));
     }
     auto* card = new AppFormCard({}, QMargins(0, 4, 0, 4), this);
     card->setObjectName(QStringLiteral("sys_attempt_card"));
