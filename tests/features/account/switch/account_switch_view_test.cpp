@@ -44,6 +44,12 @@ protected:
     int rowsNamed(const QString& sn) const { return int(view->findChildren<QWidget*>(QStringLiteral("account_row_") + sn).size()); }
     QPushButton* addButton() const { return view->findChild<QPushButton*>(QStringLiteral("account_add")); }
     int topOf(const QWidget* w) const { return w->mapTo(view.get(), QPoint(0, 0)).y(); }
+    // The button has joined below the last row and the column is laid out with it:
+    // on a busy machine the layout comes some turns after the button.
+    bool buttonLaidOut() const {
+        const auto* last = view->findChild<QWidget*>(QStringLiteral("account_row_") + saved.last().sn);
+        return addButton() && last && topOf(addButton()) > topOf(last);
+    }
     // Every account's row once, top to bottom in the list's order, the add button below the last.
     void expectWholeListInOrder() {
         int above = -1;
@@ -69,7 +75,7 @@ TEST_F(AccountSwitchViewTest, ALongListShowsItsFirstRowsWithThePageAndTheRestThe
     EXPECT_EQ(rowsNamed(QStringLiteral("2001")), 1);  // the first screenful at once
     EXPECT_EQ(rowsNamed(QStringLiteral("2030")), 0);
     EXPECT_FALSE(addButton());  // it follows the last row
-    ASSERT_TRUE(test::spinUntil([&] { return addButton() != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return buttonLaidOut(); }));
     QCoreApplication::sendPostedEvents();
     ASSERT_NO_FATAL_FAILURE(expectWholeListInOrder());
     EXPECT_TRUE(addButton()->isEnabled());
@@ -79,14 +85,14 @@ TEST_F(AccountSwitchViewTest, APageDrawnAgainWhileRowsJoinShowsEachAccountOnceAn
     make(30);
     switching.reportStarted();
     controller->switchTo(saved[5]);  // busy: the page is drawn again before its first rows all joined
-    ASSERT_TRUE(test::spinUntil([&] { return addButton() != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return buttonLaidOut(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents();
     ASSERT_NO_FATAL_FAILURE(expectWholeListInOrder());
     EXPECT_FALSE(addButton()->isEnabled());
     switching.reportResult(false);
     switching.reportFinished();
-    ASSERT_TRUE(test::spinUntil([&] { return addButton() && addButton()->isEnabled(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return buttonLaidOut() && addButton()->isEnabled(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents();
     expectWholeListInOrder();
@@ -111,10 +117,7 @@ TEST_F(AccountSwitchViewTest, ThePageDrawnAgainInATallerWindowComesWithMoreOfIts
         switching.reportFinished();
         switching = QFutureInterface<bool>();
         // Every row joined, and laid out above the button.
-        ASSERT_TRUE(test::spinUntil([&] {
-            const auto* last = view->findChild<QWidget*>(QStringLiteral("account_row_") + saved.last().sn);
-            return addButton() && addButton()->isEnabled() && last && topOf(addButton()) > topOf(last);
-        }));
+        ASSERT_TRUE(test::spinUntil([&] { return buttonLaidOut() && addButton()->isEnabled(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         expectWholeListInOrder();
     }
