@@ -14,6 +14,7 @@
 // - The export of a 5 MiB bundle (adminUgcEvidenceBytes) against nlohmann's
 //   dump(2) of the same value: goal within 2x.
 #include "bench_peer.h"
+#include "core/crypto_runtime.h"
 #include "core/json.h"
 #include "core/ready_task.h"
 #include "features/staff/admin_ugc/admin_ugc_models.h"
@@ -412,6 +413,7 @@ BENCHMARK(BM_DumpAnchor)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportA
 }  // namespace admin_ugc_bench
 
 int main(int argc, char** argv) {
+    zk::initCryptoRuntime();  // before the certificate below reads through OpenSSL (core/crypto_runtime.h)
     QApplication app(argc, argv);
     // The app trusts the local deployment's media certificate as one of its roots.
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();

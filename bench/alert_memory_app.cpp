@@ -16,6 +16,7 @@
 #include "app/main/dashboard_trim.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/app_composition.h"
+#include "core/crypto_runtime.h"
 #include "core/json.h"
 #include "core/net/constants.h"
 #include "core/registry.h"
@@ -162,6 +163,7 @@ QCoro::Task<> drive(QString sn, bool media) {
 
 int main(int argc, char** argv) {
     zk::applyHeapSettings();  // before the first allocation of size
+    zk::initCryptoRuntime();  // before the app can start a worker (core/crypto_runtime.h)
     QApplication app(argc, argv);
     zk::nameApplication();
     const QStringList args = QApplication::arguments();

@@ -3,6 +3,7 @@
 // 50 MiB buffers (sealing should cost at most 1.25x the raw cipher); and the
 // peak memory of a 50 MiB download streamed into a part file, served by a
 // separate process so that only the client's memory counts.
+#include "core/crypto_runtime.h"
 #include "core/media_cache/download_cancel.h"
 #include "crypto/crypto_util.h"
 #include "crypto/heap_settings.h"
@@ -209,6 +210,7 @@ private:
 
 int main(int argc, char** argv) {
     zk::applyHeapSettings();  // as the app runs
+    zk::initCryptoRuntime();  // before a transfer starts a worker (core/crypto_runtime.h)
     QCoreApplication app(argc, argv);
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";

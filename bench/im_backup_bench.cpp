@@ -2,6 +2,7 @@
 // (the file's JSON, the AEAD and the reading back; Argon2id apart), against a
 // goal of 1 s for both; and the longest stall of the event loop while the
 // Argon2id key derivation runs, against a goal of 16 ms.
+#include "core/crypto_runtime.h"
 #include "crypto/crypto_util.h"
 #include "crypto/im_backup_file.h"
 
@@ -38,6 +39,7 @@ BackupData messages(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zk::initCryptoRuntime();  // before the key derivation starts a worker (core/crypto_runtime.h)
     QCoreApplication app(argc, argv);
     const BackupData data = messages(10000);
     const QByteArray key(32, '\x07'), salt(16, '\x01'), nonce(24, '\x02');

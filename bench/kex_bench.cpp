@@ -11,6 +11,7 @@
 // the client keeps it, the agreement's calls, a salt, two HKDF-SHA512 steps and
 // AES-256-GCM per sealed body, and the same buffers (the HS frame, the opened
 // payload, the token text). Goal: each within 1.1x of its primitives.
+#include "core/crypto_runtime.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/crypto_util.h"
 #include "platform/keys/ml_dsa_impl.h"
@@ -367,6 +368,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    zk::initCryptoRuntime();  // before an agreement starts a worker (core/crypto_runtime.h)
     QCoreApplication app(argc, argv);
     if (sodium_init() < 0) return 1;
     std::vector<char*> args(argv, argv + argc);

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/crypto_runtime.h"
+
 namespace zk::bench {
 
 // The frames one run draws: each frame's wall-clock time and the drawing
@@ -257,8 +259,10 @@ private:
 
 // Runs the benchmarks with their repetitions interleaved in random order, so a
 // load that comes and goes on a busy machine falls on both sides of each ratio;
-// then prints the ratios. 1 for unrecognised arguments.
+// then prints the ratios. 1 for unrecognised arguments. A main that uses OpenSSL
+// before it calls this sets up the crypto runtime itself, first.
 inline int runWithRatios(int argc, char** argv, RatioReporter& reporter, const std::function<void()>& printRatios) {
+    zk::initCryptoRuntime();  // before a benchmark starts a worker (core/crypto_runtime.h)
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Checks that every text key the code looks up is in every language pack.
+"""Checks the texts: every key the code looks up is in every language pack,
+counts take their forms, the code writes no marks of one language into a text,
+and the packs' own texts are right by themselves.
 
 A key missing from a pack shows as the raw key on screen. The key of each tr()
-is followed back to the literals that make it:
+(trCount, trCountOf) is followed back to the literals that make it:
 - a literal, a choice between literals (`tr(a ? QStringLiteral("x") : ...)`),
   or a literal in a wrapper (`QString::fromLatin1("x")`);
 - a local variable: its initialiser and the values assigned to it in the
@@ -20,7 +22,24 @@ is followed back to the literals that make it:
 - a value joined to a literal suffix (`tr(key + QStringLiteral("_desc"))`).
 A tr() whose key cannot be followed back fails the check, unless it is in
 ALLOWED below: texts the server sends, with a flag saying they are keys.
-Usage: check_lang_keys.py <src dir> <langs dir>
+
+Counts: a text with a singular (key + "_one") given its parameters through a
+plain tr() shows the plural for one too; it goes through trCount (every pack
+then holds the singular) or trCountOf (the count read from a parameter).
+
+Marks (mark_findings): a mark of Chinese or Japanese punctuation (、；：（）「」。！？
+and the full-width forms) the code writes into a text, as a character, an
+escape or a code point, shows in every language: core/text/lang_marks.h gives
+each language its own. Comments, a mark compared with or listed in a pattern's
+character class (text being read), and a literal that holds words of those
+languages itself (a Chinese diagnostic line) are not texts of that kind;
+MARK_HOMES names the files whose marks are what they are about.
+
+The packs (pack_findings): an English count beside a plural noun without its
+singular, two such counts in one text, a plural guessed with "(s)", "log in"
+or "log out" for signing in and out, and, in a pack of Latin script, a space
+between a word and the mark after it.
+Usage: check_lang_keys.py <src dir> <langs dir> [--test-tree]
 """
 import glob
 import json
@@ -81,7 +100,10 @@ WRAPPERS = ("QStringLiteral", "QLatin1String", "QString::fromLatin1", "QString::
 STRING_ONLY = re.compile(r'^\s*(?:(?:' + '|'.join(re.escape(w) for w in WRAPPERS) + r')\s*\(\s*)?'
                          r'"((?:[^"\\]|\\.)*)"\s*\)?\s*$')
 WRAPPED = re.compile(r'^\s*(?:' + '|'.join(re.escape(w) for w in WRAPPERS) + r')\s*\(')
-TR_CALL = re.compile(r'(?<![\w.>:])(?:zk::)?tr\s*\(')
+TR_CALL = re.compile(r'(?<![\w.>:])(?:zk::)?(tr|trCount|trCountOf)\s*\(')
+PLACEHOLDER = re.compile(r'@([A-Za-z][A-Za-z0-9_]*)')
+# Where trCount itself picks a count's form.
+COUNT_HOME = "core/text/count_text.cpp"
 BODY = re.compile(r'\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?(?:mutable\s*)?'
                   r'(?:->\s*[\w:<>,*& ]{1,80}?)?\s*\{')
 DECL_TYPE = (r'(?:static\s+)?(?:constexpr\s+)?(?:const\s+)?(?:QString|auto|char\s*const|char|QLatin1String|QStringView|'
@@ -1016,6 +1038,9 @@ def check(src_dir, packs, allowed=None, not_followed=None):
     tracer = Tracer(src_dir, packs)
     missing, untraced, seen = [], [], set()
     for src in tracer.files:
+        # trCount's own lookups: the keys are checked where trCount is called, the singular may be missing.
+        if src.rel == COUNT_HOME:
+            continue
         for m in TR_CALL.finditer(src.text):
             args, _ = args_of(src.text, m.end() - 1)
             if not args:
@@ -1035,10 +1060,22 @@ def check(src_dir, packs, allowed=None, not_followed=None):
             found.keys.discard('')
             strays = {k for k in found.keys if not KEY_SHAPE.match(k)}
             found = Found(found.keys - strays, found.prefixes, found.ok and not strays, found.settled)
+            counted = m.group(1) != 'tr'
             for key in sorted(found.keys):
                 for name, keys in packs.items():
                     if key not in keys:
                         missing.append(f"{src.rel}:{line}: \"{key}\" missing from {name}")
+                    elif m.group(1) == 'trCount' and key + '_one' not in keys:
+                        missing.append(f"{src.rel}:{line}: \"{key}_one\", the singular trCount takes, missing from {name}")
+                    # trCount with the count alone fills "@n" only.
+                    if m.group(1) == 'trCount' and len(args) == 2 and isinstance(keys, dict):
+                        for form in (key, key + '_one'):
+                            for param in sorted(set(PLACEHOLDER.findall(str(keys.get(form, '')))) - {'n'}):
+                                missing.append(f"{src.rel}:{line}: \"@{param}\" of {form} in {name} is left unfilled")
+                # A text with a singular read by tr() with its parameters shows the plural for one too
+                # (without parameters it shows no count: a unit's name).
+                if not counted and len(args) > 1 and any(key + '_one' in keys for keys in packs.values()):
+                    missing.append(f"{src.rel}:{line}: \"{key}\" has a singular form: look it up with trCount")
             for pattern in sorted(found.prefixes):
                 prefix, _, suffix = pattern.partition('\0')
                 shown = prefix + ('…' + suffix if suffix else '')
@@ -1061,21 +1098,152 @@ def check(src_dir, packs, allowed=None, not_followed=None):
     return sorted(set(missing)) + sorted(set(untraced))
 
 
+# ---- marks the code writes into texts ---------------------------------------------
+
+# The punctuation of Chinese and Japanese (ideographic comma and full stop,
+# corner and lenticular brackets, the full-width forms of ASCII marks). Written
+# into a text by the code it shows in every language: core/text/lang_marks.h
+# gives each language its own. The ideographic space is whitespace, read in
+# whitespace sets.
+CJK_MARK = re.compile('[\u3001-\u3003\u3008-\u3011\u3014-\u301f\uff01-\uff0f\uff1a-\uff20\uff3b-\uff40\uff5b-\uff65]')
+# Words of those languages: a literal that holds them is text of that language
+# itself (a diagnostic line written in Chinese, a language's name), its marks its own.
+CJK_WORD = re.compile('[\u3040-\u30ff\u3400-\u4dbf\u4e00-\u9fff\uac00-\ud7af]')
+# Files whose marks are what they are about: (file relative to src, why).
+MARK_HOMES = {
+    "core/text/lang_marks.cpp": "the marks of each language",
+}
+STRING_LIT = re.compile(r'(?<![\w\'])(?:u8|u|U|L)?(?:R"([^()\\\s]{0,16})\((.*?)\)\1"|"((?:\\.|[^"\\\n])*)")', re.S)
+CHAR_LIT = re.compile(r"(?<![\w'])(?:u8|u|U|L)?'((?:\\.|[^'\\\n])+)'")
+CODE_POINT = re.compile(r'\b(?:QChar|char16_t|char32_t)\s*\(\s*(0[xX][0-9A-Fa-f]+|\d+)\s*\)')
+ESCAPE = re.compile(r'\\{1,2}(?:u([0-9A-Fa-f]{4})|U([0-9A-Fa-f]{8})|x\{([0-9A-Fa-f]{1,6})\})')
+# A mark compared with, or tested in a switch: text being read, not written.
+READING = re.compile(r'(?:[!=]=|\bcase)\s*$')
+CLASS = re.compile(r'\[(?:\\.|[^\]\\])*\]')
+
+
+def decoded(body):
+    """A literal's characters with its escapes (also a pattern's \\x{...}) as the characters they stand for."""
+    return ESCAPE.sub(lambda m: chr(int(next(g for g in m.groups() if g), 16)), body)
+
+
+def mark_findings(src_dir, homes=None):
+    """Marks of Chinese and Japanese the code writes into a text."""
+    homes = MARK_HOMES if homes is None else homes
+    rows, seen = [], set()
+    for path in sorted(glob.glob(os.path.join(src_dir, "**", "*.*"), recursive=True)):
+        if not path.endswith((".cpp", ".h")):
+            continue
+        rel = os.path.relpath(path, src_dir)
+        with open(path, encoding="utf-8") as f:
+            text = strip_comments(f.read())
+        found = []
+        for m in STRING_LIT.finditer(text):
+            body = decoded(m.group(2) if m.group(2) is not None else m.group(3))
+            # A pattern's character class lists marks a reader accepts.
+            shown = CLASS.sub('', body)
+            if CJK_MARK.search(shown) and not CJK_WORD.search(body):
+                found.append((m.start(), CJK_MARK.search(shown).group(0)))
+        for m in CHAR_LIT.finditer(text):
+            body = decoded(m.group(1))
+            if len(body) == 1 and CJK_MARK.match(body) and not READING.search(text[max(0, m.start() - 12):m.start()]):
+                found.append((m.start(), body))
+        for m in CODE_POINT.finditer(text):
+            c = chr(int(m.group(1), 0) if m.group(1).lower().startswith('0x') else int(m.group(1)))
+            if CJK_MARK.match(c) and not READING.search(text[max(0, m.start() - 12):m.start()]):
+                found.append((m.start(), c))
+        if rel in homes:
+            seen.add(rel)
+            continue
+        for at, mark in sorted(found):
+            line = text.count('\n', 0, at) + 1
+            rows.append(f"{rel}:{line}: the mark \"{mark}\" is written into a text for every language: "
+                        "use core/text/lang_marks.h")
+    rows += [f"{rel}: no mark written any more: take it off MARK_HOMES" for rel in sorted(set(homes) - seen)]
+    return rows
+
+
+# ---- the packs' own texts ---------------------------------------------------------
+
+# Parameters that name a thing, not a count ("@name is", "@symbol points").
+NOT_COUNTS = {'name', 'symbol', 'symbols', 'who', 'asset', 'field', 'chain', 'network', 'family', 'issuer', 'device',
+              'wallet', 'cap', 'caps', 'where', 'country', 'g', 'lang', 'loc', 'pick', 'kind', 'err', 'reasons',
+              'day', 'id', 'title', 'from', 'to', 'store', 'address', 'base', 'now', 'app', 'user', 'role', 'tag',
+              'date', 'time', 'path', 'code', 'label', 'value', 'text', 'what', 'list', 'names', 'reason', 'type',
+              'amount', 'price', 'status', 'state', 'url', 'host', 'file', 'method', 'product', 'sku', 'currency'}
+# Words after a count that end in "s" but are no plural noun.
+NOT_PLURAL = {'is', 'has', 'was', 'does', 'goes', 'this', 'its', 'his', 'as', 'yes', 'plus', 'less', 'across',
+              'always', 'perhaps', 'whereas', 'unless', 'thus', 'news', 'gas', 'canvas', 'sms'}
+COUNTED = re.compile(r'@(\w+)\s+(?:([a-z]+)\s+)?([A-Za-z]+s|people)\b')
+# A plural guessed at: "account(s)".
+GUESSED_PLURAL = re.compile(r'[A-Za-z]\(s\)')
+# A space between a word and the mark after it; a mark named as a token stands in quotes.
+SPACED_MARK = re.compile(r'[\w)\]]\s+[,.;:!?](?=\s|$)')
+# The session's end and start are "sign out" and "sign in", whatever screen says them.
+LOG_IN_OUT = re.compile(r'\blog(?:ged)?\s+(?:in|out)\b|\blog-?(?:in|out)\b(?=\s+(?:of|to|from)\b)', re.I)
+# The packs whose texts are English (the plural and wording rules are English ones).
+ENGLISH = ("en_US.json",)
+# Packs in a Latin script: no space before a comma or a full stop.
+LATIN = ("en_US.json", "ms_MY.json")
+
+
+def counted_params(text):
+    """The count parameters of a text that a plural noun follows, directly or after one word."""
+    out = []
+    for m in COUNTED.finditer(text):
+        param, between, noun = m.group(1), m.group(2), m.group(3)
+        if param in NOT_COUNTS or noun.lower() in NOT_PLURAL or noun.endswith(('ss', 'us')) or between in NOT_PLURAL:
+            continue
+        out.append(param)
+    return out
+
+
+def pack_findings(texts):
+    """What the packs' texts get wrong by themselves. texts: {pack: {key: text}}."""
+    rows = []
+    for name, pack in sorted(texts.items()):
+        for key, text in pack.items():
+            if not isinstance(text, str):
+                continue
+            if name in LATIN and SPACED_MARK.search(text):
+                rows.append(f"{name}: {key}: a space before a mark: {text!r}")
+            if name not in ENGLISH:
+                continue
+            if GUESSED_PLURAL.search(text):
+                rows.append(f"{name}: {key}: a plural guessed with \"(s)\": give the text its forms (a _one key, trCount)")
+            if LOG_IN_OUT.search(text):
+                rows.append(f"{name}: {key}: the app says \"sign in\" and \"sign out\": {text!r}")
+            if key.endswith('_one'):
+                continue
+            params = counted_params(text)
+            if params and key + '_one' not in pack:
+                rows.append(f"{name}: {key}: a count (@{params[0]}) beside a plural noun without the singular "
+                            f"{key}_one: {text!r}")
+            if len(set(params)) > 1:
+                rows.append(f"{name}: {key}: two counts beside plural nouns (@{', @'.join(sorted(set(params)))}): "
+                            "one text takes one count's forms; build it of counted parts")
+    return rows
+
+
 def main():
-    src, langs = sys.argv[1], sys.argv[2]
+    args = [a for a in sys.argv[1:] if a != "--test-tree"]
+    # A test's own tree: the lists of this tree's sites are not held against it.
+    test_tree = len(args) < len(sys.argv) - 1
+    src, langs = args[0], args[1]
     packs = {}
     doubled = []
     for path in sorted(glob.glob(os.path.join(langs, "*.json"))):
         with open(path, encoding="utf-8") as f:
             pairs = json.load(f, object_pairs_hook=lambda p: p)
         keys = [k for k, _ in pairs]
-        packs[os.path.basename(path)] = set(keys)
+        packs[os.path.basename(path)] = dict(pairs)
         # A key written twice shows only its last text, whichever of the two was meant.
         doubled += [f"{os.path.basename(path)}: the key {k} is written twice" for k in sorted(set(keys)) if keys.count(k) > 1]
     if not packs:
         print(f"no language packs in {langs}")
         return 1
-    rows = doubled + check(src, packs)
+    lists = ({}, set(), set()) if test_tree else (None, None, None)
+    rows = (doubled + check(src, packs, lists[1], lists[2]) + mark_findings(src, lists[0]) + pack_findings(packs))
     for row in rows:
         print(row)
     return 1 if rows else 0

@@ -11,17 +11,20 @@
   get<unsigned>(), a Json value("key", 0) with an int fallback): nlohmann
   converts the stored 64-bit number with a plain cast, so 4294967297 reads as
   1. Read it as qint64 (json_read::lenientInteger) and bound it.
-- no 64-bit limit narrowed to int: a limit the server sends (a field or
-  function of a 64-bit type named ...max, ...cap or ...limit) cast to int, by
-  static_cast, a functional or a C-style cast, or taken into an int implicitly
-  (an int initialised from it, an int field assigned it), wraps 4294967297 to 1.
-  A local copy of such a limit counts as the limit within its block. Take it
-  through saturatedInt (core/util/int_range.h), or bound it (std::clamp,
+- no 64-bit value narrowed to int: a field or function of a 64-bit type (a
+  limit, a count, a state, kind or method the server sends, a reader's
+  integer) cast to int, by static_cast, a functional or a C-style cast, or
+  taken into an int implicitly (an int initialised from it, an int field
+  assigned it), wraps 4294967297 to 1 and 4294967298 to a known code 2. A
+  local copy of such a value counts as the value within its block, unless the
+  code between them compares it (a range check). Take it through saturatedInt
+  (core/util/int_range.h) or a checked reader, or bound it (std::clamp,
   std::min, qBound).
-The limits are the names headers declare, every name of a declaration
-("qint64 a = 1, imagemaxcount = 9;"); a name a header also declares with a type
-of 32 bits or fewer is left alone, since the check cannot tell which one a cast
-reads.
+The 64-bit names are those headers declare, every name of a declaration
+("qint64 a = 1, imagemaxcount = 9;"). A name a header also declares with a type
+of 32 bits or fewer counts only where a namespace names it ("rd::integer(" with
+"namespace rd = shop_read;"), and only as its namespace declares it; bare, the
+check cannot tell which one a cast reads.
 Comments and string literals are not read.
 Usage: check_number_casts.py <src dir> [<more dirs> ...]
 """
@@ -30,7 +33,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from lint_text import arguments, block_end, line_of, report, scan, sources  # noqa: E402
+from lint_text import arguments, block_end, line_of, matching, report, scan, sources  # noqa: E402
 
 INTEGER_TYPES = (r"(?:std::)?u?int(?:8|16|32|64)_t|q(?:u)?int(?:8|16|32|64)|qlonglong|qulonglong|qsizetype|"
                  r"(?:std::)?size_t|(?:unsigned\s+|signed\s+)?(?:long\s+long|long|int|short|char)|unsigned|uint|"
@@ -53,7 +56,14 @@ NARROW_GET = re.compile(r"\bget\s*<\s*(?:" + NARROW_TYPES + r")\s*>\s*\(\s*\)")
 # A Json member read with an int fallback: the stored number is converted to int.
 NARROW_VALUE = re.compile(r"\.\s*value\s*\(\s*\"\"\s*,\s*-?\d+\s*\)(?!\s*\.)")
 DOUBLE_LOCAL = re.compile(r"\b(?:double|float)\s+(\w+)\s*=\s*([^;]*)")
-LIMIT_NAME = re.compile(r"\w*(?:[mM]ax|[cC]ap|[lL]imit)\w*")
+# A field of another type ("QString title;", "std::function<...> products;"): its name tells nothing.
+OTHER_FIELD = re.compile(r"(?<![\w:.<>])((?:\w+::)*[A-Za-z_]\w*(?:\s*<[^;{}()]*>)?)(?:\s*[*&])*\s+([A-Za-z_]\w*)\s*"
+                         r"(?:\[[^\]]*\]\s*)?(?=;|=(?!=)|\{)")
+NOT_TYPES = {"return", "delete", "goto", "case", "throw", "co_return", "co_yield", "else", "do", "using", "typedef",
+             "namespace", "struct", "class", "enum", "union", "public", "private", "protected", "operator"}
+NAMESPACE_OPEN = re.compile(r"\bnamespace\s+((?:\w+::)*\w+)\s*\{")
+NAMESPACE_ALIAS = re.compile(r"\bnamespace\s+(\w+)\s*=\s*(?:::)?((?:\w+::)*\w+)\s*;")
+QUALIFIED_CALL = re.compile(r"\b(\w+)\s*::\s*(\w+)\s*\(")
 WIDE_DECL = re.compile(r"(?<![\w:.<])(?:const\s+|constexpr\s+|static\s+|inline\s+|mutable\s+)*(?:" + WIDE_TYPES +
                        r")\s+(?=[A-Za-z_])")
 NARROW_DECL = re.compile(r"(?<![\w:.<])(?:const\s+|constexpr\s+|static\s+|inline\s+|mutable\s+)*(?:" + NARROW_TYPES +
@@ -133,42 +143,81 @@ def declarators(code, start):
         i += 1
 
 
-def declared(code, decl, limits_only=True):
+def namespaces(code):
+    """(start, end, last name) of every named namespace block."""
+    spans = []
+    for m in NAMESPACE_OPEN.finditer(code):
+        spans.append((m.end() - 1, matching(code, m.end() - 1), m.group(1).split("::")[-1]))
+    return spans
+
+
+def namespace_at(spans, at):
+    inner = max((s for s in spans if s[0] <= at < s[1]), key=lambda s: s[0], default=None)
+    return inner[2] if inner else ""
+
+
+def declared(code, decl):
+    """(name, is a function, innermost namespace) of every name the declarations declare."""
     out = set()
+    spans = namespaces(code)
     for m in decl.finditer(code):
-        out.update(d for d in declarators(code, m.end()) if not limits_only or LIMIT_NAME.fullmatch(d[0]))
+        ns = namespace_at(spans, m.start())
+        out.update((name, function, ns) for name, function in declarators(code, m.end()))
     return out
 
 
-def limit_names(files):
-    """The limits headers declare as (fields, functions); locals in sources say
-    nothing of a record's type."""
+def wide_names(files):
+    """The 64-bit names headers declare as (fields, functions, namespaced functions);
+    locals in sources say nothing of a record's type. A name also declared as 32
+    bits or fewer is a field or function only where its namespace is named."""
     wide, narrow = set(), set()
     for path, (_, code) in files.items():
         if not path.endswith(".h"):
             continue
         wide.update(declared(code, WIDE_DECL))
-        narrow.update(name for name, _ in declared(code, NARROW_DECL))
-    fields = {name for name, function in wide if not function and name not in narrow}
-    functions = {name for name, function in wide if function and name not in narrow}
-    return fields, functions
+        narrow.update(declared(code, NARROW_DECL))
+    narrow_names = {name for name, _, _ in narrow}
+    narrow_in = {(ns, name) for name, _, ns in narrow}
+    others = other_fields(files)
+    fields = {name for name, function, _ in wide if not function and name not in narrow_names and name not in others}
+    functions = {name for name, function, _ in wide if function and name not in narrow_names}
+    namespaced = {(ns, name) for name, function, ns in wide if function and ns and (ns, name) not in narrow_in}
+    return fields, functions, namespaced
+
+
+def other_fields(files):
+    """Field names headers also declare with a type that is no integer of 32 or 64 bits."""
+    out = set()
+    integer = re.compile(r"(?:" + WIDE_TYPES + r"|" + NARROW_TYPES + r"|bool|double|float|auto)")
+    for path, (_, code) in files.items():
+        if not path.endswith(".h"):
+            continue
+        for m in OTHER_FIELD.finditer(code):
+            kind = m.group(1).split("<")[0].strip()
+            if kind in NOT_TYPES or kind in ("const", "static", "constexpr", "inline", "mutable", "unsigned",
+                                             "signed", "long", "short"):
+                continue
+            if not integer.fullmatch(m.group(1).strip()):
+                out.add(m.group(2))
+    return out
 
 
 def narrow_fields(files):
-    # Names headers declare only as 32 bits or fewer: assigning a limit to one narrows it.
+    # Names headers declare only as 32 bits or fewer: assigning a 64-bit value to one narrows it.
     wide, narrow = set(), set()
     for path, (_, code) in files.items():
         if not path.endswith(".h"):
             continue
-        wide.update(name for name, _ in declared(code, WIDE_DECL, False))
-        narrow.update(name for name, function in declared(code, NARROW_DECL, False) if not function)
-    return narrow - wide
+        wide.update(name for name, _, _ in declared(code, WIDE_DECL))
+        narrow.update(name for name, function, _ in declared(code, NARROW_DECL) if not function)
+    return narrow - wide - other_fields(files)
 
 
 def checked_between(code, name, start, end):
     span = code[start:end]
     n = re.escape(name)
-    return bool(re.search(r"isfinite\s*\(\s*" + n + r"\s*\)|\b" + n + r"\s*[<>]=?|[<>]=?\s*" + n + r"\b", span))
+    return bool(re.search(r"isfinite\s*\(\s*" + n + r"\s*\)|\b" + n + r"\s*(?:[<>]=?|==)|(?:[<>]=?|==)\s*" + n + r"\b",
+                          span))
 
 
 def c_cast_operand(code, i):
@@ -202,8 +251,11 @@ def rhs_of(code, at):
 def check(roots):
     errors = []
     files = {path: code_of(path) for path in sources(roots)}
-    fields, functions = limit_names(files)
+    fields, functions, namespaced = wide_names(files)
     narrow_only = narrow_fields(files)
+    # A field read as a number: not called, and no member of it read (an integer has none).
+    field_use = re.compile(r"(?:\.|->)\s*(" + "|".join(sorted(fields)) + r")\b(?!\s*(?:\(|\.|->|\[))") if fields else None
+    function_use = re.compile(r"\b(" + "|".join(sorted(functions)) + r")\s*\(") if functions else None
     for path, (text, code) in files.items():
         locals_ = [(m.group(1), m.end()) for m in DOUBLE_LOCAL.finditer(code) if DOUBLE_GET.search(m.group(2))]
         for m in INT_CAST.finditer(code):
@@ -221,59 +273,65 @@ def check(roots):
         for m in list(NARROW_GET.finditer(code)) + list(NARROW_VALUE.finditer(code)):
             errors.append(f"{path}:{line_of(code, m.start())}: a JSON number read into 32 bits (4294967297 becomes 1): "
                           "read it as qint64 (json_read::lenientInteger) and bound it")
-        if not fields and not functions:
-            continue
-        findings = {}
-        known = []
-        if fields:
-            known.append(r"(?:\.|->)\s*(" + "|".join(sorted(fields)) + r")\b(?!\s*\()")
-        if functions:
-            known.append(r"\b(" + "|".join(sorted(functions)) + r")\s*\(")
-        known_use = re.compile("|".join(known))
+        aliases = {m.group(1): m.group(2).split("::")[-1] for m in NAMESPACE_ALIAS.finditer(code)}
+        # A function of this file's own that answers an int hides a header's 64-bit one of that name.
+        own_narrow = {name for name, function, _ in declared(code, NARROW_DECL) if function}
 
-        def use_in(span, extra):
-            if not extra:
-                return known_use.search(span)
-            names = [re.escape(n) for n, _, _ in extra]
-            return re.search(known_use.pattern + r"|(?<![\w.>:])(" + "|".join(names) + r")\b(?!\s*\()", span)
+        def wide_use(span):
+            """The 64-bit field or function span reads, none when it reads none."""
+            for pattern in (field_use, function_use):
+                for found in pattern.finditer(span) if pattern else ():
+                    if pattern is field_use or found.group(1) not in own_narrow:
+                        return found.group(1)
+            for q in QUALIFIED_CALL.finditer(span):
+                if (aliases.get(q.group(1), q.group(1)), q.group(2)) in namespaced:
+                    return q.group(2)
+            return None
 
-        # Local copies of a limit: a limit within their block.
+        # Local copies of a 64-bit value: the value within their block, until a comparison checks them.
         copies = []
         for m in WIDE_LOCAL.finditer(code):
-            if use_in(m.group(2), []) and not BOUNDED.search(m.group(2)):
+            if wide_use(m.group(2)) and not BOUNDED.search(m.group(2)):
                 copies.append((m.group(1), m.end(), block_end(code, m.end())))
 
-        def live(at):
-            return [c for c in copies if c[1] <= at <= c[2]]
+        def use_in(span, at):
+            used = wide_use(span)
+            if used:
+                return used
+            for name, start, end in copies:
+                if start <= at <= end and re.search(r"(?<![\w.>:])" + re.escape(name) + r"\b(?!\s*\()", span) \
+                        and not checked_between(code, name, start, at):
+                    return name
+            return None
 
-        def name_of(used):
-            return next(g for g in used.groups() if g)
-
+        findings = {}
         for m in NARROW_CAST.finditer(code):
             args = arguments(code, m.end() - 1)
-            used = use_in(args, live(m.start()))
+            used = use_in(args, m.start())
             if used and not BOUNDED.search(args):
-                findings[m.start()] = name_of(used)
+                findings[m.start()] = used
         for m in C_CAST.finditer(code):
             operand = c_cast_operand(code, m.end())
-            used = use_in(operand, live(m.start()))
+            used = use_in(operand, m.start())
             if used and not BOUNDED.search(operand):
-                findings[m.start()] = name_of(used)
+                findings[m.start()] = used
         for m in NARROW_INIT.finditer(code):
             rhs = rhs_of(code, m.end() - 1 if m.group(2) == "{" else m.end())
-            used = use_in(rhs, live(m.start()))
+            used = use_in(rhs, m.start())
             if used and not BOUNDED.search(rhs) and not NOT_A_VALUE.search(rhs) and not NARROW_CAST.search(rhs):
-                findings[m.start()] = name_of(used)
+                findings[m.start()] = used
         for m in MEMBER_ASSIGN.finditer(code):
             if m.group(1) not in narrow_only:
                 continue
             rhs = rhs_of(code, m.end())
-            used = use_in(rhs, live(m.start()))
+            if rhs.lstrip().startswith("["):
+                continue  # a lambda
+            used = use_in(rhs, m.start())
             if used and not BOUNDED.search(rhs) and not NOT_A_VALUE.search(rhs) and not NARROW_CAST.search(rhs):
-                findings[m.start()] = name_of(used)
+                findings[m.start()] = used
         for at in sorted(findings):
-            errors.append(f"{path}:{line_of(code, at)}: the 64-bit limit \"{findings[at]}\" narrowed to int "
-                          "(4294967297 becomes 1): take it through saturatedInt (core/util/int_range.h)")
+            errors.append(f"{path}:{line_of(code, at)}: the 64-bit \"{findings[at]}\" narrowed to int (4294967297 "
+                          "becomes 1): take it through saturatedInt (core/util/int_range.h) or a checked reader")
     return errors
 
 

@@ -1,6 +1,7 @@
 #include "widgets/app_block_editing.h"
 
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/waker.h"
 #include "widgets/kit_ports.h"
@@ -87,7 +88,7 @@ void AppBlockEditing::changed() {
 
 void AppBlockEditing::fail(const QString& key, int n) const {
     if (key.isEmpty()) return;
-    SnackbarUtil::say(zk::tr(key, {{QStringLiteral("n"), QString::number(n)}}), MessageType::fail);
+    SnackbarUtil::say(zk::trCountOf(key, {{QStringLiteral("n"), QString::number(n)}}), MessageType::fail);
 }
 
 bool AppBlockEditing::inList(const AppEditBlockPtr& block) const { return m_blocks.get().contains(block); }
@@ -257,7 +258,8 @@ QCoro::Task<> AppBlockEditing::addImages() {
         co_return;
     }
     const AppBlockSetup s = setup();
-    const int allowance = s.maxImages - imageCount();
+    // A limit below 0 allows nothing; taken from 0 the count cannot wrap the difference.
+    const int allowance = std::max(0, s.maxImages) - imageCount();
     if (allowance <= 0) {
         fail(s.texts.tooManyImages, s.maxImages);
         co_return;

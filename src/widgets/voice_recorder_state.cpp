@@ -5,6 +5,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 
 #include <QPointer>
 
@@ -134,7 +135,7 @@ QCoro::Task<> VoiceRecorderState::finish() {
     m_busy = true;
     Q_EMIT changed();
     const qint64 ms = elapsedMs();
-    const int seconds = int(std::lround(double(ms) / 1000.0));
+    const int seconds = saturatedInt(std::llround(double(ms) / 1000.0));
     std::optional<QByteArray> bytes;
     try {
         bytes = co_await m_engine->stop();

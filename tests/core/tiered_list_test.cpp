@@ -97,9 +97,9 @@ TEST(TieredListTest, EditsAgreeWithAFlatListOverALongRandomRun) {
         }
         if (step % 97 == 0) ASSERT_NO_FATAL_FAILURE(expectSame(list, want)) << "step " << step;
     }
-    expectSame(list, want);
+    ASSERT_NO_FATAL_FAILURE(expectSame(list, want));
     EXPECT_EQ(list.removeIf([](int v) { return v % 3 == 0; }), want.removeIf([](int v) { return v % 3 == 0; }));
-    expectSame(list, want);
+    ASSERT_NO_FATAL_FAILURE(expectSame(list, want));
     list.remove(1, 5);
     want.remove(1, 5);
     expectSame(list, want);

@@ -38,17 +38,18 @@ def faulty_then_clean(script, src, bad, finding, wanted):
     return failures
 
 
-def view_then_fixed(script, header, view, bad_lines, fixed):
+def view_then_fixed(script, header, view, bad_lines, fixed, *args):
     """Runs script over a tree of one view (header and view: {path relative to
-    src: text}), which must fail naming exactly bad_lines(its text), then over
-    fixed(its text), which must pass. The number of the two runs that went wrong."""
+    src: text}, args after the tree), which must fail naming exactly
+    bad_lines(its text), then over fixed(its text), which must pass. The number
+    of the two runs that went wrong."""
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:
         src = pathlib.Path(tmp) / "src"
         write_tree(src, header)
         (rel, text), = view.items()
         write_tree(src, view)
-        result = run(script, src)
+        result = run(script, src, *args)
         named = {int(m.group(1)) for m in re.finditer(rf"^{re.escape(rel)}:(\d+):", result.stdout, re.M)}
         want = bad_lines(text)
         if result.returncode != 1 or named != want:
@@ -56,7 +57,7 @@ def view_then_fixed(script, header, view, bad_lines, fixed):
             print(f"faulty tree: exit {result.returncode}; missed lines {sorted(want - named)}, "
                   f"wrongly named {sorted(named - want)}\n{result.stdout}")
         write_tree(src, {rel: fixed(text)})
-        result = run(script, src)
+        result = run(script, src, *args)
         if result.returncode != 0:
             failures += 1
             print(f"fixed tree: exit {result.returncode}\n{result.stdout}\n{fixed(text)}")

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """check_number_casts.py against a small source tree: which casts of JSON doubles
-and of 64-bit limits it refuses (declared after a comma too; by any cast, an
-implicit int, an int field or a local copy), which JSON reads into 32 bits, and
-what it leaves (range-checked reads, bounded limits, names a header also
-declares as int, comparisons, comments and strings).
+and of 64-bit values it refuses (limits, counts and a reader's integer of any
+name, declared after a comma too, called through a namespace alias; by any
+cast, an implicit int, an int field or a local copy), which JSON reads into 32
+bits, and what it leaves (range-checked reads and copies, bounded values, names
+a header also declares as int or as another type unless a namespace tells them
+apart, the file's own int function, members of a field, comparisons, comments
+and strings).
 Usage: number_casts_test.py <scripts dir>
 """
 import pathlib
@@ -24,6 +27,15 @@ struct Limits {
 struct Other { int max = 0; };
 struct Setup { int maxChars = 0; int shown = 0; };
 qint64 capOf(const Limits& l);
+struct Named { QString label; QDateTime when; };
+struct Stamp { qint64 label = 0; qint64 when = 0; };
+qint64 intOr(const Json& m, const char* key, qint64 fallback);
+namespace zk::shop_read {
+qint64 integer(const Json& value);
+}
+namespace entity_read {
+int integer(const Json& map, const char* key);
+}
 '''
 
 BAD = r'''
@@ -48,6 +60,11 @@ int q(const Limits& l) {
     const qint64 cap = l.storeCap;
     return static_cast<int>(cap);                                                           // 21
 }
+int r(const Limits& l) { return int(l.count) + (int)l.count; }                              // 23 23
+void s(Setup& s, const Limits& l) { s.shown = l.count; }                                    // 24
+namespace rd = shop_read;
+int t(const Json& v) { return static_cast<int>(rd::integer(v)); }                          // 26
+int u(const Json& v) { return int(zk::shop_read::integer(v)); }                             // 27
 '''
 
 GOOD = r'''
@@ -62,11 +79,10 @@ qint64 i(const Json& v) {
 double j(const Json& v) { return static_cast<double>(v.get<float>()); }
 int k(const Limits& l) { return static_cast<int>(std::clamp<qint64>(l.titleMax, 0, INT_MAX)); }
 int m(const Limits& l) { return saturatedInt(l.storeCap); }
-int n(const Limits& l) { return int(l.count); }
 int o(const Limits& l) { return int(l.max); }
 int p(qint64 titleMax) { const int titleMaxShown = 3; return int(titleMaxShown); }
-int q(const Limits& l) { return saturatedInt(l.imagemaxcount) + (int)l.max + (int)l.count; }
-void r(Setup& s, const Limits& l) { s.maxChars = saturatedInt(l.contentmax); s.shown = l.count; }
+int q(const Limits& l) { return saturatedInt(l.imagemaxcount) + (int)l.max + saturatedInt(l.count); }
+void r(Setup& s, const Limits& l) { s.maxChars = saturatedInt(l.contentmax); s.shown = saturatedInt(l.count); }
 int t(const Limits& l) { const int over = l.count > l.contentmax ? 1 : 0; return over; }
 qint64 u(const Json& v) { return v.get<qint64>() + v.value("n", qint64(0)); }
 int w(const QVariantMap& m) { return m.value("n", 5).toInt() + qMax(1, 2); }
@@ -76,6 +92,16 @@ int x(const Limits& l) {
     return 0;
 }
 int y(int cap) { return int(cap); }
+int z(const Json& m) { return int(entity_read::integer(m, "n")); }
+int a1(const Limits& l) {
+    const qint64 n = l.count;
+    if (n < INT_MIN || n > INT_MAX) return 0;
+    return int(n);
+}
+int a2(const Named& n, Setup& s) { s.shown = n.label; return int(n.when.date().year()); }
+int a3(const Limits& l) { const qint64 s = l.storeCap; return s == 1 || s == 2 ? static_cast<int>(s) : 0; }
+int intOr(const Json& v, int fallback) { return fallback; }
+int a4(const Json& v) { const int n = intOr(v, 0); return n; }
 '''
 
 
@@ -85,14 +111,14 @@ def main():
         src = pathlib.Path(tmp) / "src"
         write_tree(src, {"models/a/limits.h": HEADER, "features/a/bad.cpp": BAD, "features/a/good.cpp": GOOD})
         failures = faulty_then_clean(script, src, src / "features/a/bad.cpp",
-                                     r"src/([\w/.]+):(\d+): (a JSON double|the JSON double|the 64-bit limit|"
+                                     r"src/([\w/.]+):(\d+): (a JSON double|the JSON double|the 64-bit|"
                                      r"a JSON number read into 32 bits)",
                                      [("features/a/bad.cpp", 2, "a JSON double"),
                                       ("features/a/bad.cpp", 3, "a JSON double"),
                                       ("features/a/bad.cpp", 6, "the JSON double")] +
-                                     [("features/a/bad.cpp", n, "the 64-bit limit") for n in (8, 9, 10, 11, 12, 12)] +
+                                     [("features/a/bad.cpp", n, "the 64-bit") for n in (8, 9, 10, 11, 12, 12)] +
                                      [("features/a/bad.cpp", n, "a JSON number read into 32 bits") for n in (13, 14, 15)] +
-                                     [("features/a/bad.cpp", n, "the 64-bit limit") for n in (16, 17, 18, 21)])
+                                     [("features/a/bad.cpp", n, "the 64-bit") for n in (16, 17, 18, 21, 23, 23, 24, 26, 27)])
     return tally(2, failures)
 
 

@@ -143,7 +143,7 @@ TEST_F(LocalesTest, CountsTakeTheFormTheLanguageUsesForThem) {
     Locales& loc = make();
     auto s = std::make_shared<FakePackSource>();
     loc.setDownloader(s);
-    s->next = fresh(R"({"shop_spec_n":"@n options fr","shop_spec_n_one":"@n option fr"})");
+    s->next = fresh(R"({"shop_spec_n":"@n options fr","shop_spec_n_one":"@n option fr","fr_plural_only":"@n choses"})");
     ASSERT_EQ(test::await(loc.downloadPack("fr_FR")), Locales::DownloadOutcome::Saved);
     struct Case {
         const char* code;
@@ -163,8 +163,9 @@ TEST_F(LocalesTest, CountsTakeTheFormTheLanguageUsesForThem) {
         {"zh_CN", "shop_spec_n", 1, "1 个规格"},
         {"fr_FR", "shop_spec_n", 0, "0 option fr"},
         {"fr_FR", "shop_spec_n", 2, "2 options fr"},
-        // No singular in any pack: the plain key's text, filled.
-        {"en_US", "shopr_apply_left_n", 1, "1 requests left"},
+        {"en_US", "shopr_apply_left_n", 1, "1 request left"},
+        // No singular in the pack: the plain key's text, filled.
+        {"fr_FR", "fr_plural_only", 1, "1 choses"},
         {"en_US", "no_such_count", 1, "no_such_count"},
     };
     for (const Case& c : cases) {
@@ -175,6 +176,11 @@ TEST_F(LocalesTest, CountsTakeTheFormTheLanguageUsesForThem) {
     EXPECT_EQ(trCount("flow_bal_bad_items", 1, P({{"k", "1"}})),
               "1 item has an unreadable amount and is left out of the total")
         << "the count chooses the form, the parameters fill it";
+    // The count read from the parameters: a whole number chooses, other text reads as the plain key.
+    EXPECT_EQ(trCountOf("shopr_apply_left_n", P({{"n", "1"}})), "1 request left");
+    EXPECT_EQ(trCountOf("news_views", P({{"n", "1.2K"}})), "1.2K views");
+    EXPECT_EQ(trCountOf("addr_count", P({{"n", "0"}, {"max", "1"}}), "max"), "0 of 1 address");
+    EXPECT_EQ(trCountOf("addr_count", P({{"n", "1"}, {"max", "5"}}), "max"), "1 of 5 addresses");
 }
 
 TEST(PluralIsOne, SingularByLanguage) {
@@ -471,7 +477,16 @@ TEST(LangTable, NativeNamesAndLanguageCountry) {
         {"en_XX", false, "English (United States)"},
         {"en_XX", true, "English"},
         {"en_GB", false, "English (United Kingdom)"},
-        {"in_ID", false, "Indonesian"},
+        // Each language in its own words and script.
+        {"in_ID", false, "Bahasa Indonesia"},
+        {"ja_JP", false, "日本語"},
+        {"ko_KR", false, "한국어"},
+        {"zh_TW", false, "中文 (繁體)"},
+        {"sq_AL", false, "shqip"},
+        {"ro_RO", false, "română"},
+        {"vi_VN", false, "Tiếng Việt"},
+        {"ca_ES", false, "català"},
+        {"nb_NO", false, "Norsk bokmål"},
         {"xx_YY", false, "xx_YY"},
         {"zh_TW", true, "中文"},
         {"gl-rES", false, "Galego"},

@@ -151,8 +151,14 @@ void ImHttpPeer::refreshScripted(const QString& sn) {
     };
     const Json contact = m_scripted->friendJson(sn);
     if (contact.is_object() && current(m_friends.value(sn), hd::textAt(contact, "sn")) != contact) putFriend(sn, contact);
-    const Json conv = m_scripted->conversationJson(sn);
-    if (conv.is_object() && current(m_convs.value(sn), convKeyOf(conv)) != conv) putConversation(sn, conv);
+    Json conv = m_scripted->conversationJson(sn);
+    if (!conv.is_object()) return;
+    // What the account set on its row (pin and mute, remark, draft, clear) stays, as a server keeps it.
+    const Json was = current(m_convs.value(sn), convKeyOf(conv));
+    if (was.is_object())
+        for (const char* field : {"flags", "remark", "draft", "clearfloor"})
+            if (const auto it = was.find(field); it != was.end()) conv[field] = *it;
+    if (was != conv) putConversation(sn, std::move(conv));
 }
 
 SealedReply ImHttpPeer::messagePage(const QString& sn, const Json& body) const {

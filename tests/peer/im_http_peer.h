@@ -112,7 +112,8 @@ private:
     void putAll(QList<Entry>& entries, QList<Json> rows, const std::function<QString(const Json&)>& keyOf);
     static QString convKeyOf(const Json& row);
     Json* convRow(const QString& sn, const Json& body);
-    // The scripted friend's rows of sn, put again when they changed.
+    // The scripted friend's rows of sn, put again when they changed; what the
+    // account set on its conversation row (flags, remark, draft, clear) stays.
     void refreshScripted(const QString& sn);
     SealedReply messagePage(const QString& sn, const Json& body) const;
     ImFriend* m_scripted = nullptr;

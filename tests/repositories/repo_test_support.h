@@ -33,7 +33,7 @@ protected:
     static Json failureReply() { return Json{{"state", -1}, {"code", 1000}, {"message", "nope"}}; }
 
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         peer.setFallback([](const peer::PeerRequest&) { return sealedJsonReply(failureReply()); });
     }
 

@@ -32,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -188,6 +189,14 @@ protected:
     template <typename T>
     T* enabled(const QString& name, int waitMs = 5000) {
         return enabledIn<T>(window, name, waitMs);
+    }
+    // Whether a toast showing text comes within the wait.
+    [[nodiscard]] bool toastShown(const QString& text, int waitMs = 10000) {
+        return spinUntil([&] {
+            for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message")))
+                if (l->isVisible() && l->text() == text) return true;
+            return false;
+        }, waitMs);
     }
 
     QTemporaryDir dir;

@@ -43,8 +43,9 @@ public:
     bool forgeFirst = false;
 
     QList<QUrl> opened;
-    // The HTTP status of each request to the loopback receiver, in order.
+    // The HTTP status of each request to the loopback receiver, in order, and the page it answered.
     QList<int> loopback;
+    QList<QByteArray> loopbackPages;
 
 private:
     void get(const QUrl& url, std::function<void(QNetworkReply*)> then) {
@@ -60,7 +61,10 @@ private:
     void onPage(QNetworkReply* page) {
         if (statusOf(page) / 100 != 3 || !comesBack) return;
         const QUrl back = page->url().resolved(QUrl::fromEncoded(page->rawHeader("Location")));
-        const auto land = [this](QNetworkReply* r) { loopback << statusOf(r); };
+        const auto land = [this](QNetworkReply* r) {
+            loopback << statusOf(r);
+            loopbackPages << r->readAll();
+        };
         if (!forgeFirst) {
             get(back, land);
             return;

@@ -2,6 +2,7 @@
 // coroutines work in every test executable. Every test starts from an empty
 // registry and the application's first font, palette and style sheet: a test
 // that themes the application leaves it so for the next one otherwise.
+#include "core/crypto_runtime.h"
 #include "core/registry.h"
 
 #include <QApplication>
@@ -80,6 +81,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    zk::initCryptoRuntime();  // before any test starts a worker (core/crypto_runtime.h)
     installCrashFrames();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,6 +4,7 @@
 // is covered, and navigations to blocked or external schemes never load.
 // Each engine start is slow, so everything shares one window and one view.
 // Runs on a display (ctest wraps it in xvfb-run); as root without a sandbox.
+#include "core/crypto_runtime.h"
 #include "core/registry.h"
 #include "features/home/web/ui/web_page_view.h"
 #include "features/home/web/web_page_controller.h"
@@ -166,6 +167,7 @@ TEST(WebEngine, Shots) {
 }  // namespace zk
 
 int main(int argc, char** argv) {
+    zk::initCryptoRuntime();  // before any test starts a worker (core/crypto_runtime.h)
     // The engine refuses to run its sandbox as root; software GL under Xvfb.
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))

@@ -340,7 +340,7 @@ TEST_F(BlockEditingTest, SecondVideoWhileTheFirstWaitsForItsCover) {
     EXPECT_EQ(platform.confirms, QStringList{QStringLiteral("cover_title")});
     EXPECT_EQ(e->videoCount(), 1);
     test::await(e->addVideo());
-    EXPECT_EQ(toasts, QStringList{QStringLiteral("many_videos:1")});
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("many_videos:1_one")}) << "one video at most: the singular's key";
     EXPECT_EQ(platform.videoPicks, 1);
 
     platform.confirmAnswer = false;  // declining drops the video

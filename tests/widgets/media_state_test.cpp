@@ -451,7 +451,7 @@ TEST_F(VoiceRecorderTest, ShortRecordingsAreRefusedAndLengthsRounded) {
         drafts.clear();
         failures.clear();
         auto r = make(60);
-        record(*r, c.ms);
+        ASSERT_NO_FATAL_FAILURE(record(*r, c.ms));
         test::await(r->finish());
         EXPECT_FALSE(r->recording());
         EXPECT_FALSE(r->busy());
@@ -470,7 +470,7 @@ TEST_F(VoiceRecorderTest, ShortRecordingsAreRefusedAndLengthsRounded) {
     log->content.clear();
     failures.clear();
     auto r = make(60);
-    record(*r, 3000);
+    ASSERT_NO_FATAL_FAILURE(record(*r, 3000));
     test::await(r->finish());
     EXPECT_EQ(failures, QStringList{QStringLiteral("ugc_voice_too_short")});
 }
@@ -485,7 +485,7 @@ TEST_F(VoiceRecorderTest, RefusalCancelAndLeavingDeleteTheFile) {
 
     // Cancel: nothing delivered, the file gone, back to the start button.
     log->refuse = false;
-    record(*r, 2000);
+    ASSERT_NO_FATAL_FAILURE(record(*r, 2000));
     const QString first = log->files.last();
     EXPECT_TRUE(QFile::exists(first));
     test::await(r->cancel());
@@ -495,7 +495,7 @@ TEST_F(VoiceRecorderTest, RefusalCancelAndLeavingDeleteTheFile) {
     EXPECT_EQ(time.live(), 0);
 
     // While finishing, a second finish, a cancel and a start change nothing.
-    record(*r, 2000);
+    ASSERT_NO_FATAL_FAILURE(record(*r, 2000));
     log->stopReply = std::make_shared<test::HeldReply>();
     auto finishing = r->finish();
     EXPECT_TRUE(r->busy());
@@ -510,7 +510,7 @@ TEST_F(VoiceRecorderTest, RefusalCancelAndLeavingDeleteTheFile) {
     log->stopReply.reset();
 
     // Leaving the page while recording cancels (deleting the file) and disposes.
-    record(*r, 1500);
+    ASSERT_NO_FATAL_FAILURE(record(*r, 1500));
     const QString last = log->files.last();
     r.reset();
     ASSERT_TRUE(test::spinUntil([&] { return log->calls.endsWith(QStringLiteral("dispose")); }));

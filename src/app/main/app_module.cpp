@@ -7,6 +7,7 @@
 #include "app/startup/single_instance.h"
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/startup_pages.h"
+#include "core/crypto_runtime.h"
 #include "core/uncaught_error.h"
 #include "layout/ui/root_window.h"
 
@@ -42,6 +43,8 @@ extern "C" Q_DECL_EXPORT bool zk_app_start(ZkAppLaunch* launch) {
         qCritical().noquote() << "the app's module" << ZK_APP_VERSION << "does not belong to this launcher";
         return false;
     }
+    // Before anything can start a worker (core/crypto_runtime.h).
+    zk::initCryptoRuntime();
     launch->guardEvent = guardEvent;
     launch->finish = finish;
     zk::UncaughtError::installToolkitHook();

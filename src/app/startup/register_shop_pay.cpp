@@ -26,7 +26,9 @@ ShopPayTransport transportOf(const ShopPayStartDeps& deps) {
     t.stepUp = keepCaptures([balance, stepUp](QString path, Json body,
                                  std::function<bool(const std::optional<TxSummary>&)> guard)
         -> QCoro::Task<std::optional<Json>> {
-        const BalanceApi api = BalanceApi::over(balance, stepUp ? stepUp->verifier.get() : nullptr);
+        // The checkout's trading step-up is its points payment: the prompt for a missing password says so.
+        const BalanceApi api(BalanceApi::httpPost(balance), BalanceApi::openValidateWith(stepUp ? stepUp->verifier.get() : nullptr),
+                             [] { return balanceAskTradingPwd(QStringLiteral("balance_tradingpwd_desc_points")); });
         auto step = api.stepUpTrading(std::move(path), std::move(body), std::move(guard));
         co_return co_await step;
     });

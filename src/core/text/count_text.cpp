@@ -16,8 +16,10 @@ bool pluralIsOne(const QString& languageCode, qint64 n) {
     return n == 1;
 }
 
-QString trCount(const QString& key, qint64 n, QMap<QString, QString> params) {
-    if (!params.contains(QStringLiteral("n"))) params.insert(QStringLiteral("n"), QString::number(n));
+namespace {
+
+// The form of key the present language says n with, filled with params.
+QString formOf(const QString& key, qint64 n, const QMap<QString, QString>& params) {
     if (pluralIsOne(presentLanguageCode(), n)) {
         // A key no pack holds comes back as itself.
         const QString oneKey = key + QStringLiteral("_one");
@@ -25,6 +27,19 @@ QString trCount(const QString& key, qint64 n, QMap<QString, QString> params) {
         if (one != oneKey) return one;
     }
     return tr(key, params);
+}
+
+}  // namespace
+
+QString trCount(const QString& key, qint64 n, QMap<QString, QString> params) {
+    if (!params.contains(QStringLiteral("n"))) params.insert(QStringLiteral("n"), QString::number(n));
+    return formOf(key, n, params);
+}
+
+QString trCountOf(const QString& key, const QMap<QString, QString>& params, const QString& count) {
+    bool whole = false;
+    const qint64 n = params.value(count).toLongLong(&whole);
+    return whole ? formOf(key, n, params) : tr(key, params);
 }
 
 }  // namespace zk

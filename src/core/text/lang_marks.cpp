@@ -19,4 +19,15 @@ QString joinedList(const QStringList& items) {
     return items.join(usesFullWidthMarks(presentLanguageCode()) ? QString(QChar(0x3001)) : QStringLiteral(", "));
 }
 
+QString listMark() { return usesFullWidthMarks(presentLanguageCode()) ? QString(QChar(0x3001)) : QStringLiteral(","); }
+
+QString joinedClauses(const QStringList& items) {
+    return items.join(usesFullWidthMarks(presentLanguageCode()) ? QString(QChar(0xFF1B)) : QStringLiteral("; "));
+}
+
+QString labelled(const QString& label, const QString& value) {
+    if (usesFullWidthMarks(presentLanguageCode())) return label + QChar(0xFF1A) + value;
+    return label + QStringLiteral(": ") + value;
+}
+
 }  // namespace zk

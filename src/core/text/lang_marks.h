@@ -1,5 +1,6 @@
 // Punctuation that follows the present language: Chinese and Japanese texts use
-// full-width brackets and the ideographic comma, every other language the ASCII ones.
+// full-width brackets, colons and semicolons and the ideographic comma, every
+// other language the ASCII ones. Code builds no text with a mark of its own.
 #pragma once
 
 #include <QString>
@@ -13,5 +14,12 @@ bool usesFullWidthMarks(const QString& languageCode);
 QString withBracketed(const QString& text, const QString& inside);
 // "S, M" or "S、M" in the present language.
 QString joinedList(const QStringList& items);
+// The mark joinedList puts between items, without a space: "," or "、" (for
+// a list laid out word by word, the mark ends the word before it).
+QString listMark();
+// "Mon 10:00, 14:00; Wed 09:00" or "…；…": a list whose items hold commas.
+QString joinedClauses(const QStringList& items);
+// "Size: M" or "尺码：M" in the present language.
+QString labelled(const QString& label, const QString& value);
 
 }  // namespace zk

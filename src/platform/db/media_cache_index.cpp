@@ -1,5 +1,6 @@
 #include "platform/db/media_cache_index.h"
 
+#include "core/util/int_range.h"
 #include "platform/db/sqlite_local_database.h"
 
 #include <stdexcept>
@@ -93,7 +94,7 @@ int MediaCacheIndex::mediaSetItem(const QString& ns, const QString& sn, const QS
                    "UPDATE media_cache SET item = ?1 WHERE ns = ?2 AND sn = ?3 AND key = ?4 AND item = ?5"))
         .bindAll(newItem, ns, sn, key, oldItem)
         .run();
-    return static_cast<int>(db.changes());
+    return saturatedInt(db.changes());
 }
 
 int MediaCacheIndex::mediaFillItem(const QString& ns, const QString& sn, const QString& key, const QString& item) {
@@ -104,7 +105,7 @@ int MediaCacheIndex::mediaFillItem(const QString& ns, const QString& sn, const Q
                    "UPDATE media_cache SET item = ?1 WHERE ns = ?2 AND sn = ?3 AND key = ?4 AND item = ''"))
         .bindAll(item, ns, sn, key)
         .run();
-    return static_cast<int>(db.changes());
+    return saturatedInt(db.changes());
 }
 
 QSet<QString> MediaCacheIndex::mediaKeys(const QString& ns, const QString& sn, std::optional<int> state) {
@@ -295,7 +296,7 @@ int MediaCacheIndex::mediaDropExpiredMarks(const QString& ns, qint64 beforeMs) {
     db.prepare(QStringLiteral("DELETE FROM media_cache WHERE ns = ?1 AND state = 1 AND created_at < ?2"))
         .bindAll(ns, beforeMs)
         .run();
-    return static_cast<int>(db.changes());
+    return saturatedInt(db.changes());
 }
 
 int MediaCacheIndex::mediaDropUnregistered(const QStringList& keep) {
@@ -309,7 +310,7 @@ int MediaCacheIndex::mediaDropUnregistered(const QStringList& keep) {
                              .arg(mci::marks(1, static_cast<int>(names.size()))));
     for (int i = 0; i < names.size(); ++i) st.bind(i + 1, names[i]);
     st.run();
-    return static_cast<int>(db.changes());
+    return saturatedInt(db.changes());
 }
 
 }  // namespace zk

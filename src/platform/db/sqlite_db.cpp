@@ -1,5 +1,7 @@
 #include "platform/db/sqlite_db.h"
 
+#include "core/util/int_range.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -203,7 +205,7 @@ qint64 SqliteDb::changes() const { return m_db ? sqlite3_changes64(m_db) : 0; }
 
 int SqliteDb::userVersion() {
     auto st = prepare(QStringLiteral("PRAGMA user_version"));
-    return st.step() ? static_cast<int>(st.int64(0)) : 0;
+    return st.step() ? saturatedInt(st.int64(0)) : 0;
 }
 
 void SqliteDb::setUserVersion(int version) {

@@ -10,12 +10,11 @@ namespace zk {
 
 namespace loopback_oauth_detail {
 
-QByteArray replyPage() {
-    return QString::fromUtf8(
-               "<!doctype html><html><head><meta charset=\"utf-8\"><title>Zem Ko</title></head>"
-               "<body style=\"font-family:sans-serif;text-align:center;padding-top:20vh\">"
-               "<p>已完成授权，可以关闭这个页面回到 App。</p>"
-               "<p>Signed in. You can close this tab and return to the app.</p></body></html>")
+QByteArray replyPage(const QString& text) {
+    const QString said = text.isEmpty() ? QString() : QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+    return (QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>Zem Ko</title></head>"
+                           "<body style=\"font-family:sans-serif;text-align:center;padding-top:20vh\">") +
+            said + QStringLiteral("</body></html>"))
         .toUtf8();
 }
 
@@ -123,7 +122,10 @@ void LoopbackOAuthReceiver::onReadable(QTcpSocket* socket) {
         socket->disconnectFromHost();
         return;
     }
-    socket->write(response("200 OK", "text/html; charset=utf-8", replyPage()));
+    socket->write(response("200 OK", "text/html; charset=utf-8", replyPage(m_returnText)));
+    // The answer outlives a close: the sign-in may end (a refusal does at once)
+    // before the page is on its way, and the tab would show a broken connection.
+    socket->setParent(nullptr);
     QPointer<LoopbackOAuthReceiver> self = this;
     connect(socket, &QTcpSocket::disconnected, this, [self] {
         if (self) self->close();

@@ -62,6 +62,9 @@ public:
     // The state this attempt expects back; launch() takes it from the
     // authorisation URL's "state" when none was given.
     void expectState(const QString& state) { m_expectedState = state; }
+    // The one sentence the browser's tab shows once the sign-in came back, in
+    // the app's language: the caller translates it (this floor has no texts).
+    void setReturnText(const QString& text) { m_returnText = text; }
     // Opens an http(s) authorisation address in the system browser; false
     // when it is not one, carries no state to check, or the browser fails.
     QCoro::Task<bool> launch(const QString& url);
@@ -83,6 +86,7 @@ private:
     QTcpServer m_server;
     UrlLauncher m_launcher;
     QString m_expectedState;
+    QString m_returnText;
     bool m_done = false;
     bool m_closed = false;
     std::optional<OAuthCallback> m_result;

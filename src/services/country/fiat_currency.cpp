@@ -1,5 +1,6 @@
 #include "services/country/fiat_currency.h"
 
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "locales/lang_table.h"
 #include "widgets/country_picker.h"
@@ -53,8 +54,7 @@ QString FiatCurrency::subtitle() const {
     QStringList names;
     names.reserve(countries.size());
     for (const CountryLang& c : countries) names.append(countryName(c));
-    const bool chinese = presentLanguageCode().section(QLatin1Char('_'), 0, 0).toLower() == QLatin1String("zh");
-    return names.join(chinese ? QStringLiteral("、") : QStringLiteral(", "));
+    return joinedList(names);
 }
 
 bool FiatCurrency::matches(const QString& query) const {

@@ -1,4 +1,5 @@
 #include "widgets/ui/agreement_widget.h"
+#include "core/text/lang_marks.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/form_scope.h"
@@ -91,7 +92,8 @@ AgreementWidget::AgreementWidget(Rx<bool>& accepted, AgreementWidgetArgs args, Q
     for (const d::Link& link : d::kLinks) {
         const QString key = QString::fromLatin1(link.key);
         const bool last = &link == &d::kLinks[std::size(d::kLinks) - 1];
-        const QString spanText = QStringLiteral(" [") + zk::tr(key) + (last ? QStringLiteral("] ") : QStringLiteral("] ,"));
+        // The list's mark ends the link's last word: as a word of its own it would stand after a gap.
+        const QString spanText = QStringLiteral(" [") + zk::tr(key) + QLatin1Char(']') + (last ? QString() : listMark());
         for (QLabel* l : addSpan(spanText, QStringLiteral("agreement_") + key)) {
             d::colour(l, tc.link());
             l->setProperty("zkLinkPath", QString::fromLatin1(link.path));

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_filter_button.h"
+#include "core/text/count_text.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 
@@ -36,7 +37,7 @@ void AppFilterButton::restyle() {
     const QColor color = isActive() ? tc.primary() : m_compact ? tc.muted() : palette().color(QPalette::WindowText);
     setIcon(AppIcons::icon(isActive() ? AppIcon::filterFilled : AppIcon::filter, color, 20));
     setIconSize(QSize(20, 20));
-    setPlainToolTip(this, isActive() ? zk::tr(QStringLiteral("filter_active"), {{QStringLiteral("n"), QString::number(m_count)}})
+    setPlainToolTip(this, isActive() ? zk::trCount(QStringLiteral("filter_active"), m_count)
                           : zk::tr(QStringLiteral("filter_title")));
     update();
 }

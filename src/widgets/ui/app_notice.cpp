@@ -98,13 +98,17 @@ AppNotice::AppNotice(AppNoticeArgs args, QWidget* parent)
             actionRow->addWidget(spinner, 0, Qt::AlignVCenter);
             actionRow->addSpacing(8);
         } else {
-            auto* action = new QPushButton(plainButtonText(args.actionLabel), this);
-            action->setObjectName(args.actionKey);
-            action->setProperty("variant", QStringLiteral("text"));
-            action->setProperty("compact", true);
-            action->setCursor(Qt::PointingHandCursor);
-            if (args.onAction) connect(action, &QPushButton::clicked, this, [fn = args.onAction] { fn(); });
-            actionRow->addWidget(action);
+            const auto button = [this, actionRow](const QString& label, const QString& key, std::function<void()> fn) {
+                auto* action = new QPushButton(plainButtonText(label), this);
+                action->setObjectName(key);
+                action->setProperty("variant", QStringLiteral("text"));
+                action->setProperty("compact", true);
+                action->setCursor(Qt::PointingHandCursor);
+                if (fn) connect(action, &QPushButton::clicked, this, [fn = std::move(fn)] { fn(); });
+                actionRow->addWidget(action);
+            };
+            if (!args.otherActionLabel.isEmpty()) button(args.otherActionLabel, args.otherActionKey, args.onOtherAction);
+            button(args.actionLabel, args.actionKey, args.onAction);
         }
         col->addLayout(actionRow);
     }

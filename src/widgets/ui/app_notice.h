@@ -27,6 +27,10 @@ struct AppNoticeArgs {
     QString actionLabel;
     QString actionKey;
     std::function<void()> onAction;
+    // A second choice beside the action, before it (shown only with an action).
+    QString otherActionLabel;
+    QString otherActionKey;
+    std::function<void()> onOtherAction;
     bool busy = false;
     QString valueKey;
 };

@@ -1,5 +1,6 @@
 #include "widgets/ui/app_star_rating.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "themes/themes.h"
 #include "widgets/ui/pull_refresh.h"
@@ -107,7 +108,7 @@ int AppStarRating::halves(int count, double value) {
 QString AppStarRating::label(int count, double value) {
     const int h = halves(count, value);
     const QString n = h % 2 ? QString::number(h / 2.0, 'f', 1) : QString::number(h / 2);
-    return zk::tr(QStringLiteral("ugc_stars_of"), {{QStringLiteral("n"), n}, {QStringLiteral("max"), QString::number(count)}});
+    return zk::trCount(QStringLiteral("ugc_stars_of"), count, {{QStringLiteral("n"), n}, {QStringLiteral("max"), QString::number(count)}});
 }
 
 void AppStarRating::setValue(double value) {

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,6 +30,14 @@ QLabel* text(const QString& value, double points, bool bold, QWidget* parent = n
     f.setBold(bold);
     l->setFont(f);
     return l;
+}
+
+// The key in groups of four, so that it wraps between groups and reads off
+// the screen a group at a time.
+QString grouped(const QString& key) {
+    QStringList groups;
+    for (qsizetype i = 0; i < key.size(); i += 4) groups << key.mid(i, 4);
+    return groups.join(QLatin1Char(' '));
 }
 
 QLabel* icon(AppIcon kind) {
@@ -67,7 +76,10 @@ private:
 TotpWidget::TotpWidget(TotpSetup& setup, QWidget* parent) : QWidget(parent), m_setup(setup) {
     namespace d = totp_widget_detail;
     setObjectName(QStringLiteral("totp_widget"));
-    setFixedSize(kWidth, kHeight);
+    // Narrower where the dialog is: the cards shrink rather than being cut.
+    setFixedHeight(kHeight);
+    setMaximumWidth(kWidth);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const ThemeColor& tc = presentThemeColor();
 
     m_pages = new QStackedWidget(this);
@@ -100,6 +112,7 @@ TotpWidget::TotpWidget(TotpSetup& setup, QWidget* parent) : QWidget(parent), m_s
 
     auto* manual = new QWidget;
     auto* manualCol = new QVBoxLayout(manual);
+    manualCol->setContentsMargins(0, 0, 0, 0);
     m_secret = d::text(QString(), 16, true);
     m_secret->setObjectName(QStringLiteral("totp_secret"));
     // Not selectable: the card's tap copies it through the clipboard guard,
@@ -135,7 +148,7 @@ TotpWidget::TotpWidget(TotpSetup& setup, QWidget* parent) : QWidget(parent), m_s
     col->addWidget(m_dots, 0, Qt::AlignHCenter);
 
     m_setup.info().subscribe(this, [this](const TotpInfo& info) {
-        m_secret->setText(info.secret);
+        m_secret->setText(totp_widget_detail::grouped(info.secret));
         showQr(info);
     });
     m_page.subscribe(this, [this](const int& i) {
@@ -170,6 +183,8 @@ void TotpWidget::showQr(const TotpInfo& info) {
     m_qr->setObjectName(QStringLiteral("totp_qr"));
     m_qrBox->addWidget(m_qr, 0, Qt::AlignCenter);
 }
+
+QSize TotpWidget::sizeHint() const { return {kWidth, kHeight}; }
 
 void TotpWidget::setPage(int i) { m_page.set(std::clamp(i, 0, kPages - 1)); }
 

@@ -1,7 +1,8 @@
 // The four ways of binding an authenticator, one card at a time: add the key to
 // the app's own authenticator, get an authenticator app, scan the QR code, or
 // type the key by hand. Previous and next buttons (or a sideways drag) page
-// through them; dots show where the user is.
+// through them; dots show where the user is. The key shows whole, in groups of
+// four; the card's tap copies it as it is.
 //
 // Object names: "totp_widget", "totp_prev", "totp_next", "totp_pages", the
 // pages "totp_page_0" to "totp_page_3", "totp_qr", "totp_secret", "totp_dots".
@@ -29,6 +30,7 @@ public:
     // setup: must outlive the widget.
     explicit TotpWidget(TotpSetup& setup, QWidget* parent = nullptr);
 
+    QSize sizeHint() const override;
     const Rx<int>& page() const { return m_page; }
     // Shows page i (clamped to the four pages).
     void setPage(int i);

@@ -81,7 +81,7 @@ protected:
     }
     // The add button, then the sheet's tile of kind.
     void pickAdd(const QString& kind) {
-        click(QStringLiteral("wallet-login-add"));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet-login-add")));
         auto* tile = enabled<QAbstractButton>(QStringLiteral("wallet-login-add-") + kind, 10000);
         ASSERT_NE(tile, nullptr) << kind.toStdString();
         tile->click();
@@ -107,8 +107,8 @@ TEST_F(AccountLinkWiringTest, RowsInTheirOrderAndAnIdentityUnlinkedAfterItsQuest
     EXPECT_EQ(order, (QStringList{QStringLiteral("google"), QStringLiteral("microsoft+")}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("link-microsoft"), 5000), nullptr);
     shot(QStringLiteral("settings-08-account-link"));
-    click(QStringLiteral("unlink-microsoft"));
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("unlink-microsoft")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return oauth.linkedTo(sn).isEmpty(); }, 10000));
     ASSERT_TRUE(test::spinUntil([&] {
         for (const LinkRow& r : c.links().get())
@@ -128,7 +128,7 @@ TEST_F(AccountLinkWiringTest, AWalletLoginGoesOnlyWhileAnotherWayInRemains) {
     ASSERT_TRUE(test::spinUntil([&] { return c.walletRows().get().size() == 1; }, 10000));
     // The only way in: refused by the rule before any question, nothing posted.
     const QString only = c.walletRows().get().first().address;
-    click(QStringLiteral("wallet-login-unlink-") + only);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet-login-unlink-") + only));
     ASSERT_TRUE(test::spinUntil([&] { return toasts.contains(zk::tr(QStringLiteral("wallet_login_unbind_needs_method"))); }));
     EXPECT_EQ(wallets.loginsOf(sn).size(), 1);
 
@@ -143,8 +143,8 @@ TEST_F(AccountLinkWiringTest, AWalletLoginGoesOnlyWhileAnotherWayInRemains) {
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), QStringLiteral("Lumen Wallet"));
     shot(QStringLiteral("settings-09-wallet-logins"));
-    click(QStringLiteral("wallet-login-unlink-") + only);
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet-login-unlink-") + only));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return wallets.loginsOf(sn).size() == 1; }, 10000));
     EXPECT_TRUE(test::spinUntil([&] { return c.walletRows().get().size() == 1 && !c.walletBusy().get(); }, 10000));
 }
@@ -171,7 +171,7 @@ TEST_F(AccountLinkWiringTest, ThisDevicesWalletSignsTheChallengeAndBecomesAWalle
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QLatin1Char('|')).toStdString();
 
     // Signed with the password: the peer checks the proof and links the address.
-    click(QStringLiteral("wallet-login-add"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet-login-add")));
     QWidget* sheet = shown<QWidget>(QStringLiteral("wallet_login_add_sheet"), 10000);
     ASSERT_NE(sheet, nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("wallet-login-add-external"), 0), nullptr) << "external wallets are allowed";
@@ -182,7 +182,7 @@ TEST_F(AccountLinkWiringTest, ThisDevicesWalletSignsTheChallengeAndBecomesAWalle
     auto* field = shown<QLineEdit>(QStringLiteral("wallet_pw_input"), 30000);
     ASSERT_NE(field, nullptr);
     field->setText(password);
-    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_pw_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return wallets.loginsOf(sn).contains(address); }, 30000))
         << toasts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(wallets.proofsRefused(), 0);
@@ -214,7 +214,7 @@ TEST_F(AccountLinkWiringTest, LinkingAnIdentityGoesThroughTheBrowserAndReloads) 
     AccountLinkController& c = openPage();
     ASSERT_FALSE(c.links().get().isEmpty());
     EXPECT_FALSE(c.links().get().first().linked);
-    click(QStringLiteral("link-btn-google"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("link-btn-google")));
     ASSERT_TRUE(test::spinUntil([&] { return !oauth.linkedTo(sn).isEmpty(); }, 20000));
     EXPECT_TRUE(oauth.linkedTo(sn).first().startsWith(QStringLiteral("google:")));
     EXPECT_TRUE(test::spinUntil([&] { return !c.links().get().isEmpty() && c.links().get().first().linked; }, 10000));

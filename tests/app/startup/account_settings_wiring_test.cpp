@@ -177,7 +177,7 @@ TEST_F(AccountSettingsWiringTest, DeletionDeclinedAtAnyQuestionSendsNothingAndSi
     auto c = std::make_unique<SettingsController>(deletionDeps(a, [this] { return dialog(); }));
     auto deleting = c->deleteAccountTask();
     EXPECT_TRUE(c->deleting().get());
-    answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword)));
     test::await(std::move(deleting));
     EXPECT_EQ(settings.of(sn).deletedMonths, 6);
     ASSERT_EQ(a.notices.size(), 1);
@@ -226,10 +226,10 @@ TEST_F(AccountSettingsWiringTest, BindCodeGoesToTheNewAddress) {
     page.accountText().setText(QStringLiteral("new@zemko.test"));
     ASSERT_NE(shown<QWidget>(QStringLiteral("bind_view")), nullptr);
     shot(QStringLiteral("settings-02-bind-email"));
-    click(QStringLiteral("bind_confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("bind_confirm")));
     ASSERT_TRUE(test::spinUntil([&] { return settings.posts(QStringLiteral("/user/bind-email")) == 1; }))
         << page.bindTarget().toStdString();
-    answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword)));
     // The dialog's send goes to the new address, never to the account's name.
     auto* send = shown<QToolButton>(QStringLiteral("verify_code_send"), 10000);
     ASSERT_NE(send, nullptr);
@@ -237,7 +237,7 @@ TEST_F(AccountSettingsWiringTest, BindCodeGoesToTheNewAddress) {
     ASSERT_TRUE(test::spinUntil([&] { return !accounts.lastCode(QStringLiteral("new@zemko.test")).isEmpty(); }, 10000))
         << printed.join(u'|').toStdString();
     EXPECT_TRUE(printed.last().startsWith(QStringLiteral("code email new@zemko.test ")));
-    answer(QStringLiteral("emailcode"), accounts.lastCode(QStringLiteral("new@zemko.test")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("emailcode"), accounts.lastCode(QStringLiteral("new@zemko.test"))));
     ASSERT_TRUE(test::spinUntil([&] { return page.bound().get(); }, 10000));
     EXPECT_EQ(page.boundValue().get(), QStringLiteral("new@zemko.test"));
     EXPECT_EQ(settings.of(sn).email, QStringLiteral("new@zemko.test"));
@@ -263,7 +263,7 @@ TEST_F(AccountSettingsByEmailTest, RuleRefusedUnbindPostsNothing) {
     auto& page = openPage<BindEmailController>(RouteId::mainBindEmail);
     ASSERT_TRUE(test::spinUntil([&] { return page.loaded().get() && page.bound().get(); }, 10000));
     shot(QStringLiteral("settings-03-bound-email"));
-    click(QStringLiteral("bind_confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("bind_confirm")));
     ASSERT_TRUE(test::spinUntil([&] { return toasts.contains(zk::tr(QStringLiteral("unbind_email_needs_method"))); }))
         << toasts.join(u'|').toStdString() << " binds " << UserBinds::text(find<AuthService>().userSafe().binds).toStdString();
     EXPECT_EQ(settings.posts(QStringLiteral("/user/unbind-email")), 0);
@@ -291,8 +291,8 @@ TEST_F(AccountSettingsWiringTest, TheHubMarksTheTradingPinAsSoonAsItIsSet) {
     auto& page = find<TradingPasswordController>();
     page.tdPwdController().text().setText(QStringLiteral("246810"));
     page.confirmTdPwdController().text().setText(QStringLiteral("246810"));
-    click(QStringLiteral("password_confirm"));
-    answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("password_confirm")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword)));
     // Back on the hub, without a restart or another visit.
     ASSERT_TRUE(test::spinUntil([&] { return currentRouteName() == routePath(RouteId::mainSettings) && marked(); }, 10000))
         << currentRouteName().toStdString();
@@ -314,8 +314,8 @@ TEST_F(AccountSettingsWiringTest, PinChangedUnderStepUpPaysAndTheOldOneIsRefused
         ASSERT_NE(edit, nullptr) << name;
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << name;
     }
-    click(QStringLiteral("password_confirm"));
-    answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("password_confirm")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword)));
     ASSERT_TRUE(test::spinUntil([&] { return !settings.tradeVerifierOf(sn).isEmpty(); }, 10000));
     const QString stored = settings.tradeVerifierOf(sn);
     // Only a verifier under a salt of its own left the device.
@@ -363,19 +363,19 @@ TEST_F(AccountSettingsWiringTest, ASetPinIsChangedOnlyWithTheOldOne) {
         auto& page = openPage<TradingPasswordController>(RouteId::mainTradingPassword);
         page.tdPwdController().text().setText(pin);
         page.confirmTdPwdController().text().setText(pin);
-        click(QStringLiteral("password_confirm"));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("password_confirm")));
         answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword));
     };
-    change(QStringLiteral("246810"));
+    ASSERT_NO_FATAL_FAILURE(change(QStringLiteral("246810")));
     ASSERT_TRUE(test::spinUntil([&] { return !settings.tradeVerifierOf(sn).isEmpty(); }, 10000));
     const QString first = settings.tradeVerifierOf(sn);
     ASSERT_TRUE(test::spinUntil([] { return tryFind<TradingPasswordController>() == nullptr; }, 10000));
 
     change(QStringLiteral("975310"));
     if (HasFatalFailure()) return;
-    answer(QStringLiteral("tradingpwd"), QStringLiteral("135791"));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("tradingpwd"), QStringLiteral("135791")));
     EXPECT_EQ(settings.tradeVerifierOf(sn), first) << "a wrong old PIN";
-    answer(QStringLiteral("tradingpwd"), QStringLiteral("246810"));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("tradingpwd"), QStringLiteral("246810")));
     ASSERT_TRUE(test::spinUntil([&] { return settings.tradeVerifierOf(sn) != first; }, 10000));
     const QString second = settings.tradeVerifierOf(sn);
     EXPECT_EQ(hashedLike(QStringLiteral("975310"), second), second);
@@ -389,8 +389,8 @@ TEST_F(AccountSettingsWiringTest, PasswordChangeSignsOutAndTheNewOneSignsIn) {
     page.pwdController().text().setText(QStringLiteral("Better#456"));
     page.confirmPwdController().text().setText(QStringLiteral("Better#456"));
     shot(QStringLiteral("settings-05-login-password"));
-    click(QStringLiteral("password_confirm"));
-    answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("password_confirm")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword)));
     ASSERT_TRUE(test::spinUntil([] { return !find<AuthService>().isLoggedIn(); }, 10000));
     const QString fresh = accounts.accountBySn(sn)->verifier;
     ASSERT_NE(fresh, old);
@@ -419,8 +419,8 @@ TEST_F(AccountSettingsWiringTest, ADeliberateSignOutShowsNoError) {
         if (kind < 0) failures << text;  // a warning, error or failure
     });
     find<Router>().open(routePath(RouteId::mainSettings));
-    click(QStringLiteral("settings_logout"));
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("settings_logout")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     ASSERT_TRUE(test::spinUntil([] { return !find<AuthService>().isLoggedIn(); }, 10000));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::guideLogin); }, 10000))
         << currentRouteName().toStdString();
@@ -516,7 +516,7 @@ TEST_F(AccountSettingsWiringTest, ProfileAndPhraseReachTheHeaderAndTheHub) {
     auto& profile = openPage<ProfileController>(RouteId::mainProfile);
     profile.nameCtrl().controller().setText(QStringLiteral("Mei Tan"));
     shot(QStringLiteral("settings-06-profile"));
-    click(QStringLiteral("profile_confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("profile_confirm")));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<ProfileController>(); }, 10000));
     EXPECT_EQ(settings.of(sn).name, QStringLiteral("Mei Tan"));
     // The phrase's page, built before the save, shows the new name in its header.
@@ -529,8 +529,8 @@ TEST_F(AccountSettingsWiringTest, ProfileAndPhraseReachTheHeaderAndTheHub) {
 
     phrase.antiPhishController().controller().setText(QStringLiteral("blue kettle"));
     shot(QStringLiteral("settings-07-antiphish"));
-    click(QStringLiteral("antiphish_confirm"));
-    answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("antiphish_confirm")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword)));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<AntiPhishController>(); }, 10000));
     EXPECT_EQ(settings.of(sn).antiphish, QStringLiteral("blue kettle"));
     // Back on the hub: no reminder, and the row has its mark.

@@ -198,12 +198,12 @@ TEST_F(AddressWiringTest, PicturesOfTheListAndTheEditor) {
         find<Themes>().updateTheme(skin);
         ASSERT_TRUE(openRoute(RouteId::address));
         ASSERT_NE(shown<QWidget>(QStringLiteral("addr_line_7001")), nullptr);
-        shot(QStringLiteral("address_list_") + suffix);
+        ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("address_list_") + suffix));
         QTest::mouseClick(shown<QWidget>(QStringLiteral("addr_row_") + id), Qt::LeftButton, {}, QPoint(60, 12));
         auto* nameInput = shown<QLineEdit>(QStringLiteral("addr_f_name"));
         ASSERT_NE(nameInput, nullptr);
         ASSERT_TRUE(test::spinUntil([&] { return nameInput->text() == QStringLiteral("Demo Buyer"); }));
-        shot(QStringLiteral("address_edit_") + suffix);
+        ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("address_edit_") + suffix));
         safeBack(routePath(RouteId::home));
         safeBack(routePath(RouteId::home));
     }

@@ -73,7 +73,7 @@ protected:
         find<Router>().open(routePath(RouteId::adminDict));
         ASSERT_NE(shown<QWidget>(QStringLiteral("dict-entity_doc"), 15000), nullptr);
         shot(QStringLiteral("dict-list"));
-        tap(QStringLiteral("dict-") + QString::fromLatin1(name));
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dict-") + QString::fromLatin1(name)));
         ASSERT_NE(shown<QWidget>(QStringLiteral("dict_editor_view"), 15000), nullptr);
         ASSERT_NE(shown<QWidget>(QStringLiteral("dict-add-top"), 15000), nullptr);
     }
@@ -121,21 +121,21 @@ TEST_F(AdminDictWiringTest, ANodeAddedRenamedMovedAndDisabledIsSavedAndTheCatego
     if (HasFatalFailure()) return;
     shot(QStringLiteral("dict-editor"));
 
-    tap(QStringLiteral("dict-add-top"));
-    typeName("zh", QStringLiteral("金融"));
-    typeName("en", QStringLiteral("Finance"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dict-add-top")));
+    ASSERT_NO_FATAL_FAILURE(typeName("zh", QStringLiteral("金融")));
+    ASSERT_NO_FATAL_FAILURE(typeName("en", QStringLiteral("Finance")));
     shot(QStringLiteral("dict-node-sheet"));
-    confirmSheet();
-    tap(QStringLiteral("dict-row-1"));
-    typeName("en", QStringLiteral("Tools & utilities"));
-    confirmSheet();
-    menu(2, "edit");
+    ASSERT_NO_FATAL_FAILURE(confirmSheet());
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dict-row-1")));
+    ASSERT_NO_FATAL_FAILURE(typeName("en", QStringLiteral("Tools & utilities")));
+    ASSERT_NO_FATAL_FAILURE(confirmSheet());
+    ASSERT_NO_FATAL_FAILURE(menu(2, "edit"));
     auto* on = shown<AppSwitch>(QStringLiteral("dict-on"), 15000);
     ASSERT_NE(on, nullptr);
     ASSERT_TRUE(on->isChecked());
     on->click();
-    confirmSheet();
-    menu(4, "up");
+    ASSERT_NO_FATAL_FAILURE(confirmSheet());
+    ASSERT_NO_FATAL_FAILURE(menu(4, "up"));
     ASSERT_TRUE(test::spinUntil([&] { return labelOf(4) == QStringLiteral("Finance"); }, 15000));
     auto* save = saveButton();
     ASSERT_NE(save, nullptr);
@@ -169,9 +169,9 @@ TEST_F(AdminDictWiringTest, ASecondAdministratorsSaveMeetsTheConflictQuestionAnd
     if (HasFatalFailure()) return;
     openDict("apps_category");
     if (HasFatalFailure()) return;
-    tap(QStringLiteral("dict-row-3"));
-    typeName("en", QStringLiteral("Play"));
-    confirmSheet();
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dict-row-3")));
+    ASSERT_NO_FATAL_FAILURE(typeName("en", QStringLiteral("Play")));
+    ASSERT_NO_FATAL_FAILURE(confirmSheet());
     ASSERT_TRUE(dicts.otherAdminSaves(QStringLiteral("apps_category"), [](Json&, Json& names) { names["en"]["3"] = "Puzzles"; }));
     saveButton()->click();
     auto* ok = shown<QAbstractButton>(QStringLiteral("confirm_dialog_ok"), 15000);
@@ -188,9 +188,9 @@ TEST_F(AdminDictWiringTest, TheDictionaryThatAsksForVerificationSavesWithTheCode
     if (HasFatalFailure()) return;
     openDict("shop_carrier");
     if (HasFatalFailure()) return;
-    tap(QStringLiteral("dict-row-4"));
-    typeName("en", QStringLiteral("GDEX Express"));
-    confirmSheet();
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dict-row-4")));
+    ASSERT_NO_FATAL_FAILURE(typeName("en", QStringLiteral("GDEX Express")));
+    ASSERT_NO_FATAL_FAILURE(confirmSheet());
     saveButton()->click();
     ASSERT_NE(shown<QWidget>(QStringLiteral("dict-stepup-note"), 15000), nullptr);
     EXPECT_EQ(dicts.saves, 0);
@@ -209,7 +209,7 @@ TEST_F(AdminDictWiringTest, AFlagChangeIsFiledAsARequestAndWaitsOnTheDesk) {
     if (HasFatalFailure()) return;
     openDict("entity_doc");
     if (HasFatalFailure()) return;
-    tap(QStringLiteral("dict-row-3"));  // the association, whose flags are not in use
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dict-row-3")));  // the association, whose flags are not in use
     auto* badge = shown<AppSwitch>(QStringLiteral("dict-flag-badge"), 15000);
     ASSERT_NE(badge, nullptr);
     auto* type = shown<QLineEdit>(QStringLiteral("dict-flag-type"), 0);
@@ -217,7 +217,7 @@ TEST_F(AdminDictWiringTest, AFlagChangeIsFiledAsARequestAndWaitsOnTheDesk) {
     EXPECT_FALSE(type->isEnabled()) << "a saved kind keeps its type";
     badge->click();
     shot(QStringLiteral("dict-flags-sheet"));
-    confirmSheet();
+    ASSERT_NO_FATAL_FAILURE(confirmSheet());
     auto* save = saveButton();
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text(), zk::tr(QStringLiteral("dict_flags_submit")));
@@ -252,12 +252,12 @@ TEST_F(AdminDictWiringTest, AChangeToFlagsInUseIsRefusedAndItsNodesAreMarked) {
     if (HasFatalFailure()) return;
     openDict("entity_doc");
     if (HasFatalFailure()) return;
-    tap(QStringLiteral("dict-row-21"));  // a company document, in use now
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dict-row-21")));  // a company document, in use now
     auto* noexp = shown<AppSwitch>(QStringLiteral("dict-flag-noexp"), 15000);
     ASSERT_NE(noexp, nullptr);
     ASSERT_TRUE(noexp->isChecked());
     noexp->click();
-    confirmSheet();
+    ASSERT_NO_FATAL_FAILURE(confirmSheet());
     saveButton()->click();
     auto* reason = shown<AppTextField>(QStringLiteral("dict_flags_reason"), 15000);
     ASSERT_NE(reason, nullptr);
@@ -273,7 +273,7 @@ TEST_F(AdminDictWiringTest, AChangeToFlagsInUseIsRefusedAndItsNodesAreMarked) {
     if (auto* b = qobject_cast<QAbstractButton*>(back)) {
         b->click();
     } else if (auto* t = qobject_cast<TapTarget*>(back)) {
-        t->tap();
+        ASSERT_NO_FATAL_FAILURE(t->tap());
     }
     ASSERT_NE(shown<QWidget>(QStringLiteral("dict-flags-in-use"), 15000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("dict-flags-in-use-21"), 0), nullptr);
@@ -288,7 +288,7 @@ TEST_F(AdminDictWiringTest, LeavingWithUnsavedEditsAsksBeforeDroppingThem) {
     if (HasFatalFailure()) return;
     openDict("apps_category");
     if (HasFatalFailure()) return;
-    menu(1, "down");
+    ASSERT_NO_FATAL_FAILURE(menu(1, "down"));
     ASSERT_NE(saveButton(), nullptr);
     auto* page = shown<QWidget>(QStringLiteral("dict_editor_page"), 15000);
     ASSERT_NE(page, nullptr);

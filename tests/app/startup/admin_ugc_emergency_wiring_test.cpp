@@ -92,7 +92,7 @@ protected:
     }
     // No read comes while time moves on, then one comes at once after resume().
     void pausesThenReadsAtOnce(const char* what, const std::function<void()>& pause, const std::function<void()>& resume) {
-        pause();
+        ASSERT_NO_FATAL_FAILURE(pause()) << what;
         ASSERT_TRUE(test::spinUntil([&] { return pane() == nullptr || !pane()->running(); }, 10000)) << what;
         // A read still on its way when the pane paused is the one that answers for the resume,
         // so the count starts once it is back.
@@ -101,7 +101,7 @@ protected:
         time.advance(3 * AdminUgcEmergencyController::kRunningMs);
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         EXPECT_EQ(reads(), before) << what;
-        resume();
+        ASSERT_NO_FATAL_FAILURE(resume()) << what;
         ASSERT_TRUE(test::spinUntil([&] { return reads() == before + 1; }, 10000))
             << what << ": " << reads() - before << " reads, running " << (pane() && pane()->running());
     }
@@ -123,8 +123,8 @@ TEST_F(AdminUgcEmergencyWiringTest, ATakedownByAuthorIsFollowedToItsEndAndPauses
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_ugc_em_target"), 10000), nullptr);
     shot(QStringLiteral("admin-ugc-em-target"));
     mode->args().onChanged(QStringLiteral("author"));
-    type(QStringLiteral("admin_ugc_em_sn"), QString::fromLatin1(kAuthorSn));
-    type(QStringLiteral("admin_ugc_em_reason"), QStringLiteral("coordinated spam"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("admin_ugc_em_sn"), QString::fromLatin1(kAuthorSn)));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("admin_ugc_em_reason"), QStringLiteral("coordinated spam")));
     shot(QStringLiteral("admin-ugc-em-author"));
     auto* submit = enabled<QPushButton>(QStringLiteral("admin_ugc_em_submit"), 10000);
     ASSERT_NE(submit, nullptr);
@@ -267,7 +267,7 @@ TEST_F(AdminUgcEmergencyWiringTest, TheConsoleAndAPostsPageOpenItThePostsIdFille
     EXPECT_EQ(ids->toPlainText(), QStringLiteral("9101"));
     auto* count = shown<QLabel>(QStringLiteral("admin_ugc_em_postids_count"), 0);
     ASSERT_NE(count, nullptr);
-    EXPECT_EQ(count->text(), zk::tr(QStringLiteral("admin_ugc_em_postids_count"), {{QStringLiteral("n"), QStringLiteral("1")}}));
+    EXPECT_EQ(count->text(), QStringLiteral("1 post"));
 }
 
 }  // namespace admin_ugc_emergency_wiring_test

@@ -52,18 +52,18 @@ protected:
 
     // Signed in as 1001 with its device key filed, the countdown on manual time.
     void start() {
-        composeSignedIn(QStringLiteral("1001"));
+        ASSERT_NO_FATAL_FAILURE(composeSignedIn(QStringLiteral("1001")));
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(test::spinUntil([&] { return sysMsg.deviceKeys.contains(QStringLiteral("1001")); }, 15000));
         find<TimeSource>() = manual.source();
     }
     // 1001 and then 1002 signed in: both saved, 1002 the active one.
     void signInBoth() {
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         ASSERT_FALSE(HasFatalFailure());
         AuthService& auth = find<AuthService>();
         kex.setSessionSn(QStringLiteral("1002"));
-        signIn(QStringLiteral("1002"));
+        ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1002")));
         ASSERT_TRUE(test::spinUntil([&] { return auth.sn() == QStringLiteral("1002") && auth.isLoggedIn(); }, 10000));
     }
     // As the scanner does: each code on a page of its own, in place of the one before.
@@ -128,7 +128,7 @@ protected:
 };
 
 TEST_F(ApprovalWiringTest, AQrCodeRunsOutIsAllowedOnceAndAnotherAccountsCodeIsNeverSigned) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_FALSE(HasFatalFailure());
     // Three seconds left on the peer's clock: 3, 2, 1, then the failure panel.
     const QString late = sysMsg.newQrLogin();
@@ -194,7 +194,7 @@ TEST_F(ApprovalWiringTest, AnApprovalWhoseSummaryWasAlteredCanOnlyBeRejected) {
             {"payee", "12****78"}, {"payee_sn", "12345678"}, {"symbol", "USDT"}};
     sysMsg.pending = Json{{"id", "ap-9"},     {"action", "pay"},  {"device", "Pixel 8"}, {"ip", "10.0.0.9"},
                           {"createat", 1700000000}, {"state", 1}, {"nonce", "n-9"},     {"tx", tx}};
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_FALSE(HasFatalFailure());
     // Opened as a pushed "approval" opens it.
     find<PushService>().handleMessageData(Json{{"kind", "approval"}, {"id", "ap-9"}});
@@ -213,7 +213,7 @@ TEST_F(ApprovalWiringTest, AnApprovalWhoseSummaryWasAlteredCanOnlyBeRejected) {
 }
 
 TEST_F(ApprovalWiringTest, SavedAccountsSwitchRemoveAndAdd) {
-    signInBoth();
+    ASSERT_NO_FATAL_FAILURE(signInBoth());
     ASSERT_FALSE(HasFatalFailure());
     AuthService& auth = find<AuthService>();
     find<Router>().open(routePath(RouteId::mainAccountSwitch));
@@ -254,7 +254,7 @@ TEST_F(ApprovalWiringTest, SavedAccountsSwitchRemoveAndAdd) {
 }
 
 TEST_F(ApprovalWiringTest, RemovingAnAccountWhoseWalletWasNeverBackedUpAsksTwice) {
-    signInBoth();
+    ASSERT_NO_FATAL_FAILURE(signInBoth());
     ASSERT_FALSE(HasFatalFailure());
     AuthService& auth = find<AuthService>();
     // 1001 keeps a wallet on this device whose words were never confirmed.

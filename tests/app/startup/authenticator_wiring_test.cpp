@@ -60,8 +60,8 @@ TEST_F(AuthenticatorWiringTest, AddingByKeyAfterVisitingTheScanPageReachesALiveC
     ASSERT_NE(shown<QWidget>(QStringLiteral("authenticator_view")), nullptr);
 
     // Add, then the scan, which this build does not have: its page shows, and back.
-    click(QStringLiteral("totp_add"));
-    click(QStringLiteral("totp_scan"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("totp_add")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("totp_scan")));
     ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::totpScan); }));
     ASSERT_TRUE(router.back());
     ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::authenticator); }));
@@ -77,14 +77,14 @@ TEST_F(AuthenticatorWiringTest, AddingByKeyAfterVisitingTheScanPageReachesALiveC
     EXPECT_FALSE(live->isClosed());
 
     // Add, "Enter a setup key", filled in, Add.
-    click(QStringLiteral("totp_add"));
-    click(QStringLiteral("totp_input"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("totp_add")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("totp_input")));
     auto* name = shown<QLineEdit>(QStringLiteral("totp_account_name"));
     auto* secret = shown<QLineEdit>(QStringLiteral("totp_secret"));
     ASSERT_TRUE(name && secret);
     name->setText(QStringLiteral("alice"));
     secret->setText(QStringLiteral("JBSWY3DPEHPK3PXP"));
-    click(QStringLiteral("totp_manual_add"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("totp_manual_add")));
 
     AuthenticatorStore& store = find<AuthenticatorStore>();
     ASSERT_TRUE(test::spinUntil([&] { return store.accounts().get().size() == 1; }, 10000));

@@ -6,6 +6,7 @@
 // peer refuses its calls too.
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
+#include "core/translator.h"
 #include "core/uncaught_error.h"
 
 #include "core/keep_captures.h"
@@ -105,7 +106,7 @@ protected:
 
 TEST_F(BalanceAdminWiringTest, StaffListTheRunsRunOneAndOpenItsDetail) {
     admin.install(peer);
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     find<Router>().open(routePath(RouteId::adminBalanceRecon));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<ReconListController>() != nullptr; }, 10000));
     ReconListController& c = find<ReconListController>();
@@ -148,15 +149,23 @@ TEST_F(BalanceAdminWiringTest, StaffListTheRunsRunOneAndOpenItsDetail) {
 
 TEST_F(BalanceAdminWiringTest, StaffQueryAnAccountWithMaskedCounterparts) {
     admin.install(peer);
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     find<Router>().open(routePath(RouteId::adminBalanceAccount));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<AccountQueryController>() != nullptr; }, 10000));
     AccountQueryController& c = find<AccountQueryController>();
     ASSERT_NE(shown<QWidget>(QStringLiteral("bal_acct_empty"), 5000), nullptr);
     auto* input = shown<QLineEdit>(QStringLiteral("bal_acct_sn"), 5000);
     ASSERT_NE(input, nullptr);
+    // Kept as typed and refused with the box's error, never read as the account 20002.
     QTest::keyClicks(input, QStringLiteral("2000x2"));
-    EXPECT_EQ(input->text(), QString::fromLatin1(kPayerSn));
+    EXPECT_EQ(input->text(), QStringLiteral("2000x2"));
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("20")}})));
+    EXPECT_TRUE(c.query().get().isEmpty());
+    input = shown<QLineEdit>(QStringLiteral("bal_acct_sn"), 5000);  // looked up again after the wait
+    ASSERT_NE(input, nullptr);
+    input->clear();
+    QTest::keyClicks(input, QString::fromLatin1(kPayerSn));
     QTest::keyClick(input, Qt::Key_Return);
     ASSERT_TRUE(test::spinUntil([&] { return c.view().get().has_value(); }, 10000));
     EXPECT_NE(shown<QWidget>(QStringLiteral("bal_acct_accounts"), 5000), nullptr);
@@ -172,7 +181,7 @@ TEST_F(BalanceAdminWiringTest, StaffQueryAnAccountWithMaskedCounterparts) {
 
 TEST_F(BalanceAdminWiringTest, StaffSaveAQrKindsAttributesThroughTheStepUp) {
     admin.install(peer);
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     std::optional<std::optional<bool>> closed;
     auto open = keepCaptures([&]() -> QCoro::Task<> {
         auto shown = find<BalanceAdminOpeners>().qrKind(2, QStringLiteral("Alipay"));
@@ -199,7 +208,7 @@ TEST_F(BalanceAdminWiringTest, StaffSaveAQrKindsAttributesThroughTheStepUp) {
 
 TEST_F(BalanceAdminWiringTest, StaffRenameABankAndSwitchItOffThroughTheStepUp) {
     admin.install(peer);
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     find<Router>().open(routePath(RouteId::adminBalanceBanks));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<BankListController>() != nullptr; }, 10000));
     QWidget* tile = shown<QWidget>(QStringLiteral("bal_bank_502"), 10000);
@@ -248,7 +257,7 @@ TEST_F(BalanceAdminWiringTest, StaffRenameABankAndSwitchItOffThroughTheStepUp) {
 
 TEST_F(BalanceAdminWiringTest, APlainAccountIsTurnedAwayByTheGuardAndThePeer) {
     admin.install(peer);
-    start(false);
+    ASSERT_NO_FATAL_FAILURE(start(false));
     find<Router>().open(routePath(RouteId::adminBalanceRecon));
     // The staff-only page, never silently home: the account learns why.
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == QStringLiteral("/feature_off"); }, 10000))

@@ -3,8 +3,11 @@
 // real step-up dialog against the test peer's ledger, each key paid once.
 #include "app/startup/ui/app_composition.h"
 
+#include "app/startup/step_up_answer.h"
+
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "core/translator.h"
 #include "features/money/balance/balance_home_controller.h"
 #include "features/account/settings/password_controllers.h"
 #include "features/money/balance/balance_transfer_controller.h"
@@ -120,12 +123,12 @@ protected:
 
     // The transfer page to the other account, the amount and remark typed, at its confirm.
     void toConfirm(const QString& amount, const QString& remark) {
-        openTransfer();
+        ASSERT_NO_FATAL_FAILURE(openTransfer());
         page().pick().snCtl.setText(QString::fromLatin1(kOther));
         page().searchSn();
         ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
         page().pick().openFound();
-        typeAmount(amount, remark);
+        ASSERT_NO_FATAL_FAILURE(typeAmount(amount, remark));
         next();
     }
 
@@ -163,7 +166,7 @@ protected:
 };
 
 TEST_F(BalancePagesWiringTest, TheHomeShowsTheLedgerAndHidesItsAmounts) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     find<Router>().open(routePath(RouteId::balance));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<BalanceHomeController>() != nullptr; }));
     QLabel* avail = nullptr;
@@ -183,7 +186,7 @@ TEST_F(BalancePagesWiringTest, TheHomeShowsTheLedgerAndHidesItsAmounts) {
     // The eye's click draws the page again: the tapped button outlives its own
     // click (Qt reads it once the handler returns) and goes with the next turn.
     QPointer<QWidget> eye = visible<QWidget>(QStringLiteral("balance_eye"));
-    click(eye);
+    ASSERT_NO_FATAL_FAILURE(click(eye));
     EXPECT_FALSE(eye.isNull()) << "the eye was deleted inside its own click";
     EXPECT_NE(visible<QWidget>(QStringLiteral("balance_eye")), eye.data()) << "the page was drawn again";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -194,7 +197,7 @@ TEST_F(BalancePagesWiringTest, TheHomeShowsTheLedgerAndHidesItsAmounts) {
     }));
     EXPECT_TRUE(find<BalanceHomeController>().hidden().get());
     // The transfer action opens the transfer page.
-    click(visible<QWidget>(QStringLiteral("balance_act_transfer")));
+    ASSERT_NO_FATAL_FAILURE(click(visible<QWidget>(QStringLiteral("balance_act_transfer"))));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<BalanceTransferController>() != nullptr; }));
 }
 
@@ -202,17 +205,17 @@ TEST_F(BalancePagesWiringTest, TheHomeShowsTheLedgerAndHidesItsAmounts) {
 // closes the sheet so the settings page is not hidden under it.
 TEST_F(BalancePagesWiringTest, SettingTheMissingTradingPasswordLeavesTheSheetForItsPage) {
     ledger.openDemoAccount(QString::fromLatin1(kMe), QStringLiteral("Mei Tan"), QString());
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(test::spinUntil([] { return !find<ImService>().friends().get().isEmpty(); }, 15000));
-    openTransfer();
+    ASSERT_NO_FATAL_FAILURE(openTransfer());
     AppTapRow* row = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         row = visible<AppTapRow>(QStringLiteral("balance_transfer_friend_") + friendSn);
         return row != nullptr;
     }));
-    click(row);
-    typeAmount(QStringLiteral("3"), QStringLiteral("tea"));
-    next();
+    ASSERT_NO_FATAL_FAILURE(click(row));
+    ASSERT_NO_FATAL_FAILURE(typeAmount(QStringLiteral("3"), QStringLiteral("tea")));
+    ASSERT_NO_FATAL_FAILURE(next());
     sheetButton()->click();
     auto* go = visible<QPushButton>(QStringLiteral("confirm_dialog_ok"));
     ASSERT_NE(go, nullptr);
@@ -226,9 +229,9 @@ TEST_F(BalancePagesWiringTest, SettingTheMissingTradingPasswordLeavesTheSheetFor
 }
 
 TEST_F(BalancePagesWiringTest, ATransferToAFriendAndOneBySnSettleOnceEach) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(test::spinUntil([] { return !find<ImService>().friends().get().isEmpty(); }, 15000));
-    openTransfer();
+    ASSERT_NO_FATAL_FAILURE(openTransfer());
 
     // A friend from the IM friends list.
     AppTapRow* row = nullptr;
@@ -237,29 +240,39 @@ TEST_F(BalancePagesWiringTest, ATransferToAFriendAndOneBySnSettleOnceEach) {
         return row != nullptr;
     }));
     shot(QStringLiteral("02-transfer-friends"));
-    click(row);
-    typeAmount(QStringLiteral("12.5"), QStringLiteral("lunch"));
+    ASSERT_NO_FATAL_FAILURE(click(row));
+    ASSERT_NO_FATAL_FAILURE(typeAmount(QStringLiteral("12.5"), QStringLiteral("lunch")));
     shot(QStringLiteral("03-transfer-amount"));
-    next();
+    ASSERT_NO_FATAL_FAILURE(next());
     EXPECT_NE(visible<QWidget>(QStringLiteral("balance_first_warn")), nullptr);  // first transfer to this payee
     shot(QStringLiteral("04-confirm-sheet"));
     sheetButton()->click();
-    answerTradingPassword();
+    ASSERT_NO_FATAL_FAILURE(answerTradingPassword());
     ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
     EXPECT_NE(visible<QWidget>(QStringLiteral("balance_transfer_result_20")), nullptr);
     shot(QStringLiteral("05-result-done"));
     EXPECT_EQ(ledger.transfersCommitted(), 1);
     EXPECT_EQ(ledger.balanceOf(friendSn, QStringLiteral("MYR")), "126300");
     EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kMe), QStringLiteral("MYR")), "123800");
-    click(visible<QPushButton>(QStringLiteral("balance_transfer_finish")));
+    ASSERT_NO_FATAL_FAILURE(click(visible<QPushButton>(QStringLiteral("balance_transfer_finish"))));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<BalanceTransferController>(); }));
 
     // A typed sn.
-    openTransfer();
+    ASSERT_NO_FATAL_FAILURE(openTransfer());
     page().selectTab(1);
     auto* input = visible<QLineEdit>(QStringLiteral("balance_transfer_sn_input"));
     ASSERT_NE(input, nullptr);
     input->setFocus();
+    // A payee's number with a comma stays as typed and is refused: nobody else is looked up.
+    const QString typo = QString::fromLatin1(kOther) + QStringLiteral(",1");
+    QTest::keyClicks(input, typo);
+    EXPECT_EQ(input->text(), typo);
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("20")}})));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("balance_transfer_found"), 0), nullptr);
+    input = visible<QLineEdit>(QStringLiteral("balance_transfer_sn_input"));  // the page may have drawn it anew
+    ASSERT_NE(input, nullptr);
+    input->clear();
     QTest::keyClicks(input, QString::fromLatin1(kOther));
     QTest::keyClick(input, Qt::Key_Return);
     AppTapRow* found = nullptr;
@@ -268,19 +281,19 @@ TEST_F(BalancePagesWiringTest, ATransferToAFriendAndOneBySnSettleOnceEach) {
         found = card ? card->findChild<AppTapRow*>() : nullptr;
         return found != nullptr;
     }));
-    click(found);
-    typeAmount(QStringLiteral("3"), QString());
-    next();
+    ASSERT_NO_FATAL_FAILURE(click(found));
+    ASSERT_NO_FATAL_FAILURE(typeAmount(QStringLiteral("3"), QString()));
+    ASSERT_NO_FATAL_FAILURE(next());
     sheetButton()->click();
-    answerTradingPassword();
+    ASSERT_NO_FATAL_FAILURE(answerTradingPassword());
     ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
     EXPECT_EQ(ledger.transfersCommitted(), 2);
     EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kOther), QStringLiteral("MYR")), "125350");
 }
 
 TEST_F(BalancePagesWiringTest, AnAlteredSummaryShowsTheMismatchWithNoDialogAndNoSecondPost) {
-    start();
-    toConfirm(QStringLiteral("7"), QString());
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(toConfirm(QStringLiteral("7"), QString()));
     ledger.alterSummary = true;
     sheetButton()->click();
     ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get().has_value(); }, 10000));
@@ -293,14 +306,14 @@ TEST_F(BalancePagesWiringTest, AnAlteredSummaryShowsTheMismatchWithNoDialogAndNo
 }
 
 TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheSameKey) {
-    start();
-    toConfirm(QStringLiteral("4"), QStringLiteral("rent"));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(toConfirm(QStringLiteral("4"), QStringLiteral("rent")));
     // The peer pays, then its answer breaks off: the dialog says no answer
     // came and closes, and the page says the payment is uncertain.
     sheetButton()->click();
     ASSERT_NE(shownDialog(), nullptr);
     peer.dropNextReply(QStringLiteral("/api/v1/balance/transfer"));
-    answerTradingPassword();
+    ASSERT_NO_FATAL_FAILURE(answerTradingPassword());
     ASSERT_TRUE(test::spinUntil([&] { return ledger.transfersCommitted() == 1; }, 10000));
     ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get().has_value(); }, 10000));
     EXPECT_FALSE(dialog()->dialogOpen());
@@ -313,7 +326,7 @@ TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheS
 
     // Confirming again sends the same key: the peer answers the payment it made.
     sheetButton()->click();
-    answerTradingPassword();
+    ASSERT_NO_FATAL_FAILURE(answerTradingPassword());
     ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
     ASSERT_EQ(ledger.transferBodies.size(), 2);
     EXPECT_EQ(ledger.transferBodies.last()["idem"], firstKey);
@@ -325,15 +338,15 @@ TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheS
 // again: it goes with the kept key and is paid once; the home says meanwhile
 // that one transfer is unconfirmed.
 TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIsPaidOnce) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     auto sendToOther = [&](bool answerLost) {
-        toConfirm(QStringLiteral("4"), QStringLiteral("rent"));
+        ASSERT_NO_FATAL_FAILURE(toConfirm(QStringLiteral("4"), QStringLiteral("rent")));
         sheetButton()->click();
         ASSERT_NE(shownDialog(), nullptr);
         if (answerLost) peer.dropNextReply(QStringLiteral("/api/v1/balance/transfer"));
         answerTradingPassword();
     };
-    sendToOther(true);
+    ASSERT_NO_FATAL_FAILURE(sendToOther(true));
     ASSERT_TRUE(test::spinUntil([&] { return ledger.transfersCommitted() == 1; }, 10000));
     ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get() == SendNotice::uncertain; }, 10000));
     const Json firstKey = ledger.transferBodies.first()["idem"];
@@ -353,7 +366,7 @@ TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIs
     EXPECT_EQ(find<BalanceHomeController>().unconfirmed().get(), 1);
     shot(QStringLiteral("12-home-unconfirmed"));
 
-    sendToOther(false);
+    ASSERT_NO_FATAL_FAILURE(sendToOther(false));
     ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
     ASSERT_EQ(ledger.transferBodies.size(), 2);
     EXPECT_EQ(ledger.transferBodies.last()["idem"], firstKey);
@@ -367,17 +380,18 @@ TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIs
 // closes every dialog), the answer still reaches the page, which shows the
 // payment made, not an open confirm inviting a second one.
 TEST_F(BalancePagesWiringTest, ASlowPaymentShowsItsOutcomeWhateverBecameOfTheDialog) {
-    start();
-    toConfirm(QStringLiteral("5"), QStringLiteral("books"));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(toConfirm(QStringLiteral("5"), QStringLiteral("books")));
     sheetButton()->click();
     ASSERT_NE(shownDialog(), nullptr);
     peer.holdNextReply(QStringLiteral("/api/v1/balance/transfer"));
-    answerTradingPassword();
+    ASSERT_NO_FATAL_FAILURE(answerTradingPassword());
     ASSERT_TRUE(test::spinUntil([&] { return peer.heldCount() == 1; }, 10000));
     EXPECT_EQ(ledger.transfersCommitted(), 1) << "paid; the answer waits";
 
     ValidateView* v = dialog()->view();
     ASSERT_NE(v, nullptr);
+    test::expectVerifyInSight(v);
     OverlayEntry* entry = OverlayHost::entryOf(v);
     ASSERT_NE(entry, nullptr);
     QTest::keyClick(entry, Qt::Key_Escape);
@@ -401,8 +415,8 @@ TEST_F(BalancePagesWiringTest, ASlowPaymentShowsItsOutcomeWhateverBecameOfTheDia
 }
 
 TEST_F(BalancePagesWiringTest, ClosingTheDialogPaysNothingAndSaysNothing) {
-    start();
-    toConfirm(QStringLiteral("2"), QString());
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(toConfirm(QStringLiteral("2"), QString()));
     sheetButton()->click();
     ValidateView* v = shownDialog();
     ASSERT_NE(v, nullptr);
@@ -428,8 +442,8 @@ protected:
 };
 
 TEST_F(BalanceNoTradingPwdTest, PromptsForATradingPasswordAndPostsNothingMore) {
-    start();
-    toConfirm(QStringLiteral("1"), QString());
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(toConfirm(QStringLiteral("1"), QString()));
     sheetButton()->click();
     QPushButton* cancel = visible<QPushButton>(QStringLiteral("confirm_dialog_cancel"));
     ASSERT_NE(cancel, nullptr);

@@ -91,7 +91,7 @@ protected:
 TEST_F(BalanceReadWiringTest, AssetEntriesAndBillShowThePeersLedger) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
 
     ASSERT_TRUE(openRoute(RouteId::balanceAsset, {}, std::any(QStringLiteral("MYR"))));
     EXPECT_EQ(labelText(QStringLiteral("balance_asset_avail")), AppAmountText::assetText(u"125050", 2, false, QStringLiteral("RM")));
@@ -125,7 +125,7 @@ TEST_F(BalanceReadWiringTest, HiddenAmountsAndTheTransactionFollowedOnManualTime
     BalancePrefs::writeHidden(QStringLiteral("10001"), true);
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
 
     ASSERT_TRUE(openRoute(RouteId::balanceAsset, {}, std::any(QStringLiteral("MYR"))));
     EXPECT_EQ(labelText(QStringLiteral("balance_asset_avail")), "****");

@@ -226,11 +226,11 @@ const QList<TypingCase>& typingCases() {
          QStringLiteral("2.34"), QStringLiteral("balance_transfer_remark"), QStringLiteral("lunch"), QStringLiteral("lunch"),
          [](TypingT& t) {
              auto& c = t;
-             c.click(QStringLiteral("balance_transfer_next"));
+             ASSERT_NO_FATAL_FAILURE(c.click(QStringLiteral("balance_transfer_next")));
              QLabel* amount = c.visible<QLabel>(QStringLiteral("balance_confirm_amount"), 10000);
              ASSERT_NE(amount, nullptr);
              EXPECT_TRUE(amount->text().contains(QStringLiteral("2.34"))) << amount->text().toStdString();
-             c.click(QStringLiteral("balance_transfer_submit"));
+             ASSERT_NO_FATAL_FAILURE(c.click(QStringLiteral("balance_transfer_submit")));
              c.answerTradingPassword();
              ASSERT_TRUE(test::spinUntil([&] { return !c.ledger.transferBodies.isEmpty(); }, 10000));
              const Json body = c.ledger.transferBodies.last();
@@ -249,7 +249,7 @@ const QList<TypingCase>& typingCases() {
          QStringLiteral("balance_collect_remark"), QStringLiteral("tea"), QStringLiteral("tea"),
          [](TypingT& t) {
              auto& c = t;
-             c.click(QStringLiteral("balance_collect_go"));
+             ASSERT_NO_FATAL_FAILURE(c.click(QStringLiteral("balance_collect_go")));
              ASSERT_NE(c.visible<QWidget>(QStringLiteral("balance_collect_waiting"), 15000), nullptr);
              EXPECT_EQ(c.pendingField("amount"), QStringLiteral("50"));
              EXPECT_EQ(c.pendingField("remark"), QStringLiteral("tea"));
@@ -274,7 +274,7 @@ const QList<TypingCase>& typingCases() {
          [](TypingT& t) {
              auto& c = t;
              // A first payment waits for the payee's details; the sheet shows what goes out.
-             c.click(QStringLiteral("balance_pay_go"));
+             ASSERT_NO_FATAL_FAILURE(c.click(QStringLiteral("balance_pay_go")));
              QLabel* amount = c.visible<QLabel>(QStringLiteral("balance_confirm_amount"));
              ASSERT_NE(amount, nullptr);
              EXPECT_TRUE(amount->text().contains(QStringLiteral("9.75"))) << amount->text().toStdString();
@@ -297,7 +297,7 @@ const QList<TypingCase>& typingCases() {
          QString(),
          [](TypingT& t) {
              auto& c = t;
-             c.click(QStringLiteral("balance_paycode_make"));
+             ASSERT_NO_FATAL_FAILURE(c.click(QStringLiteral("balance_paycode_make")));
              ASSERT_TRUE(test::spinUntil([&] { return c.codes.codes.last().amount == QLatin1String("50"); }, 10000))
                  << c.codes.codes.last().amount.toStdString();
          }},
@@ -312,7 +312,7 @@ const QList<TypingCase>& typingCases() {
          QStringLiteral("balance_receive_remark_input"), QStringLiteral("10001 tea"), QStringLiteral(" tea"),
          [](TypingT& t) {
              auto& c = t;
-             c.click(QStringLiteral("balance_receive_make"));
+             ASSERT_NO_FATAL_FAILURE(c.click(QStringLiteral("balance_receive_make")));
              ASSERT_TRUE(test::spinUntil([&] { return !c.receive.issued().isEmpty(); }, 10000));
              EXPECT_EQ(c.receive.issued().last().amount, QStringLiteral("50"));
              EXPECT_EQ(c.receive.issued().last().remark, QStringLiteral("10001 tea"));
@@ -324,11 +324,11 @@ const QList<TypingCase>& typingCases() {
 TEST_P(BalanceTypingWiringTest, TypingThroughAnErrorKeepsEveryKey) {
     const TypingCase& k = typingCases().at(GetParam());
     SCOPED_TRACE(k.name);
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     k.open(*this);
     if (HasFatalFailure()) return;
-    typeInto(k.amountKey, k.bad);
-    click(k.button);
+    ASSERT_NO_FATAL_FAILURE(typeInto(k.amountKey, k.bad));
+    ASSERT_NO_FATAL_FAILURE(click(k.button));
     ASSERT_TRUE(test::spinUntil([&] { return errorUnder(k.amountKey) == zk::tr(k.errorKey); }, 10000))
         << "shown: " << errorUnder(k.amountKey).toStdString();
     // The first key clears the error; the rest must land in the same field.
@@ -342,7 +342,7 @@ TEST_P(BalanceTypingWiringTest, TypingThroughAnErrorKeepsEveryKey) {
         EXPECT_EQ(textOf(k.remarkKey), k.remark);
         EXPECT_EQ(textOf(k.amountKey), k.amount);
     }
-    k.send(*this);
+    ASSERT_NO_FATAL_FAILURE(k.send(*this));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, BalanceTypingWiringTest, ::testing::Range(0, 5),
@@ -366,18 +366,18 @@ void pressEscape() {
 }
 
 TEST_F(BalanceSheetWiringTest, TheConfirmSheetsCloseWithoutSending) {
-    start();
-    openTypingTransfer();
-    typeInto(QStringLiteral("balance_transfer_amount"), QStringLiteral("2.5"));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openTypingTransfer());
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("balance_transfer_amount"), QStringLiteral("2.5")));
     const QString sheet = QStringLiteral("balance_transfer_confirm_sheet");
-    click(QStringLiteral("balance_transfer_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("balance_transfer_next")));
     ASSERT_TRUE(test::spinUntil([&] { return sheetShown(*this, sheet); }, 10000));
     shot(QStringLiteral("15-confirm-sheet-closable"));
-    pressEscape();
+    ASSERT_NO_FATAL_FAILURE(pressEscape());
     ASSERT_TRUE(test::spinUntil([&] { return !sheetShown(*this, sheet); }, 10000)) << "Escape left the sheet open";
-    click(QStringLiteral("balance_transfer_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("balance_transfer_next")));
     ASSERT_TRUE(test::spinUntil([&] { return sheetShown(*this, sheet); }, 10000)) << "the page did not confirm again";
-    click(QStringLiteral("app_form_sheet_close"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("app_form_sheet_close")));
     ASSERT_TRUE(test::spinUntil([&] { return !sheetShown(*this, sheet); }, 10000)) << "the close button left it open";
     EXPECT_TRUE(ledger.transferBodies.isEmpty());
 
@@ -403,7 +403,7 @@ TEST_F(BalanceSheetWiringTest, TheConfirmSheetsCloseWithoutSending) {
     QPushButton* reject = visible<QPushButton>(QStringLiteral("balance_pending_reject"));
     ASSERT_NE(reject, nullptr);
     EXPECT_EQ(reject->visibleRegion().boundingRect().size(), reject->size()) << "the reject button is scrolled away";
-    click(QStringLiteral("app_form_sheet_close"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("app_form_sheet_close")));
     ASSERT_TRUE(test::spinUntil([&] { return !sheetShown(*this, pending); }, 10000)) << "the close button left it open";
     EXPECT_TRUE(codes.rejected.isEmpty());
     ASSERT_NE(codes.pending(*pendid), nullptr);
@@ -413,7 +413,7 @@ TEST_F(BalanceSheetWiringTest, TheConfirmSheetsCloseWithoutSending) {
 // The receive page's crypto choice shows the wallet's own receive pane with
 // the address of the account's wallet, filled in by the composition root.
 TEST_F(BalanceSheetWiringTest, TheReceivePagesCryptoChoiceShowsTheWalletsAddress) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const QString phrase = QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about");
     const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kTypingMe, QStringLiteral("pass word")));
     test::await(find<WalletChannel>().walletImport(kTypingMe, phrase, key));

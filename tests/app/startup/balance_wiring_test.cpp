@@ -106,11 +106,11 @@ TEST_F(BalanceWiringTest, TransfersThroughTheDialogArePaidOncePerKey) {
     // A transfer by sn settles once, and only with the payer's own trading password.
     ASSERT_TRUE(t.flow.prepareConfirm());
     auto sending = t.flow.submit();
-    answerTradingPassword(QStringLiteral("246801"));
+    ASSERT_NO_FATAL_FAILURE(answerTradingPassword(QStringLiteral("246801")));
     ASSERT_TRUE(test::spinUntil([&] { return ledger.transferSteps == 1; }));
     EXPECT_EQ(ledger.transfersCommitted(), 0);
     EXPECT_TRUE(auth.toDo(QStringLiteral("/balance/transfer")).contains(QStringLiteral("tradingpwd")));
-    answerTradingPassword();
+    ASSERT_NO_FATAL_FAILURE(answerTradingPassword());
     const auto settled = test::await(std::move(sending));
     ASSERT_TRUE(settled.has_value());
     EXPECT_EQ(settled->state, 20);
@@ -153,14 +153,14 @@ TEST_F(BalanceWiringTest, AWrongTradingPasswordSaysTheTriesLeftInTheAppsLanguage
         SCOPED_TRACE(w.lang);
         locales.updateLocale(QString::fromLatin1(w.lang));
         const qsizetype before = toasts.size();
-        answerTradingPassword(QStringLiteral("000000"));
+        ASSERT_NO_FATAL_FAILURE(answerTradingPassword(QStringLiteral("000000")));
         ASSERT_TRUE(test::spinUntil([&] { return toasts.size() > before; }));
         EXPECT_TRUE(toasts.last().contains(QString::fromUtf8(w.said))) << toasts.last().toStdString();
         EXPECT_FALSE(toasts.last().contains(QLatin1String("wrong answer")));
     }
     // The last try locks the trading password: the dialog says so, no toast, nothing paid.
     const qsizetype before = toasts.size();
-    answerTradingPassword(QStringLiteral("000000"));
+    ASSERT_NO_FATAL_FAILURE(answerTradingPassword(QStringLiteral("000000")));
     QLabel* notice = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         notice = nullptr;

@@ -54,7 +54,7 @@ protected:
 TEST_F(ChatListSeedWiringTest, TheListShowsTheSeededConversationsAndAPushLiftsOneToTheTop) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    unlockAndSignIn(kSn);
+    ASSERT_NO_FATAL_FAILURE(unlockAndSignIn(kSn));
     ImService& service = find<ImService>();
     ASSERT_TRUE(test::spinUntil([&] { return service.conversations().get().size() == kCount; }, 30000))
         << service.conversations().get().size();

@@ -94,7 +94,7 @@ TEST_F(ChatListWiringTest, TheChatsTabListsThePeersConversationsWithTheirMarks) 
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
     putConversations();
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ImService& service = find<ImService>();
     ASSERT_TRUE(test::spinUntil([&] { return service.conversations().get().size() == 5; }, 15000));
     test::await(find<AppsService>().refreshCatalog());
@@ -148,7 +148,7 @@ TEST_F(ChatListWiringTest, OwnSendsLiftTheirConversationWithTheirPreviewAndTime)
                                         {"lastmsgtime", at("18:00")}, {"preview", "an older reply"}});
     imHttp.putConversation("1001", Json{{"convtype", 2}, {"id", "G8"}, {"name", "Project room"},
                                         {"lastmsgtime", at("17:00")}});
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ImService& service = find<ImService>();
     ASSERT_TRUE(test::spinUntil([&] { return service.conversations().get().size() == 4; }, 15000));
     Router& router = find<Router>();
@@ -236,7 +236,7 @@ protected:
 TEST_F(ChatListPreviewWiringTest, SignedInAgainAConversationShowsItsNewestMessage) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ImService& service = find<ImService>();
     QString greeting;
     ASSERT_TRUE(test::spinUntil([&] {
@@ -247,7 +247,7 @@ TEST_F(ChatListPreviewWiringTest, SignedInAgainAConversationShowsItsNewestMessag
 
     test::await(find<AuthService>().logout(std::nullopt));
     ASSERT_TRUE(test::spinUntil([&] { return service.conversations().get().isEmpty(); }, 15000));
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     find<Router>().replaceAll(routePath(RouteId::imList));
     EXPECT_TRUE(test::spinUntil([&] {
         if (UnlockController* lock = tryFind<UnlockController>()) {
@@ -259,6 +259,39 @@ TEST_F(ChatListPreviewWiringTest, SignedInAgainAConversationShowsItsNewestMessag
         const std::optional<Conversation> c = friendConv(service);
         return c && c->shownPreview() == greeting;
     }, 15000)) << (friendConv(service) ? friendConv(service)->shownPreview().toStdString() : std::string("no conversation"));
+}
+
+// Pinning and muting the friend's conversation outlast a pull of the list: the
+// server keeps the flags it was sent.
+TEST_F(ChatListPreviewWiringTest, PinAndMuteOfTheFriendOutlastARefresh) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    ImService& service = find<ImService>();
+    ASSERT_TRUE(test::spinUntil([&] { return friendConv(service).has_value(); }, 15000));
+    find<Router>().replaceAll(routePath(RouteId::imList));
+    ChatListController* controller = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (controller = tryFind<ChatListController>()); }, 5000));
+    const int flagCalls = imHttp.callsOf(QStringLiteral("/im/conv/flags"));
+    controller->togglePin(*friendConv(service));
+    ASSERT_TRUE(test::spinUntil([&] { return imHttp.callsOf(QStringLiteral("/im/conv/flags")) == flagCalls + 1; }, 5000));
+    // A second change waits until the first one's reply is in.
+    ASSERT_TRUE(test::spinUntil([&] {
+        const std::optional<Conversation> c = friendConv(service);
+        if (c && !c->hasFlag(ConvFlag::muted)) controller->toggleMute(*c);
+        return imHttp.callsOf(QStringLiteral("/im/conv/flags")) == flagCalls + 2 && c && c->pinned() && c->hasFlag(ConvFlag::muted);
+    }, 5000));
+
+    const int lists = imHttp.callsOf(QStringLiteral("/im/conv/list"));
+    test::await(controller->syncNow());
+    ASSERT_TRUE(test::spinUntil([&] { return imHttp.callsOf(QStringLiteral("/im/conv/list")) > lists && !service.syncing().get(); },
+                                15000));
+    const std::optional<Conversation> c = friendConv(service);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->pinned()) << "flags " << c->flags;
+    EXPECT_TRUE(c->hasFlag(ConvFlag::muted)) << "flags " << c->flags;
+    EXPECT_EQ(imHttp.conversation(QStringLiteral("1001"), QStringLiteral("1:") + c->id).value("flags", 0), c->flags)
+        << "the server's row keeps them";
 }
 
 }  // namespace zk::chat_list_wiring_test

@@ -128,7 +128,8 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
     ASSERT_NE(window, nullptr);
     ImService& service = find<ImService>();
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
     // A stale video copy in the app's directory, one of another program beside it.
     AppTempFiles& temp = find<AppTempFiles>();
@@ -143,15 +144,15 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
         struct timespec times[2] = {{time_t(old), 0}, {time_t(old), 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     }
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
     EXPECT_TRUE(test::spinUntil([&] { return !QFileInfo::exists(stale); })) << "the engine's start sweeps";
     EXPECT_TRUE(QFileInfo::exists(foreign)) << "another program's entry stays";
     QFile::remove(foreign);
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
-    openRoom(friendSn);
+    ASSERT_NO_FATAL_FAILURE(openRoom(friendSn));
     MessageListModel* model = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         model = shownModel();
@@ -187,7 +188,7 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
         << "recorded as deleted on this device";
     find<Router>().replaceAll(routePath(RouteId::im));
     ASSERT_TRUE(test::spinUntil([&] { return find<ChatRooms>().openKey().isEmpty(); }));
-    openRoom(friendSn);
+    ASSERT_NO_FATAL_FAILURE(openRoom(friendSn));
     // The history reached its oldest end: the server's page, greeting and all, was merged.
     ASSERT_TRUE(test::spinUntil([&] {
         ChatRoomController* room = find<ChatRooms>().live();
@@ -245,13 +246,13 @@ TEST_F(ChatRoomRecallWiringTest, ARecallComesBackFromTheServerAndStaysOnReopenin
     int announced = 0;
     QObject frame;  // the lambda's locals die with this frame, so does the connection
     QObject::connect(&service, &ImService::messageAnnounced, &frame, [&](const QString&, const ChatMessage&) { ++announced; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     ASSERT_TRUE(test::spinUntil([&] { return announced >= 1; }, 15000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
     const QString convKey = QStringLiteral("1:") + friendSn;
-    openRoom(friendSn);
+    ASSERT_NO_FATAL_FAILURE(openRoom(friendSn));
     MessageListModel* model = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         model = shownModel();
@@ -303,7 +304,7 @@ TEST_F(ChatRoomRecallWiringTest, ARecallComesBackFromTheServerAndStaysOnReopenin
     ASSERT_TRUE(test::spinUntil([&] { return find<ChatRooms>().openKey().isEmpty(); }));
     // Without the stored copy, as on a device that missed the push, the server's page alone tells.
     test::await(find<ImStore>().removeMessage(convKey, first));
-    openRoom(friendSn);
+    ASSERT_NO_FATAL_FAILURE(openRoom(friendSn));
     ASSERT_TRUE(test::spinUntil([&] {
         model = shownModel();
         const int row = model ? rowOf(model, [&](const ChatMessage& m) { return m.id == first; }) : -1;

@@ -103,9 +103,9 @@ TEST_F(ChatRoomForwardWiringTest, AForwardedPictureGoesUpUnderANewKeyAndTheFrien
     int announced = 0;
     QObject frame;  // the lambda's locals die with this frame, so does the connection
     QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
 
@@ -189,9 +189,9 @@ TEST_F(ChatRoomSendWiringTest, APictureFromTheRoomOpensOnTheFriendsDeviceAndTurn
     int announced = 0;
     QObject frame;  // the lambda's locals die with this frame, so does the connection
     QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn();
+    ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
     ChatRoomView* view = openRoom(friendSn);
@@ -234,9 +234,9 @@ TEST_F(ChatRoomSendWiringTest, ACardPickedOnTheCardSheetReachesTheFriend) {
     int announced = 0;
     QObject frame;  // the lambda's locals die with this frame, so does the connection
     QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn();
+    ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
     ASSERT_TRUE(test::spinUntil([&] { return service.friendBySN(QStringLiteral("1003")).has_value(); }, 15000));

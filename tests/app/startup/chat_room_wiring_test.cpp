@@ -74,11 +74,12 @@ TEST_F(ChatRoomWiringTest, TheOpenerShowsTheRoomWithTheGreetingAndATextWaitsPend
     ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
     test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
     const QString convKey = QStringLiteral("1:") + friendSn;
@@ -135,11 +136,12 @@ TEST_F(ChatRoomWiringTest, ARoomsDraftIsStoredAtOnceWhenTheAppPausesOrQuits) {
     ImService& service = find<ImService>();
     ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
     const QString convKey = QStringLiteral("1:") + friendSn;
@@ -216,11 +218,12 @@ TEST_F(ChatRoomMediaWiringTest, TheFriendsMediaShowAsBubblesAndAPictureGoesUpSea
     ASSERT_NE(window, nullptr);
     ImService& service = find<ImService>();
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
 

@@ -96,7 +96,7 @@ protected:
 TEST_F(ContactsWiringTest, TheContactsTabIndexesFriendsAndTheFriendPageSavesItsEdits) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ImService& service = find<ImService>();
     ASSERT_TRUE(test::spinUntil([&] { return service.friends().get().size() >= 11; }, 15000));
 
@@ -150,7 +150,7 @@ TEST_F(ContactsWiringTest, TheContactsTabIndexesFriendsAndTheFriendPageSavesItsE
 TEST_F(ContactsWiringTest, RequestsBlacklistAndPullToRefreshGoThroughTheContactsPage) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ImService& service = find<ImService>();
     Router& router = find<Router>();
     router.replaceAll(routePath(RouteId::imContacts));
@@ -203,7 +203,7 @@ TEST_F(ContactsWiringTest, RequestsBlacklistAndPullToRefreshGoThroughTheContacts
 TEST_F(ContactsWiringTest, TagsAndFriendGroupsAreCreatedSetRenamedAndDeletedFromTheFriendPage) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ImService& service = find<ImService>();
     ASSERT_TRUE(test::spinUntil([&] { return service.friendBySN(QStringLiteral("810001")).has_value(); }, 15000));
     Router& router = find<Router>();
@@ -215,7 +215,8 @@ TEST_F(ContactsWiringTest, TagsAndFriendGroupsAreCreatedSetRenamedAndDeletedFrom
 
     // A friend group made in the group picker takes the friend at once.
     page->openGroupPicker();
-    createIn(QStringLiteral("friend_group_new_name"), QStringLiteral("friend_group_new"), QStringLiteral("Family"));
+    ASSERT_NO_FATAL_FAILURE(createIn(QStringLiteral("friend_group_new_name"), QStringLiteral("friend_group_new"),
+                                     QStringLiteral("Family")));
     ASSERT_TRUE(test::spinUntil([&] { return tagNamed(QStringLiteral("Family")).has_value(); }, 5000));
     const FriendTag family = *tagNamed(QStringLiteral("Family"));
     ASSERT_TRUE(test::spinUntil([&] { return controller.myGroup() && controller.myGroup()->id == family.id; }, 5000));
@@ -223,9 +224,11 @@ TEST_F(ContactsWiringTest, TagsAndFriendGroupsAreCreatedSetRenamedAndDeletedFrom
     // Tags made in the manage sheet, one set on the friend.
     AppFormSheet* manage = page->openTagManager(FriendTag::kLabel);
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("friend_manage_none")) != nullptr; }, 5000));
-    createIn(QStringLiteral("friend_manage_new_name"), QStringLiteral("friend_manage_new"), QStringLiteral("Hiking"));
+    ASSERT_NO_FATAL_FAILURE(createIn(QStringLiteral("friend_manage_new_name"), QStringLiteral("friend_manage_new"),
+                                     QStringLiteral("Hiking")));
     ASSERT_TRUE(test::spinUntil([&] { return tagNamed(QStringLiteral("Hiking")).has_value(); }, 5000));
-    createIn(QStringLiteral("friend_manage_new_name"), QStringLiteral("friend_manage_new"), QStringLiteral("Work"));
+    ASSERT_NO_FATAL_FAILURE(createIn(QStringLiteral("friend_manage_new_name"), QStringLiteral("friend_manage_new"),
+                                     QStringLiteral("Work")));
     ASSERT_TRUE(test::spinUntil([&] { return tagNamed(QStringLiteral("Work")).has_value(); }, 5000));
     const FriendTag hiking = *tagNamed(QStringLiteral("Hiking"));
     const FriendTag work = *tagNamed(QStringLiteral("Work"));

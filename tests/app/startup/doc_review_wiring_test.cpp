@@ -118,7 +118,7 @@ protected:
 TEST_F(DocReviewWiringTest, ApproveUnlocksOnceTheDocumentsShowAndMakesTheUsersEntity) {
     const QString instid = fileUsersEntity();
     ASSERT_FALSE(instid.isEmpty());
-    composeSignedInWithRoles(QString::fromLatin1(kReviewerSn), {peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kReviewerSn), {peer::AdminPeer::kStaffRole}));
     window->resize(480, 3200);
 
     // The changed submission shows its failure and keeps approve off; the
@@ -149,7 +149,7 @@ TEST_F(DocReviewWiringTest, ApproveUnlocksOnceTheDocumentsShowAndMakesTheUsersEn
     for (const char* slot : {"lic_1", "lic_2"})
         EXPECT_NE(shown<QWidget>(QStringLiteral("entity_img_") + QString::fromLatin1(slot), 0), nullptr) << slot;
     EXPECT_TRUE(entity.lines(QString::fromLatin1(kUserSn)).isEmpty());
-    approve("entity_approve_title");
+    ASSERT_NO_FATAL_FAILURE(approve("entity_approve_title"));
     ASSERT_TRUE(test::spinUntil([&] { return !entity.lines(QString::fromLatin1(kUserSn)).isEmpty(); }, 10000));
     EXPECT_EQ(flow.instance(instid)->state, 3);
     // What the user's entity page reads: one valid line, nothing open.
@@ -165,12 +165,12 @@ TEST_F(DocReviewWiringTest, AStoresLicenceIsApprovedFromItsPageAndTheReviewersOw
                                        {"files", {toStd(fileKey("shop_license")), toStd(fileKey("shop_license"))}}});
     ASSERT_EQ(submitted.value("state", 0), 1) << submitted.dump();
     const QString licid = QString::fromStdString(submitted.at("value").value("licid", std::string()));
-    composeSignedInWithRoles(QString::fromLatin1(kReviewerSn), {peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kReviewerSn), {peer::AdminPeer::kStaffRole}));
     window->resize(480, 2400);
 
     test::openFlowDetailPage(window, licenseReviews.selfFiled);
     ASSERT_TRUE(approveBecomes(true));
-    approve("shoplic_approve_title");
+    ASSERT_NO_FATAL_FAILURE(approve("shoplic_approve_title"));
     // The server refuses it: nothing is decided.
     ASSERT_TRUE(test::spinUntil([&] { return !flow.bodies.value(QStringLiteral("/admin/flow/act")).isEmpty(); }, 10000));
     const QString self = licenseReviews.selfFiled;
@@ -180,7 +180,7 @@ TEST_F(DocReviewWiringTest, AStoresLicenceIsApprovedFromItsPageAndTheReviewersOw
     ASSERT_NE(shown<QWidget>(QStringLiteral("shoplic_watch_notice"), 10000), nullptr);
     ASSERT_TRUE(approveBecomes(true));
     shot("shoplic-review-loaded");
-    approve("shoplic_approve_title");
+    ASSERT_NO_FATAL_FAILURE(approve("shoplic_approve_title"));
     ASSERT_TRUE(test::spinUntil([&] { return licenses.license(licid)->state == 2; }, 10000));
     // What the store's licence page reads.
     bool approved = false;
@@ -213,7 +213,7 @@ TEST_F(DocReviewWiringTest, ALicenceShortOfAnImageOrWithdrawnKeepsApproveOff) {
         if (files.is_array() && files.size() > 1) files.erase(files.size() - 1);
         return r;
     });
-    composeSignedInWithRoles(QString::fromLatin1(kReviewerSn), {peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kReviewerSn), {peer::AdminPeer::kStaffRole}));
     window->resize(480, 1320);
 
     test::openFlowDetailPage(window, instid);

@@ -145,7 +145,7 @@ protected:
     // Picks one image into a list through the page's add button.
     void addImage(EntityDocController& doc, bool auth) {
         const qsizetype before = doc.files(auth).get().size();
-        click(auth ? QStringLiteral("entity_auth_add_img") : QStringLiteral("entity_add_img"));
+        ASSERT_NO_FATAL_FAILURE(click(auth ? QStringLiteral("entity_auth_add_img") : QStringLiteral("entity_add_img")));
         ASSERT_TRUE(test::spinUntil([&] { return doc.files(auth).get().size() == before + 1 && !doc.picking().get(); }, 10000));
     }
 
@@ -193,26 +193,26 @@ protected:
 TEST_F(EntityWiringTest, ANewApplicationResumesItsUploadsWhereTheFailedOneStopped) {
     // A presign calling the documents public changes nothing: they go sealed.
     files.markedPublic.insert(QStringLiteral("entity"));
-    start();
-    openList();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openList());
     shot(QStringLiteral("entity-01-list-empty"));
-    click(QStringLiteral("entity_add"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_add")));
     EntityController* app = appPage();
     ASSERT_NE(app, nullptr);
     EXPECT_TRUE(app->target().get().isNew());
     shot(QStringLiteral("entity-02-new-application"));
-    click(QStringLiteral("entity_primary"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_primary")));
     EntityDocController* doc = docPage();
     ASSERT_NE(doc, nullptr);
     doc->onPickKind(3);
     doc->onPickDocType(QStringLiteral("302"));
     doc->onPickCountry(QStringLiteral("MY"));
     fillDetails(*doc);
-    click(QStringLiteral("entity_doc_rep_self"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_doc_rep_self")));
     ASSERT_FALSE(doc->repSelf().get());
-    addImage(*doc, false);
-    addImage(*doc, true);
-    addImage(*doc, true);
+    ASSERT_NO_FATAL_FAILURE(addImage(*doc, false));
+    ASSERT_NO_FATAL_FAILURE(addImage(*doc, true));
+    ASSERT_NO_FATAL_FAILURE(addImage(*doc, true));
     // The second upload's commit fails twice (its one retry too).
     bool armed = false;
     doc->files(false).changes(doc, [&](const QList<EntityImage>& l) {
@@ -221,7 +221,7 @@ TEST_F(EntityWiringTest, ANewApplicationResumesItsUploadsWhereTheFailedOneStoppe
             files.failCommits = 2;
         }
     });
-    click(QStringLiteral("entity_doc_save"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_doc_save")));
     ASSERT_TRUE(test::spinUntil([&] { return armed && !doc->saving().get(); }, 20000));
     EXPECT_EQ(doc->error().get(), tr(QStringLiteral("entity_upload_failed")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("entity_auth_img_failed_0")), nullptr);
@@ -229,7 +229,7 @@ TEST_F(EntityWiringTest, ANewApplicationResumesItsUploadsWhereTheFailedOneStoppe
     const QString firstKey = doc->files(false).get()[0].filekey;
     shot(QStringLiteral("entity-03-upload-failed"), true);
 
-    click(QStringLiteral("entity_doc_save"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_doc_save")));
     ASSERT_TRUE(test::spinUntil([&] { return !entity.saves.isEmpty(); }, 20000));
     const Json body = entity.saves.last();
     ASSERT_EQ(body["files"].size(), 1u);
@@ -255,8 +255,8 @@ TEST_F(EntityWiringTest, ANewApplicationResumesItsUploadsWhereTheFailedOneStoppe
     shot(QStringLiteral("entity-04-ready-to-submit"), true);
 
     // Submitted, reviewed on the peer's clock, and listed as a line.
-    click(QStringLiteral("entity_primary"));
-    confirmDialog();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_primary")));
+    ASSERT_NO_FATAL_FAILURE(confirmDialog());
     ASSERT_TRUE(test::spinUntil([&] { return entity.posts(QStringLiteral("/user/entity/commit")) == 1 && !app->busy().get(); },
                                 10000));
     ASSERT_NE(shown<QWidget>(QStringLiteral("entity_notice")), nullptr);
@@ -273,14 +273,14 @@ TEST_F(EntityWiringTest, ANewApplicationResumesItsUploadsWhereTheFailedOneStoppe
 }
 
 TEST_F(EntityWiringTest, ACorrectionKeepsTheStoredFiles) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const QString id = fileApplication();
-    openList();
-    click(QStringLiteral("entity_app_") + id);
+    ASSERT_NO_FATAL_FAILURE(openList());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_app_") + id));
     EntityController* app = appPage();
     ASSERT_NE(app, nullptr);
     ASSERT_TRUE(app->app().has_value());
-    click(QStringLiteral("entity_step_2"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_step_2")));
     EntityDocController* doc = docPage();
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->keepFiles());
@@ -292,11 +292,11 @@ TEST_F(EntityWiringTest, ACorrectionKeepsTheStoredFiles) {
     ASSERT_NE(shell, nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return shell->backGuard().get() != nullptr; }));
     shell->goBack(routePath(RouteId::mainEntityVerify));
-    click(QStringLiteral("confirm_dialog_cancel"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_cancel")));
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     ASSERT_EQ(tryFind<EntityDocController>(), doc);
     EXPECT_TRUE(doc->dirty().get());
-    click(QStringLiteral("entity_doc_save"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_doc_save")));
     ASSERT_TRUE(test::spinUntil([&] { return !entity.saves.isEmpty(); }, 10000));
     const Json body = entity.saves.last();
     EXPECT_FALSE(body.contains("files"));
@@ -310,16 +310,16 @@ TEST_F(EntityWiringTest, ACorrectionKeepsTheStoredFiles) {
 TEST_F(EntityWiringTest, ARenewalIsFiledAgainstItsLineAndTheLimitStopsAReCertification) {
     entity.seedDemo(me());
     entity.limitMax = 2;  // both valid lines count
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const QList<peer::EntityPeer::Line> lines = entity.lines(me());
     const QString renewable = lines[1].lineid, revoked = lines[3].lineid;
-    openList();
+    ASSERT_NO_FATAL_FAILURE(openList());
     shot(QStringLiteral("entity-08-lines"));
 
     // A revoked line at the limit: refused with a warning, no form.
-    click(QStringLiteral("entity_line_") + revoked);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_line_") + revoked));
     ASSERT_NE(appPage(), nullptr);
-    click(QStringLiteral("entity_recert"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_recert")));
     ASSERT_TRUE(test::spinUntil([&] {
         return toasts().contains(tr(QStringLiteral("entity_limit_full"), {{QStringLiteral("used"), QStringLiteral("2")},
                                                                           {QStringLiteral("max"), QStringLiteral("2")}}));
@@ -329,21 +329,21 @@ TEST_F(EntityWiringTest, ARenewalIsFiledAgainstItsLineAndTheLimitStopsAReCertifi
     ASSERT_TRUE(test::spinUntil([&] { return tryFind<EntityController>() == nullptr; }, 10000));
 
     // Renewing a valid line does not look at the limit.
-    click(QStringLiteral("entity_line_") + renewable);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_line_") + renewable));
     EntityController* app = appPage();
     ASSERT_NE(app, nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("entity_notice")), nullptr);
     shot(QStringLiteral("entity-09-renewable"));
-    click(QStringLiteral("entity_renew"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_renew")));
     EntityDocController* doc = docPage();
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->kindLocked());
     EXPECT_EQ(doc->etype().get(), 3);
     doc->onPickDocType(QStringLiteral("302"));
     fillDetails(*doc);
-    addImage(*doc, false);
+    ASSERT_NO_FATAL_FAILURE(addImage(*doc, false));
     shot(QStringLiteral("entity-10-renewal-form"), true);
-    click(QStringLiteral("entity_doc_save"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_doc_save")));
     ASSERT_TRUE(test::spinUntil([&] { return !entity.saves.isEmpty(); }, 10000));
     EXPECT_EQ(entity.saves.last()["lineid"], toStd(renewable));
     ASSERT_TRUE(test::spinUntil([&] { return tryFind<EntityDocController>() == nullptr && app->app().has_value(); }, 10000));
@@ -355,25 +355,25 @@ TEST_F(EntityWiringTest, ARenewalIsFiledAgainstItsLineAndTheLimitStopsAReCertifi
 
 TEST_F(EntityWiringTest, ACancelGoesThroughTheStepUpAndABusyLineIsRefusedAtHome) {
     entity.seedDemo(me());
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const QList<peer::EntityPeer::Line> lines = entity.lines(me());
     const QString valid = lines[0].lineid, renewable = lines[1].lineid;
     fileApplication(renewable);  // a renewal in progress
-    openList();
+    ASSERT_NO_FATAL_FAILURE(openList());
 
     // The line with an application: refused without a question.
-    click(QStringLiteral("entity_line_") + renewable);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_line_") + renewable));
     EntityController* app = appPage();
     ASSERT_NE(app, nullptr);
     ASSERT_TRUE(app->app().has_value());  // the page follows the line's application
-    click(QStringLiteral("entity_cancel"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_cancel")));
     ASSERT_TRUE(test::spinUntil([&] { return app->actionError().get() == tr(QStringLiteral("entity_err_line_busy")); }));
     EXPECT_EQ(shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 300), nullptr);
     shot(QStringLiteral("entity-11-line-busy"), true);
 
     // A discard of that renewal goes back to the line.
-    click(QStringLiteral("entity_discard"));
-    confirmDialog();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_discard")));
+    ASSERT_NO_FATAL_FAILURE(confirmDialog());
     ASSERT_TRUE(test::spinUntil([&] { return !app->app().has_value() && !app->busy().get(); }, 10000));
     EXPECT_EQ(app->target().get(), (EntityTarget{QStringLiteral("0"), renewable}));
     EXPECT_TRUE(entity.open(me()).isEmpty());
@@ -383,11 +383,11 @@ TEST_F(EntityWiringTest, ACancelGoesThroughTheStepUpAndABusyLineIsRefusedAtHome)
     ASSERT_TRUE(test::spinUntil([&] { return tryFind<EntityController>() == nullptr; }, 10000));
 
     // A valid line cancelled with the trading password.
-    click(QStringLiteral("entity_line_") + valid);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_line_") + valid));
     app = appPage();
     ASSERT_NE(app, nullptr);
-    click(QStringLiteral("entity_cancel"));
-    confirmDialog();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_cancel")));
+    ASSERT_NO_FATAL_FAILURE(confirmDialog());
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoTradingPassword));
     ASSERT_TRUE(test::spinUntil([&] { return entity.lines(me())[0].state == 4; }, 15000));
     ASSERT_TRUE(test::spinUntil([&] { return app->line() && app->line()->state == 4 && !app->busy().get(); }, 10000));
@@ -399,7 +399,7 @@ TEST_F(EntityWiringTest, ACancelGoesThroughTheStepUpAndABusyLineIsRefusedAtHome)
 
 TEST_F(EntityWiringTest, APushOpensTheClosedListAndReloadsTheOpenPages) {
     entity.seedDemo(me());
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     PushTargets& push = find<AppExtensions>().push;
     push.openEntityFromPush();
     ASSERT_TRUE(test::spinUntil([] {
@@ -408,7 +408,7 @@ TEST_F(EntityWiringTest, APushOpensTheClosedListAndReloadsTheOpenPages) {
     }, 10000));
     EXPECT_EQ(currentRouteName(), routePath(RouteId::mainEntityVerify));
     const QString valid = entity.lines(me())[0].lineid;
-    click(QStringLiteral("entity_line_") + valid);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_line_") + valid));
     EntityController* app = appPage();
     ASSERT_NE(app, nullptr);
     const int reads = entity.posts(QStringLiteral("/user/entity/get"));
@@ -428,7 +428,7 @@ protected:
 };
 
 TEST_F(EntityOffWiringTest, TheSwitchedOffFeatureShowsItsPageInstead) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     for (RouteId id : {RouteId::mainEntityVerify, RouteId::mainEntityApp, RouteId::mainEntityDoc}) {
         ASSERT_TRUE(openRoute(id));
         ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_view"), 10000), nullptr) << routePath(id).toStdString();

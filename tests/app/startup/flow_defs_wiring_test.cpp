@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(FlowDefsWiringTest, StaffOpenTheDefinitionsAndSaveANewVersionThroughTheStepUp) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     find<Router>().open(routePath(RouteId::adminSysFlow));
     auto* row = shown<QWidget>(QStringLiteral("flow_def_kyc_review"), 10000);
     ASSERT_NE(row, nullptr);

@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(FlowDetailWiringTest, StaffApproveASeededInstanceThroughTheStepUpAndSeeItsPages) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const QString grant = seeded("balance_grant", 2);
     ASSERT_FALSE(grant.isEmpty());
     const int before = todoCount();
@@ -135,8 +135,8 @@ TEST_F(FlowDetailWiringTest, StaffApproveASeededInstanceThroughTheStepUpAndSeeIt
     }));
     shot(QStringLiteral("01-pending"));
 
-    click("flow_act_approve");
-    click("confirm_dialog_ok");
+    ASSERT_NO_FATAL_FAILURE(click("flow_act_approve"));
+    ASSERT_NO_FATAL_FAILURE(click("confirm_dialog_ok"));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return flow.instance(grant)->nodeidx == 3; }, 10000));
     ASSERT_TRUE(test::spinUntil([&] { return c.detail().get()->nodeidx == 3 && !c.busy().get(); }, 10000));
@@ -148,9 +148,9 @@ TEST_F(FlowDetailWiringTest, StaffApproveASeededInstanceThroughTheStepUpAndSeeIt
     const QString kyc = seeded("kyc_review", 0);
     open(kyc);
     shot(QStringLiteral("02-reject-codes"));
-    click("flow_act_reject");
+    ASSERT_NO_FATAL_FAILURE(click("flow_act_reject"));
     ASSERT_TRUE(test::spinUntil([&] { return shown("flow_reject_sheet"); }));
-    click("flow_reject_submit");
+    ASSERT_NO_FATAL_FAILURE(click("flow_reject_submit"));
     ASSERT_TRUE(test::spinUntil([&] { return shown("flow_reject_code_pick"); }));
     EXPECT_TRUE(flow.bodies.value(QStringLiteral("/admin/flow/act")).isEmpty());
     shot(QStringLiteral("04-reject-sheet"));
@@ -172,7 +172,7 @@ TEST_F(FlowDetailWiringTest, StaffApproveASeededInstanceThroughTheStepUpAndSeeIt
 // The server offers no review of one's own request: the page of a grant the
 // staff member filed has neither approve nor reject, a colleague's has both.
 TEST_F(FlowDetailWiringTest, AStaffMembersOwnRequestOffersThemNoReview) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const QString own = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("My grant"), 2, QString::fromLatin1(kStaffSn));
     const QString theirs = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Their grant"), 2, QString::fromLatin1(kFilerSn));
     FlowDetailController& mine = open(own);
@@ -184,7 +184,7 @@ TEST_F(FlowDetailWiringTest, AStaffMembersOwnRequestOffersThemNoReview) {
 }
 
 TEST_F(FlowDetailWiringTest, ARegisteredFailKeyEndsTheDialogAnOtherVerifyKeyKeepsIt) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     find<AppExtensions>().flows.registerActFailKeys(QStringLiteral("balance_grant"), {QStringLiteral("verify.grant_changed")});
     const QString a = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant A"), 2, QString::fromLatin1(kFilerSn));
     const QString b = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant B"), 2, QString::fromLatin1(kFilerSn));
@@ -196,8 +196,8 @@ TEST_F(FlowDetailWiringTest, ARegisteredFailKeyEndsTheDialogAnOtherVerifyKeyKeep
     QStringList failures;
     QObject ctx;
     ca.watchActFailures(&ctx, [&](const QString& key) { failures << key; });
-    click("flow_act_approve");
-    click("confirm_dialog_ok");
+    ASSERT_NO_FATAL_FAILURE(click("flow_act_approve"));
+    ASSERT_NO_FATAL_FAILURE(click("confirm_dialog_ok"));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return !failures.isEmpty(); }, 10000));
     EXPECT_EQ(failures, QStringList{QStringLiteral("verify.grant_changed")});
@@ -208,8 +208,8 @@ TEST_F(FlowDetailWiringTest, ARegisteredFailKeyEndsTheDialogAnOtherVerifyKeyKeep
     QStringList others;
     cb.watchActFailures(&ctx, [&](const QString& key) { others << key; });
     const int posts = flow.bodies.value(path).size();
-    click("flow_act_approve");
-    click("confirm_dialog_ok");
+    ASSERT_NO_FATAL_FAILURE(click("flow_act_approve"));
+    ASSERT_NO_FATAL_FAILURE(click("confirm_dialog_ok"));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     // Answered and handled: the refusal came back and the dialog takes answers again.
     ASSERT_TRUE(test::spinUntil([&] {

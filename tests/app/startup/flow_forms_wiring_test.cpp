@@ -119,7 +119,7 @@ protected:
     // The desk's start button, then the business type's row of its sheet.
     void startFromDesk(const char* biztype) {
         find<Router>().open(routePath(RouteId::adminFlowTodo));
-        click("flow_start");
+        ASSERT_NO_FATAL_FAILURE(click("flow_start"));
         auto* row = shown<QWidget>(QStringLiteral("flow_start_") + QString::fromLatin1(biztype), 10000);
         ASSERT_NE(row, nullptr) << biztype;
         // Scrolled to first: a tap lands where the row shows.
@@ -145,6 +145,7 @@ protected:
     // Submits the form page and waits for the n-th body on path.
     Json submitted(const QString& path, int n) {
         click("flow_form_submit");
+        if (HasFatalFailure()) return {};
         EXPECT_TRUE(test::spinUntil([&] { return flow.bodies.value(path).size() >= n; }, 10000)) << path.toStdString();
         EXPECT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("flow_form_page"), 0); }, 10000));
         return flow.bodies.value(path).value(n - 1);
@@ -172,24 +173,26 @@ protected:
 };
 
 TEST_F(FlowFormsWiringTest, AGrantOrderIsFiledFromTheDeskAndSentAgainWhenReturned) {
-    start();
-    startFromDesk("balance_grant");
-    type("bal_lines", QStringLiteral("10001,120\n10002, 30"));
-    type("bal_reason", QStringLiteral(" Campaign reward "));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(startFromDesk("balance_grant"));
+    ASSERT_NO_FATAL_FAILURE(type("bal_lines", QStringLiteral("10001,120\n10002, 30")));
+    ASSERT_NO_FATAL_FAILURE(type("bal_reason", QStringLiteral(" Campaign reward ")));
     const Json started = submitted(QStringLiteral("/admin/flow/start"), 1);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(started.dump(),
               R"({"biztype":"balance_grant","data":{"asset":"PTS","items":[{"sn":10001,"amount":"120"},{"sn":10002,"amount":"30"}],"reason":"Campaign reward"}})");
 
     const QString id = newest("balance_grant");
-    returnIt(id);
+    ASSERT_NO_FATAL_FAILURE(returnIt(id));
     open(id);
-    click("flow_act_submit");
+    ASSERT_NO_FATAL_FAILURE(click("flow_act_submit"));
     ASSERT_NE(shown<QWidget>(QStringLiteral("flow_form_page"), 10000), nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("bal_asset_field"), 10000), nullptr);
     EXPECT_TRUE(test::spinUntil([&] { return field("bal_lines")->text() == QStringLiteral("10001,120\n10002,30"); }, 5000))
         << field("bal_lines")->text().toStdString();
-    type("bal_reason", QStringLiteral("Campaign reward, checked"));
+    ASSERT_NO_FATAL_FAILURE(type("bal_reason", QStringLiteral("Campaign reward, checked")));
     const Json sent = submitted(QStringLiteral("/admin/flow/act"), 1);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(sent.dump(),
               R"({"instid":")" + toStd(id) +
                   R"(","ver":2,"action":"submit","data":{"asset":"PTS","items":[{"sn":10001,"amount":"120"},{"sn":10002,"amount":"30"}],"reason":"Campaign reward, checked"},"comment":""})");
@@ -197,36 +200,38 @@ TEST_F(FlowFormsWiringTest, AGrantOrderIsFiledFromTheDeskAndSentAgainWhenReturne
 }
 
 TEST_F(FlowFormsWiringTest, ALoginUnlockShowsEveryErrorAtOnceAndAReturnedAssetUpdateSendsOnlyItsChanges) {
-    start();
-    startFromDesk("login_unlock");
-    click("flow_form_submit");
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(startFromDesk("login_unlock"));
+    ASSERT_NO_FATAL_FAILURE(click("flow_form_submit"));
     ASSERT_TRUE(test::spinUntil([&] { return !errorOf("unl_sn").isEmpty(); }, 5000));
     EXPECT_FALSE(errorOf("unl_reason").isEmpty());
     EXPECT_NE(shown<QWidget>(QStringLiteral("unl_kind_error"), 0), nullptr);
     EXPECT_TRUE(flow.bodies.value(QStringLiteral("/admin/flow/start")).isEmpty());
-    type("unl_sn", QStringLiteral("100000000000000042"));
+    ASSERT_NO_FATAL_FAILURE(type("unl_sn", QStringLiteral("100000000000000042")));
     auto* kind = shown<AppSelectField<int>>(QStringLiteral("unl_kind_field"), 5000);
     ASSERT_NE(kind, nullptr);
     kind->args().onChanged(4);
-    type("unl_devidx", QStringLiteral("2"));
-    type("unl_reason", QStringLiteral("The phone is back with its owner."));
+    ASSERT_NO_FATAL_FAILURE(type("unl_devidx", QStringLiteral("2")));
+    ASSERT_NO_FATAL_FAILURE(type("unl_reason", QStringLiteral("The phone is back with its owner.")));
     EXPECT_EQ(submitted(QStringLiteral("/admin/flow/start"), 1).dump(),
               R"({"biztype":"login_unlock","data":{"sn":100000000000000042,"kind":4,"devidx":2,"reason":"The phone is back with its owner."}})");
+    if (HasFatalFailure()) return;
 
     // The seeded update filed state 1 (already so), withdrawals off and a new
     // fee: sent again, only the switch and the fee group go, with the version.
     const QString update = newest("balance_asset_update");
-    returnIt(update);
+    ASSERT_NO_FATAL_FAILURE(returnIt(update));
     open(update);
-    click("flow_act_submit");
+    ASSERT_NO_FATAL_FAILURE(click("flow_act_submit"));
     ASSERT_NE(shown<QWidget>(QStringLiteral("bal_symbol"), 10000), nullptr);
     const Json sent = submitted(QStringLiteral("/admin/flow/act"), 1);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(sent.at("data").dump(),
               R"({"asset":"MYR","ver":3,"changes":{"can_withdraw":false,"fee":{"bps":45,"min":"100","max":"20000"}},"reason":"Card scheme cost"})");
 }
 
 TEST_F(FlowFormsWiringTest, TheSeededGrantIsApprovedThroughItsDangerConfirmAndTheStepUp) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const QString staff = QString::fromLatin1(kFormsStaffSn);
     const QString payee = QString::fromLatin1(kFormsPayeeSn);
     const QString staffBefore = ledger.balanceOf(staff, QStringLiteral("PTS"));
@@ -241,7 +246,7 @@ TEST_F(FlowFormsWiringTest, TheSeededGrantIsApprovedThroughItsDangerConfirmAndTh
 
     // The final confirmation is the grant's own, a danger one; cancelling it sends nothing.
     for (bool confirm : {false, true}) {
-        click("flow_act_approve");
+        ASSERT_NO_FATAL_FAILURE(click("flow_act_approve"));
         auto* title = shown<QLabel>(QStringLiteral("dialog_title"), 5000);
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), zk::tr(QStringLiteral("flow_bal_grant_confirm_title")));
@@ -249,7 +254,7 @@ TEST_F(FlowFormsWiringTest, TheSeededGrantIsApprovedThroughItsDangerConfirmAndTh
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->text(), zk::tr(QStringLiteral("flow_bal_grant_verb")));
         EXPECT_FALSE(ok->styleSheet().isEmpty());  // the danger colour
-        click(confirm ? "confirm_dialog_ok" : "confirm_dialog_cancel");
+        ASSERT_NO_FATAL_FAILURE(click(confirm ? "confirm_dialog_ok" : "confirm_dialog_cancel"));
         if (!confirm) {
             ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("dialog_title"), 0); }, 5000));
             EXPECT_TRUE(flow.bodies.value(QStringLiteral("/admin/flow/act/stepup")).isEmpty());
@@ -274,7 +279,7 @@ TEST_F(FlowFormsWiringTest, ReviewGatesHoldApproveUntilTheirCheckIsDone) {
     const QString kyc = flow.addInstance(QStringLiteral("kyc_review"), QStringLiteral("KYC of Aina"), 0, QStringLiteral("20002"));
     flow.instance(kyc)->view = QStringLiteral("kyc_detail");
     flow.instance(kyc)->data = Json{{"kyc", {{"sn", "20002"}, {"name", "Aina"}}}};
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
 
     // The device registration: approve waits for the box, and again after a new version.
     const QString reg = newest("admin_device_reg");

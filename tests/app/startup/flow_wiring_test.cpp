@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(FlowWiringTest, StaffPageTheirDeskAndAStaleVersionIsRefused) {
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     FlowRepository& repo = find<FlowRepository>();
     const Reply<FlowPage> first = test::await(repo.todo(QString(), QString()));
     ASSERT_TRUE(first.ok()) << first.result.key().toStdString();
@@ -127,7 +127,7 @@ TEST_F(FlowWiringTest, StaffPageTheirDeskAndAStaleVersionIsRefused) {
 }
 
 TEST_F(FlowWiringTest, APlainAccountIsRefused) {
-    start(false);
+    ASSERT_NO_FATAL_FAILURE(start(false));
     const Reply<FlowPage> page = test::await(find<FlowRepository>().todo(QString(), QString()));
     EXPECT_FALSE(page.ok());
     EXPECT_EQ(page.result.key(), QStringLiteral("system.permission_denied"));
@@ -139,7 +139,7 @@ TEST_F(FlowWiringTest, APlainAccountIsRefused) {
 // (ZK_TEST_SHOTS, docs/screens/flow/pages).
 TEST_F(FlowWiringTest, TheServicesPagesToDoRowOpensTheDesk) {
     flow.seedDesk(QString::fromLatin1(kFlowFilerSn), QString::fromLatin1(kFlowStaffSn));
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     FlowFormSpec grant;
     grant.build = [](const QString& key, const Json& initial, bool busy, QWidget* parent) -> FlowFormEditor* {
         auto* e = new GrantEditor(key, initial, busy);

@@ -55,7 +55,7 @@ protected:
     void openQrPage() {
         window = test::await(composeApp({}));
         ASSERT_NE(window, nullptr);
-        unlockAndSignIn(QStringLiteral("1001"));
+        ASSERT_NO_FATAL_FAILURE(unlockAndSignIn(QStringLiteral("1001")));
         ImService& service = find<ImService>();
         ASSERT_TRUE(test::spinUntil([&] { return service.socket().isOnline(); }, 15000));
         const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
@@ -87,7 +87,7 @@ protected:
 TEST_F(GroupCardWiringTest, TheQrPagesCardReachesTheFriendAndJoinsItsReaderToTheGroup) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    unlockAndSignIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(unlockAndSignIn(QStringLiteral("1001")));
     ImService& service = find<ImService>();
     ASSERT_TRUE(test::spinUntil([&] { return service.socket().isOnline(); }, 15000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
@@ -156,7 +156,7 @@ TEST_F(GroupCardWiringTest, TheQrPagesCardReachesTheFriendAndJoinsItsReaderToThe
 }
 
 TEST_F(GroupCardWiringTest, TheQrCardIsSavedSentAsAPictureAndItsIdCopied) {
-    openQrPage();
+    ASSERT_NO_FATAL_FAILURE(openQrPage());
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("group_qr_save")));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("group_qr_card_send")));

@@ -83,7 +83,7 @@ protected:
     }
 
     void signInAndUnlock() {
-        unlockAndSignIn(QStringLiteral("1001"));
+        ASSERT_NO_FATAL_FAILURE(unlockAndSignIn(QStringLiteral("1001")));
         ASSERT_TRUE(test::spinUntil([] { return find<ImService>().socket().isOnline(); }, 15000));
     }
 
@@ -111,7 +111,7 @@ protected:
 TEST_F(GroupsWiringTest, TheGroupListOpensAGroupWhoseTabsDriveThePeer) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     Router& router = find<Router>();
     router.replaceAll(routePath(RouteId::imGroups));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_row_") + team) != nullptr; }, 5000))
@@ -180,7 +180,7 @@ TEST_F(GroupsWiringTest, TheGroupListOpensAGroupWhoseTabsDriveThePeer) {
 TEST_F(GroupsWiringTest, TheInfoTabsNotificationSwitchesAndRemarkReachTheServer) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ASSERT_TRUE(test::spinUntil([&] { return groupConvListed(team); }, 15000));
     ImService& service = find<ImService>();
     Router& router = find<Router>();
@@ -231,7 +231,7 @@ TEST_F(GroupsWiringTest, TheInfoTabsNotificationSwitchesAndRemarkReachTheServer)
 TEST_F(GroupsWiringTest, LeavingClosesOnlyThatGroupsPageAndChatRoom) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     Router& router = find<Router>();
     router.replaceAll(routePath(RouteId::imList));
     // Another group's room, then this group's room and page, above the list.
@@ -257,7 +257,7 @@ TEST_F(GroupsWiringTest, LeavingClosesOnlyThatGroupsPageAndChatRoom) {
 TEST_F(GroupsWiringTest, CreatingFromTheListOpensTheNewChatWithAndWithoutFriends) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     Router& router = find<Router>();
     struct Case {
         const char* name;
@@ -271,7 +271,7 @@ TEST_F(GroupsWiringTest, CreatingFromTheListOpensTheNewChatWithAndWithoutFriends
         ASSERT_TRUE(test::spinUntil([] { return tryFind<GroupListController>() != nullptr; }, 20000));
         find<GroupListController>().create();
         ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("friend_pick_1003")) != nullptr; }, 20000));
-        type(QStringLiteral("group_new_name"), QString::fromLatin1(c.name));
+        ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("group_new_name"), QString::fromLatin1(c.name)));
         for (const QString& sn : c.pick) shown<QAbstractButton>(QStringLiteral("friend_pick_") + sn)->click();
         auto* create = shown<QAbstractButton>(QStringLiteral("group_new_create"));
         ASSERT_TRUE(create);
@@ -303,13 +303,13 @@ TEST_F(GroupsWiringTest, FindingAGroupByItsIdTakesAnApplication) {
     groups.group(open)->flags |= GroupFlag::searchable;
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     Router& router = find<Router>();
     router.replaceAll(routePath(RouteId::imGroups));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<GroupListController>() != nullptr; }, 20000));
     find<GroupListController>().joinByFind();
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_find_query")) != nullptr; }, 20000));
-    type(QStringLiteral("group_find_query"), open);
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("group_find_query"), open));
     shown<QAbstractButton>(QStringLiteral("group_find_search"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_find_apply")) != nullptr; }, 20000));
     auto* greeting = shown<QWidget>(QStringLiteral("group_find_greeting"));

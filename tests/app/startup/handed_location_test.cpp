@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(HandedLocationTest, TheStartUpLockHoldsAnAllowedPageAndNoTransferPageEverOpens) {
-    startToLockScreen();
+    ASSERT_NO_FATAL_FAILURE(startToLockScreen());
     openLocation(QStringLiteral("zemko://balance_transfer?to=1001&amount=5"));
     openLocation(QStringLiteral("/main/wallet_send"));
     openLocation(QStringLiteral("zemko://home/services"));
@@ -91,7 +91,7 @@ TEST_F(HandedLocationTest, TheStartUpLockHoldsAnAllowedPageAndNoTransferPageEver
 }
 
 TEST_F(HandedLocationTest, OnAnOpenAppOnlyPagesWithoutEffectOpenAndTheAutoLockHoldsThemUntilItOpens) {
-    startToLockScreen();
+    ASSERT_NO_FATAL_FAILURE(startToLockScreen());
     find<UnlockController>().saveSecret(QStringLiteral("2580"), UnlockType::password);
     ASSERT_TRUE(test::spinUntil([] { return find<AppLockService>().isKeyOpen() && !tryFind<UnlockController>(); }, 20000));
     ASSERT_TRUE(test::spinUntil([] { return !find<AuthService>().unlocking().get(); }));
@@ -111,7 +111,7 @@ TEST_F(HandedLocationTest, OnAnOpenAppOnlyPagesWithoutEffectOpenAndTheAutoLockHo
     int n = 0;
     for (const auto& c : cases) {
         visited.clear();
-        handThenMark(QString::fromLatin1(c.location), ++n);
+        ASSERT_NO_FATAL_FAILURE(handThenMark(QString::fromLatin1(c.location), ++n));
         EXPECT_EQ(effectful(), "") << c.location;
         const QString route = routeOfLocation(QString::fromLatin1(c.location));
         EXPECT_EQ(visited.contains(route), c.opens) << c.location << " " << visited.join(QLatin1Char(' ')).toStdString();

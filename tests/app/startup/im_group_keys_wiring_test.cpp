@@ -112,8 +112,8 @@ TEST_F(ImGroupKeysWiringTest, GroupTextsTravelUnderKeysBothSidesMake) {
     int announced = 0;
     QObject frame;  // the lambda's locals die with this frame, so does the connection
     QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
-    passTheLockSetUp();
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     // The friend's sealed greeting opened: the device's keys are up.
     ASSERT_TRUE(test::spinUntil([&] { return announced >= 1; }, 30000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
@@ -214,9 +214,9 @@ TEST_F(ImGroupRoomWiringTest, TheGroupRoomShowsEveryKindTheFriendSentAndTheUsers
     int announced = 0;
     QObject frame;  // the lambda's locals die with this frame, so does the connection
     QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn();
+    ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_TRUE(test::spinUntil([&] { return announced >= 1; }, 30000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
     members = {QStringLiteral("1001"), friendSn};

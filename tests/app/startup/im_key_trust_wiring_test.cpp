@@ -61,8 +61,10 @@ protected:
         auto announced = std::make_shared<int>(0);
         QObject::connect(&service, &ImService::messageAnnounced, &service, [announced] { ++*announced; });
         passTheLockSetUp();
+        if (HasFatalFailure()) return {};
         find<Router>().replaceAll(routePath(RouteId::im));
         signIn(QStringLiteral("1001"));
+        if (HasFatalFailure()) return {};
         if (!test::spinUntil([&] { return *announced >= 1; }, 30000)) return {};
         return imFriend.friendOf(QStringLiteral("1001"));
     }

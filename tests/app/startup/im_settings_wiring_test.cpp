@@ -60,7 +60,7 @@ protected:
 TEST_F(ImSettingsWiringTest, TheSettingsTabOpensThePageWhoseSwitchesPostTheWholeFlags) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     Router& router = find<Router>();
     router.replaceAll(routePath(RouteId::imList));
     NavItem* tab = shown<NavItem>(QStringLiteral("im_tab_2"));

@@ -35,7 +35,7 @@ class ImShellWiringTest : public test::ComposedAppTest {
 protected:
     void installPeer() override { home.install(peer); }
     void SetUp() override {
-        test::ComposedAppTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::ComposedAppTest::SetUp());
         window = test::await(composeApp({}));
         ASSERT_TRUE(window);
         window->show();
@@ -170,12 +170,12 @@ TEST_F(ImShellWiringTest, TheBackArrowLeavesTheShellWhateverTabsWereVisited) {
     // The list's compose action opens the contacts inside the Chats tab.
     router.open(routePath(RouteId::imContacts));
     ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::imContacts); }));
-    tap(2, RouteId::imSettings);
+    ASSERT_NO_FATAL_FAILURE(tap(2, RouteId::imSettings));
     router.open(routePath(RouteId::imBackup));
     ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::imBackup); }));
-    tap(0, RouteId::imList);
-    tap(1, RouteId::imContacts);
-    tap(0, RouteId::imList);
+    ASSERT_NO_FATAL_FAILURE(tap(0, RouteId::imList));
+    ASSERT_NO_FATAL_FAILURE(tap(1, RouteId::imContacts));
+    ASSERT_NO_FATAL_FAILURE(tap(0, RouteId::imList));
     QWidget* back = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         ImLayoutView* shell = shown<ImLayoutView>(QStringLiteral("im_layout"), 0);

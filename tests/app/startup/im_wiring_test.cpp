@@ -142,11 +142,12 @@ TEST_F(ImWiringTest, ASignedInSessionRunsTheEngineFromTheRealStartUp) {
     imHttp.putConversation("1001", Json{{"convtype", 1}, {"id", "1003"}, {"name", "c"}});
     ImService& service = find<ImService>();
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
 
     // A fresh device asks for a new app lock first; the lock is set directly.
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
 
     // The storage page's "chat" row clears the IM rows of every account on the
     // device (the test database, open by now, may hold an earlier run's).
@@ -188,12 +189,13 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
     ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
     test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
     QList<ChatMessage> announced;
-    QObject::connect(&service, &ImService::messageAnnounced, &service,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&service, &ImService::messageAnnounced, &frame,
                      [&](const QString&, const ChatMessage& m) { announced << m; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
     test::BannerLog banners;
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
 
     // The friend greets the first connection; the push is stored and announced.
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
@@ -299,8 +301,8 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
     int announced = 0;
     QObject frame;  // the lambda's locals die with this frame, so does the connection
     QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
-    passTheLockSetUp();
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
 
     // 1001 has the friend's greeting stored and a text waiting in the outbox.
     ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, kSwitchWaitMs));
@@ -391,8 +393,8 @@ protected:
 TEST_F(ImMediaWiringTest, APictureIsSentSealedAndOpensFromTheSendersCopy) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    passTheLockSetUp();
-    signIn(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("1001")));
     ImMediaService& media = find<ImMediaService>();
     EXPECT_NE(tryFind<ImMediaPrefetcher>(), nullptr);
     ASSERT_NE(tryFind<ImVoice>(), nullptr);

@@ -99,7 +99,7 @@ protected:
 TEST_F(KycReviewWiringTest, ApproveUnlocksOnceThePhotosShowAndPassesTheUsersVerification) {
     const QString instid = fileUsersKyc();
     ASSERT_FALSE(instid.isEmpty());
-    composeSignedInWithRoles(QString::fromLatin1(kReviewerSn), {peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kReviewerSn), {peer::AdminPeer::kStaffRole}));
     // Tall enough that every photo is on screen: a photo counts once it was painted.
     window->resize(480, 2400);
 

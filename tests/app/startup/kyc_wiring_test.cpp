@@ -68,13 +68,13 @@ protected:
 
     // Signed in with the identity page open, from the balance home's notice when fromBalance.
     void start(bool fromBalance = false) {
-        composeSignedIn(me());
+        ASSERT_NO_FATAL_FAILURE(composeSignedIn(me()));
         window->resize(480, 1000);
         find<PlatformPC>().setFilePickerHooks(pictures, [](const QString& k, const QMap<QString, QString>&) { return k; },
                                                [](const QString&) {});
         if (fromBalance) {
             find<Router>().open(routePath(RouteId::balance));
-            click(QStringLiteral("balance_kyc_go"));
+            ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("balance_kyc_go")));
         } else {
             find<Router>().open(routePath(RouteId::mainIdentityVerify));
         }
@@ -156,13 +156,13 @@ protected:
         doc.onPickDocType(1);
         takePhoto(true, picture(QStringLiteral("front.png"), QColor(40, 90, 160)));
         takePhoto(false, picture(QStringLiteral("back.png"), QColor(160, 90, 40)));
-        type(QStringLiteral("kyc_doc_name"), QStringLiteral("Mei Tan"));
-        type(QStringLiteral("kyc_doc_idno"), QStringLiteral("900101011234"));
-        type(QStringLiteral("kyc_doc_birthday"), QStringLiteral("19900101"));
-        type(QStringLiteral("kyc_doc_expire"), QStringLiteral("20350305"));
+        ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("kyc_doc_name"), QStringLiteral("Mei Tan")));
+        ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("kyc_doc_idno"), QStringLiteral("900101011234")));
+        ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("kyc_doc_birthday"), QStringLiteral("19900101")));
+        ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("kyc_doc_expire"), QStringLiteral("20350305")));
         EXPECT_EQ(doc.text(KycDocField::birthday).get(), QStringLiteral("1990-01-01"));
         shot(QStringLiteral("identity-doc-filled"));
-        click(QStringLiteral("kyc_doc_save"));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("kyc_doc_save")));
         ASSERT_TRUE(test::spinUntil([] { return tryFind<KycDocController>() == nullptr; }, 15000));
         ASSERT_TRUE(test::spinUntil([&] { return page().info().get().state() == 1 && !page().busy().get(); }, 10000));
     }
@@ -175,8 +175,8 @@ protected:
     }
 
     void commit() {
-        click(QStringLiteral("kyc_primary"));
-        click(QStringLiteral("confirm_dialog_ok"));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("kyc_primary")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
         ASSERT_TRUE(test::spinUntil([&] { return page().info().get().state() == 2 && !page().busy().get(); }, 10000));
     }
 
@@ -213,7 +213,7 @@ protected:
 };
 
 TEST_F(KycWiringTest, FromTheEmptyRecordThroughDocumentFaceAndReviewToPassed) {
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     // Nothing started: the document first, no notice, no summary, nothing to discard.
     EXPECT_EQ(shown<QWidget>(QStringLiteral("kyc_notice"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("kyc_summary"), 0), nullptr);
@@ -223,7 +223,7 @@ TEST_F(KycWiringTest, FromTheEmptyRecordThroughDocumentFaceAndReviewToPassed) {
     EXPECT_EQ(primary->text(), zk::tr(QStringLiteral("kyc_go_doc")));
     shot(QStringLiteral("identity-01-empty"));
 
-    fillAndSave();
+    ASSERT_NO_FATAL_FAILURE(fillAndSave());
     ASSERT_EQ(kyc.saved.size(), 1);
     const Json saved = kyc.saved.first();
     EXPECT_EQ(saved.value("realname", std::string()), "Mei Tan");
@@ -244,13 +244,13 @@ TEST_F(KycWiringTest, FromTheEmptyRecordThroughDocumentFaceAndReviewToPassed) {
     ASSERT_NE(shown<QWidget>(QStringLiteral("kyc_summary"), 10000), nullptr);
     shot(QStringLiteral("identity-02-face-on-phone"));
 
-    facePassesOnThePhone();
+    ASSERT_NO_FATAL_FAILURE(facePassesOnThePhone());
     shot(QStringLiteral("identity-03-ready-to-submit"));
-    commit();
+    ASSERT_NO_FATAL_FAILURE(commit());
     EXPECT_EQ(noticeText(QStringLiteral("kyc_notice")), zk::tr(QStringLiteral("kyc_notice_reviewing")));
     shot(QStringLiteral("identity-04-reviewing"));
 
-    reviewEnds();
+    ASSERT_NO_FATAL_FAILURE(reviewEnds());
     EXPECT_EQ(page().info().get().state(), 3);
     EXPECT_TRUE(kyc.passed(me()));
     EXPECT_EQ(noticeText(QStringLiteral("kyc_notice")), zk::tr(QStringLiteral("kyc_notice_passed")));
@@ -272,15 +272,15 @@ TEST_F(KycWiringTest, FromTheEmptyRecordThroughDocumentFaceAndReviewToPassed) {
 // No push reaches this host: the face step and the review both move the open
 // page on when the window has focus again, in place and with no refresh tapped.
 TEST_F(KycWiringTest, TheFaceStepAndTheReviewDoneElsewhereReachTheOpenPageWhenTheWindowHasFocusAgain) {
-    start();
-    fillAndSave();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(fillAndSave());
     ASSERT_EQ(page().primary(), KycPrimary::startFace);
     const int pages = int(find<Router>().stack().size());
 
     manual.clock.advance(kyc.faceDelayMs);
     focusBack();
     ASSERT_TRUE(test::spinUntil([&] { return page().primary() == KycPrimary::commit; }, 10000));
-    commit();
+    ASSERT_NO_FATAL_FAILURE(commit());
 
     manual.clock.advance(kyc.reviewMs);
     EXPECT_EQ(page().info().get().state(), 2) << "nothing read the record yet";
@@ -291,12 +291,12 @@ TEST_F(KycWiringTest, TheFaceStepAndTheReviewDoneElsewhereReachTheOpenPageWhenTh
 }
 
 TEST_F(KycWiringTest, ARejectionWithCodeThreeShowsItsReasonAndTheStepToRedo) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     kyc.scriptReject(me(), 3, 1);
-    fillAndSave();
-    facePassesOnThePhone();
-    commit();
-    reviewEnds();
+    ASSERT_NO_FATAL_FAILURE(fillAndSave());
+    ASSERT_NO_FATAL_FAILURE(facePassesOnThePhone());
+    ASSERT_NO_FATAL_FAILURE(commit());
+    ASSERT_NO_FATAL_FAILURE(reviewEnds());
     EXPECT_EQ(page().info().get().state(), 4);
     const QString notice = noticeText(QStringLiteral("kyc_notice"));
     EXPECT_EQ(notice, zk::tr(QStringLiteral("kyc_notice_rejected"), {{QStringLiteral("reason"), zk::tr(QStringLiteral("kyc_reject_3"))},
@@ -311,7 +311,7 @@ TEST_F(KycWiringTest, ARejectionWithCodeThreeShowsItsReasonAndTheStepToRedo) {
 }
 
 TEST_F(KycWiringTest, ReplacedAndUnsavedPhotosAreDeletedAtThePeerAndTheirBytesZeroed) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     KycDocController& doc = openDocument();
     ASSERT_NE(shown<QWidget>(QStringLiteral("kyc_doctype_hint")), nullptr);
     shot(QStringLiteral("identity-doc-empty"));
@@ -342,8 +342,8 @@ TEST_F(KycWiringTest, ReplacedAndUnsavedPhotosAreDeletedAtThePeerAndTheirBytesZe
     const QByteArray backBytes = doc.bytes(false).get();
 
     // Leaving unsaved asks first; then both uploads go and the buffers are zeroed.
-    click(QStringLiteral("appbar_back"));
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("appbar_back")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<KycDocController>() == nullptr; }, 10000));
     ASSERT_TRUE(test::spinUntil([&] { return !files.files().contains(second) && !files.files().contains(back); }, 10000));
     EXPECT_TRUE(allZero(frontBytes));
@@ -357,7 +357,7 @@ TEST_F(KycWiringTest, ReplacedAndUnsavedPhotosAreDeletedAtThePeerAndTheirBytesZe
 TEST_F(KycWiringTest, APhotoGoesSealedWhateverThePresignSaysAndLeavingZeroesTheFileAndTheNumber) {
     files.markedPublic.insert(QStringLiteral("id"));
     pictures->keepRead = true;
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     KycDocController& doc = openDocument();
     doc.onPickCountry(QStringLiteral("MY"));
     doc.onPickDocType(1);
@@ -368,12 +368,12 @@ TEST_F(KycWiringTest, APhotoGoesSealedWhateverThePresignSaysAndLeavingZeroesTheF
     EXPECT_EQ(CryptoUtil::openDataSync(store.object(key).value_or(QByteArray()), files.files().value(key).contentKey), held);
     ASSERT_EQ(pictures->read.size(), 1);
     const QByteArray read = pictures->read.first();
-    type(QStringLiteral("kyc_doc_idno"), QStringLiteral("900101011234"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("kyc_doc_idno"), QStringLiteral("900101011234")));
     const QString typed = doc.text(KycDocField::idno).get();
     ASSERT_EQ(typed, QStringLiteral("900101011234"));
 
-    click(QStringLiteral("appbar_back"));
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("appbar_back")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<KycDocController>() == nullptr; }, 10000));
     EXPECT_TRUE(allZero(read));
     EXPECT_TRUE(allZero(held));

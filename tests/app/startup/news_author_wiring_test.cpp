@@ -66,7 +66,7 @@ TEST_F(NewsAuthorWiringTest, AnAuthorFollowedIsListedAndMyArticlesShowTheirState
     ASSERT_NE(articles, nullptr);
     ASSERT_TRUE(spinUntil([&] { return articles->rows().size() > 1; }, 30000));
     EXPECT_EQ(follow->text(), zk::tr(QStringLiteral("news_follow")));
-    shot(QStringLiteral("news-author"), QStringLiteral("news_author_list"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("news-author"), QStringLiteral("news_author_list")));
 
     follow = shown<QPushButton>(QStringLiteral("news_author_follow"));  // the header is built anew on changes
     ASSERT_NE(follow, nullptr);
@@ -90,7 +90,7 @@ TEST_F(NewsAuthorWiringTest, AnAuthorFollowedIsListedAndMyArticlesShowTheirState
     const QString row = QStringLiteral("news_follow_author_") + writer.key();
     ASSERT_TRUE(spinUntil([&] { return follows->rowOfKey(row) >= 0; }, 30000));
     EXPECT_EQ(follows->rows().size(), 4);  // the two a new account follows, this one and the footer
-    shot(QStringLiteral("news-follow"), QStringLiteral("news_follow_authors"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("news-follow"), QStringLiteral("news_follow_authors")));
     auto* page = Registry::instance().tryFind<NewsFollowController>();
     ASSERT_NE(page, nullptr);
     page = Registry::instance().tryFind<NewsFollowController>();
@@ -101,7 +101,7 @@ TEST_F(NewsAuthorWiringTest, AnAuthorFollowedIsListedAndMyArticlesShowTheirState
             return liked && liked->rows().size() == 3;
         },
         30000));
-    shot(QStringLiteral("news-follow-liked"), QStringLiteral("news_follow_liked"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("news-follow-liked"), QStringLiteral("news_follow_liked")));
     page->select(2);
     ASSERT_TRUE(spinUntil(
         [&] {
@@ -109,14 +109,14 @@ TEST_F(NewsAuthorWiringTest, AnAuthorFollowedIsListedAndMyArticlesShowTheirState
             return ranted && ranted->rows().size() == 2 && !ranted->rows()[0].note.isEmpty();
         },
         30000));
-    shot(QStringLiteral("news-follow-ranted"), QStringLiteral("news_follow_ranted"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("news-follow-ranted"), QStringLiteral("news_follow_ranted")));
 
     // Unfollowing from the list: the row goes.
     page->select(0);
     follows = shown<NewsRowList>(QStringLiteral("news_follow_authors"), 30000);
     ASSERT_NE(follows, nullptr);
     ASSERT_TRUE(spinUntil([&] { return follows->isVisible(); }, 30000));
-    tap(follows, follows->rowOfKey(row), true);
+    ASSERT_NO_FATAL_FAILURE(tap(follows, follows->rowOfKey(row), true));
     ASSERT_TRUE(spinUntil([&] { return !news.followsOf(QStringLiteral("1001")).contains(writer.key()); }, 30000));
     EXPECT_LT(follows->rowOfKey(row), 0);
 
@@ -128,7 +128,7 @@ TEST_F(NewsAuthorWiringTest, AnAuthorFollowedIsListedAndMyArticlesShowTheirState
     for (const NewsRow& r : mine->rows()) states.insert(r.card.state);
     EXPECT_EQ(states, (QSet<qint64>{1, 2, 3, 4}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("news_score_card")), nullptr);
-    shot(QStringLiteral("news-mine"), QStringLiteral("news_mine_list"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("news-mine"), QStringLiteral("news_mine_list")));
     mine = shown<NewsRowList>(QStringLiteral("news_mine_list"));
     auto* rejected = shown<QPushButton>(QStringLiteral("news_mine_filter_3"));
     ASSERT_NE(rejected, nullptr);

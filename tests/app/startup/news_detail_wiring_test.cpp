@@ -149,7 +149,7 @@ TEST_F(NewsDetailWiringTest, AFeedCardOpensItsArticleAndALikeReachesTheServer) {
          {std::pair{Skins::light, QStringLiteral("light")}, std::pair{Skins::dark, QStringLiteral("dark")}}) {
         find<Themes>().updateTheme(skin);
         QCoreApplication::processEvents();
-        picturesIn();
+        ASSERT_NO_FATAL_FAILURE(picturesIn());
         shoot(QStringLiteral("news_detail_") + suffix);
         // The more sheet of a staff reader: report, then the staff entries.
         shown<QToolButton>(QStringLiteral("news_more"))->click();
@@ -164,7 +164,7 @@ TEST_F(NewsDetailWiringTest, AFeedCardOpensItsArticleAndALikeReachesTheServer) {
         ASSERT_NE(picture, nullptr);
         QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
         ASSERT_NE(shown<QWidget>(QStringLiteral("media_gallery")), nullptr);
-        picturesIn();
+        ASSERT_NO_FATAL_FAILURE(picturesIn());
         shoot(QStringLiteral("news_gallery_") + suffix);
         closeSheets();
     }

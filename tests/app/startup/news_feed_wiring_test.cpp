@@ -43,7 +43,7 @@ TEST_F(NewsFeedWiringTest, FeedPagesToTheEndAndFreshCardsWaitBehindThePill) {
     ASSERT_NE(feed, nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("news_feed"), 15000), nullptr);
     ASSERT_TRUE(spinUntil([&] { return feed->items().get().size() == 20; }, 30000));
-    shoot("01-dashboard-feed");
+    ASSERT_NO_FATAL_FAILURE(shoot("01-dashboard-feed"));
 
     // Scrolling to the end asks for the next page until the feed holds 200 cards.
     while (feed->items().get().size() < NewsFeedController::kMaxCards) {
@@ -82,7 +82,7 @@ TEST_F(NewsFeedWiringTest, FeedPagesToTheEndAndFreshCardsWaitBehindThePill) {
     auto* pill = shown<QPushButton>(QStringLiteral("news_fresh_pending"));
     ASSERT_NE(pill, nullptr);
     EXPECT_TRUE(pill->text().contains(QString::number(waiting)));
-    shoot("02-fresh-pending-pill");
+    ASSERT_NO_FATAL_FAILURE(shoot("02-fresh-pending-pill"));
     pill->click();
     ASSERT_TRUE(
         spinUntil([&] { return !feed->items().get().isEmpty() && feed->items().get().first().newsid == fresh; }));

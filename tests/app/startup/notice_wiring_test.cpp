@@ -93,7 +93,7 @@ TEST_F(NoticeWiringTest, BellCountsOpenTheCentreAndReadingAnAnnouncementCountsDo
         ASSERT_GE(system->rowOfKey(firstKey), 0);
         if (suffix == QLatin1String("light")) {
             // Opening a notice reads it on the server; the counts follow.
-            tapRow(system, firstKey);
+            ASSERT_NO_FATAL_FAILURE(tapRow(system, firstKey));
             ASSERT_TRUE(
                 spinUntil([&] { return !system->rows()[system->rowOfKey(firstKey)].content.isEmpty(); }, 15000));
             --systemUnread;
@@ -115,7 +115,7 @@ TEST_F(NoticeWiringTest, BellCountsOpenTheCentreAndReadingAnAnnouncementCountsDo
         ASSERT_TRUE(spinUntil([&] { return announcements->rowOfKey(rowName) == 0; }, 30000));
         shot(QStringLiteral("announce_list_") + suffix);
         const int before = service->badgeOf(2).get();
-        tapRow(announcements, rowName);
+        ASSERT_NO_FATAL_FAILURE(tapRow(announcements, rowName));
         auto* title = shown<QLabel>(QStringLiteral("announce_detail_title"), 15000);
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), ordered.first().title);

@@ -76,7 +76,7 @@ protected:
     }
 
     void openAddPage() {
-        composeSignedIn(QString::fromLatin1(kMe));
+        ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kMe)));
         find<PlatformPC>().setFilePickerHooks(pictures, [](const QString& k, const QMap<QString, QString>&) { return k; },
                                                [](const QString&) {});
         find<Router>().open(routePath(RouteId::balanceMethods));
@@ -141,8 +141,8 @@ protected:
 };
 
 TEST_F(PayMethodQrWiringTest, AGoodPictureIsUploadedAndSavedThroughTheStepUp) {
-    openAddPage();
-    fill(picture(QStringLiteral("shop.png"), kEmvco), 1);
+    ASSERT_NO_FATAL_FAILURE(openAddPage());
+    ASSERT_NO_FATAL_FAILURE(fill(picture(QStringLiteral("shop.png"), kEmvco), 1));
     PmAddQrController& c = find<PmAddQrController>();
     EXPECT_EQ(c.content().get(), kEmvco);
     EXPECT_TRUE(c.ready());
@@ -170,9 +170,9 @@ TEST_F(PayMethodQrWiringTest, AGoodPictureIsUploadedAndSavedThroughTheStepUp) {
 }
 
 TEST_F(PayMethodQrWiringTest, ACodeOfAnotherKindOrNoCodeIsRefusedAndNothingIsSent) {
-    openAddPage();
+    ASSERT_NO_FATAL_FAILURE(openAddPage());
     // The merchant code under the web-link kind.
-    fill(picture(QStringLiteral("other.png"), kEmvco), 2);
+    ASSERT_NO_FATAL_FAILURE(fill(picture(QStringLiteral("other.png"), kEmvco), 2));
     PmAddQrController& c = find<PmAddQrController>();
     EXPECT_TRUE(test::spinUntil([&] { return imageError() == zk::tr(QStringLiteral("balance_pm_qr_kind_mismatch")); })) << imageError().toStdString();
     EXPECT_EQ(c.contentError(), QStringLiteral("balance_pm_qr_kind_mismatch"));
@@ -182,7 +182,7 @@ TEST_F(PayMethodQrWiringTest, ACodeOfAnotherKindOrNoCodeIsRefusedAndNothingIsSen
     EXPECT_FALSE(c.busy().get());
 
     // A picture without any code keeps the picture but names the problem.
-    fill(picture(QStringLiteral("blank.png"), QString()), 1);
+    ASSERT_NO_FATAL_FAILURE(fill(picture(QStringLiteral("blank.png"), QString()), 1));
     EXPECT_TRUE(test::spinUntil([&] { return imageError() == zk::tr(QStringLiteral("balance_pm_no_qr")); })) << imageError().toStdString();
     EXPECT_TRUE(c.content().get().isEmpty());
     shown<QPushButton>(QStringLiteral("pm_qr_submit"))->click();

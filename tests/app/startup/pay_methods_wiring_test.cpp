@@ -111,15 +111,15 @@ protected:
 };
 
 TEST_F(PayMethodsWiringTest, ReorderKeepsTheQrSlotAndTheLatestOrderWins) {
-    start();
-    openList();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openList());
     const QString me = QString::fromLatin1(kMe);
     EXPECT_EQ(rowsOf(QStringLiteral("pm_list_bank")), (QStringList{bankA, bankB}));
     EXPECT_EQ(rowsOf(QStringLiteral("pm_list_qr")), QStringList{qrX});
     EXPECT_NE(shown<QWidget>(QStringLiteral("pm_default_") + bankA, 5000), nullptr);
     shot(QStringLiteral("01-pay-methods"));
 
-    dragAbove(bankB, bankA);
+    ASSERT_NO_FATAL_FAILURE(dragAbove(bankB, bankA));
     ASSERT_TRUE(test::spinUntil([&] { return methods.order(me) == QStringList({bankB, qrX, bankA}); }, 10000))
         << methods.order(me).join(u',').toStdString();
     EXPECT_EQ(methods.sorts.last(), (QStringList{bankB, qrX, bankA}));
@@ -134,15 +134,15 @@ TEST_F(PayMethodsWiringTest, ReorderKeepsTheQrSlotAndTheLatestOrderWins) {
 }
 
 TEST_F(PayMethodsWiringTest, DefaultAndRemovalGoThroughTheStepUpDialog) {
-    start();
-    openList();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openList());
     const QString me = QString::fromLatin1(kMe);
-    trigger(QStringLiteral("pm_set_default_") + qrX);
+    ASSERT_NO_FATAL_FAILURE(trigger(QStringLiteral("pm_set_default_") + qrX));
     answerTradingPassword();
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("pm_default_") + qrX, 1000) != nullptr; }, 10000));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("pm_default_") + bankA, 200), nullptr);
 
-    trigger(QStringLiteral("pm_delete_") + bankB);
+    ASSERT_NO_FATAL_FAILURE(trigger(QStringLiteral("pm_delete_") + bankB));
     QPushButton* ok = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 200)); }, 10000));
     shot(QStringLiteral("02-delete-confirm"));
@@ -154,8 +154,8 @@ TEST_F(PayMethodsWiringTest, DefaultAndRemovalGoThroughTheStepUpDialog) {
 
 TEST_F(PayMethodsWiringTest, NoAddPageWithoutKycOrRoom) {
     methods.account(QString::fromLatin1(kMe)).kyc = false;
-    start();
-    openList();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openList());
     EXPECT_NE(shown<QWidget>(QStringLiteral("pm_kyc_notice"), 5000), nullptr);
     auto* add = shown<QPushButton>(QStringLiteral("pm_add_bank"), 5000);
     ASSERT_NE(add, nullptr);
@@ -168,8 +168,8 @@ TEST_F(PayMethodsWiringTest, NoAddPageWithoutKycOrRoom) {
 
 
 TEST_F(PayMethodsWiringTest, BanksAddedFromTheCatalogueAndByHand) {
-    start();
-    openList();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openList());
     const QString me = QString::fromLatin1(kMe);
     auto openAdd = [&] {
         auto* add = shown<QPushButton>(QStringLiteral("pm_add_bank"), 5000);
@@ -186,7 +186,7 @@ TEST_F(PayMethodsWiringTest, BanksAddedFromTheCatalogueAndByHand) {
     };
 
     // From the catalogue.
-    openAdd();
+    ASSERT_NO_FATAL_FAILURE(openAdd());
     PmAddBankController* c = &find<PmAddBankController>();
     EXPECT_EQ(c->holder(), QStringLiteral("MEI TAN"));
     // Nothing entered: the press only shows what is missing.
@@ -200,7 +200,7 @@ TEST_F(PayMethodsWiringTest, BanksAddedFromTheCatalogueAndByHand) {
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     ASSERT_TRUE(test::spinUntil([&] { return c->bank().get().has_value(); }, 10000));
     EXPECT_EQ(c->bank().get()->bankid, QStringLiteral("12"));
-    typeCard(QStringLiteral("4111 1111 1111 1112"));  // fails Luhn: a hint only
+    ASSERT_NO_FATAL_FAILURE(typeCard(QStringLiteral("4111 1111 1111 1112")));  // fails Luhn: a hint only
     c->setCurrencies({QStringLiteral("MYR")});
     ASSERT_TRUE(test::spinUntil([&] { return c->cardCheck().get() == CardNoCheck::luhnWarn; }));
     shot(QStringLiteral("05-add-bank"));
@@ -216,7 +216,7 @@ TEST_F(PayMethodsWiringTest, BanksAddedFromTheCatalogueAndByHand) {
     ASSERT_TRUE(test::spinUntil([&] { return rowsOf(QStringLiteral("pm_list_bank")).size() == 3; }, 10000));
 
     // By hand, with a code the server refuses under its field.
-    openAdd();
+    ASSERT_NO_FATAL_FAILURE(openAdd());
     c = &find<PmAddBankController>();
     c->setCountry(QStringLiteral("DE"));
     c->pickBank();
@@ -232,7 +232,7 @@ TEST_F(PayMethodsWiringTest, BanksAddedFromTheCatalogueAndByHand) {
     code->setFocus();
     QTest::keyClicks(code, QStringLiteral("fake de ff"));
     EXPECT_EQ(code->text(), QStringLiteral("FAKEDEFF"));
-    typeCard(QStringLiteral("de89 3704 0044 0532 0130 00"));
+    ASSERT_NO_FATAL_FAILURE(typeCard(QStringLiteral("de89 3704 0044 0532 0130 00")));
     c->setCurrencies({QStringLiteral("EUR")});
     ASSERT_TRUE(test::spinUntil([&] { return c->ready(); }));
     shown<QPushButton>(QStringLiteral("pm_bank_submit"), 5000)->click();

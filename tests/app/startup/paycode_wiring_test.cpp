@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(PaycodeWiringTest, ThePageShowsAPeerCodeAndWithdrawsItOnLeaving) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     find<Router>().open(routePath(RouteId::payPayment));
     AppQrImage* qr = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {

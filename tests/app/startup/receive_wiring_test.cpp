@@ -116,7 +116,7 @@ protected:
 };
 
 TEST_F(ReceiveWiringTest, StaticCodeResetBehindStepUpAndAnAmountCodeFromTheSheet) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     BalanceReceiveController* c = openReceive();
     ASSERT_NE(c, nullptr);
     const QString first = receive.staticCode(QString::fromLatin1(kReceiveMe));
@@ -125,14 +125,14 @@ TEST_F(ReceiveWiringTest, StaticCodeResetBehindStepUpAndAnAmountCodeFromTheSheet
     shot(QStringLiteral("receive-01-static"));
 
     // The reset asks first, then the trading password.
-    click(QStringLiteral("balance_receive_reset"));
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("balance_receive_reset")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     test::answerStepUpCode(QStringLiteral("135790"));
     ASSERT_TRUE(test::spinUntil([&] { return c->content() != first && !c->resetting().get(); }, 10000));
     EXPECT_EQ(c->content(), receive.staticCode(QString::fromLatin1(kReceiveMe)));
 
     // An amount through the sheet: the code counts down.
-    click(QStringLiteral("balance_receive_set"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("balance_receive_set")));
     auto* amount = shown<QLineEdit>(QStringLiteral("balance_receive_amount_input"), 10000);
     if (!amount) {
         // The kit field names its inner editor; find it under the field.
@@ -143,7 +143,7 @@ TEST_F(ReceiveWiringTest, StaticCodeResetBehindStepUpAndAnAmountCodeFromTheSheet
     ASSERT_NE(amount, nullptr);
     amount->setText(QStringLiteral("12.50"));
     shot(QStringLiteral("receive-02-amount-sheet"));
-    click(QStringLiteral("balance_receive_make"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("balance_receive_make")));
     ASSERT_TRUE(test::spinUntil([&] { return c->amountCode().get().has_value(); }, 10000));
     ASSERT_EQ(receive.issued().size(), 1);
     EXPECT_EQ(receive.issued().first().amount, "1250");
@@ -154,29 +154,29 @@ TEST_F(ReceiveWiringTest, StaticCodeResetBehindStepUpAndAnAmountCodeFromTheSheet
 }
 
 TEST_F(ReceiveWiringTest, SealedQrPictureAndTheCardNumberUnderTheSecureScreen) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     find<TimeSource>() = manual.source();
     BalanceReceiveController* c = openReceive();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->methods().get().has_value());
 
     // The method sheet lists both methods; the QR method's picture comes from the store.
-    click(QStringLiteral("balance_receive_method"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("balance_receive_method")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("rm_pm_") + bank, 10000), nullptr);
     shot(QStringLiteral("receive-04-method-sheet"));
-    click(QStringLiteral("rm_pm_") + qr);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rm_pm_") + qr));
     ASSERT_TRUE(test::spinUntil([&] { return c->qrPhase().get() == ReceiveQrPhase::ready; }, 10000));
     EXPECT_EQ(c->qrImage().size(), QSize(300, 300));
     ASSERT_NE(shown<QLabel>(QStringLiteral("balance_receive_pm_qr_ready"), 10000), nullptr);
     shot(QStringLiteral("receive-05-qr-method"));
 
     // The bank card: shown under the secure screen, hidden after 30 s.
-    click(QStringLiteral("balance_receive_method"));
-    click(QStringLiteral("rm_pm_") + bank);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("balance_receive_method")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rm_pm_") + bank));
     ASSERT_TRUE(test::spinUntil([&] { return c->choice().get().kind == ReceiveKind::bank; }, 10000));
     ScreenService& screen = find<ScreenService>();
     const int before = screen.secureCount();
-    click(QStringLiteral("balance_receive_card_show"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("balance_receive_card_show")));
     EXPECT_EQ(labelText(QStringLiteral("balance_receive_card_full")), "5196 0322 0128 4471");
     EXPECT_EQ(screen.secureCount(), before + 1);
     shot(QStringLiteral("receive-06-card-shown"));
@@ -186,7 +186,7 @@ TEST_F(ReceiveWiringTest, SealedQrPictureAndTheCardNumberUnderTheSecureScreen) {
     EXPECT_EQ(screen.secureCount(), before);
 
     // Covered by another page: hidden at once.
-    click(QStringLiteral("balance_receive_card_show"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("balance_receive_card_show")));
     ASSERT_TRUE(test::spinUntil([&] { return !c->cardNo().get().isEmpty(); }, 10000));
     find<Router>().open(routePath(RouteId::balance));
     ASSERT_TRUE(test::spinUntil([&] { return c->closed() || c->cardNo().get().isEmpty(); }, 10000));

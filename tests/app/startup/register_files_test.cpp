@@ -146,18 +146,18 @@ protected:
 };
 
 TEST_F(MediaFilesSessionTest, SwitchSignOutRemovalAndWipeLeaveNoOtherAccountsData) {
-    loginAs("S1");
-    cacheAs("S1");
+    ASSERT_NO_FATAL_FAILURE(loginAs("S1"));
+    ASSERT_NO_FATAL_FAILURE(cacheAs("S1"));
     ASSERT_EQ(tracesOf("S1"), kAll);
     ASSERT_EQ(avatars->held("partner"), kPng);
 
     // Account switch: nothing of S1 is served to S2; S1's disk data waits for S1.
-    loginAs("S2");
+    ASSERT_NO_FATAL_FAILURE(loginAs("S2"));
     EXPECT_EQ(resident.peek<QString>(kZone, "me"), std::nullopt);
     EXPECT_EQ(avatars->held("partner"), std::nullopt);
     EXPECT_EQ(test::await(avatars->cachedKeyFor("partner")), QString()) << "S1's key record read as S2's";
     EXPECT_EQ(tracesOf("S1"), kAll);
-    cacheAs("S2");
+    ASSERT_NO_FATAL_FAILURE(cacheAs("S2"));
 
     // Removing S1 while S2 is signed in takes all of S1's and nothing of S2's.
     test::await(accounts->removeAccount("S1"));
@@ -173,7 +173,7 @@ TEST_F(MediaFilesSessionTest, SwitchSignOutRemovalAndWipeLeaveNoOtherAccountsDat
     EXPECT_EQ(tracesOf("S2"), kAll);
 
     // The wipe leaves nothing of anyone.
-    loginAs("S2");
+    ASSERT_NO_FATAL_FAILURE(loginAs("S2"));
     resident.put(kZone, "me", QString("S2"));
     test::await(avatars->store("partner", "fk-S2", kPng));
     test::await(accounts->wipeLocalData(false));
@@ -183,8 +183,8 @@ TEST_F(MediaFilesSessionTest, SwitchSignOutRemovalAndWipeLeaveNoOtherAccountsDat
 }
 
 TEST_F(MediaFilesSessionTest, RemovingTheSignedInAccountSignsOutAndClearsIt) {
-    loginAs("S1");
-    cacheAs("S1");
+    ASSERT_NO_FATAL_FAILURE(loginAs("S1"));
+    ASSERT_NO_FATAL_FAILURE(cacheAs("S1"));
     test::await(accounts->removeAccount("S1"));
     EXPECT_FALSE(auth->loggedIn().get());
     EXPECT_EQ(tracesOf("S1"), kNone);

@@ -100,7 +100,7 @@ protected:
 };
 
 TEST_F(ScanPayWiringTest, AReceiveCodeOpensThePayToPageAndAPayCodeTheCollectPage) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     receive.openDemo(other);
     ASSERT_TRUE(scanText(receive.staticCode(other)));
     ASSERT_NE(shown<QWidget>(QStringLiteral("balance_pay_payee"), 15000), nullptr);
@@ -133,7 +133,7 @@ TEST_F(ScanPayWiringTest, AReceiveCodeOpensThePayToPageAndAPayCodeTheCollectPage
 }
 
 TEST_F(ScanPayWiringTest, ThePayMeAndPayHomePagesListTheirEntries) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     find<Router>().open(routePath(RouteId::payMe));
     ASSERT_NE(shown<QWidget>(QStringLiteral("pay_me_trading_pwd"), 15000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("pay_me_group_settings"), 5000), nullptr);
@@ -170,7 +170,7 @@ TEST_F(ScanPayWiringTest, ThePayMeAndPayHomePagesListTheirEntries) {
 }
 
 TEST_F(ScanPayWiringTest, APendingPushOpensTheSheetOverThePayCodePage) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     find<Router>().open(routePath(RouteId::payPayment));
     ASSERT_NE(shown<AppQrImage>(QStringLiteral("balance_paycode_qr"), 15000), nullptr);
     ASSERT_EQ(codes.codes.size(), 1);

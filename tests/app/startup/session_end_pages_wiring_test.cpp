@@ -104,19 +104,19 @@ protected:
                 test::await(find<AccountsService>().removeAccount(QString::fromLatin1(kStaffSn)));
                 break;
             case End::signOutWhileLocked:
-                lock();
+                ASSERT_NO_FATAL_FAILURE(lock());
                 ASSERT_FALSE(HasFatalFailure());
                 test::await(session.logout(std::nullopt));
-                expectOnlyTheLockScreen();
+                ASSERT_NO_FATAL_FAILURE(expectOnlyTheLockScreen());
                 ASSERT_FALSE(HasFatalFailure());
                 find<UnlockController>().verifySecret(QStringLiteral("2580"));
                 break;
             case End::wipeWhileLocked:
                 // The lock's secret forgotten: the app's data go, and the lock screen asks for a new one.
-                lock();
+                ASSERT_NO_FATAL_FAILURE(lock());
                 ASSERT_FALSE(HasFatalFailure());
                 test::await(find<AuthLanding>().deleteAppLock(true));
-                expectOnlyTheLockScreen();
+                ASSERT_NO_FATAL_FAILURE(expectOnlyTheLockScreen());
                 ASSERT_FALSE(HasFatalFailure());
                 find<UnlockController>().saveSecret(QStringLiteral("2580"), UnlockType::password);
                 break;
@@ -130,7 +130,7 @@ protected:
 
 TEST_P(SessionEndPagesWiringTest, LeavesNoPageOrSheetOfTheEndedSignIn) {
     admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
-    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole}));
     ASSERT_FALSE(HasFatalFailure());
     ScreenService& screen = find<ScreenService>();
     const int secureBefore = screen.secureCount();
@@ -153,7 +153,7 @@ TEST_P(SessionEndPagesWiringTest, LeavesNoPageOrSheetOfTheEndedSignIn) {
     ASSERT_TRUE(click(QStringLiteral("shopops_qr_verdict")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_verdict_sheet"), 10000), nullptr);
 
-    endTheSignIn(GetParam().end);
+    ASSERT_NO_FATAL_FAILURE(endTheSignIn(GetParam().end));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(test::spinUntil([] { return !bootState().shellSwitching; }, 15000));
     const QString lands = routePath(GetParam().lands);

@@ -602,7 +602,7 @@ protected:
                   const std::set<QString>& skip = {}, Shard part = {},
                   const std::function<bool(const Seen&)>& landed = {}) {
         for (bool signedInPass : {true, false}) {
-            signIn(signedInPass);
+            ASSERT_NO_FATAL_FAILURE(signIn(signedInPass));
             for (std::size_t i = 0; i < std::size(kPages); ++i) {
                 const PageCase& c = kPages[i];
                 if (static_cast<int>(i % part.of) != part.index) continue;
@@ -666,7 +666,7 @@ protected:
 };
 
 TEST_F(SettingsRedrawTest, TheTableVisitsEveryRegisteredPage) {
-    compose();
+    ASSERT_NO_FATAL_FAILURE(compose());
     std::set<QString> visited;
     for (const PageCase& c : kPages) visited.insert(QString::fromLatin1(c.path));
     for (RouteId id : AppPages::pagedRoutes()) {
@@ -676,7 +676,7 @@ TEST_F(SettingsRedrawTest, TheTableVisitsEveryRegisteredPage) {
 }
 
 void SettingsRedrawTest::languageRedraw(Shard part) {
-    compose();
+    ASSERT_NO_FATAL_FAILURE(compose());
     Locales& locales = find<Locales>();
     locales.updateLocale(QStringLiteral("en_US"));
     settled();
@@ -696,7 +696,7 @@ void SettingsRedrawTest::languageRedraw(Shard part) {
 }
 
 void SettingsRedrawTest::skinRedraw(Shard part) {
-    compose();
+    ASSERT_NO_FATAL_FAILURE(compose());
     Themes& themes = find<Themes>();
     themes.updateTheme(Skins::dark);
     settled();
@@ -706,7 +706,7 @@ void SettingsRedrawTest::skinRedraw(Shard part) {
 }
 
 void SettingsRedrawTest::textSizeRedraw(Shard part) {
-    compose();
+    ASSERT_NO_FATAL_FAILURE(compose());
     TextScaleService& scale = find<TextScaleService>();
     scale.setIndex(TextScaleService::kDefaultLevel);
     settled();
@@ -772,13 +772,13 @@ using SettingsRedrawTextSizeRestartTest = SettingsRedrawTest;
 // "Largest", chosen once, is stored and applied from the next start on: the
 // pages are built at that size.
 TEST_F(SettingsRedrawTextSizeRestartTest, TheLargestTextSizeHoldsAfterARestart) {
-    compose();
-    signIn(true);
+    ASSERT_NO_FATAL_FAILURE(compose());
+    ASSERT_NO_FATAL_FAILURE(signIn(true));
     const QStringList paths = {QStringLiteral("/main/system"), QStringLiteral("/home/my"), QStringLiteral("/guide/login")};
     std::map<QString, Seen> normal;
     for (const QString& path : paths) {
-        signIn(!path.startsWith(QLatin1String("/guide")));
-        open(path);
+        ASSERT_NO_FATAL_FAILURE(signIn(!path.startsWith(QLatin1String("/guide"))));
+        ASSERT_NO_FATAL_FAILURE(open(path));
         ASSERT_FALSE(HasFatalFailure());
         settled();
         normal[path] = seen();
@@ -787,13 +787,13 @@ TEST_F(SettingsRedrawTextSizeRestartTest, TheLargestTextSizeHoldsAfterARestart) 
     find<TextScaleService>().setIndex(TextScaleService::kMaxLevel);
     settled();
 
-    restart();
+    ASSERT_NO_FATAL_FAILURE(restart());
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(find<TextScaleService>().level().get(), TextScaleService::kMaxLevel);
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
-        signIn(!path.startsWith(QLatin1String("/guide")));
-        open(path);
+        ASSERT_NO_FATAL_FAILURE(signIn(!path.startsWith(QLatin1String("/guide"))));
+        ASSERT_NO_FATAL_FAILURE(open(path));
         ASSERT_FALSE(HasFatalFailure());
         settled();
         const Seen large = seen();

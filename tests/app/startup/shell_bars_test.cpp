@@ -29,7 +29,7 @@ class ShellBarsTest : public test::ComposedAppTest {
 protected:
     void installPeer() override { home.install(peer); }
     void SetUp() override {
-        test::ComposedAppTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::ComposedAppTest::SetUp());
         window = test::await(composeApp({}));
         ASSERT_TRUE(window);
         window->show();

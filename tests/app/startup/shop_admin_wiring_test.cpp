@@ -97,7 +97,7 @@ protected:
 
 TEST_F(ShopAdminWiringTest, TheTreeIsListedAndTheWholeTreeRestoredThroughTheStepUp) {
     catalogue.scopeRoot = QStringLiteral("4");
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     find<Router>().open(routePath(RouteId::adminShopCategory));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_admin_row_13"), 15000), nullptr);
@@ -105,7 +105,7 @@ TEST_F(ShopAdminWiringTest, TheTreeIsListedAndTheWholeTreeRestoredThroughTheStep
     EXPECT_TRUE(subtitleOf(QStringLiteral("13")).contains(QStringLiteral("18")));
     EXPECT_TRUE(subtitleOf(QStringLiteral("11")).contains(QStringLiteral("inherited")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_scope_banner"), 5000), nullptr);
-    shot(QStringLiteral("shop-admin-category"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shop-admin-category")));
 
     auto* restore = enabled<QPushButton>(QStringLiteral("shop_scope_restore"), 5000);
     ASSERT_NE(restore, nullptr);
@@ -126,7 +126,7 @@ TEST_F(ShopAdminWiringTest, TheTreeIsListedAndTheWholeTreeRestoredThroughTheStep
 }
 
 TEST_F(ShopAdminWiringTest, AStaffMemberEditsACategoryFromTheList) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     find<Router>().open(routePath(RouteId::adminShopCategory));
     QWidget* row = shown<QWidget>(QStringLiteral("shop_admin_row_12"), 15000);
@@ -147,7 +147,7 @@ TEST_F(ShopAdminWiringTest, AStaffMemberEditsACategoryFromTheList) {
     physical->setChecked(true);
     auto* add = enabled<QPushButton>(QStringLiteral("shop_ban_buyer_add"), 5000);
     ASSERT_NE(add, nullptr);
-    shot(QStringLiteral("shop-admin-meta"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shop-admin-meta")));
     auto* save = enabled<QPushButton>(QStringLiteral("shop_meta_save"), 5000);
     ASSERT_NE(save, nullptr);
     save->click();
@@ -162,7 +162,7 @@ TEST_F(ShopAdminWiringTest, AStaffMemberEditsACategoryFromTheList) {
 }
 
 TEST_F(ShopAdminWiringTest, ACleanBackAfterAPartlySavedCategoryStillReloadsTheList) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     find<Router>().open(routePath(RouteId::adminShopCategory));
     ASSERT_TRUE(subtitleOf(QStringLiteral("13")).contains(QStringLiteral("Sensitive")));
@@ -195,7 +195,7 @@ TEST_F(ShopAdminWiringTest, ACleanBackAfterAPartlySavedCategoryStillReloadsTheLi
 }
 
 TEST_F(ShopAdminWiringTest, TheSamplingIsSavedThroughTheStepUp) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     find<Router>().open(routePath(RouteId::adminShopCaps));
     auto* sample = shown<QLineEdit>(QStringLiteral("shopadm_caps_sample"), 15000);
@@ -204,7 +204,7 @@ TEST_F(ShopAdminWiringTest, TheSamplingIsSavedThroughTheStepUp) {
     sample->setFocus();
     sample->selectAll();
     QTest::keyClicks(sample, QStringLiteral("5"));
-    shot(QStringLiteral("shop-admin-caps"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shop-admin-caps")));
     auto* save = enabled<QPushButton>(QStringLiteral("shopadm_caps_save"), 5000);
     ASSERT_NE(save, nullptr);
     save->click();
@@ -216,7 +216,7 @@ TEST_F(ShopAdminWiringTest, TheSamplingIsSavedThroughTheStepUp) {
 TEST_F(ShopAdminWiringTest, ATemplateFieldIsAddedSavedAsDraftAndPublishedAndTheMerchantsEditorAsksForIt) {
     // The staff member here also keeps the demo store, to open its product editor after.
     shop.merchant.ownerSn = QString::fromLatin1(kStaffSn);
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     const auto type = [this](const QString& name, const QString& text) {
         auto* edit = shown<QLineEdit>(name, 10000);
@@ -235,36 +235,41 @@ TEST_F(ShopAdminWiringTest, ATemplateFieldIsAddedSavedAsDraftAndPublishedAndTheM
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     // The stored draft is what the page edits.
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_tpl_field_vegan"), 15000), nullptr);
-    shot(QStringLiteral("shop-admin-template-page"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shop-admin-template-page")));
 
-    click(QStringLiteral("shop_tpl_add_field"));
-    type(QStringLiteral("shop_field_key"), QStringLiteral("Material"));  // the capital is dropped as typed
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shop_tpl_add_field")));
+    ASSERT_NO_FATAL_FAILURE(
+        type(QStringLiteral("shop_field_key"), QStringLiteral("Material")));  // the capital is dropped as typed
     EXPECT_EQ(shown<QLineEdit>(QStringLiteral("shop_field_key"))->text(), QStringLiteral("aterial"));
     shown<QLineEdit>(QStringLiteral("shop_field_key"))->clear();
-    type(QStringLiteral("shop_field_key"), QStringLiteral("material"));
-    for (const char* lang : {"zh", "en", "ms"}) type(QStringLiteral("shop_field_label_") + QLatin1String(lang), QStringLiteral("Material"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_field_key"), QStringLiteral("material")));
+    for (const char* lang : {"zh", "en", "ms"})
+        ASSERT_NO_FATAL_FAILURE(
+            type(QStringLiteral("shop_field_label_") + QLatin1String(lang), QStringLiteral("Material")));
     auto* kind = shown<AppSelectField<QString>>(QStringLiteral("shop_field_type"), 5000);
     ASSERT_TRUE(kind && kind->args().onChanged);
     kind->args().onChanged(QStringLiteral("single"));  // as picked on the field's page
     for (const char* name : {"Cotton", "Linen", "Silk"}) {
-        click(QStringLiteral("shop_field_add_option"));
-        for (const char* lang : {"zh", "en", "ms"}) type(QStringLiteral("shop_option_label_") + QLatin1String(lang), QString::fromLatin1(name));
-        click(QStringLiteral("shop_option_ok"));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shop_field_add_option")));
+        for (const char* lang : {"zh", "en", "ms"})
+            ASSERT_NO_FATAL_FAILURE(
+                type(QStringLiteral("shop_option_label_") + QLatin1String(lang), QString::fromLatin1(name)));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shop_option_ok")));
         ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shop_option_label_zh"), 0) == nullptr; }, 10000));
     }
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_option_3"), 5000), nullptr);
-    shot(QStringLiteral("shop-admin-field"));
-    click(QStringLiteral("shop_field_ok"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shop-admin-field")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shop_field_ok")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_tpl_field_material"), 10000), nullptr);
 
-    click(QStringLiteral("shop_tpl_save"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shop_tpl_save")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] {
         const auto& t = catalogue.templates.value(QStringLiteral("41"));
         return t.draft && t.draft->value("fields", Json::array()).size() == 4;
     }, 15000));
-    click(QStringLiteral("shop_tpl_publish"));
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shop_tpl_publish")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] {
         const auto& t = catalogue.templates.value(QStringLiteral("41"));
@@ -297,7 +302,7 @@ TEST_F(ShopAdminWiringTest, ATemplateFieldIsAddedSavedAsDraftAndPublishedAndTheM
     editor->pickCategory(QStringLiteral("41"));  // as chosen on the category picker
     // The optional attributes sit under "More".
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_attr_box_flour"), 15000), nullptr);
-    click(QStringLiteral("shop_edit_more"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shop_edit_more")));
     QWidget* box = shown<QWidget>(QStringLiteral("shop_attr_box_material"), 15000);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(editor->tpl().has_value());
@@ -314,7 +319,7 @@ TEST_F(ShopAdminWiringTest, ATemplateFieldIsAddedSavedAsDraftAndPublishedAndTheM
 }
 
 TEST_F(ShopAdminWiringTest, ACapabilityPackIsStartedFromTheParentSavedAndPublished) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     const auto click = [this](const QString& name) {
         auto* b = enabled<QPushButton>(name, 10000);
@@ -326,18 +331,18 @@ TEST_F(ShopAdminWiringTest, ACapabilityPackIsStartedFromTheParentSavedAndPublish
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_meta_template"), 10000), nullptr);  // a leaf: its template row
-    click(QStringLiteral("shopadm_meta_pack"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shopadm_meta_pack")));
     // Nothing of its own: the inherited pack is shown until a start.
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopadm_pack_cap_age_check"), 15000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopadm_pack_save"), 0), nullptr);
-    click(QStringLiteral("shopadm_pack_copy_parent"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shopadm_pack_copy_parent")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopadm_pack_form_delivery"), 10000), nullptr);
-    shot(QStringLiteral("shop-admin-pack"));
-    click(QStringLiteral("shopadm_pack_save"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shop-admin-pack")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shopadm_pack_save")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return catalogue.packs.value(QStringLiteral("42")).draft.has_value(); }, 15000));
-    click(QStringLiteral("shopadm_pack_publish"));
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shopadm_pack_publish")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return catalogue.packs.value(QStringLiteral("42")).current.has_value(); }, 15000));
     const Json body = catalogue.packs.value(QStringLiteral("42")).current->at("body");
@@ -347,7 +352,7 @@ TEST_F(ShopAdminWiringTest, ACapabilityPackIsStartedFromTheParentSavedAndPublish
 }
 
 TEST_F(ShopAdminWiringTest, AnAccountWithoutAStaffRoleIsRefusedAtEveryRouteAndAsksNothing) {
-    start({});
+    ASSERT_NO_FATAL_FAILURE(start({}));
     for (RouteId route : {RouteId::adminShopCategory, RouteId::adminShopTemplate, RouteId::adminShopCaps}) {
         find<Router>().open(routePath(route));
         ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);

@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(ShopBcastWiringTest, APushOpensTheBroadcastWhenTheSectionIsGranted) {
-    start({QStringLiteral("qr"), QStringLiteral("bcast")});
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("qr"), QStringLiteral("bcast")}));
     find<PushService>().handleMessageData(Json{{"kind", "shop_bcast_admin"}, {"bcastid", "9003"}});
     ASSERT_NE(shown<QWidget>(QStringLiteral("bcast_detail_view"), 15000), nullptr);
     auto* state = shown<AppBadge>(QStringLiteral("bcast_state"), 10000);
@@ -99,7 +99,7 @@ TEST_F(ShopBcastWiringTest, AStoreLandingIsPickedFromTheStoreList) {
                            Json{{"merchantid", "1002"}, {"name", "Kopi House"}, {"country", "MY"}},
                            Json{{"merchantid", "1003"}, {"name", "Lotus Tea"}, {"country", "SG"}}};
     };
-    start({QStringLiteral("bcast")});
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("bcast")}));
     find<PushService>().handleMessageData(Json{{"kind", "shop_bcast_admin"}, {"bcastid", "9004"}});
     ASSERT_NE(shown<QWidget>(QStringLiteral("bcast_detail_view"), 15000), nullptr);
     rootNavigator()->pop({});
@@ -152,7 +152,7 @@ TEST_F(ShopBcastWiringTest, AStoreLandingIsPickedFromTheStoreList) {
 }
 
 TEST_F(ShopBcastWiringTest, APushIsForgottenWhenTheSectionIsNotGranted) {
-    start({QStringLiteral("qr")});
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("qr")}));
     find<PushService>().handleMessageData(Json{{"kind", "shop_bcast_admin"}, {"bcastid", "9003"}});
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shop_ops_list"), 15000), nullptr);
     ASSERT_TRUE(test::spinUntil([&] {

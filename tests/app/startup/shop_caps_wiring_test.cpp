@@ -61,7 +61,7 @@ TEST_F(ShopCapsWiringTest, InUseListsTheProductsLockedNeedsAreRefusedAndAdopting
     const QStringList users = shop.storeCaps.inUse(merchantid, QStringLiteral("options"));
     ASSERT_FALSE(users.isEmpty());
 
-    flip("options");
+    ASSERT_NO_FATAL_FAILURE(flip("options"));
     ASSERT_TRUE(test::spinUntil([&] { return !switchOn("options") && !switchOn("combo"); }, 15000));
     tap(QStringLiteral("shopcap_save"));
     if (HasFatalFailure()) return;
@@ -76,7 +76,7 @@ TEST_F(ShopCapsWiringTest, InUseListsTheProductsLockedNeedsAreRefusedAndAdopting
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopcap_in_use_") + users.first(), 0) == nullptr; }, 15000));
 
     // The locked age check needs kyc_gate.
-    flip("kyc_gate");
+    ASSERT_NO_FATAL_FAILURE(flip("kyc_gate"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(switchOn("kyc_gate"));
     EXPECT_FALSE(enabled<QWidget>(QStringLiteral("shopcap_save"), 0)) << "nothing to save";
@@ -102,7 +102,7 @@ TEST_F(ShopCapsWiringTest, SwitchingOptionsOnShowsItsSectionInTheEditor) {
     openCaps();
     if (HasFatalFailure()) return;
     ASSERT_FALSE(switchOn("options"));
-    flip("options");
+    ASSERT_NO_FATAL_FAILURE(flip("options"));
     tap(QStringLiteral("shopcap_save"));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(test::spinUntil([&] { return posts("/shop/caps/get") == 2; }, 15000));

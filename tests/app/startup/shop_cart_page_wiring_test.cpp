@@ -83,7 +83,7 @@ TEST_F(ShopCartPageWiringTest, MergedGuestLinesShowTicksCrossStoresAClampedQuant
     ASSERT_EQ(products.size(), 3);
     seedGuest(products);
     shop.merges.skipCartProducts = {products[2]->productid};
-    composeSignedIn(QString::fromLatin1(kCartPageSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kCartPageSn)));
     ASSERT_TRUE(test::spinUntil([&] { return !find<ShopServices>().guestData().pendingFor(QString::fromLatin1(kCartPageSn)); },
                                 15000));
     ShopCartController* c = openCart();
@@ -134,7 +134,7 @@ TEST_F(ShopCartPageWiringTest, MergedGuestLinesShowTicksCrossStoresAClampedQuant
 TEST_F(ShopCartPageWiringTest, InvalidLinesAndPriceMovesShowOnTheirRows) {
     const QList<const peer::ShopPeer::Product*> products = twoStores();
     ASSERT_EQ(products.size(), 3);
-    composeSignedIn(QString::fromLatin1(kCartPageSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kCartPageSn)));
     ShopServices& services = find<ShopServices>();
     for (const auto* p : products) {
         ShopCartAddCall add;
@@ -161,7 +161,7 @@ TEST_F(ShopCartPageWiringTest, InvalidLinesAndPriceMovesShowOnTheirRows) {
 
 TEST_F(ShopCartPageWiringTest, ANewAccountOfTheDemoFindsTwoStoresInItsCart) {
     shop.cart.demoForNew = true;
-    composeSignedIn(QString::fromLatin1(kCartPageSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kCartPageSn)));
     ShopCartController* c = openCart();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->state().get().cart->groups.size(), 2);

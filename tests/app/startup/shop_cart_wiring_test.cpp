@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(ShopCartWiringTest, AddsPastStockSumsTheSamePickSetsAndRemoves) {
-    composeSignedIn(QString::fromLatin1(kCartSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kCartSn)));
     ShopServices& services = find<ShopServices>();
     const Pick low = pickWhere(true), plenty = pickWhere(false);
     ASSERT_FALSE(low.productid.isEmpty());
@@ -90,7 +90,7 @@ TEST_F(ShopCartWiringTest, AddsPastStockSumsTheSamePickSetsAndRemoves) {
 }
 
 TEST_F(ShopCartWiringTest, AGuestListIsPricedAndAFullCartRefusesAnotherLine) {
-    composeSignedIn(QString::fromLatin1(kCartSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kCartSn)));
     ShopServices& services = find<ShopServices>();
     const Pick plenty = pickWhere(false);
     ShopGuestCartLine line;

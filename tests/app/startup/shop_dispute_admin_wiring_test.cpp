@@ -23,6 +23,8 @@
 #include "support/test_util.h"
 
 #include <QDateTime>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -108,7 +110,7 @@ protected:
 };
 
 TEST_F(ShopDisputeAdminWiringTest, ADisputeIsClaimedJudgedAndItsVerdictShownToTheBuyer) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     find<Router>().open(routePath(RouteId::adminShopDispute));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopd_row_") + ids.value(0), 15000), nullptr);
@@ -161,8 +163,42 @@ TEST_F(ShopDisputeAdminWiringTest, ADisputeIsClaimedJudgedAndItsVerdictShownToTh
     shot(QStringLiteral("shopd-buyer-verdict"));
 }
 
-TEST_F(ShopDisputeAdminWiringTest, AHeavyPenaltyIsFiledForReview) {
+// The judgement lands but its answer is lost on the way: the sheet does not
+// stay open offering a second judgement; the page reads the dispute back and
+// shows the verdict that was made.
+TEST_F(ShopDisputeAdminWiringTest, AJudgementWhoseAnswerIsLostShowsTheDisputeAsItNowStands) {
     start({peer::AdminPeer::kStaffRole});
+    window->resize(480, 1000);
+    find<Router>().open(routePath(RouteId::adminShopDispute));
+    openRow(ids.value(0));
+    if (HasFatalFailure()) return;
+    claimShown();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return disputes.assignee.value(ids.value(0)) == QLatin1String(kStaffSn); }, 10000));
+    QPointer<ShopDisputeJudgeController> sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->setResult(QStringLiteral("partial"));
+    sheet->setLiable(QStringLiteral("store"));
+    sheet->setAmount(QStringLiteral("20.00"));
+    auto* ok = enabled<QPushButton>(QStringLiteral("admin_shopd_judge_ok"), 5000);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+        return d && d->view() && d->view()->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
+    }, 10000));
+    peer.dropNextReply(QStringLiteral("/api/v1/admin/shop/dispute/judge"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return shop.disputes.dispute(ids.value(0))->state == peer::ShopDisputePeer::kClosed; },
+                                15000));
+    ASSERT_TRUE(test::spinUntil([&] { return sheet.isNull(); }, 10000)) << "the sheet offers a second judgement";
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopd_verdict"), 10000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shopd_act_judge"), 0), nullptr);
+    EXPECT_EQ(disputes.bodies.value(QStringLiteral("/admin/shop/dispute/judge")).size(), 2) << "the first post and the verified one";
+}
+
+TEST_F(ShopDisputeAdminWiringTest, AHeavyPenaltyIsFiledForReview) {
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     disputes.assignee.insert(ids.value(5), QString::fromLatin1(kStaffSn));
     find<Router>().open(routePath(RouteId::adminShopDispute));
@@ -189,7 +225,7 @@ TEST_F(ShopDisputeAdminWiringTest, AHeavyPenaltyIsFiledForReview) {
 }
 
 TEST_F(ShopDisputeAdminWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndAsksNothing) {
-    start({});
+    ASSERT_NO_FATAL_FAILURE(start({}));
     find<Router>().open(routePath(RouteId::adminShopDispute));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));

@@ -47,7 +47,7 @@ protected:
 TEST_F(ShopFavWiringTest, AGuestsFavouritesGoFromTheDeviceAndReachTheAccountAtSignIn) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     ASSERT_FALSE(HasFatalFailure());
     ShopServices& services = find<ShopServices>();
     const peer::ShopPeer::Product& product = shop.products()[0];
@@ -66,7 +66,7 @@ TEST_F(ShopFavWiringTest, AGuestsFavouritesGoFromTheDeviceAndReachTheAccountAtSi
     EXPECT_EQ(shop.favs.lists + shop.favs.sets, 0) << "a guest's favourites never reach the server";
 
     // Registering brings them into the account, and the page lists them from there.
-    signIn(QString::fromLatin1(kSn));
+    ASSERT_NO_FATAL_FAILURE(signIn(QString::fromLatin1(kSn)));
     ASSERT_TRUE(test::spinUntil([&] {
         return find<AuthService>().loggedIn().get() && !services.guestData().pendingFor(QString::fromLatin1(kSn));
     }, 15000));
@@ -93,7 +93,7 @@ TEST_F(ShopFavWiringTest, AGuestsFavouritesGoFromTheDeviceAndReachTheAccountAtSi
 TEST_F(ShopFavWiringTest, ASwitchedOffShopIsAFailedLoadWithARetry) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    unlockAndSignIn(QString::fromLatin1(kSn));
+    ASSERT_NO_FATAL_FAILURE(unlockAndSignIn(QString::fromLatin1(kSn)));
     ASSERT_FALSE(HasFatalFailure());
     shop.merges.favs[kSn] = {{1, shop.products()[3].merchantid, shop.products()[3].productid, 5}};
     shop.favs.featureOff = true;
@@ -116,7 +116,7 @@ TEST_F(ShopFavWiringTest, ASwitchedOffShopIsAFailedLoadWithARetry) {
 TEST_F(ShopFavWiringTest, BackLeavesSelectionBeforeThePage) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     ASSERT_FALSE(HasFatalFailure());
     ShopServices& services = find<ShopServices>();
     for (int i = 0; i < 3; ++i)
@@ -143,7 +143,7 @@ TEST_F(ShopFavWiringTest, BackLeavesSelectionBeforeThePage) {
         }));
     };
     // The bar's close in selection.
-    enterAll();
+    ASSERT_NO_FATAL_FAILURE(enterAll());
     ASSERT_FALSE(HasFatalFailure());
     QToolButton* cancel = shown<QToolButton>(QStringLiteral("shopfav_select_cancel"));
     ASSERT_NE(cancel, nullptr);
@@ -155,7 +155,7 @@ TEST_F(ShopFavWiringTest, BackLeavesSelectionBeforeThePage) {
               nullptr);
 
     // The window's back (Esc, the mouse's back button).
-    enterAll();
+    ASSERT_NO_FATAL_FAILURE(enterAll());
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(window->systemBack());
     ASSERT_TRUE(shown<QToolButton>(QStringLiteral("shopfav_back")));

@@ -52,7 +52,7 @@ protected:
     }
     // The sign-in and the merge it starts, until the merge is over.
     void signInAndMerge() {
-        composeSignedIn(QString::fromLatin1(kSn));
+        ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kSn)));
         ASSERT_TRUE(test::spinUntil([&] {
             const AuthService& auth = find<AuthService>();
             const bool switched = switchTo.isEmpty() || (auth.loggedIn().get() && auth.sn() == switchTo);
@@ -68,7 +68,7 @@ TEST_F(ShopGuestMergeWiringTest, TheGuestsTrailFavouritesAndCartReachTheAccountA
     // The server skips a product and a store it no longer has, and one cart line.
     shop.merges.skipFav = {QStringLiteral("31:100"), QStringLiteral("500:")};
     shop.merges.skipCartProducts = {QStringLiteral("9")};
-    signInAndMerge();
+    ASSERT_NO_FATAL_FAILURE(signInAndMerge());
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(favBatches(), QList<int>({200, 200, 50}));
     EXPECT_EQ(shop.merges.favs.value(kSn).size(), 448);
@@ -101,7 +101,7 @@ TEST_F(ShopGuestMergeWiringTest, TheGuestsTrailFavouritesAndCartReachTheAccountA
 TEST_F(ShopGuestMergeWiringTest, AFailedBatchKeepsItAndTheRestOnTheDevice) {
     seedGuest();
     shop.merges.failFavCall = 2;
-    signInAndMerge();
+    ASSERT_NO_FATAL_FAILURE(signInAndMerge());
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(favBatches(), QList<int>({200, 200})) << "nothing after the failed batch";
     EXPECT_EQ(shop.merges.favs.value(kSn).size(), 200);
@@ -120,7 +120,7 @@ TEST_F(ShopGuestMergeWiringTest, ASwitchToAnotherAccountStopsTheMerge) {
         AuthService& auth = find<AuthService>();
         runDetached(auth.login(Json{{"token", toStd(auth.token())}, {"sn", toStd(switchTo)}}), QStringLiteral("switch"));
     };
-    signInAndMerge();
+    ASSERT_NO_FATAL_FAILURE(signInAndMerge());
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(find<AuthService>().sn(), "1002");
     EXPECT_EQ(favBatches(), QList<int>({200})) << "no batch after the switch";

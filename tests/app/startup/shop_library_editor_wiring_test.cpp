@@ -239,7 +239,7 @@ TEST_F(ShopLibraryEditorWiringTest, APicturePickedFromDiskUploadsIsSavedAndShows
         << centre.name().toStdString();
     showCard(QStringLiteral("shoplib_cat_media"));
     shot(QStringLiteral("editor-media-reopened"));
-    back();
+    ASSERT_NO_FATAL_FAILURE(back());
     ASSERT_TRUE(test::spinUntil([&wrote] { return wrote.has_value(); }, 15000));
 }
 
@@ -314,14 +314,14 @@ TEST_F(ShopSkuRefSheetTest, RowsAreDeletedAndAddedAndAnyStoredCurrencyShows) {
     EXPECT_EQ(curText(1), QStringLiteral("MYR"));
     EXPECT_FALSE(firstError()) << "nothing is checked before a change";
 
-    tap(QStringLiteral("shoplib_sku_ref_del_0"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shoplib_sku_ref_del_0")));
     // The rows are drawn again: MYR moves up and a second row is gone.
     ASSERT_TRUE(test::spinUntil([&] {
         return curText(0) == QStringLiteral("MYR") && !find(QStringLiteral("shoplib_sku_ref_cur_1")) &&
                find(QStringLiteral("shoplib_sku_ref_add"));
     }));
 
-    tap(QStringLiteral("shoplib_sku_ref_add"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shoplib_sku_ref_add")));
     ASSERT_TRUE(test::spinUntil([&] { return amount(1) != nullptr; }));
     EXPECT_EQ(curText(1), QString());  // MYR is taken: the new row starts without a currency
     ASSERT_TRUE(amount(1)->shownError());
@@ -329,15 +329,15 @@ TEST_F(ShopSkuRefSheetTest, RowsAreDeletedAndAddedAndAnyStoredCurrencyShows) {
     EXPECT_FALSE(amount(0)->shownError());
     EXPECT_EQ(firstError(), rowError(2, "shoplib_ref_err_currency"));
 
-    tap(QStringLiteral("shoplib_sku_ref_ok"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shoplib_sku_ref_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return find(QStringLiteral("shoplib_sku_ref_blocked")) != nullptr; }));
     EXPECT_FALSE(got) << "the sheet stays open over the row in error";
 
-    tap(QStringLiteral("shoplib_sku_ref_del_1"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shoplib_sku_ref_del_1")));
     ASSERT_TRUE(test::spinUntil([&] { return !find(QStringLiteral("shoplib_sku_ref_cur_1")); }));
     EXPECT_FALSE(find(QStringLiteral("shoplib_sku_ref_blocked"))) << "the rows left pass";
     EXPECT_FALSE(firstError());
-    tap(QStringLiteral("shoplib_sku_ref_ok"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shoplib_sku_ref_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
     EXPECT_EQ(*got, std::optional<ShopRefPrices>(ShopRefPrices{{"MYR", "2.50"}}));
 }
@@ -352,8 +352,8 @@ TEST_F(ShopSkuRefSheetTest, EachRowShowsItsOwnErrorAndTheLineNamesTheFirst) {
     for (const auto& [i, cur] : {std::pair{0, "JPY"}, {1, "MYR"}, {2, "MYR"}}) {
         auto* label = amount(i)->findChild<QLabel*>(QStringLiteral("app_text_field_label"));
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), zk::tr(QStringLiteral("shoplib_sku_ref")) + QStringLiteral("\uff08") +
-                                     QString::fromLatin1(cur) + QStringLiteral("\uff09"));
+        EXPECT_EQ(label->text(), zk::tr(QStringLiteral("shoplib_sku_ref")) + QStringLiteral(" (") + QString::fromLatin1(cur) +
+                                     QLatin1Char(')'));
     }
 
     struct Typed {
@@ -366,7 +366,7 @@ TEST_F(ShopSkuRefSheetTest, EachRowShowsItsOwnErrorAndTheLineNamesTheFirst) {
     for (const Typed& t : {Typed{QStringLiteral("10.5"), rowError(1, "shoplib_ref_err_amount"), amountErr, {}, currencyErr},
                            Typed{QStringLiteral("10"), rowError(3, "shoplib_ref_err_currency"), {}, {}, currencyErr},
                            Typed{QString(), rowError(1, "shoplib_ref_err_amount"), amountErr, {}, currencyErr}}) {
-        type(0, t.jpy);
+        ASSERT_NO_FATAL_FAILURE(type(0, t.jpy));
         if (t.jpy.isEmpty()) QTest::keyClick(qobject_cast<QLineEdit*>(amount(0)->input()), Qt::Key_Backspace);
         EXPECT_EQ(firstError(), t.first) << t.jpy.toStdString();
         EXPECT_EQ(amount(0)->shownError(), t.own0) << t.jpy.toStdString();
@@ -378,11 +378,11 @@ TEST_F(ShopSkuRefSheetTest, EachRowShowsItsOwnErrorAndTheLineNamesTheFirst) {
         window.grab().save(test::shotPath(QStringLiteral("shop-lib-sku-ref-errors")));
     }
 
-    type(0, QStringLiteral("1,200"));
-    tap(QStringLiteral("shoplib_sku_ref_del_2"));
+    ASSERT_NO_FATAL_FAILURE(type(0, QStringLiteral("1,200")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shoplib_sku_ref_del_2")));
     ASSERT_TRUE(test::spinUntil([&] { return !find(QStringLiteral("shoplib_sku_ref_cur_2")); }));
     EXPECT_FALSE(firstError());
-    tap(QStringLiteral("shoplib_sku_ref_ok"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shoplib_sku_ref_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
     EXPECT_EQ(*got, std::optional<ShopRefPrices>(ShopRefPrices{{"JPY", "1,200"}, {"MYR", "2.50"}}));
 }

@@ -64,7 +64,7 @@ TEST_F(ShopLibraryPageWiringTest, StaffListTheCatalogueAndRetryAFailedJobThrough
     const QString job = failedJob();
     ASSERT_EQ(shop.clones.job(job)->state, 5);
     admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
-    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     find<Router>().open(routePath(RouteId::adminShopLibrary));
     const QString first = shop.catalog.entries().first().catalogid;
@@ -148,7 +148,7 @@ TEST_F(ShopLibraryPageWiringTest, TheCategoryTreeIsLoadedForTheFilterWithoutAnot
 }
 
 TEST_F(ShopLibraryPageWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {
-    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {}));
     find<Router>().open(routePath(RouteId::adminShopLibrary));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));

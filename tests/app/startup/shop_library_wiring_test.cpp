@@ -98,13 +98,13 @@ TEST_F(ShopLibraryWiringTest, RemovingTheFirstOfThreeOptionsKeepsTheOthersTextsA
     if (HasFatalFailure()) return;
     tap(QStringLiteral("shop_og_add"));
     if (HasFatalFailure()) return;
-    type(QStringLiteral("shop_og_name_en"), QStringLiteral("Sugar"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_og_name_en"), QStringLiteral("Sugar")));
     const QStringList names = {"None", "Less", "Normal"}, prices = {"0", "0.50", "-1"};
     for (int i = 0; i < 3; ++i) {
         tap(QStringLiteral("shop_og_opt_add"));
         if (HasFatalFailure()) return;
-        type(QStringLiteral("shop_og_opt_name_") + QString::number(i), names[i]);
-        type(QStringLiteral("shop_og_opt_price_") + QString::number(i), prices[i]);
+        ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_og_opt_name_") + QString::number(i), names[i]));
+        ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_og_opt_price_") + QString::number(i), prices[i]));
     }
     tap(QStringLiteral("shop_og_opt_del_0"));
     if (HasFatalFailure()) return;
@@ -155,7 +155,7 @@ TEST_F(ShopLibraryWiringTest, ABlockedWordMarksItsInputAndAConflictKeepsBothSide
     if (HasFatalFailure()) return;
     tap(QStringLiteral("shop_og_401"));
     if (HasFatalFailure()) return;
-    type(QStringLiteral("shop_og_opt_name_1"), QStringLiteral("Blockedword milk"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_og_opt_name_1"), QStringLiteral("Blockedword milk")));
     tap(QStringLiteral("shop_og_save"));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(test::spinUntil([&] { return errorOf(QStringLiteral("shop_og_opt_name_1_box")).has_value(); }, 15000));
@@ -164,8 +164,8 @@ TEST_F(ShopLibraryWiringTest, ABlockedWordMarksItsInputAndAConflictKeepsBothSide
 
     // Meanwhile another staff member lets a buyer take up to three of an option.
     ASSERT_TRUE(shop.libraries.otherStaffSavesGroup(QStringLiteral("401"), [](Json& g) { g["unit_max"] = 3; }));
-    type(QStringLiteral("shop_og_opt_name_1"), QStringLiteral("Fresh milk"));
-    type(QStringLiteral("shop_og_name_en"), QStringLiteral("Milk choice"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_og_opt_name_1"), QStringLiteral("Fresh milk")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_og_name_en"), QStringLiteral("Milk choice")));
     tap(QStringLiteral("shop_og_save"));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(test::spinUntil([&] { return enabled<QLineEdit>(QStringLiteral("shop_og_unit_max"), 0) &&
@@ -196,11 +196,12 @@ TEST_F(ShopLibraryWiringTest, TheEditorsRowOpensTheLibraryAndReloadsItsCopyWhenI
     if (HasFatalFailure()) return;
     tap(QStringLiteral("shop_og_add"));
     if (HasFatalFailure()) return;
-    type(QStringLiteral("shop_og_name_en"), QStringLiteral("Sugar"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_og_name_en"), QStringLiteral("Sugar")));
     for (int i = 0; i < 2; ++i) {
         tap(QStringLiteral("shop_og_opt_add"));
         if (HasFatalFailure()) return;
-        type(QStringLiteral("shop_og_opt_name_") + QString::number(i), i == 0 ? QStringLiteral("Less") : QStringLiteral("Normal"));
+        ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_og_opt_name_") + QString::number(i),
+                                     i == 0 ? QStringLiteral("Less") : QStringLiteral("Normal")));
     }
     tap(QStringLiteral("shop_og_save"));
     if (HasFatalFailure()) return;

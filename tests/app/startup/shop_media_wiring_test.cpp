@@ -134,7 +134,7 @@ TEST_F(ShopMediaWiringTest, GalleryPicturesAsBareKeysAreSignedThenLoaded) {
 TEST_F(ShopMediaWiringTest, ACardsPictureIsFetchedOnceKeptAndListedOnTheStoragePage) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     ASSERT_FALSE(HasFatalFailure());
     window->resize(1000, 760);
     ASSERT_TRUE(test::spinUntil([] { return MediaCaches::installed(); }, 10000));
@@ -156,7 +156,7 @@ TEST_F(ShopMediaWiringTest, ACardsPictureIsFetchedOnceKeptAndListedOnTheStorageP
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(test::spinUntil([&] { return list->model()->rowCount() > 0; }));
     };
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(test::spinUntil([&] { return shop.media.store().http().countFor(path) == 1; }, 10000));
     ASSERT_TRUE(test::spinUntil([&] { return MediaCaches::port().rowGet(QStringLiteral("shop"), {}, logo).has_value(); }, 10000));
@@ -170,7 +170,7 @@ TEST_F(ShopMediaWiringTest, ACardsPictureIsFetchedOnceKeptAndListedOnTheStorageP
 
     // Shown again: from what the app kept, nothing asked again.
     safeBack(QString());
-    openHome();
+    ASSERT_NO_FATAL_FAILURE(openHome());
     ASSERT_FALSE(HasFatalFailure());
     QCoreApplication::processEvents();
     EXPECT_EQ(shop.media.store().http().countFor(path), 1);

@@ -73,7 +73,7 @@ protected:
     }
     void signInAsStaff() {
         admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
-        composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+        ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole}));
         window->resize(480, 1000);
         find<Router>().open(routePath(RouteId::adminShopStore));
     }
@@ -90,7 +90,7 @@ protected:
 
 TEST_F(ShopModerationWiringTest, TheDemoStoreBannedLeavesSearchAndUnbannedComesBack) {
     admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
-    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole}));
     window->resize(480, 1000);
     ASSERT_EQ(found(QStringLiteral("Kopi Kampung")), QStringList{QStringLiteral("1001")});
     find<Router>().open(routePath(RouteId::adminShopStore));
@@ -132,7 +132,7 @@ TEST_F(ShopModerationWiringTest, TheDemoStoreBannedLeavesSearchAndUnbannedComesB
 }
 
 TEST_F(ShopModerationWiringTest, TheIndexRebuildIsConfirmedAndItsProgressShowsOnTheNextRead) {
-    signInAsStaff();
+    ASSERT_NO_FATAL_FAILURE(signInAsStaff());
     QWidget* toggle = shown<QWidget>(QStringLiteral("shopidx_toggle"), 15000);
     ASSERT_NE(toggle, nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_store_row_1001"), 15000), nullptr);
@@ -155,14 +155,14 @@ TEST_F(ShopModerationWiringTest, TheIndexRebuildIsConfirmedAndItsProgressShowsOn
 
     // The server's rebuild finishes; a search reads the status again.
     skew += 60'000;
-    type(QStringLiteral("shop_store_search"), QStringLiteral("kopi"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_store_search"), QStringLiteral("kopi")));
     QTest::keyClick(shown<QLineEdit>(QStringLiteral("shop_store_search"), 0), Qt::Key_Return);
     ASSERT_NE(enabled<QPushButton>(QStringLiteral("shopidx_rebuild"), 15000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopidx_progress"), 0), nullptr);
 }
 
 TEST_F(ShopModerationWiringTest, AnOfficialStoreMadeInTheSheetIsListed) {
-    signInAsStaff();
+    ASSERT_NO_FATAL_FAILURE(signInAsStaff());
     QWidget* create = shown<QWidget>(QStringLiteral("shop_store_official"), 15000);
     ASSERT_NE(create, nullptr);
     tap(create);
@@ -175,8 +175,8 @@ TEST_F(ShopModerationWiringTest, AnOfficialStoreMadeInTheSheetIsListed) {
     shot(QStringLiteral("shopmod-official-errors"));
     EXPECT_TRUE(moderation.bodies.value(QStringLiteral("/admin/shop/official/create")).isEmpty());
 
-    type(QStringLiteral("shop_official_sn"), QStringLiteral("4242"));
-    type(QStringLiteral("shop_official_name_zh"), QStringLiteral("Teh Rasmi"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_official_sn"), QStringLiteral("4242")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_official_name_zh"), QStringLiteral("Teh Rasmi")));
     // The currency and country pickers are the kit's own pages; their choices land here.
     form->setCurrency(QStringLiteral("MYR"));
     form->setCountry(QStringLiteral("MY"));
@@ -197,7 +197,7 @@ TEST_F(ShopModerationWiringTest, ACatalogueSubmissionIsApprovedOnceItsPicturesSh
     admin.setStaff(colleague, {});
     const QStringList ids = moderation.fileCatalogReviews(flow, colleague, QString::fromLatin1(kStaffSn), &library);
     ASSERT_EQ(ids.size(), 2);
-    signInAsStaff();
+    ASSERT_NO_FATAL_FAILURE(signInAsStaff());
 
     test::openFlowDetailPage(window, ids[0]);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_review_basic"), 15000), nullptr);
@@ -221,7 +221,7 @@ TEST_F(ShopModerationWiringTest, ACatalogueSubmissionIsApprovedOnceItsPicturesSh
 }
 
 TEST_F(ShopModerationWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {
-    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {}));
     find<Router>().open(routePath(RouteId::adminShopStore));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));

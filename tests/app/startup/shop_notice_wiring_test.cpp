@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(ShopNoticeWiringTest, TheBadgeFollowsTheSessionAndPushedNoticesLandAndAreRead) {
-    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kSn)));
     ASSERT_FALSE(HasFatalFailure());
     const int seeded = unread();
     ASSERT_GT(seeded, 0);
@@ -103,7 +103,7 @@ TEST_F(ShopNoticeWiringTest, TheBadgeFollowsTheSessionAndPushedNoticesLandAndAre
 }
 
 TEST_F(ShopNoticeWiringTest, ADigestOfTheOldAccountAnsweredAfterASwitchSetsNothing) {
-    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kSn)));
     ASSERT_FALSE(HasFatalFailure());
     const int seeded = unread();
     ASSERT_TRUE(test::spinUntil([&] { return shopPart() == seeded; }, 15000));
@@ -125,7 +125,7 @@ TEST_F(ShopNoticeWiringTest, ADigestOfTheOldAccountAnsweredAfterASwitchSetsNothi
 }
 
 TEST_F(ShopNoticeWiringTest, TheBroadcastPageLandsUnsubscribesAndShowsAGoneNotice) {
-    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kSn)));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(openRoute(RouteId::shopBcast, {{QStringLiteral("noticeid"), QStringLiteral("7001")}}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_bcast_unsub"), 15000), nullptr);
@@ -164,7 +164,7 @@ TEST_F(ShopNoticeWiringTest, TheBroadcastPageLandsUnsubscribesAndShowsAGoneNotic
 }
 
 TEST_F(ShopNoticeWiringTest, ACategorysListPagesAndDeletesARowAtTheServer) {
-    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kSn)));
     ASSERT_FALSE(HasFatalFailure());
     const ShopNoticePages& pages = find<ShopNoticePages>();
     ASSERT_TRUE(pages.openList);
@@ -206,7 +206,7 @@ TEST_F(ShopNoticeWiringTest, ACategorysListPagesAndDeletesARowAtTheServer) {
 
 // A broadcast delivered after the seeded ones heads its category, newest first.
 TEST_F(ShopNoticeWiringTest, ANoticeThatArrivesLaterHeadsItsList) {
-    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kSn)));
     ASSERT_FALSE(HasFatalFailure());
     peer::ShopNoticePeer::Notice n;
     n.cat = QStringLiteral("bcast");
@@ -232,7 +232,7 @@ namespace zk::shop_notice_wiring_test {
 
 // Each order of the buyer brings an order notice; opening it lands on the order.
 TEST_F(ShopNoticeWiringTest, AnOrderNoticeLandsOnItsOrder) {
-    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kSn)));
     ASSERT_FALSE(HasFatalFailure());
     peer::ShopOrderPeer::Order order;
     order.sn = QString::fromLatin1(kSn);

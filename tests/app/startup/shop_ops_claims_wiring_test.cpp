@@ -116,7 +116,7 @@ protected:
 };
 
 TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     openSection("qr");
     // The route's section lands in the queue, open claims first.
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_5001"), kWaitMs), nullptr);
@@ -127,7 +127,7 @@ TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
     EXPECT_EQ(shown<QLabel>(QStringLiteral("shopops_qr_due_at_5001"))->property("textRole").toString(), QStringLiteral("danger"));
     EXPECT_EQ(shown<QLabel>(QStringLiteral("shopops_qr_due_at_5002"))->property("textRole").toString(), QStringLiteral("faint"));
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_qr_claimed_5003"), 0), nullptr);
-    shot(QStringLiteral("shopops-claims-01-queue"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-claims-01-queue")));
 
     ASSERT_TRUE(click(QStringLiteral("shopops_qr_5001")));
     // Not held yet: the proof is there but not shown, and only withdrawing could be judged.
@@ -144,7 +144,7 @@ TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
         return image && image->hasBytes();
     }, kWaitMs));
     EXPECT_EQ(calls("/admin/shop/qr_pending/file"), 1);
-    shot(QStringLiteral("shopops-claims-02-claim"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-claims-02-claim")));
 
     // Painted, so the results that decide the payment are offered. The bytes come a
     // frame or more before the page has drawn them and taken that in, and a sheet
@@ -166,7 +166,7 @@ TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
     }, kWaitMs));
     ASSERT_TRUE(pick(QStringLiteral("shopops_qr_result"), QStringLiteral("shopops_qr_result_"), QStringLiteral("1")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_effect_1"), kWaitMs), nullptr);
-    shot(QStringLiteral("shopops-claims-03-verdict"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-claims-03-verdict")));
     ASSERT_TRUE(click(QStringLiteral("shopops_qr_verdict_submit")));
     ASSERT_TRUE(click(QStringLiteral("confirm_dialog_ok")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
@@ -194,7 +194,7 @@ TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
 }
 
 TEST_F(ShopOpsClaimsWiringTest, AClaimSomeoneElseHoldsShowsTheServersAnswer) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     openSection("qr");
     ASSERT_TRUE(click(QStringLiteral("shopops_qr_5003"), kWaitMs));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_shot_hidden"), kWaitMs), nullptr);
@@ -213,7 +213,7 @@ TEST_F(ShopOpsClaimsWiringTest, AClaimSomeoneElseHoldsShowsTheServersAnswer) {
 }
 
 TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTheServersMessage) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ops.closeFirstByOther(QStringLiteral("9001"));
     openSection("risk");
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_9001"), kWaitMs), nullptr);
@@ -221,7 +221,7 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     EXPECT_TRUE(shown<QLabel>(QStringLiteral("shopops_risk_orderids_9001"))->text().contains(QStringLiteral("7001 7002")));
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_risk_handler_9003"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_risk_close_9003"), 0), nullptr);
-    shot(QStringLiteral("shopops-risk-01-cases"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-risk-01-cases")));
     ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_9001")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), kWaitMs), nullptr);
     // Neither an outcome nor a note: both errors, nothing sent.
@@ -250,7 +250,7 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
         auto* field = shown<AppTextField>(QStringLiteral("shopops_risk_close_note"), 0);
         return field && !field->shownError();
     }, kWaitMs));
-    shot(QStringLiteral("shopops-risk-02-close"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-risk-02-close")));
     ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_submit")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
 
@@ -271,12 +271,12 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     ASSERT_TRUE(click(QStringLiteral("app_tab_1")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_7001"), kWaitMs), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ord_risk_7001"), 0), nullptr);
-    shot(QStringLiteral("shopops-risk-03-orders"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-risk-03-orders")));
     ASSERT_TRUE(click(QStringLiteral("app_tab_0")));
     ASSERT_TRUE(click(QStringLiteral("shopops_store_qr_history_9001")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrh_1"), kWaitMs), nullptr);
     EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/store/qr_history")).last().dump(), R"({"merchantid":"3001"})");
-    shot(QStringLiteral("shopops-risk-04-history"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-risk-04-history")));
 
     // A flagged order opens the console's order page.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow(), Qt::Key_Escape);
@@ -300,7 +300,7 @@ protected:
 };
 
 TEST_F(ShopOpsRiskPenaltyWiringTest, ThePenaltyRowClosesTheSheetAndOpensItsFormOnTop) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     openSection("risk");
     ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_9001"), kWaitMs));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), kWaitMs), nullptr);

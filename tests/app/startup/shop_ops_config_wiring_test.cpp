@@ -111,8 +111,8 @@ TEST_F(ShopOpsConfigWiringTest, AChangeProposedFromACardAndTheSeededOneApproved)
     // Without remarks, the editor link; the value on demand, raw when it is not JSON.
     EXPECT_NE(shown<QWidget>(QStringLiteral("admin_shopcfg_sys_ShopOrderConfig"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shopcfg_sys_BalanceServerConfig"), 0), nullptr);
-    click(QStringLiteral("admin_shopcfg_toggle_ShopPointsConfig"));
-    click(QStringLiteral("admin_shopcfg_toggle_ShopOpsConfig"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("admin_shopcfg_toggle_ShopPointsConfig")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("admin_shopcfg_toggle_ShopOpsConfig")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopcfg_tree_ShopPointsConfig"), 5000), nullptr);
     auto* raw = shown<QLabel>(QStringLiteral("admin_shopcfg_raw_ShopOpsConfig"), 5000);
     ASSERT_NE(raw, nullptr);
@@ -128,14 +128,14 @@ TEST_F(ShopOpsConfigWiringTest, AChangeProposedFromACardAndTheSeededOneApproved)
     EXPECT_EQ(editor->before(), before);
     EXPECT_EQ(editor->text(), QStringLiteral("{\n  \"auto_confirm_days\": 10,\n  \"cancel\": {\n    \"unpaid_minutes\": 30,\n"
                                              "    \"reasons\": [\n      \"late\",\n      \"stock\"\n    ]\n  }\n}"));
-    click(QStringLiteral("flow_form_submit"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("flow_form_submit")));
     auto* state = shown<QLabel>(QStringLiteral("shopcfg_json_state"), 5000);
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->text(), zk::tr(QStringLiteral("admin_shopcfg_err_same")));
     EXPECT_TRUE(flow.bodies.value(QStringLiteral("/admin/flow/start")).isEmpty());
     shot(QStringLiteral("shopops_config_form"));
     editor->field()->controller().setText(QStringLiteral(" {\"cancel\":{\"unpaid_minutes\":45,\"reasons\":[\"late\"]},\"auto_confirm_days\":10}\n"));
-    click(QStringLiteral("flow_form_submit"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("flow_form_submit")));
     ASSERT_TRUE(test::spinUntil([&] { return !flow.bodies.value(QStringLiteral("/admin/flow/start")).isEmpty(); }, 10000));
     EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/start")).first().dump(),
               R"({"biztype":"shop_config_change","data":{"name":"ShopOrderConfig","after":"{\"cancel\":{\"unpaid_minutes\":45,\"reasons\":[\"late\"]},\"auto_confirm_days\":10}"}})");
@@ -156,7 +156,7 @@ TEST_F(ShopOpsConfigWiringTest, AChangeProposedFromACardAndTheSeededOneApproved)
     EXPECT_NE(shown<QWidget>(QStringLiteral(R"(shopcfg_diff_row_["retry","backoff_ms"])"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral(R"(shopcfg_diff_row_["timeout_ms"])"), 0), nullptr);  // 1000.0 is 1000: no row
     shot(QStringLiteral("shopops_config_diff"), 1600);
-    click(QStringLiteral("flow_act_approve"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("flow_act_approve")));
     auto* title = shown<QLabel>(QStringLiteral("dialog_title"), 5000);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), zk::tr(QStringLiteral("admin_shopcfg_final_title")));

@@ -6,6 +6,7 @@
 #include "app/startup/app_extensions.h"
 
 #include "core/router/router.h"
+#include "core/translator.h"
 #include "features/staff/shop_ops/ui/shop_ops_claim_pages.h"
 #include "page_parts/staff/shop_ops_credit/ui/shop_ops_credit_block.h"
 #include "peer/admin_peer.h"
@@ -115,14 +116,19 @@ protected:
 
 TEST_F(ShopOpsCreditWiringTest, APenaltyIsAskedForAndLiftedThroughItsFormAndApproval) {
     ops.grantAll(QString::fromLatin1(kStaffSn));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     find<Router>().open(routePath(RouteId::adminShopOps), std::any(Json{{"section", "credit"}}));
     // A search with a leading zero names nobody and asks nothing.
-    search("0123");
+    ASSERT_NO_FATAL_FAILURE(search("0123"));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_credit_need_merchant"), 10000), nullptr);
     EXPECT_EQ(disputes.bodies.value(QStringLiteral("/admin/shop/credit/get")).size(), 0);
     shot(QStringLiteral("shopops-credit-01-search"));
-    search(peer::ShopOpsPeer::kCreditMerchant);
+    // A comma stays as typed and is refused with the box's error: never the store 30051.
+    ASSERT_NO_FATAL_FAILURE(search("3005,1"));
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
+    EXPECT_EQ(shown<QLineEdit>(QStringLiteral("shopops_credit_q"))->text(), QStringLiteral("3005,1"));
+    EXPECT_EQ(disputes.bodies.value(QStringLiteral("/admin/shop/credit/get")).size(), 0);
+    ASSERT_NO_FATAL_FAILURE(search(peer::ShopOpsPeer::kCreditMerchant));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_credit_block_3005"), 10000), nullptr);
     ASSERT_NE(enabled<QWidget>(QStringLiteral("shopc_lift_5601"), 10000), nullptr);
     EXPECT_EQ(penaltyIds(), (QStringList{"5601", "5602"}));
@@ -131,14 +137,14 @@ TEST_F(ShopOpsCreditWiringTest, APenaltyIsAskedForAndLiftedThroughItsFormAndAppr
     shot(QStringLiteral("shopops-credit-02-block"));
 
     // A new penalty: its form with the merchant fixed, then started.
-    click(QStringLiteral("shopops_credit_penalty"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shopops_credit_penalty")));
     auto* op = shown<AppSelectField<QString>>(QStringLiteral("shopops_pen_op"), 10000);
     ASSERT_NE(op, nullptr);
     op->args().onChanged(QStringLiteral("add"));
     auto* kind = shown<AppSelectField<int>>(QStringLiteral("shopops_pen_kind"), 5000);
     ASSERT_NE(kind, nullptr);
     kind->args().onChanged(3);
-    click(QStringLiteral("flow_form_submit"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("flow_form_submit")));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("flow_form_page"), 0) == nullptr; }, 10000));
     EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/start")).value(0).dump(),
               R"({"biztype":"shop_penalty","data":{"merchantid":"3005","op":"add","kind":3,"end_ms":0,"note":""}})");
@@ -151,9 +157,9 @@ TEST_F(ShopOpsCreditWiringTest, APenaltyIsAskedForAndLiftedThroughItsFormAndAppr
     const QString added = afterAdd.last();
 
     // Lifting it: the form opens on the lift of that penalty.
-    click(QStringLiteral("shopc_lift_") + added);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shopc_lift_") + added));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_pen_penaltyid"), 10000), nullptr);
-    click(QStringLiteral("flow_form_submit"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("flow_form_submit")));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("flow_form_page"), 0) == nullptr; }, 10000));
     EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/start")).last().dump(),
               R"({"biztype":"shop_penalty","data":{"merchantid":"3005","op":"lift","penaltyid":")" + toStd(added) +
@@ -170,13 +176,13 @@ TEST_F(ShopOpsCreditWiringTest, WithoutTheRiskGrantTheSectionShowsOnlyTheDeniedS
     QStringList sections = peer::ShopOpsPeer::allSections();
     sections.removeAll(QStringLiteral("risk"));
     ops.grant(QString::fromLatin1(kStaffSn), sections, peer::ShopOpsPeer::allActs());
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     // The section's registered page, as the console builds it for a summary it could not read.
     const AdminShopOpsSection* credit = find<AppExtensions>().shopOpsSections.find(QStringLiteral("credit"));
     ASSERT_NE(credit, nullptr);
     EXPECT_EQ(credit->gate(), QStringLiteral("risk"));
     runDetached(pushShopOpsPage(QStringLiteral("shop_ops_credit"), credit->build(nullptr)), QStringLiteral("credit page"));
-    search(peer::ShopOpsPeer::kCreditMerchant);
+    ASSERT_NO_FATAL_FAILURE(search(peer::ShopOpsPeer::kCreditMerchant));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shop_ops_denied_credit"), 10000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_credit_title"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_store_fund"), 0), nullptr);

@@ -118,11 +118,11 @@ TEST_F(ShopOpsFeeWiringTest, TheDesksVersionApprovedShowsLiveAndANewVersionIsFil
         return false;
     }, 10000));
     shot(QStringLiteral("shopops-fee-03-instance"), 1800);
-    click(QStringLiteral("flow_act_approve"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("flow_act_approve")));
     auto* title = shown<QLabel>(QStringLiteral("dialog_title"), 5000);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), zk::tr(QStringLiteral("flow_approve_confirm_title")));
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return flow.instance(inst)->state == 3; }, 10000));
     ASSERT_TRUE(test::spinUntil([&] { return c.detail().get()->state == 3 && !c.busy().get(); }, 10000));
     ASSERT_EQ(ops.feeRuleVersions(QStringLiteral("4101")).size(), 4);
@@ -157,24 +157,25 @@ TEST_F(ShopOpsFeeWiringTest, TheDesksVersionApprovedShowsLiveAndANewVersionIsFil
     auto* id = shown<QLabel>(QStringLiteral("shopops_fee_ruleid"), 5000);
     ASSERT_NE(id, nullptr);
     EXPECT_EQ(id->text(), r19);
-    type(QStringLiteral("shopops_fee_rate"), QStringLiteral("31"));
-    type(QStringLiteral("shopops_fee_max_0"), QStringLiteral("10"));  // below the minimum of 20
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shopops_fee_rate"), QStringLiteral("31")));
+    ASSERT_NO_FATAL_FAILURE(
+        type(QStringLiteral("shopops_fee_max_0"), QStringLiteral("10")));  // below the minimum of 20
     auto* add = shown<AppActionRow>(QStringLiteral("shopops_fee_add_asset"), 5000);
     ASSERT_NE(add, nullptr);
     QTest::keyClick(add, Qt::Key_Space);
-    click(QStringLiteral("flow_form_submit"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("flow_form_submit")));
     ASSERT_TRUE(test::spinUntil([&] { return !shownError(QStringLiteral("shopops_fee_rate")).isEmpty(); }, 5000));
     EXPECT_EQ(shownError(QStringLiteral("shopops_fee_rate")), zk::tr(QStringLiteral("shopops_err_rate")));
     EXPECT_EQ(shownError(QStringLiteral("shopops_fee_max_0")), zk::tr(QStringLiteral("shopops_err_fee_order")));
     EXPECT_EQ(shownError(QStringLiteral("shopops_fee_asset_1")), zk::tr(QStringLiteral("shopops_err_fee_asset")));
     EXPECT_TRUE(flow.bodies.value(QStringLiteral("/admin/flow/start")).isEmpty());
     shot(QStringLiteral("shopops-fee-02-form-errors"), 1800);
-    type(QStringLiteral("shopops_fee_rate"), QStringLiteral("1.1"));
-    type(QStringLiteral("shopops_fee_max_0"), QStringLiteral("900"));
-    type(QStringLiteral("shopops_fee_asset_1"), QStringLiteral("USDT"));
-    type(QStringLiteral("shopops_fee_min_1"), QStringLiteral("0100"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shopops_fee_rate"), QStringLiteral("1.1")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shopops_fee_max_0"), QStringLiteral("900")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shopops_fee_asset_1"), QStringLiteral("USDT")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shopops_fee_min_1"), QStringLiteral("0100")));
     const qsizetype loadsBefore = ops.bodies.value(kFeeListPath).size();
-    click(QStringLiteral("flow_form_submit"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("flow_form_submit")));
     ASSERT_TRUE(test::spinUntil([&] { return !flow.bodies.value(QStringLiteral("/admin/flow/start")).isEmpty(); }, 10000));
     EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/start")).first().dump(),
               R"({"biztype":"shop_fee_rule","data":{"ruleid":9223372036854775807,"delete":false,"catid":0,"store_kind":2,)"

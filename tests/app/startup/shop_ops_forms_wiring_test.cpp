@@ -109,7 +109,7 @@ TEST_F(ShopOpsFormsWiringTest, RefusalsAStartedHoldAndTheSeededRefundApproved) {
     // A penalty: every error of the first submit, then refused as the seeded one for the store is open.
     launch("shop_penalty", Json{{"merchantid", "3001"}});
     if (HasFatalFailure()) return;
-    click("flow_form_submit");
+    ASSERT_NO_FATAL_FAILURE(click("flow_form_submit"));
     auto* op = shown<AppSelectField<QString>>(QStringLiteral("shopops_pen_op"), 5000);
     ASSERT_NE(op, nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return op->errorText().has_value(); }, 5000));
@@ -123,8 +123,8 @@ TEST_F(ShopOpsFormsWiringTest, RefusalsAStartedHoldAndTheSeededRefundApproved) {
     auto* reason = shown<AppSelectField<QString>>(QStringLiteral("shopops_pen_reason"), 5000);
     ASSERT_NE(reason, nullptr);
     reason->args().onChanged(QStringLiteral("fraud"));
-    type("shopops_pen_note", QStringLiteral(" Fake goods "));
-    click("flow_form_submit");
+    ASSERT_NO_FATAL_FAILURE(type("shopops_pen_note", QStringLiteral(" Fake goods ")));
+    ASSERT_NO_FATAL_FAILURE(click("flow_form_submit"));
     ASSERT_TRUE(test::spinUntil([&] { return launched; }, 10000));
     EXPECT_EQ(result, ShopOpsStartResult::refused);
     EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/start")).value(0).dump(),
@@ -136,12 +136,12 @@ TEST_F(ShopOpsFormsWiringTest, RefusalsAStartedHoldAndTheSeededRefundApproved) {
                                {"_ctx", {{"merchantid", "3001"}, {"fundid", "8101"}, {"asset", "MYR"}, {"symbol", ""},
                                          {"r", "3908"}, {"escrow", true}}}});
     if (HasFatalFailure()) return;
-    type("shopops_adj_amount", QStringLiteral("5"));
+    ASSERT_NO_FATAL_FAILURE(type("shopops_adj_amount", QStringLiteral("5")));
     auto* why = shown<AppSelectField<QString>>(QStringLiteral("shopops_adj_reason"), 5000);
     ASSERT_NE(why, nullptr);
     why->args().onChanged(QStringLiteral("recon_fix"));
     shot(QStringLiteral("shopops-form-adjust"));
-    click("flow_form_submit");
+    ASSERT_NO_FATAL_FAILURE(click("flow_form_submit"));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return launched; }, 10000));
     EXPECT_EQ(result, ShopOpsStartResult::refused);
@@ -153,9 +153,9 @@ TEST_F(ShopOpsFormsWiringTest, RefusalsAStartedHoldAndTheSeededRefundApproved) {
     auto* scope = shown<AppSelectField<bool>>(QStringLiteral("shopops_hold_scope"), 5000);
     ASSERT_NE(scope, nullptr);
     scope->args().onChanged(true);
-    type("shopops_hold_asset", QStringLiteral("myr"));
-    type("shopops_hold_note", QStringLiteral("Chargebacks under review"));
-    click("flow_form_submit");
+    ASSERT_NO_FATAL_FAILURE(type("shopops_hold_asset", QStringLiteral("myr")));
+    ASSERT_NO_FATAL_FAILURE(type("shopops_hold_note", QStringLiteral("Chargebacks under review")));
+    ASSERT_NO_FATAL_FAILURE(click("flow_form_submit"));
     ASSERT_TRUE(test::spinUntil([&] { return launched; }, 10000));
     EXPECT_EQ(result, ShopOpsStartResult::ok);
     EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/start")).last().dump(),
@@ -173,7 +173,7 @@ TEST_F(ShopOpsFormsWiringTest, RefusalsAStartedHoldAndTheSeededRefundApproved) {
     EXPECT_TRUE(amount->text().contains(QStringLiteral("10.00"))) << amount->text().toStdString();
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_refund_effect"), 0), nullptr);
     shot(QStringLiteral("shopops-refund-instance"));
-    click("flow_act_approve");
+    ASSERT_NO_FATAL_FAILURE(click("flow_act_approve"));
     auto* title = shown<QLabel>(QStringLiteral("dialog_title"), 5000);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), zk::tr(QStringLiteral("shopops_final_refund_title")));
@@ -250,7 +250,7 @@ TEST_F(ShopOpsFormsWiringTest, TheSeededAdjustmentAndPenaltyShowTheirDataAndOwnC
                 found = found || (l->isVisible() && l->text() == QString::fromLatin1(k.shown));
             EXPECT_TRUE(found) << k.biztype << " shows no " << k.shown;
         }
-        click("flow_act_approve");
+        ASSERT_NO_FATAL_FAILURE(click("flow_act_approve"));
         auto* title = shown<QLabel>(QStringLiteral("dialog_title"), 5000);
         ASSERT_NE(title, nullptr) << k.biztype;
         EXPECT_EQ(title->text(), zk::tr(QString::fromLatin1(k.title)));

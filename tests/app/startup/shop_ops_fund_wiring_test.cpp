@@ -106,15 +106,15 @@ TEST_F(ShopOpsFundWiringTest, AHoldReleasedAndADebtDecidedThroughTheirForms) {
     ASSERT_NE(badge, nullptr);
     ASSERT_TRUE(click(QStringLiteral("admin_shop_ops_sec_fund")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_recon_0"), 15000), nullptr);
-    shot(QStringLiteral("shopops-fund-01-recon"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-fund-01-recon")));
 
     tab(1);
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_hold_ref_6102"), 10000), nullptr);
-    shot(QStringLiteral("shopops-fund-02-holds"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-fund-02-holds")));
     ASSERT_TRUE(click(QStringLiteral("shopops_hold_release_6101")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("flow_form_page"), 10000), nullptr);
-    type("shopops_hold_note", QStringLiteral("Identity checked"));
+    ASSERT_NO_FATAL_FAILURE(type("shopops_hold_note", QStringLiteral("Identity checked")));
     ASSERT_TRUE(click(QStringLiteral("flow_form_submit")));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("flow_form_page"), 0) == nullptr; }, 10000));
     EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/start")).last().dump(),
@@ -132,7 +132,7 @@ TEST_F(ShopOpsFundWiringTest, AHoldReleasedAndADebtDecidedThroughTheirForms) {
     tab(3);
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_debt_decide_7728"), 10000), nullptr);
-    shot(QStringLiteral("shopops-fund-04-debts"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-fund-04-debts")));
     ASSERT_TRUE(click(QStringLiteral("shopops_debt_decide_7728")));
     auto* decision = shown<AppSelectField<bool>>(QStringLiteral("shopops_debt_compensate"), 10000);
     ASSERT_NE(decision, nullptr);
@@ -162,11 +162,22 @@ TEST_F(ShopOpsFundWiringTest, AHoldReleasedAndADebtDecidedThroughTheirForms) {
     auto* q = shown<QLineEdit>(QStringLiteral("shopops_fund_q"), 10000);
     ASSERT_NE(q, nullptr);
     q->setFocus();
+    // Kept as typed and refused with the box's error: neither the store 30012 nor every store.
+    const int asked = ops.bodies.value(QStringLiteral("/admin/shop/fund/settle")).size();
+    QTest::keyClicks(q, QStringLiteral("3001,2"));
+    QTest::keyClick(q, Qt::Key_Return);
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
+    q = shown<QLineEdit>(QStringLiteral("shopops_fund_q"), 10000);  // looked up again after the wait
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->text(), QStringLiteral("3001,2"));
+    EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/fund/settle")).size(), asked);
+    q->setFocus();
+    q->clear();
     QTest::keyClicks(q, QStringLiteral("3001"));
     QTest::keyClick(q, Qt::Key_Return);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_settle_more"), 10000), nullptr);
     EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/fund/settle")).last().dump(), R"({"merchantid":"3001"})");
-    shot(QStringLiteral("shopops-fund-03-settlements"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shopops-fund-03-settlements")));
     tab(4);
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_adjust_fail_8803"), 10000), nullptr);

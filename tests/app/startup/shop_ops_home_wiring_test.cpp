@@ -113,7 +113,7 @@ protected:
 
 TEST_P(ShopOpsHomeCasesTest, TheHomeListsWhatTheServerGrants) {
     const HomeCase& c = homeCases().at(GetParam());
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     openHome(c.askQr ? Json{{"section", "qr"}} : Json());
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shop_ops_list"), 10000), nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return homeCalls() == 1 && !shown<QWidget>(QStringLiteral("app_logo_busy"), 0); }, 10000));
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Grants, ShopOpsHomeCasesTest, ::testing::Range(0, 4),
 // reloads the summary, and neither that reload nor a pull-to-refresh opens it again.
 TEST_F(ShopOpsHomeWiringTest, ARequestedSectionOpensOnceNeverOnRefresh) {
     ops.grant(QString::fromLatin1(kStaffSn), {QStringLiteral("qr")}, {});
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     openHome(Json{{"section", "qr"}});
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_view"), 10000), nullptr);
     EXPECT_EQ(homeCalls(), 1);
@@ -163,7 +163,7 @@ TEST_F(ShopOpsHomeWiringTest, ARequestedSectionOpensOnceNeverOnRefresh) {
 }
 
 TEST_F(ShopOpsHomeWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndAsksNothing) {
-    start({});
+    ASSERT_NO_FATAL_FAILURE(start({}));
     openHome(Json{{"section", "qr"}});
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));

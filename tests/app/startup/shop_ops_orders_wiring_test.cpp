@@ -10,6 +10,7 @@
 #include "app/startup/step_up_answer.h"
 #include "core/clock.h"
 #include "core/router/router.h"
+#include "core/translator.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/shop_ops_peer.h"
@@ -87,7 +88,7 @@ protected:
     // The console home, then its orders row.
     void openSearch() {
         find<Router>().open(routePath(RouteId::adminShopOps));
-        tap(shown<QWidget>(QStringLiteral("admin_shop_ops_sec_orders"), 10000));
+        ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("admin_shop_ops_sec_orders"), 10000)));
         ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_view"), 10000), nullptr);
     }
 
@@ -104,15 +105,15 @@ protected:
     void openOrder() {
         openSearch();
         if (::testing::Test::HasFatalFailure()) return;
-        search(orderNo);
-        tap(shown<QWidget>(QStringLiteral("shopops_ord_7101"), 10000));
+        ASSERT_NO_FATAL_FAILURE(search(orderNo));
+        ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ord_7101"), 10000)));
         ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_head"), 10000), nullptr);
     }
 
     // Picks the reason in a sheet's reason field (prefix "admin_shopaddr_" or "admin_shopinv_").
     void pickReason(const QString& prefix, const QString& code) {
-        tap(shown<AppPickField>(prefix + QStringLiteral("reason")));
-        tap(shown<QWidget>(prefix + QStringLiteral("reason_opt-") + code));
+        ASSERT_NO_FATAL_FAILURE(tap(shown<AppPickField>(prefix + QStringLiteral("reason"))));
+        ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(prefix + QStringLiteral("reason_opt-") + code)));
         ASSERT_TRUE(test::spinUntil([&] {
             auto* field = shown<AppPickField>(prefix + QStringLiteral("reason"), 0);
             auto* text = field ? field->findChild<QLabel*>(QStringLiteral("app_pick_field_text")) : nullptr;
@@ -145,37 +146,37 @@ protected:
 // and paged; an id key refuses a text that is no id without a call.
 TEST_F(ShopOpsOrdersWiringTest, SearchByNumberFiltersAndPages) {
     peer::seedShopOpsOrders(shop.orders, QString::fromLatin1(kBuyerSn), 25, frozen.nowMs());
-    start();
-    openSearch();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openSearch());
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_need_q")), nullptr);
     EXPECT_EQ(calls(kSearch), 0);
-    search(QStringLiteral("  ") + orderNo + QStringLiteral(" "));
+    ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("  ") + orderNo + QStringLiteral(" ")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_7101"), 10000), nullptr);
     ASSERT_EQ(calls(kSearch), 1);
     EXPECT_EQ(ops.bodies[kSearch].last(), (Json{{"no", toStd(orderNo)}}));
     shot(QStringLiteral("shopops-orders-search"));
 
     // The filter: risky orders of the last 7 days.
-    tap(shown<QWidget>(QStringLiteral("search_filter")));
-    tap(shown<QWidget>(QStringLiteral("shopops_ord_risk_true"), 10000));
-    tap(shown<QWidget>(QStringLiteral("shopops_ord_days_7")));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("search_filter"))));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ord_risk_true"), 10000)));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ord_days_7"))));
     shot(QStringLiteral("shopops-orders-filter"));
-    tap(shown<QWidget>(QStringLiteral("shopops_ord_filter_confirm")));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ord_filter_confirm"))));
     ASSERT_TRUE(test::spinUntil([&] { return calls(kSearch) == 2; }, 10000));
     EXPECT_EQ(ops.bodies[kSearch].last(),
               (Json{{"no", toStd(orderNo)}, {"risk_only", true}, {"from_ms", frozen.nowMs() - 7 * 86400000LL}}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_7101"), 10000), nullptr);
 
     // All 26 orders of the day's numbers: the first page, then the next.
-    tap(shown<QWidget>(QStringLiteral("search_filter")));
-    tap(shown<QWidget>(QStringLiteral("shopops_ord_filter_reset"), 10000));
-    tap(shown<QWidget>(QStringLiteral("shopops_ord_filter_confirm")));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("search_filter"))));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ord_filter_reset"), 10000)));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ord_filter_confirm"))));
     ASSERT_TRUE(test::spinUntil([&] { return calls(kSearch) == 3; }, 10000));
-    search(QStringLiteral("SO-2026123"));
+    ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("SO-2026123")));
     ASSERT_TRUE(test::spinUntil([&] { return calls(kSearch) == 4; }, 10000));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_more"), 10000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_ord_8025"), 0), nullptr);
-    tap(shown<QWidget>(QStringLiteral("shopops_ord_more")));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ord_more"))));
     ASSERT_TRUE(test::spinUntil([&] { return calls(kSearch) == 5; }, 10000));
     EXPECT_EQ(ops.bodies[kSearch].last(), (Json{{"no", "SO-2026123"}, {"cursor", "20"}}));
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ord_8025"), 10000), nullptr);
@@ -183,24 +184,41 @@ TEST_F(ShopOpsOrdersWiringTest, SearchByNumberFiltersAndPages) {
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_ord_more"), 0), nullptr);
 
     // A buyer's key takes ids only: "0123" is none, so nothing is sent.
-    tap(shown<AppPickField>(QStringLiteral("shopops_ord_by")));
-    tap(shown<QWidget>(QStringLiteral("shopops_ord_by_opt-buyer_sn")));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<AppPickField>(QStringLiteral("shopops_ord_by"))));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ord_by_opt-buyer_sn"))));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* text = shown<AppPickField>(QStringLiteral("shopops_ord_by"), 0);
         auto* label = text ? text->findChild<QLabel*>(QStringLiteral("app_pick_field_text")) : nullptr;
         return label && label->text() == QStringLiteral("Buyer SN");
     }, 5000));
-    search(QStringLiteral("0123"));
+    ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("0123")));
     EXPECT_EQ(calls(kSearch), 5);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_need_q")), nullptr);
+
+    // What is typed stays as typed and is refused with the box's error: "1001,2" is no buyer 10012, and an
+    // order number past the server's 40 characters is never cut to them and sent.
+    ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("1001,2")));
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
+    EXPECT_EQ(shown<QLineEdit>(QStringLiteral("shopops_ord_q"))->text(), QStringLiteral("1001,2"));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<AppPickField>(QStringLiteral("shopops_ord_by"))));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ord_by_opt-no"))));
+    const QString longNo = QStringLiteral("SO-") + QString(38, QLatin1Char('7'));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* input = shown<QLineEdit>(QStringLiteral("shopops_ord_q"), 0);
+        return input && input->text().isEmpty();
+    }, 5000));
+    ASSERT_NO_FATAL_FAILURE(search(longNo));
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_text_long"), {{QStringLiteral("n"), QStringLiteral("40")}})));
+    EXPECT_EQ(shown<QLineEdit>(QStringLiteral("shopops_ord_q"))->text(), longNo);
+    EXPECT_EQ(calls(kSearch), 5);
 }
 
 // The order's page: no forced refund or adjustment while the flows cannot be
 // told; the address for a reason through the step-up, copied through the
 // guard; the window secure exactly while the sheet is open.
 TEST_F(ShopOpsOrdersWiringTest, AddressRevealedForAReasonThroughTheStepUp) {
-    start();
-    openOrder();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openOrder());
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_startable_warn"), 0), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_risk"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_ordd_force_refund"), 0), nullptr);
@@ -211,15 +229,15 @@ TEST_F(ShopOpsOrdersWiringTest, AddressRevealedForAReasonThroughTheStepUp) {
     shot(QStringLiteral("shopops-order-page"));
     const int before = secure();
 
-    tap(shown<QWidget>(QStringLiteral("shopops_ordd_addr_view")));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ordd_addr_view"))));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopaddr_sheet"), 10000), nullptr);
     EXPECT_EQ(secure(), before + 1);
     // No reason: nothing is sent, the field says so.
-    tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_view")));
+    ASSERT_NO_FATAL_FAILURE(tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_view"))));
     ASSERT_NE(shown<QWidget>(QStringLiteral("app_pick_field_error"), 5000), nullptr);
     EXPECT_EQ(calls(kAddress), 0);
-    pickReason(QStringLiteral("admin_shopaddr_"), QStringLiteral("logistics"));
-    tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_view")));
+    ASSERT_NO_FATAL_FAILURE(pickReason(QStringLiteral("admin_shopaddr_"), QStringLiteral("logistics")));
+    ASSERT_NO_FATAL_FAILURE(tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_view"))));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopaddr_card"), 15000), nullptr);
     EXPECT_EQ(shown<QLabel>(QStringLiteral("admin_shopaddr_name"))->text(), QStringLiteral("Siti Rahman"));
@@ -242,7 +260,7 @@ TEST_F(ShopOpsOrdersWiringTest, AddressRevealedForAReasonThroughTheStepUp) {
 
     // Closed, the sheet gives its hold back (the step-up dialog may hold one of its own).
     const int open = secure();
-    tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_close")));
+    ASSERT_NO_FATAL_FAILURE(tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_close"))));
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("admin_shopaddr_sheet"), 0); }, 5000));
     ASSERT_TRUE(test::spinUntil([&] { return secure() == open - 1; }, 5000)) << secure() << " of " << open;
 }
@@ -250,23 +268,23 @@ TEST_F(ShopOpsOrdersWiringTest, AddressRevealedForAReasonThroughTheStepUp) {
 // The server's refusals shown in the sheet: five addresses an hour, and a
 // grant taken away after the page was loaded (the reveal then stays off).
 TEST_F(ShopOpsOrdersWiringTest, TheLimitAndARevokedGrantShowInTheSheet) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ops.spendAddressViews(QString::fromLatin1(kStaffSn), peer::ShopOpsPeer::kAddressViewsPerHour);
-    openOrder();
-    tap(shown<QWidget>(QStringLiteral("shopops_ordd_addr_view")));
-    pickReason(QStringLiteral("admin_shopaddr_"), QStringLiteral("dispute"));
-    tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_view")));
+    ASSERT_NO_FATAL_FAILURE(openOrder());
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ordd_addr_view"))));
+    ASSERT_NO_FATAL_FAILURE(pickReason(QStringLiteral("admin_shopaddr_"), QStringLiteral("dispute")));
+    ASSERT_NO_FATAL_FAILURE(tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_view"))));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopaddr_fail_shop.address_view_limit"), 10000), nullptr);
     EXPECT_NE(enabled<QPushButton>(QStringLiteral("admin_shopaddr_view"), 5000), nullptr);
     shot(QStringLiteral("shopops-address-limit"), QStringLiteral("admin_shopaddr_sheet"));
-    tap(shown<QWidget>(QStringLiteral("app_form_sheet_close")));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("app_form_sheet_close"))));
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("admin_shopaddr_sheet"), 0); }, 5000));
 
     // The summary the page holds still allows it; the server no longer does.
     ops.grant(QString::fromLatin1(kStaffSn), peer::ShopOpsPeer::allSections(), {QStringLiteral("invoice_view")});
-    tap(shown<QWidget>(QStringLiteral("shopops_ordd_addr_view")));
-    pickReason(QStringLiteral("admin_shopaddr_"), QStringLiteral("legal"));
-    tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_view")));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ordd_addr_view"))));
+    ASSERT_NO_FATAL_FAILURE(pickReason(QStringLiteral("admin_shopaddr_"), QStringLiteral("legal")));
+    ASSERT_NO_FATAL_FAILURE(tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_view"))));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopaddr_fail_shop.forbidden"), 10000), nullptr);
     auto* view = shown<QPushButton>(QStringLiteral("admin_shopaddr_view"));
     ASSERT_NE(view, nullptr);
@@ -277,16 +295,16 @@ TEST_F(ShopOpsOrdersWiringTest, TheLimitAndARevokedGrantShowInTheSheet) {
 // The invoice PDF saved twice for a reason, each through the step-up: the
 // second file is " (1)" beside the first, both the peer's bytes.
 TEST_F(ShopOpsOrdersWiringTest, TheInvoicePdfIsSavedTwiceNeverOverwritten) {
-    start();
-    openOrder();
-    tap(shown<QWidget>(QStringLiteral("admin_shopinv_open")));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openOrder());
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("admin_shopinv_open"))));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopinv_sheet"), 10000), nullptr);
-    pickReason(QStringLiteral("admin_shopinv_"), QStringLiteral("complaint"));
+    ASSERT_NO_FATAL_FAILURE(pickReason(QStringLiteral("admin_shopinv_"), QStringLiteral("complaint")));
     shot(QStringLiteral("shopops-invoice-sheet"), QStringLiteral("admin_shopinv_sheet"));
     const QString dir = PlatformPC::saveDir();
     const QString name = QStringLiteral("shop-invoice-7101-20261231-102030");
     for (const QString& file : {name + QStringLiteral(".pdf"), name + QStringLiteral(" (1).pdf")}) {
-        tap(shown<QWidget>(QStringLiteral("admin_shopinv_pdf"), 10000));
+        ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("admin_shopinv_pdf"), 10000)));
         test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
         ASSERT_TRUE(test::spinUntil([&] { return QFile::exists(dir + QLatin1Char('/') + file); }, 15000))
             << file.toStdString();
@@ -299,7 +317,7 @@ TEST_F(ShopOpsOrdersWiringTest, TheInvoicePdfIsSavedTwiceNeverOverwritten) {
     EXPECT_EQ(ops.bodies[kFile].first(), (Json{{"merchantid", "3001"}, {"orderid", "7101"}, {"reason", "complaint"}}));
 
     // The invoice itself, for the same reason.
-    tap(enabled<QPushButton>(QStringLiteral("admin_shopinv_view")));
+    ASSERT_NO_FATAL_FAILURE(tap(enabled<QPushButton>(QStringLiteral("admin_shopinv_view"))));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopinv_card"), 15000), nullptr);
     EXPECT_EQ(shown<QLabel>(QStringLiteral("admin_shopinv_tax_no"))->text(), QStringLiteral("IG1234567"));
@@ -309,11 +327,11 @@ TEST_F(ShopOpsOrdersWiringTest, TheInvoicePdfIsSavedTwiceNeverOverwritten) {
 // A file reply whose blob is no PDF (4 bytes) is "not found" and nothing is saved.
 TEST_F(ShopOpsOrdersWiringTest, AFourByteBlobIsNotFound) {
     ops.invoiceBlob = QByteArray("%PDF", 4);
-    start();
-    openOrder();
-    tap(shown<QWidget>(QStringLiteral("admin_shopinv_open")));
-    pickReason(QStringLiteral("admin_shopinv_"), QStringLiteral("other"));
-    tap(shown<QWidget>(QStringLiteral("admin_shopinv_pdf"), 10000));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openOrder());
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("admin_shopinv_open"))));
+    ASSERT_NO_FATAL_FAILURE(pickReason(QStringLiteral("admin_shopinv_"), QStringLiteral("other")));
+    ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("admin_shopinv_pdf"), 10000)));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopinv_fail_shop.not_found"), 15000), nullptr);
     EXPECT_TRUE(QDir(PlatformPC::saveDir()).entryList({QStringLiteral("shop-invoice-*")}, QDir::Files).isEmpty());
@@ -322,7 +340,7 @@ TEST_F(ShopOpsOrdersWiringTest, AFourByteBlobIsNotFound) {
 // A signed-in account without a staff role gets the refusal page; the peer
 // hears nothing from it.
 TEST_F(ShopOpsOrdersWiringTest, ANonStaffAccountSendsNothing) {
-    start({});
+    ASSERT_NO_FATAL_FAILURE(start({}));
     find<Router>().open(routePath(RouteId::adminShopOps), std::any(Json{{"section", "orders"}}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_ord_view"), 0), nullptr);

@@ -118,7 +118,8 @@ TEST_F(ShopPayNarrowWiringTest, OneOfflineMethodSavesItsIdAndNoMethodIsRefused) 
             << pmid.toStdString();
     }
     EXPECT_TRUE(tick(offline[0])->isChecked());
-    picture(QStringLiteral("shop_edit_slot_pay_narrow"), QStringLiteral("shop_pay_narrow_editor"));
+    ASSERT_NO_FATAL_FAILURE(
+        picture(QStringLiteral("shop_edit_slot_pay_narrow"), QStringLiteral("shop_pay_narrow_editor")));
 
     QPointer<QCheckBox> before = tick(offline[0]);
     tap(QStringLiteral("shop_edit_draft"));
@@ -135,7 +136,7 @@ TEST_F(ShopPayNarrowWiringTest, OneOfflineMethodSavesItsIdAndNoMethodIsRefused) 
         [&] { return tick(offline[0]) && enabled<QWidget>(QStringLiteral("shop_edit_draft"), 0); }, 15000));
     EXPECT_TRUE(tick(offline[0])->isChecked());
     EXPECT_FALSE(tick(offline[1])->isChecked()) << "the saved product holds the id list";
-    picture(QStringLiteral("shop_edit_slot_vis"), QStringLiteral("shop_vis_editor"));
+    ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shop_edit_slot_vis"), QStringLiteral("shop_vis_editor")));
 
     // Nothing accepted: the section says so and the save is refused before it is sent.
     QTest::mouseClick(tick(offline[0]), Qt::LeftButton);

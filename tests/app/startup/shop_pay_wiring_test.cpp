@@ -21,6 +21,7 @@
 #include "support/test_util.h"
 
 #include <QDateTime>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,34 @@ TEST_F(ShopPayWiringTest, ASecondPageOfAPaidCheckoutSaysItIsAlreadyPaid) {
     }, 15000));
     EXPECT_NE(text, zk::tr(QStringLiteral("shopo_pts_fail_other")));
     EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kSn), "PTS"), had) << "paid once";
+}
+
+// A buyer without a trading password pays the points: the prompt to set one
+// speaks of the points payment, not of the balance.
+TEST_F(ShopPayWiringTest, PointsWithoutATradingPasswordAskForOneForThePoints) {
+    ledger.openDemoAccount(QString::fromLatin1(kSn), QStringLiteral("Mei Tan"), QString());
+    shop.checkout.nowMs = QDateTime::currentMSecsSinceEpoch();
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    shop.checkout.autoPoints = true;
+    const QString checkoutid = cryptoCheckout();
+    ASSERT_FALSE(checkoutid.isEmpty());
+    ASSERT_TRUE(openRoute(RouteId::shopPay, {{QStringLiteral("checkoutid"), checkoutid}}));
+    ShopPayController* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        page = tryFind<ShopPayController>();
+        return page && page->checkout() && shopPayPartOf(page->model(), QStringLiteral("shop_pay_points_go")) &&
+               shown<QWidget>(QStringLiteral("shop_pay_points_go"), 0);
+    }, 15000));
+    shopPayPartOf(page->model(), QStringLiteral("shop_pay_points_go"))->action();
+    QString asked;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("dialog_content")))
+            if (l->isVisible()) asked = l->text();
+        return !asked.isEmpty();
+    }, 15000));
+    EXPECT_EQ(asked, zk::tr(QStringLiteral("balance_tradingpwd_desc_points")));
+    EXPECT_NE(asked, zk::tr(QStringLiteral("balance_tradingpwd_desc")));
 }
 
 // A buyer who set no app lock; the app is ended and started again over the same data.

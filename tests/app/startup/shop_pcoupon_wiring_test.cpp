@@ -88,7 +88,7 @@ protected:
     }
     // The editor's danger confirmation, then the step-up code.
     void confirmAndVerify() {
-        tap(QStringLiteral("confirm_dialog_ok"));
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("confirm_dialog_ok")));
         test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     }
     const peer::ShopPromoPeer::PCoupon* byName(const QString& name) const {
@@ -124,35 +124,35 @@ protected:
 };
 
 TEST_F(ShopPCouponWiringTest, ATierCouponIsSavedStoppedAndDeletedThroughThePlan) {
-    openPage(kStaffSn, {peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(openPage(kStaffSn, {peer::AdminPeer::kStaffRole}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_pcoupon_item_") + shop.promos.demoPlatformClaim, 15000), nullptr);
-    shot(QStringLiteral("admin_list"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("admin_list")));
 
-    tap(QStringLiteral("admin_pcoupon_add"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("admin_pcoupon_add")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_pcoupon_off"), 10000), nullptr);
-    shot(QStringLiteral("admin_editor_new"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("admin_editor_new")));
     auto* kind = shown<AppSelectField<qint64>>(QStringLiteral("admin_pcoupon_kind"), 10000);
     ASSERT_NE(kind, nullptr);
     kind->args().onChanged(2);
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_pcoupon_tier_min_0"), 5000), nullptr);
-    type(QStringLiteral("admin_pcoupon_name"), QStringLiteral("Weekend tiers"));
-    type(QStringLiteral("admin_pcoupon_tier_min_0"), QStringLiteral("300"));
-    type(QStringLiteral("admin_pcoupon_tier_off_0"), QStringLiteral("30"));
-    tap(QStringLiteral("admin_pcoupon_tier_add"));
-    type(QStringLiteral("admin_pcoupon_tier_min_1"), QStringLiteral("600"));
-    type(QStringLiteral("admin_pcoupon_tier_off_1"), QStringLiteral("20"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("admin_pcoupon_name"), QStringLiteral("Weekend tiers")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("admin_pcoupon_tier_min_0"), QStringLiteral("300")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("admin_pcoupon_tier_off_0"), QStringLiteral("30")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("admin_pcoupon_tier_add")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("admin_pcoupon_tier_min_1"), QStringLiteral("600")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("admin_pcoupon_tier_off_1"), QStringLiteral("20")));
     // The second tier takes off less: refused here, nothing sent.
-    tap(QStringLiteral("admin_pcoupon_save"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("admin_pcoupon_save")));
     ASSERT_TRUE(test::spinUntil(
         [&] {
             auto* f = shown<AppTextField>(QStringLiteral("admin_pcoupon_tier_min_1"), 0);
             return f && f->shownError() == zk::tr(QStringLiteral("spromo_err_tier_order"));
         },
         5000));
-    shot(QStringLiteral("admin_editor_tiers_error"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("admin_editor_tiers_error")));
     EXPECT_EQ(shop.promos.posts(QStringLiteral("/admin/shop/pcoupon/save")), 0);
-    type(QStringLiteral("admin_pcoupon_tier_off_1"), QStringLiteral("70"));
-    tap(QStringLiteral("admin_pcoupon_save"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("admin_pcoupon_tier_off_1"), QStringLiteral("70")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("admin_pcoupon_save")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return byName(QStringLiteral("Weekend tiers")) != nullptr; }, 15000));
     const QString id = byName(QStringLiteral("Weekend tiers"))->pcouponid;
@@ -162,14 +162,14 @@ TEST_F(ShopPCouponWiringTest, ATierCouponIsSavedStoppedAndDeletedThroughThePlan)
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_pcoupon_status"), 15000), nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_pcoupon_stop"), 10000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_pcoupon_save"), 0), nullptr);
-    shot(QStringLiteral("admin_editor_running"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("admin_editor_running")));
 
-    tap(QStringLiteral("admin_pcoupon_stop"));
-    confirmAndVerify();
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("admin_pcoupon_stop")));
+    ASSERT_NO_FATAL_FAILURE(confirmAndVerify());
     ASSERT_TRUE(test::spinUntil([&] { return shop.promos.pcoupon(id)->state == 3; }, 15000));
     // Kind 2, over: it may go at once.
-    tap(QStringLiteral("admin_pcoupon_delete"));
-    confirmAndVerify();
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("admin_pcoupon_delete")));
+    ASSERT_NO_FATAL_FAILURE(confirmAndVerify());
     ASSERT_TRUE(test::spinUntil([&] { return shop.promos.pcoupon(id) == nullptr; }, 15000));
     // The editor closed and the list loaded again without it (the rows drawn before may show until the reply).
     EXPECT_TRUE(test::spinUntil([&] {
@@ -184,21 +184,21 @@ TEST_F(ShopPCouponWiringTest, ABudgetAskedThroughTheFlowShowsOnceApproved) {
     for (const auto& c : shop.promos.pcoupons)
         if (c.budget.isEmpty()) waiting = c.pcouponid;
     ASSERT_FALSE(waiting.isEmpty());
-    openPage(kStaffSn, {peer::AdminPeer::kStaffRole});
-    openCard(waiting);
+    ASSERT_NO_FATAL_FAILURE(openPage(kStaffSn, {peer::AdminPeer::kStaffRole}));
+    ASSERT_NO_FATAL_FAILURE(openCard(waiting));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_pcoupon_status"), 10000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_pcoupon_budget"), 0), nullptr);
-    tap(QStringLiteral("admin_pcoupon_budget_btn"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("admin_pcoupon_budget_btn")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("pcoupon_budget_snap"), 10000), nullptr);
     // Nothing typed: refused on the form.
-    tap(QStringLiteral("flow_form_submit"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("flow_form_submit")));
     ASSERT_NE(shown<QLabel>(QStringLiteral("pcoupon_budget_pts_error"), 5000), nullptr);
-    shot(QStringLiteral("admin_budget_form_error"));
-    type(QStringLiteral("pcoupon_budget_pts"), QStringLiteral("008000"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("admin_budget_form_error")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("pcoupon_budget_pts"), QStringLiteral("008000")));
     // The next edit takes the error away.
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QLabel>(QStringLiteral("pcoupon_budget_pts_error"), 0); }, 5000));
-    shot(QStringLiteral("admin_budget_form"));
-    tap(QStringLiteral("flow_form_submit"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("admin_budget_form")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("flow_form_submit")));
     ASSERT_TRUE(
         test::spinUntil([&] { return !flow.bodies.value(QStringLiteral("/admin/flow/start")).isEmpty(); }, 15000));
     const Json started = flow.bodies.value(QStringLiteral("/admin/flow/start")).first();
@@ -222,7 +222,7 @@ TEST_F(ShopPCouponWiringTest, ABudgetAskedThroughTheFlowShowsOnceApproved) {
     ASSERT_TRUE(test::spinUntil([&] { return badgeText(QStringLiteral("pcoupon_budget_pts_value")) == shopAmountString(asked); },
                                 10000))
         << badgeText(QStringLiteral("pcoupon_budget_pts_value")).toStdString();
-    shot(QStringLiteral("admin_budget_review"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("admin_budget_review")));
     peer::PeerSession reviewer;
     reviewer.sn = QString::fromLatin1(kReviewerSn);
     const Json approve{{"instid", toStd(instid)}, {"ver", flow.instance(instid)->ver}, {"action", "approve"}};
@@ -236,7 +236,7 @@ TEST_F(ShopPCouponWiringTest, ABudgetAskedThroughTheFlowShowsOnceApproved) {
     tabs->tab(2)->click();
     // Asked for once the old rows went, so a card shown then is of the new load.
     ASSERT_TRUE(test::spinUntil([&] { return shop.promos.posts(QStringLiteral("/admin/shop/pcoupon/list")) > lists; }, 10000));
-    openCard(waiting);
+    ASSERT_NO_FATAL_FAILURE(openCard(waiting));
     ShopAmount budget;
     budget.asset = QStringLiteral("PTS");
     budget.amount = QStringLiteral("8000");
@@ -258,14 +258,14 @@ TEST_F(ShopPCouponWiringTest, AConflictReloadsTheServersVersionAndDropsTheEdits)
     later.startMs = QDateTime::currentMSecsSinceEpoch() + 86400000LL * 30;
     later.endMs = later.startMs + 86400000LL * 7;
     shop.promos.pcoupons.append(later);
-    openPage(kStaffSn, {peer::AdminPeer::kStaffRole});
-    openCard(later.pcouponid);
+    ASSERT_NO_FATAL_FAILURE(openPage(kStaffSn, {peer::AdminPeer::kStaffRole}));
+    ASSERT_NO_FATAL_FAILURE(openCard(later.pcouponid));
     ASSERT_NE(enabled<QWidget>(QStringLiteral("admin_pcoupon_save"), 10000), nullptr);
-    type(QStringLiteral("admin_pcoupon_name"), QStringLiteral("Mine"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("admin_pcoupon_name"), QStringLiteral("Mine")));
     // Meanwhile another staff member renames it.
     ASSERT_TRUE(shop.promos.editPCouponMeanwhile(
         later.pcouponid, [](peer::ShopPromoPeer::PCoupon& c) { c.name = QStringLiteral("Theirs"); }));
-    tap(QStringLiteral("admin_pcoupon_save"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("admin_pcoupon_save")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil(
         [&] {
@@ -275,14 +275,14 @@ TEST_F(ShopPCouponWiringTest, AConflictReloadsTheServersVersionAndDropsTheEdits)
         15000));
     EXPECT_EQ(shop.promos.pcoupon(later.pcouponid)->name, QStringLiteral("Theirs"));
     // Reloaded: nothing is held back on leaving.
-    tap(QStringLiteral("appbar_back"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("appbar_back")));
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("admin_pcoupon_edit_page"), 0); }, 10000));
 }
 
 TEST_F(ShopPCouponWiringTest, AUserWhoIsNoStaffSeesTheStaffOnlyPage) {
     signedIn = kBuyerSn;
     kex.setSessionSn(QString::fromLatin1(kBuyerSn));
-    openPage(kBuyerSn, {});
+    ASSERT_NO_FATAL_FAILURE(openPage(kBuyerSn, {}));
     // The route's staff guard turns the account away before the page is built: nothing is asked.
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));

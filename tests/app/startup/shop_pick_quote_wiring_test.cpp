@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(ShopPickQuoteWiringTest, TheSetMealIsQuotedWithItsAddOnAndGoesToTheCartWithItsPicks) {
-    composeSignedIn(QString::fromLatin1(kPickSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kPickSn)));
     ShopServices& services = find<ShopServices>();
     const QString merchantid = peer::ShopQuotePeer::merchant(), productid = shop.quotes.withCombo();
     const ShopProductDetail d = test::await(services.browse().productDetail(merchantid, productid, {}, std::nullopt));

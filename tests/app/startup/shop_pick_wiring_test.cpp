@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(ShopPickWiringTest, OnTheProductPageAMissingChoiceShowsItsErrorAndTheWholePickGoesToTheDeviceCart) {
-    composeGuest();
+    ASSERT_NO_FATAL_FAILURE(composeGuest());
     ASSERT_FALSE(HasFatalFailure());
     const peer::ShopPeer::Product& p = product();
     openRoute(RouteId::shopProduct, {{QStringLiteral("merchantid"), p.merchantid}, {QStringLiteral("productid"), p.productid}});
@@ -105,8 +105,8 @@ TEST_F(ShopPickWiringTest, OnTheProductPageAMissingChoiceShowsItsErrorAndTheWhol
     EXPECT_NE(shown<QWidget>(QStringLiteral("shop_pick_og_91_err")), nullptr);
     EXPECT_FALSE(guestCart().is_array()) << "nothing went into the cart";
 
-    tap(QStringLiteral("shop_pick_og_91"), QStringLiteral("912"));
-    tap(QStringLiteral("shop_pick_og_92"), QStringLiteral("923"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shop_pick_og_91"), QStringLiteral("912")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shop_pick_og_92"), QStringLiteral("923")));
     EXPECT_TRUE(shown<ShopOptionTiles>(QStringLiteral("shop_pick_og_91"))->args().error.isEmpty()) << "the error goes";
     enabled<QPushButton>(QStringLiteral("shop_product_add_cart"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return guestCart().is_array() && guestCart().size() == 1; }));
@@ -118,7 +118,7 @@ TEST_F(ShopPickWiringTest, OnTheProductPageAMissingChoiceShowsItsErrorAndTheWhol
 }
 
 TEST_F(ShopPickWiringTest, ThePickSheetShowsTheSameErrorAndClosesOnceItsActionTookTheLine) {
-    composeGuest();
+    ASSERT_NO_FATAL_FAILURE(composeGuest());
     ASSERT_FALSE(HasFatalFailure());
     ShopStorefrontParts* bag = parts();
     ASSERT_TRUE(bag && bag->pickSheet) << "the cart fills the storefront's pick sheet";
@@ -149,7 +149,7 @@ TEST_F(ShopPickWiringTest, ThePickSheetShowsTheSameErrorAndClosesOnceItsActionTo
     EXPECT_TRUE(asked.isEmpty());
     shot(QStringLiteral("shop-pick-sheet-errors"));
 
-    tap(QStringLiteral("shop_pick_og_91"), QStringLiteral("911"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shop_pick_og_91"), QStringLiteral("911")));
     shot(QStringLiteral("shop-pick-sheet"));
     enabled<QPushButton>(QStringLiteral("shop_pick_ok"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return closed.has_value(); }));

@@ -105,21 +105,21 @@ TEST_F(ShopPriceRulesWiringTest, ARuleFromTwoPiecesIsSavedListedAndAnotherStaffC
     if (HasFatalFailure()) return;
 
     // The scope: one product picked on the product pick page.
-    tap(QStringLiteral("shopr_scope_kind"));
-    tap(QStringLiteral("shopr_scope_kind_opt-products"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shopr_scope_kind")));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shopr_scope_kind_opt-products")));
     tap(QStringLiteral("shopr_scope_add"));
     if (HasFatalFailure()) return;
     const QString row = firstPickRow();
     ASSERT_FALSE(row.isEmpty()) << "the pick page lists the store's products";
     const QString productid = row.mid(11);
-    tap(row);
+    ASSERT_NO_FATAL_FAILURE(tap(row));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopr_scope_item_") + productid, 15000), nullptr);
 
     // A quantity condition from 2, on its own page.
-    tap(QStringLiteral("shopr_cond_add"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shopr_cond_add")));
     tap(QStringLiteral("shopr_cond_type_opt-qty"));
     if (HasFatalFailure()) return;
-    type(QStringLiteral("shopr_qty_min_input"), QStringLiteral("2"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shopr_qty_min_input"), QStringLiteral("2")));
     tap(QStringLiteral("shopr_cond_ok"));
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopr_cond_qty"), 15000), nullptr);
@@ -181,7 +181,7 @@ TEST_F(ShopPriceRulesWiringTest, ARuleFromTwoPiecesIsSavedListedAndAnotherStaffC
     type(QStringLiteral("shopr_act_value_input"), QStringLiteral("85"));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(shop.prices.otherStaffSavesRule(merchantid, ruleid, [](Json& r) { r["action"] = Json{{"a", "pct"}, {"bp", 8000}}; }));
-    tap(QStringLiteral("shopr_rule_save"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shopr_rule_save")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopr_clash_action"), 15000), nullptr);
     EXPECT_EQ(shop.prices.rule(merchantid, ruleid)->value("action", Json()).value("bp", Json()).dump(), "8000") << "nothing overwritten yet";
     EXPECT_TRUE(toastShown(zk::tr(QStringLiteral("shopr_conflict_clash")))) << "never the plain merged note over an overwrite";
@@ -197,9 +197,9 @@ TEST_F(ShopPriceRulesWiringTest, ARuleFromTwoPiecesIsSavedListedAndAnotherStaffC
         shot(QStringLiteral("shop_price_rule_clash"));
         window->resize(480, 1200);
     }
-    tap(QStringLiteral("shopr_clash_mine_action"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shopr_clash_mine_action")));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopr_clash_action"), 0) == nullptr; }, 15000));
-    tap(QStringLiteral("shopr_rule_save"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shopr_rule_save")));
     ASSERT_TRUE(test::spinUntil([&] {
         return shop.prices.rule(merchantid, ruleid)->value("action", Json()).value("bp", Json()).dump() == "8500";
     }, 15000)) << "kept mine, seen";

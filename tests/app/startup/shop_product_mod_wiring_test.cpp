@@ -46,7 +46,7 @@ protected:
     }
     void start() {
         admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
-        composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+        ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole}));
         window->resize(480, 1200);
     }
     void shot(const QString& name) {
@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_F(ShopProductModWiringTest, ABannedProductLeavesTheStorefrontAndUnbannedComesBack) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const peer::ShopPeer::Product p = shop.products()[2];
     ASSERT_FALSE(storefrontTitle(p).isEmpty());
     find<Router>().open(routePath(RouteId::adminShopProduct));
@@ -92,25 +92,25 @@ TEST_F(ShopProductModWiringTest, ABannedProductLeavesTheStorefrontAndUnbannedCom
     shot(QStringLiteral("product-list"));
     tap(row);
 
-    click(QStringLiteral("shopadm_reason"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shopadm_reason")));
     QWidget* reason = shown<QWidget>(QStringLiteral("shopadm_reason_opt-counterfeit"), 10000);
     ASSERT_NE(reason, nullptr);
     tap(reason);
     shot(QStringLiteral("product-detail"));
-    click(QStringLiteral("shopadm_ban"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shopadm_ban")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_NE(enabled<QAbstractButton>(QStringLiteral("shopadm_unban"), 15000), nullptr);
     EXPECT_EQ(moderation.banOf(p.merchantid, p.productid), 1);
     EXPECT_TRUE(storefrontTitle(p).isEmpty());
 
-    click(QStringLiteral("shopadm_unban"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shopadm_unban")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_NE(enabled<QAbstractButton>(QStringLiteral("shopadm_ban"), 15000) , nullptr) ;
     EXPECT_EQ(storefrontTitle(p), p.title.en);
 }
 
 TEST_F(ShopProductModWiringTest, APendingRevisionApprovedOnItsInstancePageGivesTheStorefrontItsTitle) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     // The owner publishes a new title: the save files a review of its own. (Some demo
     // categories want attributes the record lacks; the first product that saves is taken.)
     QString filed;
@@ -154,10 +154,10 @@ TEST_F(ShopProductModWiringTest, APendingRevisionApprovedOnItsInstancePageGivesT
         return image && image->state() == ShopMediaImage::State::shown;
     }, 10000));
     shot(QStringLiteral("product-viewer"));
-    click(QStringLiteral("shopadm_review_viewer_close"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shopadm_review_viewer_close")));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopadm_review_viewer"), 0) == nullptr; }, 10000));
-    click(QStringLiteral("flow_act_approve"));
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("flow_act_approve")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return flow.instance(inst)->state == 3; }, 15000));
     EXPECT_EQ(storefrontTitle(p), p.title.en + QStringLiteral(" (gift box)"));
     find<Router>().back();
@@ -170,7 +170,7 @@ TEST_F(ShopProductModWiringTest, APendingRevisionApprovedOnItsInstancePageGivesT
 }
 
 TEST_F(ShopProductModWiringTest, AGoneProductShowsItsFailureOnceInsteadOfReloadingThePageWithoutEnd) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const peer::ShopPeer::Product p = shop.products()[0];
     const QString inst = instanceOf(p.productid);
     ASSERT_FALSE(inst.isEmpty());
@@ -188,7 +188,7 @@ TEST_F(ShopProductModWiringTest, AGoneProductShowsItsFailureOnceInsteadOfReloadi
 }
 
 TEST_F(ShopProductModWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {
-    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {}));
     find<Router>().open(routePath(RouteId::adminShopProduct));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopadm_list_view"), 0), nullptr);

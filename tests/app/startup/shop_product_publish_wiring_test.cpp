@@ -189,6 +189,7 @@ TEST_F(ShopProductPublishWiringTest, AConflictingSaveKeepsBothSidesEditsAndAsksF
     auto saveDraft = [&] {
         const qsizetype before = shop.merchant.saveBodies.size();
         tap(QStringLiteral("shop_edit_draft"));
+        if (HasFatalFailure()) return false;
         return test::spinUntil([&] { return shop.merchant.saveBodies.size() > before && c && !c->state().get().saving; }, 15000);
     };
 

@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(ShopProductWiringTest, AGuestSeesTheProductGetsAQuoteForTwoAndAddsToTheDeviceCart) {
-    composeGuest();
+    ASSERT_NO_FATAL_FAILURE(composeGuest());
     ASSERT_FALSE(HasFatalFailure());
     const peer::ShopPeer::Product& p = oneSku();
     ShopProductController* c = openProduct(p);
@@ -102,7 +102,7 @@ TEST_F(ShopProductWiringTest, AGuestSeesTheProductGetsAQuoteForTwoAndAddsToTheDe
 }
 
 TEST_F(ShopProductWiringTest, AGoneProductShowsItsGoneState) {
-    composeGuest();
+    ASSERT_NO_FATAL_FAILURE(composeGuest());
     ASSERT_FALSE(HasFatalFailure());
     const peer::ShopPeer::Product& p = oneSku();
     shop.makeGone(p.merchantid, p.productid);
@@ -115,7 +115,7 @@ TEST_F(ShopProductWiringTest, AGoneProductShowsItsGoneState) {
 }
 
 TEST_F(ShopProductWiringTest, SignedInTheAddButtonPutsTheProductIntoTheAccountsCart) {
-    composeSignedIn(QString::fromLatin1(kProductSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kProductSn)));
     ASSERT_FALSE(HasFatalFailure());
     const peer::ShopPeer::Product& p = oneSku();
     ShopProductController* c = openProduct(p);

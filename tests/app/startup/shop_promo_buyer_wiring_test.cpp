@@ -68,7 +68,7 @@ TEST_F(ShopPromoBuyerWiringTest, AGuestsStorePageAsksNothingOfPromotions) {
 }
 
 TEST_F(ShopPromoBuyerWiringTest, ABuyerClaimsTheStoresCouponAndFindsItOnTheCouponsPage) {
-    composeSignedIn(QString::fromLatin1(kBuyer));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kBuyer)));
     ASSERT_FALSE(HasFatalFailure());
     window->resize(480, 900);
     ASSERT_TRUE(openStore());

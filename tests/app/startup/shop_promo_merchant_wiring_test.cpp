@@ -129,9 +129,9 @@ TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSa
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_edit_page"), kReplyWaitMs), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shop_promo_status"), 0), nullptr) << "no status card before the first save";
-    type(QStringLiteral("shop_promo_name_input"), QStringLiteral("Five off thirty"));
-    type(QStringLiteral("shop_promo_min_input"), QStringLiteral("30"));
-    type(QStringLiteral("shop_promo_off_input"), QStringLiteral("5"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_promo_name_input"), QStringLiteral("Five off thirty")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_promo_min_input"), QStringLiteral("30")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_promo_off_input"), QStringLiteral("5")));
     type(QStringLiteral("shop_promo_issue_max_input"), QStringLiteral("100"));
     if (HasFatalFailure()) return;
     const QDate tomorrow = QDate::currentDate().addDays(1);
@@ -163,7 +163,7 @@ TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSa
     // The editor now holds the saved promotion.
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_time_start_local"), kReplyWaitMs), nullptr);
 
-    tap(QStringLiteral("shop_promo_start"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shop_promo_start")));
     tap(QStringLiteral("confirm_dialog_ok"));
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_live_hint"), kReplyWaitMs), nullptr);

@@ -263,8 +263,9 @@ TEST_F(ShopOrderReviewWiringTest, TheOrdersReviewActionComposesWhatIsLeftAndTheP
                                   : QStringLiteral("Friendly shop, quick to deliver"));
     }
     ASSERT_TRUE(flow.ready());
-    shot([&]() -> QWidget* { return window->findChild<UgcReviewComposePage*>(QStringLiteral("ugc_review_compose")); },
-         QStringLiteral("shop_order_review_compose"));
+    ASSERT_NO_FATAL_FAILURE(shot(
+        [&]() -> QWidget* { return window->findChild<UgcReviewComposePage*>(QStringLiteral("ugc_review_compose")); },
+        QStringLiteral("shop_order_review_compose")));
     QPushButton* submit = enabled<QPushButton>(QStringLiteral("ugc_compose_submit"));
     ASSERT_TRUE(submit);
     const int batches = ugc.posted(QStringLiteral("/ugc/post/batch"));
@@ -349,7 +350,7 @@ TEST_F(ShopStoreReviewsWiringTest, TheStoresReviewTabAndTheConsolesPageShowTheOw
     ASSERT_TRUE(test::spinUntil([&] { return ugc.posted(QStringLiteral("/ugc/list")) >= 1; }, 30000));
     EXPECT_TRUE(test::spinUntil([&] { return authorsPictured(); }, 30000)) << "the authors' account pictures arrive";
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    shot([this]() -> QWidget* { return window; }, QStringLiteral("shop_store_review_tab"));
+    ASSERT_NO_FATAL_FAILURE(shot([this]() -> QWidget* { return window; }, QStringLiteral("shop_store_review_tab")));
 
     ASSERT_TRUE(openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), QStringLiteral("1001")}}));
     QWidget* row = shown<QWidget>(QStringLiteral("shop_manage_reviews"), 30000);

@@ -84,9 +84,9 @@ TEST_F(ShopSearchWiringTest, ASearchPagesToTheEndWithoutARepeatAndComesBackFromT
     EXPECT_GE(asked, 3);
 
     // Another search, then back to the first: its first page comes from the cache.
-    submit(QStringLiteral("coffee"));
+    ASSERT_NO_FATAL_FAILURE(submit(QStringLiteral("coffee")));
     ASSERT_TRUE(test::spinUntil([&] { return posts() == asked + 1 && !state.firstLoading().get(); }));
-    submit(QStringLiteral("tea"));
+    ASSERT_NO_FATAL_FAILURE(submit(QStringLiteral("tea")));
     QAbstractItemView* again = shown<QAbstractItemView>(QStringLiteral("shop_search_list_thumb"));
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return keysShown(again) == first; }));
@@ -97,13 +97,13 @@ TEST_F(ShopSearchWiringTest, AOneLetterTextShowsTheShortTextHint) {
     openSearch();
     if (HasFatalFailure()) return;
     EXPECT_EQ(posts(), 0) << "an idle page sends no search";
-    submit(QStringLiteral("k"));
+    ASSERT_NO_FATAL_FAILURE(submit(QStringLiteral("k")));
     QLabel* hint = shown<QLabel>(QStringLiteral("shop_search_short"));
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->text().isEmpty());
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("shop_search_error")), nullptr);
     // Two letters search.
-    submit(QStringLiteral("kopi"));
+    ASSERT_NO_FATAL_FAILURE(submit(QStringLiteral("kopi")));
     ASSERT_TRUE(test::spinUntil([&] {
         const ShopSearchViewState& state = find<ShopSearchViewState>();
         return state.queryText().get() == QLatin1String("kopi") && !state.tooShort().get() && !state.firstLoading().get();
@@ -166,7 +166,7 @@ TEST_F(ShopSearchWiringTest, PicturesOfTheHomeAndTheSearchWithItsFilterSheet) {
         ASSERT_NE(stores, nullptr);
         ASSERT_TRUE(test::spinUntil([&] { return stores->model()->rowCount() > 0; }));
         ASSERT_NE(shown<QWidget>(QStringLiteral("shop_home_cat_all")), nullptr);
-        shot(QStringLiteral("shop_home_") + suffix);
+        ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shop_home_") + suffix));
 
         ASSERT_TRUE(openRoute(RouteId::shopSearch, {{QStringLiteral("q"), QStringLiteral("tea")}}));
         ASSERT_NE(shown<QAbstractItemView>(QStringLiteral("shop_search_list_thumb")), nullptr);
@@ -178,7 +178,7 @@ TEST_F(ShopSearchWiringTest, PicturesOfTheHomeAndTheSearchWithItsFilterSheet) {
         QWidget* sheet = shown<QWidget>(QStringLiteral("shop_search_filter_sheet"));
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(test::spinUntil([&] { return sheet->mapTo(window.data(), QPoint(0, 0)).y() >= 0; }));
-        shot(QStringLiteral("shop_search_filter_") + suffix);
+        ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("shop_search_filter_") + suffix));
         QWidget* close = enabled<QWidget>(QStringLiteral("shop_search_filter_close"));
         ASSERT_NE(close, nullptr);
         QTest::mouseClick(close, Qt::LeftButton);

@@ -87,9 +87,9 @@ protected:
         // The count lives in this frame: so does the connection (the service outlives both).
         QObject frame;
         QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
-        passTheLockSetUp();
+        ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
         find<Router>().replaceAll(routePath(RouteId::im));
-        signIn();
+        ASSERT_NO_FATAL_FAILURE(signIn());
         ASSERT_TRUE(test::spinUntil([&] { return announced >= 1; }, 30000));
         ASSERT_TRUE(test::spinUntil([] { return FeatureGate::isOn(QStringLiteral("shop_card")); }, 15000));
         ASSERT_TRUE(test::spinUntil([&] { return service.friendBySN(QStringLiteral("1003")).has_value(); }, 15000));

@@ -73,7 +73,7 @@ protected:
 TEST_F(ShopShellWiringTest, AGuestsTapOpensTheLoginThatComesBackToTheTab) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(openRoute(RouteId::shopHome, {{QStringLiteral("tab"), QStringLiteral("msg")}}));
     ShopShellView* shell = shown<ShopShellView>(QStringLiteral("shop_shell"), 10000);
@@ -102,7 +102,7 @@ TEST_F(ShopShellWiringTest, AGuestsTapOpensTheLoginThatComesBackToTheTab) {
 }
 
 TEST_F(ShopShellWiringTest, ARefusedRemovalComesBackAndASignOutDropsTheTab) {
-    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kSn)));
     ASSERT_FALSE(HasFatalFailure());
     const QString store = shop.stores()[0].merchantid;
     const QString other = shop.stores()[1].merchantid;
@@ -135,7 +135,7 @@ TEST_F(ShopShellWiringTest, ARefusedRemovalComesBackAndASignOutDropsTheTab) {
 }
 
 TEST_F(ShopShellWiringTest, ANoticeCategoryOpensItsListWhoseBackClosesOnlyTheList) {
-    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kSn)));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(openRoute(RouteId::shopHome, {{QStringLiteral("tab"), QStringLiteral("msg")}}));
     auto* row = shown<TapTarget>(QStringLiteral("shop_msg_") + shopMsgCatName(ShopMsgCat::promo), 10000);
@@ -155,7 +155,7 @@ TEST_F(ShopShellWiringTest, ANoticeCategoryOpensItsListWhoseBackClosesOnlyTheLis
 }
 
 TEST_F(ShopShellWiringTest, TheStoresContactOpensItsChatAndAnswersSealed) {
-    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn(QString::fromLatin1(kSn)));
     ASSERT_FALSE(HasFatalFailure());
     const QString store = shop.stores()[0].merchantid;
     ASSERT_TRUE(openRoute(RouteId::shopStore, {{QStringLiteral("merchantid"), store}}));

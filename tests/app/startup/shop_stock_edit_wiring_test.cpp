@@ -71,7 +71,7 @@ protected:
         if (testing::Test::HasFatalFailure()) return;
         type(QStringLiteral("shopstk_sku_show_left_input"), QStringLiteral("5"));
         if (testing::Test::HasFatalFailure()) return;
-        tap(QStringLiteral("shopstk_sku_ok"));
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("shopstk_sku_ok")));
         ASSERT_TRUE(test::spinUntil([&] { return sheet.isNull() || !sheet->isVisible(); }, 15000)) << "the sheet stayed";
     }
 

@@ -156,7 +156,7 @@ TEST_F(ShopStockPagesWiringTest, PoolsOfEveryModeAreMadeAndEdited) {
     c->touch([](ShopStockItem& p) { p.lowAt = QStringLiteral("3"); });
     tap(QStringLiteral("shopstk_edit_save"));
     if (HasFatalFailure()) return;
-    waitEditorGone();
+    ASSERT_NO_FATAL_FAILURE(waitEditorGone());
     EXPECT_EQ(shop.stock.pool(plain)->value("low_at", ""), "3");
 }
 
@@ -180,7 +180,7 @@ TEST_F(ShopStockPagesWiringTest, AConflictKeepsBothStaffMembersChangesAndAReject
     ASSERT_TRUE(test::spinUntil([&] { return c->state().get().pool->name == QLatin1String("Beans (Ali)"); }, 15000));
     tap(QStringLiteral("shopstk_edit_save"));
     if (HasFatalFailure()) return;
-    waitEditorGone();
+    ASSERT_NO_FATAL_FAILURE(waitEditorGone());
     EXPECT_EQ(shop.stock.pool(id)->value("name", ""), "Beans (Ali)");
     EXPECT_EQ(shop.stock.pool(id)->value("show_left", ""), "5");
 

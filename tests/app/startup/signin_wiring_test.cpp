@@ -100,7 +100,7 @@ protected:
 };
 
 TEST_F(SigninWiringTest, ARegistrationThatDidNotFinishLeavesTheAccountsDeviceKeyAlone) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const QString sn = accounts.addAccount(QStringLiteral("alice"), test::await(peer::AccountPeer::verifierOf(QStringLiteral("Secret#123"))));
     SignKeyStore& keys = find<SignKeyStore>();
     // The key alice's account already has on this device.
@@ -110,7 +110,7 @@ TEST_F(SigninWiringTest, ARegistrationThatDidNotFinishLeavesTheAccountsDeviceKey
     // Someone tries to register "alice" again: the server refuses, nothing finishes.
     RegistrarController* reg = openPage<RegistrarController>(RouteId::guideRegistrar);
     ASSERT_NE(reg, nullptr);
-    typeAccount(*reg, QStringLiteral("alice"));
+    ASSERT_NO_FATAL_FAILURE(typeAccount(*reg, QStringLiteral("alice")));
     reg->passwordCtrl().text().setText(QStringLiteral("Other#2024"));
     reg->promotionCtrl().controller().setText(QStringLiteral("123456"));
     test::await(reg->registerTask());
@@ -121,7 +121,7 @@ TEST_F(SigninWiringTest, ARegistrationThatDidNotFinishLeavesTheAccountsDeviceKey
     // alice signs in through the real dialog: the mailed code, then her password.
     LoginController* login = openPage<LoginController>(RouteId::guideLogin);
     ASSERT_NE(login, nullptr);
-    typeAccount(*login, QStringLiteral("alice"));
+    ASSERT_NO_FATAL_FAILURE(typeAccount(*login, QStringLiteral("alice")));
     login->agreed().set(true);
     login->onLogin();
     ValidateView* v = dialogView();
@@ -130,10 +130,10 @@ TEST_F(SigninWiringTest, ARegistrationThatDidNotFinishLeavesTheAccountsDeviceKey
     auto* code = v->findChild<VerifyCodeWidget*>();
     ASSERT_NE(code, nullptr);
     code->field()->lineEdit()->setText(accounts.lastCode(QStringLiteral("alice")));
-    submit(v);
+    ASSERT_NO_FATAL_FAILURE(submit(v));
     ASSERT_TRUE(test::spinUntil([&] { v->flush(); return v->findChild<PasswordWidget*>() != nullptr; }, 15000));
     v->findChild<PasswordWidget*>()->field()->lineEdit()->setText(QStringLiteral("Secret#123"));
-    submit(v);
+    ASSERT_NO_FATAL_FAILURE(submit(v));
     AuthService& auth = find<AuthService>();
     ASSERT_TRUE(test::spinUntil([&] { return auth.loggedIn().get(); }, 15000));
     EXPECT_EQ(auth.sn(), sn);

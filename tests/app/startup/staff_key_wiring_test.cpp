@@ -78,18 +78,18 @@ TEST_F(StaffKeyWiringTest, AppliedApprovedActiveThenSignedAndReplaced) {
     composeSignedInWithRoles(adminSn, admin.rolesOf(adminSn));
     if (HasFatalFailure()) return;
     ASSERT_NE(openKey(QStringLiteral("staff_key_none")), nullptr);
-    shot(QStringLiteral("staffkey-01-none"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("staffkey-01-none")));
     auto* apply = enabled<QPushButton>(QStringLiteral("staff_key_apply"), 10000);
     ASSERT_NE(apply, nullptr);
     apply->click();
     ASSERT_NE(shown<QWidget>(QStringLiteral("staff_key_pending"), 15000), nullptr);
     ASSERT_TRUE(keys.key(adminSn).pending);
     EXPECT_TRUE(keys.key(adminSn).pending->pub.startsWith(QLatin1String("ed25519:")));
-    shot(QStringLiteral("staffkey-02-pending"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("staffkey-02-pending")));
 
     flow.instance(keys.key(adminSn).pending->instId)->state = 3;  // approved on the desk
     ASSERT_NE(openKey(QStringLiteral("staff_key_active")), nullptr);
-    shot(QStringLiteral("staffkey-03-active"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("staffkey-03-active")));
 
     // The next staff call is signed under the registered key and admitted.
     const int checked = keys.signaturesChecked;

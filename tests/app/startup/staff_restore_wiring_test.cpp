@@ -77,9 +77,9 @@ TEST_F(StaffRestoreWiringTest, ARestoredSessionFollowsTheServersRoles) {
     const QString sn = QString::fromLatin1(kStaffSn);
     const QList<int> roles{peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole};
     admin.setStaff(sn, {}, roles);
-    composeSignedInWithRoles(sn, roles);
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(sn, roles));
     ASSERT_FALSE(HasFatalFailure());
-    restartAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(restartAndUnlock());
     ASSERT_FALSE(HasFatalFailure());
 
     // Asked for at once, before "/user/my" may have answered: the console opens
@@ -99,9 +99,9 @@ TEST_F(StaffRestoreWiringTest, ARestoredSessionFollowsTheServersRoles) {
 
 TEST_F(StaffRestoreWiringTest, ARestoredPlainAccountNeverReachesAConsole) {
     const QString sn = QString::fromLatin1(kStaffSn);
-    composeSignedInWithRoles(sn, {});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(sn, {}));
     ASSERT_FALSE(HasFatalFailure());
-    restartAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(restartAndUnlock());
     ASSERT_FALSE(HasFatalFailure());
 
     // Every stack the router shows meanwhile: the console is never on it.
@@ -120,9 +120,9 @@ TEST_F(StaffRestoreWiringTest, ARestoredPlainAccountNeverReachesAConsole) {
 // so the console stays shut and the refusal page says why once the roles land.
 TEST_F(StaffRestoreWiringTest, AStartUpLinkToAConsoleTellsAPlainAccountWhyItStaysShut) {
     const QString sn = QString::fromLatin1(kStaffSn);
-    composeSignedInWithRoles(sn, {});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(sn, {}));
     ASSERT_FALSE(HasFatalFailure());
-    restartAndUnlock(QStringLiteral("zemko://admin/sys/config"));
+    ASSERT_NO_FATAL_FAILURE(restartAndUnlock(QStringLiteral("zemko://admin/sys/config")));
     ASSERT_FALSE(HasFatalFailure());
     Router& router = find<Router>();
     ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == Routes::staffOnly; }, 15000))
@@ -137,7 +137,7 @@ TEST_F(StaffRestoreWiringTest, AStartUpLinkToAConsoleTellsAPlainAccountWhyItStay
 // account without a staff role gets the refusal page, staff get nothing.
 TEST_F(StaffRestoreWiringTest, AHandedOverLinkToAConsoleTellsOnlyAPlainAccountWhyItStaysShut) {
     const QString sn = QString::fromLatin1(kStaffSn);
-    composeSignedInWithRoles(sn, {});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(sn, {}));
     ASSERT_FALSE(HasFatalFailure());
     Router& router = find<Router>();
     QStringList seen;

@@ -7,8 +7,11 @@
 #include "features/account/step_up/ui/validate_view.h"
 #include "support/test_util.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,21 @@ inline void answerStepUpCode(const QString& code) {
         return b && b->isEnabled();
     }));
     v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+}
+
+// The dialog's button shows whole, and the dialog does not scroll to reach it:
+// looked at as the dialog stands (a flush would rebuild and measure it afresh).
+inline void expectVerifyInSight(ValidateView* v) {
+    ASSERT_NE(v, nullptr);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the dialog's queued measure
+    auto* scroll = v->findChild<QScrollArea*>(QStringLiteral("step_up_scroll"));
+    auto* verify = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(verify, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "the dialog scrolls";
+    const QRect shown(verify->mapTo(scroll->viewport(), QPoint(0, 0)), verify->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+        << "Verify at " << shown.y() << ".." << shown.bottom() << " of " << scroll->viewport()->height();
 }
 
 }  // namespace zk::test

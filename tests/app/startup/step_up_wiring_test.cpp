@@ -113,7 +113,7 @@ TEST_F(StepUpWiringTest, PlansOnDeviceLogoutAndTheLockRecheckOpenTheRealDialogAn
     auto logout = ctx.stepUp(refused, StepUpRequest::of(QStringLiteral("/device/logout"), Json{{"devicetype", 1}},
                                                         ValidateType::verifyUserSafe),
                              done, true);
-    answerDemoPlan(QStringLiteral("/device/logout"));
+    ASSERT_NO_FATAL_FAILURE(answerDemoPlan(QStringLiteral("/device/logout")));
     ASSERT_TRUE(test::spinUntil([&] { return !dialog->dialogOpen(); }, 15000));
     test::await(std::move(logout));
     EXPECT_TRUE(loggedOut);
@@ -133,7 +133,7 @@ TEST_F(StepUpWiringTest, PlansOnDeviceLogoutAndTheLockRecheckOpenTheRealDialogAn
     recheckDeps.session = &saved;
     AppLockRecheck recheck(recheckDeps);
     auto run = recheck.run(false);
-    answerDemoPlan(QStringLiteral("/user/applock-recheck"));
+    ASSERT_NO_FATAL_FAILURE(answerDemoPlan(QStringLiteral("/user/applock-recheck")));
     EXPECT_EQ(test::await(std::move(run)), RecheckResult::ok);
     EXPECT_FALSE(dialog->dialogOpen());
 }
@@ -193,7 +193,7 @@ TEST_F(StepUpWiringTest, FloatingLayersStayOutOfSightWhileTheyHaveNothingToShow)
             EXPECT_FALSE(corner && layer->isAncestorOf(corner)) << name.toStdString() << " " << when;
         }
     };
-    check("at start");
+    ASSERT_NO_FATAL_FAILURE(check("at start"));
     find<SnackbarHost>().toast(QStringLiteral("hello"), 0);
     check("after a toast");
 }

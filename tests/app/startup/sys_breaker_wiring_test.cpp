@@ -79,12 +79,12 @@ protected:
 };
 
 TEST_F(SysBreakerWiringTest, AnAdministratorHaltsAllAndConfirmsTheColleaguesResumeRequest) {
-    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole}));
     find<Router>().open(routePath(RouteId::adminSysBalanceBreaker));
     ASSERT_NE(shown<QWidget>(QStringLiteral("bal_brk_ops_card"), 15000), nullptr);
     shot(QStringLiteral("breaker-page-admin"));
     shown<QPushButton>(QStringLiteral("bal_brk_op_all"), 5000)->click();
-    submitSheet(QStringLiteral("audit of all ledgers"), true);
+    ASSERT_NO_FATAL_FAILURE(submitSheet(QStringLiteral("audit of all ledgers"), true));
     ASSERT_TRUE(test::spinUntil([&] { return breaker.halts.contains(QStringLiteral("all")); }, 15000));
     EXPECT_FALSE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
     // The page reloads: the halt-all row now offers its resume, and the operation is gone.
@@ -94,7 +94,7 @@ TEST_F(SysBreakerWiringTest, AnAdministratorHaltsAllAndConfirmsTheColleaguesResu
     auto* confirm = shown<QPushButton>(QStringLiteral("bal_brk_resume_USDT"), 5000);
     ASSERT_NE(confirm, nullptr);
     confirm->click();
-    submitSheet(QStringLiteral("checked the rules"), false);
+    ASSERT_NO_FATAL_FAILURE(submitSheet(QStringLiteral("checked the rules"), false));
     ASSERT_TRUE(test::spinUntil([&] { return !breaker.halts.contains(QStringLiteral("USDT")); }, 15000));
     EXPECT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("bal_brk_halt_USDT"), 0); }, 15000));
     shot(QStringLiteral("breaker-page-halted-all"));
@@ -105,14 +105,14 @@ TEST_F(SysBreakerWiringTest, AnAdministratorHaltsAllAndConfirmsTheColleaguesResu
 }
 
 TEST_F(SysBreakerWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothing) {
-    start({});
+    ASSERT_NO_FATAL_FAILURE(start({}));
     find<Router>().open(routePath(RouteId::adminSysBalanceBreaker));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_TRUE(breaker.bodies.isEmpty());
 }
 
 TEST_F(SysBreakerWiringTest, APlainStaffMemberSeesTheServersRefusal) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     find<Router>().open(routePath(RouteId::adminSysBalanceBreaker));
     auto* failed = shown<AppLoadFailState>(QStringLiteral("bal_brk_error"), 15000);
     ASSERT_NE(failed, nullptr);

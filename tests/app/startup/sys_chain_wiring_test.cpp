@@ -71,7 +71,7 @@ protected:
 
     void open(QList<int> roles) {
         admin.setStaff(QString::fromLatin1(kChainAdminSn), {}, roles);
-        composeSignedInWithRoles(QString::fromLatin1(kChainAdminSn), roles);
+        ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kChainAdminSn), roles));
         find<Router>().open(routePath(RouteId::adminSysChainNodes));
     }
 
@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(SysChainWiringTest, AnAdministratorClosesTestnetThroughTheStepUp) {
-    open({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    ASSERT_NO_FATAL_FAILURE(open({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_net_1"), 15000), nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_net_child_2"), 0), nullptr);
     // The testnet tab's switch, saved with the authenticator code.
@@ -117,7 +117,7 @@ TEST_F(SysChainWiringTest, AnAdministratorClosesTestnetThroughTheStepUp) {
 }
 
 TEST_F(SysChainWiringTest, AnAdministratorAddsAChildNetworkWithANodeAndAToken) {
-    open({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    ASSERT_NO_FATAL_FAILURE(open({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_net_1"), 15000), nullptr);
     auto* add = test::enabledIn<QToolButton>(window, QStringLiteral("sys_chain_network_add"));
     ASSERT_NE(add, nullptr);
@@ -128,11 +128,11 @@ TEST_F(SysChainWiringTest, AnAdministratorAddsAChildNetworkWithANodeAndAToken) {
         ASSERT_NE(edit, nullptr) << key;
         QTest::keyClicks(edit, QString::fromLatin1(text));
     };
-    type("sys_chain_n_netkey", "optimism");
-    type("sys_chain_n_chain_id", "10");
-    type("sys_chain_n_name", "OP Mainnet");
-    type("sys_chain_n_symbol", "ETH");
-    type("sys_chain_n_decimals", "18");
+    ASSERT_NO_FATAL_FAILURE(type("sys_chain_n_netkey", "optimism"));
+    ASSERT_NO_FATAL_FAILURE(type("sys_chain_n_chain_id", "10"));
+    ASSERT_NO_FATAL_FAILURE(type("sys_chain_n_name", "OP Mainnet"));
+    ASSERT_NO_FATAL_FAILURE(type("sys_chain_n_symbol", "ETH"));
+    ASSERT_NO_FATAL_FAILURE(type("sys_chain_n_decimals", "18"));
     // The page redraws after the typing; the select is taken from the new drawing.
     QCoreApplication::processEvents();
     auto* parent = test::enabledIn<QWidget>(window, QStringLiteral("sys_chain_n_parent"));
@@ -177,7 +177,7 @@ TEST_F(SysChainWiringTest, AnAdministratorAddsAChildNetworkWithANodeAndAToken) {
         auto* name = shown<QLabel>(QStringLiteral("sys_chain_node_provider_name"), 0);
         return name && name->text() == QStringLiteral("Public nodes");
     }, 5000));
-    type("sys_chain_node_url", " https://mainnet.optimism.io ");
+    ASSERT_NO_FATAL_FAILURE(type("sys_chain_node_url", " https://mainnet.optimism.io "));
     auto* nodeSave = test::enabledIn<QPushButton>(window, QStringLiteral("sys_chain_node_save"));
     ASSERT_NE(nodeSave, nullptr);
     nodeSave->click();
@@ -197,9 +197,9 @@ TEST_F(SysChainWiringTest, AnAdministratorAddsAChildNetworkWithANodeAndAToken) {
     ASSERT_NE(addToken, nullptr);
     addToken->click();
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_token_sheet"), 5000), nullptr);
-    type("sys_chain_token_symbol", "OP");
-    type("sys_chain_token_contract", "0x4200000000000000000000000000000000000042");
-    type("sys_chain_token_decimals", "18");
+    ASSERT_NO_FATAL_FAILURE(type("sys_chain_token_symbol", "OP"));
+    ASSERT_NO_FATAL_FAILURE(type("sys_chain_token_contract", "0x4200000000000000000000000000000000000042"));
+    ASSERT_NO_FATAL_FAILURE(type("sys_chain_token_decimals", "18"));
     // Its icon, picked and uploaded while the sheet is open.
     OneIconPicker picker;
     FilePickSource* platformPicker = tryFind<FilePickSource>();
@@ -243,7 +243,7 @@ TEST_F(SysChainWiringTest, AnAdministratorAddsAChildNetworkWithANodeAndAToken) {
 }
 
 TEST_F(SysChainWiringTest, AnAdministratorSetsAndClearsAProvidersKey) {
-    open({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    ASSERT_NO_FATAL_FAILURE(open({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole}));
     auto* tabs = shown<QWidget>(QStringLiteral("sys_chain_tabs"), 15000);
     ASSERT_NE(tabs, nullptr);
     for (auto* b : tabs->findChildren<QAbstractButton*>())
@@ -278,14 +278,14 @@ TEST_F(SysChainWiringTest, AnAdministratorSetsAndClearsAProvidersKey) {
 }
 
 TEST_F(SysChainWiringTest, AStaffMemberWithoutTheSystemAdministrationMeetsTheServersRefusal) {
-    open({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(open({peer::AdminPeer::kStaffRole}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_error"), 15000), nullptr);
     EXPECT_EQ(lists(), 1);
     EXPECT_TRUE(chain.bodies.value(QStringLiteral("/admin/walletnode/testnet/state")).isEmpty());
 }
 
 TEST_F(SysChainWiringTest, AnAccountWithoutStaffIsTurnedAwayBeforeAnythingIsAsked) {
-    open({});
+    ASSERT_NO_FATAL_FAILURE(open({}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_chain_page"), 0), nullptr);
     EXPECT_EQ(lists(), 0);

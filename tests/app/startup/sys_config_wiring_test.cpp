@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "core/router/router.h"
+#include "locales/locales.h"
 #include "features/staff/sys_config/ui/sys_config_views.h"
 #include "page_parts/staff/json_tree/ui/json_tree_editor.h"
 #include "page_parts/staff/kit/ui/save_action.h"
@@ -22,6 +23,7 @@
 #include "peer/sys_config_peer.h"
 #include "routing/app_pages.h"
 #include "support/composed_app_test.h"
+#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_text_field.h"
@@ -152,7 +154,7 @@ protected:
 };
 
 TEST_F(SysConfigWiringTest, AnAdministratorEditsAJsonItemAndSavesThroughTheStepUp) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     JsonTreeEditor* tree = openItem("GatewayConfig");
     ASSERT_NE(tree, nullptr);
     shot(QStringLiteral("sysconfig-02-json-editor"));
@@ -173,7 +175,7 @@ TEST_F(SysConfigWiringTest, AnAdministratorEditsAJsonItemAndSavesThroughTheStepU
     EXPECT_EQ(config.item("GatewayConfig")->version, 2);
 
     // A colleague saves meanwhile: the next save shows the conflict, and after
-    // loading the current value the edit saves on the new version.
+    // keeping one's own edit it saves on the new version.
     ASSERT_TRUE(config.otherAdminSaves("GatewayConfig"));
     tree = shown<JsonTreeEditor>(QStringLiteral("json_tree_editor"), 5000);
     ASSERT_NE(tree, nullptr);
@@ -186,11 +188,59 @@ TEST_F(SysConfigWiringTest, AnAdministratorEditsAJsonItemAndSavesThroughTheStepU
     ASSERT_NE(load, nullptr);
     shot(QStringLiteral("sysconfig-04-conflict"));
     EXPECT_EQ(config.bodies.value(QStringLiteral("/admin/sys/config/save")).last().value("version", std::string()), "2");
-    load->click();
+    auto* keep = shown<QPushButton>(QStringLiteral("sys_config_keep_mine"), 5000);
+    ASSERT_NE(keep, nullptr);
+    keep->click();
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("sys_config_load_current"), 0); }, 10000));
     ASSERT_TRUE(saveThroughSheet());
     EXPECT_EQ(parseJsonDocument(config.item("GatewayConfig")->value)->at("/retry/max")->text, "5");
     EXPECT_EQ(config.item("GatewayConfig")->version, 4);
+}
+
+// In the Chinese interface a colleague's save makes one's own (7000) outdated:
+// the conflict shows once, in the page's banner and in Chinese, with no toast
+// of the server's English; "Load the current value" then shows the colleague's
+// 4500, with nothing left to save.
+TEST_F(SysConfigWiringTest, AConflictSaysItOnceAndLoadingTheCurrentValueShowsTheColleagues) {
+    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    find<Locales>().updateLocale(QStringLiteral("zh_CN"));
+    QStringList toasts;
+    test::onToast([&toasts](const QString& text, int) { toasts << text; });
+    ASSERT_TRUE(openRow("GatewayTimeoutMs"));
+    auto* field = shown<AppTextField>(QStringLiteral("scalar_field"), 5000);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->lineEdit(), nullptr);
+    field->lineEdit()->setText(QStringLiteral("7000"));
+    ASSERT_TRUE(config.otherAdminSaves("GatewayTimeoutMs", QStringLiteral("4500")));
+    auto* save = shown<SaveAction>(QStringLiteral("sys_config_save"), 5000);
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }, 5000));
+    save->click();
+    shown<QPushButton>(QStringLiteral("sys_changes_confirm"), 5000)->click();
+    auto* load = shown<QPushButton>(QStringLiteral("sys_config_load_current"), 10000);
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->text(), QStringLiteral("载入当前值"));
+    auto* banner = shown<QWidget>(QStringLiteral("sys_config_write_error"), 0);
+    ASSERT_NE(banner, nullptr);
+    auto* message = banner->findChild<QLabel*>(QStringLiteral("app_notice_message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("此项已被他人修改。"));
+    shot(QStringLiteral("sysconfig-10-conflict-zh"));
+    QCoreApplication::processEvents();
+    for (const QString& t : toasts)
+        EXPECT_FALSE(t.contains(QLatin1String("changed meanwhile"))) << t.toStdString();
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QLatin1Char('|')).toStdString();
+
+    load->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("sys_config_load_current"), 0); }, 10000));
+    field = shown<AppTextField>(QStringLiteral("scalar_field"), 5000);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return field->text() == QStringLiteral("4500"); }, 5000)) << field->text().toStdString();
+    save = shown<SaveAction>(QStringLiteral("sys_config_save"), 5000);
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->hasAction()) << "nothing of one's own is left to save";
+    EXPECT_EQ(config.item("GatewayTimeoutMs")->value, QStringLiteral("4500"));
+    find<Locales>().updateLocale(QStringLiteral("en_US"));
 }
 
 // The server is slow to answer the verified save. Escape, the close button and
@@ -199,7 +249,7 @@ TEST_F(SysConfigWiringTest, AnAdministratorEditsAJsonItemAndSavesThroughTheStepU
 // the page: it says "Saved", offers nothing more to save, and the next save is
 // no conflict.
 TEST_F(SysConfigWiringTest, ASlowSaveReachesThePageWhateverBecameOfItsDialog) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     JsonTreeEditor* tree = openItem("GatewayConfig");
     ASSERT_NE(tree, nullptr);
     tree->state().applyEdit(tree->state().root()->at("/port"), std::nullopt, JNode(JKind::number, "8443"));
@@ -211,6 +261,7 @@ TEST_F(SysConfigWiringTest, ASlowSaveReachesThePageWhateverBecameOfItsDialog) {
 
     ValidateView* v = dialog()->view();
     ASSERT_NE(v, nullptr);
+    test::expectVerifyInSight(v);
     OverlayEntry* entry = OverlayHost::entryOf(v);
     ASSERT_NE(entry, nullptr);
     QTest::keyClick(entry, Qt::Key_Escape);
@@ -233,7 +284,7 @@ TEST_F(SysConfigWiringTest, ASlowSaveReachesThePageWhateverBecameOfItsDialog) {
 // The verified save is written but its answer is lost on the way: the dialog
 // says no answer came, and the page looks the item up, finds it saved and says so.
 TEST_F(SysConfigWiringTest, ASaveWhoseAnswerIsLostIsLookedUpAndShownSaved) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     JsonTreeEditor* tree = openItem("GatewayConfig");
     ASSERT_NE(tree, nullptr);
     tree->state().applyEdit(tree->state().root()->at("/port"), std::nullopt, JNode(JKind::number, "8443"));
@@ -247,7 +298,7 @@ TEST_F(SysConfigWiringTest, ASaveWhoseAnswerIsLostIsLookedUpAndShownSaved) {
 }
 
 TEST_F(SysConfigWiringTest, RawTextThatDoesNotParseBlocksTheSaveAndARollbackRestoresAnEntry) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     find<Router>().open(routePath(RouteId::adminSysConfig));
     ASSERT_NE(shown<QWidget>(QStringLiteral("config_item_GatewayConfig"), 10000), nullptr);
     shot(QStringLiteral("sysconfig-01-list"));
@@ -283,7 +334,7 @@ TEST_F(SysConfigWiringTest, RawTextThatDoesNotParseBlocksTheSaveAndARollbackRest
 }
 
 TEST_F(SysConfigWiringTest, ReadOnlyItemsOfferNoSaveAndNoRollback) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     ASSERT_NE(openItem("TokenKeyRing"), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_config_readonly_notice"), 5000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_config_save"), 0), nullptr);
@@ -297,7 +348,7 @@ TEST_F(SysConfigWiringTest, ReadOnlyItemsOfferNoSaveAndNoRollback) {
 }
 
 TEST_F(SysConfigWiringTest, DateAndTimeItemsArePickedOnTheWheelSavedAndLeftWithBack) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     struct Case {
         const char* item;
         const char* pickKey;
@@ -353,7 +404,7 @@ TEST_F(SysConfigWiringTest, DateAndTimeItemsArePickedOnTheWheelSavedAndLeftWithB
 }
 
 TEST_F(SysConfigWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothing) {
-    start({});
+    ASSERT_NO_FATAL_FAILURE(start({}));
     find<Router>().open(routePath(RouteId::adminSysConfig));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));
@@ -362,7 +413,7 @@ TEST_F(SysConfigWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothin
 }
 
 TEST_F(SysConfigWiringTest, PlainStaffSeeTheServersRefusal) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     find<Router>().open(routePath(RouteId::adminSysConfig));
     auto* failed = shown<AppLoadFailState>(QStringLiteral("sys_config_error"), 10000);
     ASSERT_NE(failed, nullptr);

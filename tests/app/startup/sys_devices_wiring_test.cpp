@@ -93,11 +93,11 @@ TEST_F(SysDevicesWiringTest, RequestsOpenInTheFlowPageAndADeviceIsRemovedThrough
     };
     EXPECT_EQ(pendingDevices(adminSn), 1);
     EXPECT_EQ(pendingDevices(plainSn), 0);
-    start(adminSn);
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
     find<Router>().open(routePath(RouteId::adminSysDevices));
     ASSERT_NE(shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-desk"), 10000), nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_dev_limits")), nullptr);
-    shot(QStringLiteral("sysdevices-01-devices"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysdevices-01-devices")));
 
     auto* tabs = shown<AppTabStrip>(QStringLiteral("sys_dev_tabs"));
     ASSERT_NE(tabs, nullptr);
@@ -107,7 +107,7 @@ TEST_F(SysDevicesWiringTest, RequestsOpenInTheFlowPageAndADeviceIsRemovedThrough
     ASSERT_FALSE(instId.isEmpty());
     auto* req = shown<TapTarget>(QStringLiteral("sys_dev_req_") + instId, 10000);
     ASSERT_NE(req, nullptr);
-    shot(QStringLiteral("sysdevices-02-requests"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysdevices-02-requests")));
     const int before = lists();
     QTest::mouseClick(req, Qt::LeftButton);
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/admin/flow/detail")); }, 10000))
@@ -124,7 +124,7 @@ TEST_F(SysDevicesWiringTest, RequestsOpenInTheFlowPageAndADeviceIsRemovedThrough
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_dev_info_card"), 10000), nullptr);
-    shot(QStringLiteral("sysdevices-03-detail"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysdevices-03-detail")));
     auto* remove = shown<QPushButton>(QStringLiteral("sys_dev_remove"));
     ASSERT_NE(remove, nullptr);
     remove->click();
@@ -143,7 +143,7 @@ TEST_F(SysDevicesWiringTest, RequestsOpenInTheFlowPageAndADeviceIsRemovedThrough
 }
 
 TEST_F(SysDevicesWiringTest, ARefreshKeepsItsBandWhileTheReadIsOutAndASecondF5SendsNothing) {
-    start(adminSn);
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
     find<Router>().open(routePath(RouteId::adminSysDevices));
     ASSERT_NE(shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-desk"), 10000), nullptr);
     auto* body = shown<QScrollArea>(QStringLiteral("sys_dev_body"));
@@ -179,7 +179,7 @@ TEST_F(SysDevicesWiringTest, ARefreshKeepsItsBandWhileTheReadIsOutAndASecondF5Se
 }
 
 TEST_F(SysDevicesWiringTest, ASignedInNonStaffAccountSeesTheRefusalAndPostsNothing) {
-    start(plainSn);
+    ASSERT_NO_FATAL_FAILURE(start(plainSn));
     for (RouteId route : {RouteId::adminSysDevices, RouteId::staffDeviceKey}) {
         find<Router>().open(routePath(route));
         ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/feature_off")); }, 10000))

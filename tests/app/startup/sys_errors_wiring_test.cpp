@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(SysErrorsWiringTest, TheAppsOwnErrorShowsAsAnIssueAndIsMarkedFixedForALinuxBuild) {
-    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole}));
     auto& log = find<ErrorReportService>();
     test::await(log.setEnabled(true));
     UncaughtError::report(std::make_exception_ptr(std::runtime_error("forced failure in the wallet")), QStringLiteral("tap"));
@@ -96,10 +96,10 @@ TEST_F(SysErrorsWiringTest, TheAppsOwnErrorShowsAsAnIssueAndIsMarkedFixedForALin
     find<Router>().open(routePath(RouteId::adminSysErrors));
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_err_item_") + fp, 15000), nullptr);
     shot(QStringLiteral("errors-list"));
-    tap(QStringLiteral("sys_err_item_") + fp);
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("sys_err_item_") + fp));
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_err_log_0"), 15000), nullptr);
     shot(QStringLiteral("errors-detail"));
-    tap(QStringLiteral("sys_err_log_0"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("sys_err_log_0")));
     auto* logSheet = shown<QWidget>(QStringLiteral("sys_err_log_sheet"), 15000);
     ASSERT_NE(logSheet, nullptr);
     // A stack's long frames wrap inside the sheet rather than widen it past the window.
@@ -133,7 +133,7 @@ TEST_F(SysErrorsWiringTest, TheAppsOwnErrorShowsAsAnIssueAndIsMarkedFixedForALin
     EXPECT_EQ(errors.issue(fp)->fixedBuild, 0);
     // The page loads again and shows the fix; back on the list the issue reads fixed.
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_err_fixed_build_linux"), 15000), nullptr);
-    tap(QStringLiteral("sys_err_detail_back"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("sys_err_detail_back")));
     // A look that finds nothing turns the event loop, which may rebuild the list: the badge is read at once.
     EXPECT_TRUE(test::spinUntil([&] {
         if (shown<QWidget>(QStringLiteral("sys_err_detail_page"), 0)) return false;
@@ -145,7 +145,7 @@ TEST_F(SysErrorsWiringTest, TheAppsOwnErrorShowsAsAnIssueAndIsMarkedFixedForALin
 // The filter sheet's chips build the filter the next list request carries, the button counts what is set,
 // and the sheet's reset brings every group back to its default.
 TEST_F(SysErrorsWiringTest, TheFilterSheetsChipsReachTheListRequestAndItsResetClearsThem) {
-    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole}));
     find<Router>().open(routePath(RouteId::adminSysErrors));
     const QString kList = QStringLiteral("/admin/errors/list");
     ASSERT_TRUE(test::spinUntil([&] { return errors.bodies.value(kList).size() == 1 && shown<QWidget>(QStringLiteral("search_filter"), 0); },
@@ -153,6 +153,7 @@ TEST_F(SysErrorsWiringTest, TheFilterSheetsChipsReachTheListRequestAndItsResetCl
     const auto filterThrough = [&](QStringList chips, const QString& last) -> Json {
         const qsizetype asked = errors.bodies.value(kList).size();
         tap(QStringLiteral("search_filter"));
+        if (HasFatalFailure()) return Json();
         if (!shown<QWidget>(QStringLiteral("sys_err_filter_sheet"), 15000)) return Json();
         // Each tap rebuilds the sheet's content, so every chip is found afresh.
         for (const QString& chip : chips) {
@@ -161,6 +162,7 @@ TEST_F(SysErrorsWiringTest, TheFilterSheetsChipsReachTheListRequestAndItsResetCl
         }
         shot(QStringLiteral("errors-filter-sheet"));
         tap(last);
+        if (HasFatalFailure()) return Json();
         if (!test::spinUntil([&] { return errors.bodies.value(kList).size() > asked; }, 15000)) return Json();
         return errors.bodies.value(kList).last();
     };
@@ -191,14 +193,14 @@ TEST_F(SysErrorsWiringTest, TheFilterSheetsChipsReachTheListRequestAndItsResetCl
 }
 
 TEST_F(SysErrorsWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothing) {
-    start({});
+    ASSERT_NO_FATAL_FAILURE(start({}));
     find<Router>().open(routePath(RouteId::adminSysErrors));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_TRUE(errors.bodies.isEmpty());
 }
 
 TEST_F(SysErrorsWiringTest, APlainStaffMemberSeesTheServersRefusal) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     find<Router>().open(routePath(RouteId::adminSysErrors));
     auto* failed = shown<AppLoadFailState>(QStringLiteral("sys_err_error"), 15000);
     ASSERT_NE(failed, nullptr);

@@ -103,7 +103,7 @@ protected:
 };
 
 TEST_F(SysFeaturesWiringTest, ALinuxRuleAboveTheInstalledBuildSwitchesTheFeatureOffInTheApp) {
-    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole}));
     // The peer's released linux builds end at 217, the installed one; the rule opens tips from the next.
     FeatureGate& gate = find<FeatureGate>();
     test::await(gate.reload());
@@ -112,7 +112,7 @@ TEST_F(SysFeaturesWiringTest, ALinuxRuleAboveTheInstalledBuildSwitchesTheFeature
     find<Router>().open(routePath(RouteId::adminSysFeatures));
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_feature_cell_tip_linux"), 15000), nullptr);
     shot(QStringLiteral("features-grid"));
-    tap(QStringLiteral("sys_feature_cell_tip_linux"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("sys_feature_cell_tip_linux")));
     auto* field = shown<AppTextField>(QStringLiteral("sys_feature_min_build"), 15000);
     ASSERT_NE(field, nullptr);
     field->controller().setText(QStringLiteral("218"));
@@ -129,7 +129,7 @@ TEST_F(SysFeaturesWiringTest, ALinuxRuleAboveTheInstalledBuildSwitchesTheFeature
 
     // Another administrator moves the table on: the write is refused and the grid reloads.
     EXPECT_TRUE(devPage({{"fkey", "apps"}, {"platform", "windows"}, {"act", "off"}}).contains(QStringLiteral("saved")));
-    tap(QStringLiteral("sys_feature_cell_tip_ios"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("sys_feature_cell_tip_ios")));
     shown<QPushButton>(QStringLiteral("sys_feature_off_btn"), 15000)->click();
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     EXPECT_TRUE(test::spinUntil([&] {
@@ -140,7 +140,7 @@ TEST_F(SysFeaturesWiringTest, ALinuxRuleAboveTheInstalledBuildSwitchesTheFeature
 }
 
 TEST_F(SysFeaturesWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothing) {
-    start({});
+    ASSERT_NO_FATAL_FAILURE(start({}));
     find<Router>().open(routePath(RouteId::adminSysFeatures));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_TRUE(features.bodies.isEmpty());
@@ -149,34 +149,34 @@ TEST_F(SysFeaturesWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNoth
 // The rule sheet asks before an edited build is dropped; cancelling keeps the sheet and the text, and a
 // clean sheet closes at once. Nothing is written either way.
 TEST_F(SysFeaturesWiringTest, AnEditedRuleSheetAsksBeforeItIsLeft) {
-    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole}));
     find<Router>().open(routePath(RouteId::adminSysFeatures));
     const auto sheetShown = [&] { return shown<QWidget>(QStringLiteral("sys_feature_rule_sheet"), 0) != nullptr; };
     const auto asked = [&] { return shown<QPushButton>(QStringLiteral("confirm_dialog_cancel"), 0) != nullptr; };
-    tap(QStringLiteral("sys_feature_cell_tip_android"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("sys_feature_cell_tip_android")));
     ASSERT_TRUE(test::spinUntil(sheetShown, 15000));
-    tap(QStringLiteral("app_form_sheet_close"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("app_form_sheet_close")));
     ASSERT_TRUE(test::spinUntil([&] { return !sheetShown(); }, 15000));
     EXPECT_FALSE(asked());
 
-    tap(QStringLiteral("sys_feature_cell_tip_android"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("sys_feature_cell_tip_android")));
     auto* field = shown<AppTextField>(QStringLiteral("sys_feature_min_build"), 15000);
     ASSERT_NE(field, nullptr);
     field->controller().setText(QStringLiteral("300"));
-    tap(QStringLiteral("app_form_sheet_close"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("app_form_sheet_close")));
     ASSERT_TRUE(test::spinUntil(asked, 15000));
     auto* title = shown<QLabel>(QStringLiteral("dialog_title"), 0);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), zk::tr(QStringLiteral("sys_discard_title")));
     shot(QStringLiteral("features-discard"));
-    tap(QStringLiteral("confirm_dialog_cancel"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("confirm_dialog_cancel")));
     ASSERT_TRUE(test::spinUntil([&] { return !asked(); }, 15000));
     EXPECT_TRUE(sheetShown());
     EXPECT_EQ(shown<AppTextField>(QStringLiteral("sys_feature_min_build"), 0)->controller().value(), QStringLiteral("300"));
 
-    tap(QStringLiteral("app_form_sheet_close"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("app_form_sheet_close")));
     ASSERT_TRUE(test::spinUntil(asked, 15000));
-    tap(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("confirm_dialog_ok")));
     EXPECT_TRUE(test::spinUntil([&] { return !sheetShown() && !asked(); }, 15000));
     EXPECT_FALSE(features.bodies.contains(QStringLiteral("/admin/feature/rule/set")));
     EXPECT_FALSE(features.feature(QStringLiteral("tip"))->rules.contains(QStringLiteral("android")));
@@ -184,7 +184,7 @@ TEST_F(SysFeaturesWiringTest, AnEditedRuleSheetAsksBeforeItIsLeft) {
 
 // Opened from the services page, each operations page shows its title, and its back button leads out of it.
 TEST_F(SysFeaturesWiringTest, EachOperationsPageHasItsTitleAndABackButtonThatLeavesIt) {
-    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole}));
     const std::pair<RouteId, const char*> pages[] = {{RouteId::adminSysBalanceBreaker, "bal_brk_title"},
                                                      {RouteId::adminSysErrors, "sys_err_title"},
                                                      {RouteId::adminSysFeatures, "sys_feature_title"}};
@@ -196,13 +196,13 @@ TEST_F(SysFeaturesWiringTest, EachOperationsPageHasItsTitleAndABackButtonThatLea
             auto* title = shown<ElidedLabel>(QStringLiteral("appbar_title"), 0);
             return currentRouteName() == routePath(route) && title && title->fullText() == zk::tr(QString::fromLatin1(titleKey));
         }, 15000)) << titleKey;
-        tap(QStringLiteral("appbar_back"));
+        ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("appbar_back")));
         EXPECT_TRUE(test::spinUntil([&] { return currentRouteName() != routePath(route); }, 15000)) << titleKey;
     }
 }
 
 TEST_F(SysFeaturesWiringTest, APlainStaffMemberSeesTheServersRefusal) {
-    start({peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
     find<Router>().open(routePath(RouteId::adminSysFeatures));
     auto* failed = shown<AppLoadFailState>(QStringLiteral("sys_feature_error"), 15000);
     ASSERT_NE(failed, nullptr);

@@ -88,7 +88,7 @@ protected:
 TEST_F(SysMsgWiringTest, TheSysmsgRowOpensTheDemoApprovalAndCodeBothSignedByThisDevice) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     // The app files this device's key when the session starts.
     ASSERT_TRUE(test::spinUntil([&] { return sysMsg.deviceKeys.contains(QStringLiteral("1001")); }, 15000));
     EXPECT_TRUE(sysMsg.deviceKeys.value(QStringLiteral("1001")).startsWith(QStringLiteral("ed25519:")));
@@ -118,7 +118,7 @@ TEST_F(SysMsgWiringTest, TheSysmsgRowOpensTheDemoApprovalAndCodeBothSignedByThis
     ASSERT_TRUE(reveal);
     ASSERT_TRUE(reveal->isEnabled());
     reveal->click();
-    answerReveal(QStringLiteral("ann@example.com"), QStringLiteral("000000"));
+    ASSERT_NO_FATAL_FAILURE(answerReveal(QStringLiteral("ann@example.com"), QStringLiteral("000000")));
     ASSERT_TRUE(test::spinUntil([&] { return sysMsg.count(QStringLiteral("/msg/system/list")) > lists; }, 10000));
     EXPECT_TRUE(page.revealed().get().isEmpty());
     EXPECT_TRUE(sysMsg.signedTexts.isEmpty());
@@ -127,7 +127,7 @@ TEST_F(SysMsgWiringTest, TheSysmsgRowOpensTheDemoApprovalAndCodeBothSignedByThis
     reveal = shown<QPushButton>(QStringLiteral("sysmsg_reveal_m-1"));
     ASSERT_TRUE(reveal);
     reveal->click();
-    answerReveal(QStringLiteral("ann@example.com"), sysMsg.totpCode);
+    ASSERT_NO_FATAL_FAILURE(answerReveal(QStringLiteral("ann@example.com"), sysMsg.totpCode));
     AppCodeDisplay* sheet = shown<AppCodeDisplay>(QStringLiteral("sysmsg_code_sheet"), 10000);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->args().code, QStringLiteral("482913"));
@@ -185,7 +185,7 @@ TEST_F(SysMsgWiringTest, ACodeThatLapsedBeforeItCameBackShowsExpiredAndLeavesIts
                          Json{{"id", "m-2"}, {"code", "730115"}, {"exp", now - 5}, {"field", "mobilecode"}}});
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     find<Router>().replaceAll(routePath(RouteId::mainSysMsg));
     SysMsgController* page = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (page = tryFind<SysMsgController>()) && page->loaded().get(); }, 10000));
@@ -193,7 +193,7 @@ TEST_F(SysMsgWiringTest, ACodeThatLapsedBeforeItCameBackShowsExpiredAndLeavesIts
     ASSERT_TRUE(reveal);
     ASSERT_TRUE(reveal->isEnabled());
     reveal->click();
-    answerReveal(QStringLiteral("+60123456789"), sysMsg.totpCode);
+    ASSERT_NO_FATAL_FAILURE(answerReveal(QStringLiteral("+60123456789"), sysMsg.totpCode));
 
     // The sheet still opens, its code marked expired; the row offers the reveal again.
     AppCodeDisplay* sheet = shown<AppCodeDisplay>(QStringLiteral("sysmsg_code_sheet"), 10000);
@@ -209,7 +209,7 @@ TEST_F(SysMsgWiringTest, AnUntrustedDeviceCannotApproveButRejectsWithAnEmptySign
     sysMsg.trusted = false;
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     Router& router = find<Router>();
     router.replaceAll(routePath(RouteId::mainSysMsg));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("sysmsg_pending_ap-1"), 10000)) << router.currentLocation().toStdString();
@@ -252,14 +252,14 @@ TEST_F(SysMsgWiringTest, ARevealAskedToSignTheLoginApprovalSignsNothing) {
     sysMsg.firstRead = Json{{"challenge", "n-demo-1"}, {"action", "login"}};
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ASSERT_TRUE(test::spinUntil([&] { return sysMsg.deviceKeys.contains(QStringLiteral("1001")); }, 15000));
     find<Router>().replaceAll(routePath(RouteId::mainSysMsg));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("sysmsg_pending_ap-1"), 10000));
     auto* reveal = shown<QPushButton>(QStringLiteral("sysmsg_reveal_m-1"), 10000);
     ASSERT_TRUE(reveal);
     reveal->click();
-    answerReveal(QStringLiteral("ann@example.com"), sysMsg.totpCode);
+    ASSERT_NO_FATAL_FAILURE(answerReveal(QStringLiteral("ann@example.com"), sysMsg.totpCode));
     const QString refused = zk::tr(QStringLiteral("sysmsg_sign_refused"));
     ASSERT_TRUE(test::spinUntil([&] {
         for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message")))

@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(SysRolesWiringTest, ARestrictedRoleRefusesItsStaffUntilTheirAddressIsAdded) {
-    start(adminSn);
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
     IpRangeEditor* editor = openRole(peer::AdminPeer::kStaffRole);
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor->input(), QStringLiteral("10.1.2.3/8, nope "));
@@ -102,13 +102,13 @@ TEST_F(SysRolesWiringTest, ARestrictedRoleRefusesItsStaffUntilTheirAddressIsAdde
     QTest::keyClick(editor->input(), Qt::Key_Backspace);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_ip_pending"), 0), nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }));
-    shot(QStringLiteral("sysroles-02-list"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysroles-02-list")));
     save->click();
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     // The page closes with the saved list and the card shows it.
     ASSERT_NE(shown<QLabel>(QStringLiteral("role-pill"), 15000), nullptr);
     EXPECT_EQ(roles.role(peer::AdminPeer::kStaffRole)->ips, QStringList{QStringLiteral("10.0.0.0/8")});
-    shot(QStringLiteral("sysroles-01-roles"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysroles-01-roles")));
 
     // The role-10 account's next staff call from 127.0.0.1 is refused; the administrator's role 2 still admits him.
     const int before = admin.refusalsOf(operatorSn);
@@ -130,7 +130,7 @@ TEST_F(SysRolesWiringTest, ARestrictedRoleRefusesItsStaffUntilTheirAddressIsAdde
 
 TEST_F(SysRolesWiringTest, AListLeavingNoneOfHisRolesAdmittingHimCannotBeSaved) {
     roles.setIps(peer::AdminPeer::kStaffRole, {QStringLiteral("10.0.0.0/8")});
-    start(adminSn);
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
     IpRangeEditor* editor = openRole(peer::AdminPeer::kSysadminRole);
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor->input(), QStringLiteral("192.168.0.0/16 192.168.1.0/24 "));
@@ -139,7 +139,7 @@ TEST_F(SysRolesWiringTest, AListLeavingNoneOfHisRolesAdmittingHimCannotBeSaved) 
     ASSERT_EQ(editor->state().nets().size(), 2);
     ASSERT_NE(shown<QLabel>(QStringLiteral("ip-chip-redundant")), nullptr);
     EXPECT_FALSE(shown<SaveAction>(QStringLiteral("role_ips_save"))->hasAction());
-    shot(QStringLiteral("sysroles-03-lockout"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysroles-03-lockout")));
     // Adding his own address lifts it.
     auto* mine = shown<QWidget>(QStringLiteral("ip-add-mine"));
     ASSERT_NE(mine, nullptr);
@@ -150,7 +150,7 @@ TEST_F(SysRolesWiringTest, AListLeavingNoneOfHisRolesAdmittingHimCannotBeSaved) 
 }
 
 TEST_F(SysRolesWiringTest, ASecondAdministratorsChangeMeetsTheNoticeAndNothingIsSent) {
-    start(adminSn);
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
     IpRangeEditor* editor = openRole(12);
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor->input(), QStringLiteral("10.0.0.0/8 "));
@@ -166,7 +166,7 @@ TEST_F(SysRolesWiringTest, ASecondAdministratorsChangeMeetsTheNoticeAndNothingIs
 }
 
 TEST_F(SysRolesWiringTest, ASignedInNonStaffAccountSeesTheRefusalAndPostsNothing) {
-    start(plainSn);
+    ASSERT_NO_FATAL_FAILURE(start(plainSn));
     find<Router>().open(routePath(RouteId::adminSysRoles));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/feature_off")); }, 10000))
         << currentRouteName().toStdString();

@@ -140,18 +140,18 @@ private:
 };
 
 TEST_F(SysUserDetailWiringTest, AResetSendsOnlyAHashAndHandsTheOneTimePasswordOverThroughTheGuardedClipboard) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     auto closed = std::make_shared<std::optional<bool>>();
-    open(annSn, closed);
+    ASSERT_NO_FATAL_FAILURE(open(annSn, closed));
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_attempt_none"), 10000), nullptr);
     shot(QStringLiteral("sysadmin-detail-staff"));
-    click(QStringLiteral("sys_reset_btn"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_reset_btn")));
     auto* generated = shown<QLabel>(QStringLiteral("generated-pwd"), 10000);
     ASSERT_NE(generated, nullptr);
     const QString plain = generated->text();
     ASSERT_EQ(plain.size(), 16);
     shot(QStringLiteral("sysadmin-reset-sheet"));
-    click(QStringLiteral("sys_reset_confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_reset_confirm")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_handover_sheet"), 15000), nullptr);
     const QList<Json> resets = sys.bodies.value(QStringLiteral("/admin/sys/user/reset"));
@@ -164,26 +164,26 @@ TEST_F(SysUserDetailWiringTest, AResetSendsOnlyAHashAndHandsTheOneTimePasswordOv
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->valueText()->text(), plain);
     shot(QStringLiteral("sysadmin-reset-handover"));
-    click(QStringLiteral("sys_handover_copy"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_handover_copy")));
     EXPECT_NE(QApplication::clipboard()->text().indexOf(plain), -1);
-    click(QStringLiteral("sys_handover_done"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_handover_done")));
     // The copy goes with the sheet, and the page shows the new set-up window.
     EXPECT_EQ(QApplication::clipboard()->text().indexOf(plain), -1);
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_setup_pending_notice"), 10000), nullptr);
-    back();
+    ASSERT_NO_FATAL_FAILURE(back());
     ASSERT_TRUE(test::spinUntil([&] { return closed->has_value(); }, 10000));
     EXPECT_TRUE(**closed);
 }
 
 TEST_F(SysUserDetailWiringTest, RolesSaveAfterTheirConfirmationAndAnotherAdministratorsChangeIsShownNotOverwritten) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     auto closed = std::make_shared<std::optional<bool>>();
-    open(annSn, closed);
-    click(QStringLiteral("sys_role_11"));
-    click(QStringLiteral("sys_roles_save"));
+    ASSERT_NO_FATAL_FAILURE(open(annSn, closed));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_role_11")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_roles_save")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("confirm_dialog_ok"), 10000), nullptr);
     shot(QStringLiteral("sysadmin-roles-confirm"));
-    confirm();
+    ASSERT_NO_FATAL_FAILURE(confirm());
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(toastShows(QStringLiteral("sys_saved")));
     const Json saved = sys.bodies.value(QStringLiteral("/admin/sys/user/roles")).last();
@@ -193,16 +193,16 @@ TEST_F(SysUserDetailWiringTest, RolesSaveAfterTheirConfirmationAndAnotherAdminis
 
     // Opened again (the page has read the account once its chips show), another
     // administrator saves meanwhile: the next save shows their roles and posts nothing.
-    back();
+    ASSERT_NO_FATAL_FAILURE(back());
     ASSERT_TRUE(test::spinUntil([&] { return closed->has_value(); }, 10000));
     EXPECT_TRUE(**closed);
     auto again = std::make_shared<std::optional<bool>>();
-    open(annSn, again);
+    ASSERT_NO_FATAL_FAILURE(open(annSn, again));
     ASSERT_NE(shown<AppFilterChip>(QStringLiteral("sys_role_11"), 10000), nullptr);
     admin.setStaff(annSn, {}, {10, 15});
     const int posted = sys.bodies.value(QStringLiteral("/admin/sys/user/roles")).size();
-    click(QStringLiteral("sys_role_12"));
-    click(QStringLiteral("sys_roles_save"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_role_12")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_roles_save")));
     ASSERT_TRUE(toastShows(QStringLiteral("sys_roles_changed")));
     EXPECT_EQ(sys.bodies.value(QStringLiteral("/admin/sys/user/roles")).size(), posted);
     EXPECT_EQ(admin.rolesOf(annSn), (QList<int>{10, 15}));
@@ -222,32 +222,59 @@ TEST_F(SysUserDetailWiringTest, ARoleWithoutAChipIsKeptThroughAChangeOfTheOthers
                                          {peer::AdminPeer::kSysadminRole, peer::FlowPeer::kDefsRole,
                                           peer::AdminPeer::kStaffRole, 13})
                                 .sn;
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     auto closed = std::make_shared<std::optional<bool>>();
-    open(staffSn, closed);
+    ASSERT_NO_FATAL_FAILURE(open(staffSn, closed));
     ASSERT_NE(shown<AppFilterChip>(QStringLiteral("sys_role_13"), 10000), nullptr);
     EXPECT_EQ(shown<AppFilterChip>(QStringLiteral("sys_role_9"), 0), nullptr);
-    click(QStringLiteral("sys_role_11"));
-    click(QStringLiteral("sys_roles_save"));
-    confirm();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_role_11")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_roles_save")));
+    ASSERT_NO_FATAL_FAILURE(confirm());
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(toastShows(QStringLiteral("sys_saved")));
     EXPECT_EQ(sys.bodies.value(QStringLiteral("/admin/sys/user/roles")).last().value("roles", Json()).dump(), "[2,9,10,11,13]");
     EXPECT_EQ(admin.rolesOf(staffSn), (QList<int>{2, 9, 10, 11, 13}));
 }
 
-TEST_F(SysUserDetailWiringTest, AFreezeOf200CodePointsFilesItsRestoreAndStaysAcrossReopening) {
-    start();
+// With roles 9, 10 and 13, turning 13 and then 10 off leaves 10 on: the role without a chip is
+// kept but is not the one role an account must keep, so the save posts [9,10], never [9].
+TEST_F(SysUserDetailWiringTest, TheLastRoleWithAChipStaysBesideARoleWithout) {
+    const QString sn = sys.addStaff(QStringLiteral("defs_ops"), QStringLiteral("Defs Ops"), kDetailVerifier,
+                                    {peer::FlowPeer::kDefsRole, peer::AdminPeer::kStaffRole, 13})
+                           .sn;
+    ASSERT_NO_FATAL_FAILURE(start());
     auto closed = std::make_shared<std::optional<bool>>();
-    open(annSn, closed);
-    click(QStringLiteral("sys_freeze_btn"));
+    ASSERT_NO_FATAL_FAILURE(open(sn, closed));
+    ASSERT_NE(shown<AppFilterChip>(QStringLiteral("sys_role_13"), 10000), nullptr);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_role_13")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* chip = shown<AppFilterChip>(QStringLiteral("sys_role_13"), 0);
+        return chip && !chip->isSelected();
+    }, 10000));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_role_10")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_roles_save")));
+    ASSERT_NO_FATAL_FAILURE(confirm());
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(toastShows(QStringLiteral("sys_saved")));
+    EXPECT_EQ(sys.bodies.value(QStringLiteral("/admin/sys/user/roles")).last().value("roles", Json()).dump(), "[9,10]");
+    EXPECT_EQ(admin.rolesOf(sn), (QList<int>{9, 10}));
+    auto* kept = shown<AppFilterChip>(QStringLiteral("sys_role_10"), 10000);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->isSelected());
+}
+
+TEST_F(SysUserDetailWiringTest, AFreezeOf200CodePointsFilesItsRestoreAndStaysAcrossReopening) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto closed = std::make_shared<std::optional<bool>>();
+    ASSERT_NO_FATAL_FAILURE(open(annSn, closed));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_freeze_btn")));
     auto* reason = shown<QPlainTextEdit>(QStringLiteral("sys_freeze_reason"), 10000);
     ASSERT_NE(reason, nullptr);
     const QString typed = QString(QStringLiteral("\U0001F9CA")).repeated(200);
     reason->setPlainText(typed);
     shot(QStringLiteral("sysadmin-block-sheet"));
-    click(QStringLiteral("sys_freeze_submit"));
-    confirm();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_freeze_submit")));
+    ASSERT_NO_FATAL_FAILURE(confirm());
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return sys.user(annSn)->state == 3; }, 15000));
     EXPECT_EQ(sys.user(annSn)->reason, typed);
@@ -256,12 +283,12 @@ TEST_F(SysUserDetailWiringTest, AFreezeOf200CodePointsFilesItsRestoreAndStaysAcr
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_user_state_card"), 0), nullptr);
 
     // The notice's request opens the restore form with the account filled in.
-    click(QStringLiteral("sys_unfreeze_request"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_unfreeze_request")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("flow_form_page"), 10000), nullptr);
     auto* why = shown<AppTextField>(QStringLiteral("unf_reason"), 10000);
     ASSERT_NE(why, nullptr);
     why->controller().setText(QStringLiteral("audit closed"));
-    click(QStringLiteral("flow_form_submit"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("flow_form_submit")));
     QString filed;
     ASSERT_TRUE(test::spinUntil([&] {
         for (const auto& i : flow.instances)
@@ -274,18 +301,18 @@ TEST_F(SysUserDetailWiringTest, AFreezeOf200CodePointsFilesItsRestoreAndStaysAcr
     ASSERT_TRUE(toastShows(QStringLiteral("sys_unfreeze_requested")));
 
     // Closed and opened again, the page reads the peer's frozen account.
-    back();
+    ASSERT_NO_FATAL_FAILURE(back());
     ASSERT_TRUE(test::spinUntil([&] { return closed->has_value(); }, 10000));
     EXPECT_TRUE(**closed);
     auto again = std::make_shared<std::optional<bool>>();
-    open(annSn, again);
+    ASSERT_NO_FATAL_FAILURE(open(annSn, again));
     EXPECT_NE(shown<QWidget>(notice, 10000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_attempt_none"), 10000), nullptr);
     shot(QStringLiteral("sysadmin-detail-frozen"));
     EXPECT_EQ(sys.bodies.value(QStringLiteral("/admin/sys/user/freeze")).size(), 2) << "the plan, then the verified post";
 
     // The request is on the desk, among the administrator's own applications.
-    back();
+    ASSERT_NO_FATAL_FAILURE(back());
     ASSERT_TRUE(test::spinUntil([&] { return again->has_value(); }, 10000));
     find<Router>().open(routePath(RouteId::adminFlowTodo));
     QWidget* tabs = shown<QWidget>(QStringLiteral("flow_tabs"), 10000);
@@ -296,27 +323,50 @@ TEST_F(SysUserDetailWiringTest, AFreezeOf200CodePointsFilesItsRestoreAndStaysAcr
     EXPECT_NE(shown<QWidget>(QStringLiteral("flow_item_") + filed, 15000), nullptr);
 }
 
-TEST_F(SysUserDetailWiringTest, TheSuperAdministratorIsReadOnlyAndAnOrdinaryUserHasNoReset) {
+// The account's devices are counted in the singular for one and the plural for more.
+TEST_F(SysUserDetailWiringTest, TheDeviceCountTakesItsForm) {
     start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(presentLanguageCode(), QStringLiteral("en_US"));
+    for (const auto& [devices, text] : {std::pair{1, "1 device"}, std::pair{2, "2 devices"}}) {
+        SCOPED_TRACE(text);
+        sys.user(annSn)->devices.clear();
+        for (int i = 0; i < devices; ++i) sys.user(annSn)->devices.append({i + 1, QStringLiteral("Phone"), QStringLiteral("app")});
+        auto closed = std::make_shared<std::optional<bool>>();
+        open(annSn, closed);
+        if (HasFatalFailure()) return;
+        QWidget* card = shown<QWidget>(QStringLiteral("sys_user_info_card"), 10000);
+        ASSERT_NE(card, nullptr);
+        QStringList texts;
+        for (SysInfoRow* row : card->findChildren<SysInfoRow*>()) texts << row->valueText()->text();
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << texts.join(QLatin1Char('|')).toStdString();
+        back();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(test::spinUntil([&] { return closed->has_value(); }, 10000));
+    }
+}
+
+TEST_F(SysUserDetailWiringTest, TheSuperAdministratorIsReadOnlyAndAnOrdinaryUserHasNoReset) {
+    ASSERT_NO_FATAL_FAILURE(start());
     const QString alice = accounts.addAccount(QStringLiteral("alice"), kDetailVerifier);
     auto user = std::make_shared<std::optional<bool>>();
-    open(alice, user);
+    ASSERT_NO_FATAL_FAILURE(open(alice, user));
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_user_state_card"), 10000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_reset_btn"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_role_10"), 0), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_attempt_none"), 10000), nullptr);
     shot(QStringLiteral("sysadmin-detail-user"));
-    back();
+    ASSERT_NO_FATAL_FAILURE(back());
     ASSERT_TRUE(test::spinUntil([&] { return user->has_value(); }, 10000));
 
     auto closed = std::make_shared<std::optional<bool>>();
-    open(superSn, closed);
+    ASSERT_NO_FATAL_FAILURE(open(superSn, closed));
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_super_readonly_notice"), 10000), nullptr);
     shot(QStringLiteral("sysadmin-detail-super"));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_user_state_card"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_reset_btn"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_role_10"), 0), nullptr);
-    back();
+    ASSERT_NO_FATAL_FAILURE(back());
     ASSERT_TRUE(test::spinUntil([&] { return closed->has_value(); }, 10000));
     EXPECT_FALSE(**closed);
     EXPECT_EQ(sys.writes, 0);

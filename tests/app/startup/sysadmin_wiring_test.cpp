@@ -9,6 +9,7 @@
 #include "app/startup/step_up_answer.h"
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "core/translator.h"
 #include "features/account/guide_auth/login_controller.h"
 #include "features/account/step_up/ui/step_up_dialog.h"
 #include "features/account/step_up/ui/validate_view.h"
@@ -102,6 +103,15 @@ protected:
 
     // Fills the creation page and creates through the step-up dialog; the handover sheet once it shows.
     QWidget* createStaff(const QString& uname, QList<qint64> roles) {
+        SaveAction* save = fillCreatePage(uname, roles);
+        if (!save) return nullptr;
+        save->click();
+        test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+        return shown<QWidget>(QStringLiteral("sys_handover_sheet"), 15000);
+    }
+
+    // Fills the creation page; its create action once it may be pressed.
+    SaveAction* fillCreatePage(const QString& uname, QList<qint64> roles) {
         auto* create = shown<QToolButton>(QStringLiteral("sys-user-create"), 10000);
         if (!create) return nullptr;
         create->click();
@@ -120,14 +130,13 @@ protected:
             return chip && chip->label() != QStringLiteral("#2");
         }));
         shot(QStringLiteral("sysadmin-02-create"));
+        if (HasFatalFailure()) return nullptr;
         auto* save = shown<SaveAction>(QStringLiteral("sys_create_btn"));
         if (!save || !test::spinUntil([&] { return save->hasAction() && save->isEnabled(); })) return nullptr;
         // A buffer of the test's own: the page zero-fills the shared one when the handover goes.
         const QString shownText = shown<QLabel>(QStringLiteral("generated-pwd"))->text();
         generated = QString(shownText.constData(), shownText.size());
-        save->click();
-        test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
-        return shown<QWidget>(QStringLiteral("sys_handover_sheet"), 15000);
+        return save;
     }
 
     // The login page and its step-up dialog as a person goes through them: the
@@ -160,7 +169,7 @@ protected:
         auto* code = view->findChild<VerifyCodeWidget*>();
         ASSERT_NE(code, nullptr);
         code->field()->lineEdit()->setText(accounts.lastCode(account));
-        submit();
+        ASSERT_NO_FATAL_FAILURE(submit());
         ASSERT_TRUE(test::spinUntil([&] {
             if (view) view->flush();
             return view && view->findChild<PasswordWidget*>() != nullptr;
@@ -184,12 +193,12 @@ protected:
 };
 
 TEST_F(SysadminWiringTest, TheListPagesEveryAccountAndFindsOneBySerialNumber) {
-    start(adminSn);
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
     AdminPagedListView* list = openList();
     ASSERT_NE(list, nullptr);
     const int total = sysadmin.count();  // the super administrator and the staff; plain users are not listed
     ASSERT_TRUE(test::spinUntil([&] { return list->rowCount() == AdminPagedState<SysUser>::kPageSize; }, 10000));
-    shot(QStringLiteral("sysadmin-01-list"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysadmin-01-list")));
     // Scrolled to the end until no page is in flight any more: every account once.
     ASSERT_TRUE(test::spinUntil([&] {
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
@@ -203,8 +212,14 @@ TEST_F(SysadminWiringTest, TheListPagesEveryAccountAndFindsOneBySerialNumber) {
     const QString locked = accounts.account(QStringLiteral("staff04"))->sn;
     auto* search = shown<QLineEdit>(QStringLiteral("sn-search"));
     ASSERT_NE(search, nullptr);
-    QTest::keyClicks(search, QStringLiteral("a-") + locked + QStringLiteral(" "));  // the field takes digits only
-    EXPECT_EQ(search->text(), locked);
+    // Kept as typed and refused with the box's error: never read as another account's number.
+    QTest::keyClicks(search, QStringLiteral("a-") + locked + QStringLiteral(" "));
+    EXPECT_EQ(search->text(), QStringLiteral("a-") + locked + QStringLiteral(" "));
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
+    EXPECT_TRUE(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/get")).isEmpty());
+    search = shown<QLineEdit>(QStringLiteral("sn-search"));  // looked up again after the wait
+    ASSERT_NE(search, nullptr);
     search->clear();
     QTest::keyClicks(search, locked);
     QTest::keyClick(search, Qt::Key_Return);
@@ -213,12 +228,12 @@ TEST_F(SysadminWiringTest, TheListPagesEveryAccountAndFindsOneBySerialNumber) {
 }
 
 TEST_F(SysadminWiringTest, ACreationSendsSortedRolesAndAVerifierAndTheHandoverLeavesNoCopyBehind) {
-    start(adminSn);
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
     ASSERT_NE(openList(), nullptr);
     manualClipboard();
     QWidget* sheet = createStaff(QStringLiteral("newbie_1"), {15, 2, 11});
     ASSERT_NE(sheet, nullptr);
-    shot(QStringLiteral("sysadmin-03-handover"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysadmin-03-handover")));
     const Json body = sysadmin.bodies.value(QStringLiteral("/admin/sys/user/create")).last();
     EXPECT_EQ(body["roles"], Json::array({2, 11, 15}));
     EXPECT_EQ(body["uname"], "newbie_1");
@@ -255,9 +270,46 @@ TEST_F(SysadminWiringTest, ACreationSendsSortedRolesAndAVerifierAndTheHandoverLe
     EXPECT_EQ(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/list")).last().value("after", -1), 0);
 }
 
+// The account is made but the answer is lost on the way. Nothing on the page
+// can look the new account up, so it says the outcome is not known, keeps the
+// password it made on show, offers no second creation and hands nothing over.
+TEST_F(SysadminWiringTest, ACreationWhoseAnswerIsLostLocksThePageAndKeepsItsPassword) {
+    start(adminSn);
+    ASSERT_NE(openList(), nullptr);
+    SaveAction* save = fillCreatePage(QStringLiteral("newbie_3"), {2, 11});
+    ASSERT_NE(save, nullptr);
+    save->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+        return d && d->view() && d->view()->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
+    }, 10000));
+    peer.dropNextReply(QStringLiteral("/api/v1/admin/sys/user/create"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    auto* notice = shown<QWidget>(QStringLiteral("sys_create_unknown"), 15000);
+    ASSERT_NE(notice, nullptr);
+    shot(QStringLiteral("sysadmin-08-create-unknown"));
+    EXPECT_TRUE(accounts.account(QStringLiteral("newbie_3")).has_value()) << "made on the server";
+    EXPECT_FALSE(save->hasAction()) << "a second creation is offered";
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_handover_sheet"), 0), nullptr);
+    auto* pwd = shown<QLabel>(QStringLiteral("generated-pwd"), 0);
+    ASSERT_NE(pwd, nullptr);
+    EXPECT_EQ(pwd->text(), generated);
+    // The form takes no more input; the password can still be copied, not drawn again.
+    auto* uname = shown<QLineEdit>(QStringLiteral("uname"), 0);
+    ASSERT_NE(uname, nullptr);
+    EXPECT_FALSE(uname->isEnabled());
+    auto* again = shown<QWidget>(QStringLiteral("pwd-regenerate"), 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isEnabled());
+    auto* copy = shown<QWidget>(QStringLiteral("pwd-copy"), 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_EQ(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/create")).size(), 2) << "the first post and the verified one";
+}
+
 // The role chips of the creation page read, and are as wide as, the names the role list gives.
 TEST_F(SysadminWiringTest, EachRoleChipOfTheCreationPageShowsItsRolesName) {
-    start(adminSn);
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
     ASSERT_NE(openList(), nullptr);
     auto* create = shown<QToolButton>(QStringLiteral("sys-user-create"), 10000);
     ASSERT_NE(create, nullptr);
@@ -278,7 +330,7 @@ TEST_F(SysadminWiringTest, EachRoleChipOfTheCreationPageShowsItsRolesName) {
 }
 
 TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLandsOnItsSetUp) {
-    start(adminSn);
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
     ASSERT_NE(openList(), nullptr);
     manualClipboard();
     ASSERT_NE(createStaff(QStringLiteral("newbie_2"), {2, 11}), nullptr);
@@ -311,7 +363,7 @@ TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLand
     EXPECT_NE(shown<QWidget>(QStringLiteral("setup_pwd_match_unmet")), nullptr);
     EXPECT_FALSE(shown<QPushButton>(QStringLiteral("setup_next"))->isEnabled());
     QTest::keyClick(shown<QLineEdit>(QStringLiteral("setup-pwd2")), Qt::Key_Backspace);
-    shot(QStringLiteral("setup-01-password"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("setup-01-password")));
     auto* next = enabled<QPushButton>(QStringLiteral("setup_next"));
     ASSERT_NE(next, nullptr);
     next->click();
@@ -362,7 +414,7 @@ TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLand
     auto* code = shown<QWidget>(QStringLiteral("setup_totp_card"))->findChild<VerifyCodeWidget*>();
     ASSERT_NE(code, nullptr);
     code->field()->lineEdit()->setText(TotpUtil::generate(fresh, time.clock.nowMs()));
-    shot(QStringLiteral("setup-02-authenticator"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("setup-02-authenticator")));
     finishWith(TotpUtil::generate(fresh, time.clock.nowMs()));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); },
@@ -382,7 +434,7 @@ TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLand
 }
 
 TEST_F(SysadminWiringTest, APlainStaffMemberSeesTheServersRefusalAsTheAccessLockedState) {
-    start(operatorSn);
+    ASSERT_NO_FATAL_FAILURE(start(operatorSn));
     ASSERT_NE(openList(), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("app_denied_state"), 10000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("app_error_retry"), 0), nullptr);
@@ -391,13 +443,13 @@ TEST_F(SysadminWiringTest, APlainStaffMemberSeesTheServersRefusalAsTheAccessLock
 }
 
 TEST_F(SysadminWiringTest, ASignedInNonStaffAccountSeesTheRefusalPageAndPostsNothing) {
-    start(plainSn);
+    ASSERT_NO_FATAL_FAILURE(start(plainSn));
     const int before = admin.refusalsOf(plainSn);
     for (RouteId route : {RouteId::adminSysUsers, RouteId::adminAttempt}) {
         find<Router>().open(routePath(route));
         ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/feature_off")); }, 10000))
             << currentRouteName().toStdString();
-        if (route == RouteId::adminSysUsers) shot(QStringLiteral("sysadmin-05-refusal"));
+        if (route == RouteId::adminSysUsers) ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysadmin-05-refusal")));
         find<Router>().open(routePath(RouteId::home));
         ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/home")); }, 10000));
     }
@@ -406,11 +458,20 @@ TEST_F(SysadminWiringTest, ASignedInNonStaffAccountSeesTheRefusalPageAndPostsNot
 }
 
 TEST_F(SysadminWiringTest, TheLocksPageShowsALockedAccountAndFilesARelease) {
-    start(adminSn);
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
     find<Router>().open(routePath(RouteId::adminAttempt));
     auto* input = shown<QLineEdit>(QStringLiteral("attempt-sn"), 10000);
     ASSERT_NE(input, nullptr);
     const QString locked = accounts.account(QStringLiteral("staff04"))->sn;
+    // "+" and a comma stay as typed and are refused: the page asks about no account.
+    QTest::keyClicks(input, QStringLiteral("+") + locked + QStringLiteral(",1"));
+    EXPECT_EQ(input->text(), QStringLiteral("+") + locked + QStringLiteral(",1"));
+    shown<QToolButton>(QStringLiteral("attempt-query"))->click();
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("lock-1"), 0), nullptr);
+    input = shown<QLineEdit>(QStringLiteral("attempt-sn"));  // looked up again after the wait
+    ASSERT_NE(input, nullptr);
+    input->clear();
     QTest::keyClicks(input, locked);
     shown<QToolButton>(QStringLiteral("attempt-query"))->click();
     ASSERT_NE(shown<QWidget>(QStringLiteral("lock-1"), 10000), nullptr);
@@ -418,7 +479,7 @@ TEST_F(SysadminWiringTest, TheLocksPageShowsALockedAccountAndFilesARelease) {
     EXPECT_NE(shown<QWidget>(QStringLiteral("dev-2")), nullptr);
     auto* ask = test::enabledIn<QPushButton>(shown<QWidget>(QStringLiteral("lock-1")), QStringLiteral("attempt-action"), 10000);
     ASSERT_NE(ask, nullptr);
-    shot(QStringLiteral("sysadmin-04-attempts"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysadmin-04-attempts")));
     const int before = flow.instances.size();
     ask->click();
     // The form opens with the row's account and lock; the reason is the staff member's.

@@ -158,8 +158,10 @@ protected:
         QObject frame;  // the lambda's locals die with this frame, so does the connection
         QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
         passTheLockSetUp();
+        if (HasFatalFailure()) return {};
         find<Router>().replaceAll(routePath(RouteId::im));
         signIn(kSn);
+        if (HasFatalFailure()) return {};
         if (!test::spinUntil([&] { return announced == 1; }, 30000)) return {};
         test::await(find<WalletPassword>().deleteWallet(kSn));
         const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kSn, kPassword));
@@ -184,11 +186,14 @@ protected:
         if (!field) return nullptr;
         field->setText(amount);
         click(QStringLiteral("wallet_send_next"));
+        if (HasFatalFailure()) return nullptr;
         click(QStringLiteral("wallet_send_confirm"));
+        if (HasFatalFailure()) return nullptr;
         auto* input = shown<QLineEdit>(QStringLiteral("wallet_pw_input"), 30000);
         if (!input) return nullptr;
         input->setText(kPassword);
         click(QStringLiteral("wallet_pw_ok"));
+        if (HasFatalFailure()) return nullptr;
         return page;
     }
 
@@ -218,12 +223,12 @@ TEST_F(WalletChatCardWiringTest, ATransferFromTheChatPostsItsCardWhichReachesThe
     auto* amount = shown<QLineEdit>(QStringLiteral("wallet_send_amount"));
     ASSERT_TRUE(amount);
     amount->setText(QStringLiteral("0.04"));
-    click(QStringLiteral("wallet_send_next"));
-    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_next")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_confirm")));
     auto* input = shown<QLineEdit>(QStringLiteral("wallet_pw_input"), 30000);
     ASSERT_TRUE(input);
     input->setText(kPassword);
-    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_pw_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return page->phase().get() == WalletSendPhase::done; }, 30000))
         << page->sendError().get().toStdString();
     const QString txid = page->txid().get();
@@ -241,7 +246,7 @@ TEST_F(WalletChatCardWiringTest, ATransferFromTheChatPostsItsCardWhichReachesThe
     EXPECT_EQ(card->chain, QStringLiteral("evm"));
 
     // Back in the room, the own card's bubble opens its detail.
-    click(QStringLiteral("wallet_send_finish"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_finish")));
     view = openRoom(friendSn);
     ASSERT_NE(view, nullptr);
     auto* model = qobject_cast<MessageListModel*>(view->list()->model());
@@ -303,9 +308,9 @@ TEST_F(WalletChatCardWiringTest, ADeviceWithoutTheWalletAsksTheKeyHolderAndTheCh
     int announced = 0;
     QObject frame;  // the lambda's locals die with this frame, so does the connection
     QObject::connect(&service, &ImService::messageAnnounced, &frame, [&] { ++announced; });
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(kSn);
+    ASSERT_NO_FATAL_FAILURE(signIn(kSn));
     ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
     test::await(find<WalletPassword>().deleteWallet(kSn));  // no keys on this device
     wallet.registerDemoAddresses(kSn);
@@ -335,7 +340,7 @@ TEST_F(WalletChatCardWiringTest, ADeviceWithoutTheWalletAsksTheKeyHolderAndTheCh
     ASSERT_TRUE(amount);
     amount->setText(QStringLiteral("0.04"));
     shot(QStringLiteral("wallet-relay-10-chat-create"));
-    click(QStringLiteral("wallet_relay_submit"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_relay_submit")));
 
     // The wait page tells the user to stay in the chat; the key holder signs and the chat gets the card.
     WalletRelayWaitController* wait = nullptr;
@@ -369,9 +374,9 @@ TEST_F(WalletChatCardWiringTest, TheDemoFriendHasAnAddressToPayOnEveryFamily) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
     window->resize(1000, 760);
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(kSn);
+    ASSERT_NO_FATAL_FAILURE(signIn(kSn));
     test::await(find<WalletPassword>().deleteWallet(kSn));
     const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kSn, kPassword));
     test::await(find<WalletChannel>().walletImport(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
@@ -435,7 +440,7 @@ TEST_F(WalletChatCardWiringTest, ATransferWhosePageWentBeforeItWasSeenStillPosts
         return restored && restored->phase().get() == WalletSendPhase::retry;
     }, 30000));
     EXPECT_TRUE(restored->restored().get());
-    click(QStringLiteral("wallet_send_retry"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_retry")));
     ASSERT_TRUE(test::spinUntil([&] { return restored->phase().get() == WalletSendPhase::done; }, 30000))
         << restored->sendError().get().toStdString();
     ASSERT_TRUE(test::spinUntil([&] { return cardsAtFriend() == 1; }, 15000)) << "the chat's card at the first sighting";
@@ -446,7 +451,7 @@ TEST_F(WalletChatCardWiringTest, ATransferWhosePageWentBeforeItWasSeenStillPosts
     const Result unknown = test::await(find<WalletRepository>().txStatus(QStringLiteral("eth"), firstTxid, WalletNet::mainnet));
     ASSERT_TRUE(unknown.value());
     EXPECT_EQ((*unknown.value())["state"], "unknown") << "the card goes out before the chain knows it";
-    click(QStringLiteral("wallet_send_finish"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_finish")));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }));
 
     // The page goes while the server answers: the card still goes out, once.

@@ -53,16 +53,19 @@ protected:
         openRoute(RouteId::mainWalletCreate, {}, QVariantMap{{QStringLiteral("riskAccepted"), true}});
         if (!controllerAt(WalletCreateStep::password)) return nullptr;
         typeInto(QStringLiteral("wallet_create_pw"), QStringLiteral("Wallet#2026"));
+        if (HasFatalFailure()) return nullptr;
         typeInto(QStringLiteral("wallet_create_pw_confirm"), QStringLiteral("Wallet#2026"));
+        if (HasFatalFailure()) return nullptr;
         shot(QStringLiteral("01-create-password"));
         click(QStringLiteral("wallet_create"));
+        if (HasFatalFailure()) return nullptr;
         return controllerAt(WalletCreateStep::show);
     }
 
 };
 
 TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     WalletCreateController* page = createUpToWords();
     ASSERT_TRUE(page);
     ASSERT_EQ(page->words().size(), 12);
@@ -70,7 +73,7 @@ TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses)
     shot(QStringLiteral("02-create-words"));
     EXPECT_GT(find<ScreenService>().secureCount(), 0) << "the window is protected while the words show";
     const QStringList words = page->words();
-    click(QStringLiteral("wallet_to_verify"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_to_verify")));
     ASSERT_TRUE(controllerAt(WalletCreateStep::verify));
     const QList<int> positions = page->positions();
     ASSERT_EQ(positions.size(), 4);
@@ -80,7 +83,7 @@ TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses)
         field->setText(words[position]);
     }
     shot(QStringLiteral("03-create-verify"));
-    click(QStringLiteral("wallet_verify_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_verify_ok")));
     ASSERT_TRUE(controllerAt(WalletCreateStep::done));
     EXPECT_TRUE(page->words().isEmpty());
     EXPECT_FALSE(page->holdsKey()) << "the key is gone once registration used it";
@@ -103,14 +106,14 @@ TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses)
         return find<ScreenService>().secureCount() == 0;
     })) << "and no longer once they are gone";
     EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(sn)));
-    click(QStringLiteral("wallet_done"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_done")));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletCreateController>(); }));
     EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(sn))) << "a verified wallet stays";
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
 TEST_F(WalletCreateWiringTest, ThePayBarsBackAfterAFinishedCreateNeverReopensTheFlow) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     QStringList toasts;
     test::onToast([&toasts](const QString& text, int) { toasts << text; });
     openRoute(RouteId::payWallet);
@@ -118,29 +121,29 @@ TEST_F(WalletCreateWiringTest, ThePayBarsBackAfterAFinishedCreateNeverReopensThe
     window->activateWindow();  // the words show only in the active window
     QApplication::setActiveWindow(window);
     // As a user goes: the empty home, the software-wallet notice, then create.
-    click(QStringLiteral("wallet_soft_enable"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_soft_enable")));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWalletSoftIntro); }));
     QCheckBox* ack = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (ack = shown<QCheckBox>(QStringLiteral("wallet_soft_ack"))); }));
     ack->setChecked(true);
-    click(QStringLiteral("wallet_soft_create"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_soft_create")));
     ASSERT_TRUE(controllerAt(WalletCreateStep::password));
-    typeInto(QStringLiteral("wallet_create_pw"), QStringLiteral("Wallet#2026"));
-    typeInto(QStringLiteral("wallet_create_pw_confirm"), QStringLiteral("Wallet#2026"));
-    click(QStringLiteral("wallet_create"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_create_pw"), QStringLiteral("Wallet#2026")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_create_pw_confirm"), QStringLiteral("Wallet#2026")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_create")));
     WalletCreateController* page = controllerAt(WalletCreateStep::show);
     ASSERT_TRUE(page);
     const QStringList words = page->words();
-    click(QStringLiteral("wallet_to_verify"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_to_verify")));
     ASSERT_TRUE(controllerAt(WalletCreateStep::verify));
     for (int position : page->positions()) {
         QLineEdit* field = nullptr;
         ASSERT_TRUE(test::spinUntil([&] { return (field = shown<QLineEdit>(QStringLiteral("wallet_verify_%1").arg(position + 1))); }));
         field->setText(words[position]);
     }
-    click(QStringLiteral("wallet_verify_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_verify_ok")));
     ASSERT_TRUE(controllerAt(WalletCreateStep::done));
-    click(QStringLiteral("wallet_done"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_done")));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletCreateController>(); }));
     ASSERT_TRUE(test::spinUntil([] { return locationPath(find<Router>().currentLocation()) == routePath(RouteId::payWallet); }));
     // As after a scan: the bar's back reopens the previous route.
@@ -160,7 +163,7 @@ TEST_F(WalletCreateWiringTest, ThePayBarsBackAfterAFinishedCreateNeverReopensThe
 }
 
 TEST_F(WalletCreateWiringTest, APageLeftBeforeTheWordsWereCheckedLeavesNoWalletAndANewCreateRuns) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     WalletCreateController* page = createUpToWords();
     ASSERT_TRUE(page);
     EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(sn)));
@@ -197,7 +200,7 @@ TEST_F(WalletCreateWiringTest, APageLeftBeforeTheWordsWereCheckedLeavesNoWalletA
 }
 
 TEST_F(WalletCreateWiringTest, WithoutTheRiskFlagTheDesktopVaultGoesThroughTheSoftwareWalletNotice) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     ASSERT_TRUE(openRoute(RouteId::mainWalletCreate));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWalletSoftIntro); }));
     auto* create = shown<QPushButton>(QStringLiteral("wallet_soft_create"));
@@ -215,7 +218,7 @@ TEST_F(WalletCreateWiringTest, WithoutTheRiskFlagTheDesktopVaultGoesThroughTheSo
 }
 
 TEST_F(WalletCreateWiringTest, TheWalletPortsGetThePasswordSheet) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     AppExtensions& ext = find<AppExtensions>();
     ASSERT_TRUE(ext.wallet.passwordSheet);
     EXPECT_TRUE(dynamic_cast<WalletPasswordSheetPort*>(ext.wallet.passwordSheet.get()));

@@ -38,7 +38,7 @@ const QByteArray kKey = QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c
 class WalletExtConnectWiringTest : public test::WalletSetupAppTest {
 protected:
     void composeWithRelay() {
-        composeSignedIn();
+        ASSERT_NO_FATAL_FAILURE(composeSignedIn());
         ASSERT_TRUE(relay.listen());
         WcNetworkHosts hosts;
         hosts.relayUrl = relay.url();
@@ -77,10 +77,10 @@ protected:
 };
 
 TEST_F(WalletExtConnectWiringTest, OneClickBindsThenTheAddressReconnectsWithoutASignatureAndUnbinds) {
-    composeWithRelay();
+    ASSERT_NO_FATAL_FAILURE(composeWithRelay());
     openRoute(RouteId::mainWalletExtConnect);
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_connect_desc"), 15000));
-    scan();
+    ASSERT_NO_FATAL_FAILURE(scan());
     shot(QStringLiteral("wallet_ext_connect_qr"));
     auto* done = shown<QWidget>(QStringLiteral("wallet_ext_done_panel"), 30000);
     ASSERT_TRUE(done) << "the one-click proof binds the address";
@@ -97,28 +97,28 @@ TEST_F(WalletExtConnectWiringTest, OneClickBindsThenTheAddressReconnectsWithoutA
     ASSERT_TRUE(service->boundOf(*address).has_value());
     EXPECT_EQ(service->connOf(*address), ExtConn::connected) << "the session stays for payments";
     shot(QStringLiteral("wallet_ext_connect_done"));
-    click(QStringLiteral("wallet_ext_done"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_ext_done")));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<ExtConnectController>(); }, 15000));
 
     // The session ends; the detail page's "connect now" pairs again without a challenge.
     ASSERT_TRUE(test::await(service->disconnect(*address)));
     ASSERT_TRUE(test::spinUntil([&] { return service->connOf(*address) == ExtConn::disconnected; }, 15000));
     openRoute(RouteId::mainWalletExtDetail, {}, *address);
-    click(QStringLiteral("wallet_ext_connect_now"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_ext_connect_now")));
     const int nonces = wallet.count(QStringLiteral("/wallet/ext/nonce"));
-    scan();
+    ASSERT_NO_FATAL_FAILURE(scan());
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_done_panel"), 30000));
     EXPECT_EQ(fake->requests(QStringLiteral("personal_sign")), 0);
     EXPECT_EQ(wallet.count(QStringLiteral("/wallet/ext/nonce")), nonces) << "reconnecting asks no challenge";
     EXPECT_EQ(wallet.extBinds, 1);
     EXPECT_EQ(service->connOf(*address), ExtConn::connected);
-    click(QStringLiteral("wallet_ext_done"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_ext_done")));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<ExtConnectController>(); }, 15000));
 
     // Unbinding from the detail page ends the session and removes the address on the peer.
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_detail_head"), 15000));
     const QString topic = fake->sessionTopic();
-    click(QStringLiteral("wallet_ext_unbind"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_ext_unbind")));
     auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 15000);
     ASSERT_TRUE(ok);
     ok->click();
@@ -129,7 +129,7 @@ TEST_F(WalletExtConnectWiringTest, OneClickBindsThenTheAddressReconnectsWithoutA
 }
 
 TEST_F(WalletExtConnectWiringTest, AScreenshotOfThePageGivenToTheDevWalletPageBindsTheWallet) {
-    composeWithRelay();
+    ASSERT_NO_FATAL_FAILURE(composeWithRelay());
     peer::TestPeer devPage;
     peer::installWcDevPage(devPage, *fake, relay.url());
     ASSERT_TRUE(devPage.listen(0));
@@ -156,7 +156,7 @@ TEST_F(WalletExtConnectWiringTest, AScreenshotOfThePageGivenToTheDevWalletPageBi
 }
 
 TEST_F(WalletExtConnectWiringTest, ARefusalShowsOnAFreshCodeAndGoesOnceTheWalletTakesItUp) {
-    composeWithRelay();
+    ASSERT_NO_FATAL_FAILURE(composeWithRelay());
     fake->setProposalAnswer(peer::WcFakeWallet::Proposal::reject);
     fake->setAuthAnswer(peer::WcFakeWallet::Auth::ignore);
     openRoute(RouteId::mainWalletExtConnect);
@@ -188,10 +188,10 @@ TEST_F(WalletExtConnectWiringTest, ARefusalShowsOnAFreshCodeAndGoesOnceTheWallet
 }
 
 TEST_F(WalletExtConnectWiringTest, AWalletWithoutOneClickSignsThePlainSessionsMessage) {
-    composeWithRelay();
+    ASSERT_NO_FATAL_FAILURE(composeWithRelay());
     fake->setAuthAnswer(peer::WcFakeWallet::Auth::methodNotFound);
     openRoute(RouteId::mainWalletExtConnect);
-    scan();
+    ASSERT_NO_FATAL_FAILURE(scan());
     ASSERT_TRUE(test::spinUntil([&] { return fake->requests(QStringLiteral("personal_sign")) == 1; }, 30000));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_done_panel"), 30000));
     EXPECT_TRUE(boundOnPeer());
@@ -212,7 +212,7 @@ namespace wallet_ext_connect_wiring_test {
 // a pairing code; a binding challenge is never signed as a sign-in, and closing
 // the page after that failure says failed.
 TEST_F(WalletExtConnectWiringTest, TheSignInPageShowsACodeAndRefusesABindingChallenge) {
-    composeWithRelay();
+    ASSERT_NO_FATAL_FAILURE(composeWithRelay());
     const Json challenge{{"version", "1"},
                          {"chain_ids", Json::array({1, 8453})},
                          {"domain", "zemko.test"},
@@ -229,7 +229,7 @@ TEST_F(WalletExtConnectWiringTest, TheSignInPageShowsACodeAndRefusesABindingChal
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_ext_connect_desc"), 0)) << "the sign-in page's own notice";
     ASSERT_TRUE(shown<AppQrImage>(QStringLiteral("wallet_ext_qr"), 15000));
     window->grab().save(test::shotPath(QStringLiteral("wallet_ext_signin_qr")));
-    click(QStringLiteral("ext_login_back"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("ext_login_back")));
     const ExtLoginOutcome left = test::await(std::move(opening));
     EXPECT_FALSE(left.proof);
     EXPECT_FALSE(left.failed || left.timedOut) << "closed while a code was shown: refused";
@@ -241,7 +241,7 @@ TEST_F(WalletExtConnectWiringTest, TheSignInPageShowsACodeAndRefusesABindingChal
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_ext_qr"), 0); }, 15000));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_qr_failed"), 15000));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_ext_qr"), 0));
-    click(QStringLiteral("ext_login_back"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("ext_login_back")));
     const ExtLoginOutcome closed = test::await(std::move(refused));
     EXPECT_FALSE(closed.proof);
     EXPECT_TRUE(closed.failed);
@@ -257,7 +257,7 @@ namespace wallet_ext_connect_wiring_test {
 // dialog offers the account's external wallet, whose signature the signed-in signer collects on
 // the sign-in page from a fresh pairing; the peer checks it before it marks the address.
 TEST_F(WalletExtConnectWiringTest, TheReceiveSwitchsStepUpIsSignedWithTheExternalWallet) {
-    composeWithRelay();
+    ASSERT_NO_FATAL_FAILURE(composeWithRelay());
     wallet.bindExternal(sn, fake->address(), 1, 1, QStringLiteral("lumen"));
     wallet.extReceiveWalletSign = true;
     // The account's wallet logins: this external address.
@@ -289,7 +289,7 @@ TEST_F(WalletExtConnectWiringTest, TheReceiveSwitchsStepUpIsSignedWithTheExterna
     sign->click();
 
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_sign_connect_desc"), 30000));
-    scan();
+    ASSERT_NO_FATAL_FAILURE(scan());
     ASSERT_TRUE(test::spinUntil([&] { return wallet.extReceiveSigned == 1; }, 60000)) << "the peer accepts the signature";
     ASSERT_TRUE(test::spinUntil([&] { return wallet.externalOf(sn)[0]["receive"] == true; }, 15000));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("ext_login_page"), 0)) << "the sign-in page closed with its proof";

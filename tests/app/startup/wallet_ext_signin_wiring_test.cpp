@@ -49,7 +49,7 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
-        passTheLockSetUp();
+        ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
         ASSERT_TRUE(relay.listen());
         WcNetworkHosts hosts;
         hosts.relayUrl = relay.url();
@@ -97,14 +97,14 @@ protected:
 };
 
 TEST_F(WalletExtSigninWiringTest, AnExternalWalletSignsInBeforeLoginAndTheSessionEndsSignedIn) {
-    composeSignedOut();
+    ASSERT_NO_FATAL_FAILURE(composeSignedOut());
     test::onToast([this](const QString& text, int) { toasts << text; });
     AuthService& auth = find<AuthService>();
     ASSERT_FALSE(auth.isLoggedIn());
 
     ASSERT_TRUE(openRoute(RouteId::guideLogin));
-    click(QStringLiteral("login-more"));
-    click(QStringLiteral("wallet-login-external"), 30000);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("login-more")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet-login-external"), 30000));
     ValidateView* v = signDialog();
     ASSERT_TRUE(v) << toasts.join(QStringLiteral(" | ")).toStdString();
     auto* sign = test::enabledIn<QPushButton>(v, QStringLiteral("wallet_sign_external"));

@@ -46,7 +46,7 @@ protected:
         ASSERT_NE(window, nullptr);
         window->resize(1000, 760);
         kex.setSessionSn(sn);
-        unlockAndSignIn(sn);
+        ASSERT_NO_FATAL_FAILURE(unlockAndSignIn(sn));
         ASSERT_TRUE(find<AuthService>().isLoggedIn());
         ASSERT_TRUE(test::spinUntil([&] { return find<ExtWalletService>().account() == sn; }, 15000));
     }
@@ -74,7 +74,7 @@ protected:
 };
 
 TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     wallet.bindExternal(sn, kAddr, 1, 1, QStringLiteral("lumen"));
     ExtWalletService& service = find<ExtWalletService>();
     // AuthService runs this step when a session becomes active; the fixture's session is a stand-in.
@@ -114,7 +114,7 @@ TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
     ASSERT_TRUE(test::spinUntil([&] { return page->receive().get() && !page->savingReceive().get(); }, 15000));
     EXPECT_EQ(wallet.externalOf(sn)[0]["visibility"], 1);
 
-    click(QStringLiteral("wallet_ext_unbind"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_ext_unbind")));
     auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 15000);
     ASSERT_TRUE(ok);
     ok->click();
@@ -129,7 +129,7 @@ TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
 // The service starts the account's WalletConnect host through its ports, over the app's vault,
 // against the peer's relay (the deployment's relay overridden as the server is).
 TEST_F(WalletExtWiringTest, TheServiceStartsItsHostOnThePeersRelay) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     EXPECT_EQ(find<WcExtNetwork>().hosts().relayUrl, relay.url()) << "the composed app's relay is the peer's";
     std::shared_ptr<WcVault> vault = find<WcVaultSource>().vault();
     test::await(vault->clear(sn, WcRole::dapp));  // nothing from an earlier run
@@ -157,7 +157,7 @@ TEST_F(WalletExtWiringTest, TheServiceStartsItsHostOnThePeersRelay) {
 // answer is recorded, the wallet's refusal arrives as the service's error type and the wallet's
 // delete as the port's event.
 TEST_F(WalletExtWiringTest, TheServicesHostSignsThroughTheFakeWallet) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     std::shared_ptr<WcVault> vault = find<WcVaultSource>().vault();
     test::await(vault->clear(sn, WcRole::dapp));  // nothing from an earlier run
     peer::WcFakeWallet fake(relay.url(), QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));
@@ -225,7 +225,7 @@ TEST_F(WalletExtWiringTest, TheServicesHostSignsThroughTheFakeWallet) {
 // fails with its busy error (the one the pages show as "wallet_wc_other_tab") and starts once the
 // other copy let go.
 TEST_F(WalletExtWiringTest, AnotherProcessHoldingTheRunLockMakesTheHostBusy) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     auto vault = std::dynamic_pointer_cast<FileWcVault>(find<WcVaultSource>().vault());
     ASSERT_TRUE(vault);
     test::await(vault->clear(sn, WcRole::dapp));
@@ -262,7 +262,7 @@ TEST_F(WalletExtWiringTest, AnotherProcessHoldingTheRunLockMakesTheHostBusy) {
 // told the session ended, the topic is unsubscribed, the host lets go of the relay and the vault
 // record is gone; the account is no longer marked for a clean-up at its next sign-in.
 TEST_F(WalletExtWiringTest, SigningOutCleansTheBoundWalletsConnectionWithinTheLimit) {
-    composeLoggedIn();
+    ASSERT_NO_FATAL_FAILURE(composeLoggedIn());
     peer::WcFakeWallet app(relay.url(), QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));
     const WcSessionView session = pair(app);
     ASSERT_FALSE(session.topic.isEmpty());
@@ -292,7 +292,7 @@ TEST_F(WalletExtWiringTest, SigningOutCleansTheBoundWalletsConnectionWithinTheLi
 // The relay no longer reaches the wallet at sign-out: telling it waits at most 3 s of the app's
 // clock, then the host stops and the record goes all the same, inside the 10 s limit.
 TEST_F(WalletExtWiringTest, ASignOutWhoseWalletCannotBeToldStillCleansWithinTheLimit) {
-    composeLoggedIn();
+    ASSERT_NO_FATAL_FAILURE(composeLoggedIn());
     peer::WcFakeWallet app(relay.url(), QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));
     ASSERT_FALSE(pair(app).topic.isEmpty());
     std::shared_ptr<WcVault> vault = find<WcVaultSource>().vault();
@@ -333,7 +333,7 @@ int inkOf(const QImage& shot) {
 // label (a full-width button's label sits at the window's middle, under the centred dialog), and a
 // yes ends the session at the wallet and leaves the address bound, offered to connect again.
 TEST_F(WalletExtWiringTest, TheDetailPagesDisconnectAsksThenEndsTheSessionAndKeepsTheAddress) {
-    composeLoggedIn();
+    ASSERT_NO_FATAL_FAILURE(composeLoggedIn());
     window->show();
     window->activateWindow();
     peer::WcFakeWallet app(relay.url(), QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));

@@ -114,7 +114,7 @@ protected:
 };
 
 TEST_F(WalletHomeWiringTest, WithoutAWalletTheHomeOffersTheSoftwareWalletNoticeAndCreate) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     WalletController* home = homeAt({}, WalletPhase::empty);
     ASSERT_TRUE(home);
@@ -122,12 +122,12 @@ TEST_F(WalletHomeWiringTest, WithoutAWalletTheHomeOffersTheSoftwareWalletNoticeA
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_soft_notice"))) << "this desktop vault keeps keys in software";
     EXPECT_EQ(count("/wallet/balance"), 0);
     shot(QStringLiteral("wallet-home-01-empty"));
-    click(QStringLiteral("wallet_soft_enable"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_soft_enable")));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWalletSoftIntro); }));
 }
 
 TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInWaitsOnTheEmptyHomeUntilItIsGivenUp) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     const QString staging = QStringLiteral("pl0123456789abcdef0123456789abcdef");
     WalletController* home = stageAdoption(staging);
     ASSERT_TRUE(home);
@@ -138,14 +138,14 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInWaitsOnTheEmptyHomeUntilItIsGive
     shot(QStringLiteral("wallet-home-17-adopt-pending"));
 
     // Declined: nothing changes.
-    click(QStringLiteral("wallet_login_abandon"));
-    click(QStringLiteral("confirm_dialog_cancel"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_login_abandon")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_cancel")));
     ASSERT_TRUE(test::spinUntil([&] { return !home->adoptBusy().get(); }, 10000));
     EXPECT_TRUE(home->adoptPending().get());
     EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(staging)));
 
-    click(QStringLiteral("wallet_login_abandon"));
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_login_abandon")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return !home->adoptPending().get() && !home->adoptBusy().get(); }, 20000));
     EXPECT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_login_pending"), 0); }, 10000));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_login_abandon"), 0));
@@ -154,16 +154,16 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInWaitsOnTheEmptyHomeUntilItIsGive
 }
 
 TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInJoinsTheAccountOnceItsPasswordIsGivenInTheSheet) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     wallet.registerDemoAddresses(sn);
     const QString staging = QStringLiteral("pl00112233445566778899aabbccddeeff");
     WalletController* home = stageAdoption(staging);
     ASSERT_TRUE(home);
-    click(QStringLiteral("wallet_login_resume"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_login_resume")));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
     // A wrong password keeps the sheet and the staged wallet.
-    typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("not it"));
-    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("not it")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_pw_ok")));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"), 0);
         return ok && ok->isEnabled() && shown<QWidget>(QStringLiteral("wallet_password_prompt"), 0);
@@ -171,8 +171,8 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInJoinsTheAccountOnceItsPasswordIs
     EXPECT_TRUE(test::await(find<WalletChannel>().walletExists(staging)));
     EXPECT_FALSE(test::await(find<WalletChannel>().walletExists(sn)));
 
-    typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("pass word"));
-    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("pass word")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_pw_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_password_prompt"), 0); }, 30000));
     home = homeAt({}, WalletPhase::ready);
     ASSERT_TRUE(home) << "the adopted wallet is this account's now";
@@ -186,7 +186,7 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInJoinsTheAccountOnceItsPasswordIs
 }
 
 TEST_F(WalletHomeWiringTest, OnlyRoutesWithAPageOfTheirOwnCountAsRegistered) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     WalletController* home = homeAt({}, WalletPhase::empty);
     ASSERT_TRUE(home);
@@ -207,13 +207,13 @@ TEST_F(WalletHomeWiringTest, OnlyRoutesWithAPageOfTheirOwnCountAsRegistered) {
 
     // The empty home asks the key-holding device through the sign-request page.
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_relay_create"), 10000));
-    click(QStringLiteral("wallet_relay_create"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_relay_create")));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWalletRelayCreate); }, 10000));
     EXPECT_TRUE(test::spinUntil([] { return tryFind<WalletRelayCreateController>() != nullptr; }, 10000));
 }
 
 TEST_F(WalletHomeWiringTest, AWalletShowsItsAssetsAndTotalAndRefreshesOnTheClockOnlyWhileShown) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     find<TimeSource>() = manual.source();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
@@ -275,7 +275,7 @@ TEST_F(WalletHomeWiringTest, TheHomeFollowsTheChainCatalogueWhenItReadsTheConfig
     peer::ChainCatalogPeer chain(nullptr, nullptr, [] { return qint64(0); });
     chain.seed();
     wallet.followCatalogue = [&chain](const QString& net, Json& networks) { chain.applyToWallet(net, networks); };
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     WalletController* home = homeAt({}, WalletPhase::ready);
@@ -310,7 +310,7 @@ TEST_F(WalletHomeWiringTest, TheHomeFollowsTheChainCatalogueWhenItReadsTheConfig
 }
 
 TEST_F(WalletHomeWiringTest, AnUnavailableTestnetFallsBackToTheMainnetWithItsNotice) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     find<WalletStores>().of(sn).setViewNet(WalletNet::testnet);
     wallet.failNext.insert(QStringLiteral("config"), QStringLiteral("wallet.net_unavailable"));
@@ -326,7 +326,7 @@ TEST_F(WalletHomeWiringTest, AnUnavailableTestnetFallsBackToTheMainnetWithItsNot
 }
 
 TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPagesFromTheHome) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     for (int i = 0; i < 3; ++i)
         wallet.addHistory(sn, QStringLiteral("eth"),
@@ -337,7 +337,7 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
                                {"time", 1760000000 + i * 3600}, {"direction", "in"}, {"pending", i == 2}});
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    tap(QStringLiteral("wallet_act_receive"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("wallet_act_receive")));
     WalletReceiveController* receive = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         receive = tryFind<WalletReceiveController>();
@@ -368,7 +368,7 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
 
     safeBack(routePath(RouteId::mainWallet));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWallet); }, 10000));
-    tap(QStringLiteral("wallet_act_history"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("wallet_act_history")));
     WalletHistoryController* history = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         history = tryFind<WalletHistoryController>();
@@ -382,13 +382,13 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
 }
 
 TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMaySeeIt) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     wallet.registerAddress(sn, QStringLiteral("tron"), wallet.addressOf(sn, QStringLiteral("tron"), QStringLiteral("mainnet")),
                            QStringLiteral("mainnet"), 2);
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    tap(QStringLiteral("wallet_act_settings"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("wallet_act_settings")));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_set_vis_eth"), 20000));
     const auto valueOf = [&](const char* key) {
         auto* row = shown<QWidget>(QStringLiteral("wallet_set_vis_") + QLatin1String(key), 0);
@@ -416,7 +416,7 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
         ASSERT_TRUE(row) << key;
         QTest::mouseClick(row, Qt::LeftButton);
     };
-    tap("tron");
+    ASSERT_NO_FATAL_FAILURE(tap("tron"));
     auto* friends = shown<WalletChoiceTile>(QStringLiteral("wallet_vis_2"), 10000);
     ASSERT_TRUE(friends);
     EXPECT_TRUE(friends->selected());
@@ -428,7 +428,7 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
     EXPECT_EQ(count("/wallet/address/visibility"), saves + 1);
     EXPECT_EQ(wallet.calls.last().body["visibility"], 3);
     // The present choice again saves nothing.
-    tap("tron");
+    ASSERT_NO_FATAL_FAILURE(tap("tron"));
     ASSERT_TRUE(shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"), 10000));
     shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return !shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"), 0); }, 10000));
@@ -437,10 +437,10 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
 }
 
 TEST_F(WalletHomeWiringTest, APickedFiatClosesThePickAndTheSettingsAndHomeCountInIt) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     // The fresh profile's lock set-up covers the window until it is passed, as
     // a user passes it; under it a pick page's close would reach that screen.
-    passTheLockSetUp();
+    ASSERT_NO_FATAL_FAILURE(passTheLockSetUp());
     ASSERT_FALSE(find<OverlayHost>().hasOverlay());
     holdWallet();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
@@ -450,7 +450,7 @@ TEST_F(WalletHomeWiringTest, APickedFiatClosesThePickAndTheSettingsAndHomeCountI
         auto* label = shown<QLabel>(QStringLiteral("wallet_total_amount"), 0);
         return label && label->text() == QStringLiteral("4363.37");
     }, 20000));
-    tap(QStringLiteral("wallet_act_settings"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("wallet_act_settings")));
     auto* row = shown<AppFiatField>(QStringLiteral("wallet_set_fiat"), 20000);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(), QStringLiteral("USD"));
@@ -487,7 +487,7 @@ TEST_F(WalletHomeWiringTest, APickedFiatClosesThePickAndTheSettingsAndHomeCountI
 }
 
 TEST_F(WalletHomeWiringTest, ANetworkTabShowsItsAddressAndAddsTokensWhereTheFamilyHasThem) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     WalletController* home = homeAt({}, WalletPhase::ready);
@@ -495,10 +495,10 @@ TEST_F(WalletHomeWiringTest, ANetworkTabShowsItsAddressAndAddsTokensWhereTheFami
     // The all-networks switch brings the zero balances in.
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_asset_eth_ETH"), 10000));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 0));
-    tap(QStringLiteral("wallet_show_zero"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("wallet_show_zero")));
     EXPECT_TRUE(home->showZero().get());
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 10000));
-    tap(QStringLiteral("wallet_show_zero"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("wallet_show_zero")));
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 0); }, 10000));
     struct Case {
         const char* tab;
@@ -553,23 +553,23 @@ TEST_F(WalletHomeWiringTest, ANetworkTabShowsItsAddressAndAddsTokensWhereTheFami
 }
 
 TEST_F(WalletHomeWiringTest, ThePasswordSheetReKeysTheVaultAndRefusesAWrongPresentPassword) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    tap(QStringLiteral("wallet_act_settings"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("wallet_act_settings")));
     auto* row = shown<QWidget>(QStringLiteral("wallet_set_password"), 20000);
     ASSERT_TRUE(row);
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(shown<QLineEdit>(QStringLiteral("wallet_pw_old"), 10000));
     const auto fill = [&](const QString& old, const QString& fresh) {
-        typeInto(QStringLiteral("wallet_pw_old"), old);
-        typeInto(QStringLiteral("wallet_pw_new"), fresh);
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_pw_old"), old));
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_pw_new"), fresh));
         typeInto(QStringLiteral("wallet_pw_new_confirm"), fresh);
     };
-    fill(QStringLiteral("not it"), QStringLiteral("Wallet#2027"));
+    ASSERT_NO_FATAL_FAILURE(fill(QStringLiteral("not it"), QStringLiteral("Wallet#2027")));
     shotWithOverlay(QStringLiteral("wallet-home-14-password-sheet"));
-    click(QStringLiteral("wallet_pw_submit"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_pw_submit")));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* sheet = shown<WalletChangePasswordSheet>(QStringLiteral("wallet_change_password"), 0);
         return sheet && !sheet->busy() && sheet->error() == zk::tr(QStringLiteral("wallet_password_wrong"));
@@ -577,8 +577,8 @@ TEST_F(WalletHomeWiringTest, ThePasswordSheetReKeysTheVaultAndRefusesAWrongPrese
     EXPECT_TRUE(shown<QLineEdit>(QStringLiteral("wallet_pw_old"))->text().isEmpty()) << "the typed password left its field";
     shotWithOverlay(QStringLiteral("wallet-home-15-password-wrong"));
 
-    fill(QStringLiteral("pass word"), QStringLiteral("Wallet#2027"));
-    click(QStringLiteral("wallet_pw_submit"));
+    ASSERT_NO_FATAL_FAILURE(fill(QStringLiteral("pass word"), QStringLiteral("Wallet#2027")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_pw_submit")));
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_change_password"), 0); }, 20000));
     const QByteArray key = test::await(find<WalletPassword>().derive(sn, QStringLiteral("Wallet#2027")));
     test::await(find<WalletChannel>().walletVerifyPassword(sn, key));  // throws unless the vault holds the new key
@@ -588,7 +588,7 @@ TEST_F(WalletHomeWiringTest, ThePasswordSheetReKeysTheVaultAndRefusesAWrongPrese
 }
 
 TEST_F(WalletHomeWiringTest, AddTokenSearchesSwitchesAndPreviewsAPastedContract) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     find<TimeSource>() = manual.source();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
@@ -637,8 +637,9 @@ TEST_F(WalletHomeWiringTest, AddTokenSearchesSwitchesAndPreviewsAPastedContract)
     EXPECT_TRUE(dai);
 
     // A pasted contract the server flags as an imitation: both danger notices.
-    typeInto(QStringLiteral("wallet_add_token_contract"), QStringLiteral("0x5555555555555555555555555555555555555555"));
-    click(QStringLiteral("wallet_add_token_lookup"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_add_token_contract"),
+                                     QStringLiteral("0x5555555555555555555555555555555555555555")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_add_token_lookup")));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_add_token_spoof"), 10000));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_add_token_risk")));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_add_token_listed"), 0));
@@ -659,11 +660,11 @@ protected:
 };
 
 TEST_F(WalletVisibilityPlanTest, AVisibilityChangeIsSavedAfterTheStepUpsCode) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    tap(QStringLiteral("wallet_act_settings"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("wallet_act_settings")));
     const auto valueOf = [&](const char* key) {
         auto* row = shown<QWidget>(QStringLiteral("wallet_set_vis_") + QLatin1String(key), 0);
         return row ? row->property("visibilityValue").toInt() : 0;
@@ -728,7 +729,7 @@ protected:
 };
 
 TEST_F(WalletSettingsWiringTest, PasswordChangeRefusesInOrderThenReKeysTheVault) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     auto c = settings();
     ASSERT_TRUE(test::spinUntil([&] { return c->phase().get() == WalletSettingsPhase::ready; }, 20000));
@@ -757,7 +758,7 @@ TEST_F(WalletSettingsWiringTest, DeletionAsksWarnsChecksThePasswordAndUnregister
     };
     for (const Case k : {Case{"keep the addresses", false}, Case{"unregister", true}}) {
         SCOPED_TRACE(k.name);
-        if (!window) composeSignedIn();
+        if (!window) ASSERT_NO_FATAL_FAILURE(composeSignedIn());
         holdWallet();
         auto c = settings();
         ASSERT_TRUE(test::spinUntil([&] { return c->phase().get() == WalletSettingsPhase::ready && c->keyItems(); }, 20000));
@@ -793,7 +794,7 @@ TEST_F(WalletSettingsWiringTest, DeletionAsksWarnsChecksThePasswordAndUnregister
 }
 
 TEST_F(WalletSettingsWiringTest, AnUnreadableStoreIsDeletedOnlyAfterTheTypedWord) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     // The vault's record loses its salt: the password check meets a broken store.
     const QDir folder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/wallet"));
@@ -837,7 +838,7 @@ TEST_F(WalletSettingsWiringTest, AnUnreadableStoreIsDeletedOnlyAfterTheTypedWord
 // still offer the wallet's deletion, the broken-vault way out deletes it and a
 // new wallet can be made; removing the account deletes it too.
 TEST_F(WalletSettingsWiringTest, ADamagedVaultFileIsDeletedThroughTheBrokenWayOutAndMadeAnew) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     const QString file = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/wallet"))
                              .filePath(QString::fromLatin1(sn.toUtf8().toHex()) + QStringLiteral(".wallet"));
     const auto overwrite = [&](const QByteArray& text) {
@@ -852,7 +853,7 @@ TEST_F(WalletSettingsWiringTest, ADamagedVaultFileIsDeletedThroughTheBrokenWayOu
     holdWallet();
     for (const Case& k : {Case{"garbage", QByteArrayLiteral("\x7f\x01 not a record")}, Case{"another version", QByteArrayLiteral("{\"version\":9}")}}) {
         SCOPED_TRACE(k.name);
-        overwrite(k.text);
+        ASSERT_NO_FATAL_FAILURE(overwrite(k.text));
         auto c = settingsWith([](QString) -> QCoro::Task<bool> { co_return true; });
         ASSERT_TRUE(test::spinUntil([&] { return c->phase().get() == WalletSettingsPhase::ready; }, 20000));
         ASSERT_TRUE(c->keyItems()) << "the damaged wallet is still there to delete";
@@ -871,7 +872,7 @@ TEST_F(WalletSettingsWiringTest, ADamagedVaultFileIsDeletedThroughTheBrokenWayOu
         EXPECT_EQ(test::await(find<WalletChannel>().walletAddresses(sn)).evm, QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"));
     }
 
-    overwrite(QByteArrayLiteral("garbage"));
+    ASSERT_NO_FATAL_FAILURE(overwrite(QByteArrayLiteral("garbage")));
     for (const auto& step : find<AppExtensions>().session.clearAccount()) {
         if (step.label == QLatin1String("wallet")) test::await(step.run(sn));
     }
@@ -879,7 +880,7 @@ TEST_F(WalletSettingsWiringTest, ADamagedVaultFileIsDeletedThroughTheBrokenWayOu
 }
 
 TEST_F(WalletSettingsWiringTest, TheTypedConfirmationOpensDeleteOnlyForTheWord) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     std::optional<bool> answer;
     const auto ask = keepCaptures([&]() -> QCoro::Task<> {
         auto asking = walletTypedConfirmDefault(QStringLiteral("DELETE"));

@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBackupShowsTheSameWords) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     const QString phrase = QString::fromLatin1(wd::kAbandon);
 
     // No wallet yet: the backup page leaves at once.
@@ -117,7 +117,7 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
             return now;
         };
         const int before = room();
-        click(QStringLiteral("wallet_import_next"));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_import_next")));
         if (c.oneLine) EXPECT_EQ(room(), before);
         EXPECT_EQ(page->step().get(), WalletImportStep::input);
         EXPECT_FALSE(page->holdsPhrase());
@@ -136,19 +136,19 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
     input->setPlainText(numbered.join(QLatin1Char('\n')));
     EXPECT_FALSE(shown<QLabel>(QStringLiteral("wallet_import_wrong"), 0));
     shot(QStringLiteral("05-import-words"));
-    click(QStringLiteral("wallet_import_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_import_next")));
     ASSERT_TRUE(at<WalletImportController>(WalletImportStep::password));
     EXPECT_TRUE(page->holdsPhrase());
-    click(QStringLiteral("wallet_import_back"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_import_back")));
     ASSERT_TRUE(at<WalletImportController>(WalletImportStep::input));
     EXPECT_FALSE(page->holdsPhrase());
     EXPECT_EQ(input->text(), numbered.join(QLatin1Char('\n'))) << "the words wait in the input";
-    click(QStringLiteral("wallet_import_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_import_next")));
     ASSERT_TRUE(at<WalletImportController>(WalletImportStep::password));
-    typeInto(QStringLiteral("wallet_import_pw"), QStringLiteral("Wallet#2026"));
-    typeInto(QStringLiteral("wallet_import_pw_confirm"), QStringLiteral("Wallet#2026"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_import_pw"), QStringLiteral("Wallet#2026")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_import_pw_confirm"), QStringLiteral("Wallet#2026")));
     shot(QStringLiteral("06-import-password"));
-    click(QStringLiteral("wallet_import"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_import")));
     ASSERT_TRUE(at<WalletImportController>(WalletImportStep::done));
     EXPECT_FALSE(page->holdsPhrase());
     EXPECT_TRUE(input->text().isEmpty()) << "the input is emptied once the vault holds the wallet";
@@ -169,15 +169,15 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
     ASSERT_TRUE(said);
     EXPECT_EQ(said->text(), zk::tr(QStringLiteral("wallet_register_ok")));
     shot(QStringLiteral("07-import-done"));
-    click(QStringLiteral("wallet_done"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_done")));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletImportController>(); }));
 
     // The backup page: a wrong password keeps the prompt, the right one shows the words.
     ASSERT_TRUE(openRoute(RouteId::mainWalletBackup));
     WalletBackupController* backup = at<WalletBackupController>(WalletBackupStep::password);
     ASSERT_TRUE(backup);
-    typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("Wrong#2026"));
-    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("Wrong#2026")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_pw_ok")));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* prompt = shown<QWidget>(QStringLiteral("wallet_password_prompt"));
         auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"));
@@ -185,31 +185,32 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
     }));
     EXPECT_EQ(backup->step().get(), WalletBackupStep::password);
     shot(QStringLiteral("08-backup-password"));
-    typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("Wallet#2026"));
-    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("Wallet#2026")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_pw_ok")));
     ASSERT_TRUE(at<WalletBackupController>(WalletBackupStep::show));
     EXPECT_EQ(backup->words(), words);
     for (int i = 0; i < words.size(); ++i)
         EXPECT_TRUE(label(QStringLiteral("wallet_word_%1").arg(i + 1)).endsWith(words[i]));
     EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_backup_close"))) << "already backed up: leaving is offered";
     shot(QStringLiteral("09-backup-words"));
-    click(QStringLiteral("wallet_to_verify"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_to_verify")));
     ASSERT_TRUE(at<WalletBackupController>(WalletBackupStep::verify));
-    for (int position : backup->positions()) typeInto(QStringLiteral("wallet_verify_%1").arg(position + 1), words[position]);
-    click(QStringLiteral("wallet_verify_ok"));
+    for (int position : backup->positions())
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_verify_%1").arg(position + 1), words[position]));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_verify_ok")));
     ASSERT_TRUE(at<WalletBackupController>(WalletBackupStep::done));
     EXPECT_TRUE(backup->words().isEmpty()) << "the words leave memory before the backup is recorded";
     EXPECT_TRUE(shown<AppNotice>(QStringLiteral("wallet_backup_done")));
     shot(QStringLiteral("10-backup-done"));
-    click(QStringLiteral("wallet_done"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_done")));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletBackupController>(); }));
 
     // Left while the words show: they are overwritten, copies sharing them included.
     ASSERT_TRUE(openRoute(RouteId::mainWalletBackup));
     backup = at<WalletBackupController>(WalletBackupStep::password);
     ASSERT_TRUE(backup);
-    typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("Wallet#2026"));
-    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("Wallet#2026")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_pw_ok")));
     ASSERT_TRUE(at<WalletBackupController>(WalletBackupStep::show));
     const QStringList shownWords = backup->words();
     ASSERT_EQ(shownWords.size(), 12);
@@ -224,7 +225,7 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
 }
 
 TEST_F(WalletImportWiringTest, TheRetrySheetStaysOpenOnAWrongPasswordAndCountsTheVaultsLockOutDown) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     // The sheet's pictures show the home behind it, not the lock set-up a fresh profile opens.
     if (test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 5000)) {
         for (OverlayEntry* e : find<OverlayHost>().entries())
@@ -240,7 +241,7 @@ TEST_F(WalletImportWiringTest, TheRetrySheetStaysOpenOnAWrongPasswordAndCountsTh
         auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"));
         ASSERT_TRUE(ok);
         ASSERT_TRUE(test::spinUntil([&] { return ok->isEnabled(); }, 30000));
-        typeInto(QStringLiteral("wallet_pw_input"), text);
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_pw_input"), text));
         ok->click();
     };
     // The sheet's password field.
@@ -260,7 +261,7 @@ TEST_F(WalletImportWiringTest, TheRetrySheetStaysOpenOnAWrongPasswordAndCountsTh
     {
         auto running = retry();
         ASSERT_TRUE(test::spinUntil(sheetOpen, 10000));
-        submit(QStringLiteral("Wrong#2026"));
+        ASSERT_NO_FATAL_FAILURE(submit(QStringLiteral("Wrong#2026")));
         ASSERT_TRUE(test::spinUntil([&] {
             auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"), 0);
             return ok && ok->isEnabled();
@@ -268,7 +269,7 @@ TEST_F(WalletImportWiringTest, TheRetrySheetStaysOpenOnAWrongPasswordAndCountsTh
         EXPECT_TRUE(sheetOpen()) << "a wrong password keeps the sheet open";
         EXPECT_FALSE(ended);
         windowShot(QStringLiteral("13-retry-password-wrong"));
-        submit(QStringLiteral("Wallet#2026"));
+        ASSERT_NO_FATAL_FAILURE(submit(QStringLiteral("Wallet#2026")));
         ASSERT_TRUE(test::spinUntil([&] { return ended; }, 60000));
         ASSERT_TRUE(outcome);
         EXPECT_TRUE(outcome->allRegistered());
@@ -285,7 +286,7 @@ TEST_F(WalletImportWiringTest, TheRetrySheetStaysOpenOnAWrongPasswordAndCountsTh
         ASSERT_TRUE(test::spinUntil(sheetOpen, 10000));
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
-            submit(QStringLiteral("Wrong#2026"));
+            ASSERT_NO_FATAL_FAILURE(submit(QStringLiteral("Wrong#2026")));
             ASSERT_TRUE(test::spinUntil([&] {
                 auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"), 0);
                 return i == 4 || (ok && ok->isEnabled());

@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_F(WalletLoginLocalWiringTest, AWalletMadeOnTheSignInSignsInIsAdoptedUnderTheNewAccountAndRegistered) {
-    composeSignedOut();
+    ASSERT_NO_FATAL_FAILURE(composeSignedOut());
     test::onToast([this](const QString& text, int) { toasts << text; });
     AuthService& auth = find<AuthService>();
     ASSERT_FALSE(auth.isLoggedIn());
@@ -104,7 +104,7 @@ TEST_F(WalletLoginLocalWiringTest, AWalletMadeOnTheSignInSignsInIsAdoptedUnderTh
     ASSERT_TRUE(openRoute(RouteId::guideWalletLoginLocal));
     ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet-login-create")));
     windowShot(QStringLiteral("22-wallet-login-page"));
-    click(QStringLiteral("wallet-login-create"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet-login-create")));
 
     // The create page on a staging number: this software vault asks for the risk first.
     WalletCreateController* page = createAt(WalletCreateStep::risk);
@@ -114,20 +114,21 @@ TEST_F(WalletLoginLocalWiringTest, AWalletMadeOnTheSignInSignsInIsAdoptedUnderTh
     auto* ack = shown<QCheckBox>(QStringLiteral("wallet_risk_ack"));
     ASSERT_TRUE(ack);
     ack->setChecked(true);
-    click(QStringLiteral("wallet_risk_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_risk_next")));
     ASSERT_TRUE(createAt(WalletCreateStep::password));
-    typeInto(QStringLiteral("wallet_create_pw"), kPassword);
-    typeInto(QStringLiteral("wallet_create_pw_confirm"), kPassword);
-    click(QStringLiteral("wallet_create"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_create_pw"), kPassword));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_create_pw_confirm"), kPassword));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_create")));
     ASSERT_TRUE(createAt(WalletCreateStep::show));
     const QStringList words = page->words();
     ASSERT_EQ(words.size(), 12);
     QStringList typed;  // own copies: the page wipes its words in place
     for (const QString& w : words) typed << QString(w.constData(), w.size());
-    click(QStringLiteral("wallet_to_verify"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_to_verify")));
     ASSERT_TRUE(createAt(WalletCreateStep::verify));
-    for (int position : page->positions()) typeInto(QStringLiteral("wallet_verify_%1").arg(position + 1), typed[position]);
-    click(QStringLiteral("wallet_verify_ok"));
+    for (int position : page->positions())
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_verify_%1").arg(position + 1), typed[position]));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_verify_ok")));
     EXPECT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_prelogin_page"), 0); }, 60000))
         << "the page hands its wallet back to the sign-in";
     EXPECT_EQ(wallet.calls.size(), 0) << "nothing reaches the wallet module before login";
@@ -144,7 +145,7 @@ TEST_F(WalletLoginLocalWiringTest, AWalletMadeOnTheSignInSignsInIsAdoptedUnderTh
     // No account has this wallet yet: the person agrees to open one.
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_register_confirm_sheet"), 30000)) << toasts.join(QStringLiteral(" | ")).toStdString();
     windowShot(QStringLiteral("24-wallet-login-new-account"));
-    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return auth.isLoggedIn(); }, 30000))
         << "registered " << walletLogin.registered() << " refused " << walletLogin.proofsRefused() << " toasts "
         << toasts.join(QStringLiteral(" | ")).toStdString();
@@ -176,10 +177,10 @@ TEST_F(WalletLoginLocalWiringTest, AWalletMadeOnTheSignInSignsInIsAdoptedUnderTh
 // A new person finds the wallet sign-in where the login page offers it: the
 // more-options sheet's own-wallet tile, shown because this host's vault signs.
 TEST_F(WalletLoginLocalWiringTest, TheLoginPagesMoreSheetOffersTheOwnWalletAndOpensItsPage) {
-    composeSignedOut();
+    ASSERT_NO_FATAL_FAILURE(composeSignedOut());
     ASSERT_TRUE(find<AppExtensions>().wallet.vault->supportsWalletSigning());
     ASSERT_TRUE(openRoute(RouteId::guideLogin));
-    click(QStringLiteral("login-more"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("login-more")));
     auto* local = shown<QPushButton>(QStringLiteral("wallet-login-local"), 30000);
     ASSERT_TRUE(local) << "the sheet offers only what the host can do";
     EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet-login-external")));

@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(WalletPayerWiringTest, TheHomeOffersABoundExternalWalletAndTheChoiceSticks) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     ExtWalletService& service = bindAndActivate();
     ASSERT_EQ(service.bound().get().size(), 1);
@@ -119,7 +119,7 @@ TEST_F(WalletPayerWiringTest, TheHomeOffersABoundExternalWalletAndTheChoiceStick
 }
 
 TEST_F(WalletPayerWiringTest, WithoutALocalWalletTheBoundExternalWalletIsShown) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     bindAndActivate();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     WalletController* home = homeShowing({}, QStringLiteral("ext:") + kAddr);
@@ -141,7 +141,7 @@ TEST_F(WalletPayerWiringTest, WithoutALocalWalletTheBoundExternalWalletIsShown) 
 }
 
 TEST_F(WalletPayerWiringTest, ReceiveAndHistoryOfAnExternalSourceShowItsOwnAddress) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     holdWallet();
     bindAndActivate();
     const QString local = wallet.addressOf(sn, QStringLiteral("evm"), QStringLiteral("mainnet"));
@@ -160,7 +160,7 @@ TEST_F(WalletPayerWiringTest, ReceiveAndHistoryOfAnExternalSourceShowItsOwnAddre
     ASSERT_TRUE(home);
     home->selectTab(QStringLiteral("eth"));
 
-    tap(QStringLiteral("wallet_act_receive"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("wallet_act_receive")));
     WalletReceiveController* receive = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         receive = tryFind<WalletReceiveController>();
@@ -180,7 +180,7 @@ TEST_F(WalletPayerWiringTest, ReceiveAndHistoryOfAnExternalSourceShowItsOwnAddre
 
     safeBack(routePath(RouteId::mainWallet));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWallet); }, 10000));
-    tap(QStringLiteral("wallet_act_history"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("wallet_act_history")));
     WalletHistoryController* history = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         history = tryFind<WalletHistoryController>();
@@ -228,7 +228,7 @@ ExtPendingTx pendingFrom(const QString& from) {
 }
 
 TEST_F(WalletPayerWiringTest, OpenPaymentsAndTheWalletsAccountSwitchesShowTheirNotices) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     ExtWalletService& service = bindAndActivate();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     WalletController* home = homeShowing({}, QStringLiteral("ext:") + kAddr);

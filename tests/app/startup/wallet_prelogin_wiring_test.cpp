@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(WalletPreloginWiringTest, AnImportOnTheSignInIsAdoptedUnderTheNewAccountAndRegistered) {
-    composeSignedOut();
+    ASSERT_NO_FATAL_FAILURE(composeSignedOut());
     AppExtensions& ext = find<AppExtensions>();
     auto* stash = dynamic_cast<WalletVaultStash*>(ext.wallet.stash.get());
     ASSERT_TRUE(stash) << "the login's stash is the vault's";
@@ -82,17 +82,17 @@ TEST_F(WalletPreloginWiringTest, AnImportOnTheSignInIsAdoptedUnderTheNewAccountA
     auto* ack = shown<QCheckBox>(QStringLiteral("wallet_risk_ack"));
     ASSERT_TRUE(ack);
     ack->setChecked(true);
-    click(QStringLiteral("wallet_risk_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_risk_next")));
     ASSERT_TRUE(importAt(WalletImportStep::input));
     auto* input = shown<WalletPhraseEdit>(QStringLiteral("wallet_import_input"));
     ASSERT_TRUE(input);
     input->setPlainText(QString::fromLatin1(wd::kAbandon));
     windowShot(QStringLiteral("21-prelogin-import-words"));
-    click(QStringLiteral("wallet_import_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_import_next")));
     ASSERT_TRUE(importAt(WalletImportStep::password));
-    typeInto(QStringLiteral("wallet_import_pw"), QStringLiteral("Wallet#2026"));
-    typeInto(QStringLiteral("wallet_import_pw_confirm"), QStringLiteral("Wallet#2026"));
-    click(QStringLiteral("wallet_import"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_import_pw"), QStringLiteral("Wallet#2026")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_import_pw_confirm"), QStringLiteral("Wallet#2026")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_import")));
     ASSERT_TRUE(test::spinUntil([&] { return finished; }, 60000)) << [&] {
         auto* page = shown<WalletPreloginPage>(QStringLiteral("wallet_prelogin_page"), 0);
         if (!page) return std::string("no page");
@@ -128,7 +128,7 @@ TEST_F(WalletPreloginWiringTest, AnImportOnTheSignInIsAdoptedUnderTheNewAccountA
 }
 
 TEST_F(WalletPreloginWiringTest, TheSignInSweepsAStaleStagedWallet) {
-    composeSignedOut();
+    ASSERT_NO_FATAL_FAILURE(composeSignedOut());
     auto* stash = dynamic_cast<WalletVaultStash*>(find<AppExtensions>().wallet.stash.get());
     ASSERT_TRUE(stash);
     const QString stale = QStringLiteral("pl") + QString::number(QCoreApplication::applicationPid()).rightJustified(32, QLatin1Char('0'));

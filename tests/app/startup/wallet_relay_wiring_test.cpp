@@ -62,7 +62,7 @@ protected:
         composeSignedIn();
     }
     void becomeWalletDevice() {
-        becomeDevice(QStringLiteral("Zem Ko desktop"));
+        ASSERT_NO_FATAL_FAILURE(becomeDevice(QStringLiteral("Zem Ko desktop")));
         const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, kPassword));
         test::await(find<WalletChannel>().walletImport(sn, QString::fromUtf8(test::wallet_data::kAbandon), key));
     }
@@ -96,7 +96,7 @@ protected:
 };
 
 TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirstSeesItSent) {
-    becomeDevice(QStringLiteral("Zem Ko tablet"));
+    ASSERT_NO_FATAL_FAILURE(becomeDevice(QStringLiteral("Zem Ko tablet")));
     wallet.registerDemoAddresses(sn);
     ASSERT_TRUE(openRoute(RouteId::mainWalletRelayCreate));
     auto* create = page<WalletRelayCreateController>([](auto& c) { return c.phase().get() == WalletRelayCreatePhase::form; });
@@ -112,16 +112,16 @@ TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirs
     ASSERT_TRUE(tap(QStringLiteral("wallet_relay_asset_eth|")));
     ASSERT_TRUE(test::spinUntil([&] { return create->asset().get() && create->asset().get()->id() == QLatin1String("eth|"); }));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_relay_scan"))) << "a typed recipient can be scanned";
-    typeInto(QStringLiteral("wallet_relay_to"), kTo);
-    typeInto(QStringLiteral("wallet_relay_amount"), QStringLiteral("0.01"));
-    typeInto(QStringLiteral("wallet_relay_memo"), QStringLiteral("rent"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_relay_to"), kTo));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_relay_amount"), QStringLiteral("0.01")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_relay_memo"), QStringLiteral("rent")));
     shot(QStringLiteral("wallet-relay-00-create"));
     wallet.failNext.insert(QStringLiteral("signreq/create"), QStringLiteral("wallet.upstream_failed"));
-    click(QStringLiteral("wallet_relay_submit"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_relay_submit")));
     ASSERT_TRUE(test::spinUntil([&] { return create->uncertain().get(); }, 30000));
     ASSERT_TRUE(shown<QLabel>(QStringLiteral("wallet_relay_to_locked")));
     shot(QStringLiteral("wallet-relay-01-uncertain"));
-    click(QStringLiteral("wallet_relay_submit"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_relay_submit")));
     auto* wait = page<WalletRelayWaitController>([](auto& w) { return w.request().get().has_value(); });
     ASSERT_TRUE(wait);
     EXPECT_EQ(wait->outcome().get(), WalletRelayWaitOutcome::waiting);
@@ -140,7 +140,7 @@ TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirs
     shot(QStringLiteral("wallet-relay-03-list-read-only"));
 
     // The desktop with the wallet: a push opens the request's detail.
-    becomeWalletDevice();
+    ASSERT_NO_FATAL_FAILURE(becomeWalletDevice());
     find<AppExtensions>().push.openWalletRelay(reqid);
     auto* list = page<WalletRelayListController>([](auto& l) { return l.phase().get() == WalletRelayListPhase::ready; });
     ASSERT_TRUE(list) << currentRouteName().toStdString();
@@ -180,14 +180,14 @@ TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirs
         return false;
     };
     ASSERT_TRUE(openRoute(RouteId::mainWalletRelayList));
-    click(QStringLiteral("wallet_relay_item_") + reqid);
-    click(QStringLiteral("wallet_relay_sign"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_relay_item_") + reqid));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_relay_sign")));
     ASSERT_TRUE(test::spinUntil(toasted, 30000)) << "a second page for the request is refused";
     EXPECT_EQ(currentRouteName(), routePath(RouteId::mainWalletRelayList));
     EXPECT_EQ(wallet.count(QStringLiteral("/wallet/signreq/claim")), 0);
     rootRouter()->back();
 
-    click(QStringLiteral("wallet_send_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_next")));
     ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000));
     // The confirm sheet says which device asked.
     auto* banner = shown<AppNotice>(QStringLiteral("wallet_confirm_banner"));
@@ -195,10 +195,10 @@ TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirs
     QCoreApplication::processEvents();
     if (QWidget* sheet = shown<QWidget>(QStringLiteral("wallet_confirm_sheet")))
         sheet->grab().save(test::shotPath(QStringLiteral("wallet-relay-06-confirm")));
-    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_confirm")));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
-    typeInto(QStringLiteral("wallet_pw_input"), kPassword);
-    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_pw_input"), kPassword));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_pw_ok")));
     ASSERT_TRUE(test::spinUntil([&] { return send->phase().get() == WalletSendPhase::done; }, 30000)) << send->sendError().get().toStdString();
     EXPECT_EQ(wallet.count(QStringLiteral("/wallet/signreq/claim")), 1) << "claimed before signing";
     ASSERT_TRUE(test::spinUntil([&] { return wallet.signRequest(reqid)["state"] == 3; }, 30000)) << "reported";
@@ -206,7 +206,7 @@ TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirs
     ASSERT_EQ(wallet.broadcasts.size(), 1);
 
     // Back on the tablet, its wait page sees the transfer sent.
-    becomeDevice(QStringLiteral("Zem Ko tablet"));
+    ASSERT_NO_FATAL_FAILURE(becomeDevice(QStringLiteral("Zem Ko tablet")));
     WalletRelayWaitArgs args;
     args.reqid = reqid;
     args.state = 1;
@@ -219,7 +219,7 @@ TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirs
 }
 
 TEST_F(WalletRelayWiringTest, TheWaitPageTellsRejectionExpiryUnknownAndACancelAfterTheClaim) {
-    becomeDevice(QStringLiteral("Zem Ko tablet"));
+    ASSERT_NO_FATAL_FAILURE(becomeDevice(QStringLiteral("Zem Ko tablet")));
     wallet.registerDemoAddresses(sn);
     const auto make = [&](const char* amount) {
         Json body{{"cid", toStd(QStringLiteral("c").repeated(21) + QLatin1String(amount).left(1))},
@@ -258,8 +258,8 @@ TEST_F(WalletRelayWiringTest, TheWaitPageTellsRejectionExpiryUnknownAndACancelAf
     ASSERT_TRUE(w);
     ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_relay_cancel")));
     ASSERT_TRUE(wallet.claimAsOther(claimed));
-    click(QStringLiteral("wallet_relay_cancel"));
-    confirmDialog();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_relay_cancel")));
+    ASSERT_NO_FATAL_FAILURE(confirmDialog());
     ASSERT_TRUE(test::spinUntil([&] { return !w->message().get().isEmpty(); }, 30000));
     EXPECT_EQ(w->outcome().get(), WalletRelayWaitOutcome::claimed);
     EXPECT_EQ(w->message().get(), zk::tr(QStringLiteral("wallet_relay_cancel_taken")));

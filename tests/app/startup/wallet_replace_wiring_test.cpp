@@ -73,10 +73,13 @@ protected:
         if (!input) return nullptr;
         input->setPlainText(QString::fromLatin1(wd::kAbandon));
         click(QStringLiteral("wallet_import_next"));
-        if (!importAt(WalletImportStep::password)) return nullptr;
+        if (HasFatalFailure() || !importAt(WalletImportStep::password)) return nullptr;
         typeInto(QStringLiteral("wallet_import_pw"), QStringLiteral("Wallet#2026"));
+        if (HasFatalFailure()) return nullptr;
         typeInto(QStringLiteral("wallet_import_pw_confirm"), QStringLiteral("Wallet#2026"));
+        if (HasFatalFailure()) return nullptr;
         click(QStringLiteral("wallet_import"));
+        if (HasFatalFailure()) return nullptr;
         return page;
     }
     const WalletFamilyRegistration* evmOf(const WalletImportController& page) {
@@ -91,7 +94,7 @@ protected:
 };
 
 TEST_F(WalletReplaceWiringTest, AnotherAccountsAddressIsReplacedThroughTheDialogOrLeftWhereItWas) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     enum class Answer { replace, decline, closeDialog };
     const struct {
         const char* name;
@@ -123,7 +126,7 @@ TEST_F(WalletReplaceWiringTest, AnotherAccountsAddressIsReplacedThroughTheDialog
             window->grab().save(test::shotPath(QStringLiteral("15-import-replace-question")));
         }
         if (c.answer == Answer::decline) {
-            click(QStringLiteral("confirm_dialog_cancel"));
+            ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("confirm_dialog_cancel")));
         } else {
             ok->click();
             ValidateView* v = shownDialog();
@@ -175,7 +178,7 @@ TEST_F(WalletReplaceWiringTest, AnotherAccountsAddressIsReplacedThroughTheDialog
         // The other families register either way.
         for (const char* family : {"tron", "btc", "sol"})
             EXPECT_FALSE(wallet.addressOf(sn, QString::fromLatin1(family), QStringLiteral("mainnet")).isEmpty()) << family;
-        click(QStringLiteral("wallet_done"));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_done")));
         ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletImportController>(); }));
     }
     test::await(find<WalletPassword>().deleteWallet(sn));

@@ -47,7 +47,7 @@ protected:
             });
     }
     void composeWithWallet() {
-        composeSignedIn();
+        ASSERT_NO_FATAL_FAILURE(composeSignedIn());
         const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, kPassword));
         test::await(find<WalletChannel>().walletImport(sn, QString::fromUtf8(test::wallet_data::kAbandon), key));
         wallet.registerDemoAddresses(sn);
@@ -101,6 +101,7 @@ protected:
         if (!test::spinUntil([page, network] { return page->balances().get().contains(network); }, 30000)) return nullptr;
         typeInto(QStringLiteral("wallet_send_address"), to);
         if (!amount.isEmpty()) typeInto(QStringLiteral("wallet_send_amount"), amount);
+        if (HasFatalFailure()) return nullptr;
         return page;
     }
     bool next() {
@@ -112,9 +113,11 @@ protected:
     }
     bool confirmWithPassword(WalletSendController* page) {
         click(QStringLiteral("wallet_send_confirm"));
-        if (!shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000)) return false;
+        if (HasFatalFailure() || !shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000)) return false;
         typeInto(QStringLiteral("wallet_pw_input"), kPassword);
+        if (HasFatalFailure()) return false;
         click(QStringLiteral("wallet_pw_ok"));
+        if (HasFatalFailure()) return false;
         return test::spinUntil([page] {
             const WalletSendPhase p = page->phase().get();
             return p == WalletSendPhase::done || p == WalletSendPhase::retry || p == WalletSendPhase::error;
@@ -138,7 +141,7 @@ protected:
 };
 
 TEST_F(WalletSendChainsWiringTest, EachFamilysTransfersAreSignedCheckedSavedAndTakenByThePeer) {
-    composeWithWallet();
+    ASSERT_NO_FATAL_FAILURE(composeWithWallet());
     struct Case {
         const char* name;
         const char* asset;
@@ -186,7 +189,7 @@ TEST_F(WalletSendChainsWiringTest, EachFamilysTransfersAreSignedCheckedSavedAndT
         EXPECT_EQ(sent->to, c.to);
         EXPECT_TRUE(knownOnlyOnceTheChainMoved(QString::fromLatin1(c.asset).section(u'|', 0, 0), peerTxid));
         EXPECT_TRUE(find<WalletStores>().of(sn).pending().isEmpty()) << "the record goes once the peer took it";
-        click(QStringLiteral("wallet_send_finish"));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_finish")));
         ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }));
     }
     ASSERT_EQ(btcFees.size(), 3);
@@ -201,7 +204,7 @@ TEST_F(WalletSendChainsWiringTest, EachFamilysTransfersAreSignedCheckedSavedAndT
     ASSERT_TRUE(max);
     max->click();
     ASSERT_TRUE(test::spinUntil([page] { return page->sendMax().get(); }));
-    click(QStringLiteral("wallet_send_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_next")));
     ASSERT_TRUE(test::spinUntil([page] { return page->note().get() == zk::tr(QStringLiteral("wallet_send_btc_max_changed")); }, 30000));
     ASSERT_TRUE(next()) << page->formError().get().toStdString();
     const QString units = page->plan().get()->amount();
@@ -214,7 +217,7 @@ TEST_F(WalletSendChainsWiringTest, EachFamilysTransfersAreSignedCheckedSavedAndT
 }
 
 TEST_F(WalletSendChainsWiringTest, AnAppKilledAfterTheSaveSendsTheSameBytesOnceComposedAgain) {
-    composeWithWallet();
+    ASSERT_NO_FATAL_FAILURE(composeWithWallet());
     WalletSendController* page = openFilled(QStringLiteral("eth|"), kEvmTo, QStringLiteral("0.02"));
     ASSERT_TRUE(page);
     ASSERT_TRUE(next());
@@ -231,7 +234,7 @@ TEST_F(WalletSendChainsWiringTest, AnAppKilledAfterTheSaveSendsTheSameBytesOnceC
 
     // The app is killed here; the line is back when it starts again.
     loseBroadcastAnswers = false;
-    composeAgain();
+    ASSERT_NO_FATAL_FAILURE(composeAgain());
     EXPECT_EQ(find<WalletStores>().of(sn).pending().size(), 1) << "the record outlived the app";
     ASSERT_TRUE(openRoute(RouteId::mainWalletSend));
     WalletSendController* again = pageAt(WalletSendPhase::retry);
@@ -239,7 +242,7 @@ TEST_F(WalletSendChainsWiringTest, AnAppKilledAfterTheSaveSendsTheSameBytesOnceC
                        << (tryFind<WalletSendController>() ? tryFind<WalletSendController>()->error().get().toStdString() : "");
     EXPECT_TRUE(again->restored().get());
     EXPECT_TRUE(shown<AppNotice>(QStringLiteral("wallet_send_restored")));
-    click(QStringLiteral("wallet_send_retry"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_retry")));
     ASSERT_TRUE(pageAt(WalletSendPhase::done)) << again->sendError().get().toStdString();
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 0)) << "nothing is signed again";
     EXPECT_EQ(wallet.count(QStringLiteral("/wallet/broadcast")), tries + 1);

@@ -119,9 +119,9 @@ protected:
     }
     // Fills the open form and confirms on the external sheet.
     void payFromForm(const QString& amount, bool typeRecipient = true) {
-        if (typeRecipient) typeInto(QStringLiteral("wallet_send_address"), kTo);
-        typeInto(QStringLiteral("wallet_send_amount"), amount);
-        click(QStringLiteral("wallet_send_next"));
+        if (typeRecipient) ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_send_address"), kTo));
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_send_amount"), amount));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_next")));
         ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_confirm_sheet"), 30000));
         click(QStringLiteral("wallet_send_confirm"));
     }
@@ -142,7 +142,7 @@ protected:
 };
 
 TEST_F(WalletSendExtWiringTest, APaymentFromABoundWalletIsRequestedSentAndConfirmed) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     peer::WcFakeWallet app(relay.url(), kWalletKey);
     const WcSessionView session = pair(app);
     ASSERT_FALSE(session.topic.isEmpty());
@@ -157,12 +157,12 @@ TEST_F(WalletSendExtWiringTest, APaymentFromABoundWalletIsRequestedSentAndConfir
     ASSERT_TRUE(page) << (tryFind<WalletSendController>() ? tryFind<WalletSendController>()->error().get().toStdString() : "");
     ASSERT_TRUE(page->payerIsExternal()) << "no local wallet: the bound address pays";
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_send_ext_connect"), 0)) << "connected";
-    typeInto(QStringLiteral("wallet_send_address"), kTo);
-    typeInto(QStringLiteral("wallet_send_amount"), QStringLiteral("0.01"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_send_address"), kTo));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_send_amount"), QStringLiteral("0.01")));
     ASSERT_TRUE(test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); }));
     shot(QStringLiteral("wallet-send-20-ext-form"));
 
-    click(QStringLiteral("wallet_send_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_next")));
     QWidget* sheet = shown<QWidget>(QStringLiteral("wallet_confirm_sheet"), 30000);
     ASSERT_TRUE(sheet) << page->formError().get().toStdString();
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_confirm_ext_note")));
@@ -177,7 +177,7 @@ TEST_F(WalletSendExtWiringTest, APaymentFromABoundWalletIsRequestedSentAndConfir
     const QRect seen(form->body()->viewport()->mapTo(form, QPoint(0, 0)), form->body()->viewport()->size());
     EXPECT_TRUE(seen.contains(QRect(ok->mapTo(form, QPoint(0, 0)), ok->size())));
     sheet->grab().save(test::shotPath(QStringLiteral("wallet-send-21-ext-confirm-sheet")));
-    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_confirm")));
 
     // The record is on disk before the wallet is asked; the wallet answers with its hash.
     ASSERT_TRUE(test::spinUntil([&] { return app.requests(QStringLiteral("eth_sendTransaction")) == 1; }, 30000));
@@ -208,7 +208,7 @@ TEST_F(WalletSendExtWiringTest, APaymentFromABoundWalletIsRequestedSentAndConfir
     EXPECT_TRUE(card->rect().contains(QRect(hash->mapTo(card, QPoint(0, 0)), hash->size())));
     EXPECT_GE(hash->height(), 2 * hash->fontMetrics().height()) << "a hash this long wraps in this window";
     shot(QStringLiteral("wallet-send-23-ext-confirmed"));
-    click(QStringLiteral("wallet_send_finish"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_finish")));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }, 15000));
 
     // The wallet's balance lost the amount and the fee: 5 - 0.01 - 0.000021 ETH, as the home reads it.
@@ -226,7 +226,7 @@ TEST_F(WalletSendExtWiringTest, APaymentFromABoundWalletIsRequestedSentAndConfir
 // clock) the record is unknown, the user asks whether it went out, the server's lookup finds the
 // wallet's transaction, and the payment is followed to confirmed on the page.
 TEST_F(WalletSendExtWiringTest, ASilentWalletsPaymentIsFoundByTheLookupAfterTheWaitAndConfirmed) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     peer::WcFakeWallet app(relay.url(), kWalletKey);
     ASSERT_FALSE(pair(app).topic.isEmpty());
     QString taken;
@@ -243,7 +243,7 @@ TEST_F(WalletSendExtWiringTest, ASilentWalletsPaymentIsFoundByTheLookupAfterTheW
     preset.onSent = [&sent](const WalletTransferOutcome& o) { sent << o.txid; };
     ASSERT_TRUE(openRoute(RouteId::mainWalletSend, {}, preset));
     ASSERT_TRUE(pageAt(WalletSendPhase::form));
-    payFromForm(QStringLiteral("0.05"));
+    ASSERT_NO_FATAL_FAILURE(payFromForm(QStringLiteral("0.05")));
     ASSERT_TRUE(test::spinUntil([&] { return app.held() == 1; }, 30000)) << "the wallet holds the request";
     const QString key = keyOf(app.address());
     ASSERT_TRUE(recordIn(key, ExtPendingState::requested));
@@ -260,7 +260,7 @@ TEST_F(WalletSendExtWiringTest, ASilentWalletsPaymentIsFoundByTheLookupAfterTheW
 
     // The chain already has it; the lookup names the wallet's hash.
     wallet.extReceipts.insert(taken, QStringLiteral("confirmed"));
-    click(QStringLiteral("wallet_ext_check_sent"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_ext_check_sent")));
     ASSERT_TRUE(test::spinUntil([&] { return wallet.count(QStringLiteral("/wallet/ext/lookup")) == 1; }, 15000));
     const auto lookup = std::find_if(wallet.calls.begin(), wallet.calls.end(),
                                      [](const auto& c) { return c.path == QLatin1String("/wallet/ext/lookup"); });
@@ -280,7 +280,7 @@ TEST_F(WalletSendExtWiringTest, ASilentWalletsPaymentIsFoundByTheLookupAfterTheW
 }
 
 TEST_F(WalletSendExtWiringTest, AnAppKilledAfterTheRequestResumesFromTheHistoryAndTheWalletIsAskedOnce) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     peer::WcFakeWallet app(relay.url(), kWalletKey);
     ASSERT_FALSE(pair(app).topic.isEmpty());
     app.setSilent(true);
@@ -288,7 +288,7 @@ TEST_F(WalletSendExtWiringTest, AnAppKilledAfterTheRequestResumesFromTheHistoryA
     preset.network = QStringLiteral("eth");
     ASSERT_TRUE(openRoute(RouteId::mainWalletSend, {}, preset));
     ASSERT_TRUE(pageAt(WalletSendPhase::form));
-    payFromForm(QStringLiteral("0.02"));
+    ASSERT_NO_FATAL_FAILURE(payFromForm(QStringLiteral("0.02")));
     ASSERT_TRUE(test::spinUntil([&] { return app.held() == 1; }, 30000)) << "the wallet holds the request";
     const QString key = keyOf(app.address());
     const std::optional<ExtPendingTx> requested = recordIn(key, ExtPendingState::requested);
@@ -297,7 +297,7 @@ TEST_F(WalletSendExtWiringTest, AnAppKilledAfterTheRequestResumesFromTheHistoryA
     ASSERT_GT(id, 0);
 
     // The app is killed; the wallet answers while no app listens, and the app comes back.
-    restart();
+    ASSERT_NO_FATAL_FAILURE(restart());
     app.answerHeld();
     ExtWalletService& service = find<ExtWalletService>();
     test::await(service.onAccountActive(sn));
@@ -322,7 +322,7 @@ TEST_F(WalletSendExtWiringTest, AnAppKilledAfterTheRequestResumesFromTheHistoryA
 }
 
 TEST_F(WalletSendExtWiringTest, WithoutAClientTheResumedPageReadsTheRecordedHistory) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     peer::WcFakeWallet app(relay.url(), kWalletKey);
     ASSERT_FALSE(pair(app).topic.isEmpty());
     app.setSilent(true);
@@ -330,7 +330,7 @@ TEST_F(WalletSendExtWiringTest, WithoutAClientTheResumedPageReadsTheRecordedHist
     preset.network = QStringLiteral("eth");
     ASSERT_TRUE(openRoute(RouteId::mainWalletSend, {}, preset));
     ASSERT_TRUE(pageAt(WalletSendPhase::form));
-    payFromForm(QStringLiteral("0.03"));
+    ASSERT_NO_FATAL_FAILURE(payFromForm(QStringLiteral("0.03")));
     ASSERT_TRUE(test::spinUntil([&] { return app.held() == 1; }, 30000));
     const QString key = keyOf(app.address());
     const std::optional<ExtPendingTx> requested = recordIn(key, ExtPendingState::requested);
@@ -339,7 +339,7 @@ TEST_F(WalletSendExtWiringTest, WithoutAClientTheResumedPageReadsTheRecordedHist
 
     // Killed; the wallet answers; the app comes back and its client records the answer,
     // but no page reads it before the app is killed again.
-    restart();
+    ASSERT_NO_FATAL_FAILURE(restart());
     app.answerHeld();
     test::await(find<ExtWalletService>().onAccountActive(sn));
     ExtDapp* live = test::await(find<ExtWalletService>().ensureStarted(false));
@@ -348,7 +348,7 @@ TEST_F(WalletSendExtWiringTest, WithoutAClientTheResumedPageReadsTheRecordedHist
     ASSERT_EQ(test::await(find<ExtWalletService>().pendingStore(sn).get(key))->state, ExtPendingState::requested);
 
     // Back without a usable relay, no client can start: the history comes from the vault itself.
-    restart(QStringLiteral("ws://relay.invalid/"));
+    ASSERT_NO_FATAL_FAILURE(restart(QStringLiteral("ws://relay.invalid/")));
     test::await(find<ExtWalletService>().onAccountActive(sn));
     ASSERT_FALSE(find<ExtWalletService>().dapp());
     const QMap<qint64, ExtRecordedAnswer> recorded = test::await(wcExtHistoryOn(&find<WcVaultSource>(), sn, {id}));
@@ -362,7 +362,7 @@ TEST_F(WalletSendExtWiringTest, WithoutAClientTheResumedPageReadsTheRecordedHist
 }
 
 TEST_F(WalletSendExtWiringTest, AnAnswerAfterThePageWasLeftIsWrittenAtOnce) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     peer::WcFakeWallet app(relay.url(), kWalletKey);
     ASSERT_FALSE(pair(app).topic.isEmpty());
     app.setSilent(true);
@@ -370,7 +370,7 @@ TEST_F(WalletSendExtWiringTest, AnAnswerAfterThePageWasLeftIsWrittenAtOnce) {
     preset.network = QStringLiteral("eth");
     ASSERT_TRUE(openRoute(RouteId::mainWalletSend, {}, preset));
     ASSERT_TRUE(pageAt(WalletSendPhase::form));
-    payFromForm(QStringLiteral("0.03"));
+    ASSERT_NO_FATAL_FAILURE(payFromForm(QStringLiteral("0.03")));
     ASSERT_TRUE(test::spinUntil([&] { return app.held() == 1; }, 30000));
     const QString key = keyOf(app.address());
     ASSERT_TRUE(recordIn(key, ExtPendingState::requested));
@@ -382,7 +382,7 @@ TEST_F(WalletSendExtWiringTest, AnAnswerAfterThePageWasLeftIsWrittenAtOnce) {
 }
 
 TEST_F(WalletSendExtWiringTest, AChatTransferPaysFromTheBoundWalletAndLeavesItsCardOnce) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     peer::WcFakeWallet app(relay.url(), kWalletKey);
     ASSERT_FALSE(pair(app).topic.isEmpty());
     const QString friendSn = QStringLiteral("5550001");
@@ -405,11 +405,11 @@ TEST_F(WalletSendExtWiringTest, AChatTransferPaysFromTheBoundWalletAndLeavesItsC
     EXPECT_EQ(page->address().get(), kTo);
     // Send-all leaves a quarter above the fee the server estimates for the wallet (21000 gwei).
     ASSERT_TRUE(test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); }, 15000));
-    click(QStringLiteral("wallet_send_all"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_all")));
     auto* amount = shown<QLineEdit>(QStringLiteral("wallet_send_amount"));
     ASSERT_TRUE(amount);
     EXPECT_TRUE(test::spinUntil([amount] { return amount->text() == QStringLiteral("4.99997375"); }, 15000)) << amount->text().toStdString();
-    payFromForm(QStringLiteral("0.04"), false);
+    ASSERT_NO_FATAL_FAILURE(payFromForm(QStringLiteral("0.04"), false));
 
     const std::optional<ExtPendingTx> record = recordIn(keyOf(app.address()), ExtPendingState::submitted);
     ASSERT_TRUE(record);
@@ -426,7 +426,7 @@ TEST_F(WalletSendExtWiringTest, AChatTransferPaysFromTheBoundWalletAndLeavesItsC
     EXPECT_EQ(card->net, QStringLiteral("mainnet"));
     EXPECT_EQ(card->to, kTo);
     EXPECT_EQ(card->amount, QStringLiteral("40000000000000000"));
-    click(QStringLiteral("wallet_send_finish"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_finish")));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }, 15000));
     EXPECT_EQ(cards.size(), 1);
     EXPECT_EQ(app.requests(QStringLiteral("eth_sendTransaction")), 1);
@@ -437,7 +437,7 @@ TEST_F(WalletSendExtWiringTest, AChatTransferPaysFromTheBoundWalletAndLeavesItsC
 // it later, to the wallet pages' sweep, and the chat still gets its card, once.
 void WalletSendExtWiringTest::leaveAChatTransferBeforeTheChainShowsIt(bool beforeHash, const QString& amount,
                                                                       const QString& minor) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     peer::WcFakeWallet app(relay.url(), kWalletKey);
     ASSERT_FALSE(pair(app).topic.isEmpty());
     const QString friendSn = QStringLiteral("5550001");
@@ -456,7 +456,7 @@ void WalletSendExtWiringTest::leaveAChatTransferBeforeTheChainShowsIt(bool befor
     WalletSendController* page = pageAt(WalletSendPhase::form);
     ASSERT_TRUE(page && page->payerIsExternal());
     app.setSilent(beforeHash);
-    payFromForm(amount, false);
+    ASSERT_NO_FATAL_FAILURE(payFromForm(amount, false));
     if (beforeHash) {
         ASSERT_TRUE(test::spinUntil([&] { return app.held() == 1; }, 30000));
         ASSERT_TRUE(recordIn(key, ExtPendingState::requested));
@@ -528,7 +528,7 @@ ExtPendingTx storePayment(ExtPendingStore store, const QString& from, ExtPending
 }
 
 TEST_F(WalletSendExtWiringTest, TheWalletPagesSweepSettledPaymentsNoPageFollows) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     const QString payer = QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
     wallet.bindExternal(sn, payer, 1, 1, QStringLiteral("lumen"));
     ExtWalletService& service = find<ExtWalletService>();
@@ -552,7 +552,7 @@ TEST_F(WalletSendExtWiringTest, TheWalletPagesSweepSettledPaymentsNoPageFollows)
 }
 
 TEST_F(WalletSendExtWiringTest, TheHomesExternalActionsOpenTheSendPageOnTheirPayerAndPayment) {
-    composeSignedIn();
+    ASSERT_NO_FATAL_FAILURE(composeSignedIn());
     const QString payer = QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
     wallet.bindExternal(sn, payer, 1, 1, QStringLiteral("lumen"));
     wallet.setAddressBalance(sn, payer, QStringLiteral("base"), {}, QStringLiteral("1000000000000000000"));

@@ -45,7 +45,7 @@ const QString kTo = QStringLiteral("0x6Fac4D18c912343BF86fa7049364Dd4E424Ab9C0")
 class WalletSendWiringTest : public test::WalletSetupAppTest {
 protected:
     void composeWithWallet() {
-        composeSignedIn();
+        ASSERT_NO_FATAL_FAILURE(composeSignedIn());
         const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, kPassword));
         test::await(find<WalletChannel>().walletImport(sn, QString::fromUtf8(test::wallet_data::kAbandon), key));
         wallet.registerDemoAddresses(sn);
@@ -73,11 +73,12 @@ protected:
             return nullptr;
         typeInto(QStringLiteral("wallet_send_address"), kTo);
         typeInto(QStringLiteral("wallet_send_amount"), amount);
+        if (HasFatalFailure()) return nullptr;
         EXPECT_TRUE(test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); }));
         if (!shotTaken) shot(QStringLiteral("wallet-send-00-form"));
         shotTaken = true;
         click(QStringLiteral("wallet_send_next"));
-        if (!shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000)) return nullptr;
+        if (HasFatalFailure() || !shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000)) return nullptr;
         return page;
     }
     bool shotTaken = false;
@@ -88,13 +89,13 @@ protected:
         return true;
     }
     void typePassword(const QString& password) {
-        typeInto(QStringLiteral("wallet_pw_input"), password);
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_pw_input"), password));
         click(QStringLiteral("wallet_pw_ok"));
     }
 };
 
 TEST_F(WalletSendWiringTest, ATransferIsConfirmedWithThePasswordSignedByTheVaultAndBroadcastOnce) {
-    composeWithWallet();
+    ASSERT_NO_FATAL_FAILURE(composeWithWallet());
     WalletSendController* page = fillAndPrepare(QStringLiteral("0.01"));
     ASSERT_TRUE(page);
     shot(QStringLiteral("wallet-send-01-confirm"));
@@ -104,19 +105,19 @@ TEST_F(WalletSendWiringTest, ATransferIsConfirmedWithThePasswordSignedByTheVault
     EXPECT_EQ(shown<WalletAddressText>(QStringLiteral("wallet_confirm_to"))->value(), kTo);
     EXPECT_TRUE(shown<QLabel>(QStringLiteral("wallet_confirm_fee_cap")));
     sheet->grab().save(test::shotPath(QStringLiteral("wallet-send-06-confirm-sheet")));
-    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_confirm")));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
     // While the confirmation runs the sheet stays: its close button is off.
     ASSERT_TRUE(page->confirming().get());
     for (QWidget* close : sheet->findChildren<QWidget*>(QStringLiteral("app_sheet_close"))) EXPECT_FALSE(close->isEnabled());
     shot(QStringLiteral("wallet-send-02-password"));
-    typePassword(QStringLiteral("Wrong#2026"));
+    ASSERT_NO_FATAL_FAILURE(typePassword(QStringLiteral("Wrong#2026")));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"));
         return ok && ok->isEnabled();
     }));
     EXPECT_TRUE(wallet.broadcasts.isEmpty()) << "a wrong password signs nothing";
-    typePassword(kPassword);
+    ASSERT_NO_FATAL_FAILURE(typePassword(kPassword));
     ASSERT_TRUE(pageAt(WalletSendPhase::done)) << page->sendError().get().toStdString();
     EXPECT_TRUE(test::spinUntil([this] { return !shown<QWidget>(QStringLiteral("wallet_confirm_sheet"), 0); })) << "closed once sent";
     ASSERT_EQ(wallet.broadcasts.size(), 1);
@@ -135,22 +136,22 @@ TEST_F(WalletSendWiringTest, ATransferIsConfirmedWithThePasswordSignedByTheVault
     ASSERT_TRUE(url);
     {
         UrlCatcher browser;
-        click(QStringLiteral("wallet_send_explorer"));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_explorer")));
         ASSERT_TRUE(test::spinUntil([&] { return !browser.urls.isEmpty(); }));
         EXPECT_EQ(browser.urls, QList<QUrl>{QUrl(*url)});
     }
-    click(QStringLiteral("wallet_send_finish"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_finish")));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }));
 }
 
 TEST_F(WalletSendWiringTest, ASavedTransferIsSentAgainWithTheSameBytesWhenThePageOpensAgain) {
-    composeWithWallet();
+    ASSERT_NO_FATAL_FAILURE(composeWithWallet());
     WalletSendController* page = fillAndPrepare(QStringLiteral("0.02"));
     ASSERT_TRUE(page);
     wallet.failNext.insert(QStringLiteral("broadcast"), QStringLiteral("wallet.upstream"));
-    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_confirm")));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
-    typePassword(kPassword);
+    ASSERT_NO_FATAL_FAILURE(typePassword(kPassword));
     ASSERT_TRUE(pageAt(WalletSendPhase::retry));
     const QList<WalletPendingTx> saved = find<WalletStores>().of(sn).pending();
     ASSERT_EQ(saved.size(), 1);
@@ -164,7 +165,7 @@ TEST_F(WalletSendWiringTest, ASavedTransferIsSentAgainWithTheSameBytesWhenThePag
     EXPECT_TRUE(again->restored().get());
     EXPECT_TRUE(shown<AppNotice>(QStringLiteral("wallet_send_restored")));
     shot(QStringLiteral("wallet-send-04-restored"));
-    click(QStringLiteral("wallet_send_retry"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_retry")));
     ASSERT_TRUE(pageAt(WalletSendPhase::done));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 0)) << "nothing is signed again";
     ASSERT_EQ(wallet.broadcasts.size(), 1);
@@ -173,7 +174,7 @@ TEST_F(WalletSendWiringTest, ASavedTransferIsSentAgainWithTheSameBytesWhenThePag
 }
 
 TEST_F(WalletSendWiringTest, AChatTransferPaysThePeersRegisteredAddressAndTellsTheChatTheId) {
-    composeWithWallet();
+    ASSERT_NO_FATAL_FAILURE(composeWithWallet());
     const QString peerSn = QStringLiteral("5550001");
     wallet.registerAddress(peerSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
     std::optional<WalletTransferOutcome> sent;
@@ -189,14 +190,14 @@ TEST_F(WalletSendWiringTest, AChatTransferPaysThePeersRegisteredAddressAndTellsT
     auto* address = shown<QLineEdit>(QStringLiteral("wallet_send_address"));
     ASSERT_TRUE(address);
     EXPECT_TRUE(address->isReadOnly());
-    typeInto(QStringLiteral("wallet_send_amount"), QStringLiteral("0.03"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_send_amount"), QStringLiteral("0.03")));
     // Next checks the amount against the network's balance: once that has come.
     ASSERT_TRUE(test::spinUntil([page] { return page->canNext() && page->balances().get().contains(QStringLiteral("eth")); }, 30000));
-    click(QStringLiteral("wallet_send_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_next")));
     ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000));
-    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_confirm")));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
-    typePassword(kPassword);
+    ASSERT_NO_FATAL_FAILURE(typePassword(kPassword));
     ASSERT_TRUE(pageAt(WalletSendPhase::done));
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->txid, page->txid().get());
@@ -205,7 +206,7 @@ TEST_F(WalletSendWiringTest, AChatTransferPaysThePeersRegisteredAddressAndTellsT
 }
 
 TEST_F(WalletSendWiringTest, ABitcoinPlansConfirmSheetOffersItsTiersWithTheButtonInView) {
-    composeWithWallet();
+    ASSERT_NO_FATAL_FAILURE(composeWithWallet());
     ASSERT_TRUE(openRoute(RouteId::mainWalletSend));
     WalletSendController* page = pageAt(WalletSendPhase::form);
     ASSERT_TRUE(page);
@@ -213,9 +214,10 @@ TEST_F(WalletSendWiringTest, ABitcoinPlansConfirmSheetOffersItsTiersWithTheButto
         if (a.id() == QLatin1String("btc|")) page->select(a);
     ASSERT_TRUE(page->asset().get() && page->asset().get()->id() == QLatin1String("btc|"));
     ASSERT_TRUE(test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("btc")); }));
-    typeInto(QStringLiteral("wallet_send_address"), QStringLiteral("bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g"));
-    typeInto(QStringLiteral("wallet_send_amount"), QStringLiteral("0.001"));
-    click(QStringLiteral("wallet_send_next"));
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("wallet_send_address"), QStringLiteral("bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("wallet_send_amount"), QStringLiteral("0.001")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_next")));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_confirm_tier_slow"), 30000)) << page->formError().get().toStdString();
     auto* sheet = shown<AppFormSheet>(QStringLiteral("wallet_confirm_sheet"));
     ASSERT_TRUE(sheet);
@@ -231,7 +233,7 @@ TEST_F(WalletSendWiringTest, ABitcoinPlansConfirmSheetOffersItsTiersWithTheButto
 }
 
 TEST_F(WalletSendWiringTest, ATipOffersQuickAmountsOfTheDollarTokens) {
-    composeWithWallet();
+    ASSERT_NO_FATAL_FAILURE(composeWithWallet());
     const QString peerSn = QStringLiteral("5550002");
     wallet.registerAddress(peerSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
     ASSERT_TRUE(startWalletTransfer(peerSn, QStringLiteral("Mira"), QStringLiteral("news")));
@@ -253,7 +255,7 @@ TEST_F(WalletSendWiringTest, ATipOffersQuickAmountsOfTheDollarTokens) {
 }
 
 TEST_F(WalletSendWiringTest, EveryTransferEntryWaitsWhileAnotherDecidesItsPage) {
-    composeWithWallet();
+    ASSERT_NO_FATAL_FAILURE(composeWithWallet());
     const QString peerSn = QStringLiteral("5550003");
     wallet.registerAddress(peerSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
     AppExtensions* extensions = tryFind<AppExtensions>();
@@ -287,7 +289,7 @@ TEST_F(WalletSendWiringTest, EveryTransferEntryWaitsWhileAnotherDecidesItsPage) 
 }
 
 TEST_F(WalletSendWiringTest, AShopOrdersTargetPaysExactlyItsAmountToItsAddress) {
-    composeWithWallet();
+    ASSERT_NO_FATAL_FAILURE(composeWithWallet());
     WalletMerchantPay target;
     target.network = QStringLiteral("eth");
     target.symbol = QStringLiteral("ETH");
@@ -308,13 +310,13 @@ TEST_F(WalletSendWiringTest, AShopOrdersTargetPaysExactlyItsAmountToItsAddress) 
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_send_scan"), 0));
     // Next before the network's balance came only says it is not known yet.
     ASSERT_TRUE(test::spinUntil([page] { return page->canNext() && page->balances().get().contains(QStringLiteral("eth")); }));
-    click(QStringLiteral("wallet_send_next"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_next")));
     ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000)) << page->formError().get().toStdString();
     auto* banner = shown<AppNotice>(QStringLiteral("wallet_confirm_banner"));
     ASSERT_TRUE(banner) << "the sheet says which shop is paid";
-    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("wallet_send_confirm")));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
-    typePassword(kPassword);
+    ASSERT_NO_FATAL_FAILURE(typePassword(kPassword));
     ASSERT_TRUE(pageAt(WalletSendPhase::done)) << page->sendError().get().toStdString();
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->amount, target.amount);

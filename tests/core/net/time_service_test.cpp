@@ -11,7 +11,7 @@ namespace zk::test {
 class TimeServiceTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
     }

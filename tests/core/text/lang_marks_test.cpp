@@ -1,4 +1,4 @@
-// Brackets and list commas follow the present language.
+// Brackets, list commas, semicolons and colons follow the present language.
 #include "core/text/lang_marks.h"
 
 #include "core/registry.h"
@@ -24,15 +24,25 @@ TEST(LangMarksTest, BracketsAndListsInEachLanguage) {
         const char* code;
         const char* bracketed;
         const char* list;
+        const char* clauses;
+        const char* labelled;
     } cases[] = {
-        {"en_US", "Price (MYR)", "S, M"}, {"ms_MY", "Price (MYR)", "S, M"}, {"fr", "Price (MYR)", "S, M"},
-        {"zh_CN", "Price（MYR）", "S、M"}, {"zh-TW", "Price（MYR）", "S、M"}, {"ja_JP", "Price（MYR）", "S、M"},
+        {"en_US", "Price (MYR)", "S, M", "Mon 9, 10; Wed 8", "Size: M"},
+        {"ms_MY", "Price (MYR)", "S, M", "Mon 9, 10; Wed 8", "Size: M"},
+        {"fr", "Price (MYR)", "S, M", "Mon 9, 10; Wed 8", "Size: M"},
+        {"zh_CN", "Price（MYR）", "S、M", "Mon 9, 10；Wed 8", "Size：M"},
+        {"zh-TW", "Price（MYR）", "S、M", "Mon 9, 10；Wed 8", "Size：M"},
+        {"ja_JP", "Price（MYR）", "S、M", "Mon 9, 10；Wed 8", "Size：M"},
     };
     for (const Case& c : cases) {
         CodeOnly lang(QString::fromLatin1(c.code));
         EXPECT_EQ(withBracketed("Price", "MYR"), QString::fromUtf8(c.bracketed)) << c.code;
         EXPECT_EQ(withBracketed("Price", ""), "Price") << c.code << ": nothing inside, no brackets";
         EXPECT_EQ(joinedList({"S", "M"}), QString::fromUtf8(c.list)) << c.code;
+        EXPECT_EQ(joinedList({"S", "M"}).remove(QLatin1Char(' ')), QStringList({"S", "M"}).join(listMark()))
+            << c.code << ": the list's own mark, without its space";
+        EXPECT_EQ(joinedClauses({"Mon 9, 10", "Wed 8"}), QString::fromUtf8(c.clauses)) << c.code;
+        EXPECT_EQ(labelled("Size", "M"), QString::fromUtf8(c.labelled)) << c.code;
     }
     EXPECT_EQ(withBracketed("Price", "MYR"), "Price (MYR)") << "without a translator the app speaks English";
 }

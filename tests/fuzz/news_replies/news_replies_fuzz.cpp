@@ -1,7 +1,9 @@
 // The reply values of the news calls: cards, articles with their blocks,
 // acted and own articles, author statistics, the staff queues' items and the
-// settings. No reader may throw, and a block's map form must read back to
-// itself.
+// settings. No reader may throw, a block's map form must read back to itself,
+// and the settings' limits for the editor are never below 0 (the editor takes
+// the pictures it holds from them) and name no limit exactly when "contentmax"
+// is below 1, a reply without it included.
 #include "core/json.h"
 #include "fuzz_util.h"
 #include "models/content/news/news_records.h"
@@ -25,6 +27,8 @@ void readValue(const zk::Json& value) {
     const ReportGroup g = ReportGroup::fromMap(value);
     ZK_FUZZ_CHECK(!g.denied().canHandle && g.denied().details.isEmpty());
     const NewsConfig c = NewsConfig::fromMap(value);
+    ZK_FUZZ_CHECK(c.imageLimit() >= 0 && c.videoLimit() >= 0 && c.contentLimit() >= 0);
+    ZK_FUZZ_CHECK((c.contentLimit() == 0) == (c.contentmax < 1));
     for (const QString& t : d.card.thumbs) {
         const QString url = c.url(t);
         ZK_FUZZ_CHECK(url.isEmpty() == (t.isEmpty() || c.mediabase.isEmpty()));

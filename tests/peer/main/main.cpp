@@ -15,6 +15,7 @@
 #include "peer/admin_dict_peer.h"
 #include "peer/admin_notice_peer.h"
 #include "peer/wc_dev_page.h"
+#include "core/crypto_runtime.h"
 #include "crypto/crypto_util.h"
 #include "peer/wc_fake_wallet.h"
 #include "peer/tls_media_proxy.h"
@@ -161,6 +162,7 @@ bool writeSpecimenPng(const QString& title, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zk::initCryptoRuntime();  // before any handler starts a worker (core/crypto_runtime.h)
     using namespace zemko_peer_main;
     // The apps endpoints draw their icons with text, which needs a font
     // database and so a GUI application; the peer never shows a window.

@@ -70,7 +70,7 @@ struct Fixture {
 
 TEST(KycReviewPeer, WithoutAStaffDeskTheReviewStillEndsOnItsTimer) {
     kyc_review_peer_test::Fixture f;
-    f.commit(1);
+    ASSERT_NO_FATAL_FAILURE(f.commit(1));
     EXPECT_TRUE(f.filedFor(f.user).isEmpty());
     f.nowMs += f.kyc.reviewMs;
     EXPECT_TRUE(f.kyc.passed(f.user));
@@ -79,7 +79,7 @@ TEST(KycReviewPeer, WithoutAStaffDeskTheReviewStillEndsOnItsTimer) {
 TEST(KycReviewPeer, ACommitIsFiledServedToStaffOnlyAndTheApprovalPassesIt) {
     kyc_review_peer_test::Fixture f;
     f.reviews.seedDesk(f.colleague);
-    f.commit(1);
+    ASSERT_NO_FATAL_FAILURE(f.commit(1));
     const QString instid = f.filedFor(f.user);
     ASSERT_FALSE(instid.isEmpty());
     EXPECT_EQ(f.flow.instance(instid)->view, QStringLiteral("kyc_detail"));
@@ -135,7 +135,7 @@ TEST(KycReviewPeer, StaffSeeTheDocumentPhotosTheUserUploaded) {
 TEST(KycReviewPeer, ARejectionCodeReachesTheUserAndTheSeededOddCasesAnswerAsFiled) {
     kyc_review_peer_test::Fixture f;
     f.reviews.seedDesk(f.colleague);
-    f.commit(2);
+    ASSERT_NO_FATAL_FAILURE(f.commit(2));
     const QString instid = f.filedFor(f.user);
     const Json passport = f.reviews.answer("/admin/kyc/detail", Json{{"instid", toStd(instid)}}, f.staffSn).map.at("value");
     EXPECT_FALSE(passport.at("files").contains("back")) << "a passport has no back";

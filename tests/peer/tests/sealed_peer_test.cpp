@@ -222,7 +222,7 @@ TEST_F(SealedPeerTest, RefusedTokensGiveTheirAuthFailureAndEndTheSession) {
         SCOPED_TRACE(c.name);
         session.wipeSession();
         session.logouts.clear();
-        c.arrange();
+        ASSERT_NO_FATAL_FAILURE(c.arrange());
         const int calls = seen.calls;
         const Result r = post(QStringLiteral("/echo"), Json{{"x", 1}});
         EXPECT_TRUE(r.isFailure());

@@ -250,7 +250,8 @@ TEST_F(SysadminPeerTest, SetUpFailuresCountAndLockTheSetUpUntilAnUnlockOfEveryth
     EXPECT_EQ(locked["value"]["lockuntil"].get<qint64>(), (now + SysadminPeer::kLoginLockMs) / 1000);
     EXPECT_EQ(key(setup(right)), "account.setup_locked") << "the right code waits too";
 
-    approve("login_unlock", Json{{"sn", sn.toLongLong()}, {"kind", 0}, {"reason", "Confirmed by phone."}});
+    ASSERT_NO_FATAL_FAILURE(
+        approve("login_unlock", Json{{"sn", sn.toLongLong()}, {"kind", 0}, {"reason", "Confirmed by phone."}}));
     EXPECT_EQ(status()["counters"]["setup_totp"], 0);
     ASSERT_TRUE(ok(setup(right)));
     EXPECT_EQ(user(sn).value("setup", std::string("?")), "");
@@ -379,7 +380,8 @@ TEST_F(SysadminPeerTest, AFreezeEndsTheSessionsAndFailsTheSignInUntilTheRestoreI
     EXPECT_EQ(key(write("/admin/sys/user/ban", Json{{"sn", aliceSn.toLongLong()}, {"reason", "x"}}, adminSn)),
               "sysadmin.already_blocked");
 
-    approve("account_unfreeze", Json{{"sn", aliceSn.toLongLong()}, {"reason", "Found again."}});
+    ASSERT_NO_FATAL_FAILURE(
+        approve("account_unfreeze", Json{{"sn", aliceSn.toLongLong()}, {"reason", "Found again."}}));
     EXPECT_EQ(user(aliceSn).value("state", 0), 1);
     EXPECT_TRUE(ok(signIn(QStringLiteral("alice"), kVerifier)));
 
@@ -402,10 +404,12 @@ TEST_F(SysadminPeerTest, WrongPasswordsLockTheSignInUntilAnApprovedLoginUnlockLi
     EXPECT_EQ(locked["locks"][0]["kind"], 1);
     EXPECT_EQ(locked["locks"][0]["until"].get<qint64>(), (now + SysadminPeer::kLoginLockMs) / 1000);
 
-    approve("login_unlock", Json{{"sn", aliceSn.toLongLong()}, {"kind", 1}, {"reason", "Called in."}});
+    ASSERT_NO_FATAL_FAILURE(
+        approve("login_unlock", Json{{"sn", aliceSn.toLongLong()}, {"kind", 1}, {"reason", "Called in."}}));
     EXPECT_TRUE(status()["locks"].empty());
     EXPECT_GT(status()["devices"][0]["blocked_until"].get<qint64>(), 0) << "a lock's release leaves the device";
-    approve("login_unlock", Json{{"sn", aliceSn.toLongLong()}, {"kind", 4}, {"devidx", 3}, {"reason", "Phone back."}});
+    ASSERT_NO_FATAL_FAILURE(approve(
+        "login_unlock", Json{{"sn", aliceSn.toLongLong()}, {"kind", 4}, {"devidx", 3}, {"reason", "Phone back."}}));
     EXPECT_EQ(status()["devices"][0]["blocked_until"], 0);
     EXPECT_TRUE(ok(signIn(QStringLiteral("alice"), kVerifier)));
 }

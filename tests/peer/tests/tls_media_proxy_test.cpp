@@ -95,7 +95,8 @@ TEST(TlsMediaProxyTest, OneConnectionCarriesPictureAfterPictureUntilTheClientAsk
     socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), proxy.port());
     ASSERT_TRUE(test::spinUntil([&] { return socket.isEncrypted(); }, 20000));
     QByteArray got;
-    QObject::connect(&socket, &QSslSocket::readyRead, &socket, [&] { got += socket.readAll(); });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&socket, &QSslSocket::readyRead, &frame, [&] { got += socket.readAll(); });
     const auto ask = [&](const char* path, const char* connection, const QByteArray& body) {
         got.clear();
         socket.write(QByteArray("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: " + connection +

@@ -147,7 +147,7 @@ TEST(EntityPeer, NewApplicationReviewedIntoALine) {
     form["files"] = Json::array({toStd(f.file("entity", f.sn))});
     form["auth_files"] = Json::array({toStd(f.file("entity", f.sn))});
     EXPECT_EQ(f.entityPost("/user/entity/save", form)["key"], "entity.kyc_required");
-    f.passKyc();
+    ASSERT_NO_FATAL_FAILURE(f.passKyc());
     // Files must be the caller's committed "entity" files.
     Json wrong = form;
     wrong["files"] = Json::array({toStd(f.file("id", f.sn))});
@@ -183,7 +183,7 @@ TEST(EntityPeer, NewApplicationReviewedIntoALine) {
 TEST(EntityPeer, BusyLinesRenewalDiscardAndCancelUnderStepUp) {
     VerifyFixture f;
     f.entity.seedDemo(f.sn);
-    f.passKyc();
+    ASSERT_NO_FATAL_FAILURE(f.passKyc());
     const QString renewable = f.entity.lines(f.sn)[1].lineid;
     const QString valid = f.entity.lines(f.sn)[0].lineid;
     Json renewal{{"entityid", "0"}, {"lineid", toStd(renewable)}, {"etype", 3},  {"doctype", "301"},

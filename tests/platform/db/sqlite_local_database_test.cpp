@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(LocalDbTest, NewFileGetsEveryTableAndIndexAtVersionFour) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_TRUE(db->path().endsWith(QStringLiteral("/Zem Ko.db")));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Zem Ko.db"))));
     EXPECT_EQ(namesOf(db->connection(), "table"), kAllTables);
@@ -106,7 +106,7 @@ TEST_F(LocalDbTest, UpgradesFromEveryEarlierVersionAndKeepsRows) {
         QTemporaryDir caseDir;
         db = std::make_unique<SqliteLocalDatabase>(caseDir.path());
         writeOldFile(c.sql, c.version);
-        open();
+        ASSERT_NO_FATAL_FAILURE(open());
         EXPECT_EQ(namesOf(db->connection(), "table"), kAllTables);
         EXPECT_EQ(namesOf(db->connection(), "index"), kAllIndexes);
         EXPECT_EQ(db->connection().userVersion(), 4);
@@ -132,7 +132,7 @@ TEST_F(LocalDbTest, NewerVersionRunsNoStepButGetsMediaIndexesAndVersionFour) {
                                     "created_at INTEGER NOT NULL, last_access INTEGER NOT NULL, PRIMARY KEY (ns, sn, "
                                     "key));"),
                  5);
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(db->connection().userVersion(), 4);
     const auto tables = namesOf(db->connection(), "table");
     EXPECT_EQ(tables.count(QStringLiteral("user_safe")), 0u);  // no create or upgrade step ran
@@ -142,10 +142,10 @@ TEST_F(LocalDbTest, NewerVersionRunsNoStepButGetsMediaIndexesAndVersionFour) {
 }
 
 TEST_F(LocalDbTest, OpeningDropsTheOldLruIndex) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     db->connection().exec("CREATE INDEX ix_media_cache_lru ON media_cache (ns, last_access)");
     db = std::make_unique<SqliteLocalDatabase>(dir.path());
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(namesOf(db->connection(), "index"), kAllIndexes);
 }
 
@@ -171,7 +171,7 @@ TEST_F(LocalDbTest, OperationsBeforeInitFail) {
 }
 
 TEST_F(LocalDbTest, KeyValueRows) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     clock.ms = 1000;
     EXPECT_EQ(db->get(QStringLiteral("missing")), std::nullopt);
 
@@ -202,7 +202,7 @@ TEST_F(LocalDbTest, KeyValueRows) {
 }
 
 TEST_F(LocalDbTest, PrefixDeletionMatchesExactlyThePrefix) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     struct Case {
         QString prefix;
         QStringList removed;
@@ -247,7 +247,7 @@ TEST_F(LocalDbTest, PrefixDeletionMatchesExactlyThePrefix) {
 }
 
 TEST_F(LocalDbTest, AccountSafeRecords) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     clock.ms = 100;
     db->saveUserSafe(QStringLiteral("a"), Json::object());
     EXPECT_EQ(*db->getUserSafe(QStringLiteral("a")),
@@ -278,7 +278,7 @@ TEST_F(LocalDbTest, AccountSafeRecords) {
 }
 
 TEST_F(LocalDbTest, RemovingAnAccountTakesOnlyItsRowsAndSwitches) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     for (const char* sn : {"a", "b"}) {
         db->saveUserSafe(QString::fromLatin1(sn), Json::object());
         db->putTranslateOn(QString::fromLatin1(sn), QStringLiteral("e"), 500);
@@ -327,7 +327,7 @@ TEST_F(LocalDbTest, MultiStatementWritesAreAllOrNothing) {
 }
 
 TEST_F(LocalDbTest, TranslationSwitchesKeepTheMostRecentPerAccount) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     for (int i = 0; i < 4; ++i) db->putTranslateOn(QStringLiteral("a"), QStringLiteral("e%1").arg(i), 3);
     db->putTranslateOn(QStringLiteral("b"), QStringLiteral("e0"), 3);
     EXPECT_FALSE(db->hasTranslateOn(QStringLiteral("a"), QStringLiteral("e0")));
@@ -346,7 +346,7 @@ TEST_F(LocalDbTest, TranslationSwitchesKeepTheMostRecentPerAccount) {
 }
 
 TEST_F(LocalDbTest, TranslationStampsRiseEvenWhenTheClockStandsOrGoesBack) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     clock.us = {5000, 5000, 4000, 6000};
     for (int i = 0; i < 4; ++i) db->putTranslateOn(QStringLiteral("a"), QStringLiteral("e%1").arg(i), 500);
     QList<qint64> stamps;
@@ -356,7 +356,7 @@ TEST_F(LocalDbTest, TranslationStampsRiseEvenWhenTheClockStandsOrGoesBack) {
 }
 
 TEST_F(LocalDbTest, BytesByPrefix) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     const QStringList prefixes{QStringLiteral("im:"), QStringLiteral("avatar:")};
     auto usage = db->bytesByPrefix(prefixes);
     EXPECT_EQ(usage, (QMap<QString, qint64>{{QString(), 0}, {QStringLiteral("im:"), 0}, {QStringLiteral("avatar:"), 0}}));

@@ -77,7 +77,7 @@ TEST_F(AppTempFilesTest, PerUserDirectoryIsPrivateAndNeverALink) {
 
 TEST_F(AppTempFilesTest, OnlyAppEntriesDirectlyInTheDirectoryAreReleasable) {
     QTemporaryDir elsewhere;
-    touch(elsewhere.filePath(QStringLiteral("voice_1")));
+    ASSERT_NO_FATAL_FAILURE(touch(elsewhere.filePath(QStringLiteral("voice_1"))));
     const QList<std::pair<QString, bool>> cases{
         {in(QStringLiteral("voice_1.m4a")), true},
         {in(QStringLiteral("imshare_x")), true},
@@ -93,13 +93,13 @@ TEST_F(AppTempFilesTest, OnlyAppEntriesDirectlyInTheDirectoryAreReleasable) {
 
 TEST_F(AppTempFilesTest, ReleaseDeletesAppEntriesAndRefusesOthers) {
     QDir(tempDir).mkpath(QStringLiteral("imshare_1/deep"));
-    touch(in(QStringLiteral("imshare_1/deep/f")));
+    ASSERT_NO_FATAL_FAILURE(touch(in(QStringLiteral("imshare_1/deep/f"))));
     test::await(temps.releaseAppTemp(in(QStringLiteral("imshare_1"))));
     EXPECT_FALSE(QFileInfo::exists(in(QStringLiteral("imshare_1"))));
 
     QTemporaryDir elsewhere;
-    touch(elsewhere.filePath(QStringLiteral("voice_keep")));
-    touch(in(QStringLiteral("keep.txt")));
+    ASSERT_NO_FATAL_FAILURE(touch(elsewhere.filePath(QStringLiteral("voice_keep"))));
+    ASSERT_NO_FATAL_FAILURE(touch(in(QStringLiteral("keep.txt"))));
     test::await(temps.releaseAppTemp(elsewhere.filePath(QStringLiteral("voice_keep"))));
     test::await(temps.releaseAppTemp(in(QStringLiteral("keep.txt"))));
     EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("voice_keep"))));
@@ -108,7 +108,7 @@ TEST_F(AppTempFilesTest, ReleaseDeletesAppEntriesAndRefusesOthers) {
 
     // A link named like an app entry goes itself; what it points at stays.
     QDir(elsewhere.path()).mkdir(QStringLiteral("data"));
-    touch(elsewhere.filePath(QStringLiteral("data/precious")));
+    ASSERT_NO_FATAL_FAILURE(touch(elsewhere.filePath(QStringLiteral("data/precious"))));
     ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("data")), in(QStringLiteral("imshare_link"))));
     test::await(temps.releaseAppTemp(in(QStringLiteral("imshare_link"))));
     EXPECT_FALSE(QFileInfo(in(QStringLiteral("imshare_link"))).isSymLink());
@@ -122,14 +122,14 @@ bool setImmutable(const QString& path, bool on) {
 
 TEST_F(AppTempFilesTest, FailedDeletionsAreQueuedAndRetried) {
     const QString stuck = in(QStringLiteral("voice_stuck"));
-    touch(stuck);
+    ASSERT_NO_FATAL_FAILURE(touch(stuck));
     if (!setImmutable(stuck, true)) GTEST_SKIP() << "cannot make a file undeletable here";
     test::await(temps.releaseAppTemp(stuck));
     EXPECT_EQ(temps.pendingDeletes(), QStringList{stuck});
     EXPECT_TRUE(temps.watching());
 
     // Still stuck: the next release keeps it queued.
-    touch(in(QStringLiteral("ocr_1")));
+    ASSERT_NO_FATAL_FAILURE(touch(in(QStringLiteral("ocr_1"))));
     test::await(temps.releaseAppTemp(in(QStringLiteral("ocr_1"))));
     EXPECT_EQ(temps.pendingDeletes(), QStringList{stuck});
 
@@ -142,16 +142,16 @@ TEST_F(AppTempFilesTest, FailedDeletionsAreQueuedAndRetried) {
 
 TEST_F(AppTempFilesTest, ClearAndMeasure) {
     const qint64 hour = 3600 * 1000;
-    touch(in(QStringLiteral("voice_a")), "12345");
-    touch(in(QStringLiteral("imv_recent.mp4")), "1", 10 * 60 * 1000);
-    touch(in(QStringLiteral("imv_old.mp4")), "1", 2 * hour);
-    touch(in(QStringLiteral("vtx_old.mp4")), "1", 2 * hour);
-    touch(in(QStringLiteral("other.bin")), "123456789");
+    ASSERT_NO_FATAL_FAILURE(touch(in(QStringLiteral("voice_a")), "12345"));
+    ASSERT_NO_FATAL_FAILURE(touch(in(QStringLiteral("imv_recent.mp4")), "1", 10 * 60 * 1000));
+    ASSERT_NO_FATAL_FAILURE(touch(in(QStringLiteral("imv_old.mp4")), "1", 2 * hour));
+    ASSERT_NO_FATAL_FAILURE(touch(in(QStringLiteral("vtx_old.mp4")), "1", 2 * hour));
+    ASSERT_NO_FATAL_FAILURE(touch(in(QStringLiteral("other.bin")), "123456789"));
     QDir(tempDir).mkpath(QStringLiteral("imshare_d/sub"));
-    touch(in(QStringLiteral("imshare_d/a")), "123");
-    touch(in(QStringLiteral("imshare_d/sub/b")), "4567");
+    ASSERT_NO_FATAL_FAILURE(touch(in(QStringLiteral("imshare_d/a")), "123"));
+    ASSERT_NO_FATAL_FAILURE(touch(in(QStringLiteral("imshare_d/sub/b")), "4567"));
     QTemporaryDir elsewhere;
-    touch(elsewhere.filePath(QStringLiteral("big")), QByteArray(1000, 'x'));
+    ASSERT_NO_FATAL_FAILURE(touch(elsewhere.filePath(QStringLiteral("big")), QByteArray(1000, 'x')));
     ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("big")), in(QStringLiteral("voice_link"))));
 
     EXPECT_FALSE(AppTempFiles::isStaleVideoTemp(QFileInfo(in(QStringLiteral("imv_recent.mp4")))));

@@ -53,8 +53,8 @@ TEST_F(PrivateFileTest, CreateIsExclusiveWithMode0600AndNeverFollowsALink) {
     closeFd(fd, path(QStringLiteral("new")));
     EXPECT_EQ(modeOf(path(QStringLiteral("new"))), 0600u);
 
-    writeFile(path(QStringLiteral("existing")), "keep", 0644);
-    writeFile(path(QStringLiteral("target")), "victim", 0644);
+    ASSERT_NO_FATAL_FAILURE(writeFile(path(QStringLiteral("existing")), "keep", 0644));
+    ASSERT_NO_FATAL_FAILURE(writeFile(path(QStringLiteral("target")), "victim", 0644));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("target")), path(QStringLiteral("link"))));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere")), path(QStringLiteral("dangling"))));
     for (const char* name : {"existing", "link", "dangling"}) {
@@ -157,7 +157,7 @@ TEST_F(PrivateFileTest, BackgroundWriteLandsOnDiskAndClosesTheDescriptor) {
 }
 
 TEST_F(PrivateFileTest, AFailedWriteReportsTheCallAndErrno) {
-    writeFile(path(QStringLiteral("ro")), "old", 0600);
+    ASSERT_NO_FATAL_FAILURE(writeFile(path(QStringLiteral("ro")), "old", 0600));
     const QByteArray native = QFile::encodeName(path(QStringLiteral("ro")));
 
     // The synchronous writer leaves the descriptor with its owner.
@@ -201,11 +201,11 @@ TEST_F(PrivateFileTest, AFailedWriteReportsTheCallAndErrno) {
 }
 
 TEST_F(PrivateFileTest, ModesAreCorrectedOnceAndLinksRefused) {
-    writeFile(path(QStringLiteral("loose")), "t", 0644);
+    ASSERT_NO_FATAL_FAILURE(writeFile(path(QStringLiteral("loose")), "t", 0644));
     verifyPrivateFile(path(QStringLiteral("loose")));
     EXPECT_EQ(modeOf(path(QStringLiteral("loose"))), 0600u);
 
-    writeFile(path(QStringLiteral("target")), "t", 0644);
+    ASSERT_NO_FATAL_FAILURE(writeFile(path(QStringLiteral("target")), "t", 0644));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("target")), path(QStringLiteral("link"))));
     try {
         verifyPrivateFile(path(QStringLiteral("link")));
@@ -241,7 +241,7 @@ TEST_F(PrivateFileTest, ModesAreCorrectedOnceAndLinksRefused) {
 
 TEST_F(PrivateFileTest, ReadPrivateFile) {
     EXPECT_EQ(readPrivateFile(path(QStringLiteral("none"))), std::nullopt);
-    writeFile(path(QStringLiteral("t")), "héllo", 0640);
+    ASSERT_NO_FATAL_FAILURE(writeFile(path(QStringLiteral("t")), "héllo", 0640));
     EXPECT_EQ(readPrivateFile(path(QStringLiteral("t"))), QStringLiteral("héllo"));
     EXPECT_EQ(modeOf(path(QStringLiteral("t"))), 0600u);
 
@@ -254,7 +254,7 @@ TEST_F(PrivateFileTest, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
     auto entries = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); };
 
     writePrivateFileAtomic(p, QStringLiteral("one"));
-    writeFile(p, "one", 0644);
+    ASSERT_NO_FATAL_FAILURE(writeFile(p, "one", 0644));
     writePrivateFileAtomic(p, QStringLiteral("two ✓"));
     EXPECT_EQ(readPrivateFile(p), QStringLiteral("two ✓"));
     EXPECT_EQ(modeOf(p), 0600u);

@@ -120,7 +120,8 @@ TEST(ScanSourceTest, CodesAreDedupedAndDisposeSilencesEverything) {
     auto* ctl = new FakeController;
     CameraScanSource src(std::unique_ptr<CameraScanController>(ctl), {}, [&now] { return now; });
     QStringList got;
-    QObject::connect(&src, &ScanSource::code, [&got](const QString& c) { got << c; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&src, &ScanSource::code, &frame, [&got](const QString& c) { got << c; });
     src.start();
     Q_EMIT ctl->detected({"", "PAY:1"});
     Q_EMIT ctl->detected({"PAY:1"});

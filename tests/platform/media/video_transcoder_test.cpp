@@ -170,7 +170,8 @@ TEST(VideoTranscoderTest, ChannelJobSendsStartFiltersProgressAndHoldsTheOneSlot)
     const QString dst = rig.dst();
     auto job = rig.tx.start(rig.src(), dst, rig.spec());
     QList<double> seen;
-    QObject::connect(job.get(), &TranscodeJob::progress, [&seen](double v) { seen << v; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(job.get(), &TranscodeJob::progress, &frame, [&seen](double v) { seen << v; });
     ASSERT_EQ(rig.native.starts.size(), 1);
     const QVariantMap args = rig.native.starts.first();
     EXPECT_EQ(args.value("v").toInt(), 1);

@@ -75,11 +75,12 @@ TEST_F(LoopbackOAuth, MatchingCallbackCompletesOnceAndTheReceiverCloses) {
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 404")) << line.toStdString();
         EXPECT_TRUE(answer.contains("Cache-Control: no-store"));
     }
+    r.setReturnText(QStringLiteral("Done <here> & closed"));
     const QByteArray ok = send(r, "GET /oauth/cb?code=abc&state=s%2B1 HTTP/1.1");
     EXPECT_TRUE(ok.startsWith("HTTP/1.1 200")) << ok.toStdString();
     EXPECT_TRUE(ok.contains("Cache-Control: no-store"));
     EXPECT_TRUE(ok.contains("Content-Type: text/html; charset=utf-8"));
-    EXPECT_TRUE(ok.contains("Signed in. You can close this tab and return to the app."));
+    EXPECT_TRUE(ok.contains("<p>Done &lt;here&gt; &amp; closed</p></body>")) << "the caller's sentence, escaped";
     const auto result = test::await(r.wait(1s));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->code(), QStringLiteral("abc"));

@@ -250,7 +250,9 @@ TEST_F(TlsPinNet, DeploymentRootsVouchForTheirOwnChainsOnly) {
             test::CountingTlsServer server(*c.served);
             QWebSocket socket;
             bool failed = false;
-            QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &socket, [&] { failed = true; });
+            QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+            QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &frame,
+                             [&] { failed = true; });
             const QUrl url(QStringLiteral("wss://127.0.0.1:%1/ws").arg(server.port()));
             hooks.prepareWebSocket(&socket, url);
             socket.open(url);

@@ -91,7 +91,7 @@ TEST(FileSecureStoreTest, RefusesEntriesAndFoldersItCannotTrust) {
         SCOPED_TRACE(c.name);
         if (c.needsRoot && !root) continue;  // only root can hand a file to another user
         await(store.write(key, QStringLiteral("secret")));
-        c.spoil();
+        ASSERT_NO_FATAL_FAILURE(c.spoil());
         EXPECT_TRUE(refused(store.read(key)));
         // A fresh write replaces the entry with a private file of ours again.
         await(store.write(key, QStringLiteral("renewed")));

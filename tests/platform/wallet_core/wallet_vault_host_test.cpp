@@ -192,7 +192,7 @@ TEST_F(VaultHostTest, ADamagedRecordIsAWalletThatCanOnlyBeDeleted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         importAbandon(key);
-        c.damage(host.fileOf(kSn));
+        ASSERT_NO_FATAL_FAILURE(c.damage(host.fileOf(kSn)));
         EXPECT_TRUE(call(QStringLiteral("exists")).toBool());
         const QString refused = QStringLiteral("failed ") + QString::fromLatin1(c.detail);
         EXPECT_EQ(refusal(QStringLiteral("create"), withKey(key)), refused);

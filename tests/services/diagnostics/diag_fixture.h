@@ -14,7 +14,7 @@ namespace zk::test {
 class DiagFixture : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         ASSERT_TRUE(m_dir.isValid());
         KvBox::closeAll();
         KvBox::setDirectory(m_dir.path() + QStringLiteral("/boxes"));

@@ -8,7 +8,7 @@ namespace zk::test {
 class ErrorReportServiceTest : public DiagFixture {
 protected:
     void SetUp() override {
-        DiagFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DiagFixture::SetUp());
         build = 7;
         service = makeService();
     }

@@ -46,7 +46,7 @@ Json dictJson(const char* version, const char* rootName) {
 class DictServiceTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
         Registry::instance().remove<Translator>({}, true);

@@ -29,7 +29,8 @@ protected:
         window.show();
         if (!QTest::qWaitForWindowExposed(&window)) return -1;
         int clicks = 0;
-        QObject::connect(button, &QPushButton::clicked, [&] { clicks++; });
+        QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+        QObject::connect(button, &QPushButton::clicked, &frame, [&] { clicks++; });
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
         m_maskVisible = mask->isVisible();
         m_maskGeometry = mask->geometry();
@@ -76,26 +77,26 @@ TEST_F(PrivacyMaskTest, AScreenHoldCoversTheWindowOnlyWhileItIsNotTheActiveOne) 
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         QApplication::processEvents();
     };
-    activate(&window);
+    ASSERT_NO_FATAL_FAILURE(activate(&window));
 
     auto hold = screen.holdSecure(QStringLiteral("balance_receive"), [] { return true; });
     ASSERT_TRUE(test::spinUntil([&] { return host.maskRequested().get(); }));
     EXPECT_FALSE(mask->covering());  // the user is looking at it
-    activate(&other);                // focus moves away
+    ASSERT_NO_FATAL_FAILURE(activate(&other));  // focus moves away
     EXPECT_TRUE(mask->covering());
     window.grab().save(test::shotPath(QStringLiteral("privacy_mask_covering")));
     EXPECT_EQ(mask->geometry(), QRect(0, 0, 300, 200));
-    activate(&window);
+    ASSERT_NO_FATAL_FAILURE(activate(&window));
     EXPECT_FALSE(mask->covering());
     window.setWindowState(Qt::WindowMinimized);
     QApplication::processEvents();
     EXPECT_TRUE(mask->covering());
     window.setWindowState(Qt::WindowNoState);
-    activate(&window);
+    ASSERT_NO_FATAL_FAILURE(activate(&window));
 
     hold->release();
     ASSERT_TRUE(test::spinUntil([&] { return !host.maskRequested().get(); }));
-    activate(&other);
+    ASSERT_NO_FATAL_FAILURE(activate(&other));
     EXPECT_FALSE(mask->covering());  // nothing sensitive left on screen
 }
 

@@ -15,7 +15,7 @@ namespace zk::display_test {
 class ScreenTest : public DisplayFixture {
 protected:
     void SetUp() override {
-        DisplayFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DisplayFixture::SetUp());
         NativeChannel::registerNativeSide(ScreenService::channelName(),
                                           [this](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
                                               const QVariantMap map = args.toMap();

@@ -114,7 +114,8 @@ TEST_F(LevelsTest, ScopesFollowTheLevels) {
     EXPECT_DOUBLE_EQ(label->font().pointSizeF(), base);
     EXPECT_EQ(AppContentWidth::maybeOf(label), std::optional<double>(960));
     int widthSignals = 0;
-    QObject::connect(content->marker(), &AppContentWidth::widthChanged, [&](double) { widthSignals++; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(content->marker(), &AppContentWidth::widthChanged, &frame, [&](double) { widthSignals++; });
 
     text->setIndex(5);
     width->setIndex(4);

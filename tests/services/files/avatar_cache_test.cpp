@@ -37,7 +37,7 @@ public:
 class AvatarCacheTest : public FilePeerFixture {
 protected:
     void SetUp() override {
-        FilePeerFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(FilePeerFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         db = std::make_unique<SqliteLocalDatabase>(dir.path());
         db->initDb();
@@ -73,8 +73,8 @@ TEST_F(AvatarCacheTest, PeerAvatarsAreFetchedOnceAndMissesRemembered) {
     QList<QByteArray> got;
     const auto collect = [&](const QByteArray& b) { got << b; };
     // Two callers while the first fetch runs: one download.
-    QObject ctx;
     int done = 0;
+    QObject ctx;  // after the count, so the callbacks end before it goes
     QCoro::connect(cache->loadPeer("sn-peer", key1, collect), &ctx, [&] { ++done; });
     QCoro::connect(cache->loadPeer("sn-peer", key1, collect), &ctx, [&] { ++done; });
     ASSERT_TRUE(spinUntil([&] { return done == 2; }));

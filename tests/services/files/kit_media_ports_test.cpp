@@ -19,7 +19,7 @@ namespace kit_media_ports_test {
 class KitMediaPortsTest : public FilePeerFixture {
 protected:
     void SetUp() override {
-        FilePeerFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(FilePeerFixture::SetUp());
         KvBox::closeAll();
         KvBox::setDirectory(boxes.path());
         caches = std::make_unique<UrlMediaCaches>(nullptr, time.source());

@@ -116,7 +116,7 @@ protected:
 };
 
 TEST_F(StorageUsageServiceTest, ScanListsThePresentCategoriesInOrder) {
-    fill();
+    ASSERT_NO_FATAL_FAILURE(fill());
     QStringList ids;
     for (const StorageCategory& c : test::await(service->scan())) ids << c.id;
     EXPECT_EQ(ids, (QStringList{"media", "avatar", "appicon", "news", "temp", "other", "account"}))
@@ -138,7 +138,7 @@ TEST_F(StorageUsageServiceTest, ScanListsThePresentCategoriesInOrder) {
 }
 
 TEST_F(StorageUsageServiceTest, ClearingOneCategoryLeavesTheOthers) {
-    fill();
+    ASSERT_NO_FATAL_FAILURE(fill());
     addChat();
     test::await(service->clear("other"));
     test::await(service->clear("no-such-id"));
@@ -157,7 +157,7 @@ TEST_F(StorageUsageServiceTest, ClearingOneCategoryLeavesTheOthers) {
 }
 
 TEST_F(StorageUsageServiceTest, WipeCachesGoesPastAFailingCategoryAndKeepsAccounts) {
-    fill();
+    ASSERT_NO_FATAL_FAILURE(fill());
     addChat(/*fails=*/true);
     test::await(service->wipeCaches());
     EXPECT_EQ(chatResyncs, QList<bool>{false}) << "the wipe starts no sync";

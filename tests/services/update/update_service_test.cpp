@@ -16,7 +16,7 @@ namespace zk::test {
 class UpdateServiceTest : public DiagFixture {
 protected:
     void SetUp() override {
-        DiagFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DiagFixture::SetUp());
         downloads = dir() + QStringLiteral("/Downloads");
         QDir().mkpath(downloads);
         service = makeService();

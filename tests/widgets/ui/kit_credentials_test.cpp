@@ -4,6 +4,7 @@
 // answering a fake captcha step in the answer's number text.
 #include "core/kv_box.h"
 #include "core/translator.h"
+#include "support/english_pack.h"
 #include "widgets/kit_ports.h"
 #include "core/net/net_test_doubles.h"
 #include "peer/verify_peer.h"
@@ -41,6 +42,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -66,7 +69,7 @@ public:
 class VerifyCodeTest : public test::TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         Registry::instance().bind<Translator>(&m_pack);
         ASSERT_TRUE(m_dir.isValid());
         KvBox::setDirectory(m_dir.path());
@@ -717,6 +720,10 @@ TEST_F(AccountFieldTest, ThePasswordFieldHidesLimitsAndChecksTheRules) {
 }
 
 TEST_F(AccountFieldTest, TheAgreementHoldsTheFormUntilTickedAndLinksOpenWithoutTicking) {
+    // The shipped English texts: the words wrap as a user sees them.
+    test::EnglishPack english;
+    Registry::instance().bind<Translator>(&english);
+    const auto unbind = qScopeGuard([] { Registry::instance().bind<Translator>(nullptr); });
     BaseController page;
     Rx<bool> accepted(false);
     QList<QUrl> opened;
@@ -736,6 +743,11 @@ TEST_F(AccountFieldTest, TheAgreementHoldsTheFormUntilTickedAndLinksOpenWithoutT
     auto* firstLink = agreement->findChild<QLabel*>(QStringLiteral("agreement_user_agreement"));
     EXPECT_EQ(firstLink->y(), read->y());
     EXPECT_GT(firstLink->x(), read->x());
+    // The links are listed as running text: a comma follows a link's last word, never a gap.
+    QStringList words;
+    for (QLabel* l : agreement->findChildren<QLabel*>()) words << l->text();
+    EXPECT_EQ(words.filter(QRegularExpression(QStringLiteral("^\\s*,"))), QStringList()) << words.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(words.filter(QStringLiteral("],")).size(), 2) << words.join(QLatin1Char('|')).toStdString();
 
     EXPECT_FALSE(page.validateForm());
     EXPECT_TRUE(agreement->showsError());
@@ -799,7 +811,7 @@ TEST_F(AccountFieldTest, TheAuthenticatorCardsPageAndRunTheirActions) {
     next->click();
     EXPECT_EQ(w.page().get(), 3);
     EXPECT_FALSE(next->isEnabled());
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("totp_secret"))->text(), QStringLiteral("JBSWY3DPEHPK3PXP"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("totp_secret"))->text(), QStringLiteral("JBSW Y3DP EHPK 3PXP"));
     QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("totp_page_3")), Qt::LeftButton);
     EXPECT_EQ(setup.calls.last(), QStringLiteral("copy"));
     prev->click();

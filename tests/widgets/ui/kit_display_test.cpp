@@ -107,7 +107,11 @@ TEST(AppStarRatingTest, DisplayRoundsToHalvesAndLabelsThem) {
         EXPECT_EQ(AppStarRating::halves(c.count, c.value), c.halves) << c.value;
         AppStarRating row(stars(c.value, 16, c.count));
         EXPECT_EQ(shape(row), QString::fromLatin1(c.shape)) << c.value;
-        const QString label = QStringLiteral("ugc_stars_of max=%1 n=%2").arg(c.count).arg(QString::fromLatin1(c.n));
+        // One star in all takes the singular.
+        const QString label = QStringLiteral("ugc_stars_of%1 max=%2 n=%3")
+                                  .arg(c.count == 1 ? QStringLiteral("_one") : QString())
+                                  .arg(c.count)
+                                  .arg(QString::fromLatin1(c.n));
         EXPECT_EQ(AppStarRating::label(c.count, c.value), label) << c.value;
         EXPECT_EQ(row.accessibleName(), label);
         EXPECT_EQ(row.sizeHint(), QSize(16 * c.count, 16));
@@ -455,7 +459,8 @@ TEST(IconLabelTest, AButtonShowsItsWholeLabelInItsColourAndTakesTheTap) {
     EXPECT_GE(button->width(), button->content()->width() + 16);
     EXPECT_EQ(text->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
     int taps = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] { ++taps; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(button, &QPushButton::clicked, &frame, [&] { ++taps; });
     const QPoint face = text->mapTo(&window, text->rect().center());
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, face);
     EXPECT_EQ(taps, 1);

@@ -90,7 +90,8 @@ TEST(AppSearchFieldTest, ClearButtonFollowsTheText) {
     QStringList changes;
     FocusNode focus;
     int focused = 0;
-    QObject::connect(&focus, &FocusNode::focusRequested, [&] { ++focused; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&focus, &FocusNode::focusRequested, &frame, [&] { ++focused; });
     AppSearchFieldArgs args;
     args.onChanged = [&](const QString& t) { changes << t; };
     args.focusNode = &focus;

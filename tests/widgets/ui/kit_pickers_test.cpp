@@ -59,7 +59,7 @@ AppSelectOptions<QString> world() {
 class PickersTest : public overlay_test::OverlayFixture {
 protected:
     void SetUp() override {
-        OverlayFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OverlayFixture::SetUp());
         Registry::instance().bind<RootNavigator>(&nav);
         kitPorts().routeScopes = &Registry::instance();  // where pick pages keep their controllers
     }
@@ -139,7 +139,8 @@ TEST_F(PickersTest, ShortFlatListsOpenTheSheetOthersThePage) {
             ASSERT_EQ(nav.open.size(), 1u);
             EXPECT_EQ(m_host->top(), nullptr);
             EXPECT_TRUE(Registry::instance().isRegistered<Ctrl>(QStringLiteral("select-pick")));
-            tap(keys().contains(QStringLiteral("t-opt-1")) ? QStringLiteral("t-opt-1") : QStringLiteral("t-opt-cn"));
+            ASSERT_NO_FATAL_FAILURE(tap(keys().contains(QStringLiteral("t-opt-1")) ? QStringLiteral("t-opt-1")
+                                                                                   : QStringLiteral("t-opt-cn")));
         }
         ASSERT_TRUE(test::spinUntil([&] { return !changed.isEmpty(); }));
         EXPECT_EQ(changed.size(), 1);
@@ -171,7 +172,7 @@ TEST_F(PickersTest, FieldTextTapsAndUnchangedPicks) {
     // The chosen leaf again: nothing is called.
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_EQ(nav.open.size(), 1u);
-    tap(QStringLiteral("w-opt-cn"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("w-opt-cn")));
     settle();
     EXPECT_TRUE(nav.open.empty());
     // Back answers nothing: the value stays.
@@ -210,7 +211,7 @@ TEST_F(PickersTest, SecondPageTakesTheNextFreeTag) {
     EXPECT_TRUE(reg.isRegistered<Ctrl>(QStringLiteral("select-pick")));
     EXPECT_TRUE(reg.isRegistered<Ctrl>(QStringLiteral("select-pick-1")));
     ASSERT_EQ(nav.open.size(), 2u);
-    tap(QStringLiteral("p-opt-4"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("p-opt-4")));
     ASSERT_TRUE(test::spinUntil([&] { return second.has_value(); }));
     ASSERT_TRUE(second->has_value());
     EXPECT_EQ((*second)->label, QStringLiteral("Option 4"));
@@ -238,15 +239,15 @@ TEST_F(PickersTest, SearchShowsHeadingsAboveMatchesAndAnEmptyState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
-        type(QString::fromUtf8(c.query));
+        ASSERT_NO_FATAL_FAILURE(type(QString::fromUtf8(c.query)));
         EXPECT_EQ(keys(), c.keys);
         EXPECT_EQ(find(QStringLiteral("s-pick-empty"))->isVisible(), c.keys.isEmpty());
     }
-    type(QStringLiteral("chin"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("chin")));
     auto* m = page()->model();
     EXPECT_EQ(m->index(1).data(AppSelectRowsModel::DepthRole).toInt(), 1);  // indented one level
     EXPECT_FALSE(m->index(1).data(AppSelectRowsModel::SelectedRole).toBool());
-    type(QString());
+    ASSERT_NO_FATAL_FAILURE(type(QString()));
     EXPECT_TRUE(m->index(m->rowOfKey(QStringLiteral("s-opt-jp"))).data(AppSelectRowsModel::SelectedRole).toBool());
 }
 
@@ -264,10 +265,10 @@ TEST_F(PickersTest, InitialChoicesStayPinnedFirstAndDoneFollowsTheTicks) {
     EXPECT_EQ(page()->model()->index(0).data(AppSelectRowsModel::CheckKeyRole).toString(), QStringLiteral("m-check-cn"));
     auto* done = find<QPushButton>(QStringLiteral("m-pick-done"));
     EXPECT_TRUE(done->isEnabled());
-    tap(QStringLiteral("m-opt-cn"));  // untick the last choice
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("m-opt-cn")));  // untick the last choice
     EXPECT_FALSE(done->isEnabled());
     EXPECT_FALSE(page()->model()->index(0).data(AppSelectRowsModel::CheckedRole).toBool());
-    tap(QStringLiteral("m-opt-fr"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("m-opt-fr")));
     EXPECT_TRUE(page()->tapKey(QStringLiteral("m-check-cn")));  // ticked again through its check box
     EXPECT_EQ(keys(), pinned);  // still first
     done->click();
@@ -310,7 +311,7 @@ TEST_F(PickersTest, DictFieldLoadsByNameAndPicksCodes) {
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_NE(page(), nullptr);
     EXPECT_TRUE(Registry::instance().isRegistered<AppDictPickController>(QStringLiteral("dict-pick")));
-    tap(QStringLiteral("dict-opt-fashion"));
+    ASSERT_NO_FATAL_FAILURE(tap(QStringLiteral("dict-opt-fashion")));
     ASSERT_TRUE(test::spinUntil([&] { return !changed.isEmpty(); }));
     EXPECT_EQ(changed, QStringList{QStringLiteral("fashion")});
     settle();

@@ -420,21 +420,21 @@ TEST_F(AppVideoControlsTest, FullScreenIsLeftOnBackAndBackgrounding) {
         EXPECT_FALSE(c->state().layerOpen());
     };
     // Back (Escape) in the full-screen window.
-    enter();
+    ASSERT_NO_FATAL_FAILURE(enter());
     QTest::keyClick(c->fullscreenWindow(), Qt::Key_Escape);
     left();
     // The copy's own button.
-    enter();
+    ASSERT_NO_FATAL_FAILURE(enter());
     QTest::mouseClick(child<QToolButton>(c->fullscreenControls(), "video-fullscreen"), Qt::LeftButton);
     left();
     // The app going to the background; an inactive window does not count.
-    enter();
+    ASSERT_NO_FATAL_FAILURE(enter());
     lifecycle.stateChange(AppLifecycle::State::inactive);
     EXPECT_TRUE(flag.get());
     lifecycle.stateChange(AppLifecycle::State::hidden);
     left();
     // The page going away while full screen.
-    enter();
+    ASSERT_NO_FATAL_FAILURE(enter());
     QPointer<QWidget> window = c->fullscreenWindow();
     c.reset();
     QApplication::processEvents();

@@ -168,8 +168,9 @@ TEST(PullRefreshTest, F5RefreshesTheListItIsPressedInElseEveryListTheWindowShows
 TEST(PullRefreshTest, APagesOwnF5KeepsTheKey) {
     Page page;
     int own = 0;
+    QObject frame;  // dies before the count; the shortcut lives on with the page
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), &page.window);
-    QObject::connect(f5, &QShortcut::activated, [&] { ++own; });
+    QObject::connect(f5, &QShortcut::activated, &frame, [&] { ++own; });
     page.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page.window));
     page.search->setFocus();
@@ -422,7 +423,7 @@ const std::vector<Case>& cases() {
         {"a click after a pull whose release never came",
          [](Bench& b) {
              auto* button = new QPushButton(QStringLiteral("Open"));
-             QObject::connect(button, &QPushButton::clicked, [&b] { b.reported << QStringLiteral("clicked"); });
+             QObject::connect(button, &QPushButton::clicked, button, [&b] { b.reported << QStringLiteral("clicked"); });
              b.column->addWidget(button);
              b.control = button;
          },
@@ -463,7 +464,7 @@ TEST(PullRefreshTest, ControlsThatTakeTheGestureBehaveAsWithoutTheRefreshAndRefr
 TEST(PullRefreshTest, APlainPullOrATouchPadPullStillRefreshes) {
     Bench b(true, [](Bench& b) {
         auto* button = new QPushButton(QStringLiteral("Open"));
-        QObject::connect(button, &QPushButton::clicked, [&b] { b.reported << QStringLiteral("clicked"); });
+        QObject::connect(button, &QPushButton::clicked, button, [&b] { b.reported << QStringLiteral("clicked"); });
         b.column->addWidget(button);
         b.control = button;
     });

@@ -216,7 +216,8 @@ TEST(KitTest, ContentWidthReachesPagesBelow) {
     EXPECT_EQ(AppContentWidth::maybeOf(inner), 720);
     EXPECT_EQ(page->maximumWidth(), 720);
     double seen = 0;
-    QObject::connect(&width, &AppContentWidth::widthChanged, [&](double w) { seen = w; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&width, &AppContentWidth::widthChanged, &frame, [&](double w) { seen = w; });
     width.setMaxWidth(std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isinf(seen));
     EXPECT_EQ(page->maximumWidth(), QWIDGETSIZE_MAX);

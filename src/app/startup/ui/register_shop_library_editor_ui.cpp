@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_shop_library_editor_ui.h"
 
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "features/shop/catalog/shop_catalog_rules.h"
 #include "features/staff/shop_library_editor/shop_catalog_edit_parts.h"
@@ -107,11 +108,8 @@ struct SkuRefSheet {
     }
 };
 
-// The amount's label names the row's currency: "Reference price（MYR）".
-QString skuRefAmountLabel(const QString& currency) {
-    const QString label = zk::tr(QStringLiteral("shoplib_sku_ref"));
-    return currency.isEmpty() ? label : label + QStringLiteral("\uff08") + currency + QStringLiteral("\uff09");
-}
+// The amount's label names the row's currency: "Reference price (MYR)".
+QString skuRefAmountLabel(const QString& currency) { return withBracketed(zk::tr(QStringLiteral("shoplib_sku_ref")), currency); }
 
 void drawSkuRefRows(const std::shared_ptr<SkuRefSheet>& sheet) {
     QWidget* list = sheet->list;

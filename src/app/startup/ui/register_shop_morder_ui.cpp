@@ -6,6 +6,7 @@
 #include "core/keep_captures.h"
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "features/shop/morder/shop_morder_detail_controller.h"
 #include "features/shop/morder/shop_morder_list_controller.h"
 #include "features/shop/morder/shop_morder_page_deps.h"
@@ -91,7 +92,7 @@ QCoro::Task<std::optional<ShopMOrderFilter>> pickFilter(ShopMOrderFilter current
         AppFilterChoice<int>::Args days;
         days.title = zk::tr(QStringLiteral("shopm_ord_filter_time"));
         days.options.append({0, zk::tr(QStringLiteral("shopm_ord_days_all"))});
-        for (int n : {7, 30, 90}) days.options.append({n, zk::tr(QStringLiteral("shopm_ord_days_n"), {{QStringLiteral("n"), QString::number(n)}})});
+        for (int n : {7, 30, 90}) days.options.append({n, zk::trCount(QStringLiteral("shopm_ord_days_n"), n)});
         days.keyPrefix = QStringLiteral("shopm_ord_filter_days_");
         days.value = draft.days;
         days.onSelect = [draft, update](int v) { update(draft.copyWith(v)); };

@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_shop_ops_orders_ui.h"
 
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "features/staff/shop_ops/shop_ops_address_controller.h"
 #include "features/staff/shop_ops/shop_ops_invoice_controller.h"
 #include "features/staff/shop_ops/shop_ops_order_controller.h"
@@ -197,7 +198,7 @@ QCoro::Task<std::optional<AdminShopOrderFilter>> pickFilter(AdminShopOrderFilter
             a.title = zk::tr(QStringLiteral("shopops_ord_f_time"));
             a.options.push_back({0, zk::tr(QStringLiteral("shopops_all"))});
             for (qint64 n : {7, 30, 90})
-                a.options.push_back({n, zk::tr(QStringLiteral("shopops_ord_days"), {{QStringLiteral("n"), QString::number(n)}})});
+                a.options.push_back({n, zk::trCount(QStringLiteral("shopops_ord_days"), n)});
             a.keyPrefix = QStringLiteral("shopops_ord_days_");
             a.value = draft.days;
             a.onSelect = [draft, update](qint64 v) {

@@ -6,6 +6,7 @@
 #include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/browse/ui/register_shop_browse_page.h"
 #include "features/shop/cart/ui/register_shop_cart_page.h"
@@ -77,7 +78,7 @@ void registerStorePage(const ShopUiDeps& deps, const ShopStorefrontParts& parts)
     };
     store.warn = [](QString key) { SnackbarUtil::say(zk::tr(key), MessageType::warn); };
     store.notice = [](QString key, QMap<QString, QString> args, bool warning) {
-        SnackbarUtil::say(zk::tr(key, args), warning ? MessageType::warn : MessageType::success);
+        SnackbarUtil::say(zk::trCountOf(key, args), warning ? MessageType::warn : MessageType::success);
     };
     store.meta = [shop](QString country) -> QCoro::Task<std::optional<ShopBrowseMeta>> {
         if (country.isEmpty()) country = shop->places().country();
@@ -103,7 +104,7 @@ void registerStorePage(const ShopUiDeps& deps, const ShopStorefrontParts& parts)
             // The store page closed under the sheet: nothing took the line.
             if (!guard) co_return ShopCartAddResult{ShopCartAddState::failed, std::nullopt, {}};
             co_return shopStoreCartAddFor(*guard, req, [] {
-                SnackbarUtil::say(zk::tr(QStringLiteral("shopc_local_full"), {{QStringLiteral("n"), QStringLiteral("200")}}),
+                SnackbarUtil::say(zk::trCount(QStringLiteral("shopc_local_full"), 200),
                                   MessageType::warn);
             });
         };

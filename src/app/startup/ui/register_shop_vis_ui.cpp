@@ -4,6 +4,7 @@
 #include "core/controller/ui/view_scope.h"
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/manage/shop_vis_controller.h"
 #include "features/shop/manage/shop_vis_pages.h"
@@ -94,7 +95,7 @@ QCoro::Task<> openAccounts(QList<ShopVisAccount> accounts, QSet<QString> bad, st
     auto* c = new ShopVisAccountsController(std::move(accounts), std::move(bad), std::move(remove));
     c->accounts().subscribe(c, [c](const QList<ShopVisAccount>& list) {
         c->updateTitle(
-            zk::tr(QStringLiteral("shopm_vis_accounts_all"), {{QStringLiteral("n"), QString::number(list.size())}}));
+            zk::trCount(QStringLiteral("shopm_vis_accounts_all"), list.size()));
     });
     QWidget* page = framed(c, new ShopVisAccountsView(*c), [nav] { nav->pop(); });
     c->setParent(page);

@@ -82,7 +82,7 @@ SysUserDetailPorts portsOf(const SysUserDetailUiDeps& deps) {
                          std::move(onFail));
     };
     p.load = [sysadmin](qint64 sn) { return sysadmin->user(sn); };
-    p.write = [stepUp](QString path, Json body) { return stepUp(std::move(path), std::move(body), {}); };
+    p.write = stepUp;
     p.confirmRoles = [](QString title, QStringList lines) {
         ConfirmDialogArgs a;
         a.title = std::move(title);

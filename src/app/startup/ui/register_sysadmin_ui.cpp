@@ -56,8 +56,8 @@ void registerSysadminUi(SysadminUiDeps ui) {
             if (!auth) throw std::logic_error("the session is gone");
             co_return co_await auth->userSafe().passHasher().hash(std::move(password));
         });
-        StaffStepUpRun run = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
-        c.write = [run](QString path, Json body) { return run(std::move(path), std::move(body), {}); };
+        // The creation page says itself when no answer came back.
+        c.write = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
         c.clipboard = clipboard.data();
         return c;
     };

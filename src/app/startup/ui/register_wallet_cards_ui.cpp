@@ -10,6 +10,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 #include "features/wallet/send/wallet_send_entry.h"
 #include "features/wallet/send/wallet_send_presets.h"
 #include "features/wallet/send/wallet_sent_reports.h"
@@ -145,7 +146,7 @@ QCoro::Task<> openLocked(const WalletUiParts* parts, WalletTransferStart* start,
     lock.address = code.address;
     lock.network = code.network;
     lock.contract = code.contract;
-    lock.decimals = code.network.isEmpty() ? -1 : code.decimals;
+    lock.decimals = code.network.isEmpty() ? -1 : saturatedInt(code.decimals);
     lock.symbol = code.symbol;
     std::function<void(const WalletTransferOutcome&)> sent;
     if (onSent) sent = [onSent](const WalletTransferOutcome& o) { onSent(o.txid); };

@@ -1,5 +1,6 @@
 #include "features/account/entity/entity_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "repositories/account/kyc/entity_repository.h"
 
@@ -248,8 +249,8 @@ void EntityController::onRenew() {
         return;
     }
     if (renewKind() == EntityRenewKind::recert && i.limit.used >= i.limit.max) {
-        say(zk::tr(QStringLiteral("entity_limit_full"), {{QStringLiteral("used"), QString::number(i.limit.used)},
-                                                          {QStringLiteral("max"), QString::number(i.limit.max)}}),
+        say(zk::trCountOf(QStringLiteral("entity_limit_full"), {{QStringLiteral("used"), QString::number(i.limit.used)},
+                                                          {QStringLiteral("max"), QString::number(i.limit.max)}}, QStringLiteral("max")),
             MessageType::warn);
         return;
     }

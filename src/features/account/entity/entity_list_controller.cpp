@@ -1,5 +1,6 @@
 #include "features/account/entity/entity_list_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <QPointer>
@@ -18,8 +19,8 @@ QString EntityListController::addWhy() const {
     const EntityInfo& i = m_info.get();
     if (!i.kycOk) return zk::tr(QStringLiteral("entity_need_kyc"));
     if (i.limit.used >= i.limit.max)
-        return zk::tr(QStringLiteral("entity_limit_full"), {{QStringLiteral("used"), QString::number(i.limit.used)},
-                                                             {QStringLiteral("max"), QString::number(i.limit.max)}});
+        return zk::trCountOf(QStringLiteral("entity_limit_full"), {{QStringLiteral("used"), QString::number(i.limit.used)},
+                                                             {QStringLiteral("max"), QString::number(i.limit.max)}}, QStringLiteral("max"));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "features/account/screen_unlock/unlock_controller.h"
 
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <QDebug>
@@ -227,8 +228,8 @@ QCoro::Task<> UnlockController::tryBiometric() {
                     break;
             }
             if (!key.isEmpty()) {
-                guard->showSnackBar(zk::tr(key, {{QStringLiteral("n"), QString::number(request->bioFails())},
-                                                 {QStringLiteral("max"), QString::number(ScreenUnlock::kBioFailLimit)}}));
+                guard->showSnackBar(zk::trCountOf(key, {{QStringLiteral("n"), QString::number(request->bioFails())},
+                                                 {QStringLiteral("max"), QString::number(ScreenUnlock::kBioFailLimit)}}, QStringLiteral("max")));
             }
         }
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "core/caught.h"
 #include "core/controller/dialogs.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "repositories/account/user/user_repository.h"
 #include "services/account/auth/auth_service.h"
@@ -137,7 +138,7 @@ SettingsController::DeletionEnd SettingsController::deletionEnd() const {
 }
 
 QCoro::Task<> SettingsController::finishDeletion(DeletionEnd end) {
-    const QString text = zk::tr(QStringLiteral("account_delete_grace_n"), {{QStringLiteral("n"), QString::number(end.months)}});
+    const QString text = zk::trCount(QStringLiteral("account_delete_grace_n"), end.months);
     if (end.notice) {
         auto showing = end.notice(zk::tr(QStringLiteral("account_delete_done")), text);
         co_await showing;

@@ -1,6 +1,7 @@
 #include "features/chat/backup/backup_controller.h"
 
 #include "core/result.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
@@ -80,7 +81,7 @@ QString BackupController::fileName() const {
 }
 
 void BackupController::toastOk(const QString& key, const QMap<QString, QString>& params) {
-    m_deps.toast(Result::fromSuccess(zk::tr(key, params)));
+    m_deps.toast(Result::fromSuccess(zk::trCountOf(key, params)));
 }
 
 void BackupController::toastFail(const QString& key, const QMap<QString, QString>& params) {

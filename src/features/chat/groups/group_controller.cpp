@@ -1,6 +1,7 @@
 #include "features/chat/groups/group_controller.h"
 
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/im_layout_controller.h"
 #include "models/chat/im/sys_message.h"
@@ -381,7 +382,7 @@ QCoro::Task<> GroupController::removePicked() {
     }
     QPointer<GroupController> self(this);
     const ConfirmDialogArgs args = dangerArgs(zk::tr(QStringLiteral("group_remove_mode")),
-                                     zk::tr(QStringLiteral("group_remove_confirm"), {{QStringLiteral("n"), QString::number(sns.size())}}),
+                                     zk::trCount(QStringLiteral("group_remove_confirm"), sns.size()),
                                      zk::tr(QStringLiteral("im_verb_remove")));
         const bool ok = co_await confirm(args);
     if (!self || m_closed || !ok) co_return;

@@ -51,7 +51,11 @@ struct GroupRights {
     }
     static GroupRights of(const std::optional<GroupInfo>& info) {
         if (!info) return {};
-        return GroupRights{int(info->myrole), true, info->flags};
+        // A role outside owner to member is an unknown one and gets a member's rights, never wrapped
+        // into a known one (4294967297 is no owner).
+        const qint64 role = info->myrole;
+        const bool known = role >= GroupRole::owner && role <= GroupRole::member;
+        return GroupRights{known ? int(role) : GroupRole::member, true, info->flags};
     }
 };
 

@@ -1,6 +1,7 @@
 #include "features/chat/groups/group_entry_controllers.h"
 
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/im_layout_controller.h"
 #include "repositories/chat/im/im_repository.h"
@@ -29,7 +30,7 @@ GroupEntryDeps withGroupEntryDefaults(GroupEntryDeps deps) {
     if (!deps.showResult) deps.showResult = [](const Result& r) { SnackbarUtil::show(r); };
     if (!deps.toast)
         deps.toast = [](const QString& key, const QMap<QString, QString>& params, bool failed) {
-            SnackbarUtil::say(zk::tr(key, params), failed ? MessageType::fail : MessageType::success);
+            SnackbarUtil::say(zk::trCountOf(key, params), failed ? MessageType::fail : MessageType::success);
         };
     return deps;
 }

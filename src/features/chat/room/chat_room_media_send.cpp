@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 #include "features/chat/room/chat_room_rules.h"
 #include "models/files/file_record.h"
 #include "models/chat/im/conv_key.h"
@@ -401,7 +402,7 @@ QCoro::Task<> ChatRoomMediaSend::stopRecord() {
     std::optional<MediaDraft> draft = co_await m_deps.media->stopRecord(elapsed);
     if (!self) co_return;
     if (draft) {
-        co_await sendMedia(std::move(*draft), int(elapsed / 1000));
+        co_await sendMedia(std::move(*draft), saturatedInt(elapsed / 1000));
     } else if (elapsed < kRecordShortestMs) {
         m_scope.say(zk::tr(QStringLiteral("chat_voice_too_short")), true);
     }

@@ -3,6 +3,7 @@
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
 #include "repositories/content/news/notice_repository.h"
@@ -147,7 +148,7 @@ QCoro::Task<> NoticeController::loadInboxUnread() {
     const Result r = co_await m_deps.inbox->unread();
     if (!self || self->isClosed()) co_return;
     if (!r.isSuccess() || !r.value() || !r.value()->is_object()) co_return;
-    self->m_inboxUnread.set(int(news_read::integer(*r.value(), "unread")));
+    self->m_inboxUnread.set(saturatedInt(news_read::integer(*r.value(), "unread")));
 }
 
 QCoro::Task<> NoticeController::readAll() {

@@ -1,6 +1,7 @@
 #include "features/flow/forms/balance_asset_update.h"
 
 #include "core/text/big_int.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "core/util/load_fail.h"
@@ -130,7 +131,7 @@ BalanceAssetChanges balanceAssetChanges(const BalanceAssetValues& baseline, cons
         return zk::tr(QStringLiteral("flow_bal_err_int_range"), {{QStringLiteral("max"), max}});
     };
     const auto amountError = [decimals] {
-        return zk::tr(QStringLiteral("flow_bal_err_amount_field"), {{QStringLiteral("d"), QString::number(decimals)}});
+        return zk::trCountOf(QStringLiteral("flow_bal_err_amount_field"), {{QStringLiteral("d"), QString::number(decimals)}}, QStringLiteral("d"));
     };
     if (now.state != base.state && now.state) c["state"] = *now.state;
     for (const QString& k : balanceSwitchKeys()) {
@@ -178,7 +179,7 @@ BalanceAssetChanges balanceAssetChanges(const BalanceAssetValues& baseline, cons
         const int n = textLength(symbol, TextUnit::codePoints);
         if (n < 1 || n > 8)
             out.errors.insert(QStringLiteral("symbol"),
-                              zk::tr(QStringLiteral("flow_bal_err_symbol"), {{QStringLiteral("n"), QStringLiteral("8")}}));
+                              zk::trCountOf(QStringLiteral("flow_bal_err_symbol"), {{QStringLiteral("n"), QStringLiteral("8")}}));
     }
     const QString seq = now.texts.value(QStringLiteral("seq"));
     if (seq != base.texts.value(QStringLiteral("seq"))) {

@@ -1,6 +1,7 @@
 #include "features/flow/forms/balance_rules.h"
 
 #include "core/json.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/money/balance/admin_balance_records.h"
 #include "models/wallet/common/wallet_amount.h"
@@ -84,7 +85,11 @@ std::optional<BigInt> balanceRawAmount(const Json& value) {
     return parseBigInt(t);
 }
 
-QString BalanceItemsResult::message() const { return errorKey.isEmpty() ? QString() : zk::tr(errorKey, params); }
+// The count a text's noun follows: the decimals where it names them (a line's "@n" is its number), else "@n".
+QString BalanceItemsResult::message() const {
+    if (errorKey.isEmpty()) return QString();
+    return zk::trCountOf(errorKey, params, params.contains(QStringLiteral("d")) ? QStringLiteral("d") : QStringLiteral("n"));
+}
 
 BalanceItemsResult parseBalanceUniform(const QString& amountText, const QString& sns, int decimals) {
     namespace d = balance_rules_detail;

@@ -122,7 +122,7 @@ QList<BalanceViewRow> balanceOrderRows(const Json& data) {
     if (!preview.isEmpty()) {
         BalanceViewRow r;
         r.kind = BalanceViewRow::Kind::preview;
-        r.label = zk::tr(QStringLiteral("flow_bal_preview"), {{QStringLiteral("n"), QStringLiteral("20")}});
+        r.label = zk::trCountOf(QStringLiteral("flow_bal_preview"), {{QStringLiteral("n"), QStringLiteral("20")}});
         r.asset = code;
         r.preview = std::move(preview);
         r.valueKey = QStringLiteral("bal_view_preview");

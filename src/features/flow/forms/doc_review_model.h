@@ -39,7 +39,7 @@ namespace zk {
 // One document image of a review as the model tracks it.
 struct ReviewImage {
     ReviewImageState state = ReviewImageState::None;
-    QString token;
+    QString token;  // none while loading: a retry's fresh one is on its way
     quint64 serial = 0;
 };
 
@@ -262,7 +262,12 @@ QCoro::Task<> DocReviewModel<Traits>::retryFiles() {
         if (it->state == ReviewImageState::Failed) failed << it.key();
     if (failed.isEmpty() || !m_api) co_return;
     m_reloadOnStale = true;
-    for (const Key& slot : failed) m_images[slot].state = ReviewImageState::Loading;
+    // Loading without a token until the fresh read: the token that failed is not fetched again meanwhile.
+    QMap<Key, ReviewImage> before;
+    for (const Key& slot : failed) {
+        before.insert(slot, m_images.value(slot));
+        m_images[slot] = ReviewImage{ReviewImageState::Loading, {}, 0};
+    }
     Q_EMIT changed();
     const quint64 ticket = m_gen.current();
     QPointer<DocReviewModelBase> self(this);
@@ -273,11 +278,8 @@ QCoro::Task<> DocReviewModel<Traits>::retryFiles() {
             goStale(*text, failure);
             co_return;
         }
-        for (const Key& slot : failed) {
-            ReviewImage& img = m_images[slot];
-            img.state = ReviewImageState::Failed;
-            if (Traits::kFailedReadForgets) img = ReviewImage{ReviewImageState::Failed, {}, 0};
-        }
+        for (const Key& slot : failed)
+            m_images[slot] = Traits::kFailedReadForgets ? ReviewImage{ReviewImageState::Failed, {}, 0} : before.value(slot);
         Q_EMIT changed();
         co_return;
     }

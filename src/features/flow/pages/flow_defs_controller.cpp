@@ -5,8 +5,11 @@
 #include "core/uncaught_error.h"
 #include "models/flow/common/flow_read.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace zk {
 
@@ -116,9 +119,19 @@ QCoro::Task<std::optional<FlowDef>> FlowDefsController::save(FlowBiz biz, LangNa
     body["nodes"] = std::move(list);
     std::optional<FlowDef> out;
     const FlowDefsApi api = m_deps.api();
-    auto sent = api.stepUp(QStringLiteral("/admin/flow/def/save"), std::move(body), std::move(onFail));
+    auto unknown = std::make_shared<bool>(false);
+    auto sent = api.stepUp(QStringLiteral("/admin/flow/def/save"), std::move(body),
+                           [unknown, onFail = std::move(onFail)](const Result& r) {
+                               *unknown = step_up::isUnknownOutcome(r);
+                               if (onFail) onFail(r);
+                           });
     const std::optional<Json> value = co_await sent;
-    if (!guard || isClosed() || !value) co_return out;
+    if (!guard || isClosed()) co_return out;
+    if (!value) {
+        // No answer: the list read again shows whether the definition was saved.
+        if (*unknown) co_await load();
+        co_return out;
+    }
     co_await load();
     if (!guard) co_return out;
     out = FlowDef::fromMap(*value);
@@ -136,11 +149,16 @@ QCoro::Task<bool> FlowDefsController::setEnabled(FlowDef def, bool enable) {
         body["defid"] = id.toStdString();
         body["state"] = enable ? 1 : 2;
         const FlowDefsApi api = m_deps.api();
-        auto sent = api.stepUp(QStringLiteral("/admin/flow/def/state"), std::move(body), {});
+        auto unknown = std::make_shared<bool>(false);
+        auto sent = api.stepUp(QStringLiteral("/admin/flow/def/state"), std::move(body),
+                               [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
         const std::optional<Json> value = co_await sent;
         if (guard && !isClosed() && value) {
             co_await load();
             accepted = true;
+        } else if (guard && !isClosed() && *unknown) {
+            // No answer: the list read again shows whether the switch was made.
+            co_await load();
         }
     } catch (...) {
         if (guard) m_busyDefs.update([&id](QSet<QString>& ids) { ids.remove(id); });

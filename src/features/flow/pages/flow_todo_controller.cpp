@@ -13,6 +13,7 @@
 #include "repositories/flow/common/flow_repository.h"
 #include "services/flow/engine/flow_registries.h"
 #include "services/flow/engine/flow_zones.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -235,9 +236,13 @@ QCoro::Task<> FlowTodoController::startFlowHere() {
     StaffStepUpRun stepUp = m_deps.stepUp;
     const FlowStartItem item = *picked;
     auto submit = keepCaptures([repo, stepUp, item](Json data) -> QCoro::Task<bool> {
-        auto starting = startFlow(repo, stepUp, item, std::move(data));
+        auto unknown = std::make_shared<bool>(false);
+        auto starting = startFlow(repo, stepUp, item, std::move(data),
+                                  [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
         const std::optional<QString> instId = co_await starting;
-        co_return instId.has_value();
+        // No answer: it may have been filed. The form closes on the list of
+        // one's applications, read again, which shows whether it was.
+        co_return instId.has_value() || *unknown;
     });
     auto opening = m_deps.ports.openForm(*spec, item.bizname, std::move(submit));
     const bool started = co_await opening;

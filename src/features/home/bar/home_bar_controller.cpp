@@ -1,6 +1,7 @@
 #include "features/home/bar/home_bar_controller.h"
 
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/shell_controller.h"
 #include "layout/page_chrome.h"
@@ -118,7 +119,7 @@ QCoro::Task<> HomeBarController::reload() {
 void HomeBarController::add(qint64 id) {
     if (m_busy.get() || inBar(id)) return;
     if (full()) {
-        SnackbarUtil::say(zk::tr(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(m_max.get())}}),
+        SnackbarUtil::say(zk::trCountOf(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(m_max.get())}}, QStringLiteral("max")),
                           MessageType::warn);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "platform/host_facts.h"
 #include "routing/app_pages.h"
@@ -60,7 +61,7 @@ QCoro::Task<> HomeBarNav::offerAdd(int type, qint64 id, QString title, AddSheet 
     QString subtitle;
     if (state == HomeBarAddState::inBar) subtitle = zk::tr(QStringLiteral("home_bar_in_bar"));
     if (state == HomeBarAddState::full)
-        subtitle = zk::tr(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(maxOf(type))}});
+        subtitle = zk::trCountOf(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(maxOf(type))}}, QStringLiteral("max"));
     auto asking = sheet(std::move(title), std::move(subtitle), state == HomeBarAddState::ok);
     const bool tapped = co_await asking;
     if (!tapped) co_return;

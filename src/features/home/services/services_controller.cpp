@@ -1,6 +1,7 @@
 #include "features/home/services/services_controller.h"
 
 #include "core/controller/dialogs.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "layout/home_page_ports.h"
@@ -77,9 +78,9 @@ QCoro::Task<> ServicesController::toggleMineTask(qint64 id) {
         if (!check.ok) {
             const QString limit = QString::number(AppsService::kMineLimit);
             if (check.hidden == 0)
-                showSnackBar(zk::tr(QStringLiteral("services_too_many"), {{QStringLiteral("n"), limit}}));
+                showSnackBar(zk::trCountOf(QStringLiteral("services_too_many"), {{QStringLiteral("n"), limit}}));
             else
-                showSnackBar(zk::tr(QStringLiteral("services_too_many_hidden"),
+                showSnackBar(zk::trCountOf(QStringLiteral("services_too_many_hidden"),
                                 {{QStringLiteral("n"), limit}, {QStringLiteral("h"), QString::number(check.hidden)}}));
             co_return;
         }

@@ -5,6 +5,7 @@
 #include "models/money/balance/balance_values.h"
 #include "services/money/balance/balance_amount_rules.h"
 #include "services/money/balance/balance_uncertain_keys.h"
+#include "widgets/search_query.h"
 #include "core/text/amount_format.h"
 
 #include <QDebug>
@@ -100,6 +101,11 @@ QCoro::Task<std::optional<BalancePeerLookup>> TransferPickController::lookup(QSt
 QCoro::Task<> TransferPickController::searchSn() {
     m_found.set(std::nullopt);
     const QString sn = snCtl.value().trimmed();
+    // The field keeps what was typed: what is no account number is refused, never read as another payee.
+    if (const std::optional<QString> error = idSearchError(sn, 20)) {
+        if (m_warn) m_warn(*error);
+        co_return;
+    }
     if (!balance_transfer_detail::snDigits(sn)) co_return;
     const std::weak_ptr<int> alive = m_live.token();
     auto asking = lookup(sn);

@@ -1,5 +1,6 @@
 #include "features/shop/cart/shop_cart_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/cart/shop_cart_rules.h"
 #include "models/shop/common/shop_read.h"
@@ -288,7 +289,7 @@ void ShopCartController::removeLines(const QStringList& itemids, bool undoable) 
     }
     m_state.update([&](ShopCartState& s) { s.removed = removed; });
     if (!removed && m_deps.toast)
-        m_deps.toast(zk::tr(QStringLiteral("shopc_removed_n"), {{QStringLiteral("n"), QString::number(ids.size())}}));
+        m_deps.toast(zk::trCount(QStringLiteral("shopc_removed_n"), ids.size()));
     if (m_guest) {
         if (m_deps.count) m_deps.count->touchGuest();
         return;

@@ -1,5 +1,6 @@
 #include "features/shop/catalog/shop_catalog_add_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/text/lang_marks.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
@@ -45,7 +46,7 @@ TextController* ShopCatalogAddController::skuPrice(const QString& specKey) {
 
 QString ShopCatalogAddController::title() const {
     if (batch())
-        return zk::tr(QStringLiteral("shopcat_add_n_title"), {{QStringLiteral("n"), QString::number(m_items.size())}});
+        return zk::trCount(QStringLiteral("shopcat_add_n_title"), m_items.size());
     return zk::tr(QStringLiteral("shopcat_add_to_store"));
 }
 

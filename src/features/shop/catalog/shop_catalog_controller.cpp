@@ -1,5 +1,6 @@
 #include "features/shop/catalog/shop_catalog_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/catalog/shop_catalog_rules.h"
 #include "models/shop/common/shop_query.h"
@@ -263,7 +264,7 @@ QCoro::Task<> ShopCatalogController::addSelectedTask() {
                      MessageType::warn);
         co_return;
     }
-    m_deps.toast(zk::tr(QStringLiteral("shopcat_added_n"), {{QStringLiteral("n"), QString::number(n)}}),
+    m_deps.toast(zk::trCount(QStringLiteral("shopcat_added_n"), n),
                  MessageType::success);
 }
 

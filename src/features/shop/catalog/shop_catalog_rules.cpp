@@ -1,6 +1,7 @@
 #include "features/shop/catalog/shop_catalog_rules.h"
 
 #include "core/text/amount_format.h"
+#include "core/text/count_text.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 
@@ -48,7 +49,7 @@ QString shopCatalogUseFailText(const ShopCatalogUseResult& result) {
         if (text != result.key) return text;
     }
     if (!result.violations.isEmpty())
-        return zk::tr(QStringLiteral("shopcat_use_violations"),
+        return zk::trCountOf(QStringLiteral("shopcat_use_violations"),
                       {{QStringLiteral("n"), QString::number(result.violations.size())}});
     return zk::tr(QStringLiteral("shopcat_use_failed"));
 }

@@ -1,5 +1,6 @@
 #include "features/shop/clone/shop_clone_form.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_read.h"
 #include "models/shop/common/shop_values.h"
@@ -154,11 +155,11 @@ QString ShopCloneForm::pickSummary() const {
     namespace d = shop_clone_form_detail;
     QStringList parts;
     if (!pick.sections.isEmpty())
-        parts << zk::tr(QStringLiteral("shopcln_picked_sections"), {{QStringLiteral("n"), d::n(pick.sections.size())}});
+        parts << zk::trCountOf(QStringLiteral("shopcln_picked_sections"), {{QStringLiteral("n"), d::n(pick.sections.size())}});
     if (!pick.products.isEmpty())
-        parts << zk::tr(QStringLiteral("shopcln_picked_products"), {{QStringLiteral("n"), d::n(pick.products.size())}});
+        parts << zk::trCountOf(QStringLiteral("shopcln_picked_products"), {{QStringLiteral("n"), d::n(pick.products.size())}});
     if (!pick.sections.isEmpty() || !pick.products.isEmpty())
-        parts << zk::tr(QStringLiteral("shopcln_picked_total"), {{QStringLiteral("n"), d::n(pick.total)}});
+        parts << zk::trCountOf(QStringLiteral("shopcln_picked_total"), {{QStringLiteral("n"), d::n(pick.total)}});
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -1,5 +1,6 @@
 #include "features/shop/clone/shop_clone_pick_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <QPointer>
@@ -66,14 +67,14 @@ QString ShopClonePickController::counterText() const {
     const ShopClonePickState& s = m_state.get();
     QStringList parts;
     if (!s.sections.isEmpty())
-        parts << zk::tr(QStringLiteral("shopcln_pick_sections_n"),
+        parts << zk::trCountOf(QStringLiteral("shopcln_pick_sections_n"),
                         {{QStringLiteral("n"), QString::number(s.sections.size())}});
     const QString n = QString::number(total());
     if (m_args.limit < 1)
-        parts << zk::tr(QStringLiteral("shopcln_pick_products_n"), {{QStringLiteral("n"), n}});
+        parts << zk::trCountOf(QStringLiteral("shopcln_pick_products_n"), {{QStringLiteral("n"), n}});
     else
-        parts << zk::tr(QStringLiteral("shopcln_pick_quota"),
-                        {{QStringLiteral("n"), n}, {QStringLiteral("m"), QString::number(m_args.limit)}});
+        parts << zk::trCountOf(QStringLiteral("shopcln_pick_quota"),
+                        {{QStringLiteral("n"), n}, {QStringLiteral("m"), QString::number(m_args.limit)}}, QStringLiteral("m"));
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -1,5 +1,6 @@
 #include "features/shop/editing/shop_edit_sec_options.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/shop/common/shop_product_edit.h"
@@ -80,7 +81,7 @@ QList<ShopOgRow> ShopOptionsModel::rows() const {
         if (skusChoosable()) {
             const Json& skus = od::rd::at(entry, "skus");
             row.subtitle = skus.is_array() && !skus.empty()
-                               ? zk::tr(QStringLiteral("shopp_og_skus_n"), {{QStringLiteral("n"), QString::number(skus.size())}})
+                               ? zk::trCount(QStringLiteral("shopp_og_skus_n"), skus.size())
                                : zk::tr(QStringLiteral("shopp_og_skus_all"));
         }
         out << row;

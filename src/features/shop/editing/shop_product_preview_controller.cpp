@@ -1,6 +1,7 @@
 #include "features/shop/editing/shop_product_preview_controller.h"
 
 #include "core/cache/resident_cache.h"
+#include "core/text/count_text.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
@@ -95,8 +96,8 @@ QString shopPreviewAftersale(const Json& aftersale) {
     const qint64 policy = rd::integer(rd::at(m, "policy"));
     const QString days = rd::has(m, "days") ? rd::str(rd::at(m, "days")) : QStringLiteral("0");
     const QString note = rd::str(rd::at(m, "note"));
-    QString text = policy == 1   ? zk::tr(QStringLiteral("shopp_as_days_text"), {{QStringLiteral("n"), days}})
-                   : policy == 2 ? zk::tr(QStringLiteral("shopp_as_days_text_2"), {{QStringLiteral("n"), days}})
+    QString text = policy == 1   ? zk::trCountOf(QStringLiteral("shopp_as_days_text"), {{QStringLiteral("n"), days}})
+                   : policy == 2 ? zk::trCountOf(QStringLiteral("shopp_as_days_text_2"), {{QStringLiteral("n"), days}})
                                  : zk::tr(QStringLiteral("shopp_as_policy_0"));
     if (!note.isEmpty()) text += QStringLiteral(" · ") + note;
     return text;

@@ -1,5 +1,6 @@
 #include "features/shop/license/shop_license_rules.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 
@@ -56,7 +57,7 @@ ShopLicenseBlock shopLicenseBlock(const ShopLicense& l, const ShopLicenseKinds& 
     if (l.expiringAt(now)) {
         b.expiring = ShopLicenseBadge{
             *days == 0 ? zk::tr(QStringLiteral("shoplic_expire_today"))
-                       : zk::tr(QStringLiteral("shoplic_expire_in"), {{QStringLiteral("n"), QString::number(*days)}}),
+                       : zk::trCount(QStringLiteral("shoplic_expire_in"), *days),
             BadgeTone::warn};
     }
     if (!l.licnoMask.isEmpty()) b.number = zk::tr(QStringLiteral("shoplic_no")) + QStringLiteral("  ") + l.licnoMask;

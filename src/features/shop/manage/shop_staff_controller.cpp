@@ -37,7 +37,7 @@ QString ShopStaffController::scopeName(const QString& locationid) const {
         return zk::tr(personal ? QStringLiteral("shopm_scope_all_p") : QStringLiteral("shopm_scope_all"));
     for (const ShopLocation& l : m_state.get().locations)
         if (l.locationid == locationid) return l.name.pick(m_deps.uiLang, m_store.lang);
-    return zk::tr(personal ? QStringLiteral("shopm_scope_one_p") : QStringLiteral("shopm_scope_one"));
+    return zk::tr(personal ? QStringLiteral("shopm_scope_single_p") : QStringLiteral("shopm_scope_single"));
 }
 
 QString ShopStaffController::pageTitle() const {

@@ -54,7 +54,7 @@ public:
     const QString& locationid() const { return m_locationid; }
     bool locationPage() const;
     bool canEdit() const;
-    // "shopm_scope_all", a listed location's name, else "shopm_scope_one" (the "_p" forms for personal stores).
+    // "shopm_scope_all", a listed location's name, else "shopm_scope_single" (the "_p" forms for personal stores).
     QString scopeName(const QString& locationid) const;
     QString pageTitle() const;
     // The rows the page shows, in the server's order.

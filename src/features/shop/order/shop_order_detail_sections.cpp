@@ -3,6 +3,7 @@
 #include "core/text/phone_util.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "models/shop/order/shop_order_text.h"
 
 #include <QMap>
@@ -205,7 +206,7 @@ ShopOrderDetailSections shopOrderDetailSections(const ShopOrderDetail& detail,
     if (!detail.note.isEmpty()) out.note = zk::tr(QStringLiteral("shopo_note"), {{QStringLiteral("note"), detail.note}});
 
     out.invoice.shown = o.actions.contains(QStringLiteral("invoice")) || detail.invoiceState != 0;
-    if (detail.invoiceState != 0) out.invoice.state = shopOrderInvoiceText(int(detail.invoiceState));
+    if (detail.invoiceState != 0) out.invoice.state = shopOrderInvoiceText(saturatedInt(detail.invoiceState));
     return out;
 }
 

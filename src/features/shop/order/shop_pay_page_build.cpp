@@ -1,11 +1,13 @@
 // The payment page's model, made from the controller's state after each change.
 #include "features/shop/order/shop_pay_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_amount.h"
 #include "models/shop/order/shop_order_text.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace zk {
 
@@ -131,6 +133,9 @@ void ShopPayController::rebuildModel() {
     const bool done = allPaid();
     const bool shut = closed();
     m.head = done ? ShopPayHead::done : shut ? ShopPayHead::closed : ShopPayHead::head;
+    QSet<QString> stores;
+    for (const ShopPayOrder& o : c.orders) stores.insert(o.merchantid);
+    m.stores = int(stores.size());
     const int st = c.state;
     m.stateText = tr0(st == 1 ? "shopo_ck_state_1" : st == 3 ? "shopo_ck_state_3" : st == 4 ? "shopo_ck_state_4"
                       : st == 5 ? "shopo_ck_state_5" : "shopo_ck_state_2");
@@ -243,7 +248,7 @@ void ShopPayController::cryptoBody(QList<ShopPayPart>& out, const ShopPayOrder& 
                                  ? zk::tr(QStringLiteral("shopo_crypto_progress"),
                                           {{QStringLiteral("x"), QString::number(row.confirms)},
                                            {QStringLiteral("n"), QString::number(row.confirmNeed)}})
-                                 : zk::tr(QStringLiteral("shopo_crypto_waiting"),
+                                 : zk::trCountOf(QStringLiteral("shopo_crypto_waiting"),
                                           {{QStringLiteral("n"), QString::number(row.confirmNeed >= 1 ? row.confirmNeed
                                                                                   : q ? q->confirmNeed : 0)}});
         out.append(notice(QStringLiteral("shop_pay_crypto_wait_") + id, text, I::hourglass));

@@ -91,6 +91,7 @@ struct ShopPayPageModel {
     ShopPayBody body = ShopPayBody::loading;
     bool loadFailed = false;  // the compact error line above a checkout shown
     ShopPayHead head = ShopPayHead::head;
+    int stores = 0;           // the stores the checkout's orders go to
     QString stateText;        // the checkout head's state line
     qint64 expireMs = 0;      // 0: no deadline row
     QString expireText;       // "shopo_pay_expire" with the local time

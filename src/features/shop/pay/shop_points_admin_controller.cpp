@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "core/util/load_fail.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -140,7 +141,8 @@ QCoro::Task<> ShopPointsAdminController::saveList(QList<ShopPointsRule> rules) {
     auto conflict = std::make_shared<bool>(false);
     m_state.update([](ShopPointsAdminState& s) { s.saving = true; });
     std::function<void(const Result&)> onFail = [conflict](const Result& r) {
-        if (r.key() == QLatin1String("shop.conflict")) *conflict = true;
+        // No answer is read back the same way: the list may have been written.
+        if (r.key() == QLatin1String("shop.conflict") || step_up::isUnknownOutcome(r)) *conflict = true;
     };
     const QString version = m_state.get().version;
     const std::optional<Json> reply = co_await m_deps.save(std::move(rules), version, std::move(onFail));

@@ -7,6 +7,7 @@
 #include "repositories/shop/promo/shop_pcoupon_admin_api.h"
 #include "services/shop/pcoupon/shop_pcoupon_budget.h"
 #include "services/shop/price/shop_price_values.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -281,7 +282,9 @@ QCoro::Task<> AdminShopPCouponEditController::save() {
         co_return;
     }
     const std::optional<ShopPCoupon>& loaded = m_state.get().coupon;
-    if (loaded && (*failKey == QLatin1String("shop.conflict") || *failKey == QLatin1String("shop.promo_locked")))
+    // Refused for its state, or sent without an answer: the stored coupon read back shows where it stands.
+    if (loaded && (*failKey == QLatin1String("shop.conflict") || *failKey == QLatin1String("shop.promo_locked") ||
+                   step_up::isUnknownOutcomeKey(*failKey)))
         co_await reload(loaded->pcouponid);
 }
 

@@ -1,5 +1,6 @@
 #include "features/shop/price/shop_price_list_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
@@ -59,11 +60,12 @@ ShopPriceListRow ShopPriceListController::row(const ShopPriceList& l) const {
     else if (l.locations.size() == 1)
         binding = locName(l.locations.first());
     else
-        binding = zk::tr(k(QStringLiteral("shopr_pl_bound_n")), {{QStringLiteral("n"), QString::number(l.locations.size())}});
+        binding = zk::trCount(m_store.kind == 1 ? QStringLiteral("shopr_pl_bound_n_p") : QStringLiteral("shopr_pl_bound_n"),
+                              l.locations.size());
     r.line = QStringList{zk::tr(QStringLiteral("shopr_pl_adjust_v"), {{QStringLiteral("v"), shopBpText(l.adjustBp)}}),
                          zk::tr(QStringLiteral("shopr_pl_round_v"),
                                 {{QStringLiteral("v"), ShopMoney::text(l.roundTo, m_store.currency)}}),
-                         binding, zk::tr(QStringLiteral("shopr_pl_rows_v"), {{QStringLiteral("n"), QString::number(l.rows)}})}
+                         binding, zk::trCount(QStringLiteral("shopr_pl_rows_v"), l.rows)}
                  .join(QString::fromUtf8(" \u00b7 "));
     return r;
 }

@@ -1,5 +1,6 @@
 #include "features/shop/price/shop_price_rule_edit_controller.h"
 
+#include "core/text/lang_marks.h"
 #include "core/text/shop_money.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -152,8 +153,8 @@ QString ShopPriceRuleEditController::theirText(const QString& field) const {
     if (field == QLatin1String("conds")) {
         if (t.conds.isEmpty()) return zk::tr(QStringLiteral("shopr_conds_none"));
         QStringList parts;
-        for (const ShopPriceCond& c : t.conds) parts << condTitle(c.kind()) + QStringLiteral(": ") + condText(c);
-        return parts.join(QStringLiteral("；"));
+        for (const ShopPriceCond& c : t.conds) parts << labelled(condTitle(c.kind()), condText(c));
+        return joinedClauses(parts);
     }
     if (field == QLatin1String("action")) {
         ShopPriceAction a;

@@ -1,6 +1,7 @@
 #include "features/shop/product/shop_product_controller.h"
 
 #include "core/keep_captures.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/shop/common/shop_read.h"
@@ -328,7 +329,7 @@ QCoro::Task<> ShopProductController::switchFav() {
     }
     if (!m_deps.guestFav) co_return;
     if (!m_deps.guestFav().set(1, m_args.merchantid, m_args.productid, on)) {
-        say(zk::tr(QStringLiteral("shopv_local_full"), {{QStringLiteral("n"), QStringLiteral("200")}}), MessageType::warn);
+        say(zk::trCountOf(QStringLiteral("shopv_local_full"), {{QStringLiteral("n"), QStringLiteral("200")}}), MessageType::warn);
         co_return;
     }
     m_state.update([](ShopProductState&) {});

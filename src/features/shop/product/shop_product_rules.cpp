@@ -1,5 +1,6 @@
 #include "features/shop/product/shop_product_rules.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_read.h"
 #include "models/shop/common/shop_values.h"
@@ -54,8 +55,8 @@ QString shopAftersaleText(const Json& aftersale) {
     const Json& daysValue = rd::at(m, "days");
     const QString days = daysValue.is_null() ? QStringLiteral("0") : rd::str(daysValue);
     const QString note = rd::str(rd::at(m, "note"));
-    QString text = policy == 1   ? tr(QStringLiteral("shopp_as_days_text"), {{QStringLiteral("n"), days}})
-                   : policy == 2 ? tr(QStringLiteral("shopp_as_days_text_2"), {{QStringLiteral("n"), days}})
+    QString text = policy == 1   ? trCountOf(QStringLiteral("shopp_as_days_text"), {{QStringLiteral("n"), days}})
+                   : policy == 2 ? trCountOf(QStringLiteral("shopp_as_days_text_2"), {{QStringLiteral("n"), days}})
                                  : tr(QStringLiteral("shopp_as_policy_0"));
     if (!note.isEmpty()) text += QStringLiteral(" · ") + note;
     return text;

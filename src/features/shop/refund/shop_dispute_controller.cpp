@@ -1,5 +1,6 @@
 #include "features/shop/refund/shop_dispute_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
@@ -45,7 +46,7 @@ std::optional<ShopAmount> ShopDisputeController::unitOf(const ShopDispute& dispu
 QString ShopDisputeController::evidenceLabel(const ShopDispute& dispute, bool store) {
     const qint64 left = dispute.leftOf(store ? QStringLiteral("s") : QStringLiteral("b"));
     if (left < 0) return zk::tr(QStringLiteral("shopd_act_evidence_plain"));
-    return zk::tr(QStringLiteral("shopd_act_evidence"), {{QStringLiteral("n"), QString::number(left)}});
+    return zk::trCount(QStringLiteral("shopd_act_evidence"), left);
 }
 
 QString ShopDisputeController::deadlineText(const ShopDispute& dispute) {

@@ -1,6 +1,7 @@
 #include "features/shop/resource/shop_resources_controller.h"
 
 #include "core/cache/resident_cache.h"
+#include "core/text/count_text.h"
 #include "models/shop/common/shop_query.h"
 #include "services/shop/store/shop_resident_load.h"
 #include "services/shop/resource/shop_res_kinds.h"
@@ -71,7 +72,7 @@ QString ShopResourcesController::groupLine(const ShopResGroup& group) const {
     const std::optional<ShopResBundle>& b = m_state.get().bundle;
     const qsizetype members = b ? b->inGroup(group.rgid).size() : 0;
     return ShopResAlloc::label(group.alloc) + QStringLiteral(" · ") +
-           zk::tr(QStringLiteral("shopres_count_n"), {{QStringLiteral("n"), QString::number(members)}});
+           zk::trCount(QStringLiteral("shopres_count_n"), members);
 }
 
 QString ShopResourcesController::cacheKey() const {

@@ -1,6 +1,7 @@
 #include "features/shop/ship/shop_ship_edit_controller.h"
 
 #include "core/keep_captures.h"
+#include "core/text/count_text.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "services/shop/ship/shop_ship_texts.h"
@@ -131,7 +132,7 @@ QString ShopShipTplEditController::freeText(const ShopShipFree& rule) const {
     if (!rule.amount.isEmpty())
         parts << zk::tr(QStringLiteral("shopship_free_amount_v"),
                         {{QStringLiteral("v"), ShopMoney::text(rule.amount, currency())}});
-    if (!rule.qty.isEmpty()) parts << zk::tr(QStringLiteral("shopship_free_qty_v"), {{QStringLiteral("v"), rule.qty}});
+    if (!rule.qty.isEmpty()) parts << zk::trCountOf(QStringLiteral("shopship_free_qty_v"), {{QStringLiteral("v"), rule.qty}}, QStringLiteral("v"));
     if (parts.isEmpty()) return zk::tr(QStringLiteral("shopship_free_always"));
     return parts.join(zk::tr(QStringLiteral("shopship_and")));
 }

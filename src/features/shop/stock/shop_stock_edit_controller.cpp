@@ -1,6 +1,7 @@
 #include "features/shop/stock/shop_stock_edit_controller.h"
 
 #include "core/json.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
 #include "models/shop/common/shop_values.h"
@@ -215,8 +216,8 @@ void ShopStockEditController::sayInUse(const Result& r) {
         return QString::fromLatin1(dflt);
     };
     if (m_deps.toast)
-        m_deps.toast(zk::tr(QStringLiteral("shopstk_in_use"),
-                            {{QStringLiteral("binds"), text("binds", "0")}, {QStringLiteral("held"), text("held", "0")}}),
+        m_deps.toast(zk::trCountOf(QStringLiteral("shopstk_in_use"),
+                            {{QStringLiteral("binds"), text("binds", "0")}, {QStringLiteral("held"), text("held", "0")}}, QStringLiteral("binds")),
                      MessageType::warn);
 }
 

@@ -1,5 +1,6 @@
 #include "features/shop/stock/shop_stock_list_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
 #include "services/shop/stock/shop_stock_texts.h"
@@ -50,8 +51,8 @@ QString ShopStockListController::countText() const {
     const auto& page = m_state.get().page;
     if (!page) return {};
     const QString n = QString::number(page->count);
-    if (page->max < 1) return zk::tr(QStringLiteral("shopstk_count"), {{QStringLiteral("n"), n}});
-    return zk::tr(QStringLiteral("shopstk_count_max"), {{QStringLiteral("n"), n}, {QStringLiteral("max"), QString::number(page->max)}});
+    if (page->max < 1) return zk::trCountOf(QStringLiteral("shopstk_count"), {{QStringLiteral("n"), n}});
+    return zk::trCountOf(QStringLiteral("shopstk_count_max"), {{QStringLiteral("n"), n}, {QStringLiteral("max"), QString::number(page->max)}}, QStringLiteral("max"));
 }
 
 QString ShopStockListController::emptyKey() const {

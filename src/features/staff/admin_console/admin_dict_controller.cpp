@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "repositories/staff/admin/admin_repository.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -275,6 +276,13 @@ QCoro::Task<> AdminDictEditController::save() {
         });
         if (m_deps.reloadDict) m_deps.reloadDict(m_deps.dict);
         say(QStringLiteral("saved"), MessageType::success);
+        co_return;
+    }
+    if (step_up::isUnknownOutcomeKey(*key)) {
+        // No answer: it may have been saved. The dictionary read back shows
+        // whether, and the next save carries its version.
+        co_await load();
+        if (self && !isClosed() && m_deps.reloadDict) m_deps.reloadDict(m_deps.dict);
         co_return;
     }
     if (*key == d::kConflict && m_deps.confirmConflict) {

@@ -1,5 +1,6 @@
 #include "features/staff/admin_ugc/admin_ugc_emergency_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <QMetaObject>
@@ -114,7 +115,7 @@ QString AdminUgcEmergencyController::idsError() const {
     if (parsed.bad >= 1)
         return zk::tr(QStringLiteral("admin_ugc_em_postids_bad"), {{QStringLiteral("k"), QString::number(parsed.bad)}});
     if (parsed.ids.size() > kAdminUgcMaxPostIds)
-        return zk::tr(QStringLiteral("admin_ugc_em_postids_max"),
+        return zk::trCountOf(QStringLiteral("admin_ugc_em_postids_max"),
                       {{QStringLiteral("n"), QString::number(kAdminUgcMaxPostIds)}});
     return {};
 }
@@ -197,7 +198,7 @@ QString AdminUgcEmergencyController::summaryOf(const QString& sn, const QString&
                       {{QStringLiteral("type"), typeLabel(type)}, {QStringLiteral("id"), target}});
     if (m_mode == QLatin1String("author"))
         return zk::tr(QStringLiteral("admin_ugc_job_sum_author"), {{QStringLiteral("sn"), sn}});
-    return zk::tr(QStringLiteral("admin_ugc_job_sum_post"), {{QStringLiteral("n"), QString::number(idCount)}});
+    return zk::trCount(QStringLiteral("admin_ugc_job_sum_post"), idCount);
 }
 
 QCoro::Task<> AdminUgcEmergencyController::submit() {
@@ -209,7 +210,7 @@ QCoro::Task<> AdminUgcEmergencyController::submit() {
     const bool post = m_mode == QLatin1String("post");
     AdminUgcConfirm ask;
     if (post)
-        ask.title = zk::tr(QStringLiteral("admin_ugc_em_confirm_post"), {{QStringLiteral("n"), d::num(parsed.ids.size())}});
+        ask.title = zk::trCountOf(QStringLiteral("admin_ugc_em_confirm_post"), {{QStringLiteral("n"), d::num(parsed.ids.size())}});
     else if (m_mode == QLatin1String("target"))
         ask.title = zk::tr(QStringLiteral("admin_ugc_em_confirm_target"));
     else

@@ -1,6 +1,7 @@
 #include "features/staff/admin_ugc/admin_ugc_models.h"
 
 #include "core/translator.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -166,6 +167,11 @@ QCoro::Task<> AdminUgcQueueModel::act(AdminUgcItem item, QString action, bool mi
     m_busy.remove(postid);
     Q_EMIT changed();
     if (!outcome) co_return;
+    if (step_up::isUnknownOutcomeKey(*outcome)) {
+        // Sent without an answer: the queue read afresh shows whether it was decided.
+        refresh();
+        co_return;
+    }
     if (outcome->isEmpty() && m_ports.done) m_ports.done(zk::tr(QStringLiteral("admin_ugc_done")));
     if (admin_ugc_models_detail::settled(outcome)) remove(postid);
 }
@@ -307,7 +313,8 @@ QCoro::Task<> AdminUgcPostModel::finish(std::optional<QString> outcome, bool jud
     if (outcome->isEmpty()) {
         if (judged) m_changed = true;
         if (m_ports.done) m_ports.done(zk::tr(QStringLiteral("admin_ugc_done")));
-    } else if (admin_ugc_models_detail::settled(outcome)) {
+    } else if (admin_ugc_models_detail::settled(outcome) || step_up::isUnknownOutcomeKey(*outcome)) {
+        // Without an answer it may have been done: the queue reads it again on the way back.
         m_changed = true;
     }
     co_await load();

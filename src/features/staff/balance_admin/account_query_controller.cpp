@@ -1,6 +1,8 @@
 #include "features/staff/balance_admin/account_query_controller.h"
 
+#include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "widgets/search_query.h"
 
 #include <QPointer>
 
@@ -43,6 +45,11 @@ QCoro::Task<> AccountQueryController::runQuery(QString input) {
     namespace d = account_query_controller_detail;
     const QString sn = input.trimmed();
     if (sn.isEmpty()) co_return;
+    // The box keeps what was typed: what is no account number is refused, never read as another account.
+    if (const std::optional<QString> error = idSearchError(sn, kMaxSnDigits)) {
+        SnackbarUtil::say(*error, MessageType::warn);
+        co_return;
+    }
     const quint64 generation = ++m_generation;
     m_query.set(sn);
     m_busy.set(true);

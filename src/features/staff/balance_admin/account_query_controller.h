@@ -31,7 +31,8 @@ public:
     const Rx<std::optional<AdminAccountView>>& view() const { return m_view; }
     const QHash<QString, BalanceAsset>& assets() const { return m_assets; }
 
-    // Trimmed; an empty text does nothing.
+    // Trimmed; an empty text does nothing, one that is no number of at most kMaxSnDigits digits is
+    // refused with the search box's error.
     void submit(const QString& input) { launch(runQuery(input)); }
     void retry() { launch(runQuery(m_query())); }
     // The asset of a code, or the placeholder (whole minor units) when the list lacks it.

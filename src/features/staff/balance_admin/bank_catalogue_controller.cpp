@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "services/money/balance/card_no_rules.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -177,9 +178,11 @@ QCoro::Task<> BankEditController::runSave() {
     m_saving.set(true);
     QPointer<BankEditController> self = this;
     std::optional<QString> saved;
+    auto unknown = std::make_shared<bool>(false);
     try {
         auto call = m_api.saveBank(m_bank ? m_bank->bankid : QStringLiteral("0"), m_code().trimmed(), m_country(),
-                                   m_newLogo(), m_name().trimmed(), m_nameEn().trimmed(), *seq);
+                                   m_newLogo(), m_name().trimmed(), m_nameEn().trimmed(), *seq,
+                                   [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
         saved = co_await call;
     } catch (const std::exception& error) {
         // A malformed answer counts as no answer.
@@ -188,6 +191,12 @@ QCoro::Task<> BankEditController::runSave() {
     }
     if (!self || isClosed()) co_return;
     m_saving.set(false);
+    if (!saved && *unknown) {
+        // No answer: it may have been saved. The catalogue read again on the way back shows whether.
+        m_changed = true;
+        if (onDone) onDone(true);
+        co_return;
+    }
     if (!saved) co_return;
     m_changed = true;
     m_dirty.set(false);
@@ -200,8 +209,9 @@ QCoro::Task<> BankEditController::runToggle(bool value) {
     m_switching.set(true);
     QPointer<BankEditController> self = this;
     bool ok = false;
+    auto unknown = std::make_shared<bool>(false);
     try {
-        auto call = m_api.setBankState(m_bank->bankid, value);
+        auto call = m_api.setBankState(m_bank->bankid, value, [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
         ok = co_await call;
     } catch (const std::exception& error) {
         if (self) logFailure("state", error);
@@ -209,6 +219,12 @@ QCoro::Task<> BankEditController::runToggle(bool value) {
     }
     if (!self || isClosed()) co_return;
     m_switching.set(false);
+    if (!ok && *unknown) {
+        // No answer: the switch may have been made. The catalogue read again on the way back shows it.
+        m_changed = true;
+        if (onDone) onDone(true);
+        co_return;
+    }
     if (!ok) co_return;
     m_on.set(value);
     m_changed = true;

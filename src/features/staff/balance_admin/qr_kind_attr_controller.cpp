@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "services/money/balance/admin_qr_kind_rules.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -103,8 +104,10 @@ QCoro::Task<> QrKindAttrController::runSave() {
     m_saving.set(true);
     QPointer<QrKindAttrController> self = this;
     bool ok = false;
+    auto unknown = std::make_shared<bool>(false);
     try {
-        auto call = m_api.saveQrAttr(m_currencies(), m_itemid, m_patternText(), prefixes);
+        auto call = m_api.saveQrAttr(m_currencies(), m_itemid, m_patternText(), prefixes,
+                                     [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
         ok = co_await call;
     } catch (const std::exception& error) {
         if (m_deps.log)
@@ -113,6 +116,11 @@ QCoro::Task<> QrKindAttrController::runSave() {
     }
     if (!self || isClosed()) co_return;
     m_saving.set(false);
+    if (!ok && *unknown) {
+        // No answer: it may have been saved. The list read again on the way back shows whether.
+        if (onDone) onDone(true);
+        co_return;
+    }
     if (!ok) co_return;
     m_dirty.set(false);
     if (m_deps.done) m_deps.done(zk::tr(QStringLiteral("saved")));

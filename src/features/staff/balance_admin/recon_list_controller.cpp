@@ -2,6 +2,7 @@
 
 #include "core/text/date_input_formatter.h"
 #include "core/translator.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -124,8 +125,9 @@ QCoro::Task<> ReconListController::runRecon() {
     const QString day = m_day();
     QPointer<ReconListController> self = this;
     std::optional<QString> runid;
+    auto unknown = std::make_shared<bool>(false);
     try {
-        auto call = m_api.reconRun(day);
+        auto call = m_api.reconRun(day, [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
         runid = co_await call;
     } catch (const std::exception& error) {
         if (m_deps.log)
@@ -134,7 +136,11 @@ QCoro::Task<> ReconListController::runRecon() {
     }
     if (!self || isClosed()) co_return;
     m_running.set(false);
-    if (!runid) co_return;
+    if (!runid) {
+        // No answer: a run may have started; the list read again shows whether.
+        if (*unknown) co_await load();
+        co_return;
+    }
     if (m_deps.done) {
         if (!day.isEmpty())
             m_deps.done(zk::tr(QStringLiteral("bal_admin_recon_run_done_day"),

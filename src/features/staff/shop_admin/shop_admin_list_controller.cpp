@@ -1,6 +1,7 @@
 #include "features/staff/shop_admin/shop_admin_list_controller.h"
 
 #include "core/translator.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 
@@ -287,7 +288,8 @@ QCoro::Task<> ShopAdminListController::restoreAll() {
     auto conflict = std::make_shared<bool>(false);
     std::shared_ptr<ShopAdminApi> api = m_deps.api;
     auto saving = api->saveScope(QString(), m_scope.version, [conflict](const Result& r) {
-        *conflict = r.key() == QLatin1String("shop.conflict");
+        // No answer is read back the same way: the write may have been made.
+        *conflict = r.key() == QLatin1String("shop.conflict") || step_up::isUnknownOutcome(r);
     });
     const std::optional<ShopMallScope> scope = co_await saving;
     if (!guard || isClosed()) co_return;

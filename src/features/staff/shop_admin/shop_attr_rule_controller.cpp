@@ -159,6 +159,7 @@ QString shopTemplateCheckText(const QString& key) {
         {QStringLiteral("shopadm_rule_err_if_value"), QStringLiteral("shopadm_rule_err_if_value")},
         {QStringLiteral("shopadm_rule_err_opt"), QStringLiteral("shopadm_rule_err_opt")},
         {QStringLiteral("shopadm_rule_err_num"), QStringLiteral("shopadm_rule_err_num")},
+        {QStringLiteral("shopadm_rule_err_whole"), QStringLiteral("shopadm_rule_err_whole")},
         {QStringLiteral("shop_err_min_age"), QStringLiteral("shop_err_min_age")},
         {QStringLiteral("shopadm_rule_err_then"), QStringLiteral("shopadm_rule_err_then")},
         {QStringLiteral("shopadm_rule_err_then_value"), QStringLiteral("shopadm_rule_err_then_value")},

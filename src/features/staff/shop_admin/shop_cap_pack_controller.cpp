@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_admin_failures.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -369,6 +370,14 @@ QCoro::Task<> ShopCapPackController::publish() {
 
 QCoro::Task<> ShopCapPackController::fail(Result result) {
     QPointer<ShopCapPackController> guard = this;
+    if (step_up::isUnknownOutcome(result)) {
+        // No answer: it may have been written. The stored pack read back
+        // shows whether, as after a conflict.
+        m_changed = true;
+        co_await load();
+        if (guard && !isClosed()) setError(zk::tr(QStringLiteral("stepup_outcome_unknown")));
+        co_return;
+    }
     if (result.key() == QLatin1String("shop.conflict")) {
         setError(zk::tr(QStringLiteral("shop_err_conflict")));
         auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_conflict_title")), zk::tr(QStringLiteral("shop_conflict_body")),

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "services/shop/price/shop_price_values.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -126,7 +127,8 @@ QCoro::Task<> ShopCapsAdminController::write(QList<AdminCapOff> rules, AdminCaps
     bump();
     auto conflict = std::make_shared<bool>(false);
     auto saving = api->save(std::move(rules), review, m_caps->version, [conflict](const Result& r) {
-        *conflict = r.key() == QLatin1String("shop.conflict");
+        // No answer is read back the same way: the write may have been made.
+        *conflict = r.key() == QLatin1String("shop.conflict") || step_up::isUnknownOutcome(r);
     });
     const std::optional<Json> reply = co_await saving;
     if (!guard || isClosed()) co_return;

@@ -1,7 +1,9 @@
 #include "features/staff/shop_admin/shop_category_meta_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_admin_failures.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 #include <QSet>
@@ -310,8 +312,7 @@ QCoro::Task<bool> ShopCategoryMetaController::confirmStatus() {
     bump();
     const QString code = QString::number(m_status);
     auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_cat_status_confirm_") + code),
-                                       zk::tr(QStringLiteral("shop_cat_status_impact_") + code,
-                                              {{QStringLiteral("n"), QString::number(onSale)}}),
+                                       zk::trCount(QStringLiteral("shop_cat_status_impact_") + code, onSale),
                                        zk::tr(QStringLiteral("shop_cat_status_verb_") + code), true});
     const bool yes = co_await asking;
     if (!guard || isClosed()) co_return false;
@@ -402,6 +403,15 @@ QCoro::Task<> ShopCategoryMetaController::save() {
 
 QCoro::Task<> ShopCategoryMetaController::fail(Result result) {
     QPointer<ShopCategoryMetaController> guard = this;
+    if (step_up::isUnknownOutcome(result)) {
+        // No answer: it may have been written. What is stored, read back, shows whether.
+        m_changed = true;
+        co_await reload();
+        if (!guard || isClosed()) co_return;
+        m_serverError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
+        bump();
+        co_return;
+    }
     const std::optional<QString> text = shopAdminFailText(result.key());
     if (!text) co_return;
     m_serverError = zk::tr(*text);
@@ -454,8 +464,9 @@ QCoro::Task<> ShopCategoryMetaController::setRoot() {
     const int outside = impact.outCats ? int(*impact.outCats) : m_deps.scope.outsideCount;
     auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_scope_set_title")),
                                        zk::tr(QStringLiteral("shop_scope_set_impact"),
-                                              {{QStringLiteral("n"), QString::number(outside)},
-                                               {QStringLiteral("m"), QString::number(impact.onSale)}}),
+                                              {{QStringLiteral("outside"), zk::trCount(QStringLiteral("shop_scope_set_outside"), outside)},
+                                               {QStringLiteral("affected"),
+                                                zk::trCount(QStringLiteral("shop_scope_set_affected"), impact.onSale)}}),
                                        zk::tr(QStringLiteral("shop_scope_set_verb")), true});
     const bool yes = co_await asking;
     if (!guard || isClosed()) co_return;
@@ -472,14 +483,18 @@ QCoro::Task<> ShopCategoryMetaController::setRoot() {
     bump();
     if (!scope) {
         if (!*failed) co_return;
-        if ((*failed)->key() != QLatin1String("shop.conflict")) {
+        const bool unknown = step_up::isUnknownOutcome(**failed);
+        if ((*failed)->key() != QLatin1String("shop.conflict") && !unknown) {
             co_await fail(**failed);
             co_return;
         }
-        // Only the scope is reread; the metadata edits stay.
-        auto askingAgain = ask(shop_category_meta_controller_detail::conflictQuestion());
-        const bool reread = co_await askingAgain;
-        if (!guard || isClosed() || !reread) co_return;
+        // Only the scope is reread; the metadata edits stay. Without an answer
+        // it is reread at once: the scope may have been written.
+        if (!unknown) {
+            auto askingAgain = ask(shop_category_meta_controller_detail::conflictQuestion());
+            const bool reread = co_await askingAgain;
+            if (!guard || isClosed() || !reread) co_return;
+        }
         try {
             auto reading = api->mallScope();
             ShopMallScope fresh = co_await reading;

@@ -4,6 +4,7 @@
 #include "models/staff/shop_admin/shop_admin_failures.h"
 #include "models/staff/shop_admin/shop_field_types.h"
 #include "services/shop/resource/shop_res_kinds.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -226,6 +227,14 @@ QCoro::Task<> ShopTemplateController::publish() {
 
 QCoro::Task<> ShopTemplateController::fail(Result result) {
     QPointer<ShopTemplateController> guard = this;
+    if (step_up::isUnknownOutcome(result)) {
+        // No answer: it may have been written. The stored template read back
+        // shows whether, as after a conflict.
+        m_changed = true;
+        co_await load();
+        if (guard && !isClosed()) setNotice(zk::tr(QStringLiteral("stepup_outcome_unknown")));
+        co_return;
+    }
     if (result.key() == QLatin1String("shop.conflict")) {
         setNotice(zk::tr(QStringLiteral("shop_err_conflict")));
         auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_conflict_title")), zk::tr(QStringLiteral("shop_conflict_body")),

@@ -1,5 +1,7 @@
 #include "features/staff/shop_dispute_admin/shop_dispute_judge_controller.h"
 
+#include "services/account/step_up/step_up_rules.h"
+
 #include <QPointer>
 
 namespace zk {
@@ -75,7 +77,10 @@ QCoro::Task<> ShopDisputeJudgeController::go() {
     m_busy = false;
     changed();
     if (!inst) {
-        if (closingKeys().contains(*failKey) && onDone) onDone(true);
+        // A judgement sent without an answer may have landed: the page reads
+        // the dispute again and shows whether it did, rather than leaving the
+        // sheet open for a second judgement.
+        if ((closingKeys().contains(*failKey) || step_up::isUnknownOutcomeKey(*failKey)) && onDone) onDone(true);
         co_return;
     }
     showSnackBar(zk::tr(inst->isEmpty() ? QStringLiteral("admin_shopd_judged") : QStringLiteral("admin_shopd_judged_review")),

@@ -1,8 +1,9 @@
 // The judgement sheet's state: what the operator chose and typed, whether a
 // refused submit has shown its error (it then follows every change), and the
 // submit itself: incomplete entries never leave; a complete judgement goes
-// through the client's step-up and the sheet closes on success or when the
-// dispute changed under the operator.
+// through the client's step-up and the sheet closes on success, when the
+// dispute changed under the operator, or when no answer came back (the page
+// then shows the dispute as it now stands).
 #pragma once
 
 #include "core/controller/base_controller.h"

@@ -1,7 +1,9 @@
 #include "features/staff/shop_industry/shop_industry_edit_controller.h"
 
+#include "core/text/lang_marks.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "services/staff/shop_admin/shop_industry_rules.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -85,7 +87,7 @@ QStringList ShopIndustryEditController::problemLines() const {
     QStringList lines;
     for (const ShopViolation& p : m_work.problems) {
         if (lines.size() == shop_industry_edit_controller_detail::kProblemLines) break;
-        lines.append(p.path + QStringLiteral("：") + zk::tr(p.key));
+        lines.append(labelled(p.path, zk::tr(p.key)));
     }
     return lines;
 }
@@ -181,6 +183,20 @@ void ShopIndustryEditController::copyForm() {
 }
 
 void ShopIndustryEditController::onFail(const Result& result) {
+    if (step_up::isUnknownOutcome(result)) {
+        // No answer: the write may have been made. A stored template is read
+        // back as it now stands; a new one cannot be found again from here,
+        // so the page says so and writes nothing more until opened anew.
+        m_saved = true;
+        if (m_id.isEmpty()) {
+            m_unknownNew = true;
+            m_formError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
+            bump();
+        } else if (!isClosed()) {
+            launch(load());
+        }
+        return;
+    }
     if (result.key() == QLatin1String("shop.conflict")) {
         if (!m_id.isEmpty() && !isClosed()) launch(load());
         return;
@@ -229,7 +245,7 @@ QCoro::Task<> ShopIndustryEditController::load() {
 }
 
 QCoro::Task<> ShopIndustryEditController::save() {
-    if (!m_record || m_busy) co_return;
+    if (!m_record || m_busy || m_unknownNew) co_return;
     QPointer<ShopIndustryEditController> guard = this;
     std::shared_ptr<ShopLibraryAdminApi> api = m_deps.api;
     copyForm();

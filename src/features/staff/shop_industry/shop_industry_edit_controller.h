@@ -137,6 +137,7 @@ private:
     AdminIndustryDetail m_work;
     QString m_code, m_lock;
     bool m_busy = false, m_saved = false;
+    bool m_unknownNew = false;  // a new template's save got no answer: nothing more is written
     QString m_formError;
     std::optional<QString> m_loadError;
 };

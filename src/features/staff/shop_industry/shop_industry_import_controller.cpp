@@ -1,4 +1,5 @@
 #include "features/staff/shop_industry/shop_industry_import_controller.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -59,7 +60,7 @@ void ShopIndustryImportController::setPart(const QString& code, bool on) {
 
 QCoro::Task<> ShopIndustryImportController::submit() {
     static const QRegularExpression idRe(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,18}")));
-    if (m_submitting) co_return;
+    if (m_submitting || m_unknown) co_return;
     const QString merchantid = m_merchant.trimmed();
     if (!idRe.match(merchantid).hasMatch()) {
         m_formError = zk::tr(QStringLiteral("shoplib_import_err_id"));
@@ -84,6 +85,12 @@ QCoro::Task<> ShopIndustryImportController::submit() {
     auto starting = api->importStore(merchantid, m_parts, [guard](const Result& r) {
         if (guard && r.key() == QLatin1String("shop.bad_industry"))
             guard->m_formError = zk::tr(QStringLiteral("shoplib_import_err_official"));
+        // No answer: a job may have started, and nothing here names it. The
+        // page says so and starts no second one until it is opened anew.
+        if (guard && step_up::isUnknownOutcome(r)) {
+            guard->m_unknown = true;
+            guard->m_formError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
+        }
     });
     const std::optional<QString> jobid = co_await starting;
     if (!guard || isClosed()) co_return;

@@ -89,6 +89,7 @@ private:
     QMap<QString, bool> m_parts;
     std::optional<AdminCloneJob> m_job;
     bool m_submitting = false, m_inFlight = false, m_loadFailed = false;
+    bool m_unknown = false;  // a start got no answer: no second one from this page
     bool m_active = true, m_covered = false;
     std::unique_ptr<PeriodicTimer> m_timer;
     LoadGeneration m_gen;

@@ -1,5 +1,6 @@
 #include "features/staff/shop_industry/shop_industry_part_controllers.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "models/staff/shop_admin/shop_field_types.h"
@@ -56,7 +57,7 @@ QString shopIndustryErrorText(const QString& key) {
     static const QStringList known = {
         QStringLiteral("shopm_err_name_required"), QStringLiteral("shopm_err_name_long"),   QStringLiteral("shopm_err_name_bad"),
         QStringLiteral("shoplib_og_err_range"),    QStringLiteral("shoplib_og_err_options"), QStringLiteral("shoplib_ref_err_blocked"),
-        QStringLiteral("shoplib_cf_err_options"),  QStringLiteral("shoplib_rg_err_count"),  QStringLiteral("shoplib_rg_err_pattern"),
+        QStringLiteral("shoplib_cf_err_options"),  QStringLiteral("shoplib_cf_err_unit"),    QStringLiteral("shoplib_rg_err_count"),  QStringLiteral("shoplib_rg_err_pattern"),
         QStringLiteral("shoplib_rg_err_seats"),    QStringLiteral("shoplib_err_category"),  QStringLiteral("shoplib_prod_err_stock"),
         QStringLiteral("shoplib_ref_err_currency"), QStringLiteral("shoplib_ref_err_amount")};
     for (const QString& k : known)
@@ -200,7 +201,7 @@ ShopIndustryListSpec shopIndustryOgList(ShopIndustryDocRef doc, std::function<vo
     s.deps.label = [](const Json& g) { return d::nameOf(d::rd::at(g, "name")); };
     s.deps.subtitle = [](const Json& g) {
         const bool several = d::rd::text(d::rd::at(g, "pick")) == QLatin1String("2");
-        return zk::tr(QStringLiteral("shoplib_og_line"),
+        return zk::trCountOf(QStringLiteral("shoplib_og_line"),
                       {{QStringLiteral("n"), QString::number(d::rd::list(d::rd::at(g, "options")).size())},
                        {QStringLiteral("pick"), several ? zk::tr(QStringLiteral("shoplib_og_pick_2")) : zk::tr(QStringLiteral("shoplib_og_pick_1"))}});
     };
@@ -227,7 +228,7 @@ ShopIndustryListSpec shopIndustryRgList(ShopIndustryDocRef doc, std::function<vo
                                           std::move(doc), std::move(changed), std::move(openGroup), &shopRgNew);
     s.deps.label = [](const Json& g) { return d::nameOf(d::rd::at(g, "name")); };
     s.deps.subtitle = [](const Json& g) {
-        return zk::tr(QStringLiteral("shoplib_rg_line"),
+        return zk::trCountOf(QStringLiteral("shoplib_rg_line"),
                       {{QStringLiteral("kind"), zk::tr(QStringLiteral("shopres_kind_") + QString::number(shopRgKindOf(g)))},
                        {QStringLiteral("n"), QString::number(shopRgCount(g))}});
     };

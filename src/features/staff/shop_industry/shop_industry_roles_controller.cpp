@@ -2,8 +2,11 @@
 
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "services/staff/shop_admin/shop_industry_rules.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace zk {
 
@@ -72,11 +75,15 @@ QCoro::Task<> ShopIndustryRolesController::save() {
     m_error.clear();
     m_busy = true;
     bump();
-    auto writing = api->industryRoles(m_deps.detail.industryid, m_deps.detail.version, m_roles);
+    auto unknown = std::make_shared<bool>(false);
+    auto writing = api->industryRoles(m_deps.detail.industryid, m_deps.detail.version, m_roles,
+                                      [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
     const std::optional<Json> reply = co_await writing;
     if (!guard || isClosed()) co_return;
     m_busy = false;
     bump();
+    // No answer: the roles may have been written; the editor reads the template back.
+    if (!reply && *unknown && m_deps.done) m_deps.done(QString());
     if (!reply) co_return;
     const QString version = shop_admin_read::text(shop_admin_read::at(*reply, "version"));
     if (m_deps.done)

@@ -7,6 +7,7 @@
 #include "models/staff/shop_admin/shop_catalog_doc.h"
 #include "page_parts/shop/editing/shop_desc_blocks.h"
 #include "widgets/translate_handle.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -617,6 +618,11 @@ QCoro::Task<bool> ShopCatalogEditController::checkCreate(Json doc) {
 void ShopCatalogEditController::onFail(const Result& result) {
     // Another staff member saved first: show the stored entry, the edits go.
     if (result.key() == QLatin1String("shop.conflict") && !m_catalogid.isEmpty()) launch(load());
+    // No answer: the write may have been made; the stored entry read back shows whether.
+    if (step_up::isUnknownOutcome(result) && !m_catalogid.isEmpty()) {
+        m_changed = true;
+        launch(load());
+    }
 }
 
 QCoro::Task<> ShopCatalogEditController::runState(QString op) {

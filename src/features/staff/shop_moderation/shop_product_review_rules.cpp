@@ -1,5 +1,6 @@
 #include "features/staff/shop_moderation/shop_product_review_rules.h"
 
+#include "core/text/lang_marks.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
@@ -45,7 +46,7 @@ QString fieldText(const QString& key, const AdminProductDetail& d) {
     if (key == QLatin1String("skus")) return QString::number(d.skuCount());
     if (key == QLatin1String("attrs")) {
         QStringList lines;
-        for (const auto& [name, value] : d.attrs()) lines.append(name + QChar(0xFF1A) + value);
+        for (const auto& [name, value] : d.attrs()) lines.append(labelled(name, value));
         return lines.join(QLatin1Char('\n'));
     }
     return d.texts().join(QLatin1Char('\n'));

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 #include "services/shop/kit/shop_category_repo.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -186,9 +187,18 @@ QCoro::Task<> ShopStoreModDetailController::act(bool banIt) {
     if (banIt && !shopBanReasons().contains(reason)) co_return;
     m_busy.set(true);
     std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
-    const bool done = banIt ? co_await api->ban(m_deps.merchantid, reason) : co_await api->unban(m_deps.merchantid);
+    auto unknown = std::make_shared<bool>(false);
+    const ShopStoreAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    const bool done = banIt ? co_await api->ban(m_deps.merchantid, reason, heard) : co_await api->unban(m_deps.merchantid, heard);
     if (!guard || isClosed()) co_return;
     m_busy.set(false);
+    if (!done && *unknown) {
+        // No answer: the store read again shows whether it was done.
+        m_changed = true;
+        if (m_deps.onChanged) m_deps.onChanged();
+        co_await load();
+        co_return;
+    }
     if (!done) co_return;  // the step-up said why
     m_changed = true;
     if (m_deps.onChanged) m_deps.onChanged();

@@ -4,6 +4,8 @@
 #include "core/translator.h"
 #include "features/staff/shop_ops/shop_ops_claim_verdict.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+#include "services/account/step_up/step_up_rules.h"
+#include "services/staff/shop_ops/shop_ops_form_rules.h"
 
 #include <QPointer>
 
@@ -198,15 +200,20 @@ QCoro::Task<bool> ShopOpsClaimController::submitVerdict(qint64 result) {
     const bool recorded = co_await call;
     if (!guard || isClosed()) co_return recorded;
     m_inFlight = false;
-    m_failKey = *key;
+    // Sent without an answer: no refusal to show; the claim read again says
+    // whether it was recorded, and the sheet closes on it.
+    const bool unknown = !recorded && step_up::isUnknownOutcomeKey(*key);
+    m_failKey = unknown ? QString() : *key;
     bump();
     co_await load();
-    co_return recorded;
+    co_return recorded || unknown;
 }
 
 void ShopOpsClaimController::copyRef() {
     if (!m_detail || m_detail->ref.isEmpty() || !m_deps.copy) return;
     m_deps.copy(m_detail->ref);
 }
+
+QString ShopOpsClaimController::minorText(const QString& minor, const QString& asset) { return shopOpsMinorText(minor, asset); }
 
 }  // namespace zk

@@ -54,6 +54,8 @@ public:
     // The text of the failure key that has one, none otherwise.
     std::optional<QString> failText() const;
     bool secure() const { return static_cast<bool>(m_release); }
+    // An amount of an asset without a form of its own, as its minor units.
+    static QString minorText(const QString& minor, const QString& asset);
     const QString& shownShot() const { return m_shownShot; }
     bool proofShown() const;
     // What the page offers: none while closed or without a summary.

@@ -1,7 +1,9 @@
 #include "features/staff/shop_ops/shop_ops_credit_controller.h"
 
+#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "models/staff/shop_ops/shop_ops_credit_records.h"
+#include "widgets/search_query.h"
 
 namespace zk {
 
@@ -14,6 +16,11 @@ void ShopOpsCreditController::start() {
 }
 
 void ShopOpsCreditController::submit(const QString& typed) {
+    // The box keeps what was typed: what is no store id is refused, never read as another store.
+    if (const std::optional<QString> error = idSearchError(typed, kMaxDigits)) {
+        SnackbarUtil::say(*error, MessageType::warn);
+        return;
+    }
     const QString id = shopOpsCreditMerchant(typed);
     if (id == m_merchantid) return;
     m_merchantid = id;

@@ -1,7 +1,8 @@
 // The credit section: a merchant id typed and submitted names the merchant
-// whose credit block shows; anything but a positive id of at most 19 digits
-// names none. The page loads nothing itself: each merchant gets a block of
-// its own, which loads when made.
+// whose credit block shows; a text that is no number of at most 19 digits is
+// refused with the search box's error (the block shown stays), and 0 names
+// none. The page loads nothing itself: each merchant gets a block of its own,
+// which loads when made.
 #pragma once
 
 #include "core/controller/base_controller.h"

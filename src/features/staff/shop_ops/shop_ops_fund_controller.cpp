@@ -1,10 +1,12 @@
 #include "features/staff/shop_ops/shop_ops_fund_controller.h"
 
+#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops/shop_ops_claim_deps.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 #include "services/staff/shop_ops/shop_ops_form_rules.h"
+#include "widgets/search_query.h"
 
 #include <QPointer>
 
@@ -79,6 +81,11 @@ void ShopOpsFundController::setTab(int tab) {
 }
 
 void ShopOpsFundController::search(const QString& text) {
+    // The box keeps what was typed: what is no store id is refused, never read as another store or as all of them.
+    if (const std::optional<QString> error = idSearchError(text, 19)) {
+        SnackbarUtil::say(*error, MessageType::warn);
+        return;
+    }
     m_merchantid = shopOpsId(Json(toStd(text.trimmed())));
     reload();
 }

@@ -1,7 +1,9 @@
 #include "features/staff/shop_ops/shop_ops_order_search_controller.h"
 
+#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/util/load_fail.h"
+#include "widgets/search_query.h"
 
 #include <QPointer>
 
@@ -39,6 +41,14 @@ void ShopOpsOrderSearchController::setKey(const QString& key) {
 }
 
 QCoro::Task<> ShopOpsOrderSearchController::submit(QString text) {
+    // The box keeps what was typed: an id that is no number ("1001,2" is not 10012) or an order number
+    // past the server's 40 characters is refused with the box's error, and the list shown stays.
+    const std::optional<QString> error =
+        m_key == QLatin1String("no") ? textSearchError(text, kNoMaxLength) : idSearchError(text, kIdMaxDigits);
+    if (error) {
+        SnackbarUtil::say(*error, MessageType::warn);
+        co_return;
+    }
     m_query = normalise(m_key, text);
     co_await load();
 }

@@ -48,6 +48,9 @@ class ShopOpsOrderSearchController : public BaseController {
 public:
     static constexpr qint64 kDayMs = 86400000;
 
+    static constexpr int kNoMaxLength = 40;  // an order number
+    static constexpr int kIdMaxDigits = 19;  // a buyer's number or a store id
+
     explicit ShopOpsOrderSearchController(ShopOpsOrderSearchDeps deps, QObject* parent = nullptr);
 
     void onInit() override;

@@ -2,6 +2,7 @@
 
 #include "core/uncaught_error.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -49,8 +50,9 @@ QCoro::Task<> ShopOpsRiskCloseController::submit() {
     if (!guard) co_return;
     m_inFlight = false;
     bump();
-    // Closed first by someone else: done all the same, the list shows how.
-    if (closed || *key == QLatin1String("shop.conflict")) Q_EMIT done();
+    // Closed first by someone else, or sent without an answer: done all the
+    // same, the list read again shows how it stands.
+    if (closed || *key == QLatin1String("shop.conflict") || step_up::isUnknownOutcomeKey(*key)) Q_EMIT done();
 }
 
 }  // namespace zk

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "core/worker_task.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 #include <QThreadPool>
@@ -68,7 +69,8 @@ QCoro::Task<SysChainListReply> SysChainApi::list(bool deleted) {
 QCoro::Task<SysChainOutcome> SysChainApi::send(SysChainRepository::Write write) {
     auto stale = std::make_shared<bool>(false);
     std::function<void(const Result&)> onFail = [stale](const Result& failed) {
-        *stale = failed.key() == QLatin1String("walletnode.stale");
+        // No answer is read back the same way: the write may have been made.
+        *stale = failed.key() == QLatin1String("walletnode.stale") || step_up::isUnknownOutcome(failed);
     };
     const std::optional<Json> reply = co_await m_deps.run(write.path, std::move(write.body), std::move(onFail));
     SysChainOutcome out;

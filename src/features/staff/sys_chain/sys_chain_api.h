@@ -24,7 +24,7 @@ namespace zk {
 // What every write gives.
 struct SysChainOutcome {
     std::optional<SysChainWrite> write;  // none: refused, left in the dialog, failed, or unreadable
-    bool stale = false;                  // refused with "walletnode.stale"
+    bool stale = false;                  // refused with "walletnode.stale", or sent without an answer: read again
     QString unreadable;                  // the field of a reply that broke the reader, else empty
 };
 

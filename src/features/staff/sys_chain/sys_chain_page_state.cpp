@@ -1,5 +1,6 @@
 #include "features/staff/sys_chain/sys_chain_page_state.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 
@@ -58,7 +59,7 @@ QList<SysChainBadge> sysChainNetworkBadges(const SysChainSnapshot& snapshot, con
         out << scps::badge(QStringLiteral("sys_chain_net_nobackup_"), id, zk::tr(QStringLiteral("sys_chain_no_backup")), SysChainTone::warn);
     if (const std::int64_t servers = snapshot.offlineServers(n); servers > 0)
         out << scps::badge(QStringLiteral("sys_chain_net_offline_"), id,
-                           zk::tr(QStringLiteral("sys_chain_offline_n"), {{QStringLiteral("n"), QString::number(servers)}}),
+                           zk::trCount(QStringLiteral("sys_chain_offline_n"), servers),
                            SysChainTone::critical);
     if (const auto primary = n.activeNode(1)) {
         const auto provider = snapshot.provider(primary->providerid);
@@ -93,7 +94,7 @@ QString sysChainNetworkSubtitle(const SysChainNetwork& n) {
 
 QString sysChainProviderSubtitle(const SysChainProvider& p) {
     return sys_chain_enum::authLabel(p.auth) + scps::kDot +
-           zk::tr(QStringLiteral("sys_chain_used_by"), {{QStringLiteral("n"), QString::number(p.usedBy)}});
+           zk::trCount(QStringLiteral("sys_chain_used_by"), p.usedBy);
 }
 
 QString SysChainTrashRow::key() const { return sys_chain_enum::tableName(table) + QLatin1Char(':') + id; }

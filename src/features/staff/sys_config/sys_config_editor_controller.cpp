@@ -168,7 +168,11 @@ QCoro::Task<bool> SysConfigEditorController::save() {
     co_return co_await written;
 }
 
-QCoro::Task<bool> SysConfigEditorController::loadCurrent() {
+QCoro::Task<bool> SysConfigEditorController::loadCurrent() { return reread(false); }
+
+QCoro::Task<bool> SysConfigEditorController::keepEditsOnCurrent() { return reread(true); }
+
+QCoro::Task<bool> SysConfigEditorController::reread(bool keepEdits) {
     QPointer<SysConfigEditorController> guard = this;
     auto call = m_deps.detail(m_name);
     const Result result = co_await call;
@@ -177,7 +181,11 @@ QCoro::Task<bool> SysConfigEditorController::loadCurrent() {
         !result.isFailure() && result.value() && result.value()->is_object() ? SysConfigDetail::fromMap(*result.value())
                                                                              : std::nullopt;
     if (!fresh) co_return false;
-    m_value.rebase(*fresh);
+    if (keepEdits) {
+        m_value.rebase(*fresh);
+    } else {
+        m_value.apply(*fresh);
+    }
     m_writes.conflict = false;
     m_writes.writeError.clear();
     touched();
@@ -282,6 +290,12 @@ void SysConfigEditorController::requestPick() {
 void SysConfigEditorController::requestLoadCurrent() {
     launch([](QPointer<SysConfigEditorController> self) -> QCoro::Task<> {
         if (self) co_await self->loadCurrent();
+    }(this));
+}
+
+void SysConfigEditorController::requestKeepEdits() {
+    launch([](QPointer<SysConfigEditorController> self) -> QCoro::Task<> {
+        if (self) co_await self->keepEditsOnCurrent();
     }(this));
 }
 

@@ -103,8 +103,11 @@ public:
 
     QCoro::Task<> load();
     QCoro::Task<bool> save();
-    // The server's current detail as the baseline, keeping the edits.
+    // The two ways out of a conflict: the server's current detail in place of
+    // the edits, or as the baseline under them (the next save sends the edits
+    // on the current version).
     QCoro::Task<bool> loadCurrent();
+    QCoro::Task<bool> keepEditsOnCurrent();
     // Asks, then restores the entry.
     QCoro::Task<bool> rollback(ConfigHistory entry);
     // Whether the page may close (asks when there are changes).
@@ -122,6 +125,7 @@ public:
     // The page's intents.
     void requestSave();
     void requestLoadCurrent();
+    void requestKeepEdits();
     void requestHistory() { launch(history()); }
     void requestRetry() { launch(load()); }
     void requestPick();
@@ -132,6 +136,7 @@ public:
 private:
     void onWriteFail(const Result& result);
     QCoro::Task<bool> write(QString path, Json body);
+    QCoro::Task<bool> reread(bool keepEdits);
     // A write went out and no answer came back: the item as the server holds
     // it now says whether it was made (true when it was).
     QCoro::Task<bool> lookUpUnanswered(QString sentVersion);

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 
@@ -122,6 +123,8 @@ QCoro::Task<BreakerSheetEnd> BreakerActionState::submit(
     m_busy.set(false);
     if (outcome.ok) co_return BreakerSheetEnd::done;
     if (outcome.resumeFlow()) co_return BreakerSheetEnd::twoPerson;
+    // Sent without an answer: the sheet closes on the state read back.
+    if (step_up::isUnknownOutcomeKey(outcome.key)) co_return BreakerSheetEnd::unknown;
     co_return BreakerSheetEnd::stay;
 }
 
@@ -204,6 +207,7 @@ QCoro::Task<BreakerSheetEnd> BreakerBackfillState::submit(QString reason) {
     const BreakerOutcome outcome = co_await writing;
     if (!self) co_return BreakerSheetEnd::stay;
     m_busy.set(false);
+    if (!outcome.ok && step_up::isUnknownOutcomeKey(outcome.key)) co_return BreakerSheetEnd::unknown;
     co_return outcome.ok ? BreakerSheetEnd::done : BreakerSheetEnd::stay;
 }
 

@@ -29,7 +29,8 @@ struct BreakerSheetOption {
 };
 
 // How a sheet ended a submit.
-enum class BreakerSheetEnd { stay, done, twoPerson };
+// unknown: sent without an answer; the page shows the state read back.
+enum class BreakerSheetEnd { stay, done, twoPerson, unknown };
 
 // The danger question of "halt" and "close": true goes on.
 using BreakerConfirm = std::function<QCoro::Task<bool>(QString title, QString content, QString verb)>;

@@ -1,5 +1,6 @@
 #include "features/staff/sys_roles/ip_range_editor_state.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <QRegularExpression>
@@ -46,7 +47,7 @@ QStringList IpRangeEditorState::addRaw(const QString& text) {
     m_bad = rejected;
     QStringList parts;
     if (duplicates > 0) parts.append(zk::tr(QStringLiteral("sys_ip_dup"), {{QStringLiteral("n"), QString::number(duplicates)}}));
-    if (over) parts.append(zk::tr(QStringLiteral("sys_ip_over"), {{QStringLiteral("n"), QString::number(m_maxNets)}}));
+    if (over) parts.append(zk::trCount(QStringLiteral("sys_ip_over"), m_maxNets));
     m_note = parts.join(QStringLiteral(" · "));
     return rejected;
 }
@@ -134,7 +135,7 @@ QString groupThousands(const QString& digits) {
 QString cidrCountLabel(const Cidr& net) {
     if (net.isHost()) return zk::tr(QStringLiteral("sys_ip_single"));
     if (net.hostBits() >= 32) return zk::tr(QStringLiteral("sys_ip_huge"));
-    return zk::tr(QStringLiteral("sys_ip_count"), {{QStringLiteral("n"), groupThousands(net.sizeText())}});
+    return zk::trCountOf(QStringLiteral("sys_ip_count"), {{QStringLiteral("n"), groupThousands(net.sizeText())}});
 }
 
 }  // namespace zk

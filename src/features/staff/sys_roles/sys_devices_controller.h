@@ -41,8 +41,9 @@ public:
 
     // None after handing the failure to onFail; an unreadable reply fails as "sys_load_failed".
     QCoro::Task<std::optional<SysDevicesData>> list(std::function<void(const Result&)> onFail) const;
-    // Through the step-up runner, which reports a refusal itself.
-    QCoro::Task<bool> remove(QString sn, QString deviceId) const;
+    // Through the step-up runner, which reports a refusal itself; onFail hears
+    // it too, or that no answer came back.
+    QCoro::Task<bool> remove(QString sn, QString deviceId, std::function<void(const Result&)> onFail = {}) const;
 
 private:
     std::function<QCoro::Task<Result>(QString path, Json body)> m_post;

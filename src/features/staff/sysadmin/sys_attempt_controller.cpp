@@ -1,7 +1,9 @@
 #include "features/staff/sysadmin/sys_attempt_controller.h"
 
+#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "widgets/search_query.h"
 
 #include <QPointer>
 
@@ -104,6 +106,11 @@ void SysAttemptController::onInit() {
 void SysAttemptController::retranslate() { updateTitle(zk::tr(QStringLiteral("sys_attempt_title"))); }
 
 void SysAttemptController::query(const QString& text) {
+    // The box keeps what was typed: what is no user number is refused, never read as another one.
+    if (const std::optional<QString> error = idSearchError(text, kSnDigits)) {
+        SnackbarUtil::say(*error, MessageType::warn);
+        return;
+    }
     bool ok = false;
     const qint64 sn = text.trimmed().toLongLong(&ok);
     if (!ok || sn <= 0) return;

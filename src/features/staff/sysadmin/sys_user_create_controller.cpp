@@ -5,6 +5,7 @@
 #include "models/staff/admin/sys_user.h"
 #include "page_parts/staff/kit/one_time_secret.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -36,7 +37,7 @@ bool SysUserCreateController::copyPassword() { return m_secret->copy(m_deps.clip
 bool SysUserCreateController::unameOk() const { return staffUserNameValid(m_uname); }
 
 bool SysUserCreateController::ok() const {
-    return unameOk() && !m_roles.isEmpty() && m_password.valid() && !m_busy.get();
+    return unameOk() && !m_roles.isEmpty() && m_password.valid() && !m_busy.get() && !m_unknown;
 }
 
 void SysUserCreateController::create() { runDetached(submit(), QStringLiteral("SysUserCreateController")); }
@@ -53,11 +54,15 @@ QCoro::Task<> SysUserCreateController::submit() {
     const auto handOver = m_deps.handover;
     ClipboardGuard* const clipboard = m_deps.clipboard;
     std::optional<Json> reply;
+    auto unknown = std::make_shared<bool>(false);
     try {
         const QString verifier = co_await m_deps.hash(secret->text());
         if (!guard) co_return;
-        reply = co_await m_deps.write(SysadminRepository::createPath(),
-                                      SysadminRepository::createBody(m_uname, m_name, verifier, m_roles));
+        // Named, not a temporary of the awaited expression: g++ destroys those twice.
+        std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+        auto writing = m_deps.write(SysadminRepository::createPath(),
+                                    SysadminRepository::createBody(m_uname, m_name, verifier, m_roles), std::move(heard));
+        reply = co_await writing;
     } catch (...) {
         if (guard) {
             m_busy.set(false);
@@ -66,6 +71,7 @@ QCoro::Task<> SysUserCreateController::submit() {
         throw;
     }
     if (guard) {
+        m_unknown = m_unknown || *unknown;
         m_busy.set(false);
         Q_EMIT changed();
     }

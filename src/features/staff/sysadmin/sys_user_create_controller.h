@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/result.h"
 #include "core/rx.h"
 #include "features/staff/sysadmin/initial_password.h"
 #include "features/staff/sysadmin/sys_handover.h"
@@ -27,8 +28,10 @@ class OneTimeSecret;
 struct SysUserCreateDeps {
     // The session's password hasher: the verifier of a password.
     std::function<QCoro::Task<QString>(QString password)> hash;
-    // The write through the staff runner: the reply map, or none (already told).
-    std::function<QCoro::Task<std::optional<Json>>(QString path, Json body)> write;
+    // The write through the staff runner: the reply map, or none (already
+    // told); onFail hears the refusal, or that no answer came back.
+    std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)> onFail)>
+        write;
     // The handover sheet; completes when its done button closed it.
     std::function<QCoro::Task<>(SysHandover handover)> handover;
     InitialPassword::Generator generate;  // none: generateStrongPassword
@@ -53,8 +56,13 @@ public:
     bool copyPassword();
 
     bool unameOk() const;
-    // The create action is enabled: a valid user name, a role, a password that keeps the rules, not busy.
+    // The create action is enabled: a valid user name, a role, a password that
+    // keeps the rules, not busy, and no creation whose outcome is not known.
     bool ok() const;
+    // A creation went out and no answer came back: the account may exist with
+    // the page's password, and nothing says which. The page says so and
+    // creates nothing more until it is opened again.
+    bool outcomeUnknown() const { return m_unknown; }
 
     // Hashes, posts, shows the handover; onDone(true) once the sheet closed.
     QCoro::Task<> submit();
@@ -73,6 +81,7 @@ private:
     QString m_name;
     QList<qint64> m_roles;
     Rx<bool> m_busy{false};
+    bool m_unknown = false;
     // What of the password was copied, and later the handover's secret: one
     // record, so closing the sheet clears any copy the page made.
     std::shared_ptr<OneTimeSecret> m_secret;

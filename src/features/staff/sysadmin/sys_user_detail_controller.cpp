@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "page_parts/staff/kit/one_time_secret.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -16,7 +17,7 @@ std::optional<SysUser> recordOf(const Result& result) {
     return SysUser::fromMap(*result.value());
 }
 
-SysUserRolesPorts rolesPorts(const SysUserDetailPorts& p) {
+SysUserRolesPorts rolesPorts(const SysUserDetailPorts& p, std::shared_ptr<bool> unknown) {
     SysUserRolesPorts r;
     auto load = p.load;
     r.reread = keepCaptures([load](qint64 sn) -> QCoro::Task<std::optional<SysUser>> {
@@ -25,7 +26,10 @@ SysUserRolesPorts rolesPorts(const SysUserDetailPorts& p) {
         co_return recordOf(result);
     });
     r.confirm = p.confirmRoles;
-    r.write = p.write;
+    r.write = [write = p.write, unknown](QString path, Json body) {
+        *unknown = false;
+        return write(std::move(path), std::move(body), [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
+    };
     r.notice = p.notice;
     r.roleName = p.roleName;
     return r;
@@ -38,7 +42,7 @@ SysUserDetailController::SysUserDetailController(qint64 sn, SysUser record, SysU
       m_sn(sn),
       m_record(std::move(record)),
       m_ports(std::move(ports)),
-      m_roles(sys_user_detail_controller_detail::rolesPorts(m_ports)) {
+      m_roles(sys_user_detail_controller_detail::rolesPorts(m_ports, m_rolesUnknown)) {
     m_roles.setRecord(m_record);
     m_roles.selection().changes(this, [this](const QList<qint64>&) { touched(); });
     m_roles.busy().changes(this, [this](bool) { touched(); });
@@ -128,8 +132,9 @@ QCoro::Task<bool> SysUserDetailController::saveRoles() {
     auto saving = m_roles.save();
     const bool saved = co_await saving;
     if (!self || isClosed()) co_return saved;
-    if (saved) {
-        // The part has said "sys_saved".
+    if (saved || *m_rolesUnknown) {
+        // The part has said "sys_saved"; or no answer came back, and the account
+        // read again shows whether the roles were written.
         m_changed = true;
         launch(load());
     } else if (m_roles.record().roles != m_record.roles) {
@@ -147,20 +152,27 @@ QCoro::Task<bool> SysUserDetailController::block(BlockKind kind) {
     auto write = m_ports.write;
     SysBlockSheetState::Ports ports;
     ports.confirm = m_ports.confirmBlock;
-    ports.submit = keepCaptures([self, write, sn, kind](QString reason) -> QCoro::Task<bool> {
+    auto unknown = std::make_shared<bool>(false);
+    ports.submit = keepCaptures([self, write, sn, kind, unknown](QString reason) -> QCoro::Task<bool> {
         if (!self || !write) co_return false;
         const SysadminRepository::Write w =
             kind == BlockKind::freeze ? SysadminRepository::freeze(sn, reason) : SysadminRepository::ban(sn, reason);
         self->setBusy(true);
-        auto sent = write(w.path, w.body);
+        auto sent = write(w.path, w.body, [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
         const std::optional<Json> reply = co_await sent;
         if (self) self->setBusy(false);
-        co_return reply.has_value();
+        // No answer: the sheet closes, and the account read again shows whether it was blocked.
+        co_return reply.has_value() || *unknown;
     });
     auto sheet = std::make_shared<SysBlockSheetState>(kind, displayName(), std::move(ports));
     auto shown = m_ports.blockSheet(sheet);
     const bool blocked = co_await shown;
     if (!self || isClosed() || !blocked) co_return false;
+    if (*unknown) {
+        m_changed = true;
+        launch(load());
+        co_return false;
+    }
     succeeded();
     co_return true;
 }
@@ -186,18 +198,25 @@ QCoro::Task<bool> SysUserDetailController::reset() {
     handover.password = password;
     handover.reset = true;
     std::optional<Json> reply;
+    auto unknown = std::make_shared<bool>(false);
     try {
         auto hashing = m_ports.hash(password->text());
         const QString hash = co_await hashing;
         if (!self) co_return false;
         const SysadminRepository::Write w = SysadminRepository::resetPassword(m_sn, hash);
-        auto sent = m_ports.write(w.path, w.body);
+        auto sent = m_ports.write(w.path, w.body, [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
         reply = co_await sent;
     } catch (...) {
         if (self) setBusy(false);
         throw;
     }
     if (self) setBusy(false);
+    // No answer: the password may have been reset, and a new reset replaces it
+    // whichever it was; the account read again shows its state meanwhile.
+    if (!reply && *unknown && self && !isClosed()) {
+        m_changed = true;
+        launch(load());
+    }
     if (!reply) co_return false;
     if (self) m_changed = true;
     const std::optional<SysUser> written = SysUser::fromMap(*reply);

@@ -30,8 +30,10 @@ namespace zk {
 struct SysUserDetailPorts {
     // "/admin/sys/user/get", not silent.
     std::function<QCoro::Task<Result>(qint64 sn)> load;
-    // The staff runner (runStepUp without callbacks): the reply map, or none (already told).
-    std::function<QCoro::Task<std::optional<Json>>(QString path, Json body)> write;
+    // The staff runner: the reply map, or none (already told); onFail hears
+    // the refusal, or that no answer came back (the page then reads the account again).
+    std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)> onFail)>
+        write;
     // The roles confirmation: title and one line each.
     std::function<QCoro::Task<bool>(QString title, QStringList lines)> confirmRoles;
     // The block sheet over its state; true when it closed after a written block.
@@ -105,6 +107,8 @@ private:
     qint64 m_sn;
     SysUser m_record;
     SysUserDetailPorts m_ports;
+    // The roles part's last write got no answer.
+    std::shared_ptr<bool> m_rolesUnknown = std::make_shared<bool>(false);
     SysUserRolesPart m_roles;
     LoadGeneration m_loads;
     bool m_busy = false;

@@ -1,5 +1,6 @@
 #include "features/staff/sysadmin/sys_user_roles_part.h"
 
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "models/staff/admin/staff_rules.h"
 
@@ -12,7 +13,7 @@ namespace sys_user_roles_detail {
 QString names(const QList<qint64>& ids, const std::function<QString(qint64)>& roleName) {
     QStringList out;
     for (qint64 id : ids) out << (roleName ? roleName(id) : QStringLiteral("#%1").arg(id));
-    return out.join(QStringLiteral("、"));
+    return joinedList(out);
 }
 
 }  // namespace sys_user_roles_detail

@@ -1,9 +1,11 @@
 #include "features/staff/sysadmin/sys_users_controller.h"
 
 #include "core/keep_captures.h"
+#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/util/load_fail.h"
 #include "models/staff/admin/sys_role.h"
+#include "widgets/search_query.h"
 
 #include <QPointer>
 
@@ -67,6 +69,11 @@ QCoro::Task<std::optional<QList<SysUser>>> SysUsersController::page(int number) 
 }
 
 QCoro::Task<> SysUsersController::search(QString text) {
+    // The box keeps what was typed: what is no user number ("+5", "10,01") is refused, never read as another one.
+    if (const std::optional<QString> error = idSearchError(text, kSnDigits)) {
+        SnackbarUtil::say(*error, MessageType::warn);
+        co_return;
+    }
     bool ok = false;
     const qint64 sn = text.trimmed().toLongLong(&ok);
     if (!ok || sn <= 0 || m_searching.get() || !m_deps.user) co_return;

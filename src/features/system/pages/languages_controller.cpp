@@ -1,5 +1,6 @@
 #include "features/system/pages/languages_controller.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "locales/locales.h"
 #include "services/system/locales/lang_pack_source.h"
@@ -137,7 +138,7 @@ QCoro::Task<> LanguagesController::downloadTask(QString code, bool thenSwitch) {
             const qint64 keys = meta && meta->contains("keys") && (*meta)["keys"].is_number_integer()
                                     ? (*meta)["keys"].get<qint64>()
                                     : 0;
-            toast(Result::fromSuccess(zk::tr(QStringLiteral("lang_downloaded"), {{QStringLiteral("n"), QString::number(keys)}})));
+            toast(Result::fromSuccess(zk::trCount(QStringLiteral("lang_downloaded"), keys)));
             if (thenSwitch) switchTo(code);
             break;
         }
@@ -185,7 +186,7 @@ QString LanguagesController::packInfo(const QString& code) {
                              .arg(d.year())
                              .arg(d.month(), 2, 10, QLatin1Char('0'))
                              .arg(d.day(), 2, 10, QLatin1Char('0'));
-    return zk::tr(QStringLiteral("lang_pack_info"), {{QStringLiteral("n"), n}, {QStringLiteral("d"), date}});
+    return zk::trCountOf(QStringLiteral("lang_pack_info"), {{QStringLiteral("n"), n}, {QStringLiteral("d"), date}});
 }
 
 void LanguagesController::toast(const Result& r) const {

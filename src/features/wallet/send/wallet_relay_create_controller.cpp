@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/text/big_int.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/wallet/send/wallet_send_presets.h"
 #include "layout/page_chrome.h"
@@ -282,7 +283,7 @@ QString WalletRelayCreateController::amountError() const {
     if (!asset || m_amount.get().trimmed().isEmpty()) return {};
     const std::optional<QString> units = parsedAmount();
     if (!units)
-        return zk::tr(QStringLiteral("wallet_send_amount_format"), {{QStringLiteral("n"), QString::number(asset->token.decimals)}});
+        return zk::trCount(QStringLiteral("wallet_send_amount_format"), asset->token.decimals);
     if (*units == QLatin1String("0")) return zk::tr(QStringLiteral("wallet_send_amount_zero"));
     return {};
 }

@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "core/text/amount_format.h"
 #include "core/text/big_int.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/wallet/send/wallet_send_presets.h"
 #include "features/wallet/send/wallet_send_recalc.h"
@@ -458,7 +459,7 @@ QCoro::Task<std::optional<QString>> WalletSendForm::fillAllBtc(WalletSendAsset a
     const QString text = amountTrimmed(*amount, decimals);
     m_sendMaxText = text;
     if (prepared->utxoTruncated)
-        m_note = zk::tr(QStringLiteral("wallet_send_btc_all_truncated"), {{QStringLiteral("n"), QString::number(prepared->utxos.size())}});
+        m_note = zk::trCount(QStringLiteral("wallet_send_btc_all_truncated"), prepared->utxos.size());
     co_return text;
 }
 

@@ -1,5 +1,8 @@
 #include "models/content/news/news_records.h"
 #include "core/json.h"
+#include "core/util/int_range.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -309,6 +312,10 @@ NewsConfig NewsConfig::fromMap(const Json& m) {
     c.publishrank = integer(m, "publishrank");
     return c;
 }
+
+int NewsConfig::contentLimit() const { return saturatedInt(std::max<qint64>(0, contentmax)); }
+int NewsConfig::imageLimit() const { return saturatedInt(std::max<qint64>(0, imagemaxcount)); }
+int NewsConfig::videoLimit() const { return saturatedInt(std::max<qint64>(0, videomaxcount)); }
 
 QString NewsConfig::url(const QString& path) const {
     if (path.isEmpty() || mediabase.isEmpty()) return {};

@@ -154,6 +154,13 @@ struct NewsConfig {
     // mediabase + "/" + path; "" when either is empty.
     QString url(const QString& path) const;
     NewsConfig withConsent() const;
+    // The editor's limits as int, one reading for its counter and the publish check alike. The
+    // longest body: 0 (none) when "contentmax" is below 1, as a reply without it reads. The most
+    // pictures and videos: 0 when the setting is below 1, so a count at or below -2^31 allows
+    // none instead of wrapping what the editor subtracts from it. Each held at int's top.
+    int contentLimit() const;
+    int imageLimit() const;
+    int videoLimit() const;
     bool operator==(const NewsConfig&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "models/shop/catalog/shop_catalog.h"
 
+#include "core/text/lang_marks.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -214,7 +216,7 @@ ShopCatalogAttr ShopCatalogAttr::fromJson(const Json& value) {
     a.key = rd::text(rd::at(m, "key"));
     a.label = rd::text(rd::at(m, "label"));
     const Json& v = rd::at(m, "value");
-    a.value = v.is_array() ? rd::texts(v).join(QChar(0x3001)) : rd::text(v);
+    a.value = v.is_array() ? joinedList(rd::texts(v)) : rd::text(v);
     a.unit = rd::text(rd::at(m, "unit"));
     return a;
 }

@@ -86,6 +86,11 @@ QList<ShopAmount> shopAmountSums(const QList<ShopAmount>& amounts) {
     return totals;
 }
 
+ShopAmount shopTakenOff(const ShopAmount& amount) {
+    const auto v = amount.value();
+    return v ? amount.withAmount(BigInt(-*v)) : amount;
+}
+
 QString shopAmountString(const ShopAmount& a) {
     const auto v = a.value();
     if (!v) return {};

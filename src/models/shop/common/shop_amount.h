@@ -42,5 +42,8 @@ struct ShopAmount {
 QList<ShopAmount> shopAmountSums(const QList<ShopAmount>& amounts);
 // "12.5 points", "3 GEM", "0.01 ETH", "-MYR 12.50"; "" for an unreadable amount.
 QString shopAmountString(const ShopAmount& amount);
+// What is taken off, to be shown as one signed amount ("-20 points", "-MYR 5.00"):
+// the amount with its sign turned; an unreadable one as it is.
+ShopAmount shopTakenOff(const ShopAmount& amount);
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "models/shop/common/shop_browse.h"
 
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_read.h"
 
 #include <QHashFunctions>
@@ -190,7 +191,7 @@ ShopStoreSection ShopStoreSection::fromJson(const Json& value) {
 ShopStoreMenu ShopStoreMenu::fromJson(const Json& value) {
     const Json& m = rd::map(value);
     return ShopStoreMenu{shop_browse_detail::sectionsOf(rd::at(m, "sections")), rd::flag(rd::at(m, "other")),
-                         rd::flag(rd::at(m, "can_search")), static_cast<int>(rd::integer(rd::at(m, "view_mode")))};
+                         rd::flag(rd::at(m, "can_search")), saturatedInt(rd::integer(rd::at(m, "view_mode")))};
 }
 
 ShopBrowseMeta ShopBrowseMeta::fromJson(const Json& value) {

@@ -1,5 +1,6 @@
 #include "models/shop/common/shop_cart.h"
 
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_read.h"
 
 #include <QRegularExpression>
@@ -139,7 +140,7 @@ QList<ShopCartItem> ShopCartList::items() const {
 ShopPayOption ShopPayOption::fromJson(const Json& value) {
     const Json& m = rd::map(value);
     ShopPayOption o;
-    o.method = static_cast<int>(rd::integer(rd::at(m, "method")));
+    o.method = saturatedInt(rd::integer(rd::at(m, "method")));
     o.pmid = rd::str(rd::at(m, "pmid"));
     o.available = rd::flag(rd::at(m, "available"));
     o.reason = rd::str(rd::at(m, "reason"));

@@ -1,5 +1,6 @@
 #include "models/shop/common/shop_media.h"
 
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_read.h"
 
 namespace zk {
@@ -9,7 +10,7 @@ ShopMedia ShopMedia::fromJson(const Json& value) {
     const Json& m = map(value);
     ShopMedia media;
     media.k = str(at(m, "k"));
-    media.t = static_cast<int>(intOr(m, "t", 1));
+    media.t = saturatedInt(intOr(m, "t", 1));
     media.th = str(at(m, "th"));
     media.url = str(at(m, "url"));
     media.thUrl = str(at(m, "th_url"));

@@ -1,5 +1,6 @@
 #include "models/shop/common/shop_perms.h"
 
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_values.h"
 
@@ -74,7 +75,7 @@ QStringList shopPermDepsOf(const QString& code, const QList<ShopPermDef>& catalo
 QString shopPermDepsText(const QString& code, const QList<ShopPermDef>& catalog) {
     QStringList names;
     for (const QString& need : shopPermDepsOf(code, catalog)) names.append(shopPermName(need, catalog));
-    return names.join(QStringLiteral("、"));
+    return joinedList(names);
 }
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 #include "models/shop/order/shop_order.h"
 
 #include "core/json.h"
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_read.h"
 #include "models/shop/common/shop_values.h"
 
@@ -116,8 +117,8 @@ ShopOrderCard ShopOrderCard::fromJson(const Json& value) {
     c.store = ShopCartStore::fromJson(rd::at(value, "store"));
     if (const Json& buyer = rd::at(value, "buyer"); buyer.is_object())
         c.buyer = ShopOrderBuyer{oread::id(rd::at(buyer, "sn")), rd::str(rd::at(buyer, "nick"))};
-    c.state = int(rd::integer(rd::at(value, "state")));
-    c.method = int(rd::integer(rd::at(value, "method")));
+    c.state = saturatedInt(rd::integer(rd::at(value, "state")));
+    c.method = saturatedInt(rd::integer(rd::at(value, "method")));
     c.more = rd::integer(rd::at(value, "more"));
     c.deadlineMs = rd::integer(rd::at(value, "deadline_ms"));
     c.createMs = rd::integer(rd::at(value, "create_ms"));
@@ -220,7 +221,7 @@ ShopFulfil ShopFulfil::fromJson(const Json& value) {
     f.etaMs = rd::integer(rd::at(value, "eta_ms"));
     f.actions = oread::texts(rd::at(value, "actions"));
     f.stateKey = rd::str(rd::at(value, "state_key"));
-    f.kind = int(rd::integer(rd::at(value, "kind")));
+    f.kind = saturatedInt(rd::integer(rd::at(value, "kind")));
     f.parcels = rd::listOf<ShopParcel>(rd::at(value, "parcels"), ShopParcel::fromJson);
     if (const Json& c = rd::at(value, "courier"); c.is_object()) f.courier = od::courierOf(c);
     if (const Json& p = rd::at(value, "pickup"); p.is_object()) f.pickup = od::pickupOf(p);
@@ -234,7 +235,7 @@ std::optional<ShopOrderReview> ShopOrderReview::maybe(const Json& value) {
     for (const Json& raw : rd::list(rd::at(value, "items"))) {
         const Json& item = rd::map(raw);
         ShopOrderReviewItem i;
-        i.type = int(rd::integer(rd::at(item, "type")));
+        i.type = saturatedInt(rd::integer(rd::at(item, "type")));
         i.target = oread::id(rd::at(item, "target"));
         i.sourceSub = rd::str(rd::at(item, "source_sub"));
         if (i.target.isEmpty()) continue;

@@ -1,6 +1,7 @@
 #include "models/shop/refund/shop_dispute.h"
 
 #include "core/json.h"
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_read.h"
 
 #include <QRegularExpression>
@@ -42,7 +43,7 @@ std::optional<ShopVerdict> ShopVerdict::maybe(const Json& value) {
     v.refundAmount = rr::optAmt(rd::at(value, "refund_amount"));
     v.liable = rd::str(rd::at(value, "liable"));
     v.note = rd::str(rd::at(value, "note"));
-    v.penaltyCode = int(rd::integer(rd::at(value, "penalty_code")));
+    v.penaltyCode = saturatedInt(rd::integer(rd::at(value, "penalty_code")));
     v.at = rd::integer(rd::at(value, "at"));
     return v;
 }
@@ -50,9 +51,9 @@ std::optional<ShopVerdict> ShopVerdict::maybe(const Json& value) {
 ShopDisputeEv ShopDisputeEv::fromJson(const Json& value) {
     ShopDisputeEv ev;
     ev.evid = rr::id(rd::at(value, "evid"));
-    ev.party = int(rd::integer(rd::at(value, "party")));
-    ev.round = int(rd::integer(rd::at(value, "round")));
-    ev.kind = int(rd::integer(rd::at(value, "kind")));
+    ev.party = saturatedInt(rd::integer(rd::at(value, "party")));
+    ev.round = saturatedInt(rd::integer(rd::at(value, "round")));
+    ev.kind = saturatedInt(rd::integer(rd::at(value, "kind")));
     ev.createMs = rd::integer(rd::at(value, "create_ms"));
     ev.files = rr::strs(rd::at(value, "files"));
     dsd::readStatement(ev, rd::str(rd::at(value, "text")));
@@ -71,8 +72,8 @@ std::optional<ShopDispute> ShopDispute::fromJson(const Json& value) {
     d.refundCap = rr::optAmt(rd::at(value, "refund_cap"));
     d.buyerSn = dsd::serial(rd::at(value, "buyer_sn"));
     d.storeName = rd::str(rd::at(value, "store_name"));
-    d.kind = int(rd::integer(rd::at(value, "kind")));
-    d.state = int(rd::integer(rd::at(value, "state")));
+    d.kind = saturatedInt(rd::integer(rd::at(value, "kind")));
+    d.state = saturatedInt(rd::integer(rd::at(value, "state")));
     d.deadlineMs = rd::integer(rd::at(value, "deadline_ms"));
     d.reviewState = rd::integer(rd::at(value, "review_state"));
     d.roundsMax = rd::integer(rd::at(value, "rounds_max"));
@@ -102,14 +103,14 @@ ShopDisputeQueueItem ShopDisputeQueueItem::fromJson(const Json& value) {
     q.disputeid = rr::id(rd::at(value, "disputeid"));
     q.merchantid = rr::id(rd::at(value, "merchantid"));
     q.assignee = rr::id(rd::at(value, "assignee"));
-    q.state = int(rd::integer(rd::at(value, "state")));
+    q.state = saturatedInt(rd::integer(rd::at(value, "state")));
     q.dueMs = rd::integer(rd::at(value, "due_ms"));
     return q;
 }
 
 ShopPenalty ShopPenalty::fromJson(const Json& value) {
     ShopPenalty p;
-    p.kind = int(rd::integer(rd::at(value, "kind")));
+    p.kind = saturatedInt(rd::integer(rd::at(value, "kind")));
     p.endMs = rd::integer(rd::at(value, "end_ms"));
     p.penaltyid = rr::id(rd::at(value, "penaltyid"));
     return p;
@@ -118,7 +119,7 @@ ShopPenalty ShopPenalty::fromJson(const Json& value) {
 ShopCreditLog ShopCreditLog::fromJson(const Json& value) {
     ShopCreditLog l;
     l.delta = rd::integer(rd::at(value, "delta"));
-    l.code = int(rd::integer(rd::at(value, "code")));
+    l.code = saturatedInt(rd::integer(rd::at(value, "code")));
     l.createMs = rd::integer(rd::at(value, "create_ms"));
     return l;
 }

@@ -1,5 +1,6 @@
 #include "models/shop/refund/shop_im_records.h"
 
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_read.h"
 
 namespace zk {
@@ -12,7 +13,7 @@ ShopImMsg ShopImMsg::fromJson(const Json& value) {
     m.fromSn = rd::str(rd::at(value, "from_sn"));
     m.text = rd::str(rd::at(value, "text"));
     m.sentMs = rd::integer(rd::at(value, "sent_ms"));
-    m.type = int(rd::integer(rd::at(value, "type")));
+    m.type = saturatedInt(rd::integer(rd::at(value, "type")));
     return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/text/shop_money.h"
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_read.h"
 #include "models/shop/common/shop_values.h"
 
@@ -115,8 +116,8 @@ ShopRefundLeg ShopRefundLeg::fromJson(const Json& value) {
     g.debt = rr::amt(rd::at(value, "debt"));
     g.toAddr = rd::str(rd::at(value, "to_addr"));
     g.txhash = rd::str(rd::at(value, "txhash"));
-    g.executor = int(rd::integer(rd::at(value, "executor")));
-    g.state = int(rd::integer(rd::at(value, "state")));
+    g.executor = saturatedInt(rd::integer(rd::at(value, "executor")));
+    g.state = saturatedInt(rd::integer(rd::at(value, "state")));
     g.confirms = rd::integer(rd::at(value, "confirms"));
     g.need = rd::integer(rd::at(value, "need"));
     g.deadlineMs = rd::integer(rd::at(value, "deadline_ms"));
@@ -203,9 +204,9 @@ std::optional<ShopRefund> ShopRefund::fromJson(const Json& value, qint64 recvMs)
     r.note = rd::str(rd::at(value, "note"));
     r.storeNote = rd::str(rd::at(value, "store_note"));
     r.disputeid = rr::id(rd::at(value, "disputeid"));
-    r.kind = int(rd::integer(rd::at(value, "kind")));
-    r.reason = int(rd::integer(rd::at(value, "reason")));
-    r.state = int(rd::integer(rd::at(value, "state")));
+    r.kind = saturatedInt(rd::integer(rd::at(value, "kind")));
+    r.reason = saturatedInt(rd::integer(rd::at(value, "reason")));
+    r.state = saturatedInt(rd::integer(rd::at(value, "state")));
     r.deadlineMs = rd::integer(rd::at(value, "deadline_ms"));
     r.createMs = rd::integer(rd::at(value, "create_ms"));
     for (const Json& item : rd::list(rd::at(value, "lines"))) {

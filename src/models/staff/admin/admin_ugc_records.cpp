@@ -118,7 +118,10 @@ AdminUgcType AdminUgcType::fromJson(const Json& m) {
     const Json& roles = d::at(m, "roles");
     if (roles.is_array()) {
         for (const Json& r : roles) {
-            if (r.is_number()) t.roles.append(int(adminUgcNum(r)));
+            if (!r.is_number()) continue;
+            // A role id past int's range is none of the roles, never the one it would wrap to.
+            const qint64 role = adminUgcNum(r);
+            if (role >= std::numeric_limits<int>::min() && role <= std::numeric_limits<int>::max()) t.roles.append(int(role));
         }
     }
     return t;

@@ -53,10 +53,9 @@ QList<qint64> toggleRole(const QList<qint64>& selection, qint64 id, bool on) {
         if (!out.contains(id)) out.append(id);
         return out;
     }
-    if (out.size() <= 1) return out;
     out.removeAll(id);
-    // Taking out a duplicated last id would empty the selection: keep one.
-    if (out.isEmpty()) out.append(id);
+    const QList<qint64>& shown = staffRoleIds();
+    if (std::none_of(out.cbegin(), out.cend(), [&shown](qint64 left) { return shown.contains(left); })) return selection;
     return out;
 }
 

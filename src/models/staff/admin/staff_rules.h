@@ -19,7 +19,9 @@ bool staffUserNameValid(const QString& uname);
 // The trimmed reason when it holds 1 to 200 code points, else none.
 std::optional<QString> blockReason(const QString& typed);
 
-// The selection after a chip for id is set on or off; the last id is never taken away.
+// The selection after a chip for id is set on or off. Taking an id away is refused (the
+// selection stays) when no id of staffRoleIds would be left: a role without a chip (the flow
+// definitions' 9) is kept but does not count as the one role an account keeps.
 QList<qint64> toggleRole(const QList<qint64>& selection, qint64 id, bool on);
 // Whether the selection differs from the record's roles: another count, or a
 // record role not selected (so a duplicated id differs from the same ids once).

@@ -73,6 +73,11 @@ const QRegularExpression& ShopAdminLimits::numRe() {
     return re;
 }
 
+const QRegularExpression& ShopAdminLimits::wholeRe() {
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
+    return re;
+}
+
 ShopLabels shopAdminLabels(const Json& value) {
     namespace rd = shop_template_records_detail::rd;
     const Json& m = rd::map(value);
@@ -338,9 +343,16 @@ std::optional<QString> shopAttrValueError(const ShopAdminField& field, const std
     namespace d = shop_template_records_detail;
     if (d::isNone(value)) return std::nullopt;
     const QList<Json> items = d::elements(*value);
-    if (field.type == QLatin1String("number") || field.type == QLatin1String("duration")) {
+    if (field.type == QLatin1String("number")) {
         for (const Json& item : items) {
             if (!ShopAdminLimits::numRe().match(jsonText(item)).hasMatch()) return QStringLiteral("shopadm_rule_err_num");
+        }
+        return std::nullopt;
+    }
+    // "1.5" can never match a merchant's duration, which is a whole number.
+    if (field.type == QLatin1String("duration")) {
+        for (const Json& item : items) {
+            if (!ShopAdminLimits::wholeRe().match(jsonText(item)).hasMatch()) return QStringLiteral("shopadm_rule_err_whole");
         }
         return std::nullopt;
     }

@@ -29,6 +29,8 @@ struct ShopAdminLimits {
     static const QRegularExpression& unitShape();
     // A rule or default number: digits, optionally a point and more digits.
     static const QRegularExpression& numRe();
+    // A rule or default duration: digits only, as a merchant's duration is a whole number.
+    static const QRegularExpression& wholeRe();
 };
 
 // Exactly "zh", "en" and "ms" from any value (other languages dropped).

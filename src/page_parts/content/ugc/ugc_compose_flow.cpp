@@ -1,6 +1,7 @@
 #include "page_parts/content/ugc/ugc_compose_flow.h"
 
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "routing/root_navigator.h"
@@ -16,7 +17,7 @@ QCoro::Task<bool> ugcPickMention(UgcComposeDraft* draft, UgcCaps caps, UgcMentio
     if (!guard || guard->disposed()) co_return false;
     if (guard->mentionCount() >= caps.mentionMax) {
         SnackbarUtil::say(
-            tr(QStringLiteral("ugc_mention_max"), {{QStringLiteral("n"), QString::number(caps.mentionMax)}}),
+            trCount(QStringLiteral("ugc_mention_max"), caps.mentionMax),
             MessageType::fail);
         co_return false;
     }

@@ -1,5 +1,6 @@
 #include "page_parts/content/ugc/ugc_review_list.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "repositories/content/ugc/ugc_failure.h"
@@ -321,7 +322,7 @@ QList<UgcFilterGroup> ugcFilterGroups(const UgcCaps& caps, const QList<UgcTag>& 
                          {},
                          {}};
         for (int n = 5; n >= 1; --n)
-            g.options.append({QString::number(n), zk::tr(QStringLiteral("ugc_star_n"), {{"n", QString::number(n)}})});
+            g.options.append({QString::number(n), zk::trCountOf(QStringLiteral("ugc_star_n"), {{"n", QString::number(n)}})});
         for (int s : pending.stars) g.selected << QString::number(s);
         out << g;
     }

@@ -1,6 +1,7 @@
 #include "page_parts/shop/clone/shop_clone_card_controller.h"
 
 #include "core/cache/resident_cache.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <QPointer>
@@ -32,7 +33,7 @@ QString ShopCloneCardController::subtitle() const {
     if (!m_store.clonableWhy.isEmpty())
         return zk::tr(QStringLiteral("shopcln_clonable_why"), {{QStringLiteral("why"), m_store.clonableWhy}});
     if (!m_store.cloneCount) return zk::tr(QStringLiteral("shopcln_clonable_hint"));
-    return zk::tr(QStringLiteral("shopcln_clone_count"), {{QStringLiteral("n"), QString::number(*m_store.cloneCount)}});
+    return zk::trCount(QStringLiteral("shopcln_clone_count"), *m_store.cloneCount);
 }
 
 QCoro::Task<> ShopCloneCardController::toggleTask(bool on) {

@@ -1,6 +1,7 @@
 #include "page_parts/shop/clone/shop_industry_pick.h"
 
 #include "core/keep_captures.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <QPointer>
@@ -9,8 +10,7 @@ namespace zk {
 
 QString shopIndustryCountsText(const ShopIndustryBrief& brief) {
     const auto part = [&brief](const char* key, const char* kind) {
-        return zk::tr(QString::fromLatin1(key),
-                      {{QStringLiteral("n"), QString::number(brief.count(QString::fromLatin1(kind)))}});
+        return zk::trCount(QString::fromLatin1(key), brief.count(QString::fromLatin1(kind)));
     };
     QStringList parts{part("shopcln_tpl_n_sections", "sections"), part("shopcln_tpl_n_products", "products")};
     if (brief.count(QStringLiteral("venues")) > 0) parts << part("shopcln_tpl_n_venues", "venues");

@@ -1,5 +1,6 @@
 #include "page_parts/shop/editing/shop_sku_forms.h"
 
+#include "core/text/lang_marks.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -115,7 +116,7 @@ AppSelectOptions<QString> shopBatchScopes(const QList<ShopSpecDim>& specs, const
     for (const ShopSpecDim& dim : specs)
         for (const ShopSpecValue& v : dim.values)
             out.push_back({dim.ref() + QLatin1Char('=') + v.ref(),
-                           dim.name.pick(lang) + QStringLiteral("\uFF1A") + v.name.pick(lang)});
+                           labelled(dim.name.pick(lang), v.name.pick(lang))});
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "page_parts/shop/resource/shop_res_attr_model.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 
@@ -100,7 +101,7 @@ AppSelectOptions<QString> ShopResAttrModel::options(const Json& value) const {
         for (const ShopResGroup& g : *s.groups) {
             if (groupsHeld.contains(g.rgid)) continue;
             const QString state =
-                g.on() ? zk::tr(QStringLiteral("shopres_count_n"), {{QStringLiteral("n"), QString::number(g.count)}})
+                g.on() ? zk::trCount(QStringLiteral("shopres_count_n"), g.count)
                        : zk::tr(QStringLiteral("shopres_off"));
             AppSelectOption<QString> o{QStringLiteral("g:") + g.rgid, g.display(lang)};
             const QString line = locationLine(g.locationid, {state});

@@ -6,6 +6,7 @@
 #include "page_parts/staff/kit/parse_list.h"
 #include "platform/oauth/external_launchers.h"
 #include "repositories/staff/admin/admin_repository.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -54,6 +55,12 @@ QCoro::Task<bool> AdminReportsController::decide(ReportGroup group, bool upheld)
     const std::optional<Json> accepted = co_await m_deps.stepUp(QStringLiteral("/admin/report/resolve"), body, onFail);
     if (!self) co_return false;
     m_deciding.remove(key);
+    if (!accepted && step_up::isUnknownOutcomeKey(*failKey)) {
+        // No answer: it may have been decided; the list read again shows whether.
+        Q_EMIT rowChanged(key);
+        co_await m_paged->reload();
+        co_return false;
+    }
     switch (adminReportDecided(accepted.has_value(), *failKey)) {
     case AdminReportDecided::removed:
         m_paged->remove(group);

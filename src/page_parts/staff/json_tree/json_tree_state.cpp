@@ -1,5 +1,6 @@
 #include "page_parts/staff/json_tree/json_tree_state.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 
@@ -233,8 +234,7 @@ QCoro::Task<> JsonTreeState::deleteVia(JNode* node) {
         ConfirmDialogArgs args;
         args.title = zk::tr(QStringLiteral("sys_json_delete_title"), {{QStringLiteral("key"), node->key.value_or(node->pointer())}});
         args.content = node->secret ? zk::tr(QStringLiteral("sys_json_delete_secret"))
-                                    : zk::tr(QStringLiteral("sys_json_delete_container"),
-                                             {{QStringLiteral("n"), QString::number(node->children().size())}});
+                                    : zk::trCount(QStringLiteral("sys_json_delete_container"), node->children().size());
         args.confirmText = zk::tr(QStringLiteral("delete"));
         args.danger = true;
         auto asked = ports.confirm(std::move(args));

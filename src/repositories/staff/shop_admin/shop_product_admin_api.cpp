@@ -45,9 +45,9 @@ QCoro::Task<Json> ShopProductAdminApi::read(QString path, Json body) {
     co_return shop_admin_read::map(*r.value());
 }
 
-QCoro::Task<bool> ShopProductAdminApi::stepWrite(QString path, Json body) {
+QCoro::Task<bool> ShopProductAdminApi::stepWrite(QString path, Json body, OnFail onFail) {
     if (!m_stepUp) co_return false;
-    auto call = m_stepUp(std::move(path), std::move(body), {});
+    auto call = m_stepUp(std::move(path), std::move(body), std::move(onFail));
     const std::optional<Json> reply = co_await call;
     co_return reply.has_value();
 }
@@ -82,14 +82,15 @@ QCoro::Task<AdminProductDetail> ShopProductAdminApi::detail(QString merchantid, 
     co_return AdminProductDetail(std::move(value));
 }
 
-QCoro::Task<bool> ShopProductAdminApi::ban(QString merchantid, QString productid, QString reason) {
+QCoro::Task<bool> ShopProductAdminApi::ban(QString merchantid, QString productid, QString reason, OnFail onFail) {
     return stepWrite(QStringLiteral("/admin/shop/product/ban"),
-                     Json{{"merchantid", toStd(merchantid)}, {"productid", toStd(productid)}, {"reason", toStd(reason)}});
+                     Json{{"merchantid", toStd(merchantid)}, {"productid", toStd(productid)}, {"reason", toStd(reason)}},
+                     std::move(onFail));
 }
 
-QCoro::Task<bool> ShopProductAdminApi::unban(QString merchantid, QString productid) {
+QCoro::Task<bool> ShopProductAdminApi::unban(QString merchantid, QString productid, OnFail onFail) {
     return stepWrite(QStringLiteral("/admin/shop/product/unban"),
-                     Json{{"merchantid", toStd(merchantid)}, {"productid", toStd(productid)}});
+                     Json{{"merchantid", toStd(merchantid)}, {"productid", toStd(productid)}}, std::move(onFail));
 }
 
 QCoro::Task<bool> ShopProductAdminApi::auditDone(QString auditid, int result) {

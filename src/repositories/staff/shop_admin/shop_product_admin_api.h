@@ -23,6 +23,8 @@ public:
     // The staff step-up (runStepUp): the accepted reply's value map, or none.
     using StepUp =
         std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
+    // Hears a write's refusal, or that no answer came back (step_up::isUnknownOutcome).
+    using OnFail = std::function<void(const Result&)>;
 
     inline static constexpr int kPageSize = 50;
     // The audit results: passed, banned (for a catalogue entry: unlisted).
@@ -36,8 +38,8 @@ public:
     // rev 0 or less asks for the server's default revision.
     QCoro::Task<AdminProductDetail> detail(QString merchantid, QString productid, qint64 rev = 0);
     // reason: one of shopProductBanReasons().
-    QCoro::Task<bool> ban(QString merchantid, QString productid, QString reason);
-    QCoro::Task<bool> unban(QString merchantid, QString productid);
+    QCoro::Task<bool> ban(QString merchantid, QString productid, QString reason, OnFail onFail = {});
+    QCoro::Task<bool> unban(QString merchantid, QString productid, OnFail onFail = {});
     // Not silent: a refusal is told by the transport.
     QCoro::Task<bool> auditDone(QString auditid, int result);
 
@@ -45,7 +47,7 @@ private:
     // The successful reply; a failure throws.
     QCoro::Task<Result> reply(QString path, Json body);
     QCoro::Task<Json> read(QString path, Json body);
-    QCoro::Task<bool> stepWrite(QString path, Json body);
+    QCoro::Task<bool> stepWrite(QString path, Json body, OnFail onFail = {});
 
     StepUp m_stepUp;
 };

@@ -13,9 +13,9 @@ QCoro::Task<Json> ShopStoreAdminApi::read(QString path, Json body) {
     co_return r.value().value_or(Json());
 }
 
-QCoro::Task<std::optional<Json>> ShopStoreAdminApi::stepWrite(QString path, Json body) {
+QCoro::Task<std::optional<Json>> ShopStoreAdminApi::stepWrite(QString path, Json body, OnFail onFail) {
     if (!m_stepUp) co_return std::nullopt;
-    auto call = m_stepUp(std::move(path), std::move(body), {});
+    auto call = m_stepUp(std::move(path), std::move(body), std::move(onFail));
     std::optional<Json> reply = co_await call;
     co_return reply;
 }
@@ -45,21 +45,21 @@ QCoro::Task<ShopStoreDetail> ShopStoreAdminApi::detail(QString merchantid) {
     co_return ShopStoreDetail::fromJson(value, Clock::registered().nowMs());
 }
 
-QCoro::Task<bool> ShopStoreAdminApi::ban(QString merchantid, QString reason) {
+QCoro::Task<bool> ShopStoreAdminApi::ban(QString merchantid, QString reason, OnFail onFail) {
     auto call = stepWrite(QStringLiteral("/admin/shop/store/ban"),
-                          Json{{"merchantid", toStd(merchantid)}, {"reason", toStd(reason)}});
+                          Json{{"merchantid", toStd(merchantid)}, {"reason", toStd(reason)}}, std::move(onFail));
     const auto r = co_await call;
     co_return r.has_value();
 }
 
-QCoro::Task<bool> ShopStoreAdminApi::unban(QString merchantid) {
-    auto call = stepWrite(QStringLiteral("/admin/shop/store/unban"), Json{{"merchantid", toStd(merchantid)}});
+QCoro::Task<bool> ShopStoreAdminApi::unban(QString merchantid, OnFail onFail) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/store/unban"), Json{{"merchantid", toStd(merchantid)}}, std::move(onFail));
     const auto r = co_await call;
     co_return r.has_value();
 }
 
-QCoro::Task<std::optional<QString>> ShopStoreAdminApi::createOfficial(Json body) {
-    auto call = stepWrite(QStringLiteral("/admin/shop/official/create"), std::move(body));
+QCoro::Task<std::optional<QString>> ShopStoreAdminApi::createOfficial(Json body, OnFail onFail) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/official/create"), std::move(body), std::move(onFail));
     const auto r = co_await call;
     if (!r) co_return std::nullopt;
     co_return shop_admin_read::text(shop_admin_read::at(*r, "merchantid"));

@@ -22,6 +22,8 @@ public:
     // The staff step-up (runStepUp): the accepted reply's value map, or none.
     using StepUp =
         std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
+    // Hears a write's refusal, or that no answer came back (step_up::isUnknownOutcome).
+    using OnFail = std::function<void(const Result&)>;
 
     explicit ShopStoreAdminApi(HttpProvider* provider, StepUp stepUp = {})
         : BaseRepository(provider), m_stepUp(std::move(stepUp)) {}
@@ -32,14 +34,14 @@ public:
     QCoro::Task<ShopStoreDetail> detail(QString merchantid);
 
     // reason: one of shopBanReasons().
-    QCoro::Task<bool> ban(QString merchantid, QString reason);
-    QCoro::Task<bool> unban(QString merchantid);
+    QCoro::Task<bool> ban(QString merchantid, QString reason, OnFail onFail = {});
+    QCoro::Task<bool> unban(QString merchantid, OnFail onFail = {});
     // The new store's id ("" when the reply names none: it still counts as made), or none.
-    QCoro::Task<std::optional<QString>> createOfficial(Json body);
+    QCoro::Task<std::optional<QString>> createOfficial(Json body, OnFail onFail = {});
 
 private:
     QCoro::Task<Json> read(QString path, Json body);
-    QCoro::Task<std::optional<Json>> stepWrite(QString path, Json body);
+    QCoro::Task<std::optional<Json>> stepWrite(QString path, Json body, OnFail onFail = {});
 
     StepUp m_stepUp;
     bool m_canOfficial = false;

@@ -163,6 +163,7 @@ QCoro::Task<> OAuthLoginFlow::browser(HooksPtr hooks, std::shared_ptr<Run> run) 
         hooks->say(QStringLiteral("oauth_open_failed"), MessageType::fail);
         co_return;
     }
+    run->receiver->setReturnText(zk::tr(QStringLiteral("oauth_return_page")));
     const Pkce pkce = Pkce::create();
     const QString redirect = run->receiver->redirect();
     auto starting = hooks->repo->start(OAuthStartArgs{run->provider, redirect, pkce.challenge}, hooks->forLink);

@@ -6,6 +6,7 @@
 #include "core/translator.h"
 #include "platform/keys/key_bytes.h"
 #include "services/account/step_up/step_up_entry.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "services/account/step_up/step_up_verifier.h"
 
 #include <QScopeGuard>
@@ -57,13 +58,24 @@ QCoro::Task<std::optional<Result>> post(SysadminRepository* repository, StepUpVe
     co_return co_await call;
 }
 
-// The failure's toast and onFail; the refusal's toast.
-void tellFailure(const std::optional<Result>& outcome, const Run& run, const std::function<void(const Result&)>& onFail) {
+// The failure's toast (unless the page shows it) and onFail; the refusal's toast.
+void tellFailure(const std::optional<Result>& outcome, const Run& run, const std::function<void(const Result&)>& onFail,
+                 StaffFailShown shown) {
     if (!outcome) {
         if (run.refusedForOpenDialog) SnackbarUtil::say(tr(QStringLiteral("sys_stepup_busy")));
         return;
     }
-    if (shouldToast(*outcome)) SnackbarUtil::show(*outcome);
+    const bool unknown = step_up::isUnknownOutcome(*outcome);
+    const bool pageSays =
+        onFail && (shown == StaffFailShown::byPage || (unknown && shown == StaffFailShown::unknownByPage));
+    if (!pageSays) {
+        // Not known is no failure: a warning that it may have been done.
+        if (unknown) {
+            SnackbarUtil::say(outcome->message(), MessageType::warn);
+        } else if (shouldToast(*outcome)) {
+            SnackbarUtil::show(*outcome);
+        }
+    }
     if (onFail) onFail(*outcome);
 }
 
@@ -76,7 +88,8 @@ Json mapOf(const Result& r) {
 
 QCoro::Task<std::optional<Json>> runStepUp(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
                                            Json body, std::function<void(const Result&)> onFail,
-                                           QStringList failKeys, std::function<void()> onBeforeSubmit) {
+                                           QStringList failKeys, std::function<void()> onBeforeSubmit,
+                                           StaffFailShown shown) {
     namespace d = staff_step_up_detail;
     if (!repository) co_return std::nullopt;
     auto run = std::make_shared<d::Run>();
@@ -84,7 +97,7 @@ QCoro::Task<std::optional<Json>> runStepUp(SysadminRepository* repository, StepU
                         std::move(onBeforeSubmit), run, false);
     const std::optional<Result> outcome = co_await call;
     if (outcome && outcome->isSuccess()) co_return d::mapOf(*outcome);
-    d::tellFailure(outcome, *run, onFail);
+    d::tellFailure(outcome, *run, onFail, shown);
     co_return std::nullopt;
 }
 
@@ -111,14 +124,14 @@ QCoro::Task<std::optional<StaffBlobReply>> runStepUpBlobs(SysadminRepository* re
         }
         co_return reply;
     }
-    d::tellFailure(outcome, *run, onFail);
+    d::tellFailure(outcome, *run, onFail, StaffFailShown::byToast);
     co_return std::nullopt;
 }
 
-StaffStepUpRun staffStepUpOver(SysadminRepository* repository, StepUpVerifier* verifier) {
+StaffStepUpRun staffStepUpOver(SysadminRepository* repository, StepUpVerifier* verifier, StaffFailShown shown) {
     // Not a coroutine itself: the task holds its own copies, not the closure's.
-    return [repository, verifier](QString path, Json body, std::function<void(const Result&)> onFail) {
-        return runStepUp(repository, verifier, std::move(path), std::move(body), std::move(onFail));
+    return [repository, verifier, shown](QString path, Json body, std::function<void(const Result&)> onFail) {
+        return runStepUp(repository, verifier, std::move(path), std::move(body), std::move(onFail), {}, {}, shown);
     };
 }
 

@@ -21,6 +21,12 @@ namespace zk {
 class SysadminRepository;
 class StepUpVerifier;
 
+// Who tells the user of a failure that reaches onFail: the runner's toast, or
+// the page itself (a banner or notice of its own, in the user's language), so
+// that the same failure is not said twice: every failure (byPage), or only a
+// write whose outcome is not known (unknownByPage; refusals are toasted).
+enum class StaffFailShown { byToast, byPage, unknownByPage };
+
 using StaffStepUpRun =
     std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)> onFail)>;
 
@@ -28,17 +34,25 @@ using StaffStepUpRun =
 using StaffStepUpKeyedRun = std::function<QCoro::Task<std::optional<Json>>(
     QString path, Json body, QStringList failKeys, std::function<void(const Result&)> onFail)>;
 
-// The accepted answer's value as a map (an empty map when it is not one), or
-// none when the call failed (after the failure toast; onFail gets it too) or
-// the user left the dialog before anything was sent. A write that went out
-// without an answer is no refusal: onFail gets step_up::unknownOutcome (its
-// toast says the change may have been made), and the page looks it up. A "verify." key among failKeys ends the dialog
-// like any other refusal instead of counting as a wrong answer. The dialog
-// runs onBeforeSubmit right before it re-posts the last step. A plan that
-// comes while another verification dialog is open is refused with a toast.
+// A write ends one of three ways:
+// - done: the accepted answer's value as a map (an empty map when it is not one);
+// - failed: none, and onFail gets the refusal (after the failure toast, unless
+//   the page shows failures itself); none too when the user left the dialog
+//   before anything was sent;
+// - not known: the write went out and no answer came back. It may have been
+//   made, so it is no refusal: onFail gets step_up::unknownOutcome
+//   (step_up::isUnknownOutcome), and the caller reads the item back and shows
+//   it as it stands, or, where nothing can be read back, says the outcome is
+//   not known and takes no further input on the form until it is reloaded.
+//   Unless the page says so itself, a warning toast says it may have been done.
+// A "verify." key among failKeys ends the dialog like any other refusal instead
+// of counting as a wrong answer. The dialog runs onBeforeSubmit right before it
+// re-posts the last step. A plan that comes while another verification dialog
+// is open is refused with a toast.
 QCoro::Task<std::optional<Json>> runStepUp(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
                                            Json body, std::function<void(const Result&)> onFail = {},
-                                           QStringList failKeys = {}, std::function<void()> onBeforeSubmit = {});
+                                           QStringList failKeys = {}, std::function<void()> onBeforeSubmit = {},
+                                           StaffFailShown shown = StaffFailShown::byToast);
 
 // A reply with the byte buffers that came with it.
 struct StaffBlobReply {
@@ -53,7 +67,8 @@ QCoro::Task<std::optional<StaffBlobReply>> runStepUpBlobs(SysadminRepository* re
                                                           std::function<void(const Result&)> onFail = {});
 
 // runStepUp bound to a repository and a dialog.
-StaffStepUpRun staffStepUpOver(SysadminRepository* repository, StepUpVerifier* verifier);
+StaffStepUpRun staffStepUpOver(SysadminRepository* repository, StepUpVerifier* verifier,
+                               StaffFailShown shown = StaffFailShown::byToast);
 StaffStepUpKeyedRun staffStepUpKeyedOver(SysadminRepository* repository, StepUpVerifier* verifier);
 
 }  // namespace zk

@@ -208,8 +208,8 @@ Result unknownOutcome(const Result& reply) {
                                 {"message", toStd(zk::tr(QStringLiteral("stepup_outcome_unknown")))}});
 }
 
-bool isUnknownOutcome(const Result& result) {
-    return result.isFailure() && result.key() == QLatin1String("stepup.outcome_unknown");
-}
+bool isUnknownOutcome(const Result& result) { return result.isFailure() && isUnknownOutcomeKey(result.key()); }
+
+bool isUnknownOutcomeKey(const QString& key) { return key == QLatin1String("stepup.outcome_unknown"); }
 
 }  // namespace zk::step_up

@@ -127,6 +127,8 @@ bool outcomeUnknown(const Result& reply);
 // a failure with the key "stepup.outcome_unknown" and the text that says so.
 Result unknownOutcome(const Result& reply = {});
 bool isUnknownOutcome(const Result& result);
+// The same for callers that hear only a failure's key.
+bool isUnknownOutcomeKey(const QString& key);
 
 }  // namespace step_up
 }  // namespace zk

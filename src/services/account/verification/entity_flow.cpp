@@ -1,6 +1,7 @@
 #include "services/account/verification/entity_flow.h"
 
 #include "core/result.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <QSet>
@@ -151,12 +152,12 @@ QString entityErrorText(const Result& result, EntityAction action) {
 QString entityCancelBody(int stores) {
     if (stores < 0) return tr(QStringLiteral("entity_cancel_desc_unknown"));
     if (stores == 0) return tr(QStringLiteral("entity_cancel_desc_none"));
-    return tr(QStringLiteral("entity_cancel_desc"), {{QStringLiteral("n"), QString::number(stores)}});
+    return trCount(QStringLiteral("entity_cancel_desc"), stores);
 }
 
 QString entityStoresText(int stores) {
     if (stores < 0) return tr(QStringLiteral("entity_stores_unknown"));
-    return tr(QStringLiteral("entity_stores_n"), {{QStringLiteral("n"), QString::number(stores)}});
+    return trCount(QStringLiteral("entity_stores_n"), stores);
 }
 
 QString entityExpireText(const QString& expire) {

@@ -1,6 +1,7 @@
 #include "services/chat/im/im_receipts.h"
 
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 #include "models/chat/im/conv_key.h"
 #include "models/chat/im/im_json.h"
 #include "models/chat/im/local_ids.h"
@@ -123,7 +124,7 @@ bool ImReceipts::handleEvent(const Json& event) {
                             ? event["params"]
                             : Json::object();
     const QString from = im_json::text(event, "from");
-    const int convType = int(im_json::integer(params, "convtype", 0));
+    const int convType = saturatedInt(im_json::integer(params, "convtype", 0));
     const std::optional<QString> key = directReceiptKey(convType, from);
     if (isRead) {
         const ImRead receipt{from, convType, im_json::integer(event, "seq", 0)};

@@ -2,6 +2,7 @@
 // announce, receipt, bump the conversation) and recalls.
 #include "services/chat/im/im_service.h"
 
+#include "core/util/int_range.h"
 #include "models/chat/im/conv_key.h"
 #include "models/chat/im/conv_order.h"
 #include "services/chat/im/im_store.h"
@@ -135,7 +136,7 @@ void ImService::onPush(const Json& event) {
     m.id = id;
     m.convkey = key;
     m.fromsn = from;
-    m.kind = int(asInt(event.value("kind", Json()), 1));
+    m.kind = saturatedInt(asInt(event.value("kind", Json()), 1));
     m.extra = ev::textOf(event, "extra");
     m.replyto = ev::textOf(event, "replyto");
     m.state = MsgState::normal;
@@ -247,7 +248,7 @@ void ImService::scheduleStrangerSync() {
 
 QCoro::Task<> ImService::onRecall(Json event) {
     const Json params = ev::paramsOf(event);
-    const int convtype = int(asInt(params.value("convtype", Json()), 1));
+    const int convtype = saturatedInt(asInt(params.value("convtype", Json()), 1));
     const QString msgid = ev::textOf(params, "msgid");
     const QString from = ev::textOf(event, "from");
     if (msgid.isEmpty()) co_return;

@@ -1,6 +1,7 @@
 #include "services/content/news/news_publish_rules.h"
 
 #include "core/json.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <QTextBoundaryFinder>
@@ -55,7 +56,11 @@ NewsBlock NewsEditBlock::toBlock(const AppEditBlock& b) {
 QString NewsPublishProblem::text() const {
     for (const char* k : {"news_title_len", "news_pick_sort", "news_pick_lang", "news_wait_upload", "news_empty",
                           "news_too_long", "news_shop_full", "news_bad_url"})
-        if (key == QLatin1String(k)) return zk::tr(QString::fromLatin1(k), params);
+        if (key == QLatin1String(k)) {
+            // A range's count is its upper end ("@min to @max characters").
+            const QString count = params.contains(QStringLiteral("max")) ? QStringLiteral("max") : QStringLiteral("n");
+            return zk::trCountOf(QString::fromLatin1(k), params, count);
+        }
     return key;
 }
 
@@ -102,9 +107,9 @@ std::optional<NewsPublishProblem> problemOf(const NewsPublishInput& in) {
         if (!b->textCtrl || !b->textCtrl->value().trimmed().isEmpty()) content = true;
     }
     if (!content) return NewsPublishProblem{QStringLiteral("news_empty"), {}};
-    if (textLength(in.blocks) > c.contentmax) {
-        return NewsPublishProblem{QStringLiteral("news_too_long"),
-                                  {{QStringLiteral("n"), QString::number(c.contentmax)}}};
+    // The counter's reading of the limit: none while "contentmax" is below 1.
+    if (const int max = c.contentLimit(); max > 0 && textLength(in.blocks) > max) {
+        return NewsPublishProblem{QStringLiteral("news_too_long"), {{QStringLiteral("n"), QString::number(max)}}};
     }
     if (shopCount(in.blocks) > kMaxShopBlocks) {
         return NewsPublishProblem{QStringLiteral("news_shop_full"),

@@ -1,7 +1,9 @@
 #include "services/content/ugc/ugc_review_rules.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "services/content/ugc/ugc_texts.h"
 #include "services/content/ugc/ugc_types.h"
 
@@ -36,7 +38,7 @@ QString ugcPinnedKey(int pinned) {
 
 QString ugcEditedText(int editCount) {
     if (editCount < 2) return zk::tr(QStringLiteral("ugc_edited"));
-    return zk::tr(QStringLiteral("ugc_edited_n"), {{QStringLiteral("n"), QString::number(editCount)}});
+    return zk::trCount(QStringLiteral("ugc_edited_n"), editCount);
 }
 
 QString ugcDimLabel(const QString& key) {
@@ -73,12 +75,12 @@ QList<double> ugcRatingBars(const QList<int>& dist) {
 
 int ugcFollowupDays(const UgcPost& followup, const UgcPost& review) {
     if (followup.createMs < 1 || review.createMs < 1) return 0;
-    return int((followup.createMs - review.createMs) / ugc_review_rules_detail::kDayMs);
+    return saturatedInt((followup.createMs - review.createMs) / ugc_review_rules_detail::kDayMs);
 }
 
 QString ugcFollowupHeading(const UgcPost& followup, const UgcPost& review) {
     const int days = ugcFollowupDays(followup, review);
-    if (days > 0) return zk::tr(QStringLiteral("ugc_followup_days"), {{QStringLiteral("n"), QString::number(days)}});
+    if (days > 0) return zk::trCount(QStringLiteral("ugc_followup_days"), days);
     return zk::tr(QStringLiteral("ugc_followup_same_day"));
 }
 

@@ -32,9 +32,9 @@ QCoro::Task<AdminReconPage> AdminBalanceApi::reconList(QString day, int state, Q
     co_return AdminReconPage::fromJson(value);
 }
 
-QCoro::Task<std::optional<QString>> AdminBalanceApi::reconRun(QString day) const {
+QCoro::Task<std::optional<QString>> AdminBalanceApi::reconRun(QString day, std::function<void(const Result&)> onFail) const {
     if (!m_stepUp) co_return std::nullopt;
-    auto call = m_stepUp(QStringLiteral("/admin/balance/recon/run"), AdminBalanceRepository::reconRunBody(day), {});
+    auto call = m_stepUp(QStringLiteral("/admin/balance/recon/run"), AdminBalanceRepository::reconRunBody(day), std::move(onFail));
     const std::optional<Json> answer = co_await call;
     if (!answer) co_return std::nullopt;
     const auto it = answer->find("runid");
@@ -67,13 +67,13 @@ QCoro::Task<QList<BalanceQrKind>> AdminBalanceApi::qrAttrs() const {
 }
 
 QCoro::Task<bool> AdminBalanceApi::saveQrAttr(QStringList currencies, qint64 itemid, QString pattern,
-                                              QStringList prefixes) const {
+                                              QStringList prefixes, std::function<void(const Result&)> onFail) const {
     if (!m_stepUp) co_return false;
     Json list = Json::array(), codes = Json::array();
     for (const QString& p : prefixes) list.push_back(toStd(p));
     for (const QString& c : currencies) codes.push_back(toStd(c));
     Json body{{"itemid", itemid}, {"currencies", codes}, {"prefixes", list}, {"pattern", toStd(pattern)}};
-    auto call = m_stepUp(QStringLiteral("/admin/balance/qrkind/attr/save"), std::move(body), {});
+    auto call = m_stepUp(QStringLiteral("/admin/balance/qrkind/attr/save"), std::move(body), std::move(onFail));
     const std::optional<Json> answer = co_await call;
     co_return answer.has_value();
 }
@@ -93,13 +93,14 @@ QCoro::Task<QList<AdminBank>> AdminBalanceApi::banks(QString country) const {
 
 QCoro::Task<std::optional<QString>> AdminBalanceApi::saveBank(QString bankid, QString code, QString country,
                                                               std::optional<QString> logo, QString name,
-                                                              QString nameEn, qint64 seq) const {
+                                                              QString nameEn, qint64 seq,
+                                                              std::function<void(const Result&)> onFail) const {
     if (!m_stepUp) co_return std::nullopt;
     if (bankid.isEmpty()) bankid = QStringLiteral("0");
     Json body{{"bankid", toStd(bankid)}, {"country", toStd(country)}, {"name", toStd(name)},
               {"name_en", toStd(nameEn)}, {"code", toStd(code)},       {"seq", seq}};
     if (logo) body["logo"] = toStd(*logo);
-    auto call = m_stepUp(QStringLiteral("/admin/balance/bank/save"), std::move(body), {});
+    auto call = m_stepUp(QStringLiteral("/admin/balance/bank/save"), std::move(body), std::move(onFail));
     const std::optional<Json> answer = co_await call;
     if (!answer) co_return std::nullopt;
     const auto it = answer->is_object() ? answer->find("bankid") : answer->end();
@@ -108,10 +109,10 @@ QCoro::Task<std::optional<QString>> AdminBalanceApi::saveBank(QString bankid, QS
     co_return out;
 }
 
-QCoro::Task<bool> AdminBalanceApi::setBankState(QString bankid, bool enabled) const {
+QCoro::Task<bool> AdminBalanceApi::setBankState(QString bankid, bool enabled, std::function<void(const Result&)> onFail) const {
     if (!m_stepUp) co_return false;
     Json body{{"bankid", toStd(bankid)}, {"state", enabled ? 1 : 0}};
-    auto call = m_stepUp(QStringLiteral("/admin/balance/bank/state"), std::move(body), {});
+    auto call = m_stepUp(QStringLiteral("/admin/balance/bank/state"), std::move(body), std::move(onFail));
     const std::optional<Json> answer = co_await call;
     co_return answer.has_value();
 }

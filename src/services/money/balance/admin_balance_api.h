@@ -44,13 +44,16 @@ public:
     QCoro::Task<AdminReconPage> reconList(QString day, int state, QString cursor = {}) const;
     // The new run's id ("" when the answer names none); none when the call
     // failed or the verification was left.
-    QCoro::Task<std::optional<QString>> reconRun(QString day) const;
+    // onFail (every write's) hears the refusal, or that no answer came back
+    // (step_up::isUnknownOutcome): the page then reads what it shows again.
+    QCoro::Task<std::optional<QString>> reconRun(QString day, std::function<void(const Result&)> onFail = {}) const;
     QCoro::Task<AdminReconDetail> reconDetail(QString runid) const;
     QCoro::Task<AdminAccountView> accountQuery(QString sn) const;
     // The attributes of every QR kind ("items").
     QCoro::Task<QList<BalanceQrKind>> qrAttrs() const;
     // True when the step-up gave an answer.
-    QCoro::Task<bool> saveQrAttr(QStringList currencies, qint64 itemid, QString pattern, QStringList prefixes) const;
+    QCoro::Task<bool> saveQrAttr(QStringList currencies, qint64 itemid, QString pattern, QStringList prefixes,
+                                 std::function<void(const Result&)> onFail = {}) const;
 
     // The catalogue in the server's order; every country when country is empty.
     QCoro::Task<QList<AdminBank>> banks(QString country) const;
@@ -59,8 +62,8 @@ public:
     // step-up gave nothing.
     QCoro::Task<std::optional<QString>> saveBank(QString bankid, QString code, QString country,
                                                  std::optional<QString> logo, QString name, QString nameEn,
-                                                 qint64 seq) const;
-    QCoro::Task<bool> setBankState(QString bankid, bool enabled) const;
+                                                 qint64 seq, std::function<void(const Result&)> onFail = {}) const;
+    QCoro::Task<bool> setBankState(QString bankid, bool enabled, std::function<void(const Result&)> onFail = {}) const;
     // Never throw: a failure gives none (the uploader logs its own failures).
     QCoro::Task<std::optional<AdminBankLogoFile>> pickLogo() const;
     QCoro::Task<std::optional<QString>> uploadLogo(AdminBankLogoFile file) const;

@@ -1,5 +1,6 @@
 #include "services/money/balance/admin_qr_kind_rules.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "services/money/balance/pm_qr_checks.h"
 
@@ -48,7 +49,7 @@ std::optional<QString> adminQrPrefixesError(const QStringList& prefixes) {
     namespace d = admin_qr_kind_rules_detail;
     if (prefixes.isEmpty()) return zk::tr(QStringLiteral("bal_admin_qr_prefix_required"));
     if (prefixes.size() > d::kMaxPrefixes)
-        return zk::tr(QStringLiteral("bal_admin_qr_prefix_too_many"), {{QStringLiteral("n"), QString::number(d::kMaxPrefixes)}});
+        return zk::trCount(QStringLiteral("bal_admin_qr_prefix_too_many"), d::kMaxPrefixes);
     for (int i = 0; i < prefixes.size(); ++i) {
         if (!adminQrPrefixOk(prefixes[i]))
             return zk::tr(QStringLiteral("bal_admin_qr_prefix_invalid"), {{QStringLiteral("n"), QString::number(i + 1)}});
@@ -116,7 +117,7 @@ std::optional<QString> adminQrPatternError(const QString& pattern) {
 std::optional<QString> adminQrCurrencyError(const QStringList& currencies) {
     namespace d = admin_qr_kind_rules_detail;
     if (currencies.size() <= d::kMaxCurrencies) return std::nullopt;
-    return zk::tr(QStringLiteral("bal_admin_qr_currency_too_many"), {{QStringLiteral("n"), QString::number(d::kMaxCurrencies)}});
+    return zk::trCount(QStringLiteral("bal_admin_qr_currency_too_many"), d::kMaxCurrencies);
 }
 
 }  // namespace zk

@@ -257,12 +257,12 @@ QString BalanceApi::newIdem() {
 
 QString BalanceApi::maskSn(const QString& sn) { return TxSummary::maskSn(sn); }
 
-QCoro::Task<> balanceAskTradingPwd() {
+QCoro::Task<> balanceAskTradingPwd(QString descKey) {
     Dialogs* dialogs = windowDialogs();
     if (!dialogs) co_return;
     ConfirmDialogArgs args;
     args.title = tr(QStringLiteral("balance_tradingpwd_title"));
-    args.content = tr(QStringLiteral("balance_tradingpwd_desc"));
+    args.content = tr(descKey);
     args.confirmText = tr(QStringLiteral("balance_tradingpwd_go"));
     const bool go = co_await dialogs->confirmDialog(args);
     if (!go) co_return;

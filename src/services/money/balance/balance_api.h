@@ -129,7 +129,7 @@ private:
 };
 
 // The trading-password prompt: a confirmation leading to the page where the
-// password is set.
-QCoro::Task<> balanceAskTradingPwd();
+// password is set; descKey says what asked for it.
+QCoro::Task<> balanceAskTradingPwd(QString descKey = QStringLiteral("balance_tradingpwd_desc"));
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "services/shop/cart/shop_cart_add_flow.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/shop/common/shop_query.h"
@@ -44,7 +45,7 @@ QCoro::Task<ShopCartAddResult> shopCartAdd(ShopCartAddReq req, ShopCartAddTo to)
                                                  req.qty);
     if (to.count) to.count->touchGuest();
     if (added.state == ShopGuestCartAdd::State::full) {
-        say(tr(QStringLiteral("shopc_local_full"), {{QStringLiteral("n"), QString::number(ShopGuestCart::kMax)}}),
+        say(trCount(QStringLiteral("shopc_local_full"), ShopGuestCart::kMax),
             MessageType::warn);
         co_return ShopCartAddResult{ShopCartAddState::full, std::nullopt, {}};
     }

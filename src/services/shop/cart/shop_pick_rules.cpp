@@ -1,6 +1,7 @@
 #include "services/shop/cart/shop_pick_rules.h"
 
 #include "core/clock.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_read.h"
 
@@ -139,7 +140,7 @@ qsizetype graphemes(const QString& text) {
 
 QString n(qint64 v) { return QString::number(v); }
 QString trN(const char* key, const QString& value) {
-    return tr(QString::fromLatin1(key), {{QStringLiteral("n"), value}});
+    return trCountOf(QString::fromLatin1(key), {{QStringLiteral("n"), value}});
 }
 
 // The check of one option group over the counts under prefix.

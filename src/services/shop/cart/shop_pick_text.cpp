@@ -1,5 +1,6 @@
 #include "services/shop/cart/shop_pick_text.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_read.h"
@@ -33,7 +34,7 @@ QString shopStockHintText(const std::optional<ShopStockHint>& hint) {
     }
     if (!hint->left.isEmpty()) return tr(QStringLiteral("shopstk_hint_left"), {{QStringLiteral("n"), hint->left}});
     if (hint->presaleDays > 0)
-        return tr(QStringLiteral("shopstk_hint_presale"), {{QStringLiteral("n"), QString::number(hint->presaleDays)}});
+        return trCount(QStringLiteral("shopstk_hint_presale"), hint->presaleDays);
     return {};
 }
 

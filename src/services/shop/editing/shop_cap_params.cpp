@@ -1,5 +1,6 @@
 #include "services/shop/editing/shop_cap_params.h"
 #include "core/json.h"
+#include "core/text/count_text.h"
 #include "services/shop/editing/shop_param_fixed.h"
 
 #include "core/translator.h"
@@ -144,7 +145,7 @@ std::optional<QString> shopParamError(const ShopParamDecl& decl, const std::opti
     if (type == QLatin1String("decimal")) {
         const QString text = shop_read::str(v);
         if (!shopParamFixed(text, decl.scale))
-            return zk::tr(QStringLiteral("shopparam_err_decimal"), {{QStringLiteral("n"), QString::number(decl.scale)}});
+            return zk::trCount(QStringLiteral("shopparam_err_decimal"), decl.scale);
         if (!cpd::inRange(decl, text, decl.scale)) return cpd::rangeError(decl);
         return std::nullopt;
     }

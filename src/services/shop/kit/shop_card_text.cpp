@@ -125,7 +125,7 @@ ShopStoreCardText shopStoreCardText(const ShopStoreItem& item, const ShopCategor
         if (!open.isEmpty()) status.append(open);
     }
     if (!item.productsN.isEmpty() && item.productsN != QLatin1String("0")) {
-        status.append(tr(QStringLiteral("shop_products_n"), {{QStringLiteral("n"), item.productsN}}));
+        status.append(trCountOf(QStringLiteral("shop_products_n"), {{QStringLiteral("n"), item.productsN}}));
     }
     t.status = status.join(d::kDot);
     if (item.distance) t.distance = shopDistanceText(*item.distance);

@@ -1,6 +1,7 @@
 #include "services/shop/morder/shop_morder_forms.h"
 
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/text/phone_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -237,7 +238,7 @@ void ShopMPickupForm::lock(qint64 until) {
 bool ShopMPickupForm::inputOk() {
     if (m_locked.get()) return false;
     if (m_code.value().trimmed().size() != m_codeLen) {
-        m_error.set(zk::tr(QStringLiteral("shopm_pickup_len"), {{QStringLiteral("n"), QString::number(m_codeLen)}}));
+        m_error.set(zk::trCount(QStringLiteral("shopm_pickup_len"), m_codeLen));
         return false;
     }
     m_error.set(QString());

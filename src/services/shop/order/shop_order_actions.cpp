@@ -1,5 +1,6 @@
 #include "services/shop/order/shop_order_actions.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
 #include "services/shop/order/shop_order_api.h"
@@ -28,7 +29,7 @@ QCoro::Task<> reload(const ShopOrderActionCtx& ctx) {
 }
 
 void say(const ShopOrderActionPorts& ports, const QString& key, MessageType type, const QMap<QString, QString>& params = {}) {
-    if (ports.toast) ports.toast(tr(key, params), type);
+    if (ports.toast) ports.toast(trCountOf(key, params), type);
 }
 
 // The confirmation and the done toast of a confirmed call.

@@ -1,6 +1,7 @@
 #include "services/shop/pcoupon/shop_pcoupon_budget.h"
 
 #include "core/text/big_int.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/shop/promo/shop_pcoupon.h"
@@ -165,7 +166,7 @@ QList<ShopPCouponBudgetRow> shopPCouponBudgetRows(const Json& data, bool withBud
     const qint64 days = d::wholeOf(d::at(cond, "valid_days"));
     plain("spromo_valid_days_field",
           days < 1 ? zk::tr(QStringLiteral("spromo_until_end"))
-                   : zk::tr(QStringLiteral("spromo_days_n"), {{QStringLiteral("n"), QString::number(days)}}));
+                   : zk::trCount(QStringLiteral("spromo_days_n"), days));
     plain("spromo_start", d::timeOf(d::wholeOf(d::at(data, "start_ms"))));
     plain("spromo_end", d::timeOf(d::wholeOf(d::at(data, "end_ms"))));
     if (withBudget) {

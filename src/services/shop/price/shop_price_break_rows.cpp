@@ -1,5 +1,6 @@
 #include "services/shop/price/shop_price_break_rows.h"
 
+#include "core/text/count_text.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 
@@ -54,8 +55,8 @@ QList<ShopBreakRow> shopBreakRows(const ShopPriceBreakdown& b) {
         const QString each = b.pointsPerUnit.value_or(QString());
         rows.append(
             {QStringLiteral("shopr_break_points"), zk::tr(QStringLiteral("shopr_break_points")),
-             each.isEmpty() ? QString() : zk::tr(QStringLiteral("shopr_points_each"), {{QStringLiteral("v"), each}}),
-             zk::tr(QStringLiteral("shopr_points_v"), {{QStringLiteral("v"), *b.pointsLine}})});
+             each.isEmpty() ? QString() : zk::trCountOf(QStringLiteral("shopr_points_each"), {{QStringLiteral("v"), each}}, QStringLiteral("v")),
+             zk::trCountOf(QStringLiteral("shopr_points_v"), {{QStringLiteral("v"), *b.pointsLine}}, QStringLiteral("v"))});
     }
     if (b.listPrice)
         rows.append(

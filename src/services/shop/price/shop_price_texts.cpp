@@ -1,5 +1,7 @@
 #include "services/shop/price/shop_price_texts.h"
 
+#include "core/text/count_text.h"
+#include "core/text/lang_marks.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_hours.h"
@@ -56,7 +58,7 @@ QString weekText(const ShopPriceCond& c) {
             if (s.d == d) spans << shopMinuteText(s.s) + QStringLiteral(" ") + kDash + QStringLiteral(" ") + shopMinuteText(s.e);
         if (!spans.isEmpty()) days << weekdayName(d) + QLatin1Char(' ') + spans.join(QStringLiteral(", "));
     }
-    return days.join(QStringLiteral("\uff1b"));
+    return joinedClauses(days);
 }
 
 QString dateText(const ShopPriceCond& c) {
@@ -110,7 +112,10 @@ QString shopCondText(const ShopPriceCond& cond, const ShopLocNameOf& locName) {
 QString shopActionText(const ShopPriceAction& action, const QString& currency) {
     namespace d = shop_price_texts_detail;
     const QString& k = action.kind;
-    const auto with = [](const char* key, const QString& v) { return tr(QLatin1String(key), {{QStringLiteral("v"), v}}); };
+    // A value that counts ("@v points") takes its form from it.
+    const auto with = [](const char* key, const QString& v) {
+        return trCountOf(QLatin1String(key), {{QStringLiteral("v"), v}}, QStringLiteral("v"));
+    };
     if (k == QLatin1String("set")) return with("shopr_act_set_v", d::moneyValue(action.value, currency));
     if (k == QLatin1String("minus")) return with("shopr_act_minus_v", d::moneyValue(action.value, currency));
     if (k == QLatin1String("plus")) return with("shopr_act_plus_v", d::moneyValue(action.value, currency));

@@ -1,5 +1,6 @@
 #include "services/shop/resource/shop_res_kinds.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <QStringList>
@@ -47,7 +48,7 @@ QString shopResRowLine(const ShopResource& r) {
     if (r.kind == ShopResKind::kStaff) {
         if (!r.staffName.isEmpty()) parts << r.staffName;
     } else {
-        parts << tr(QStringLiteral("shopres_seats_n"), {{QStringLiteral("n"), QString::number(r.seats)}});
+        parts << trCount(QStringLiteral("shopres_seats_n"), r.seats);
     }
     parts << tr(r.follow ? QStringLiteral("shopres_sched_follow") : QStringLiteral("shopres_sched_own"));
     return parts.join(QStringLiteral(" \u00b7 "));

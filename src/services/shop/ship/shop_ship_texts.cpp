@@ -63,7 +63,7 @@ QString ShopShipCalc::unit(int calc, const QString& amount) {
 QString shopShipTplSummary(const ShopShipTpl& tpl) {
     QStringList parts{ShopShipKinds::label(tpl.kind)};
     if (tpl.kind != 2) parts.append(ShopShipCalc::label(tpl.calc));
-    parts.append(tr(QStringLiteral("shopship_in_use_n"), {{QStringLiteral("n"), QString::number(tpl.inUse)}}));
+    parts.append(trCount(QStringLiteral("shopship_in_use_n"), tpl.inUse));
     return parts.join(shopShipSep());
 }
 
@@ -146,7 +146,7 @@ QString shopShipGroupText(const ShopShipGroup& group, const QString& currency) {
         const QString named = tr(QStringLiteral("shopship_match_") + group.match);
         parts.append(named == QStringLiteral("shopship_match_") + group.match ? group.match : named);
     }
-    parts.append(tr(QStringLiteral("shopship_sim_items_v"), {{QStringLiteral("n"), group.items}}));
+    parts.append(trCountOf(QStringLiteral("shopship_sim_items_v"), {{QStringLiteral("n"), group.items}}));
     if (group.weightGrams != QLatin1String("0"))
         parts.append(tr(QStringLiteral("shopship_sim_weight_v"), {{QStringLiteral("g"), group.weightGrams}}));
     parts.append(

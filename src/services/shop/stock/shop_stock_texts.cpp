@@ -1,5 +1,6 @@
 #include "services/shop/stock/shop_stock_texts.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_stock.h"
 
@@ -73,10 +74,10 @@ QString shopSkuStockText(const ShopSku& sku) {
         text = tr(QStringLiteral("shopstk_sku_pool"),
                   {{QStringLiteral("name"), stock_texts_detail::nameOr(f.name, f.stockid)}, {QStringLiteral("n"), f.qty}});
     else
-        text = tr(QStringLiteral("shopstk_sku_multi"), {{QStringLiteral("n"), QString::number(stock->items.size())}});
+        text = trCount(QStringLiteral("shopstk_sku_multi"), stock->items.size());
     if (stock->overrides >= 1)
         text += QString::fromUtf8(" \u00b7 ") +
-                tr(QStringLiteral("shopstk_sku_overrides"), {{QStringLiteral("n"), QString::number(stock->overrides)}});
+                trCount(QStringLiteral("shopstk_sku_overrides"), stock->overrides);
     return text;
 }
 

@@ -171,6 +171,9 @@ ShopIndCfForm ShopIndCfForm::fromJson(const Json& field) {
 std::optional<QString> shopCfError(const ShopIndCfForm& form) {
     if (auto key = shop_industry_parts_detail::nameError(form.label)) return key;
     if (ShopFieldTypes::hasOptions(form.type) && form.options.empty()) return QStringLiteral("shoplib_cf_err_options");
+    // The field keeps a longer unit as typed; the unit stays within its 16 characters here.
+    if (ShopFieldTypes::hasUnit(form.type) && form.unit.trimmed().toUcs4().size() > ShopIndCfForm::kMaxUnit)
+        return QStringLiteral("shoplib_cf_err_unit");
     return std::nullopt;
 }
 

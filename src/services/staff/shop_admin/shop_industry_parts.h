@@ -50,6 +50,8 @@ const QStringList& shopCfTypes();
 QString shopCfTypeOf(const Json& value);
 Json shopCfNew(const Json& list);
 struct ShopIndCfForm {
+    static constexpr int kMaxUnit = 16;  // code points
+
     ShopLabels label;
     QString type = QStringLiteral("text");
     QString unit;

@@ -52,6 +52,13 @@ std::optional<qint64> bcastParamInt(const std::optional<Json>& value) {
     return text.toLongLong();
 }
 
+Json bcastParamTyped(const QString& typed) {
+    if (typed.trimmed().isEmpty()) return Json();
+    const Json text(toStd(typed));
+    if (const std::optional<qint64> n = bcastParamInt(text)) return Json(*n);
+    return text;
+}
+
 std::optional<QString> bcastParamError(const BcastParamSpec& spec, const std::optional<Json>& value) {
     if (!bcastParamKinds().contains(spec.kind)) return QStringLiteral("shop_bcast_param_unknown");
     if (bcast_rules_detail::isIntKind(spec.kind)) {

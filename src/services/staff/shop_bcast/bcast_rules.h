@@ -53,6 +53,10 @@ const QStringList& bcastParamKinds();
 QStringList bcastStrList(const std::optional<Json>& value);
 // A number truncated; another value's text parsed as an integer; else none.
 std::optional<qint64> bcastParamInt(const std::optional<Json>& value);
+// A whole-number parameter as typed, in the check's own reading: null when empty or blank, the
+// number when bcastParamInt takes the text (" 12 " is 12), else the text as typed, which the
+// check refuses ("1,5", "12a").
+Json bcastParamTyped(const QString& typed);
 // The error key of a parameter's value, none when it is acceptable.
 std::optional<QString> bcastParamError(const BcastParamSpec& spec, const std::optional<Json>& value);
 // The day counts a "days" field offers, ascending, each once.

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/text/big_int.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/common/json_read.h"
@@ -182,7 +183,12 @@ QString shopOpsMinorTextIn(const QString& pattern, const QString& minor, const Q
 }
 
 QString shopOpsMinorText(const QString& minor, const QString& asset) {
-    return shopOpsMinorTextIn(zk::tr(QStringLiteral("shopops_minor_unit")), minor, asset);
+    // The count's form from the text itself: any amount past one reads as a plural, however large.
+    const std::optional<BigInt> n = parseBigInt(minor);
+    const qint64 count = !n ? 0 : *n == 1 ? 1 : *n == 0 ? 0 : 2;
+    const QString pattern = zk::trCount(QStringLiteral("shopops_minor_unit"), count,
+                                        {{QStringLiteral("n"), QStringLiteral("@n")}, {QStringLiteral("asset"), QStringLiteral("@asset")}});
+    return shopOpsMinorTextIn(pattern, minor, asset);
 }
 
 QString shopOpsFormErrorText(const QString& key) {

@@ -1,6 +1,7 @@
 #include "services/staff/sys_ops/sys_breaker_model.h"
 
 #include "core/translator.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -77,6 +78,11 @@ QCoro::Task<BreakerOutcome> SysBreakerModel::write(std::function<QCoro::Task<Bre
         m_notice.set(QString());
         m_noticeScope.clear();
     } else {
+        // No answer: the breaker may have been set; its state read back shows it.
+        if (step_up::isUnknownOutcomeKey(outcome.key)) {
+            co_await load();
+            co_return outcome;
+        }
         // Other refusals: the transport has shown them; nothing to reload.
         if (!outcome.resumeFlow()) co_return outcome;
         m_noticeScope = outcome.key == QLatin1String("balance.breaker_need_request") ? QString() : scope;

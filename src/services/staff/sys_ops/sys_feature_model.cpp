@@ -1,6 +1,7 @@
 #include "services/staff/sys_ops/sys_feature_model.h"
 
 #include "core/translator.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -84,8 +85,9 @@ QCoro::Task<SysFeatureOutcome> SysFeatureModel::write(Write op) {
         co_await load();
         co_return outcome;
     }
+    // No answer too: the rule may have been written, and the table read back shows it.
     if (outcome.key == QLatin1String("feature.stale") || outcome.key == QLatin1String("feature.min_build_low") ||
-        outcome.key == QLatin1String("feature.clear_denied"))
+        outcome.key == QLatin1String("feature.clear_denied") || step_up::isUnknownOutcomeKey(outcome.key))
         co_await load();
     co_return outcome;
 }

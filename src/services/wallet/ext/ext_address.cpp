@@ -1,5 +1,6 @@
 #include "services/wallet/ext/ext_address.h"
 
+#include "core/util/int_range.h"
 #include "platform/wallet_core/wallet_encoding.h"
 
 #include <QRegularExpression>
@@ -101,8 +102,8 @@ ExtAddress ExtAddress::fromJson(const Json& map) {
     out.wallet = ext_address_detail::textOr(map, "wallet");
     out.kind = static_cast<int>(kind);
     out.verifyChain = extLenientInt(at("verify_chain"));
-    out.source = static_cast<int>(extLenientInt(at("source")));
-    out.visibility = static_cast<int>(extLenientInt(at("visibility")));
+    out.source = saturatedInt(extLenientInt(at("source")));
+    out.visibility = saturatedInt(extLenientInt(at("visibility")));
     const Json receive = at("receive");
     out.receive = receive.is_boolean() && receive.get<bool>();
     return out;

@@ -29,7 +29,7 @@ inline Json approvalTx() {
 class ApprovalFixture : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         peer.setFallback([](const peer::PeerRequest&) {
             return sealedJsonReply(Json{{"state", -1}, {"code", 1000}, {"message", "nope"}});

@@ -182,13 +182,13 @@ TEST_F(ControllerFixture, DownloadAsksTheServerOnceAndOpensOnlyWebLinks) {
         co_return;
     });
 
-    download(*controller);  // failed answer: nothing cached
+    ASSERT_NO_FATAL_FAILURE(download(*controller));  // failed answer: nothing cached
     EXPECT_EQ(fetches, 1);
     EXPECT_FALSE(controller->totpInfo().has_value());
 
     reply.value = TotpInfo{.ios = QStringLiteral("x"), .mac = QStringLiteral("https://example.com/app")};
-    download(*controller);
-    download(*controller);
+    ASSERT_NO_FATAL_FAILURE(download(*controller));
+    ASSERT_NO_FATAL_FAILURE(download(*controller));
     EXPECT_EQ(fetches, 2);
     EXPECT_EQ(opened, (QStringList{QStringLiteral("https://example.com/app"), QStringLiteral("https://example.com/app")}));
 
@@ -205,7 +205,7 @@ TEST_F(ControllerFixture, DownloadAsksTheServerOnceAndOpensOnlyWebLinks) {
             called = true;
             co_return;
         });
-        download(fresh);
+        ASSERT_NO_FATAL_FAILURE(download(fresh));
         EXPECT_FALSE(called) << link;
     }
     EXPECT_TRUE(AuthenticatorController::isWebLink(QStringLiteral("HTTP://Example.com/x")));

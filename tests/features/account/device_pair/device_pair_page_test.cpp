@@ -65,7 +65,7 @@ private:
 class DevicePairPageTest : public test::PairingFixture {
 protected:
     void SetUp() override {
-        test::PairingFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::PairingFixture::SetUp());
         Registry::instance().bind<Translator>(&texts);
     }
 
@@ -122,7 +122,7 @@ QWidget* shown(QWidget* view, const char* name) {
 }
 
 TEST_F(DevicePairPageTest, ASecondDeviceIsPairedFromAPngOfItsCodeAfterConfirmingThenVerified) {
-    setUpBoth();
+    ASSERT_NO_FATAL_FAILURE(setUpBoth());
     const ThemeData& theme = themeDataOf(Skins::light);
     const QString oldSheet = qApp->styleSheet();
     QApplication::setPalette(theme.palette);
@@ -171,7 +171,7 @@ TEST_F(DevicePairPageTest, ASecondDeviceIsPairedFromAPngOfItsCodeAfterConfirming
 }
 
 TEST_F(DevicePairPageTest, TheCameraApprovesABurstOnceAndPassesOverOtherCodes) {
-    setUpBoth();
+    ASSERT_NO_FATAL_FAILURE(setUpBoth());
     auto c = controllerOn(first);
     await(c->startScanTask());
     ASSERT_TRUE(camera);
@@ -196,7 +196,7 @@ TEST_F(DevicePairPageTest, TheCameraApprovesABurstOnceAndPassesOverOtherCodes) {
 }
 
 TEST_F(DevicePairPageTest, PickedPicturesThatAreNoPairingCodeAndACameraThatFails) {
-    setUpBoth();
+    ASSERT_NO_FATAL_FAILURE(setUpBoth());
     auto c = controllerOn(first);
     const QString friendCode = png(QStringLiteral("friend"), QStringLiteral("im:friend:2002"));
     QImage blank(300, 300, QImage::Format_RGB32);

@@ -55,7 +55,7 @@ public:
 class DeviceSecurityFixture : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         // Replies come from the peer in this process; on a loaded machine they
         // still may take longer than the short timeouts of the transport tests.
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);

@@ -222,7 +222,7 @@ TEST_F(GuideAuthTest, LoginAnswersCaptchaPasswordAndMailedCodeThenSignsInAsTheAc
     ASSERT_FALSE(key.isEmpty());
     stepUp.password = QStringLiteral("Secret#123");
     LoginController* login = open<LoginController>();
-    typeAccount(*login, QStringLiteral("alice"));
+    ASSERT_NO_FATAL_FAILURE(typeAccount(*login, QStringLiteral("alice")));
     test::await(login->loginTask());
 
     ASSERT_EQ(stepUp.shown, 1) << toasts.join(QLatin1Char('|')).toStdString();
@@ -246,7 +246,7 @@ TEST_F(GuideAuthTest, LoginAnswersCaptchaPasswordAndMailedCodeThenSignsInAsTheAc
 TEST_F(GuideAuthTest, FirstRepliesWithoutAPlanOpenNoDialog) {
     LoginController* login = open<LoginController>();
     // Unknown account: a plain failure, shown by the transport only.
-    typeAccount(*login, QStringLiteral("nobody"));
+    ASSERT_NO_FATAL_FAILURE(typeAccount(*login, QStringLiteral("nobody")));
     test::await(login->loginTask());
     EXPECT_EQ(stepUp.shown, 0);
     EXPECT_FALSE(auth->loggedIn().get());
@@ -279,7 +279,7 @@ TEST_F(GuideAuthTest, FirstRepliesWithoutAPlanOpenNoDialog) {
     addAccount(QStringLiteral("bob"), QStringLiteral("Secret#123"));
     accounts.install(peer);
     stepUp.open = true;
-    typeAccount(*login, QStringLiteral("bob"));
+    ASSERT_NO_FATAL_FAILURE(typeAccount(*login, QStringLiteral("bob")));
     test::await(login->loginTask());
     EXPECT_EQ(stepUp.shown, 0);
     EXPECT_EQ(posts("/auth/login"), 5);
@@ -287,7 +287,7 @@ TEST_F(GuideAuthTest, FirstRepliesWithoutAPlanOpenNoDialog) {
 
 TEST_F(GuideAuthTest, RegistrationBindsTheNewKeyToTheNewAccountAndSignsIn) {
     RegistrarController* reg = open<RegistrarController>();
-    typeAccount(*reg, QStringLiteral("carol"));
+    ASSERT_NO_FATAL_FAILURE(typeAccount(*reg, QStringLiteral("carol")));
     reg->passwordCtrl().text().setText(QStringLiteral("Fresh#2024"));
     reg->promotionCtrl().controller().setText(QStringLiteral("  12345 "));
     test::await(reg->registerTask());
@@ -316,7 +316,7 @@ TEST_F(GuideAuthTest, RegistrationBindsTheNewKeyToTheNewAccountAndSignsIn) {
 TEST_F(GuideAuthTest, RegistrationWithoutASessionGoesBackToLoginAndTwoTapsPostOnce) {
     // The final reply names the account but carries no token.
     RegistrarController* reg = open<RegistrarController>();
-    typeAccount(*reg, QStringLiteral("dave"));
+    ASSERT_NO_FATAL_FAILURE(typeAccount(*reg, QStringLiteral("dave")));
     reg->passwordCtrl().text().setText(QStringLiteral("Fresh#2024"));
     reg->promotionCtrl().controller().setText(QStringLiteral("123"));
     reg->onRegister();
@@ -331,7 +331,7 @@ TEST_F(GuideAuthTest, RegistrationWithoutASessionGoesBackToLoginAndTwoTapsPostOn
 TEST_F(GuideAuthTest, ResetStoresTheNewPasswordAndEndsOnLogin) {
     addAccount(QStringLiteral("erin"), QStringLiteral("Old#Pass1"));
     ResetPasswordController* reset = open<ResetPasswordController>();
-    typeAccount(*reset, QStringLiteral("erin"));
+    ASSERT_NO_FATAL_FAILURE(typeAccount(*reset, QStringLiteral("erin")));
     reset->pwdCtrl().text().setText(QStringLiteral("New#Pass2"));
     reset->confirmPwdCtrl().text().setText(QStringLiteral("New#Pass2"));
     test::await(reset->resetTask());
@@ -343,7 +343,7 @@ TEST_F(GuideAuthTest, ResetStoresTheNewPasswordAndEndsOnLogin) {
 
     stepUp.password = QStringLiteral("New#Pass2");
     LoginController* login = open<LoginController>();
-    typeAccount(*login, QStringLiteral("erin"));
+    ASSERT_NO_FATAL_FAILURE(typeAccount(*login, QStringLiteral("erin")));
     test::await(login->loginTask());
     EXPECT_TRUE(auth->loggedIn().get());
 }

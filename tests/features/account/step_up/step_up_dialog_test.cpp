@@ -12,6 +12,7 @@
 #include "services/account/authenticator/authenticator_fakes.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "services/account/step_up/step_up_entry.h"
+#include "support/english_pack.h"
 #include "support/manual_time.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_notice.h"
@@ -21,15 +22,18 @@
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/password_widget.h"
 #include "widgets/ui/totp_code_widget.h"
+#include "widgets/ui/totp_widget.h"
 #include "widgets/ui/verify_code_widget.h"
 #include "widgets/kit_ports.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -107,7 +111,7 @@ namespace sd = step_up_dialog_test_detail;
 class StepUpDialogTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         ASSERT_TRUE(m_dir.isValid());
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
@@ -154,10 +158,10 @@ protected:
             r.value = challenge;
             co_return r;
         };
-        p.generateTotp = [](QString) -> QCoro::Task<Reply<TotpInfo>> {
+        p.generateTotp = [this](QString) -> QCoro::Task<Reply<TotpInfo>> {
             Reply<TotpInfo> r;
             r.result = sd::success();
-            r.value = TotpInfo{QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("otpauth://totp/x?secret=JBSWY3DPEHPK3PXP")};
+            r.value = TotpInfo{totpSecret, QStringLiteral("otpauth://totp/x?secret=") + totpSecret};
             co_return r;
         };
         p.keyState = [](QString, QString) -> QCoro::Task<SignKeyState> { co_return SignKeyState::software; };
@@ -225,6 +229,8 @@ protected:
     QList<Json> finished;
     QStringList businessErrors;
     QStringList said;
+    QString totpSecret = QStringLiteral("JBSWY3DPEHPK3PXP");
+    EnglishPack english;
     CaptchaChallenge challenge{1, Json::object(), {QByteArray("bg")}};
     authenticator_test::FakeAppLock totpLock;
     std::shared_ptr<MemorySecureStore> totpStorage = std::make_shared<MemorySecureStore>();
@@ -245,7 +251,7 @@ TEST_F(StepUpDialogTest, APlanIsAnsweredStepByStepUntilTheServerAccepts) {
     // The authenticator code first, then the password; each posts the same path with the call's body.
     dialog->controller()->totpCodeText().set(QStringLiteral("123456"));
     replies.push_back(sd::failure("verify.required", sd::planToDo({"loginpwd"}, {{"pwdnonce", "salt"}})));
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts[0]["stepname"], "totpcode");
@@ -255,9 +261,9 @@ TEST_F(StepUpDialogTest, APlanIsAnsweredStepByStepUntilTheServerAccepts) {
     EXPECT_EQ(view().progressText(), QStringLiteral(" [ 2 step_up_progress_steps(n=2) / 1 step_up_progress_done ] "));
     EXPECT_EQ(dialog->controller()->stepIndex().get(), 1) << "on to the password";
 
-    typePassword(QStringLiteral("Passw0rd!"));
+    ASSERT_NO_FATAL_FAILURE(typePassword(QStringLiteral("Passw0rd!")));
     replies.push_back(sd::success(Json{{"bye", true}}));
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     ASSERT_EQ(posts.size(), 2);
     EXPECT_EQ(posts[1]["stepname"], "loginpwd");
@@ -293,7 +299,7 @@ TEST_F(StepUpDialogTest, StepTabsShowTheirWholeTitlesAndMarks) {
         ASSERT_NE(code, nullptr);
         code->field()->lineEdit()->setText(QStringLiteral("123456"));
         replies.push_back(sd::failure("verify.required", sd::planToDo({"totpcode"})));
-        press();
+        ASSERT_NO_FATAL_FAILURE(press());
         settle();
         auto* tabs = child<AppTabStrip>("step_up_tabs");
         ASSERT_NE(tabs, nullptr);
@@ -339,9 +345,9 @@ TEST_F(StepUpDialogTest, ClosedRefusedAndReplacedDialogsEndAsTheCallerExpects) {
 
     // A business refusal ends the dialog through the caller's handler.
     auto refused = dialog->showValidate(request(sd::planToDo({"loginpwd"})), recorder());
-    typePassword(QStringLiteral("Passw0rd!"));
+    ASSERT_NO_FATAL_FAILURE(typePassword(QStringLiteral("Passw0rd!")));
     replies.push_back(sd::failure("account.not_allowed"));
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     await(std::move(refused));
     EXPECT_EQ(businessErrors, QStringList{QStringLiteral("account.not_allowed")});
@@ -362,7 +368,7 @@ TEST_F(StepUpDialogTest, ClosedRefusedAndReplacedDialogsEndAsTheCallerExpects) {
     EXPECT_EQ(host->entries().size(), 1) << "no dialog is left on the screen for the replaced controller";
     dialog->controller()->totpCodeText().set(QStringLiteral("654321"));
     replies.push_back(sd::success());
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     await(std::move(second));
     EXPECT_EQ(finished.size(), 1);
@@ -378,11 +384,11 @@ TEST_F(StepUpDialogTest, AnAnswerOutHoldsTheDialogAndItsReplyReachesItsCaller) {
         firstDone << v;
         co_return;
     });
-    typePassword(QStringLiteral("Passw0rd!"));
+    ASSERT_NO_FATAL_FAILURE(typePassword(QStringLiteral("Passw0rd!")));
     FlightSignal held;
     gate = &held;
     gatedReply = sd::success(Json{{"first", 1}});
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     ASSERT_EQ(posts.size(), 1);
     ASSERT_NE(child("step_up_waiting"), nullptr);
@@ -438,9 +444,9 @@ TEST_F(StepUpDialogTest, LockNoticeAndButtonFollowTheLockedStep) {
 
     // A wallet lock leaves the password step alone.
     auto wallet = dialog->showValidate(request(sd::planToDo({"loginpwd"})), recorder());
-    typePassword(QStringLiteral("Passw0rd!"));
+    ASSERT_NO_FATAL_FAILURE(typePassword(QStringLiteral("Passw0rd!")));
     replies.push_back(sd::failure("verify.wallet_locked", sd::planToDo({"loginpwd"}, {{"lockuntil", future}})));
-    press();
+    ASSERT_NO_FATAL_FAILURE(press());
     settle();
     EXPECT_EQ(dialog->controller()->lockUntil().get(), future);
     EXPECT_EQ(child("step_up_lock_notice"), nullptr);
@@ -466,7 +472,7 @@ TEST_F(StepUpDialogTest, TheAuthenticatorSecretIsCopiedThroughTheClipboardGuardA
     auto copyByTap = [&] {
         auto* label = child<QLabel>("totp_secret");
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), secret);
+        EXPECT_EQ(label->text(), QStringLiteral("JBSW Y3DP EHPK 3PXP"));
         EXPECT_EQ(label->textInteractionFlags(), Qt::NoTextInteraction);
         QWidget* card = child("totp_page_3");
         ASSERT_NE(card, nullptr);
@@ -476,7 +482,7 @@ TEST_F(StepUpDialogTest, TheAuthenticatorSecretIsCopiedThroughTheClipboardGuardA
     };
 
     auto timed = open();
-    copyByTap();
+    ASSERT_NO_FATAL_FAILURE(copyByTap());
     EXPECT_TRUE(said.contains(tr(QStringLiteral("key_copied"))));
     time.advance(ClipboardGuard::kDefaultDelayMs);
     EXPECT_EQ(clipboard, QString());
@@ -490,7 +496,7 @@ TEST_F(StepUpDialogTest, TheAuthenticatorSecretIsCopiedThroughTheClipboardGuardA
     } cases[] = {{nullptr, ""}, {"my own note", "my own note"}};
     for (const auto& c : cases) {
         auto task = open();
-        copyByTap();
+        ASSERT_NO_FATAL_FAILURE(copyByTap());
         if (c.userCopies) clipboard = QString::fromLatin1(c.userCopies);
         dialog->closeShown();
         settle();
@@ -499,6 +505,45 @@ TEST_F(StepUpDialogTest, TheAuthenticatorSecretIsCopiedThroughTheClipboardGuardA
         EXPECT_EQ(clipboard, QString::fromLatin1(c.left));
         EXPECT_FALSE(guard.pendingText()) << c.left;
     }
+}
+
+// A user whose authenticator is on a phone types the key off the screen: in
+// the narrowest dialog, with the 32 characters a server hands out, the label
+// shows every one of them, in groups of four, each line within the label and
+// the label within what the dialog shows.
+TEST_F(StepUpDialogTest, TheWholeAuthenticatorKeyShowsInTheNarrowestDialog) {
+    totpSecret = QStringLiteral("JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXQ");
+    Registry::instance().bind<Translator>(&english);  // the lengths of the shipped texts
+    central.resize(300, 700);  // the dialog takes its least width, 280
+    central.show();
+    StepUpRequest r = request(sd::planToDo({"totpcode"}));
+    r.type = ValidateType::updateTotp;
+    auto task = dialog->showValidate(r, recorder());
+    settle();
+    auto* totp = view().findChild<TotpWidget*>();
+    ASSERT_NE(totp, nullptr);
+    totp->setPage(3);
+    settle();
+    EXPECT_EQ(view().width(), 280);
+    auto* scroll = child<QScrollArea>("step_up_scroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width()) << "nothing is cut at the right";
+    auto* label = child<QLabel>("totp_secret");
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return label->isVisible(); }));
+    EXPECT_EQ(label->text(), QStringLiteral("JBSW Y3DP EHPK 3PXP JBSW Y3DP EHPK 3PXQ"));
+    const QRect room = label->contentsRect();
+    const QRect drawn =
+        QFontMetrics(label->font()).boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text());
+    EXPECT_TRUE(room.contains(drawn)) << "the text needs " << drawn.width() << "x" << drawn.height() << " of "
+                                      << room.width() << "x" << room.height();
+    const QRect shown(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << "the label lies within the dialog";
+    EXPECT_TRUE(totp->rect().contains(QRect(label->mapTo(totp, QPoint(0, 0)), label->size())));
+    view().grab().save(shotPath(QStringLiteral("step_up_totp_key_narrow")));
+    dialog->closeShown();
+    settle();
+    await(std::move(task));
 }
 
 // Binding an authenticator: adding the new secret to this device's own

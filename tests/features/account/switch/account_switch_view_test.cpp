@@ -70,7 +70,7 @@ TEST_F(AccountSwitchViewTest, ALongListShowsItsFirstRowsWithThePageAndTheRestThe
     EXPECT_FALSE(addButton());  // it follows the last row
     ASSERT_TRUE(test::spinUntil([&] { return addButton() != nullptr; }));
     QCoreApplication::sendPostedEvents();
-    expectWholeListInOrder();
+    ASSERT_NO_FATAL_FAILURE(expectWholeListInOrder());
     EXPECT_TRUE(addButton()->isEnabled());
 }
 
@@ -81,7 +81,7 @@ TEST_F(AccountSwitchViewTest, APageDrawnAgainWhileRowsJoinShowsEachAccountOnceAn
     ASSERT_TRUE(test::spinUntil([&] { return addButton() != nullptr; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents();
-    expectWholeListInOrder();
+    ASSERT_NO_FATAL_FAILURE(expectWholeListInOrder());
     EXPECT_FALSE(addButton()->isEnabled());
     switching.reportResult(false);
     switching.reportFinished();

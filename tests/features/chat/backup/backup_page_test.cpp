@@ -140,7 +140,7 @@ protected:
 
 TEST_F(BackupPageTest, ExportThenRestoreIntoAFreshAccountWithTheCodeInLowerCase) {
     const auto [file, code] = exported();
-    EXPECT_TRUE(toasts.last().startsWith(QStringLiteral("ok:Backup of 1 messages"))) << toasts.join(u'|').toStdString();
+    EXPECT_TRUE(toasts.last().startsWith(QStringLiteral("ok:Backup of 1 message "))) << toasts.join(u'|').toStdString();
     Account fresh(dir.filePath(QStringLiteral("b")), QStringLiteral("1001"));
     auto c = controllerFor(fresh);
     picks << file;
@@ -149,7 +149,7 @@ TEST_F(BackupPageTest, ExportThenRestoreIntoAFreshAccountWithTheCodeInLowerCase)
     EXPECT_EQ(fresh.messages(), 1);
     EXPECT_EQ(await(fresh.store->loadConvs()).value(0).name, QStringLiteral("Ana"));
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(toasts.last(), QStringLiteral("ok:1 messages restored"));
+    EXPECT_EQ(toasts.last(), QStringLiteral("ok:1 message restored"));
 }
 
 TEST_F(BackupPageTest, RefusalsToastAndWriteNothing) {

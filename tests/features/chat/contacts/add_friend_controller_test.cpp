@@ -11,7 +11,7 @@ namespace zk::add_friend_controller_test {
 class AddFriendControllerTest : public test::PeopleFixture {
 protected:
     void SetUp() override {
-        PeopleFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PeopleFixture::SetUp());
         directory.addUser("2001", "Friendly");
         directory.befriend("1001", "2001");
         directory.addUser("2002", "Stranger");

@@ -13,7 +13,7 @@ namespace zk::test {
 class PeopleFixture : public ImServiceFixture {
 protected:
     void SetUp() override {
-        ImServiceFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ImServiceFixture::SetUp());
         directory.install(http);
         directory.addUser("1001", "Me Myself");
     }

@@ -18,7 +18,7 @@ using test::GroupFixture;
 
 TEST(GroupRightsTest, EachRoleMayDoWhatItsRoleAllows) {
     struct Case {
-        int role;
+        qint64 role;
         qint64 flags;
         bool owner, admin, approve, edit;
         bool manageOwner, manageAdmin, manageMember;
@@ -30,6 +30,12 @@ TEST(GroupRightsTest, EachRoleMayDoWhatItsRoleAllows) {
         {2, GroupFlag::adminOnlyEdit, false, true, true, true, false, false, true},
         {3, 0, false, false, false, true, false, false, false},
         {3, GroupFlag::adminOnlyEdit, false, false, false, false, false, false, false},
+        // A role none of these is an unknown one with a member's rights, never the owner or an
+        // admin it would wrap to through int (4294967297 is 1, 4294967298 is 2).
+        {4294967297LL, 0, false, false, false, true, false, false, false},
+        {4294967298LL, GroupFlag::adminOnlyEdit, false, false, false, false, false, false, false},
+        {0, 0, false, false, false, true, false, false, false},
+        {-4294967295LL, 0, false, false, false, true, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "role " << c.role << " flags " << c.flags);

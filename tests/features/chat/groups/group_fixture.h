@@ -14,7 +14,7 @@ namespace zk::test {
 class GroupFixture : public ImServiceFixture {
 protected:
     void SetUp() override {
-        ImServiceFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ImServiceFixture::SetUp());
         groups.install(http);
         team = groups.addGroup(QStringLiteral("Team"), QStringLiteral("1001"), {QStringLiteral("1002"), QStringLiteral("1003")});
         other = groups.addGroup(QStringLiteral("Other"), QStringLiteral("1002"), {QStringLiteral("1001")});

@@ -53,7 +53,8 @@ TEST_F(ChatRoomPeerTest, MembersComeFromTheStoreAndPagesUpToTheCap) {
     EXPECT_EQ(engine.storedMembers.epoch, 9);
     // The bubbles learn the new names once, a moment later.
     int refreshes = 0;
-    QObject::connect(room.peer.get(), &ChatRoomPeer::namesChanged, room.peer.get(), [&] { ++refreshes; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(room.peer.get(), &ChatRoomPeer::namesChanged, &frame, [&] { ++refreshes; });
     time.advance(ChatRoomPeer::kNamesRefreshMs);
     EXPECT_EQ(refreshes, 1);
     // A direct chat has none.
@@ -89,7 +90,8 @@ TEST_F(ChatRoomPeerTest, ThePresenceTitleNamesThePeerAndFollowsTheirState) {
     room.open();
     room.peer->watchPeer();
     int changes = 0;
-    QObject::connect(room.peer.get(), &ChatRoomPeer::presenceChanged, room.peer.get(), [&] { ++changes; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(room.peer.get(), &ChatRoomPeer::presenceChanged, &frame, [&] { ++changes; });
     const QString fallback = room.peer->presenceTitle(QStringLiteral("Room name"));
     EXPECT_TRUE(fallback.startsWith(QStringLiteral("Room name"))) << fallback.toStdString();
     EXPECT_TRUE(room.peer->presenceTitle(QString()).startsWith(QStringLiteral("42")));

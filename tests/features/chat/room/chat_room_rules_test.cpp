@@ -120,7 +120,8 @@ TEST(ChatRoomRulesTest, DecryptBatchKeepsItemOrderWithAtMostFourOpeningsWaiting)
     });
     QList<int> out;
     bool done = false;
-    QCoro::connect(decryptBatch<int, int>({1, 2, 3, 4, 5, 6, 7}, open), &gate, [&](const QList<int>& r) {
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QCoro::connect(decryptBatch<int, int>({1, 2, 3, 4, 5, 6, 7}, open), &frame, [&](const QList<int>& r) {
         out = r;
         done = true;
     });

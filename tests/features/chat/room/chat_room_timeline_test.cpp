@@ -129,7 +129,8 @@ TEST_F(ChatRoomTimelineTest, AnOwnCopyFromAnotherDeviceReplacesItsLocalBubble) {
     echo.cid = QStringLiteral("local:t-1");
     echo.convkey = key();
     QList<ChatMessage> arrived;
-    QObject::connect(room.timeline.get(), &ChatRoomTimeline::arrived, room.timeline.get(),
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(room.timeline.get(), &ChatRoomTimeline::arrived, &frame,
                      [&](const ChatMessage& m) { arrived << m; });
     Q_EMIT engine.message(echo);
     EXPECT_EQ(idsOf(room.timeline->messages().get()), QStringList{"200"});
@@ -206,10 +207,10 @@ TEST_F(ChatRoomTimelineTest, EngineEventsEditOnlyTheRowsTheyTouch) {
 
     MessageListModel model;
     QStringList changedRows;  // by id
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
-                     [&](const QModelIndex& a, const QModelIndex& b) {
-                         for (int r = a.row(); r <= b.row(); ++r) changedRows << model.at(r).id;
-                     });
+    QObject frame;            // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &frame, [&](const QModelIndex& a, const QModelIndex& b) {
+        for (int r = a.row(); r <= b.row(); ++r) changedRows << model.at(r).id;
+    });
     // Vectors: Qt 6.4 compares an empty list of a trivial type through memcmp with a null pointer.
     std::vector<Kind> kinds;
     QObject ctx;

@@ -67,26 +67,26 @@ TEST_F(ChatRoomTransferTest, TheCardIsPostedOncePerTransferAndOnlyForTheAccountT
     c->startWalletTransfer();
     ASSERT_EQ(started, QStringList{QStringLiteral("42")});
     const QString card = QStringLiteral("{\"v\":1,\"net\":\"mainnet\"}");
-    finish(QStringLiteral("0xaa"), card);
-    finish(QStringLiteral("0xaa"), card);
+    ASSERT_NO_FATAL_FAILURE(finish(QStringLiteral("0xaa"), card));
+    ASSERT_NO_FATAL_FAILURE(finish(QStringLiteral("0xaa"), card));
     ASSERT_EQ(engine.direct.size(), 1) << "the same id reported twice posts one card";
     EXPECT_EQ(engine.direct[0].kind, MsgKind::walletTransfer);
     EXPECT_EQ(engine.direct[0].content, card);
 
-    finish(QStringLiteral("0xbb"), QString());
+    ASSERT_NO_FATAL_FAILURE(finish(QStringLiteral("0xbb"), QString()));
     EXPECT_EQ(engine.direct.size(), 1);
     EXPECT_EQ(toasts.last(), QStringLiteral("!chat_wallet_card_unsent"));
 
     engine.me = QStringLiteral("1009");  // another account signed in meanwhile
-    finish(QStringLiteral("0xcc"), card);
+    ASSERT_NO_FATAL_FAILURE(finish(QStringLiteral("0xcc"), card));
     EXPECT_EQ(engine.direct.size(), 1);
 
     engine.me = QStringLiteral("1001");
     c->onClose();
-    finish(QStringLiteral("0xdd"), card);
+    ASSERT_NO_FATAL_FAILURE(finish(QStringLiteral("0xdd"), card));
     EXPECT_EQ(engine.direct.size(), 1) << "a closed room posts nothing";
     c.reset();
-    finish(QStringLiteral("0xee"), card);  // the room is gone: nothing, no crash
+    ASSERT_NO_FATAL_FAILURE(finish(QStringLiteral("0xee"), card));  // the room is gone: nothing, no crash
     EXPECT_EQ(engine.direct.size(), 1);
 }
 

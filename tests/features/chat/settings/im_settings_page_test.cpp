@@ -34,7 +34,7 @@ constexpr qint64 kGiB = 1073741824;
 class ImSettingsPageTest : public test::PairingFixture {
 protected:
     void SetUp() override {
-        test::PairingFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::PairingFixture::SetUp());
         privacy.install(http);
         Registry::instance().bind<Translator>(&texts);
     }

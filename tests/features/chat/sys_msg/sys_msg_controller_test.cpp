@@ -65,7 +65,7 @@ public:
 class SysMsgControllerTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         time.clock.setWall(kNowSec * 1000);
         for (const QString& path : peer::SysMsgPeer::paths()) {

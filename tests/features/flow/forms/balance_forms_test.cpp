@@ -87,7 +87,7 @@ TEST(BalanceOrderFormTest, OneSubmitShowsTheItemAndReasonErrors) {
     FakeAssets fake;
     BalanceOrderForm form(QStringLiteral("order"), Json{{"asset", "PTS"}}, false, fake.deps());
     ASSERT_TRUE(test::spinUntil([&] { return assetField(form) != nullptr; }));
-    type(form, "bal_lines", QStringLiteral("10001,1\n\n10002,1.005"));
+    ASSERT_NO_FATAL_FAILURE(type(form, "bal_lines", QStringLiteral("10001,1\n\n10002,1.005")));
     EXPECT_EQ(form.collect(), std::nullopt);
     EXPECT_EQ(form.errors().keys().size(), 2);
     EXPECT_FALSE(balError(form, "bal_lines").isEmpty());
@@ -96,9 +96,9 @@ TEST(BalanceOrderFormTest, OneSubmitShowsTheItemAndReasonErrors) {
     auto* mode = form.findChild<AppSelectField<int>*>(QStringLiteral("bal_mode_field"));
     ASSERT_NE(mode, nullptr);
     mode->args().onChanged(1);
-    type(form, "bal_amount", QStringLiteral("2.5"));
-    type(form, "bal_sns", QStringLiteral("10001，10002"));
-    type(form, "bal_reason", QStringLiteral("ok"));
+    ASSERT_NO_FATAL_FAILURE(type(form, "bal_amount", QStringLiteral("2.5")));
+    ASSERT_NO_FATAL_FAILURE(type(form, "bal_sns", QStringLiteral("10001，10002")));
+    ASSERT_NO_FATAL_FAILURE(type(form, "bal_reason", QStringLiteral("ok")));
     const std::optional<Json> data = form.collect();
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(data->dump(), R"({"asset":"PTS","items":[{"sn":10001,"amount":"250"},{"sn":10002,"amount":"250"}],"reason":"ok"})");
@@ -159,7 +159,7 @@ TEST_F(BalanceAssetFormTest, OnlyTheChangedGroupGoesWithTheVersion) {
     BalanceAssetForm form(QStringLiteral("asset"), Json{{"asset", "MYR"}}, false, fake.deps());
     ASSERT_TRUE(test::spinUntil([&] { return balField(form, "bal_fee.max") != nullptr; }));
     EXPECT_EQ(balField(form, "bal_limits.single_max")->text(), QStringLiteral("1000"));
-    type(form, "bal_reason", QStringLiteral("fee"));
+    ASSERT_NO_FATAL_FAILURE(type(form, "bal_reason", QStringLiteral("fee")));
     EXPECT_EQ(form.collect(), std::nullopt);
     EXPECT_EQ(form.errorOf(QStringLiteral("changes")), QStringLiteral("flow_bal_err_no_change"));
     EXPECT_NE(form.findChild<QLabel*>(QStringLiteral("flow_choice_error")), nullptr);
@@ -169,11 +169,11 @@ TEST_F(BalanceAssetFormTest, OnlyTheChangedGroupGoesWithTheVersion) {
     sw->setChecked(true);
     sw->setChecked(false);
     EXPECT_EQ(form.collect(), std::nullopt);
-    type(form, "bal_fee.max", QStringLiteral("60"));
-    type(form, "bal_fee.min", QString());
+    ASSERT_NO_FATAL_FAILURE(type(form, "bal_fee.max", QStringLiteral("60")));
+    ASSERT_NO_FATAL_FAILURE(type(form, "bal_fee.min", QString()));
     EXPECT_EQ(form.collect(), std::nullopt);
     EXPECT_FALSE(balError(form, "bal_fee.min").isEmpty());
-    type(form, "bal_fee.min", QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(type(form, "bal_fee.min", QStringLiteral("1")));
     const std::optional<Json> data = form.collect();
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(data->dump(), R"({"asset":"MYR","ver":7,"changes":{"fee":{"bps":30,"min":"100","max":"6000"}},"reason":"fee"})");
@@ -244,8 +244,8 @@ TEST(BalanceSmallFormsTest, UnfreezeSwitchAndRefundCollectTheirData) {
     EXPECT_EQ(unfreeze.collect(), std::nullopt);
     EXPECT_EQ(unfreeze.errors().keys().size(), 3);
     EXPECT_EQ(unfreeze.errorOf(QStringLiteral("asset")), QStringLiteral("flow_bal_err_asset_unknown"));
-    type(unfreeze, "bal_sn", QStringLiteral("9007199254740991"));
-    type(unfreeze, "bal_reason", QStringLiteral("appeal"));
+    ASSERT_NO_FATAL_FAILURE(type(unfreeze, "bal_sn", QStringLiteral("9007199254740991")));
+    ASSERT_NO_FATAL_FAILURE(type(unfreeze, "bal_reason", QStringLiteral("appeal")));
     assetField(unfreeze)->args().onChanged(QStringLiteral("MYR"));
     EXPECT_EQ(unfreeze.collect()->dump(), R"({"sn":9007199254740991,"asset":"MYR","reason":"appeal"})");
 
@@ -256,29 +256,30 @@ TEST(BalanceSmallFormsTest, UnfreezeSwitchAndRefundCollectTheirData) {
     EXPECT_EQ(assetField(sw)->errorText(), QStringLiteral("flow_bal_err_asset_unknown"));
     QString evidence;
     for (int i = 0; i < 500; ++i) evidence += QStringLiteral("\U0001F4C4");
-    type(sw, "bal_evidence", evidence);
-    type(sw, "bal_reason", QStringLiteral("move"));
-    type(sw, "bal_to", QStringLiteral("cust b"));
+    ASSERT_NO_FATAL_FAILURE(type(sw, "bal_evidence", evidence));
+    ASSERT_NO_FATAL_FAILURE(type(sw, "bal_reason", QStringLiteral("move")));
+    ASSERT_NO_FATAL_FAILURE(type(sw, "bal_to", QStringLiteral("cust b")));
     EXPECT_EQ(sw.collect(), std::nullopt);
     QStringList keys = sw.errors().keys();
     keys.sort();
     EXPECT_EQ(keys, (QStringList{"asset", "to"}));
     assetField(sw)->args().onChanged(QStringLiteral("ETH"));
-    type(sw, "bal_to", QStringLiteral("  ") + QString(32, QLatin1Char('c')) + QStringLiteral(" "));
+    ASSERT_NO_FATAL_FAILURE(
+        type(sw, "bal_to", QStringLiteral("  ") + QString(32, QLatin1Char('c')) + QStringLiteral(" ")));
     const std::optional<Json> moved = sw.collect();
     ASSERT_TRUE(moved.has_value());
     EXPECT_EQ((*moved)["to"], std::string(32, 'c'));
     EXPECT_EQ(moved->begin().key(), "asset");
     QString astral;
     for (int i = 0; i < 32; ++i) astral += QStringLiteral("\U0001F600");
-    type(sw, "bal_to", astral);
+    ASSERT_NO_FATAL_FAILURE(type(sw, "bal_to", astral));
     EXPECT_EQ(sw.collect(), std::nullopt);
 
     BalanceRefundForm refund(QStringLiteral("refund"), Json{{"sn", 10001}, {"txnid", "18446744073709551616"}}, false);
-    type(refund, "bal_reason", QStringLiteral("dup"));
+    ASSERT_NO_FATAL_FAILURE(type(refund, "bal_reason", QStringLiteral("dup")));
     EXPECT_EQ(refund.collect(), std::nullopt);
     EXPECT_EQ(refund.errors().keys(), QStringList{"txnid"});
-    type(refund, "bal_txnid", QStringLiteral("18446744073709551615"));
+    ASSERT_NO_FATAL_FAILURE(type(refund, "bal_txnid", QStringLiteral("18446744073709551615")));
     EXPECT_EQ(refund.collect()->dump(), R"({"sn":10001,"txnid":"18446744073709551615","reason":"dup"})");
 }
 

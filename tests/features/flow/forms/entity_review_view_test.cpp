@@ -105,7 +105,7 @@ private:
 class EntityReviewViewTest : public RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         // Seconds, not the transport fixture's 400 ms: a busy machine answers a picture later than that.
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         peer.on(QStringLiteral("/api/v1/admin/entity/file"), [this](const peer::PeerRequest& r) {
@@ -220,7 +220,9 @@ TEST_F(EntityReviewViewTest, GateAndCellsFollowTheSubmission) {
         for (const QString& t : c.failing)
             ASSERT_TRUE(spinUntil([&] { return visible(*view, QStringLiteral("entity_img_retry_") + t.mid(4)); }));
         ASSERT_TRUE(gateBecomes(*view, QString::fromUtf8(c.gate)));
-        for (const QString& s : c.none) EXPECT_TRUE(visible(*view, QStringLiteral("entity_img_none_") + s)) << s.toStdString();
+        // The documents' cells are in the lower part, which comes a turn after the gate.
+        for (const QString& s : c.none)
+            EXPECT_TRUE(spinUntil([&] { return visible(*view, QStringLiteral("entity_img_none_") + s) != nullptr; })) << s.toStdString();
         EXPECT_EQ(visible(*view, QStringLiteral("entity_dup_notice")) != nullptr, c.dup > 0);
         if (c.authCard) shot(*view, "entity-review-missing");
     }

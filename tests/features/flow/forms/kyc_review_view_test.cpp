@@ -56,7 +56,7 @@ Json detailOf(int doctype, const QStringList& slots, int attempts = 1) {
 class KycReviewViewTest : public RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         // Seconds, not the transport fixture's 400 ms: a busy machine answers a picture later than that.
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         peer.on(QStringLiteral("/api/v1/admin/kyc/file"), [this](const peer::PeerRequest& r) {

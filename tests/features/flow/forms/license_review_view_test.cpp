@@ -61,11 +61,12 @@ Json files(std::initializer_list<int> slots) {
 class LicenseReviewViewTest : public RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         // Seconds, not the transport fixture's 400 ms: a busy machine answers a picture later than that.
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         peer.on(QStringLiteral("/api/v1/admin/shop/license/file"), [this](const peer::PeerRequest& r) {
             const std::string token = bodyOf(r).value("token", std::string());
+            fetched << QString::fromStdString(token);
             if (failTokens.contains(QString::fromStdString(token)))
                 return sealedJsonReply(Json{{"state", 1}});  // a success without its blob
             if (junkTokens.contains(QString::fromStdString(token)))
@@ -100,6 +101,7 @@ protected:
 
     license_review_view_test::Host host;
     QSet<QString> failTokens, junkTokens;
+    QStringList fetched;  // the tokens of the file requests, in order
     int released = 0;
 };
 
@@ -167,9 +169,26 @@ TEST_F(LicenseReviewViewTest, AFailedImageRetriesWithAFreshTokenAndANoLongerPend
     auto view = make();
     ASSERT_TRUE(spinUntil([&] { return view->findChild<QPushButton*>(QStringLiteral("shoplic_img_retry_1")); }));
     const QByteArray kept = view->tile(0)->bytes();
+    // The retry reads a fresh token; until that read answers nothing is fetched and approval
+    // waits, even though the failed token would serve now.
     failTokens.clear();
+    Json fresh = files({0, 1});
+    fresh[1]["token"] = "tok_1_fresh";
+    serveDetail(detailOf(fresh, 2));
+    peer.holdNextReply(QStringLiteral("/api/v1/admin/shop/license/detail"));
+    fetched.clear();
     view->findChild<QPushButton*>(QStringLiteral("shoplic_img_retry_1"))->click();
+    ASSERT_TRUE(spinUntil([&] { return peer.heldCount() == 1; }));
+    QWidget* waiting = view->findChild<QWidget*>(QStringLiteral("shoplic_img_wait_1"));
+    EXPECT_TRUE(waiting && waiting->isVisible());
+    spinIdle(200);
+    view->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fetched, QStringList());
+    EXPECT_EQ(host.lastKey(), QStringLiteral("shoplic_approve_wait"));
+    peer.releaseHeld();
     ASSERT_TRUE(gateBecomes(*view, QString()));
+    EXPECT_EQ(fetched, QStringList{QStringLiteral("tok_1_fresh")});
     EXPECT_EQ(view->tile(0)->bytes().constData(), kept.constData()) << "a shown image stays";
 
     host.failed(QStringLiteral("shop.lic_self_review"));

@@ -53,9 +53,9 @@ TEST(OtherFlowEditors, LoginUnlockShowsEveryErrorThenCollectsItsData) {
     EXPECT_EQ(keys(form.errors()), QStringLiteral("devidx,reason,sn"));
     EXPECT_EQ(errorLine(form, "unl_sn"), QStringLiteral("flow_unl_err_sn"));
     EXPECT_EQ(errorLine(form, "unl_devidx"), QStringLiteral("flow_unl_err_devidx"));
-    type(form, "unl_sn", "1001");
-    type(form, "unl_devidx", "0");
-    type(form, "unl_reason", " lost phone ");
+    ASSERT_NO_FATAL_FAILURE(type(form, "unl_sn", "1001"));
+    ASSERT_NO_FATAL_FAILURE(type(form, "unl_devidx", "0"));
+    ASSERT_NO_FATAL_FAILURE(type(form, "unl_reason", " lost phone "));
     const auto data = form.collect();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->dump(), R"({"sn":1001,"kind":4,"devidx":0,"reason":"lost phone"})");
@@ -110,7 +110,7 @@ TEST(OtherFlowEditors, AccountRestoreUsesItsPrefix) {
     EXPECT_EQ(field(form, "unb_sn")->text(), QStringLiteral("9223372036854775807"));
     EXPECT_EQ(form.collect(), std::nullopt);
     EXPECT_EQ(errorLine(form, "unb_reason"), QStringLiteral("flow_unb_err_reason"));
-    type(form, "unb_reason", "appeal granted");
+    ASSERT_NO_FATAL_FAILURE(type(form, "unb_reason", "appeal granted"));
     EXPECT_EQ(form.collect()->dump(), R"({"sn":9223372036854775807,"reason":"appeal granted"})");
     form.setBusy(true);
     EXPECT_FALSE(field(form, "unb_sn")->isEnabled());
@@ -128,12 +128,12 @@ TEST(OtherFlowEditors, ReleasePackageArchFollowsThePlatform) {
     EXPECT_EQ(keys(form.errors()), QStringLiteral("arch,build,file,sha256,size,version"));
     EXPECT_EQ(choice<QString>(form, "rel_arch_field")->errorText(), QStringLiteral("flow_rel_err_arch"));
     form.chooseArch(QStringLiteral("arm64"));
-    type(form, "rel_version", " 2.4.0 ");
-    type(form, "rel_build", "240");
-    type(form, "rel_file", "zemko.msi");
-    type(form, "rel_sha256", QString(64, u'A'));
-    type(form, "rel_size", "77");
-    type(form, "rel_min_build", "");
+    ASSERT_NO_FATAL_FAILURE(type(form, "rel_version", " 2.4.0 "));
+    ASSERT_NO_FATAL_FAILURE(type(form, "rel_build", "240"));
+    ASSERT_NO_FATAL_FAILURE(type(form, "rel_file", "zemko.msi"));
+    ASSERT_NO_FATAL_FAILURE(type(form, "rel_sha256", QString(64, u'A')));
+    ASSERT_NO_FATAL_FAILURE(type(form, "rel_size", "77"));
+    ASSERT_NO_FATAL_FAILURE(type(form, "rel_min_build", ""));
     const auto data = form.collect();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->dump(), std::string(R"({"platform":"windows","channel":"stable","arch":"arm64","version":"2.4.0",)") +
@@ -149,7 +149,7 @@ TEST(OtherFlowEditors, UnpublishAndNotesRememberTheLanguagePerAccount) {
     UnpublishTargetForm unp(QStringLiteral("target"), Json{{"platform", "linux"}, {"arch", "x64"}, {"build", 12}}, false);
     EXPECT_EQ(unp.collect(), std::nullopt);
     EXPECT_EQ(keys(unp.errors()), QStringLiteral("reason"));
-    type(unp, "unp_reason", "crash on start");
+    ASSERT_NO_FATAL_FAILURE(type(unp, "unp_reason", "crash on start"));
     EXPECT_EQ(unp.collect()->dump(), R"({"platform":"linux","channel":"stable","arch":"x64","build":12,"reason":"crash on start"})");
 
     QTemporaryDir dir;
@@ -162,7 +162,7 @@ TEST(OtherFlowEditors, UnpublishAndNotesRememberTheLanguagePerAccount) {
         EXPECT_EQ(notes.collect(), std::nullopt);
         EXPECT_EQ(errorLine(notes, "rel_notes"), QStringLiteral("flow_rel_err_notes"));
         notes.setLang(QStringLiteral("ms_MY"));
-        type(notes, "rel_notes", " Pembetulan ");
+        ASSERT_NO_FATAL_FAILURE(type(notes, "rel_notes", " Pembetulan "));
         EXPECT_EQ(notes.collect()->dump(), R"({"notes":"Pembetulan","lang":"ms_MY"})");
     }
     EXPECT_EQ(ReleaseNotesForm(QStringLiteral("notes"), Json::object(), false, &box, QStringLiteral("1001")).lang(),
@@ -178,12 +178,12 @@ TEST(OtherFlowEditors, DevicePolicyAndTheReadOnlyRegistration) {
     AdminDevicePolicyForm form(QStringLiteral("policy"), Json{{"sig_window_sec", 30}}, false);
     EXPECT_EQ(field(form, "adp_sig_window_sec")->text(), QStringLiteral("30"));
     EXPECT_EQ(field(form, "adp_web_idle_days")->text(), QString());
-    type(form, "adp_sig_window_sec", "");
+    ASSERT_NO_FATAL_FAILURE(type(form, "adp_sig_window_sec", ""));
     EXPECT_EQ(form.collect(), std::nullopt);
     EXPECT_NE(form.findChild<QWidget*>(QStringLiteral("adp_empty")), nullptr);
     EXPECT_EQ(keys(form.errors()), QStringLiteral("_,reason"));
-    type(form, "adp_req_daily", "7");
-    type(form, "adp_reason", "fewer requests");
+    ASSERT_NO_FATAL_FAILURE(type(form, "adp_req_daily", "7"));
+    ASSERT_NO_FATAL_FAILURE(type(form, "adp_reason", "fewer requests"));
     EXPECT_EQ(form.collect()->dump(), R"({"req_daily":7,"reason":"fewer requests"})");
     EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("adp_empty")), nullptr);
 

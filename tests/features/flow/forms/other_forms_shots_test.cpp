@@ -77,7 +77,7 @@ protected:
     peer::FlowPeer flow{&staff, nullptr, [] { return qint64(1767261600000); }};
 
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         Registry::instance().bind<Translator>(&pack);
         staff.setStaff(QStringLiteral("1001"), {});
         peer::FlowFormsPeer::seedDesk(flow, QStringLiteral("1002"));  // a colleague's requests

@@ -98,7 +98,8 @@ TEST_F(FlowDetailControllerTest, TheRejectSheetAsksForAReasonBeforeItSends) {
     EXPECT_TRUE(sent("/admin/flow/act").isEmpty());
     confirmAnswer = true;
     int finished = 0;
-    QObject::connect(&coded, &FlowRejectSheet::finished, [&] { ++finished; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&coded, &FlowRejectSheet::finished, &frame, [&] { ++finished; });
     EXPECT_TRUE(await(coded.send()));
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(sent("/admin/flow/act").last().value("rejectcode", 0), 6);

@@ -53,7 +53,7 @@ protected:
     static inline const QString kFiler = QStringLiteral("100000000000000012");
 
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         admin.setStaff(kStaff, {});
         flow.seedCatalogue();

@@ -26,7 +26,7 @@ protected:
     Json zonesValue = Json::parse(R"({"items":[{"zone":"money","name":"Money","todo":3},{"zone":"shop","name":"Shops","todo":0}]})");
 
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());
         repo = std::make_unique<FlowRepository>(provider.get());

@@ -14,7 +14,7 @@ namespace {
 class HomeSearchCatalogueTest : public AppsFixture {
 protected:
     void SetUp() override {
-        AppsFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AppsFixture::SetUp());
         ASSERT_TRUE(await(service->refreshCatalog()));
         ASSERT_TRUE(await(service->refreshMine()));
         ASSERT_TRUE(await(service->refreshPublic()));

@@ -29,7 +29,7 @@ struct AppsCall {
 class ServicesFixture : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());

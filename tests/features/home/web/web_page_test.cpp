@@ -130,7 +130,8 @@ TEST(WebPageController, PlacesTheContentAndUncoversAfterItsPageWent) {
     EXPECT_TRUE(f.host->liveVisible().get());
 
     int asked = 0;
-    QObject::connect(page.get(), &WebPageController::moreAsked, &ctx, [&asked] { ++asked; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(page.get(), &WebPageController::moreAsked, &frame, [&asked] { ++asked; });
     f.ctrl->onMore();  // the capsule's "more"
     EXPECT_EQ(asked, 1);
     const std::function<void()> closed = page->sheetOpened();

@@ -149,15 +149,17 @@ TEST(BalanceTransferControllerTest, LookupsAreGuarded) {
         const char* typed;
         const char* answers;  // "" the sn asked
         bool found;
-        const char* warning;  // "" none
+        QString warning;  // "" none
         int posts;
     };
+    const QString notAnSn = tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("20")}});
     const Case cases[] = {
         {"20001", "", true, "", 1},
-        {" 20001 ", "", true, "", 1},                             // trimmed
-        {"10001", "", false, "balance_self_transfer", 0},         // the user's own sn never leaves
-        {"20001", "20009", false, "balance_peer_unknown", 1},     // an answer for another sn
-        {"20a01", "", false, "", 0},                              // not an sn
+        {" 20001 ", "", true, "", 1},                                          // trimmed
+        {"10001", "", false, tr(QStringLiteral("balance_self_transfer")), 0},  // the user's own sn never leaves
+        {"20001", "20009", false, tr(QStringLiteral("balance_peer_unknown")), 1},  // an answer for another sn
+        {"20a01", "", false, notAnSn, 0},      // not an sn: kept as typed, refused with the field's error
+        {"2000,1", "", false, notAnSn, 0},     // never the sn 20001
         {"", "", false, "", 0},
     };
     for (const Case& k : cases) {
@@ -169,7 +171,7 @@ TEST(BalanceTransferControllerTest, LookupsAreGuarded) {
         page.c->pick().snCtl.setText(QString::fromLatin1(k.typed));
         await(page.c->pick().searchSn());
         EXPECT_EQ(page.c->pick().found().get().has_value(), k.found);
-        EXPECT_EQ(page.warnings, *k.warning ? QStringList{tr(QString::fromLatin1(k.warning))} : QStringList{});
+        EXPECT_EQ(page.warnings, k.warning.isEmpty() ? QStringList{} : QStringList{k.warning});
         EXPECT_EQ(page.ledger.posted.size(), k.posts);
         EXPECT_TRUE(page.c->pick().lookingUp().get().isEmpty());
     }

@@ -221,10 +221,10 @@ TEST_F(ShopCartControllerTest, OnlyTheNewestLoadLandsAndTheCountFollowsIt) {
     ASSERT_EQ(holds.size(), 2);
     holdList = false;
     // The newer load answers first, the older one last: the older is dropped.
-    release(holds.takeLast());
+    ASSERT_NO_FATAL_FAILURE(release(holds.takeLast()));
     ASSERT_TRUE(c->state().get().cart);
     EXPECT_EQ(c->state().get().cart->count, 9);
-    releaseOldest();
+    ASSERT_NO_FATAL_FAILURE(releaseOldest());
     EXPECT_EQ(c->state().get().cart->count, 9) << "an older load's late answer changes nothing";
     EXPECT_FALSE(c->state().get().spinner);
     EXPECT_EQ(count.count(), 9);
@@ -234,7 +234,7 @@ TEST_F(ShopCartControllerTest, OnlyTheNewestLoadLandsAndTheCountFollowsIt) {
     c->reload();
     c->onClose();
     holdList = false;
-    releaseOldest();
+    ASSERT_NO_FATAL_FAILURE(releaseOldest());
     EXPECT_EQ(c->state().get().cart->count, 9) << "a page that has gone takes no answer";
 }
 
@@ -265,7 +265,7 @@ TEST_F(ShopCartControllerTest, AClampedQuantityShowsAtOnceThenWhatTheServerKept)
     EXPECT_EQ(c->all()[0].qty, "9") << "the entered quantity at once";
     ASSERT_EQ(sent("/shop/cart/set").size(), 1);
     holdList = false;
-    releaseOldest();
+    ASSERT_NO_FATAL_FAILURE(releaseOldest());
     EXPECT_EQ(c->all()[0].qty, "5") << "after the reload, the server's quantity";
     c->setQty(QStringLiteral("1"), QStringLiteral("5"));
     EXPECT_EQ(sent("/shop/cart/set").size(), 1) << "the shown quantity is not sent again";

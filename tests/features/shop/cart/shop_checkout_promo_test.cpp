@@ -101,7 +101,7 @@ protected:
 };
 
 TEST_F(ShopCheckoutPromoTest, AutoTakesThePeersBestCouponNoneRemovesItAndAChosenOneIsThePeers) {
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     const QString key = storeKey();
     EXPECT_FALSE(shop.checkout.previewBodies.first()["per_store"].dump().find("coupons") != std::string::npos)
@@ -143,23 +143,27 @@ TEST_F(ShopCheckoutPromoTest, AutoTakesThePeersBestCouponNoneRemovesItAndAChosen
         const QString lineKey = l.itemid.isEmpty() ? l.productid : l.itemid;
         if (shopPos(l.allocDisc)) {
             ++marked;
-            EXPECT_EQ(textOf(QStringLiteral("shop_checkout_alloc_disc_") + lineKey), drawn(*l.allocDisc));
+            EXPECT_EQ(textOf(QStringLiteral("shop_checkout_alloc_disc_") + lineKey), drawn(shopTakenOff(*l.allocDisc)));
         } else {
             EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("shop_checkout_alloc_disc_") + lineKey), nullptr);
         }
     }
     EXPECT_GE(marked, 1);
-    EXPECT_EQ(textOf(QStringLiteral("shop_checkout_discount_") + key), drawn(*first().discount));
+    // What is taken off reads as one signed amount, the minus in the amount's own text.
+    EXPECT_EQ(textOf(QStringLiteral("shop_checkout_discount_") + key), drawn(shopTakenOff(*first().discount)));
+    EXPECT_TRUE(textOf(QStringLiteral("shop_checkout_discount_") + key).startsWith(QLatin1Char('-')));
     EXPECT_EQ(textOf(QStringLiteral("shop_checkout_payable_") + key), drawn(*first().payable));
     const QList<ShopCkPromo> promos = ShopCkPromo::listOf(first().promos);
     for (int i = 0; i < promos.size(); ++i)
         if ((promos[i].payer == 2 || promos[i].kind != 5) && shopPos(promos[i].amount))
             EXPECT_EQ(textOf(QStringLiteral("shop_checkout_promo_amt_") + key + QLatin1Char('_') + QString::number(i)),
-                      drawn(*promos[i].amount));
+                      drawn(shopTakenOff(*promos[i].amount)));
+    for (QLabel* l : view->findChildren<QLabel*>())
+        EXPECT_NE(l->text(), QStringLiteral("-")) << "a minus of its own stands apart from its amount";
 }
 
 TEST_F(ShopCheckoutPromoTest, AChosenCouponOutOfReachShowsTheRepliesWarningAndNoDiscount) {
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     c.setCoupons(storeKey(), QStringLiteral("none"));
     ASSERT_TRUE(spinUntil([&] { return previews() == 2 && !c.isLoading(); }));
@@ -175,7 +179,7 @@ TEST_F(ShopCheckoutPromoTest, AChosenCouponOutOfReachShowsTheRepliesWarningAndNo
 }
 
 TEST_F(ShopCheckoutPromoTest, AReplyForAnOlderChoiceIsDropped) {
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     holding = true;
     c.setCoupons(storeKey(), heldCoupon);
@@ -219,7 +223,7 @@ TEST_F(ShopCheckoutPromoTest, ASubmitAfterThePlatformBudgetRanOutShowsThePriceCh
 }
 
 TEST_F(ShopCheckoutPromoTest, TheSheetsGetThePreviewsOwnRowsAndTheirAnswerGoesOut) {
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     const QString key = storeKey();
     const QList<ShopCkCoupon> coupons = ShopCkCoupon::listOf(c.preview()->stores.first().coupons);
@@ -260,7 +264,7 @@ TEST_F(ShopCheckoutPromoTest, TheSheetsGetThePreviewsOwnRowsAndTheirAnswerGoesOu
 }
 
 TEST_F(ShopCheckoutPromoTest, ASubmitAskedForWhileAPreviewIsOutWaitsForItAndGoesWithItsSign) {
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     const QString key = storeKey();
     holding = true;
@@ -286,7 +290,7 @@ TEST_F(ShopCheckoutPromoTest, Pictures) {
     d::EnglishTexts texts;
     Registry::instance().bind<Translator>(&texts);
     Registry::instance().put(std::make_unique<Themes>(), {}, true);
-    holdCoupons();
+    ASSERT_NO_FATAL_FAILURE(holdCoupons());
     ShopCheckoutController& c = opened();
     c.setCoupons(storeKey(), heldCoupon);
     ASSERT_TRUE(spinUntil([&] { return previews() == 2 && !c.isLoading(); }));

@@ -80,7 +80,8 @@ protected:
         ShopCatalogAddController sheet(addDeps(), std::move(s), std::move(items));
         sheet.price().setText(price);
         std::optional<QList<ShopCatalogUseResult>> out;
-        QObject::connect(&sheet, &ShopCatalogAddController::closeWith,
+        QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+        QObject::connect(&sheet, &ShopCatalogAddController::closeWith, &frame,
                          [&out](QList<ShopCatalogUseResult> r) { out = r; });
         co_await sheet.submitTask();
         co_return out;
@@ -296,7 +297,8 @@ TEST_F(ShopCatalogPeerTest, TheProductPageAddsOrReloadsAStaleEntry) {
                         ShopCatalogDetail detail) -> QCoro::Task<std::optional<QList<ShopCatalogUseResult>>> {
         ShopCatalogAddController sheet(addDeps(), std::move(s), {}, std::move(detail));
         std::optional<QList<ShopCatalogUseResult>> out;
-        QObject::connect(&sheet, &ShopCatalogAddController::closeWith,
+        QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+        QObject::connect(&sheet, &ShopCatalogAddController::closeWith, &frame,
                          [&out](QList<ShopCatalogUseResult> r) { out = r; });
         co_await sheet.submitTask();
         co_return out;

@@ -29,7 +29,7 @@ TEST_F(ShopClonePeerTest, ANewStoreAndAnImportAreCheckedAndStarted) {
     EXPECT_EQ(fresh->err("name"), zk::tr("shopm_err_name_required"));
     fillNewStore(*fresh, QStringLiteral("Kopi Two"));
     for (const ShopCloneSrcLocation& l : *fresh->form().srcLocs) fresh->setLocBuild(l.id, false);
-    checkAndStart(*fresh);
+    ASSERT_NO_FATAL_FAILURE(checkAndStart(*fresh));
     ASSERT_EQ(opened.size(), 1);
     const peer::ClonePeer::Job* job = shop.clones.job(opened[0]);
     ASSERT_TRUE(job);
@@ -48,7 +48,7 @@ TEST_F(ShopClonePeerTest, ANewStoreAndAnImportAreCheckedAndStarted) {
     ASSERT_TRUE(import->form().preview.has_value());
     EXPECT_EQ(import->form().overwriteItems().size(), 7) << "an own store may overwrite its pictures too";
     import->setLocMap(QStringLiteral("1"), import->form().targetLocs.first().locationid);
-    checkAndStart(*import);
+    ASSERT_NO_FATAL_FAILURE(checkAndStart(*import));
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(shop.clones.job(opened[1])->mode, 2);
     EXPECT_EQ(shop.clones.job(opened[1])->stepCodes.size(), 16);
@@ -96,7 +96,7 @@ TEST_F(ShopClonePeerTest, ALostStartAnswerSentAgainGetsTheSameJobAndNewOptionsAN
 
 TEST_F(ShopClonePeerTest, TheJobPagePollsWhileInFrontAndOnTopAndFollowsEachStep) {
     auto w = wizard(ShopCloneSetup{1, QStringLiteral("1001"), std::nullopt, 2, QStringLiteral("1002")});
-    checkAndStart(*w);
+    ASSERT_NO_FATAL_FAILURE(checkAndStart(*w));
     ASSERT_EQ(opened.size(), 1);
     ShopCloneJobController page(jobDeps(), opened[0]);
     page.start();
@@ -153,7 +153,7 @@ TEST_F(ShopClonePeerTest, AStoppedJobIsRetriedCancelledAndAbandonedThroughTheSte
     fillNewStore(*w, QStringLiteral("Kopi Three"));
     for (const ShopCloneSrcLocation& l : *w->form().srcLocs) w->setLocBuild(l.id, false);
     shop.clones.stopNext = peer::ClonePeer::StopAt{60, 5};
-    checkAndStart(*w);
+    ASSERT_NO_FATAL_FAILURE(checkAndStart(*w));
     const QString jobid = opened.last();
     for (int i = 0; i < 12; ++i) shop.clones.tick();
     ShopCloneJobController page(jobDeps(), jobid);
@@ -186,7 +186,7 @@ TEST_F(ShopClonePeerTest, AStoppedJobIsRetriedCancelledAndAbandonedThroughTheSte
 
 TEST_F(ShopClonePeerTest, TheReportFiltersByLevelAndTheDraftsArePublished) {
     auto w = wizard(ShopCloneSetup{1, QStringLiteral("1001"), std::nullopt, 2, QStringLiteral("1006")});
-    checkAndStart(*w);
+    ASSERT_NO_FATAL_FAILURE(checkAndStart(*w));
     const QString jobid = opened.last();
     runToEnd(jobid);
     const ShopCloneJob job = test::await(api.status(jobid));
@@ -231,7 +231,7 @@ TEST_F(ShopClonePeerTest, TheReportFiltersByLevelAndTheDraftsArePublished) {
 
 TEST_F(ShopClonePeerTest, TheJobListPagesTheUsersJobs) {
     auto w = wizard(ShopCloneSetup{1, QStringLiteral("1001"), std::nullopt, 2, QStringLiteral("1002")});
-    checkAndStart(*w);
+    ASSERT_NO_FATAL_FAILURE(checkAndStart(*w));
     ShopCloneListDeps d;
     d.list = [this](QString cursor) { return api.list(std::move(cursor)); };
     ShopCloneListController list(d);

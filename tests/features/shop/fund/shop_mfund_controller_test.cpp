@@ -138,8 +138,8 @@ TEST_F(ShopMFundControllerTest, ATabSwitchMidLoadShowsOnlyTheNewTab) {
     ASSERT_EQ(calls.size(), 2);
     EXPECT_TRUE(calls[1]->monthly);
     EXPECT_EQ(calls[1]->to, "M2024-04");
-    answer(1, reply({line("M2024-04")}, false));
-    answer(0, reply({line("D2024-04-20")}, true));
+    ASSERT_NO_FATAL_FAILURE(answer(1, reply({line("M2024-04")}, false)));
+    ASSERT_NO_FATAL_FAILURE(answer(0, reply({line("D2024-04-20")}, true)));
     const ShopMFundState& s = c->state().get();
     ASSERT_EQ(s.statements.size(), 1);
     EXPECT_EQ(s.statements[0].period, "M2024-04");
@@ -154,14 +154,14 @@ TEST_F(ShopMFundControllerTest, ATabSwitchMidLoadShowsOnlyTheNewTab) {
 TEST_F(ShopMFundControllerTest, TheTruncatedNoticeStaysOverMoreAndGoesWithATabChange) {
     summary.today = QDate(2024, 4, 20);
     auto c = open();
-    answer(0, reply({line("D2024-04-20"), line("D2024-04-20")}, true, true));
+    ASSERT_NO_FATAL_FAILURE(answer(0, reply({line("D2024-04-20"), line("D2024-04-20")}, true, true)));
     ASSERT_TRUE(c->state().get().truncated);
     EXPECT_EQ(c->state().get().nextAnchor, QDate(2024, 4, 19));
     c->more();
     settle();
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[1]->to, "D2024-04-19");
-    answer(1, reply({line("D2024-04-19")}, false));
+    ASSERT_NO_FATAL_FAILURE(answer(1, reply({line("D2024-04-19")}, false)));
     EXPECT_TRUE(c->state().get().truncated);
     EXPECT_EQ(c->state().get().statements.size(), 3);
     EXPECT_FALSE(c->state().get().nextAnchor);
@@ -176,9 +176,9 @@ TEST_F(ShopMFundControllerTest, AReloadDropsTheWalkOfTheEarlierLoad) {
     c->reload();
     settle();
     ASSERT_EQ(calls.size(), 2);
-    answer(0, reply({line("D2024-05-01", "111")}, false));
+    ASSERT_NO_FATAL_FAILURE(answer(0, reply({line("D2024-05-01", "111")}, false)));
     EXPECT_TRUE(c->state().get().statements.isEmpty());
-    answer(1, reply({line("D2024-05-02", "222")}, false));
+    ASSERT_NO_FATAL_FAILURE(answer(1, reply({line("D2024-05-02", "222")}, false)));
     ASSERT_EQ(c->state().get().statements.size(), 1);
     EXPECT_EQ(c->state().get().statements[0].paid, "222");
 }

@@ -150,7 +150,8 @@ TEST_F(ShopOpenControllerTest, TwoTapsSendOneRequestAndARetryTheSameKey) {
     EXPECT_EQ(s.bodies.size(), 1);
     EXPECT_EQ(s.changed, 0) << "a failed open changes nothing";
     QString merchantid = QStringLiteral("unset");
-    QObject::connect(c.get(), &ShopOpenController::opened, c.get(), [&merchantid](QString m) { merchantid = m; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(c.get(), &ShopOpenController::opened, &frame, [&merchantid](QString m) { merchantid = m; });
     c->submit();
     QTRY_COMPARE_WITH_TIMEOUT(merchantid, QStringLiteral("9001"), 30000);
     ASSERT_EQ(s.bodies.size(), 2);
@@ -174,7 +175,8 @@ TEST_F(ShopOpenControllerTest, ATemplateOpensAsACloneJobWithTheNewLocation) {
     place.lon = QStringLiteral("101.7");
     c->draft().place = place;
     QString jobid;
-    QObject::connect(c.get(), &ShopOpenController::openJob, c.get(), [&jobid](QString j) { jobid = j; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(c.get(), &ShopOpenController::openJob, &frame, [&jobid](QString j) { jobid = j; });
     c->submit();
     QTRY_COMPARE_WITH_TIMEOUT(jobid, QStringLiteral("55"), 30000);
     EXPECT_TRUE(s.bodies.isEmpty()) << "no plain open";
@@ -216,7 +218,8 @@ TEST_F(ShopOpenControllerTest, IdentityIsAskedWhereTheEntitiesDoNotAskIt) {
 TEST_F(ShopOpenControllerTest, LeavingAsksOnlyAfterAnEdit) {
     open({Json{{"quota", {{"stores", 1}}}}});
     int left = 0;
-    QObject::connect(c.get(), &ShopOpenController::leave, c.get(), [&left] { ++left; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(c.get(), &ShopOpenController::leave, &frame, [&left] { ++left; });
     c->back();
     QTRY_COMPARE_WITH_TIMEOUT(left, 1, 30000);
     EXPECT_FALSE(s.askedLeave);

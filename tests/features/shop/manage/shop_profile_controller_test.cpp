@@ -93,7 +93,8 @@ struct ShopProfileControllerTest : ::testing::Test {
 
 TEST_F(ShopProfileControllerTest, TheBodyCarriesTheWholeProfileAndALockedCurrencyStaysOut) {
     int closed = 0;
-    QObject::connect(c.get(), &ShopProfileController::saved, c.get(), [&closed] { ++closed; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(c.get(), &ShopProfileController::saved, &frame, [&closed] { ++closed; });
     c->names()->of(QStringLiteral("ms"))->setText(QStringLiteral("  Sudut Kopi "));
     EXPECT_TRUE(c->dirty());
     saveAndWait(1);

@@ -178,7 +178,8 @@ TEST(ShopStaffSheetRules, ASubmitWithFaultsSendsNothingAndTheOwnersSaveKeepsUnkn
     };
     ShopStaffSheetController invite(d, sheetArgs(owner()));
     QList<bool> closed;
-    QObject::connect(&invite, &ShopStaffSheetController::closeWith, [&](bool r) { closed << r; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&invite, &ShopStaffSheetController::closeWith, &frame, [&](bool r) { closed << r; });
     EXPECT_TRUE(invite.snError().isEmpty() && invite.rolesError().isEmpty()) << "quiet before the first attempt";
     const struct {
         const char* sn;
@@ -291,7 +292,7 @@ TEST(ShopStaffPageRules, ALocationPageShowsItsOwnMembersNamedByItsLocation) {
     EXPECT_EQ(page.roleName(QStringLiteral("55")), "#55") << "a withdrawn role is not listed";
     EXPECT_EQ(page.state().get().roles.first().roleid, "11") << "by seq";
     EXPECT_EQ(page.scopeName(QStringLiteral("0")), zk::tr(QStringLiteral("shopm_scope_all_p")));
-    EXPECT_EQ(page.scopeName(QStringLiteral("3")), zk::tr(QStringLiteral("shopm_scope_one_p")))
+    EXPECT_EQ(page.scopeName(QStringLiteral("3")), zk::tr(QStringLiteral("shopm_scope_single_p")))
         << "a closed location is not listed";
 
     ShopStaffController storeWide(d, store, QStringLiteral("0"));

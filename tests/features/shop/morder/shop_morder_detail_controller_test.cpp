@@ -168,7 +168,7 @@ TEST_F(ShopMOrderDetailControllerTest, ButtonsFollowTheServersListAndItsFulfilme
                                            fulfil("9", Json::array({"pickup", "close_unpicked"}), 4)})}};
     auto c = make();
     c->start();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     const QList<ShopMDetailAction> want = {
         {"refund", Kind::outlined, ""},  {"accept", Kind::filled, ""},     {"deliver", Kind::filled, "8"},
         {"mark_signed", Kind::filled, "8"}, {"close_unpicked", Kind::reject, "9"}, {"pickup", Kind::filled, "9"},
@@ -186,7 +186,7 @@ TEST_F(ShopMOrderDetailControllerTest, EachListedActionSendsItsCallOrSheetAndRel
                                                                     "close_unpicked"}))})}};
     auto c = make();
     c->start();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     struct Case {
         const char* name;
         const char* path;     // the direct call, or none for a sheet
@@ -209,7 +209,7 @@ TEST_F(ShopMOrderDetailControllerTest, EachListedActionSendsItsCallOrSheetAndRel
         toasts.clear();
         sheets.clear();
         dialogs.clear();
-        press(*c, k.name);
+        ASSERT_NO_FATAL_FAILURE(press(*c, k.name));
         if (k.path) {
             ASSERT_EQ(calls.value(0).path, QLatin1String(k.path)) << k.name;
             EXPECT_EQ(calls.value(0).body.value("orderid", calls.value(0).body.value("fulfilid", "")),
@@ -231,10 +231,10 @@ TEST_F(ShopMOrderDetailControllerTest, RefusalsAndDismissalsReloadOrNot) {
                   {"fulfils", Json::array({fulfil("8", Json::array({"deliver"}))})}};
     auto c = make();
     c->start();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     // A refused accept: no success toast, still a reload.
     failWith.insert(QStringLiteral("/shop/m/order/accept"), Json{{"state", -1}, {"key", "shop.state"}});
-    press(*c, "accept");
+    ASSERT_NO_FATAL_FAILURE(press(*c, "accept"));
     EXPECT_TRUE(toasts.isEmpty());
     // A dismissed dialog or a sheet closed without acting sends and reloads nothing.
     answer = false;
@@ -243,7 +243,7 @@ TEST_F(ShopMOrderDetailControllerTest, RefusalsAndDismissalsReloadOrNot) {
     for (const ShopMDetailAction& a : ShopMOrderDetailController::actionsOf(*c->state().get().detail))
         if (a.name != QLatin1String("accept")) c->run(a);
     ASSERT_TRUE(test::spinUntil([&] { return dialogs.size() == 1 && sheets.size() == 1; }));
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     EXPECT_EQ(loads(), before);
     EXPECT_TRUE(sent("/shop/m/fulfil/delivered").isEmpty());
 }
@@ -252,7 +252,7 @@ TEST_F(ShopMOrderDetailControllerTest, OneDirectActionAtATime) {
     detail = Json{{"order", order(Json::array({"ready", "refund"}))}, {"fulfils", Json::array({fulfil("8", Json::array({"ready"}))})}};
     auto c = make();
     c->start();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     hold.insert(QStringLiteral("/shop/m/fulfil/ship"));
     const QList<ShopMDetailAction> actions = ShopMOrderDetailController::actionsOf(*c->state().get().detail);
     c->run(actions.value(0));
@@ -262,8 +262,8 @@ TEST_F(ShopMOrderDetailControllerTest, OneDirectActionAtATime) {
     // Refund is never gated; without a hook it only tells it is coming.
     c->run(actions.value(1));
     EXPECT_EQ(toasts, QStringList{zk::tr(QStringLiteral("shopm_ord_refund_soon")) + QStringLiteral("|2")});
-    release();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(release());
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     EXPECT_EQ(sent("/shop/m/fulfil/ship").size(), 1);
     EXPECT_EQ(sent("/shop/m/fulfil/ship").value(0).body.value("ready", false), true);
 }
@@ -281,7 +281,7 @@ TEST_F(ShopMOrderDetailControllerTest, RefundRunsTheFilledHookAndReloadsWhenItsP
     d.toast = [this](QString text, MessageType) { toasts << text; };
     ShopMOrderDetailController c(std::move(d), ShopMOrderDetailArgs{"5", "77", "3"});
     c.start();
-    loaded(c);
+    ASSERT_NO_FATAL_FAILURE(loaded(c));
     c.run(ShopMOrderDetailController::actionsOf(*c.state().get().detail).value(0));
     ASSERT_TRUE(test::spinUntil([&] { return refunded == QStringList{"77"}; }));
     EXPECT_EQ(loads(), 1);
@@ -297,7 +297,7 @@ TEST_F(ShopMOrderDetailControllerTest, ClaimConfirmedAfterItsDialogOrDeniedThrou
                   {"pay", Json{{"rows", Json::array({Json{{"payid", ""}, {"state", 11}}, row})}}}};
     auto c = make();
     c->start();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     ASSERT_TRUE(ShopMOrderDetailController::claimOf(*c->state().get().detail));
     answer = false;
     c->confirmClaim();
@@ -307,7 +307,7 @@ TEST_F(ShopMOrderDetailControllerTest, ClaimConfirmedAfterItsDialogOrDeniedThrou
     const int before = loads();
     c->confirmClaim();
     ASSERT_TRUE(test::spinUntil([&] { return loads() > before; }));
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     EXPECT_EQ(dialogs.value(1), QStringLiteral("claim:41"));
     ASSERT_EQ(sent("/shop/m/pay/confirm").size(), 1);
     EXPECT_EQ(sent("/shop/m/pay/confirm").value(0).body.value("payid", ""), "41");
@@ -320,7 +320,7 @@ TEST_F(ShopMOrderDetailControllerTest, ClaimConfirmedAfterItsDialogOrDeniedThrou
     // Without confirm_pay or deny_pay the claim is not offered at all.
     detail["order"] = order(Json::array({"accept"}));
     c->reload();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     EXPECT_FALSE(ShopMOrderDetailController::claimOf(*c->state().get().detail));
 }
 
@@ -330,9 +330,9 @@ TEST_F(ShopMOrderDetailControllerTest, ClaimScreenshotIsLeftToTheClaimCard) {
                   {"pay", Json{{"rows", Json::array({Json{{"payid", "41"}, {"method", 5}, {"state", 10}, {"claim", claim}}})}}}};
     auto c = make();
     c->start();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     c->reload();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     // The card on the page fetches the picture: the page itself never asks, so it is fetched once.
     ASSERT_TRUE(ShopMOrderDetailController::claimOf(*c->state().get().detail));
     EXPECT_TRUE(sent("/shop/m/pay/shot").isEmpty());
@@ -342,13 +342,13 @@ TEST_F(ShopMOrderDetailControllerTest, AddressAskedOncePerReveal) {
     detail = Json{{"order", order(Json::array({"address"}))}, {"addr_hint", ""}};
     auto c = make();
     c->start();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     hold.insert(QStringLiteral("/shop/m/order/address"));
     c->viewAddress();
     c->viewAddress();
     ASSERT_TRUE(test::spinUntil([&] { return holds.size() == 1; }));
     EXPECT_TRUE(c->state().get().addrBusy);
-    release();
+    ASSERT_NO_FATAL_FAILURE(release());
     ASSERT_TRUE(test::spinUntil([&] { return addressShown == 1; }));
     EXPECT_FALSE(c->state().get().addrBusy);
     hold.clear();
@@ -361,7 +361,7 @@ TEST_F(ShopMOrderDetailControllerTest, NewestLoadWinsAndAFailedReloadKeepsTheOrd
     detail = Json{{"order", order(Json::array(), "4")}};
     auto c = make();
     c->start();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     // A reload asks where the loaded order now is.
     EXPECT_EQ(sent("/shop/m/order/detail").value(0).body.value("locationid", ""), "3");
     hold.insert(QStringLiteral("/shop/m/order/detail"));
@@ -371,13 +371,13 @@ TEST_F(ShopMOrderDetailControllerTest, NewestLoadWinsAndAFailedReloadKeepsTheOrd
     ASSERT_TRUE(test::spinUntil([&] { return holds.size() == 2; }));
     EXPECT_EQ(sent("/shop/m/order/detail").value(1).body.value("locationid", ""), "4");
     holds.swapItemsAt(0, 1);
-    release();  // the newer answer lands
-    release();  // the older one is dropped
+    ASSERT_NO_FATAL_FAILURE(release());  // the newer answer lands
+    ASSERT_NO_FATAL_FAILURE(release());  // the older one is dropped
     EXPECT_EQ(c->state().get().detail->order.no, QStringLiteral("M0000000000000078"));
     hold.clear();
     failWith.insert(QStringLiteral("/shop/m/order/detail"), Json{{"state", -1}, {"key", "shop.busy"}, {"message", "busy"}});
     c->reload();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     EXPECT_EQ(c->state().get().error, QStringLiteral("busy"));
     EXPECT_EQ(c->state().get().detail->order.no, QStringLiteral("M0000000000000078"));
 }
@@ -387,14 +387,14 @@ TEST_F(ShopMOrderDetailControllerTest, QuantityShowsWhatParcelsCarry) {
                   {"lines", Json::array({Json{{"lineid", "1"}, {"qty", "2"}}, Json{{"lineid", "2"}, {"qty", "1"}}})}};
     auto c = make();
     c->start();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     const ShopOrderDetail none = *c->state().get().detail;
     EXPECT_EQ(ShopMOrderDetailController::qtyText(none, none.lines.value(0)), QStringLiteral("× 2"));
     detail["fulfils"] = Json::array({Json{{"fulfilid", "8"},
                                           {"parcels", Json::array({Json{{"parcelid", "3"},
                                                                         {"lines", Json::array({Json{{"lineid", "1"}, {"qty", "0.5"}}})}}})}}});
     c->reload();
-    loaded(*c);
+    ASSERT_NO_FATAL_FAILURE(loaded(*c));
     const ShopOrderDetail some = *c->state().get().detail;
     const auto sentText = [](const char* n, const char* s) {
         return zk::tr(QStringLiteral("shopm_ord_qty"), {{QStringLiteral("n"), QLatin1String(n)}, {QStringLiteral("sent"), QLatin1String(s)}});

@@ -153,7 +153,7 @@ TEST_F(ShopMOrderListControllerTest, RouteInputPicksStoreAndTab) {
 TEST_F(ShopMOrderListControllerTest, BrokenLinkAsksNothing) {
     auto c = make(Json{{"merchantid", "0"}});
     c->start();
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(c->state().get().error, zk::tr(QStringLiteral("shopm_ord_bad_link")));
 }
@@ -162,7 +162,7 @@ TEST_F(ShopMOrderListControllerTest, TabLabelsCountUpTo99) {
     counts = Json{{"confirm", 0}, {"accept", 99}, {"ship", 150}, {"all", 7}};
     auto c = make();
     c->start();
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     const QStringList labels = c->labels();
     EXPECT_EQ(labels.value(0), QStringLiteral("[shopm_ord_tab_confirm]"));
     EXPECT_EQ(labels.value(1), QStringLiteral("[shopm_ord_tab_n n=99 name=[shopm_ord_tab_accept]]"));
@@ -180,9 +180,9 @@ TEST_F(ShopMOrderListControllerTest, AnswerOfATabLeftBehindChangesNothing) {
     ASSERT_TRUE(test::spinUntil([&] { return holds.size() == 2; }));
     EXPECT_EQ(sent("/shop/m/order/list").value(1).body.value("tab", ""), "ship");
     // The ship tab answers first, then the confirm tab's late answer.
-    release(holds.takeLast());
+    ASSERT_NO_FATAL_FAILURE(release(holds.takeLast()));
     EXPECT_EQ(ids(*c), QStringList{"21"});
-    release(holds.takeFirst());
+    ASSERT_NO_FATAL_FAILURE(release(holds.takeFirst()));
     EXPECT_EQ(ids(*c), QStringList{"21"});
     EXPECT_FALSE(c->state().get().loading);
     // The tab already shown sends nothing.
@@ -193,7 +193,7 @@ TEST_F(ShopMOrderListControllerTest, AnswerOfATabLeftBehindChangesNothing) {
 TEST_F(ShopMOrderListControllerTest, ForbiddenClosesUnlessABuyerSearchCausedIt) {
     auto c = make();
     c->start();
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     failWith.insert(QStringLiteral("/shop/m/order/list"), refusal("shop.forbidden"));
     c->search(QStringLiteral("12345"));
     ASSERT_TRUE(test::spinUntil([&] { return toasts.contains(zk::tr(QStringLiteral("shopm_ord_search_forbidden"))); }));
@@ -235,9 +235,9 @@ TEST_F(ShopMOrderListControllerTest, SearchRules) {
         toasts.clear();
         auto c = make(Json{{"merchantid", "5"}}, k.manage);
         c->start();
-        settle(*c);
+        ASSERT_NO_FATAL_FAILURE(settle(*c));
         c->search(k.text);
-        settle(*c);
+        ASSERT_NO_FATAL_FAILURE(settle(*c));
         if (k.toast.isEmpty()) {
             EXPECT_EQ(sent("/shop/m/order/list").size(), 2) << k.text.toStdString();
             EXPECT_EQ(QString::fromStdString(sent("/shop/m/order/list").value(1).body.value("q", "")), k.text.trimmed());
@@ -251,13 +251,13 @@ TEST_F(ShopMOrderListControllerTest, SearchRules) {
 TEST_F(ShopMOrderListControllerTest, ClearingTheFieldReloadsAtOnce) {
     auto c = make();
     c->start();
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     c->search(QStringLiteral("M1234567890123456"));
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     c->searchEdited(QStringLiteral("M12"));
     EXPECT_EQ(sent("/shop/m/order/list").size(), 2);
     c->searchEdited(QString());
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     ASSERT_EQ(sent("/shop/m/order/list").size(), 3);
     EXPECT_FALSE(sent("/shop/m/order/list").value(2).body.contains("q"));
 }
@@ -265,15 +265,15 @@ TEST_F(ShopMOrderListControllerTest, ClearingTheFieldReloadsAtOnce) {
 TEST_F(ShopMOrderListControllerTest, AcceptOnTheRowRunsOncePerOrderThenReloads) {
     auto c = make();
     c->start();
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     holdAccept = true;
     const ShopOrderCard order = c->state().get().items.value(0);
     c->act(order, QStringLiteral("accept"));
     c->act(order, QStringLiteral("accept"));
     ASSERT_TRUE(test::spinUntil([&] { return holds.size() == 1; }));
     EXPECT_TRUE(c->accepting().get().contains(order.orderid));
-    release(holds.takeFirst());
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(release(holds.takeFirst()));
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     EXPECT_EQ(sent("/shop/m/order/accept").size(), 1);
     EXPECT_EQ(sent("/shop/m/order/accept").value(0).body.value("orderid", ""), "11");
     EXPECT_EQ(toasts, QStringList{zk::tr(QStringLiteral("shopm_ord_accepted"))});
@@ -286,7 +286,7 @@ TEST_F(ShopMOrderListControllerTest, AcceptOnTheRowRunsOncePerOrderThenReloads) 
     failWith.insert(QStringLiteral("/shop/m/order/accept"), refusal("shop.state"));
     c->act(order, QStringLiteral("accept"));
     ASSERT_TRUE(test::spinUntil([&] { return sent("/shop/m/order/list").size() == 3; }));
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     EXPECT_TRUE(toasts.isEmpty());
     // Any other action opens the order.
     c->act(order, QStringLiteral("ship"));
@@ -296,9 +296,9 @@ TEST_F(ShopMOrderListControllerTest, AcceptOnTheRowRunsOncePerOrderThenReloads) 
 TEST_F(ShopMOrderListControllerTest, PagesByCursorAndKeepsRowsWhenAPageFails) {
     auto c = make();
     c->start();
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     c->more();
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     EXPECT_EQ(ids(*c), (QStringList{"11", "12"}));
     EXPECT_EQ(sent("/shop/m/order/list").value(1).body.value("cursor", ""), "c2");
     // The last page had no cursor: nothing more is asked.
@@ -306,15 +306,15 @@ TEST_F(ShopMOrderListControllerTest, PagesByCursorAndKeepsRowsWhenAPageFails) {
     EXPECT_EQ(sent("/shop/m/order/list").size(), 2);
 
     c->reload();
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     failWith.insert(QStringLiteral("/shop/m/order/list"), refusal("shop.busy", "busy"));
     c->more();
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     EXPECT_EQ(ids(*c), QStringList{"11"});
     EXPECT_FALSE(c->state().get().error);
     // A failed fresh load keeps the rows and shows the server's message.
     c->reload();
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     EXPECT_EQ(ids(*c), QStringList{"11"});
     EXPECT_EQ(c->state().get().error, QStringLiteral("busy"));
 }
@@ -322,13 +322,13 @@ TEST_F(ShopMOrderListControllerTest, PagesByCursorAndKeepsRowsWhenAPageFails) {
 TEST_F(ShopMOrderListControllerTest, FilterGoesIntoTheRequest) {
     auto c = make();
     c->start();
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     ShopMOrderFilter f;
     f.methods = {4, 5};
     f.days = 7;
     f.location = QStringLiteral("8");
     c->applyFilter(f);
-    settle(*c);
+    ASSERT_NO_FATAL_FAILURE(settle(*c));
     const Json body = sent("/shop/m/order/list").value(1).body;
     EXPECT_EQ(body.value("locationid", ""), "8");
     EXPECT_EQ(body["methods"], Json::array({4, 5}));

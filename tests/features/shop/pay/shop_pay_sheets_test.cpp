@@ -319,7 +319,8 @@ TEST_F(ShopPaySheetsTest, TheNoteSheetSavesTheRowWithItsNewNote) {
     cash.note = ShopLabels({{QStringLiteral("en"), QStringLiteral("Cash at the counter")}});
     ShopPayNoteSheet s(&api, store, cash);
     QList<bool> done;
-    QObject::connect(&s, &ShopPayNoteSheet::done, &s, [&done](bool r) { done << r; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&s, &ShopPayNoteSheet::done, &frame, [&done](bool r) { done << r; });
     EXPECT_EQ(s.note().read().of(QStringLiteral("zh")), "") << "a missing language opens empty";
     s.note().of(QStringLiteral("en"))->setText(QString());
     test::await(s.runSave());

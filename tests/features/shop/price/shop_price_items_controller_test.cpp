@@ -216,7 +216,9 @@ TEST(ShopPriceItemSheetTest, ASaveSendsTheRowWithAClearedPriceAsNoneAndRefusesBa
                                        item(QStringLiteral("a0"), QStringLiteral("990"), QStringLiteral("40")), k.pointsOn);
         EXPECT_EQ(c.priceInput().value(), "9.90");
         std::optional<ShopPriceItem> saved;
-        QObject::connect(&c, &ShopPriceItemSheetController::finished, [&](const ShopPriceItem& i) { saved = i; });
+        QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+        QObject::connect(&c, &ShopPriceItemSheetController::finished, &frame,
+                         [&](const ShopPriceItem& i) { saved = i; });
         c.priceInput().setText(k.price);
         c.pointsInput().setText(k.points);
         await(c.save());
@@ -248,7 +250,9 @@ TEST(ShopPriceItemSheetTest, AFailedSaveKeepsTheSheetAndASecondSaveWaitsForTheFi
     });
     ShopPriceItemSheetController c(std::move(d), store(), QStringLiteral("31"), QString(), item(QStringLiteral("a0")), false);
     bool finished = false;
-    QObject::connect(&c, &ShopPriceItemSheetController::finished, [&](const ShopPriceItem&) { finished = true; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&c, &ShopPriceItemSheetController::finished, &frame,
+                     [&](const ShopPriceItem&) { finished = true; });
     c.priceInput().setText(QStringLiteral("5"));
     c.saveNow();
     EXPECT_TRUE(c.state().get().busy);

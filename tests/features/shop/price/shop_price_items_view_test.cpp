@@ -86,10 +86,14 @@ TEST(ShopPriceItemsViewTest, ANextPageIsInsertedAndASavedRowIsToldAlone) {
     EXPECT_TRUE(spinUntil([&] { return visible(view, QStringLiteral("shopr_items_more")) != nullptr; }));
     int resets = 0;
     QList<QPair<int, int>> inserted, changed;
-    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) { inserted.append({a, b}); });
-    QObject::connect(&model, &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex& a, const QModelIndex& b) { changed.append({a.row(), b.row()}); });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &frame, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &frame, [&](const QModelIndex&, int a, int b) {
+        inserted.append({a, b});
+    });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &frame, [&](const QModelIndex& a, const QModelIndex& b) {
+        changed.append({a.row(), b.row()});
+    });
     await(c.load(false));
     EXPECT_EQ(view.list(), list) << "the same list";
     EXPECT_EQ(resets, 0);

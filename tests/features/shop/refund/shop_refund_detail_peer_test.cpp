@@ -107,11 +107,11 @@ TEST_F(ShopRefundDetailPeerTest, EachSidesButtonsFollowTheRequestAsItMoves) {
     auto store = page(merchantid, refundid, true);
     EXPECT_EQ(keysOf(*store), (QStringList{"shopmr_act_agree", "shopmr_act_reject"}));
 
-    press(*store, "shopmr_act_agree");
+    ASSERT_NO_FATAL_FAILURE(press(*store, "shopmr_act_agree"));
     ASSERT_EQ(store->state().get().refund->legs.size(), 1);
     const QString execid = store->state().get().refund->legs[0].execid;
     EXPECT_EQ(keysOf(*store), QStringList{"shopmr_act_proof_" + execid});
-    press(*store, "shopmr_act_proof_" + execid);
+    ASSERT_NO_FATAL_FAILURE(press(*store, "shopmr_act_proof_" + execid));
     EXPECT_TRUE(keysOf(*store).isEmpty());
     ASSERT_EQ(shop.refunds.bodies("/shop/m/refund/proof").size(), 1);
     EXPECT_EQ(shop.refunds.bodies("/shop/m/refund/proof")[0].value("ref_no", ""), "BANK-REF-1");
@@ -120,7 +120,7 @@ TEST_F(ShopRefundDetailPeerTest, EachSidesButtonsFollowTheRequestAsItMoves) {
     buyer->reload();
     ASSERT_TRUE(test::spinUntil([&] { return keysOf(*buyer).contains("shopr_act_ack_" + execid); }));
     EXPECT_EQ(keysOf(*buyer), (QStringList{"shopr_act_nack", "shopr_act_ack_" + execid}));
-    press(*buyer, "shopr_act_ack_" + execid);
+    ASSERT_NO_FATAL_FAILURE(press(*buyer, "shopr_act_ack_" + execid));
     EXPECT_TRUE(keysOf(*buyer).isEmpty());
     EXPECT_EQ(buyer->state().get().refund->state, 50);
 }
@@ -130,14 +130,14 @@ TEST_F(ShopRefundDetailPeerTest, ContestingAProvenPayoutOpensADisputeTheRefundLe
     ASSERT_FALSE(refundid.isEmpty());
     as = shop.merchant.ownerSn;
     auto store = page(merchantid, refundid, true);
-    press(*store, "shopmr_act_agree");
+    ASSERT_NO_FATAL_FAILURE(press(*store, "shopmr_act_agree"));
     ASSERT_EQ(store->state().get().refund->legs.size(), 1);
-    press(*store, "shopmr_act_proof_" + store->state().get().refund->legs[0].execid);
+    ASSERT_NO_FATAL_FAILURE(press(*store, "shopmr_act_proof_" + store->state().get().refund->legs[0].execid));
 
     as = sn;
     auto buyer = page(merchantid, refundid, false);
     EXPECT_TRUE(buyer->state().get().refund->disputeid.isEmpty());
-    press(*buyer, "shopr_act_nack");
+    ASSERT_NO_FATAL_FAILURE(press(*buyer, "shopr_act_nack"));
     ASSERT_EQ(shop.refunds.bodies("/shop/refund/nack").size(), 1);
     EXPECT_EQ(shop.refunds.bodies("/shop/refund/nack")[0].value("note", ""), "nothing arrived");
     // The reload brings the dispute the objection opened.

@@ -294,7 +294,8 @@ TEST_F(ShopResPagesPeerTest, TheGroupPageReordersItsMembersAndClosesWhenItsGroup
     d.changed = [&marked](QString) { ++marked; };
     ShopResGroupController page(std::move(d), store(), rooms);
     bool closedPage = false;
-    QObject::connect(&page, &ShopResGroupController::closeRequested, [&closedPage] { closedPage = true; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&page, &ShopResGroupController::closeRequested, &frame, [&closedPage] { closedPage = true; });
     page.start();
     ASSERT_TRUE(spinUntil([&] { return page.state().get().bundle.has_value(); }, 30000));
     EXPECT_EQ(idsOf(page.members()), (QStringList{a, b, c3}));

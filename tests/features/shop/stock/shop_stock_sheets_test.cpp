@@ -52,7 +52,7 @@ TEST(ShopStockAdjustTest, WhatEachOperationSends) {
         };
         std::optional<bool> finished;
         ShopStockAdjustController c(std::move(d), QStringLiteral("1001"), pool());
-        QObject::connect(&c, &ShopStockAdjustController::finished, [&](bool v) { finished = v; });
+        QObject::connect(&c, &ShopStockAdjustController::finished, &c, [&](bool v) { finished = v; });
         c.setOp(QString::fromLatin1(k.op));
         c.setQty(QString::fromLatin1(k.qty));
         c.note().setText(QStringLiteral("  count  "));
@@ -85,7 +85,7 @@ TEST(ShopStockAdjustTest, TheNoteIsCheckedFromTheFirstTryAndAConflictClosesWithF
     d.toast = [&](const QString& t, MessageType) { toasts << t; };
     std::optional<bool> finished;
     ShopStockAdjustController c(std::move(d), QStringLiteral("1001"), pool());
-    QObject::connect(&c, &ShopStockAdjustController::finished, [&](bool v) { finished = v; });
+    QObject::connect(&c, &ShopStockAdjustController::finished, &c, [&](bool v) { finished = v; });
     c.note().setText(QStringLiteral("   "));
     EXPECT_FALSE(c.state().get().tried);
     test::await(c.submit());

@@ -26,7 +26,7 @@ namespace {
 class AdminDictEditTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(session.snValue, {}, {peer::AdminPeer::kStaffRole});
         dicts.seed();
         for (const char* p : {"/admin/dict/list", "/admin/dict/detail", "/admin/dict/save", "/admin/dict/save_stepup"}) {

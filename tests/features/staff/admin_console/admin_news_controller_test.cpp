@@ -24,7 +24,7 @@ constexpr const char* kAuthor = "2002";
 class AdminNewsControllerTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         session.loggedIn = true;
         session.snValue = QString::fromLatin1(kStaff);

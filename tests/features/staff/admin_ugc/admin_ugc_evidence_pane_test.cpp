@@ -128,7 +128,7 @@ TEST_F(AdminUgcEvidencePaneTest, TheIdFieldChecksWhatIsTyped) {
         {"12,3", false, true},
     };
     for (const Case& c : cases) {
-        type(QString::fromLatin1(c.typed));
+        ASSERT_NO_FATAL_FAILURE(type(QString::fromLatin1(c.typed)));
         settle();
         EXPECT_EQ(exportButton()->isEnabled(), c.enabled) << c.typed;
         const std::optional<QString> error =
@@ -157,7 +157,7 @@ TEST_F(AdminUgcEvidencePaneTest, EachAnswerShowsItsOwnOutcome) {
                           QStringLiteral("admin_ugc_ev_denied"), QStringLiteral("admin_ugc_ev_failed"),
                           QStringLiteral("admin_ugc_ev_unknown"), QStringLiteral("admin_ugc_ev_post")};
     make();
-    type(QStringLiteral("0000123"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("0000123")));
     for (const Case& c : cases) {
         script.answer = c.answer;
         exportButton()->click();
@@ -183,7 +183,7 @@ TEST_F(AdminUgcEvidencePaneTest, EachAnswerShowsItsOwnOutcome) {
 
 TEST_F(AdminUgcEvidencePaneTest, ABundleShowsItsSectionsInPlainText) {
     make();
-    type(QStringLiteral("123"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("123")));
     script.answer = {parseJsonOrThrow(QByteArray(kBundle)), std::nullopt, false};
     exportButton()->click();
     settle();
@@ -215,7 +215,7 @@ TEST_F(AdminUgcEvidencePaneTest, ABundleShowsItsSectionsInPlainText) {
 
 TEST_F(AdminUgcEvidencePaneTest, AFailedSaveIsRecordedToastedAndItsBytesCleared) {
     make();
-    type(QStringLiteral("123"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("123")));
     script.answer = {parseJsonOrThrow(QByteArray(kBundle)), std::nullopt, false};
     exportButton()->click();
     settle();
@@ -244,7 +244,7 @@ TEST_F(AdminUgcEvidencePaneTest, AReplyAfterThePaneWentChangesNothingAndTheScree
     make();
     EXPECT_EQ(script.holds, 1);
     EXPECT_EQ(script.releases, 0);
-    type(QStringLiteral("123"));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("123")));
     script.hold = true;
     script.answer = {parseJsonOrThrow(QByteArray(kBundle)), std::nullopt, false};
     exportButton()->click();

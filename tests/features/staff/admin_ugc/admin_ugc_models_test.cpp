@@ -293,7 +293,8 @@ TEST(AdminUgcConsole, TabsAreBuiltOnFirstSelectionAndTheSameFilterChangesNothing
     EXPECT_TRUE(c.built(AdminUgcConsoleController::review));
     EXPECT_FALSE(c.built(AdminUgcConsoleController::sample));
     int filters = 0;
-    QObject::connect(&c, &AdminUgcConsoleController::filterChanged, [&filters] { ++filters; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&c, &AdminUgcConsoleController::filterChanged, &frame, [&filters] { ++filters; });
     c.select(AdminUgcConsoleController::sample);
     c.select(AdminUgcConsoleController::review);
     EXPECT_TRUE(c.built(AdminUgcConsoleController::sample));
@@ -315,7 +316,8 @@ TEST(AdminUgcConsole, TabsAreBuiltOnFirstSelectionAndTheSameFilterChangesNothing
         return readyTask(answer);
     });
     int changes = 0;
-    QObject::connect(&sheet, &AdminUgcConsoleController::filterChanged, [&changes] { ++changes; });
+    QObject sheetFrame;  // dies before the count, and ends its connection
+    QObject::connect(&sheet, &AdminUgcConsoleController::filterChanged, &sheetFrame, [&changes] { ++changes; });
     test::await(sheet.chooseFilter(nullptr));
     answer = AdminUgcFilter{};
     test::await(sheet.chooseFilter(nullptr));

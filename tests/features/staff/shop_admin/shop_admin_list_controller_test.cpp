@@ -207,12 +207,12 @@ TEST(ShopAdminList, ALongTreeIsReadInPartsWithTheRowsOfAWholeReading) {
         ASSERT_EQ(list->loadState().get(), LoadState::ready);
         const QList<ShopAdminRow> want = t->rowsAtOnce();
         ASSERT_EQ(want.size(), t->total());
-        expectSameRows(list->rowsUpTo(30), want.mid(0, 30));
+        ASSERT_NO_FATAL_FAILURE(expectSameRows(list->rowsUpTo(30), want.mid(0, 30)));
         EXPECT_FALSE(list->complete());
         EXPECT_EQ(list->scopeBannerText().section(QLatin1Char('\n'), 0, 0), "Top 211 / Group 212") << "the root not read yet";
         EXPECT_TRUE(list->rowsUpTo(30).at(5).subtitle.contains("shop_admin_status_inherit"));
         ASSERT_TRUE(test::spinUntil([&] { return list->complete(); }));
-        expectSameRows(list->rows(), want);
+        ASSERT_NO_FATAL_FAILURE(expectSameRows(list->rows(), want));
         EXPECT_TRUE(want.at(2).subtitle.contains("18+"));
         EXPECT_TRUE(want.at(211).subtitle.contains("shop_scope_root_tag"));
         EXPECT_FALSE(want.at(213).subtitle.contains("shop_scope_outside_tag"));
@@ -229,7 +229,7 @@ TEST(ShopAdminList, ALongTreeIsReadInPartsWithTheRowsOfAWholeReading) {
         list->reload();
         list->rowsUpTo(10);
         ASSERT_TRUE(test::spinUntil([&] { return list->complete(); }));
-        expectSameRows(list->rows(), t->rowsAtOnce());
+        ASSERT_NO_FATAL_FAILURE(expectSameRows(list->rows(), t->rowsAtOnce()));
         EXPECT_EQ(list->nodes().size(), t->total());
     }
     Registry::instance().bind<Translator>(nullptr);

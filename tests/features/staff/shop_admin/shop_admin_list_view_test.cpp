@@ -134,7 +134,7 @@ TEST(ShopAdminListView, RowsKeepOrderIndentAndTapsAcrossRedrawsAndChangedRowsAlo
     ASSERT_EQ(f.c->rows().size(), 160);
     ASSERT_EQ(f.column()->count(), ShopAdminListView::kBatch) << "the first batch alone is built";
     ASSERT_TRUE(test::spinUntil([&] { return f.row(QStringLiteral("3"))->geometry().height() > 0; }));
-    f.expectRowsMatch();
+    ASSERT_NO_FATAL_FAILURE(f.expectRowsMatch());
 
     QPointer<QWidget> untouched = f.row(QStringLiteral("20"));
     QPointer<QWidget> changed = f.row(QStringLiteral("5"));
@@ -150,7 +150,7 @@ TEST(ShopAdminListView, RowsKeepOrderIndentAndTapsAcrossRedrawsAndChangedRowsAlo
     for (qsizetype i = 0; i < first.size(); ++i) f.tree->cats.insert(third + i, first.at(i));
     ASSERT_TRUE(f.reloaded());
     ASSERT_TRUE(test::spinUntil([&] { return f.c->rows().first().node.id == QStringLiteral("17") && f.column()->rowAt(0) == f.row(QStringLiteral("17")); }));
-    f.expectRowsMatch();
+    ASSERT_NO_FATAL_FAILURE(f.expectRowsMatch());
     EXPECT_EQ(f.row(QStringLiteral("20")), untouched.data()) << "a row that did not change is kept";
     EXPECT_EQ(f.row(QStringLiteral("1")), formerFirst.data()) << "the row that was first is kept, its divider shown again";
     EXPECT_EQ(f.row(QStringLiteral("7")), nullptr);
@@ -176,7 +176,7 @@ TEST(ShopAdminListView, RowsKeepOrderIndentAndTapsAcrossRedrawsAndChangedRowsAlo
     ASSERT_EQ(f.column()->count(), all);
     const QString lastId = f.c->rows().last().node.id;
     ASSERT_TRUE(test::spinUntil([&] { return f.row(lastId)->geometry().top() > 0; }));
-    f.expectRowsMatch();
+    ASSERT_NO_FATAL_FAILURE(f.expectRowsMatch());
     qobject_cast<TapTarget*>(f.row(lastId))->tap();
     ASSERT_TRUE(test::spinUntil([&] { return f.opened.size() == 3; }));
     EXPECT_EQ(f.opened.last(), lastId);

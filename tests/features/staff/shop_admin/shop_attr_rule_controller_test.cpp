@@ -121,7 +121,8 @@ TEST(ShopAttrRulePage, TheAgeIsReadOnConfirm) {
 }
 
 // A number, a duration or an age typed into the rule stays as typed; the confirm refuses it with its error
-// and closes nothing ("2,5" is never 25, "1,5" minutes never 15, "200" never 20).
+// and closes nothing ("2,5" is never 25, "1,5" minutes never 15, "200" never 20, and "1.5" minutes,
+// which no merchant's whole-number duration could match, is no duration).
 TEST(ShopAttrRulePage, TypedNumbersStayAsTypedAndAreRefusedOnConfirm) {
     QList<ShopAdminField> withDuration = fields();
     withDuration.append(ShopAdminField::fromJson(
@@ -135,8 +136,9 @@ TEST(ShopAttrRulePage, TypedNumbersStayAsTypedAndAreRefusedOnConfirm) {
     } cases[] = {
         {"weight", false, "shopadm_rule_if_value_text_field", "2,5", "shopadm_rule_err_num"},
         {"weight", false, "shopadm_rule_if_value_text_field", "-2", "shopadm_rule_err_num"},
-        {"cure", false, "shopadm_rule_if_value_text_field", "1,5", "shopadm_rule_err_num"},
-        {"cure", false, "shopadm_rule_if_value_text_field", "12a", "shopadm_rule_err_num"},
+        {"cure", false, "shopadm_rule_if_value_text_field", "1,5", "shopadm_rule_err_whole"},
+        {"cure", false, "shopadm_rule_if_value_text_field", "12a", "shopadm_rule_err_whole"},
+        {"cure", false, "shopadm_rule_if_value_text_field", "1.5", "shopadm_rule_err_whole"},
         {"weight", true, "shopadm_rule_age_field", "200", "shop_err_min_age"},
         {"weight", true, "shopadm_rule_age_field", "1,5", "shop_err_min_age"},
     };

@@ -119,6 +119,35 @@ TEST(ShopFieldEdit, ATypedMaximumStaysAsTypedAndIsRefused) {
     EXPECT_EQ((*f.closed)->field->max, 10000);
 }
 
+// A label stays as typed, past its counter too; the confirm refuses it with its error and closes
+// nothing, never saving the label cut to its first 32 characters.
+TEST(ShopFieldEdit, ATypedLabelStaysAsTypedAndIsRefused) {
+    const QString long33 = QString(33, QLatin1Char('a'));
+    const struct {
+        const char* input;
+        QString typed;
+        const char* error;
+    } cases[] = {
+        {"shop_field_label_en", long33, "shop_err_label_long"},
+        {"shop_field_label_zh", long33, "shop_err_label_long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " " + c.typed.toStdString());
+        Fixture f;
+        ShopFieldEditView view(f.page.get());
+        f.page->setKey(QStringLiteral("material"));
+        f.name(QStringLiteral("Material"));
+        auto* edit = view.findChild<QLineEdit*>(QString::fromLatin1(c.input));
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.typed);
+        f.page->ok();
+        EXPECT_EQ(f.page->error(), QString::fromLatin1(c.error));
+        EXPECT_FALSE(f.closed.has_value());
+    }
+}
+
 TEST(ShopFieldEdit, ATypeChangeKeepsWhatTheFormHeld) {
     Fixture f(field(R"({"key":"size","type":"single","label":{"zh":"a","en":"a","ms":"a"},
                         "options":[{"id":1,"label":{"zh":"S","en":"S","ms":"S"}}],"default":1,"locked":true})"));

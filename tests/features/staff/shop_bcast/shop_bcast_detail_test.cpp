@@ -59,7 +59,7 @@ private:
 class ShopBcastDetailTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         staff.setStaff(kStaff, {});
         bcast.seedDemo(QStringLiteral("Aina"));

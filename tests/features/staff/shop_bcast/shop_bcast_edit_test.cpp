@@ -43,7 +43,7 @@ const qint64 kHour = 3'600'000;
 class ShopBcastEditTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         bcast.buyers = {QStringLiteral("100000000000000042"), QStringLiteral("100000000000000043"),
                         QStringLiteral("100000000000000044")};

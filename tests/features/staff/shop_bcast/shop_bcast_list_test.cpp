@@ -28,7 +28,7 @@ const qint64 kNow = 1'767'261'600'000;
 class ShopBcastListTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         bcast.seedDemo(QStringLiteral("Aina"));
         for (const char* p : {"meta", "list", "get"}) {

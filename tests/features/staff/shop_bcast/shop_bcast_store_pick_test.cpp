@@ -23,7 +23,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class ShopBcastStorePickTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         bcast.storeRows = [] {
             QList<Json> rows;

@@ -26,7 +26,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class ShopIndustryEditControllerTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         for (const char* p : {"/admin/shop/industry/get", "/admin/shop/industry/save", "/admin/shop/industry/state",
                               "/admin/shop/industry/roles_save"}) {
@@ -203,7 +203,7 @@ TEST_F(ShopIndustryEditControllerTest, RefusedInputSendsNothingAndKeepsTheForm) 
     await(e.save());
     ASSERT_TRUE(spinUntil([&] { return e.work().problems.size() == 10; }));
     EXPECT_EQ(e.problemLines().size(), 8);
-    EXPECT_EQ(e.problemLines().first(), QStringLiteral("p0：shop.bad_price"));
+    EXPECT_EQ(e.problemLines().first(), QStringLiteral("p0: shop.bad_price"));
     EXPECT_TRUE(e.dirty());
     EXPECT_FALSE(e.busy());
 }

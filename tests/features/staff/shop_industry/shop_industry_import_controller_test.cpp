@@ -24,7 +24,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class ShopIndustryImportControllerTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         server.nowMs = [this] { return serverMs; };
         for (const char* p : {"/admin/shop/industry/import_store", "/admin/shop/industry/import_status"}) {
@@ -128,30 +128,30 @@ TEST_F(ShopIndustryImportControllerTest, TheFormRefusesBadIdsAndNoPartsBeforeAsk
 TEST_F(ShopIndustryImportControllerTest, PollsEveryThreeSecondsOnlyInFrontAndUncoveredUntilTheJobEnds) {
     started();
     if (HasFatalFailure()) return;
-    pass(2999);
+    ASSERT_NO_FATAL_FAILURE(pass(2999));
     EXPECT_EQ(reads(), 1);
-    pass(1);
+    ASSERT_NO_FATAL_FAILURE(pass(1));
     ASSERT_TRUE(readsReach(2));
 
     importer->setActive(false);
-    pass(9000);
+    ASSERT_NO_FATAL_FAILURE(pass(9000));
     EXPECT_EQ(reads(), 2);
     importer->setActive(true);  // read at once on return
     ASSERT_TRUE(readsReach(3));
 
     importer->setCovered(true);
-    pass(6000);
+    ASSERT_NO_FATAL_FAILURE(pass(6000));
     EXPECT_EQ(reads(), 3);
     importer->setCovered(false);
     ASSERT_TRUE(readsReach(4));
     EXPECT_TRUE(importer->running());
 
     serverMs += peer::ShopIndustryPeer::kStepMs * peer::ClonePeer::steps().size();
-    pass(3000);
+    ASSERT_NO_FATAL_FAILURE(pass(3000));
     ASSERT_TRUE(readsReach(5));
     EXPECT_TRUE(importer->finished());
     EXPECT_FALSE(importer->polling());
-    pass(30000);
+    ASSERT_NO_FATAL_FAILURE(pass(30000));
     importer->setActive(false);
     importer->setActive(true);
     EXPECT_EQ(reads(), 5);
@@ -169,7 +169,7 @@ TEST_F(ShopIndustryImportControllerTest, AFailedJobStopsThePollingAndOpensNothin
     started();
     if (HasFatalFailure()) return;
     serverMs += peer::ShopIndustryPeer::kStepMs * 3;
-    pass(3000);
+    ASSERT_NO_FATAL_FAILURE(pass(3000));
     ASSERT_TRUE(readsReach(2));
     EXPECT_TRUE(importer->failed());
     EXPECT_FALSE(importer->polling());

@@ -192,7 +192,8 @@ TEST_F(ShopLibraryControllerTest, AWholeCategoryLoadedIsSortableAndMerchantsSeeI
     ASSERT_TRUE(p->sortable());
 
     QList<std::pair<int, int>> moves;
-    QObject::connect(p, &ShopLibCatalogPane::moved, p, [&](int from, int to) { moves.append({from, to}); });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(p, &ShopLibCatalogPane::moved, &frame, [&](int from, int to) { moves.append({from, to}); });
     const QString last = p->rows().last().item.catalogid;
     p->move(int(p->rows().size()) - 1, 0);
     EXPECT_EQ(moves, (QList<std::pair<int, int>>{{int(ids.size()) - 1, 0}}));

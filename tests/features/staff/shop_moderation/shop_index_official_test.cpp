@@ -190,7 +190,8 @@ TEST_F(ShopIndexOfficialTest, TheOfficialSheetSendsOnlyACheckedStoreAndKeepsItsI
     };
     ShopOfficialController sheet(std::move(deps));
     QStringList made;
-    QObject::connect(&sheet, &ShopOfficialController::made, [&made](const QString& id) { made << id; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&sheet, &ShopOfficialController::made, &frame, [&made](const QString& id) { made << id; });
 
     EXPECT_TRUE(sheet.ownerError().isEmpty());  // no errors before the first press
     await(sheet.submit());

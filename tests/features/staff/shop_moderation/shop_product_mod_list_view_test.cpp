@@ -123,7 +123,7 @@ TEST_F(ShopProductModListViewTest, AReloadKeepsTheRowsThatCameBackAndMakesOnlyTh
     next.prepend(Product{QStringLiteral("899"), QStringLiteral("Fresh")});
     api->pages[""] = {next, ""};
     controller->search(QString());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
 
     EXPECT_EQ(order(), ids(next));
     // Kept as they were, the moved ones too.
@@ -150,11 +150,11 @@ TEST_F(ShopProductModListViewTest, ThePullAndTheRefreshKeyReadTheFirstPageAgainA
         SCOPED_TRACE(empty ? "over the empty list" : "over rows");
         api->pages[""] = {empty ? QList<Product>{} : products(0, 3), ""};
         controller->launch(controller->load(true));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(settle());
         ASSERT_EQ(controller->rows().isEmpty(), empty);
         api->pages[""] = {products(40, 43), ""};  // queued meanwhile
         QTest::keyClick(view->findChild<QScrollArea*>(QStringLiteral("shopadm_list")), Qt::Key_F5);
-        settle();
+        ASSERT_NO_FATAL_FAILURE(settle());
         EXPECT_EQ(order(), ids(products(40, 43)));
     }
 }
@@ -164,16 +164,16 @@ TEST_F(ShopProductModListViewTest, APageAppendedAddsItsRowsBelowTheKeptOnesAndMa
     api->pages["p2"] = {products(20, 40), "p3"};
     api->pages["p3"] = {products(40, 60), ""};
     controller->search(QString());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     ASSERT_TRUE(view->findChild<QWidget*>(QStringLiteral("shopadm_more")));
     QList<AppLazyRow*> first = view->rowSlots();
     QPointer<QWidget> top = row(QStringLiteral("900"));
     ASSERT_TRUE(top);
 
     controller->launch(controller->load());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     controller->launch(controller->load());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
 
     EXPECT_EQ(order(), ids(products(0, 60)));
     EXPECT_EQ(view->rowSlots().mid(0, 20), first);
@@ -187,7 +187,7 @@ TEST_F(ShopProductModListViewTest, APageAppendedAddsItsRowsBelowTheKeptOnesAndMa
 TEST_F(ShopProductModListViewTest, ALongAnswerGetsItsPlacesAPageAtATimeAsTheViewNearsTheLastOne) {
     api->pages[""] = {products(0, 120), "p2"};
     controller->search(QString());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     const QList<AppLazyRow*> first = view->rowSlots();
     ASSERT_GT(first.size(), 10);
     ASSERT_LT(first.size(), 120);
@@ -200,7 +200,7 @@ TEST_F(ShopProductModListViewTest, ALongAnswerGetsItsPlacesAPageAtATimeAsTheView
     for (int i = 0; i < 10 && order().size() < 120; ++i) {
         const qsizetype before = order().size();
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        settle();
+        ASSERT_NO_FATAL_FAILURE(settle());
         ASSERT_GT(order().size(), before);
     }
     EXPECT_EQ(order(), ids(products(0, 120)));

@@ -67,7 +67,7 @@ TEST(ShopProductReviewRules, TheSixFieldsCompareWithTheLiveRevision) {
     EXPECT_EQ(diffs[2].value, ShopMoney::range(QStringLiteral("450"), QStringLiteral("600"), QStringLiteral("MYR")));
     EXPECT_EQ(diffs[2].was, ShopMoney::range(QStringLiteral("450"), QStringLiteral("450"), QStringLiteral("MYR")));
     EXPECT_EQ(diffs[3].value, QStringLiteral("2"));
-    EXPECT_EQ(diffs[4].value, QStringLiteral("Size：M\nColour：red"));
+    EXPECT_EQ(diffs[4].value, QStringLiteral("Size: M\nColour: red"));
     EXPECT_EQ(diffs[5].value, QStringLiteral("Strong\nSweet"));
 
     // A first submission: nothing to compare, nothing changed, no price, no attributes.

@@ -333,7 +333,7 @@ TEST_F(ShopOpsFundTest, HoldsArePlacedAndReleasedThroughApprovals) {
     EXPECT_EQ(launched.last(), QStringLiteral(R"({"action":"hold","merchantid":"3001"})"));
     ASSERT_EQ(filed.size(), 1);
     EXPECT_EQ(sent.last(), QStringLiteral(R"(/admin/shop/fund/hold {"merchantid":"3001","state":0})"));
-    approve(filed.last());
+    ASSERT_NO_FATAL_FAILURE(approve(filed.last()));
     c->reload();
     settle();
     ASSERT_EQ(holdIds(*c), (QStringList{"6101", QStringLiteral("61") + filed.last()}));
@@ -350,7 +350,7 @@ TEST_F(ShopOpsFundTest, HoldsArePlacedAndReleasedThroughApprovals) {
     settle();
     EXPECT_EQ(launched.last(),
               QStringLiteral(R"({"merchantid":"3002","action":"release","holdid":"6102","_ctx":{"cause":4,"asset":"MYR"}})"));
-    approve(filed.last());
+    ASSERT_NO_FATAL_FAILURE(approve(filed.last()));
     c->reload();
     settle();
     EXPECT_FALSE(holdIds(*c).contains(QStringLiteral("6102")));
@@ -396,7 +396,7 @@ TEST_F(ShopOpsFundTest, ADebtIsDecidedThroughAnApproval) {
     EXPECT_EQ(launched.last(), QStringLiteral(R"({"op":"debt","merchantid":"%1","billid":"%2"})")
                                    .arg(open.merchantid, open.billid));
     ASSERT_EQ(filed.size(), 1);
-    approve(filed.last());
+    ASSERT_NO_FATAL_FAILURE(approve(filed.last()));
     c->reload();
     settle();
     const auto it = std::find_if(c->debts().items.begin(), c->debts().items.end(),
@@ -420,7 +420,7 @@ TEST_F(ShopOpsFundTest, AnApprovedAdjustmentJoinsTheStoresList) {
                             Json{{"op", "owner"}, {"merchantid", "3001"}, {"fundid", "8101"}, {"amount", "100"},
                                  {"reason", "recon_fix"}}),
               ShopOpsStartResult::ok);
-    approve(filed.last());
+    ASSERT_NO_FATAL_FAILURE(approve(filed.last()));
     c->reload();
     settle();
     ASSERT_EQ(c->adjusts().items.size(), 4);

@@ -116,7 +116,7 @@ protected:
 
 TEST_F(ShopFeeRuleFormTest, ANewRuleShowsEveryErrorOfOneSubmitThenSendsItsData) {
     namespace d = shop_fee_rule_form_test_detail;
-    launch(Json::object());
+    ASSERT_NO_FATAL_FAILURE(launch(Json::object()));
     ASSERT_FALSE(HasFailure());
     // A new rule: no id, no mode.
     EXPECT_EQ(editor().findChild<QWidget*>(QStringLiteral("shopops_fee_ruleid")), nullptr);
@@ -139,7 +139,7 @@ TEST_F(ShopFeeRuleFormTest, ANewRuleShowsEveryErrorOfOneSubmitThenSendsItsData) 
     d::type(editor(), QStringLiteral("shopops_fee_min_0"), QStringLiteral("500"));
     d::type(editor(), QStringLiteral("shopops_fee_max_0"), QStringLiteral("50"));
     d::type(editor(), QStringLiteral("shopops_fee_asset_1"), QStringLiteral("MYR"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(d::errorLine(editor(), QStringLiteral("shopops_fee_rate")), QStringLiteral("shopops_err_rate"));
     EXPECT_EQ(d::errorLine(editor(), QStringLiteral("shopops_fee_max_0")), QStringLiteral("shopops_err_fee_order"));
@@ -155,7 +155,7 @@ TEST_F(ShopFeeRuleFormTest, ANewRuleShowsEveryErrorOfOneSubmitThenSendsItsData) 
     del->click();
     ASSERT_EQ(editor().rowCount(), 1);
     editor().findChild<AppSelectField<int>*>(QStringLiteral("shopops_fee_method"))->args().onChanged(5);
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dump(), R"({"ruleid":0,"delete":false,"catid":12,"store_kind":0,"credit_tier":0,"method":5,)"
                               R"("rate_bps":250,"min_fee":{"MYR":"500"},"max_fee":{"MYR":"5000"},)"
@@ -166,7 +166,7 @@ TEST_F(ShopFeeRuleFormTest, ANewRuleShowsEveryErrorOfOneSubmitThenSendsItsData) 
 // The rate and the fees stay as typed; their checks refuse what they cannot take ("2,5" is never 25 %).
 TEST_F(ShopFeeRuleFormTest, TypedNumbersStayAsTypedAndAreRefusedWithTheirError) {
     namespace d = shop_fee_rule_form_test_detail;
-    launch(Json::object());
+    ASSERT_NO_FATAL_FAILURE(launch(Json::object()));
     ASSERT_FALSE(HasFailure());
     d::tap(editor(), "shopops_fee_add_asset");
     d::type(editor(), QStringLiteral("shopops_fee_asset_0"), QStringLiteral("MYR"));
@@ -193,7 +193,7 @@ TEST_F(ShopFeeRuleFormTest, TypedNumbersStayAsTypedAndAreRefusedWithTheirError) 
         d::type(editor(), max, QStringLiteral("50"));
         d::keys(editor(), c.field, QString::fromLatin1(c.typed));
         EXPECT_EQ(d::shown(editor(), c.field), QString::fromLatin1(c.typed));
-        submit();
+        ASSERT_NO_FATAL_FAILURE(submit());
         EXPECT_TRUE(sent.isEmpty()) << c.typed;
         EXPECT_EQ(d::shown(editor(), c.field), QString::fromLatin1(c.typed));
         EXPECT_EQ(d::errorLine(editor(), c.errorAt), QString::fromLatin1(c.error)) << c.typed;
@@ -201,7 +201,7 @@ TEST_F(ShopFeeRuleFormTest, TypedNumbersStayAsTypedAndAreRefusedWithTheirError) 
     d::type(editor(), min, QString());
     d::keys(editor(), rate, QStringLiteral("2.5"));
     d::keys(editor(), max, QStringLiteral("50"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(QString::fromStdString(sent[0].dump()).contains(QStringLiteral(R"("rate_bps":250,"min_fee":{},"max_fee":{"MYR":"50"})")))
         << sent[0].dump();
@@ -212,7 +212,7 @@ TEST_F(ShopFeeRuleFormTest, APrefilledVersionEditsAndDeletingLeavesOnlyTheMode) 
     namespace d = shop_fee_rule_form_test_detail;
     Json prefill = Json::parse(R"({"ruleid":4101,"catid":12,"store_kind":1,"credit_tier":2,"method":3,"rate_bps":275,
         "min_fee":{"MYR":"50","A1":"1","A2":"1","A3":"1","A4":"1","A5":"1","A6":"1"},"max_fee":{"USDT":"9","B1":"2"}})");
-    launch(prefill);
+    ASSERT_NO_FATAL_FAILURE(launch(prefill));
     ASSERT_FALSE(HasFailure());
     auto* id = editor().findChild<QLabel*>(QStringLiteral("shopops_fee_ruleid"));
     ASSERT_NE(id, nullptr);
@@ -233,7 +233,7 @@ TEST_F(ShopFeeRuleFormTest, APrefilledVersionEditsAndDeletingLeavesOnlyTheMode) 
     EXPECT_FALSE(editor().findChild<AppSelectField<int>*>(QStringLiteral("shopops_fee_store_kind"))->isEnabled());
     for (const char* key : {"shopops_fee_add_asset", "shopops_fee_cat_all", "shopops_fee_del_0"})
         EXPECT_EQ(editor().findChild<QWidget*>(QString::fromLatin1(key)), nullptr) << key;
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dump(),
               R"({"ruleid":4101,"delete":true,"catid":12,"store_kind":1,"credit_tier":2,"method":3,"rate_bps":275,)"

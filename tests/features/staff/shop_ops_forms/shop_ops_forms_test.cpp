@@ -129,15 +129,21 @@ protected:
 
 TEST_F(ShopOpsFormsTest, AdjustOwnerShowsEveryErrorThenSendsItsData) {
     namespace d = shop_ops_forms_test_detail;
-    launch(kShopAdjustType, "adjust",
-           Json{{"op", "owner"},
-                {"_ctx", {{"merchantid", "3001"}, {"fundid", "8101"}, {"asset", "MYR"}, {"symbol", ""}, {"decimals", 2},
-                          {"r", "1000"}, {"escrow", true}}}});
+    ASSERT_NO_FATAL_FAILURE(launch(kShopAdjustType, "adjust",
+                                   Json{{"op", "owner"},
+                                        {"_ctx",
+                                         {{"merchantid", "3001"},
+                                          {"fundid", "8101"},
+                                          {"asset", "MYR"},
+                                          {"symbol", ""},
+                                          {"decimals", 2},
+                                          {"r", "1000"},
+                                          {"escrow", true}}}}));
     ASSERT_FALSE(HasFailure());
     ASSERT_NE(editor().findChild<QWidget*>(QStringLiteral("shopops_adj_ctx")), nullptr);
     d::type(editor(), "shopops_adj_amount", QStringLiteral("10.01"));
     d::choice<QString>(editor(), "shopops_adj_reason")->args().onChanged(QStringLiteral("other"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(d::errorLine(editor(), "shopops_adj_amount"), QStringLiteral("shopops_err_amount_over"));
     EXPECT_EQ(d::errorLine(editor(), "shopops_adj_note"), QStringLiteral("shopops_err_note_required"));
@@ -145,38 +151,39 @@ TEST_F(ShopOpsFormsTest, AdjustOwnerShowsEveryErrorThenSendsItsData) {
 
     d::type(editor(), "shopops_adj_amount", QStringLiteral("10"));
     d::type(editor(), "shopops_adj_note", QStringLiteral(" fix "));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dump(),
               R"({"op":"owner","merchantid":"3001","fundid":"8101","amount":"1000","reason":"other","note":"fix"})");
-    finish();
+    ASSERT_NO_FATAL_FAILURE(finish());
     EXPECT_EQ(result, ShopOpsStartResult::ok);
     EXPECT_EQ(toasts, QStringList{"shopops_started"});
 }
 
 TEST_F(ShopOpsFormsTest, AdjustDebtAndABlockedLaunch) {
     namespace d = shop_ops_forms_test_detail;
-    launch(kShopAdjustType, "adjust", Json{{"op", "debt"}, {"merchantid", "3001"}});
+    ASSERT_NO_FATAL_FAILURE(launch(kShopAdjustType, "adjust", Json{{"op", "debt"}, {"merchantid", "3001"}}));
     ASSERT_FALSE(HasFailure());
     auto* notice = editor().findChild<AppNotice*>(QStringLiteral("shopops_need_ctx"));
     ASSERT_NE(notice, nullptr);
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     EXPECT_TRUE(sent.isEmpty());
     page->back();
-    finish();
+    ASSERT_NO_FATAL_FAILURE(finish());
     EXPECT_EQ(result, std::nullopt);
     EXPECT_TRUE(toasts.isEmpty());
 
-    launch(kShopAdjustType, "adjust", Json{{"op", "debt"}, {"merchantid", "3001"}, {"billid", "9"}});
+    ASSERT_NO_FATAL_FAILURE(
+        launch(kShopAdjustType, "adjust", Json{{"op", "debt"}, {"merchantid", "3001"}, {"billid", "9"}}));
     ASSERT_FALSE(HasFailure());
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     EXPECT_EQ(d::choice<bool>(editor(), "shopops_debt_compensate")->errorText(), std::optional<QString>("shopops_err_pick"));
     d::choice<bool>(editor(), "shopops_debt_compensate")->args().onChanged(true);
     d::type(editor(), "shopops_debt_comp_inst", QStringLiteral("0"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     EXPECT_EQ(d::errorLine(editor(), "shopops_debt_comp_inst"), QStringLiteral("shopops_err_comp_inst"));
     d::type(editor(), "shopops_debt_comp_inst", QStringLiteral("77"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dump(),
               R"({"op":"debt","merchantid":"3001","billid":"9","compensate":true,"note":"","comp_inst":"77"})");
@@ -185,16 +192,17 @@ TEST_F(ShopOpsFormsTest, AdjustDebtAndABlockedLaunch) {
 
 TEST_F(ShopOpsFormsTest, ForcedRefundWithinItsCap) {
     namespace d = shop_ops_forms_test_detail;
-    launch(kShopForceRefundType, "refund",
-           Json{{"_ctx", {{"merchantid", "3001"}, {"orderid", "7101"}, {"currency", "MYR"}, {"cap", "5000"}}}});
+    ASSERT_NO_FATAL_FAILURE(
+        launch(kShopForceRefundType, "refund",
+               Json{{"_ctx", {{"merchantid", "3001"}, {"orderid", "7101"}, {"currency", "MYR"}, {"cap", "5000"}}}}));
     ASSERT_FALSE(HasFailure());
     d::type(editor(), "shopops_refund_amount", QStringLiteral("50.01"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     EXPECT_EQ(d::errorLine(editor(), "shopops_refund_amount"), QStringLiteral("shopops_err_amount_over"));
     EXPECT_EQ(d::errorLine(editor(), "shopops_refund_note"), QStringLiteral("shopops_err_note_required"));
     d::type(editor(), "shopops_refund_amount", QStringLiteral("50"));
     d::type(editor(), "shopops_refund_note", QStringLiteral("buyer never got it"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dump(), R"({"merchantid":"3001","orderid":"7101","amount":"5000","note":"buyer never got it"})");
     finish();
@@ -204,8 +212,9 @@ TEST_F(ShopOpsFormsTest, ForcedRefundWithinItsCap) {
 // nothing is sent that was not typed ("1,5" never goes out as 15, nor "-5" as 5).
 TEST_F(ShopOpsFormsTest, TypedAmountsStayAsTypedAndAreRefusedWithTheirError) {
     namespace d = shop_ops_forms_test_detail;
-    launch(kShopForceRefundType, "refund",
-           Json{{"_ctx", {{"merchantid", "3001"}, {"orderid", "7101"}, {"currency", "MYR"}, {"cap", "5000"}}}});
+    ASSERT_NO_FATAL_FAILURE(
+        launch(kShopForceRefundType, "refund",
+               Json{{"_ctx", {{"merchantid", "3001"}, {"orderid", "7101"}, {"currency", "MYR"}, {"cap", "5000"}}}}));
     ASSERT_FALSE(HasFailure());
     d::type(editor(), "shopops_refund_note", QStringLiteral("buyer never got it"));
     const struct {
@@ -222,13 +231,13 @@ TEST_F(ShopOpsFormsTest, TypedAmountsStayAsTypedAndAreRefusedWithTheirError) {
     for (const auto& c : cases) {
         d::keys(editor(), "shopops_refund_amount", QString::fromLatin1(c.typed));
         EXPECT_EQ(d::shown(editor(), "shopops_refund_amount"), QString::fromLatin1(c.typed));
-        submit();
+        ASSERT_NO_FATAL_FAILURE(submit());
         EXPECT_TRUE(sent.isEmpty()) << c.typed;
         EXPECT_EQ(d::shown(editor(), "shopops_refund_amount"), QString::fromLatin1(c.typed));
         EXPECT_EQ(d::errorLine(editor(), "shopops_refund_amount"), QString::fromLatin1(c.error)) << c.typed;
     }
     d::keys(editor(), "shopops_refund_amount", QStringLiteral("1.5"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dump(), R"({"merchantid":"3001","orderid":"7101","amount":"150","note":"buyer never got it"})");
     finish();
@@ -237,18 +246,18 @@ TEST_F(ShopOpsFormsTest, TypedAmountsStayAsTypedAndAreRefusedWithTheirError) {
 // The penalty's point delta is a typed number too: a comma or a letter is refused, not dropped.
 TEST_F(ShopOpsFormsTest, ATypedPenaltyDeltaStaysAsTyped) {
     namespace d = shop_ops_forms_test_detail;
-    launch(kShopPenaltyType, "penalty", Json{{"merchantid", "3001"}});
+    ASSERT_NO_FATAL_FAILURE(launch(kShopPenaltyType, "penalty", Json{{"merchantid", "3001"}}));
     ASSERT_FALSE(HasFailure());
     d::choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("adjust"));
     for (const char* typed : {"1,5", "5x", "-1000"}) {
         d::keys(editor(), "shopops_pen_delta", QString::fromLatin1(typed));
-        submit();
+        ASSERT_NO_FATAL_FAILURE(submit());
         EXPECT_TRUE(sent.isEmpty()) << typed;
         EXPECT_EQ(d::shown(editor(), "shopops_pen_delta"), QString::fromLatin1(typed));
         EXPECT_EQ(d::errorLine(editor(), "shopops_pen_delta"), QStringLiteral("shopops_err_delta")) << typed;
     }
     d::keys(editor(), "shopops_pen_delta", QStringLiteral("-15"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dump(), R"({"merchantid":"3001","op":"adjust","delta":-15,"note":""})");
     finish();
@@ -271,11 +280,12 @@ TEST_F(ShopOpsFormsTest, TypedIdsStayAsTypedAndAreRefusedWithTheirError) {
         SCOPED_TRACE(f.form);
         const QByteArrayView form(f.form);
         if (form == "hold") {
-            launch(kShopSettleHoldType, "hold", Json{{"action", "hold"}});
+            ASSERT_NO_FATAL_FAILURE(launch(kShopSettleHoldType, "hold", Json{{"action", "hold"}}));
         } else if (form == "penalty") {
-            launch(kShopPenaltyType, "penalty", Json::object());
+            ASSERT_NO_FATAL_FAILURE(launch(kShopPenaltyType, "penalty", Json::object()));
         } else {
-            launch(kShopAdjustType, "adjust", Json{{"op", "debt"}, {"merchantid", "3001"}, {"billid", "9"}});
+            ASSERT_NO_FATAL_FAILURE(
+                launch(kShopAdjustType, "adjust", Json{{"op", "debt"}, {"merchantid", "3001"}, {"billid", "9"}}));
         }
         ASSERT_FALSE(HasFailure());
         if (form == "hold") {
@@ -291,21 +301,21 @@ TEST_F(ShopOpsFormsTest, TypedIdsStayAsTypedAndAreRefusedWithTheirError) {
         for (const char* typed : {"3001,2", "+3001", "30 01", "3001x", "12345678901234567890"}) {
             d::keys(editor(), f.field, QString::fromLatin1(typed));
             EXPECT_EQ(d::shown(editor(), f.field), QString::fromLatin1(typed));
-            submit();
+            ASSERT_NO_FATAL_FAILURE(submit());
             EXPECT_TRUE(sent.isEmpty()) << typed;
             EXPECT_EQ(d::shown(editor(), f.field), QString::fromLatin1(typed));
             EXPECT_EQ(d::errorLine(editor(), f.field), QString::fromLatin1(f.error)) << typed;
         }
         page->back();
-        finish();
+        ASSERT_NO_FATAL_FAILURE(finish());
     }
     // Typed whole, an id of the counter's 19 digits goes out as typed.
-    launch(kShopPenaltyType, "penalty", Json::object());
+    ASSERT_NO_FATAL_FAILURE(launch(kShopPenaltyType, "penalty", Json::object()));
     ASSERT_FALSE(HasFailure());
     d::choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("adjust"));
     d::type(editor(), "shopops_pen_delta", QStringLiteral("-5"));
     d::keys(editor(), "shopops_f_merchantid", QStringLiteral("3001234567890123456"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dump(), R"({"merchantid":"3001234567890123456","op":"adjust","delta":-5,"note":""})");
     finish();
@@ -313,25 +323,25 @@ TEST_F(ShopOpsFormsTest, TypedIdsStayAsTypedAndAreRefusedWithTheirError) {
 
 TEST_F(ShopOpsFormsTest, PenaltyKeepsOtherOperationsValuesAndSendsOnlyTheChosenOnes) {
     namespace d = shop_ops_forms_test_detail;
-    launch(kShopPenaltyType, "penalty", Json{{"merchantid", "3001"}});
+    ASSERT_NO_FATAL_FAILURE(launch(kShopPenaltyType, "penalty", Json{{"merchantid", "3001"}}));
     ASSERT_FALSE(HasFailure());
     EXPECT_FALSE(editor().findChild<AppTextField*>(QStringLiteral("shopops_f_merchantid"))->isEnabled());
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     EXPECT_EQ(d::choice<QString>(editor(), "shopops_pen_op")->errorText(), std::optional<QString>("shopops_err_pick"));
     d::choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("adjust"));
     d::type(editor(), "shopops_pen_delta", QStringLiteral("101"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     EXPECT_EQ(d::errorLine(editor(), "shopops_pen_delta"), QStringLiteral("shopops_err_delta"));
     d::type(editor(), "shopops_pen_delta", QStringLiteral("-5"));
     d::choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("add"));
     EXPECT_NE(editor().findChild<QWidget*>(QStringLiteral("shopops_pen_end")), nullptr);
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     EXPECT_EQ(d::choice<int>(editor(), "shopops_pen_kind")->errorText(), std::optional<QString>("shopops_err_pick"));
     d::choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("adjust"));
     EXPECT_EQ(editor().findChild<AppTextField*>(QStringLiteral("shopops_pen_delta"))->text(), QStringLiteral("-5"));
     auto* effect = editor().findChild<AppNotice*>(QStringLiteral("shopops_pen_effect"));
     ASSERT_NE(effect, nullptr);
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dump(), R"({"merchantid":"3001","op":"adjust","delta":-5,"note":""})");
     finish();
@@ -339,35 +349,37 @@ TEST_F(ShopOpsFormsTest, PenaltyKeepsOtherOperationsValuesAndSendsOnlyTheChosenO
 
 TEST_F(ShopOpsFormsTest, SettleHoldAndItsRelease) {
     namespace d = shop_ops_forms_test_detail;
-    launch(kShopSettleHoldType, "hold", Json{{"action", "hold"}});
+    ASSERT_NO_FATAL_FAILURE(launch(kShopSettleHoldType, "hold", Json{{"action", "hold"}}));
     ASSERT_FALSE(HasFailure());
     d::type(editor(), "shopops_f_merchantid", QStringLiteral("0123"));
     d::choice<bool>(editor(), "shopops_hold_scope")->args().onChanged(true);
     d::type(editor(), "shopops_hold_asset", QStringLiteral("1:2"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     EXPECT_EQ(d::errorLine(editor(), "shopops_f_merchantid"), QStringLiteral("shopops_err_merchantid"));
     EXPECT_EQ(d::errorLine(editor(), "shopops_hold_asset"), QStringLiteral("shopops_err_hold_crypto"));
     EXPECT_EQ(d::errorLine(editor(), "shopops_hold_note"), QStringLiteral("shopops_err_note_required"));
     d::type(editor(), "shopops_f_merchantid", QStringLiteral("3001"));
     d::type(editor(), "shopops_hold_asset", QStringLiteral("usdt"));
     d::type(editor(), "shopops_hold_note", QStringLiteral("chargebacks"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dump(), R"({"merchantid":"3001","action":"hold","asset":"USDT","note":"chargebacks"})");
-    finish();
+    ASSERT_NO_FATAL_FAILURE(finish());
 
-    launch(kShopSettleHoldType, "hold", Json{{"action", "release"}, {"merchantid", "3001"}});
+    ASSERT_NO_FATAL_FAILURE(launch(kShopSettleHoldType, "hold", Json{{"action", "release"}, {"merchantid", "3001"}}));
     ASSERT_FALSE(HasFailure());
     EXPECT_NE(editor().findChild<AppNotice*>(QStringLiteral("shopops_need_ctx")), nullptr);
     page->back();
-    finish();
+    ASSERT_NO_FATAL_FAILURE(finish());
 
-    launch(kShopSettleHoldType, "hold",
-           Json{{"merchantid", "3001"}, {"action", "release"}, {"holdid", "61"}, {"_ctx", {{"cause", 2}, {"asset", ""}}}});
+    ASSERT_NO_FATAL_FAILURE(launch(
+        kShopSettleHoldType, "hold",
+        Json{
+            {"merchantid", "3001"}, {"action", "release"}, {"holdid", "61"}, {"_ctx", {{"cause", 2}, {"asset", ""}}}}));
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(editor().findChild<QWidget*>(QStringLiteral("shopops_hold_system_warn")), nullptr);
     d::type(editor(), "shopops_hold_note", QStringLiteral("cleared"));
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[1].dump(), R"({"merchantid":"3001","action":"release","holdid":"61","note":"cleared"})");
     finish();
@@ -376,7 +388,7 @@ TEST_F(ShopOpsFormsTest, SettleHoldAndItsRelease) {
 TEST_F(ShopOpsFormsTest, OneLaunchAtATimeRefusalsAndALeftStepUp) {
     namespace d = shop_ops_forms_test_detail;
     const Json ctx{{"_ctx", {{"merchantid", "3001"}, {"orderid", "7101"}, {"currency", "MYR"}, {"cap", "5000"}}}};
-    launch(kShopForceRefundType, "refund", ctx);
+    ASSERT_NO_FATAL_FAILURE(launch(kShopForceRefundType, "refund", ctx));
     ASSERT_FALSE(HasFailure());
     // A second launch while the form is open: none at once, nothing shown, the form untouched.
     d::type(editor(), "shopops_refund_amount", QStringLiteral("12"));
@@ -388,12 +400,12 @@ TEST_F(ShopOpsFormsTest, OneLaunchAtATimeRefusalsAndALeftStepUp) {
     // The step-up left: the form stays with what was typed; leaving it then is unsure.
     d::type(editor(), "shopops_refund_note", QStringLiteral("n"));
     starts = {{QString(), ShopOpsStartResult::closed}};
-    submit();
+    ASSERT_NO_FATAL_FAILURE(submit());
     ASSERT_EQ(sent.size(), 1);
     ASSERT_TRUE(page);
     EXPECT_EQ(editor().findChild<AppTextField*>(QStringLiteral("shopops_refund_amount"))->text(), QStringLiteral("12"));
     page->back();
-    finish();
+    ASSERT_NO_FATAL_FAILURE(finish());
     EXPECT_EQ(result, ShopOpsStartResult::unsure);
     EXPECT_EQ(toasts, QStringList{"shopops_start_unsure"});
 
@@ -403,13 +415,13 @@ TEST_F(ShopOpsFormsTest, OneLaunchAtATimeRefusalsAndALeftStepUp) {
     };
     for (const Case& c : {Case{"shop.adjust_conflict", "shopops_adjust_conflict"}, Case{"flow.resource_busy", "shopops_dup_open"}}) {
         toasts.clear();
-        launch(kShopForceRefundType, "refund", ctx);
+        ASSERT_NO_FATAL_FAILURE(launch(kShopForceRefundType, "refund", ctx));
         ASSERT_FALSE(HasFailure());
         d::type(editor(), "shopops_refund_amount", QStringLiteral("1"));
         d::type(editor(), "shopops_refund_note", QStringLiteral("n"));
         starts = {{QString::fromLatin1(c.key), ShopOpsStartResult::refused}};
-        submit();
-        finish();
+        ASSERT_NO_FATAL_FAILURE(submit());
+        ASSERT_NO_FATAL_FAILURE(finish());
         EXPECT_EQ(result, ShopOpsStartResult::refused);
         EXPECT_EQ(toasts, QStringList{QString::fromLatin1(c.toast)});
         EXPECT_TRUE(nav.open.empty());

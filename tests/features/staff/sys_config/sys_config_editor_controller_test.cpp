@@ -56,18 +56,48 @@ TEST_F(SysConfigEditorTest, JsonEditsAndSecretsSaveThroughTheStepUpAndKeptSecret
     EXPECT_EQ(again->value().detail()->version, v.detail()->version);
 }
 
-TEST_F(SysConfigEditorTest, AnOutdatedVersionShowsTheConflictAndTheCurrentValueKeepsTheEdits) {
+// A colleague saved meanwhile: the save shows the conflict, and each of its
+// two ways out does what it says. "Load the current value" shows what the
+// colleague saved, with nothing left to save; keeping one's edits puts them
+// over the current version, so the next save writes them.
+TEST_F(SysConfigEditorTest, AnOutdatedVersionShowsTheConflictAndEachWayOutDoesWhatItSays) {
+    {
+        SCOPED_TRACE("a scalar: load the current value, or keep one's own");
+        const struct {
+            bool keep;
+            const char* shown;
+            bool changes;
+        } cases[] = {{false, "4500", false}, {true, "7000", true}};
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.keep);
+            auto c = open("GatewayTimeoutMs");
+            c->value().valueText = QStringLiteral("7000");
+            ASSERT_TRUE(config.otherAdminSaves("GatewayTimeoutMs", QStringLiteral("4500")));
+            EXPECT_FALSE(QCoro::waitFor(c->save()));
+            EXPECT_TRUE(c->writes().conflict);
+            EXPECT_FALSE(c->writes().writeError.isEmpty());
+            ASSERT_TRUE(QCoro::waitFor(k.keep ? c->keepEditsOnCurrent() : c->loadCurrent()));
+            EXPECT_FALSE(c->writes().conflict);
+            EXPECT_TRUE(c->writes().writeError.isEmpty());
+            EXPECT_EQ(c->value().valueText, QString::fromLatin1(k.shown));
+            EXPECT_EQ(c->value().detail()->value, QStringLiteral("4500"));
+            EXPECT_EQ(!c->value().changes().isEmpty(), k.changes);
+            EXPECT_EQ(c->canSave(false), k.changes);
+            if (!k.keep) continue;
+            ASSERT_TRUE(QCoro::waitFor(c->save()));
+            EXPECT_EQ(config.item("GatewayTimeoutMs")->value, QStringLiteral("7000"));
+        }
+    }
+
+    SCOPED_TRACE("a json item: the edits kept over the colleague's document");
     auto c = open("GatewayConfig");
     c->value().doc()->at("/port")->text = "8443";
-    // A colleague saves a change of their own meanwhile.
     const auto theirs = parseJsonDocument(config.item("GatewayConfig")->value);
     theirs->at("/host")->text = "edge.zemko.test";
     ASSERT_TRUE(config.otherAdminSaves("GatewayConfig", theirs->render()));
-
     EXPECT_FALSE(QCoro::waitFor(c->save()));
     EXPECT_TRUE(c->writes().conflict);
-    EXPECT_FALSE(c->writes().writeError.isEmpty());
-    ASSERT_TRUE(QCoro::waitFor(c->loadCurrent()));
+    ASSERT_TRUE(QCoro::waitFor(c->keepEditsOnCurrent()));
     EXPECT_FALSE(c->writes().conflict);
     EXPECT_EQ(c->value().doc()->at("/port")->text, "8443");  // nothing typed is lost
     // Against what the server now holds: the port, and the host they changed reads as ours to undo.
@@ -76,6 +106,15 @@ TEST_F(SysConfigEditorTest, AnOutdatedVersionShowsTheConflictAndTheCurrentValueK
     const auto stored = parseJsonDocument(config.item("GatewayConfig")->value);
     EXPECT_EQ(stored->at("/port")->text, "8443");
     EXPECT_EQ(stored->at("/tls/key")->text, "tls-key-1");  // the new markers kept the secrets
+
+    // Loading the current value instead shows their document, with nothing to save.
+    ASSERT_TRUE(config.otherAdminSaves("GatewayConfig", theirs->render()));
+    c->value().doc()->at("/port")->text = "9443";
+    EXPECT_FALSE(QCoro::waitFor(c->save()));
+    ASSERT_TRUE(QCoro::waitFor(c->loadCurrent()));
+    EXPECT_EQ(c->value().doc()->at("/host")->text, "edge.zemko.test");
+    EXPECT_EQ(c->value().doc()->at("/port")->text, parseJsonDocument(config.item("GatewayConfig")->value)->at("/port")->text);
+    EXPECT_TRUE(c->value().changes().isEmpty());
 }
 
 TEST_F(SysConfigEditorTest, AJsonItemEditedAsTextSavesOnlyTextThatParsesOrBlankText) {

@@ -1,4 +1,5 @@
 #include "features/staff/sysadmin/sys_user_create_controller.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include "core/async_util.h"
 
@@ -31,10 +32,16 @@ struct FakeCreate {
 
     FlightSignal* replyHeld = nullptr;  // the reply waits for its done() when set
 
-    QCoro::Task<std::optional<Json>> post(QString path, Json body) {
+    std::optional<Result> failure;  // what onFail hears when set (the reply is none then)
+
+    QCoro::Task<std::optional<Json>> post(QString path, Json body, std::function<void(const Result&)> onFail) {
         body["path"] = path.toStdString();
         posted << body;
         if (replyHeld) co_await qCoro(replyHeld, &FlightSignal::done);
+        if (failure) {
+            if (onFail) onFail(*failure);
+            co_return std::nullopt;
+        }
         co_return reply;
     }
 
@@ -47,7 +54,9 @@ struct FakeCreate {
             co_return QStringLiteral("verifier-of-") + QString::number(password.size());
         };
         // Not a coroutine lambda: the call outlives the controller holding the port.
-        d.write = [this](QString path, Json body) { return post(std::move(path), std::move(body)); };
+        d.write = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
+            return post(std::move(path), std::move(body), std::move(onFail));
+        };
         d.handover = [this, clipboard](SysHandover h) -> QCoro::Task<> {
             handedOver = h;
             passwordOnSheet = QString(h.password->text().constData(), h.password->text().size());
@@ -155,10 +164,20 @@ TEST(SysUserCreateController, APageClosedWhileTheCreateRunsStillHandsThePassword
 }
 
 TEST(SysUserCreateController, AFailedOrRecordlessCreateAndAFailingHasher) {
-    {
-        // Refused (the runner told why): no handover, the input kept for another try.
+    // Refused (the runner told why): no handover, the input kept for another
+    // try. No answer: the account may exist, so nothing more is created here.
+    const struct {
+        const char* name;
+        std::optional<Result> failure;
+        bool unknown;
+    } refusals[] = {{"refused", Result::fromErrorCode(QStringLiteral("sysadmin.uname_taken"), QStringLiteral("taken")), false},
+                    {"refused, nothing said", std::nullopt, false},
+                    {"no answer", step_up::unknownOutcome(), true}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
         sucd::FakeCreate server;
         server.reply.reset();
+        server.failure = r.failure;
         SysUserCreateController create(server.deps());
         bool done = false;
         create.onDone = [&](bool) { done = true; };
@@ -168,8 +187,10 @@ TEST(SysUserCreateController, AFailedOrRecordlessCreateAndAFailingHasher) {
         EXPECT_FALSE(server.handedOver.has_value());
         EXPECT_FALSE(done);
         EXPECT_FALSE(create.busy().get());
-        EXPECT_TRUE(create.ok());
+        EXPECT_EQ(create.outcomeUnknown(), r.unknown);
+        EXPECT_EQ(create.ok(), !r.unknown);
         EXPECT_EQ(create.uname(), QStringLiteral("ann"));
+        EXPECT_FALSE(create.password().generated().isEmpty()) << "the password stays to hand over";
     }
     {
         // Accepted without a record: still handed over, with serial number 0 and no deadline.

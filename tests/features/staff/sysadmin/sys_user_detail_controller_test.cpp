@@ -78,7 +78,9 @@ struct Fakes {
             co_return ok(reply);
         });
         // Not a coroutine lambda: the call outlives the controller holding the port.
-        p.write = [this](QString path, Json body) { return post(std::move(path), std::move(body)); };
+        p.write = [this](QString path, Json body, std::function<void(const Result&)>) {
+            return post(std::move(path), std::move(body));
+        };
         p.confirmRoles = [this](QString, QStringList) -> QCoro::Task<bool> { co_return confirms; };
         p.blockSheet = keepCaptures([this](std::shared_ptr<SysBlockSheetState> sheet) -> QCoro::Task<bool> {
             ++blockSheets;

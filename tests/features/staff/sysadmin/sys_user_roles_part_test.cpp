@@ -110,16 +110,20 @@ TEST(SysUserRolesPart, ASaveReadsTheAccountAgainBeforeItPosts) {
 TEST(SysUserRolesPart, TheSelectionNeverEmptiesAndCancelRestores) {
     surd::FakeServer server;
     SysUserRolesPart part(server.ports());
-    part.setRecord(surd::staff({99, 10}));  // 99 has no chip but stays
+    // 99 has no chip: it stays, but it is not the one role an account keeps, so 10 cannot go.
+    part.setRecord(surd::staff({99, 10}));
     part.toggle(10, false);
-    EXPECT_EQ(part.selection().get(), QList<qint64>{99});
-    part.toggle(99, false);
-    EXPECT_EQ(part.selection().get(), QList<qint64>{99});
+    EXPECT_EQ(part.selection().get(), (QList<qint64>{99, 10}));
+    EXPECT_FALSE(part.differs());
+    part.toggle(13, true);
+    part.toggle(10, false);
+    EXPECT_EQ(part.selection().get(), (QList<qint64>{99, 13}));
     part.cancel();
     EXPECT_FALSE(part.differs());
-    // A duplicated record id differs from the same ids once: the save row shows.
-    part.setRecord(surd::staff({10, 10}));
+    // A duplicated record id goes with its chip at once while another stays: the save row shows.
+    part.setRecord(surd::staff({10, 10, 13}));
     part.toggle(10, false);
+    EXPECT_EQ(part.selection().get(), QList<qint64>{13});
     EXPECT_TRUE(part.differs());
     // Nothing to save: no call at all.
     part.cancel();

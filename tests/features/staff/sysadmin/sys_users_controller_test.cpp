@@ -77,6 +77,8 @@ TEST(SysUsersController, OnlyASerialNumberAboveZeroIsLookedUp) {
         QList<qint64> gets;
     } cases[] = {
         {"", {}}, {"0", {}}, {"12a", {}}, {"  ", {}}, {" 1042 ", {1042}}, {"9223372036854775807", {9223372036854775807LL}},
+        // What the box now keeps as typed is no number: never the 5 or 1042 it would read as.
+        {"+5", {}}, {"10,42", {}}, {"1042 1", {}},
     };
     for (const Case& c : cases) {
         sutd::FakeUsers server;

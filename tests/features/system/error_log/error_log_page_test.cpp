@@ -15,7 +15,7 @@ namespace zk::test {
 class ErrorLogPageTest : public DiagFixture {
 protected:
     void SetUp() override {
-        DiagFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DiagFixture::SetUp());
         ErrorReportDeps deps;
         deps.repo = repo.get();
         deps.installed = [] { return std::pair<QString, qint64>{QStringLiteral("1.2.0"), 7}; };

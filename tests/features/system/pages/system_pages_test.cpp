@@ -426,7 +426,7 @@ TEST(ContentWidthPage, RowInForceIsCheckedAndOthersSet) {
 class FeedbackTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         peer.on(QStringLiteral("/api/v1/feedback/submit"), [this](const peer::PeerRequest& r) {
             const Json body = Json::parse(FakeSealer::open(r.body, FakeSession::kKey).toStdString());
             return sealedJsonReply(system.answerFeedback(body).map);

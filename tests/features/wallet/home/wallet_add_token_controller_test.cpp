@@ -79,7 +79,7 @@ public:
 class WalletAddTokenTest : public RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         peer.setFallback([this](const peer::PeerRequest& request) {
             const QString path = request.path.mid(int(qstrlen("/api/v1")));
             return sealedJsonReply(wallet.answer(path, request.body.isEmpty() ? Json::object() : bodyOf(request), kSn).map);
@@ -130,14 +130,14 @@ protected:
 };
 
 TEST_F(WalletAddTokenTest, TheLibraryLoadsItsFirstPageAndAnUnknownNetworkEndsInTheError) {
-    open(QStringLiteral("nowhere"));
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("nowhere")));
     EXPECT_EQ(c->phase().get(), WalletAddTokenPhase::error);
     EXPECT_EQ(c->loadError().get().text(), zk::tr(QStringLiteral("wallet_add_token_network_gone")));
     EXPECT_TRUE(calls("/wallet/token/search").isEmpty());
     c->onClose();
 
     wallet.failNext.insert(QStringLiteral("config"), QStringLiteral("wallet.busy"));
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(c->phase().get(), WalletAddTokenPhase::error) << "no home holds a configuration and the server failed";
     c->retry();
     ASSERT_TRUE(spinUntil([&] { return c->phase().get() == WalletAddTokenPhase::ready && !c->searching().get(); }, 10000));
@@ -149,7 +149,7 @@ TEST_F(WalletAddTokenTest, TheLibraryLoadsItsFirstPageAndAnUnknownNetworkEndsInT
 }
 
 TEST_F(WalletAddTokenTest, EditsWithin300MsSendOneSearchAndPagesAppendWithoutDuplicates) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     const int before = int(calls("/wallet/token/search").size());
     c->onQueryChanged(QStringLiteral("u"));
     time.advance(200);
@@ -187,7 +187,7 @@ TEST_F(WalletAddTokenTest, EditsWithin300MsSendOneSearchAndPagesAppendWithoutDup
 }
 
 TEST_F(WalletAddTokenTest, SwitchesShowAtOnceSendTheirOperationAndAFailedOneIsPutBack) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     // An optional listed token on: "add" with the token id; the row shows it before the answer.
     QCoro::Task<> adding = c->toggle(row(14), true);
     EXPECT_TRUE(row(14).shown());
@@ -223,7 +223,7 @@ TEST_F(WalletAddTokenTest, SwitchesShowAtOnceSendTheirOperationAndAFailedOneIsPu
 }
 
 TEST_F(WalletAddTokenTest, APastedContractIsLookedUpWithItsSpoofMarkAndAdded) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     c->onContractChanged(QStringLiteral("  "));
     await(c->lookup());
     EXPECT_EQ(c->contractError().get(), zk::tr(QStringLiteral("wallet_add_token_contract_empty")));
@@ -277,7 +277,7 @@ TEST_F(WalletAddTokenTest, APastedContractIsLookedUpWithItsSpoofMarkAndAdded) {
 }
 
 TEST_F(WalletAddTokenTest, APastedRowSwitchesOffAndBackOnAndAFailureUndoesIt) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_EQ(c->pasted().size(), 1);
     const WalletToken pepe = c->pasted().first();
     wallet.failNext.insert(QStringLiteral("token/set"), QStringLiteral("wallet.busy"));
@@ -294,7 +294,7 @@ TEST_F(WalletAddTokenTest, APastedRowSwitchesOffAndBackOnAndAFailureUndoesIt) {
 }
 
 TEST_F(WalletAddTokenTest, AClosedPageChangesNothingLater) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     QCoro::Task<> hiding = c->toggle(row(21), false);
     c->onQueryChanged(QStringLiteral("dai"));
     c->onClose();

@@ -45,7 +45,7 @@ enum class Vault { wallet, noWallet, none, broken, failing, noAddresses };
 class WalletControllerTest : public RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());
@@ -174,7 +174,7 @@ protected:
 TEST_F(WalletControllerTest, AWalletOnThisDeviceIsReadyWithItsAssetsBalancesAndFiatTotal) {
     recordRegistered();
     WalletController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     ASSERT_EQ(c.phase().get(), WalletPhase::ready);
     EXPECT_EQ(c.addresses().get().value(QStringLiteral("btc")), kBtc);
     EXPECT_TRUE(c.unregistered().get().isEmpty());
@@ -252,7 +252,7 @@ TEST_F(WalletControllerTest, AVaultThatCannotGiveAddressesShowsTheRegisteredOnes
     vault = Vault::broken;
     registerVault();
     WalletController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     EXPECT_EQ(c.phase().get(), WalletPhase::ready);
     EXPECT_TRUE(c.needsRepair().get());
     EXPECT_TRUE(c.addressError().get().isEmpty()) << "the repair banner says it instead";
@@ -264,7 +264,7 @@ TEST_F(WalletControllerTest, AnUnavailableTestnetFallsBackToTheMainnetAndStoresI
     stores->of(kSn).setViewNet(WalletNet::testnet);
     testnetUnavailable = true;
     WalletController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     EXPECT_EQ(c.phase().get(), WalletPhase::ready);
     EXPECT_EQ(c.viewNet().get(), WalletNet::mainnet);
     EXPECT_TRUE(c.fellBack().get());
@@ -276,7 +276,7 @@ TEST_F(WalletControllerTest, AnUnavailableTestnetFallsBackToTheMainnetAndStoresI
 TEST_F(WalletControllerTest, TheTestnetViewHasNoPricesAndSelectingTheViewedNetDoesNothing) {
     recordRegistered();
     WalletController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     EXPECT_FALSE(await(c.selectViewNet(WalletNet::mainnet))) << "already viewed";
     const int pricesBefore = count("/wallet/prices");
     ASSERT_TRUE(await(c.selectViewNet(WalletNet::testnet)));
@@ -292,7 +292,7 @@ TEST_F(WalletControllerTest, TheTestnetViewHasNoPricesAndSelectingTheViewedNetDo
 TEST_F(WalletControllerTest, TimersRunOnlyWhileShownAndInFront) {
     recordRegistered();
     WalletController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     ASSERT_TRUE(c.timersRunning());
     EXPECT_TRUE(c.relayTimerRunning()) << "this device holds the keys";
     int balances = count("/wallet/balance");
@@ -335,7 +335,7 @@ TEST_F(WalletControllerTest, TheHomeCountsOpenSignRequestsAndReportsWhatThisDevi
                                         {"created", time.clock.nowMs() / 1000}, {"expire_in", 600}});
     }
     WalletController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     ASSERT_TRUE(spinUntil([&] { return c.relayCount().get() == 2; }, 20000)) << "pending and claimed only";
     ASSERT_TRUE(spinUntil([&] { return flushed.size() == 1; }, 20000)) << "a ready home reports once it loaded";
     EXPECT_EQ(flushed.first(), kSn);
@@ -347,7 +347,7 @@ TEST_F(WalletControllerTest, TheHomeCountsOpenSignRequestsAndReportsWhatThisDevi
 TEST_F(WalletControllerTest, BalanceRepliesAfterAnAccountSwitchAreDroppedAndRefreshesCoalesce) {
     recordRegistered();
     WalletController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     ASSERT_TRUE(spinUntil([&] { return !c.balancesBusy(); }, 20000));
     const QMap<QString, QList<WalletBalance>> before = c.balances().get();
     // The account changes while the replies are on their way.
@@ -367,7 +367,7 @@ TEST_F(WalletControllerTest, BalanceRepliesAfterAnAccountSwitchAreDroppedAndRefr
 TEST_F(WalletControllerTest, TheChosenTabAndTheZeroSwitchAreRememberedAndActionsCarryTheTab) {
     recordRegistered();
     WalletController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     EXPECT_FALSE(c.showZero().get());
     EXPECT_EQ(c.tabNetworks().size(), 4) << "Base sits under Ethereum";
     // Adding a token asks for one network: the chosen tab's, else the first.
@@ -391,7 +391,7 @@ TEST_F(WalletControllerTest, TheChosenTabAndTheZeroSwitchAreRememberedAndActions
     WalletController& again = make();
     EXPECT_EQ(again.tabKey().get(), QStringLiteral("tron"));
     EXPECT_TRUE(again.showZero().get());
-    settle(again);
+    ASSERT_NO_FATAL_FAILURE(settle(again));
     const QList<WalletAsset> tron = again.assetsOf(QStringLiteral("tron"));
     ASSERT_EQ(tron.size(), 2);
     EXPECT_EQ(tron.first().token.symbol, QStringLiteral("TRX"));
@@ -550,7 +550,7 @@ TEST_F(WalletControllerTest, ThePageDimsEntriesAndDisablesNoticeActionsWhoseRout
                 deps.routeRegistered = [paged, missing](RouteId id) { return paged || id != missing; };
             };
             WalletController& c = make();
-            settle(c);
+            ASSERT_NO_FATAL_FAILURE(settle(c));
             c.selectTab(k.tab);
             auto view = std::make_unique<WalletHomeView>(c);
             view->resize(800, 1400);
@@ -650,7 +650,7 @@ TEST_F(WalletControllerTest, TheAddressAndConfigurationErrorsSitUnderTheChainTab
         registerVault();
         if (k.configFails) wallet.failNext.insert(QStringLiteral("config"), QStringLiteral("wallet.busy"));
         WalletController& c = make();
-        settle(c);
+        ASSERT_NO_FATAL_FAILURE(settle(c));
         ASSERT_EQ(c.phase().get(), WalletPhase::ready);
         ASSERT_FALSE((k.configFails ? c.configError() : c.addressError()).get().isEmpty());
         WalletHomeView view(c);
@@ -770,7 +770,7 @@ TEST_F(WalletControllerTest, TheNetBadgeAsksForTheNetAndSwitchesOnlyToAnotherOne
             };
         };
         WalletController& c = make();
-        settle(c);
+        ASSERT_NO_FATAL_FAILURE(settle(c));
         WalletHomeView view(c);
         view.resize(800, 1600);
         view.show();
@@ -799,7 +799,7 @@ TEST_F(WalletControllerTest, TheRatesLinkIsFaintAndStartsAtTheTotalsLeftEdge) {
     qApp->setStyleSheet(themeDataOf(Skins::light).styleSheet);
     const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     WalletController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     ASSERT_TRUE(c.fxSource().has_value());
     WalletHomeView view(c);
     view.resize(800, 1400);

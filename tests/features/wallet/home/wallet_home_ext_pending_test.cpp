@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(WalletHomeExtPendingTest, TheShownSourcesOpenPaymentIsFoundOnItsNetOnly) {
-    openPayment();
+    ASSERT_NO_FATAL_FAILURE(openPayment());
     struct Case {
         const char* name;
         WalletSource shown;
@@ -54,7 +54,7 @@ TEST_F(WalletHomeExtPendingTest, TheShownSourcesOpenPaymentIsFoundOnItsNetOnly) 
 }
 
 TEST_F(WalletHomeExtPendingTest, NothingChangesAfterClose) {
-    openPayment();
+    ASSERT_NO_FATAL_FAILURE(openPayment());
     auto part = makePart();
     part->close();
     test::await(part->refresh());

@@ -45,7 +45,7 @@ public:
 class WalletSettingsControllerTest : public RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());
@@ -176,7 +176,7 @@ TEST_F(WalletSettingsControllerTest, ALoadEndsInTheRightPhaseWithWhatItCouldRead
         configFails = k.configFails;
         listFails = k.listFails;
         WalletSettingsController& c = make();
-        settle(c);
+        ASSERT_NO_FATAL_FAILURE(settle(c));
         EXPECT_EQ(c.phase().get(), k.phase);
         EXPECT_EQ(c.keyItems(), k.keyItems);
         EXPECT_EQ(c.fiats().get().size(), k.fiats);
@@ -230,7 +230,7 @@ TEST_F(WalletSettingsControllerTest, VisibilityRowsStandForTheTopNetworksOrElseT
         }
         const int configs = count("/wallet/config");
         WalletSettingsController& c = make();
-        settle(c);
+        ASSERT_NO_FATAL_FAILURE(settle(c));
         QStringList keys;
         for (const WalletVisibilityRow& r : c.visibilityRows()) keys << r.key;
         EXPECT_EQ(keys, k.keys);
@@ -250,7 +250,7 @@ TEST_F(WalletSettingsControllerTest, VisibilityRowsStandForTheTopNetworksOrElseT
     configFails = true;
     wallet.registerAddress(kSn, QStringLiteral("sol"), QString(), QStringLiteral("mainnet"), 3);
     WalletSettingsController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     EXPECT_FALSE(c.addresses().get().contains(QStringLiteral("sol")));
     EXPECT_FALSE(c.visibility().get().contains(QStringLiteral("sol")));
     EXPECT_EQ(c.visibleFamilies(), (QStringList{QStringLiteral("evm"), QStringLiteral("tron"), QStringLiteral("btc")}));
@@ -268,7 +268,7 @@ TEST_F(WalletSettingsControllerTest, AConfigurationLaterThanEightSecondsIsGivenU
     QCoreApplication::processEvents();
     EXPECT_EQ(c.phase().get(), WalletSettingsPhase::loading) << "still within the limit";
     time.advance(1);
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     EXPECT_EQ(c.phase().get(), WalletSettingsPhase::ready);
     EXPECT_TRUE(c.fiats().get().isEmpty());
     EXPECT_TRUE(c.families().get().isEmpty());
@@ -284,7 +284,7 @@ TEST_F(WalletSettingsControllerTest, AConfigurationLaterThanEightSecondsIsGivenU
 TEST_F(WalletSettingsControllerTest, AnotherFiatCodeIsStoredAndReloadsTheHomes) {
     holdWallet();
     WalletSettingsController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     struct Case {
         const char* code;
         QString stored;
@@ -308,7 +308,7 @@ TEST_F(WalletSettingsControllerTest, AnotherFiatCodeIsStoredAndReloadsTheHomes) 
 TEST_F(WalletSettingsControllerTest, AVisibilitySaveChangesOnlyWhatTheServerTook) {
     holdWallet();
     WalletSettingsController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     ASSERT_EQ(c.visibility().get().value(QStringLiteral("evm")), 1);
     struct Case {
         const char* name;
@@ -377,7 +377,7 @@ TEST_F(WalletSettingsControllerTest, TheDeletionWarningFollowsTheBackupAndPendin
             store.setPending(tx);
         }
         WalletSettingsController& c = make();
-        settle(c);
+        ASSERT_NO_FATAL_FAILURE(settle(c));
         dialogs.clear();
         await(c.deleteWallet());
         ASSERT_EQ(dialogs.size(), 1) << "declined at the warning";
@@ -396,7 +396,7 @@ TEST_F(WalletSettingsControllerTest, TheDeletionWarningFollowsTheBackupAndPendin
 TEST_F(WalletSettingsControllerTest, TheBiometricSwitchIsRefusedOnASoftwareVault) {
     holdWallet();
     WalletSettingsController& c = make();
-    settle(c);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
     ASSERT_TRUE(c.keyItems());
     ASSERT_TRUE(c.soft().get());
     for (const bool on : {true, false}) {

@@ -23,7 +23,7 @@ namespace wallet_relay_test {
 class WalletRelayTest : public WalletSendFixture {
 protected:
     void SetUp() override {
-        WalletSendFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(WalletSendFixture::SetUp());
         // Held watches wait as the peer says (a long poll), so the wait page does not spin.
         peer.setFallback([this](const peer::PeerRequest& request) {
             const QString path = request.path.mid(int(qstrlen("/api/v1")));

@@ -30,7 +30,7 @@ const QString kHash = QStringLiteral("0x") + QString(64, QLatin1Char('c'));
 class WalletSendExtTest : public test::WalletSendFixture {
 protected:
     void SetUp() override {
-        test::WalletSendFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::WalletSendFixture::SetUp());
         ASSERT_TRUE(extDir.isValid());
         wallet.bindExternal(kSn, kPayer);
         wallet.setAddressBalance(kSn, kPayer, QStringLiteral("eth"), {}, QStringLiteral("5000000000000000000"));

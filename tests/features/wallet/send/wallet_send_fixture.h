@@ -38,7 +38,7 @@ protected:
     static inline const QString kSolTo = QStringLiteral("Hh8QwFUA6MtVu1qAoq12ucvFHNwCcVTV7hpWjeY1Hztb");
 
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());

@@ -126,7 +126,7 @@ TEST(ShopCatalogRecords, TheDetailReadsItsDocumentAndPicksTheDescriptionShown) {
     EXPECT_TRUE(d.desc.contains("en"));
     EXPECT_FALSE(d.desc.contains("ms")) << "a language only with a list";
     ASSERT_EQ(d.attrs.size(), 2);
-    EXPECT_EQ(d.attrs[0].value, QString::fromUtf8("Halal、22000"));
+    EXPECT_EQ(d.attrs[0].value, QStringLiteral("Halal, 22000"));
     EXPECT_EQ(d.attrs[1].value, "250");
     EXPECT_EQ(d.skus[0].specKey, "1:1");
 

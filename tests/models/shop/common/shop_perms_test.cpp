@@ -81,7 +81,7 @@ TEST(ShopPermsTest, NamesComeFromTheCatalogueThenTheLanguagePackThenTheCode) {
     // A code of the server's own, named nowhere.
     EXPECT_EQ(shopPermName("tips", catalog), "tips");
     EXPECT_EQ(shopPermDepsText("withdraw", shopPermFallbackCatalog()), "Finance");
-    EXPECT_EQ(shopPermDepsText("accept", {ShopPermDef{"accept", "", {"order", "finance"}}}), "Orders、Finance");
+    EXPECT_EQ(shopPermDepsText("accept", {ShopPermDef{"accept", "", {"order", "finance"}}}), "Orders, Finance");
     // An explicit empty list needs nothing, even for a code with defaults.
     EXPECT_EQ(shopPermDepsText("withdraw", {ShopPermDef{"withdraw", "", {}}}), "");
 }

@@ -79,8 +79,10 @@ TEST(RoleSelection, NeverEmptiesAndSeesDuplicates) {
         {"add twice", {10, 13}, 13, true, {10, 13}},
         {"remove", {10, 13}, 10, false, {13}},
         {"the last stays", {13}, 13, false, {13}},
-        {"an id without a chip stays", {99, 10}, 10, false, {99}},
-        {"a duplicated last id keeps one", {5, 5}, 5, false, {5}},
+        {"the last with a chip stays beside one without", {99, 10}, 10, false, {99, 10}},
+        {"one without a chip stays beside the others", {9, 10, 13}, 13, false, {9, 10}},
+        {"a duplicated last id stays", {5, 5}, 5, false, {5, 5}},
+        {"a duplicated id with a chip goes while another stays", {10, 10, 13}, 10, false, {13}},
     };
     for (const Toggle& t : toggles) {
         SCOPED_TRACE(t.name);

@@ -168,6 +168,10 @@ TEST(ShopTemplateChecks, OneField) {
         {with(field("a", "number"), [](auto& f) { f.defaultValue = Json("-3"); }), "shopadm_rule_err_num"},
         {with(field("a", "number"), [](auto& f) { f.defaultValue = Json("1e3"); }), "shopadm_rule_err_num"},
         {with(field("a", "duration"), [](auto& f) { f.defaultValue = Json(90); }), ""},
+        // A merchant's duration is a whole number: "1.5" could never be one.
+        {with(field("a", "duration"), [](auto& f) { f.defaultValue = Json("90"); }), ""},
+        {with(field("a", "duration"), [](auto& f) { f.defaultValue = Json("1.5"); }), "shopadm_rule_err_whole"},
+        {with(field("a", "duration"), [](auto& f) { f.defaultValue = Json(1.5); }), "shopadm_rule_err_whole"},
         {with(field("a", "single"), [](auto& f) { f.defaultValue = Json("3"); }), ""},
         {with(field("a", "single"), [](auto& f) { f.defaultValue = Json("7"); }), "shopadm_rule_err_opt"},
         {with(field("a", "multi"), [](auto& f) { f.defaultValue = parse("[1,\"x\"]"); }), "shopadm_rule_err_opt"},
@@ -228,7 +232,8 @@ TEST(ShopTemplateChecks, Rules) {
     ShopAdminField abv = field("abv", "number");
     ShopAdminField pic = field("pic", "image");
     ShopAdminField room = field("room", "resource");
-    const QList<ShopAdminField> fields = {color, size, abv, pic, room};
+    ShopAdminField cure = field("cure", "duration");
+    const QList<ShopAdminField> fields = {color, size, abv, pic, room, cure};
     auto rule = [](const char* json) { return ShopAttrRule::fromJson(Json::parse(json)); };
     struct Case {
         const char* rule;
@@ -255,6 +260,9 @@ TEST(ShopTemplateChecks, Rules) {
         {R"({"if":{"key":"color","has":[1]},"then":{"key":"size","not_in":[9]}})", "shopadm_rule_err_opt"},
         {R"({"if":{"key":"color","has":[1]},"then":{"key":"abv","eq":"2.5"}})", ""},
         {R"({"if":{"key":"color","has":[1]},"then":{"key":"abv","in":["2"]}})", "shopadm_rule_err_then"},
+        {R"({"if":{"key":"cure","gte":"90"},"then":{"key":"size","required":true}})", ""},
+        {R"({"if":{"key":"cure","gte":"1.5"},"then":{"key":"size","required":true}})", "shopadm_rule_err_whole"},
+        {R"({"if":{"key":"color","has":[1]},"then":{"key":"cure","eq":"0.5"}})", "shopadm_rule_err_whole"},
     };
     for (const Case& c : cases) EXPECT_EQ(shopAttrRuleError(rule(c.rule), fields).value_or(QString()), QString::fromUtf8(c.want)) << c.rule;
 }

@@ -146,7 +146,7 @@ struct FakePorts {
 class ValidateControllerTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         ASSERT_TRUE(m_dir.isValid());
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
@@ -515,7 +515,8 @@ TEST_F(ValidateControllerTest, AnAnswerOutReachesTheCallerWhateverBecameOfTheDia
         controller->nextOrSubmit();  // a second press while the answer is out sends nothing
         const qsizetype posted = fakes.posts.size();
         int backs = 0;
-        QObject::connect(controller->answerBack().get(), &FlightSignal::done, [&backs] { ++backs; });
+        QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+        QObject::connect(controller->answerBack().get(), &FlightSignal::done, &frame, [&backs] { ++backs; });
         if (c.dismissed) {
             controller->dismiss();
             EXPECT_FALSE(controller->isClosed()) << "held for the answer out";
@@ -806,7 +807,7 @@ TEST_F(ValidateControllerTest, SkippingHelpsAnUnavailableKeyOnlyWhereAnotherFact
 class ValidateAgainstPeerTest : public ValidateControllerTest {
 protected:
     void SetUp() override {
-        ValidateControllerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ValidateControllerTest::SetUp());
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         peer.setFallback([this](const peer::PeerRequest& req) {
             const QString path = req.path.mid(QStringLiteral("/api/v1").size());

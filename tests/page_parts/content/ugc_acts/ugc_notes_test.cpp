@@ -82,7 +82,8 @@ TEST_F(UgcNotesTest, TheSheetSubmitsOnlyAnAcceptableNoteTrimmedAndWithinItsLimit
     UgcNoteSheet sheet(0);
     EXPECT_EQ(sheet.maxLength(), 500);
     QList<UgcNoteInput> done;
-    QObject::connect(&sheet, &UgcNoteSheet::done, &sheet, [&done](const UgcNoteInput& in) { done << in; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&sheet, &UgcNoteSheet::done, &frame, [&done](const UgcNoteInput& in) { done << in; });
     EXPECT_FALSE(sheet.submit()->isEnabled());
     sheet.text()->setPlainText(QStringLiteral("   "));
     EXPECT_FALSE(sheet.submit()->isEnabled()) << "blanks are no note";

@@ -6,8 +6,10 @@
 // Pictures of each kind, light and dark.
 #include "page_parts/content/ugc/ui/ugc_area.h"
 
+#include "core/registry.h"
 #include "core/translator.h"
 #include "services/content/ugc/ui/ugc_review_parts.h"
+#include "support/english_pack.h"
 #include "support/test_util.h"
 #include "page_parts/content/ugc_area/ugc_area_peer.h"
 #include "page_parts/content/ugc_area/ugc_area_skinned.h"
@@ -85,13 +87,15 @@ protected:
 
 // One review is counted in the singular.
 TEST(UgcRatingSummaryTest, CountsOneReviewInTheSingular) {
-    for (const auto& [n, key] : {std::pair{1, "ugc_review_count_one"}, std::pair{2, "ugc_review_count"}}) {
+    test::EnglishPack english;
+    Registry::instance().bind<Translator>(&english);
+    for (const auto& [n, text] : {std::pair{1, "1 review"}, std::pair{2, "2 reviews"}}) {
         UgcRatingSummaryArgs args;
         args.rating.avg = QStringLiteral("5.0");
         args.rating.n = n;
-        EXPECT_EQ(UgcRatingSummary(args).countText(),
-                  zk::tr(QString::fromLatin1(key), {{QStringLiteral("n"), QString::number(n)}}));
+        EXPECT_EQ(UgcRatingSummary(args).countText(), QString::fromLatin1(text));
     }
+    Registry::instance().bind<Translator>(nullptr);
 }
 
 TEST_F(UgcAreaViewTest, TheStoresReviewsShowWithTheSummaryAndTakeALike) {

@@ -111,7 +111,7 @@ TEST_F(UgcReviewRulesTest, FollowupDaysTruncateAndNeedBothTimes) {
         QString heading;
     };
     const std::vector<Case> cases = {
-        {kT0, kT0 + 36 * kHour, 1, "Added 1 days later"},
+        {kT0, kT0 + 36 * kHour, 1, "Added 1 day later"},
         {kT0, kT0 + 5 * kHour, 0, "Added the same day"},
         {0, kT0, 0, "Added the same day"},
         {kT0, 0, 0, "Added the same day"},

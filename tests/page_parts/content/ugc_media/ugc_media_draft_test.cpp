@@ -36,7 +36,7 @@ AppVoiceDraft clip(int seconds, int level) {
 class UgcMediaDraftTest : public FilePeerFixture {
 protected:
     void SetUp() override {
-        FilePeerFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(FilePeerFixture::SetUp());
         registerKitMediaPorts(Registry::instance(), {service.get(), nullptr, time.source()});
         caps.media.insert("image", {2, 1 << 20, 0});
         caps.media.insert("voice", {1, 0, 30});

@@ -97,11 +97,11 @@ TEST_F(UgcReviewShotsTest, TheComposePageWithASavedAndARefusedCard) {
             ASSERT_TRUE(edit);
             edit->setPlainText(text);
         };
-        type("p1", "Lovely mug, keeps the coffee warm");
+        ASSERT_NO_FATAL_FAILURE(type("p1", "Lovely mug, keeps the coffee warm"));
         flow.setStars(1, 3);
         flow.setDim(1, "quality", 3);
         flow.setDim(1, "service", 3);
-        type("p2", "A forbidden word");
+        ASSERT_NO_FATAL_FAILURE(type("p2", "A forbidden word"));
         flow.setStars(2, 4);
         flow.setDim(2, "quality", 4);
         flow.setDim(2, "service", 5);

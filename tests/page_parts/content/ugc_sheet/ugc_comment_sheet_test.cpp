@@ -147,7 +147,7 @@ TEST_F(UgcCommentSheetTest, AThreadAPendingCommentTheEditBarAndTheLeaveGuard) {
 
         // Two previews of four replies: the rest shows on expanding, then it folds back.
         ASSERT_GE(sheet->rows()->find(root.postid), 0);
-        click(sheet, QStringLiteral("t") + root.postid, UgcCommentDelegate::Part::expand);
+        ASSERT_NO_FATAL_FAILURE(click(sheet, QStringLiteral("t") + root.postid, UgcCommentDelegate::Part::expand));
         ASSERT_TRUE(test::spinUntil([&] { return t.expanded().value(root.postid).size() == 4; }, 30000));
         const int thread = sheet->rows()->find(QStringLiteral("t") + root.postid);
         ASSERT_GE(thread, 0);
@@ -270,7 +270,7 @@ TEST_F(UgcCommentSheetTest, ACommentFailingAfterTheSheetClosedComesBackAndCanBeD
     const QModelIndex index = sheet->rows()->index(row);
     const QRect rect = sheet->list()->visualRect(index);
     EXPECT_FALSE(sheet->delegate()->partRect(rect, index, UgcCommentDelegate::Part::retry).isNull());
-    click(sheet, key, UgcCommentDelegate::Part::drop);
+    ASSERT_NO_FATAL_FAILURE(click(sheet, key, UgcCommentDelegate::Part::drop));
     ASSERT_TRUE(test::spinUntil([&] { return sheet->rows()->find(key) < 0; }, 30000));
     EXPECT_TRUE(t.pending().isEmpty());
     EXPECT_EQ(ugc.posted("/ugc/post"), posts + 1) << "dropped, not sent";

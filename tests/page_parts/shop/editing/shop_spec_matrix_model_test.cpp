@@ -50,9 +50,9 @@ TEST_F(ShopSpecMatrixModelTest, ValuesMultiplyIntoSkusKeptAsTheSameObjectsAtTheF
     auto& m = model();
     EXPECT_FALSE(m.skuSection()) << "no SKU section while no dimension has values";
     skus[0]->price = "990";
-    dim(m, "Colour", {"a1", "a2"});
+    ASSERT_NO_FATAL_FAILURE(dim(m, "Colour", {"a1", "a2"}));
     EXPECT_EQ(skus.size(), 2);
-    dim(m, "Size", {"b1", "b2"});
+    ASSERT_NO_FATAL_FAILURE(dim(m, "Size", {"b1", "b2"}));
     const ShopSkuRef first = skus[0];
     first->price = "1250";
     first->barcode = "kept";
@@ -77,7 +77,7 @@ TEST_F(ShopSpecMatrixModelTest, ValuesMultiplyIntoSkusKeptAsTheSameObjectsAtTheF
 TEST_F(ShopSpecMatrixModelTest, LimitsRefuseWithANoticeAndChangeNothingElse) {
     {
         auto& m = model(2);
-        dim(m, "A", {"x", "y"});
+        ASSERT_NO_FATAL_FAILURE(dim(m, "A", {"x", "y"}));
         EXPECT_FALSE(m.addValue(0));
         ASSERT_TRUE(m.notice());
         EXPECT_EQ(*m.notice(), (ShopMatrixNotice{"shopp_spec_values_max", "n", "2"}));
@@ -89,8 +89,8 @@ TEST_F(ShopSpecMatrixModelTest, LimitsRefuseWithANoticeAndChangeNothingElse) {
     QStringList twenty, twentyFive;
     for (int i = 0; i < 20; ++i) twenty << QString::number(i);
     for (int i = 0; i < 25; ++i) twentyFive << QString::number(i);
-    dim(m, "A", twenty);
-    dim(m, "B", twentyFive);
+    ASSERT_NO_FATAL_FAILURE(dim(m, "A", twenty));
+    ASSERT_NO_FATAL_FAILURE(dim(m, "B", twentyFive));
     EXPECT_EQ(skus.size(), 500) << "a count equal to the limit is allowed";
     EXPECT_TRUE(m.full());
     EXPECT_FALSE(m.addValue(0)) << "projected 525";
@@ -101,7 +101,7 @@ TEST_F(ShopSpecMatrixModelTest, LimitsRefuseWithANoticeAndChangeNothingElse) {
 
 TEST_F(ShopSpecMatrixModelTest, AFirstValueOfANewDimensionKeepsSavedSkusAndWarns) {
     auto& m = model();
-    dim(m, "A", {"a1", "a2"});
+    ASSERT_NO_FATAL_FAILURE(dim(m, "A", {"a1", "a2"}));
     skus[0]->skuid = "101";
     skus[1]->skuid = "102";
     const QList<ShopSkuRef> saved = skus;
@@ -115,7 +115,7 @@ TEST_F(ShopSpecMatrixModelTest, AFirstValueOfANewDimensionKeepsSavedSkusAndWarns
     specs.clear();
     skus = {std::make_shared<ShopSku>()};
     auto& fresh = model();
-    dim(fresh, "A", {"a1"});
+    ASSERT_NO_FATAL_FAILURE(dim(fresh, "A", {"a1"}));
     fresh.addDim();
     ASSERT_TRUE(fresh.addValue(1, ShopLabels({{"en", "x"}})));
     EXPECT_FALSE(fresh.notice());
@@ -123,8 +123,8 @@ TEST_F(ShopSpecMatrixModelTest, AFirstValueOfANewDimensionKeepsSavedSkusAndWarns
 
 TEST_F(ShopSpecMatrixModelTest, RemovingAValueCountsTheSavedSkusItDrops) {
     auto& m = model();
-    dim(m, "A", {"a1", "a2"});
-    dim(m, "B", {"b1", "b2", "b3", "b4", "b5"});
+    ASSERT_NO_FATAL_FAILURE(dim(m, "A", {"a1", "a2"}));
+    ASSERT_NO_FATAL_FAILURE(dim(m, "B", {"b1", "b2", "b3", "b4", "b5"}));
     for (int i = 0; i < 3; ++i) skus[i]->skuid = QString::number(100 + i);  // three saved SKUs of a1, two new
     EXPECT_TRUE(m.canRemoveValue(0));
     EXPECT_FALSE(m.canRemoveDim(0)) << "a dimension of two values cannot go";
@@ -151,7 +151,7 @@ TEST_F(ShopSpecMatrixModelTest, LinkingADimensionEmptiesItAndOffersOnlyFreeActiv
     colour.options = {ShopOption{1, 1, "Red"}, ShopOption{2, 0, "Old"}, ShopOption{3, 1, "Blue"}};
     attrs = {colour};
     auto& m = model();
-    dim(m, "A", {"a1", "a2"});
+    ASSERT_NO_FATAL_FAILURE(dim(m, "A", {"a1", "a2"}));
     skus[0]->skuid = "9";
     m.setAttr(0, "colour");
     EXPECT_TRUE(specs[0].values.isEmpty());
@@ -174,8 +174,8 @@ TEST_F(ShopSpecMatrixModelTest, RowsArePagedByFifty) {
     QStringList ten, twelve;
     for (int i = 0; i < 10; ++i) ten << QString::number(i);
     for (int i = 0; i < 12; ++i) twelve << QString::number(i);
-    dim(m, "A", ten);
-    dim(m, "B", twelve);
+    ASSERT_NO_FATAL_FAILURE(dim(m, "A", ten));
+    ASSERT_NO_FATAL_FAILURE(dim(m, "B", twelve));
     ASSERT_EQ(skus.size(), 120);
     EXPECT_EQ(m.pageCount(), 50);
     m.showMore();
@@ -219,8 +219,8 @@ TEST_F(ShopSpecMatrixModelTest, CellsReadAsTheTableShowsThem) {
 
 TEST_F(ShopSpecMatrixModelTest, SwitchesPicturesAndBatchesReachTheSkus) {
     auto& m = model();
-    dim(m, "A", {"a1", "a2"});
-    dim(m, "B", {"b1", "b2"});
+    ASSERT_NO_FATAL_FAILURE(dim(m, "A", {"a1", "a2"}));
+    ASSERT_NO_FATAL_FAILURE(dim(m, "B", {"b1", "b2"}));
     m.setEnabled(3, false);
     EXPECT_EQ(skus[3]->state, 2);
     ShopMedia pic;
@@ -234,7 +234,7 @@ TEST_F(ShopSpecMatrixModelTest, SwitchesPicturesAndBatchesReachTheSkus) {
     ASSERT_EQ(scopes.size(), 5);
     EXPECT_EQ(scopes[0].value, "");
     EXPECT_EQ(scopes[0].label, "shopp_spec_batch_all");
-    EXPECT_EQ(scopes[4].label, QString("B\uFF1Ab2"));
+    EXPECT_EQ(scopes[4].label, QString("B: b2"));
     // One value's scope reaches the SKUs holding it, off ones too.
     m.applyBatch(ShopBatchFill{scopes[4].value, "990", std::nullopt, 0});
     QStringList prices;
@@ -255,7 +255,7 @@ TEST_F(ShopSpecMatrixModelTest, SwitchesPicturesAndBatchesReachTheSkus) {
 
 TEST_F(ShopSpecMatrixModelTest, AnotherDimensionListDropsTheNamesAndTheNotice) {
     auto& m = model(1);
-    dim(m, "A", {"a1"});
+    ASSERT_NO_FATAL_FAILURE(dim(m, "A", {"a1"}));
     EXPECT_FALSE(m.addValue(0));
     ASSERT_TRUE(m.notice());
     m.dimName(0);

@@ -432,7 +432,7 @@ TEST_F(ShopSpecMatrixTest, ATableOfManySkusGetsTheRestOfItsRowsInLaterTurns) {
     EXPECT_LT(m->skuRowsMade(), 40);
     ASSERT_TRUE(spinUntil([&] { return m->skuRowsMade() == 40; }));
     QCoreApplication::sendPostedEvents();
-    expectRowsOf(m, skus, 40);
+    ASSERT_NO_FATAL_FAILURE(expectRowsOf(m, skus, 40));
 
     // Made anew through the cards, then cut to 30 SKUs before the rest of the rows came.
     window.resize(560, 900);

@@ -184,7 +184,10 @@ TEST(ShopPromoMarksTest, LineMarksInOrderAndOnlyWhatIsThere) {
     ASSERT_EQ(subOnly.size(), 1);
     EXPECT_NE(subOnly[0]->findChild<QWidget*>(QStringLiteral("x_alloc_sub_8")), nullptr);
     QWidget* minus = shopPromoMinusRow(&host, myr("500"), 13, QStringLiteral("k"));
-    EXPECT_NE(minus->findChild<QWidget*>(QStringLiteral("k")), nullptr) << "the key goes on the amount";
+    auto* amount = minus->findChild<QLabel*>(QStringLiteral("k"));
+    ASSERT_NE(amount, nullptr) << "the key goes on the amount";
+    EXPECT_EQ(amount->text(), shopAmountString(shopTakenOff(myr("500")))) << "one signed amount, its minus its own";
+    EXPECT_TRUE(amount->text().startsWith(QLatin1Char('-')));
 }
 
 class ShopPromoStoreBlockTest : public ::testing::Test {

@@ -125,7 +125,7 @@ TEST_F(ShopShipPartsShotsTest, RegionEditorAndPostcodeSheet) {
         a.ports.toast = [](const QString&, MessageType) {};
         Frame editor(new ShopRegionEditor(std::move(a)));
         ASSERT_NE(editor.page.findChild<QWidget*>(QStringLiteral("shopship_deny_off_1115")), nullptr);
-        grab(editor.page, "region_editor", s);
+        ASSERT_NO_FATAL_FAILURE(grab(editor.page, "region_editor", s));
 
         ShopRegionEditorArgs off;
         off.regions = a.regions;
@@ -134,7 +134,7 @@ TEST_F(ShopShipPartsShotsTest, RegionEditorAndPostcodeSheet) {
         off.error = zk::tr(QStringLiteral("shopship_err_rule_empty"));
         off.ports.toast = [](const QString&, MessageType) {};
         Frame disabled(new ShopRegionEditor(std::move(off)));
-        grab(disabled.page, "region_editor_disabled", s);
+        ASSERT_NO_FATAL_FAILURE(grab(disabled.page, "region_editor_disabled", s));
 
         std::unique_ptr<AppFormSheet> sheet(shopZipSheet(zk::tr(QStringLiteral("shopship_deny"))));
         sheet->resize(420, 520);
@@ -144,7 +144,7 @@ TEST_F(ShopShipPartsShotsTest, RegionEditorAndPostcodeSheet) {
             .setText(QStringLiteral("100"));
         sheet->findChild<AppTextField*>(QStringLiteral("shopship_zip_to"))->controller().setText(QStringLiteral("99"));
         sheet->findChild<QPushButton*>(QStringLiteral("shopship_zip_ok"))->click();
-        grab(*sheet, "zip_sheet", s);
+        ASSERT_NO_FATAL_FAILURE(grab(*sheet, "zip_sheet", s));
     }
 }
 
@@ -161,12 +161,12 @@ TEST_F(ShopShipPartsShotsTest, ShippingSlot) {
         p.shipWarn = {QStringLiteral("local_disabled")};
         Frame slot(new ShopShipSlot(new ShopShipSlotModel(
             p.merchantid, p, [](QString) { return templates(); }, [] {})));
-        grab(slot.page, "slot", s);
+        ASSERT_NO_FATAL_FAILURE(grab(slot.page, "slot", s));
 
         ShopProductEdit q = p;
         Frame failed(new ShopShipSlot(new ShopShipSlotModel(
             q.merchantid, q, [](QString) { return nothing(); }, [] {})));
-        grab(failed.page, "slot_failed", s);
+        ASSERT_NO_FATAL_FAILURE(grab(failed.page, "slot_failed", s));
 
         ShopProductEdit r(QStringLiteral("1001"), ShopProductLimits{},
                           {ShopCapEffective{QStringLiteral("local_delivery"), true}});
@@ -174,7 +174,7 @@ TEST_F(ShopShipPartsShotsTest, ShippingSlot) {
         r.shipExpress = QStringLiteral("12");
         Frame capOff(new ShopShipSlot(new ShopShipSlotModel(
             r.merchantid, r, [](QString) { return templates(); }, [] {})));
-        grab(capOff.page, "slot_cap_off", s);
+        ASSERT_NO_FATAL_FAILURE(grab(capOff.page, "slot_cap_off", s));
     }
 }
 

@@ -28,7 +28,7 @@ const QString kReporter = QStringLiteral("100000000000000042");
 class AdminReportsControllerTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {}, {peer::AdminPeer::kStaffRole});
         news.seedDemo();
         reports.useNews(&news);

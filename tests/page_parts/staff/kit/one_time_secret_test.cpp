@@ -71,7 +71,7 @@ TEST(OneTimeSecret, ClosingClearsTheSecretHoweverItReachedTheClipboard) {
         SCOPED_TRACE(c.name);
         one_time_secret_test_detail::GuardedClipboard g;
         OneTimeSecret secret(QString(plain.constData(), plain.size()));
-        c.put(g, secret);
+        ASSERT_NO_FATAL_FAILURE(c.put(g, secret));
         ASSERT_NE(g.board.indexOf(plain), -1);
         secret.close(&g.guard);
         EXPECT_TRUE(g.board.isEmpty());

@@ -51,7 +51,7 @@ public:
 class StaffStepUpTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         sysadmin = std::make_unique<SysadminRepository>(provider.get());
     }
     void TearDown() override {
@@ -156,6 +156,41 @@ TEST_F(StaffStepUpTest, BlobsComeFromTheFinalRePost) {
     const QByteArray& opened = sealer.opened.first();
     ASSERT_FALSE(opened.isEmpty());
     EXPECT_EQ(opened.count('\0'), opened.size());
+}
+
+// Who tells of a failure: the runner's toast, unless the page says it has its
+// own words for it. A write without an answer is told as a warning that it may
+// have been done, not as a refusal; onFail hears every failure either way.
+TEST_F(StaffStepUpTest, APageThatShowsAFailureItselfIsNotToastedOverAndNoAnswerIsAWarning) {
+    const Json refusal{{"state", -1}, {"key", "sysadmin.config_stale"}, {"message", "the item was changed meanwhile"}};
+    const Json noAnswer{{"state", -1}, {"code", 9998}, {"message", "Unavailable"}};
+    const struct {
+        const char* name;
+        Json reply;
+        StaffFailShown shown;
+        QString toast;  // "" for none
+    } cases[] = {
+        {"a refusal, toasted", refusal, StaffFailShown::byToast,
+         QStringLiteral("%1|the item was changed meanwhile").arg(int(MessageType::fail))},
+        {"a refusal the page shows", refusal, StaffFailShown::byPage, {}},
+        {"a refusal where the page says only no answer", refusal, StaffFailShown::unknownByPage,
+         QStringLiteral("%1|the item was changed meanwhile").arg(int(MessageType::fail))},
+        {"no answer, toasted as a warning", noAnswer, StaffFailShown::byToast,
+         QStringLiteral("%1|stepup_outcome_unknown").arg(int(MessageType::warn))},
+        {"no answer the page shows", noAnswer, StaffFailShown::byPage, {}},
+        {"no answer where the page says so", noAnswer, StaffFailShown::unknownByPage, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.clear();
+        answer(c.reply);
+        int heard = 0;
+        const auto got = await(runStepUp(sysadmin.get(), &dialog, QStringLiteral("/admin/sys/user/roles"), Json::object(),
+                                         [&heard](const Result&) { ++heard; }, {}, {}, c.shown));
+        EXPECT_FALSE(got);
+        EXPECT_EQ(heard, 1);
+        EXPECT_EQ(toasts, c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
+    }
 }
 
 TEST_F(StaffStepUpTest, FailKeysReachTheDialog) {

@@ -164,8 +164,11 @@ TEST_F(WalletNetSheetTest, TheSheetAnswersAnEnabledEntryAndNoneForADimmedOneOrCl
         const QString press = c.press;
         QTimer::singleShot(0, m_host, [this, press] {
             auto* button = m_central->window()->findChild<QAbstractButton*>(press);
-            ASSERT_TRUE(button);
-            button->click();
+            EXPECT_TRUE(button) << press.toStdString();
+            if (button)
+                button->click();
+            else
+                m_host->closeTop();  // the wait below ends without it
         });
         const std::optional<WalletNet> got = test::await(showWalletNetSheet(WalletNet::mainnet, c.open));
         EXPECT_EQ(got, c.answer);

@@ -142,8 +142,11 @@ TEST_F(WalletSourceSheetTest, TheSheetAnswersTheTappedSourceAndNoneForItsButtons
         const QString press = c.press;
         QTimer::singleShot(0, m_host, [this, press] {
             auto* button = m_central->window()->findChild<QAbstractButton*>(press);
-            ASSERT_TRUE(button);
-            button->click();
+            EXPECT_TRUE(button) << press.toStdString();
+            if (button)
+                button->click();
+            else
+                m_host->closeTop();  // the wait below ends without it
         });
         const std::optional<WalletSource> got = test::await(showWalletSourceSheet(pick));
         ASSERT_EQ(got.has_value(), c.answer.has_value());

@@ -44,7 +44,7 @@ TEST_F(StaffConsoleRepositoryTest, AdminRequestsPostTheirBodiesInOrder) {
     AdminRepository repo(provider.get());
     const Json data{{"a", "x"}};
     const Json names{{"en_US", "Cats"}};
-    checkCalls({
+    ASSERT_NO_FATAL_FAILURE(checkCalls({
         {"apps pending", [&] { return repo.appsPending(2); }, "/admin/apps/pending", Json{{"page", 2}, {"size", 20}},
          true},
         {"review app", [&] { return repo.reviewApp("77", true, "ok"); }, "/admin/apps/review",
@@ -66,12 +66,14 @@ TEST_F(StaffConsoleRepositoryTest, AdminRequestsPostTheirBodiesInOrder) {
          "/admin/news/review/official-note", Json{{"newsid", "n1"}, {"note", Json::object()}}, false},
         {"notices", [&] { return repo.notices(3, 4); }, "/admin/notice/list",
          Json{{"page", 4}, {"size", 20}, {"kind", 3}}, true},
-        {"save notice", [&] { return repo.saveNotice(Json{{"title", "t"}, {"id", 5}}); }, "/admin/notice/save",
-         Json{{"title", "t"}, {"id", 5}}, false},
+        {"save notice",
+         [&] {
+             return repo.saveNotice(Json{{"title", "t"}, {"id", 5}});
+         },
+         "/admin/notice/save", Json{{"title", "t"}, {"id", 5}}, false},
         {"notice state", [&] { return repo.setNotice(12, false); }, "/admin/notice/state",
          Json{{"noticeid", 12}, {"on", false}}, false},
-        {"notice delete", [&] { return repo.deleteNotice(12); }, "/admin/notice/delete", Json{{"noticeid", 12}},
-         false},
+        {"notice delete", [&] { return repo.deleteNotice(12); }, "/admin/notice/delete", Json{{"noticeid", 12}}, false},
         {"report queue", [&] { return repo.reportQueue(1); }, "/admin/report/queue", Json{{"page", 1}, {"size", 20}},
          true},
         {"words", [&] { return repo.words(3, "abc"); }, "/admin/word/list",
@@ -80,7 +82,7 @@ TEST_F(StaffConsoleRepositoryTest, AdminRequestsPostTheirBodiesInOrder) {
          Json{{"word", "bad"}, {"level", 2}, {"lang", "en_US"}, {"remark", "r"}}, false},
         {"word state", [&] { return repo.setWord("w9", true); }, "/admin/word/state",
          Json{{"wordid", "w9"}, {"enabled", true}}, false},
-    });
+    }));
     EXPECT_EQ(AdminRepository::resolveReportBody(2, "t7", "removed", true).dump(),
               Json({{"targettype", 2}, {"targetid", "t7"}, {"upheld", true}, {"result", "removed"}}).dump());
 }

@@ -25,7 +25,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class ShopProductAdminApiTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         moderation.seedDemo(kStaff, QStringLiteral("77"));
         for (const char* p : {"/admin/shop/product/list", "/admin/shop/product/detail", "/admin/shop/product/ban",

@@ -27,7 +27,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class ShopStoreModerationApiTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         moderation.seedDemo(kStaff);
         for (const char* p : {"/admin/shop/store/list", "/admin/shop/store/detail", "/admin/shop/store/ban",

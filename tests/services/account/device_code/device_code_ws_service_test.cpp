@@ -483,7 +483,7 @@ protected:
     };
 
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         session.loggedIn = true;
         repo = std::make_unique<DeviceRepository>(provider.get());
         banners.toastLog = &toasts;

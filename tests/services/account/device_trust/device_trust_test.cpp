@@ -16,7 +16,7 @@ Json success(const Json& value) { return Json{{"state", 1}, {"value", value}}; }
 class TrustServiceTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         session.loggedIn = true;
         repo = std::make_unique<DeviceRepository>(provider.get());
         service = std::make_unique<TrustDeviceService>(&keys, repo.get(), &session);
@@ -205,7 +205,7 @@ TEST_F(TrustServiceTest, TrustedDevicesClaimAndCancel) {
 class PasskeyServiceTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         session.loggedIn = true;
         repo = std::make_unique<DeviceRepository>(provider.get());
         service = std::make_unique<PasskeyService>(repo.get());

@@ -13,6 +13,7 @@
 #include "core/net/constants.h"
 #include "core/net/http_provider.h"
 #include "core/net/network_util.h"
+#include "core/translator.h"
 #include "crypto/crypto_body_sealer.h"
 #include "peer/account_peer.h"
 #include "peer/auth_peer.h"
@@ -403,6 +404,34 @@ TEST_F(OAuthLoginFlowTest, AFinalReplyWithoutATokenIsUnreadable) {
         EXPECT_EQ(test::await(keys->state(handle, QString())), SignKeyState::none);
         EXPECT_EQ(test::await(keys->state(QString(), QStringLiteral("4242"))), SignKeyState::none);
     }
+}
+
+// The tab the provider sends back says one sentence, in the app's language,
+// with a receiver opened for the run and with one primed before it.
+TEST_F(OAuthLoginFlowTest, TheReturnPageSpeaksTheAppsLanguageOnly) {
+    class OneText : public Translator {
+    public:
+        QString languageCode() const override { return QStringLiteral("ms_MY"); }
+        QString translate(const QString& key, const QMap<QString, QString>&) const override {
+            return key == QLatin1String("oauth_return_page") ? QStringLiteral("Tab <ini> & kembali") : key;
+        }
+    } language;
+    Registry::instance().bind<Translator>(&language);
+    for (const bool primed : {false, true}) {
+        SCOPED_TRACE(primed ? "primed" : "opened for the run");
+        oauth.denyNext = true;
+        browser.loopbackPages.clear();
+        if (primed) receivers.prime(QStringLiteral("google"));
+        OAuthLoginFlow flow(hooks());
+        test::await(flow.run(QStringLiteral("google")));
+        ASSERT_TRUE(test::spinUntil([&] { return !browser.loopbackPages.isEmpty(); }));
+        const QString page = QString::fromUtf8(browser.loopbackPages.last());
+        const qsizetype body = page.indexOf(QLatin1String("<body"));
+        ASSERT_GE(body, 0) << page.toStdString();
+        const QString shown = page.mid(page.indexOf(QLatin1Char('>'), body) + 1);
+        EXPECT_EQ(shown, QStringLiteral("<p>Tab &lt;ini&gt; &amp; kembali</p></body></html>")) << page.toStdString();
+    }
+    Registry::instance().bind<Translator>(nullptr);
 }
 
 TEST_F(OAuthLoginFlowTest, ASecondRunOnlyClosesItsPrimedReceiver) {

@@ -12,7 +12,7 @@ namespace wallet_step_up_test {
 class WalletStepUpTest : public RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         peer.setFallback([this](const peer::PeerRequest& request) {
             const QString path = request.path.mid(int(qstrlen("/api/v1")));
             if (path == QLatin1String("/wallet/address/challenge") && noMessage)

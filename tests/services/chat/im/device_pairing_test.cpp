@@ -74,7 +74,7 @@ TEST(DevicePairing, EveryResultHasItsNoticeAndADeclineNone) {
 class DevicePairingPeerTest : public test::PairingFixture {};
 
 TEST_F(DevicePairingPeerTest, ASecondInstallationIsSignedAfterTheUserConfirmsItThenVerified) {
-    setUpBoth();
+    ASSERT_NO_FATAL_FAILURE(setUpBoth());
     const QString dev = second.keys->deviceId();
     EXPECT_FALSE(keysPeer.isVerified(QStringLiteral("1001"), dev));
     // The second one shows its code; it cannot vouch for anyone itself.
@@ -105,7 +105,7 @@ TEST_F(DevicePairingPeerTest, ASecondInstallationIsSignedAfterTheUserConfirmsItT
 }
 
 TEST_F(DevicePairingPeerTest, RefusedRequestsPostNothingAndAskNothing) {
-    setUpBoth();
+    ASSERT_NO_FATAL_FAILURE(setUpBoth());
     const PairRequest good = *DevicePairing::parse(second.pairing->payload());
     QString oneOff = good.pub;
     oneOff[0] = oneOff[0] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
@@ -143,7 +143,7 @@ TEST_F(DevicePairingPeerTest, RefusedRequestsPostNothingAndAskNothing) {
 }
 
 TEST_F(DevicePairingPeerTest, SignedOutThereIsNoPayloadAndNothingIsApproved) {
-    setUpBoth();
+    ASSERT_NO_FATAL_FAILURE(setUpBoth());
     const PairRequest good = *DevicePairing::parse(second.pairing->payload());
     session.snValue.clear();
     EXPECT_EQ(second.pairing->payload(), QString());

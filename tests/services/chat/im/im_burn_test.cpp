@@ -25,7 +25,7 @@ class ImBurnTest : public test::ImSendFixture {
 protected:
     void SetUp() override {
         sqlite3_auto_extension(secureDeleteOffEntry());
-        ImSendFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ImSendFixture::SetUp());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path() + QStringLiteral("/boxes"));
         box = &KvBox::open(QStringLiteral("burn_test"));

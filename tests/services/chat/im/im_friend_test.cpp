@@ -14,7 +14,7 @@ using test::EventLog;
 class ImFriendTest : public test::ImSocketFixture {
 protected:
     void SetUp() override {
-        ImSocketFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ImSocketFixture::SetUp());
         imFriend = std::make_unique<peer::ImFriend>(im, [this] { return ms; });
         imFriend->setPace(0);  // each step on the next turn of the event loop
         friendSn = imFriend->befriend(QStringLiteral("1001"));

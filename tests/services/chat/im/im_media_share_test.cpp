@@ -77,7 +77,7 @@ TEST_F(ImMediaShareTest, SweepsTakeOnlyTheAppsOwnStaleEntries) {
     };
     for (const Entry& e : entries) {
         e.dir ? makeDir(e.path) : makeFile(e.path);
-        age(e.path, now, e.ageSecs);
+        ASSERT_NO_FATAL_FAILURE(age(e.path, now, e.ageSecs));
     }
     // A link to another program's entry is not followed.
     ASSERT_TRUE(QFile::link(other + "/imshare_foreign", dir + "/imshare_link"));

@@ -39,7 +39,7 @@ QByteArray png(int w, int h, QColor color = Qt::red) {
 class ImMediaTest : public test::FilePeerFixture {
 protected:
     void SetUp() override {
-        test::FilePeerFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(test::FilePeerFixture::SetUp());
         ASSERT_TRUE(tmp.isValid());
         KvBox::closeAll();
         KvBox::setDirectory(tmp.path() + "/boxes");
@@ -264,8 +264,9 @@ TEST_F(ImMediaTest, ARecallWhileDownloadingCancelsAndLeavesNoEntry) {
         const Attachment a = attachment(m);
         store.setFault(a.fileKey, peer::StoreFault::bodyStall(1500));
         QList<ImMediaGone> notices;
-        QMetaObject::Connection c = QObject::connect(media.get(), &ImMediaService::gone,
-                                                     [&](const ImMediaGone& g) { notices << g; });
+        QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+        QMetaObject::Connection c =
+            QObject::connect(media.get(), &ImMediaService::gone, &frame, [&](const ImMediaGone& g) { notices << g; });
         QCoro::Task<ImMediaFetch> running = media->fetch(a, kind);
         ASSERT_TRUE(test::spinUntil([&] { return gets(a.fileKey) == 1; }));
         media->forgetMessage(m, {});

@@ -84,7 +84,7 @@ TEST_F(ImOpenTest, WithoutTheEncryptionLayerPlainBodiesStayText) {
 }
 
 TEST_F(ImOpenTest, ASenderIsAskedToRefreshAtMostOnceAMinutePerChat) {
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     const QByteArray notForUs("sealed:1001:other|x");
     e2e.groupKey = false;
     await(opener->decrypt(sealed(notForUs)));
@@ -94,7 +94,7 @@ TEST_F(ImOpenTest, ASenderIsAskedToRefreshAtMostOnceAMinutePerChat) {
     EXPECT_EQ(staleFramesTo(QStringLiteral("1002")), 1);
     socket->close();  // the heartbeat is not what this test is about
     time.advance(ImOpen::kRefreshAskTtlMs);
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     await(opener->decrypt(sealed(notForUs)));
     ASSERT_TRUE(settle([&] { return staleFramesTo(QStringLiteral("1002")) == 2; }));
     // Never the own account.

@@ -13,7 +13,7 @@ using test::EventLog;
 class ImPeerRelayTest : public test::ImSocketFixture {
 protected:
     void SetUp() override {
-        ImSocketFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ImSocketFixture::SetUp());
         a = online(QStringLiteral("tok-a"));
         a2 = online(QStringLiteral("tok-a2"));  // the same account on another device
         b = online(QStringLiteral("tok-b"));

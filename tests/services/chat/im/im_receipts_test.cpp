@@ -14,7 +14,7 @@ const QString kConv = QStringLiteral("1:1002");
 class ImReceiptsTest : public test::ImSendFixture {
 protected:
     void SetUp() override {
-        ImSendFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ImSendFixture::SetUp());
         ImReceiptsDeps deps;
         deps.socket = socket.get();
         deps.store = store.get();
@@ -50,8 +50,8 @@ protected:
 };
 
 TEST_F(ImReceiptsTest, ReadReportsAreCoalescedToTheHighestSeqPerConversation) {
-    goOnline();
-    peerOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
+    ASSERT_NO_FATAL_FAILURE(peerOnline());
     receipts->markRead(1, QStringLiteral("1002"), 40);
     receipts->markRead(1, QStringLiteral("1002"), 42);
     receipts->markRead(2, QStringLiteral("77"), 5);
@@ -74,7 +74,7 @@ TEST_F(ImReceiptsTest, ReadReportsAreCoalescedToTheHighestSeqPerConversation) {
 }
 
 TEST_F(ImReceiptsTest, DeliveryReceiptsCarryTheLargestIdAndSkipLocalIds) {
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     receipts->reportDelivered(kConv, QStringLiteral("998"));
     receipts->reportDelivered(kConv, QStringLiteral("1002"));
     receipts->reportDelivered(kConv, QStringLiteral("999"));
@@ -98,7 +98,7 @@ TEST_F(ImReceiptsTest, OfflineAReadGoesOverHttpAndADeliveryIsDropped) {
     receipts->markRead(1, QStringLiteral("1002"), 7);
     time.advance(500);
     EXPECT_EQ(api.reads.size(), 1);
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     drain();
     EXPECT_TRUE(framesOf(QStringLiteral("delivered")).isEmpty());
 }
@@ -111,8 +111,8 @@ TEST_F(ImReceiptsTest, IncomingReceiptsAreAnnouncedAndMoveThePeersMarks) {
     own.seq = 3;
     own.content = QStringLiteral("mine");
     await(store->putMessage(kConv, own));
-    goOnline();
-    peerOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
+    ASSERT_NO_FATAL_FAILURE(peerOnline());
     peerSocket->send(Json{{"type", "delivered"}, {"to", "1001"}, {"params", {{"convtype", 1}, {"id", "1001"}, {"msgid", "500"}}}});
     ASSERT_TRUE(settle([&] { return !delivered.isEmpty(); }));
     EXPECT_EQ(delivered[0], (ImDelivered{QStringLiteral("1002"), 1, QStringLiteral("500")}));
@@ -147,7 +147,7 @@ TEST_F(ImReceiptsTest, IncomingReceiptsAreAnnouncedAndMoveThePeersMarks) {
 }
 
 TEST_F(ImReceiptsTest, StoppingSendsPendingReadsAndDropsPendingDeliveries) {
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     receipts->markRead(1, QStringLiteral("1002"), 9);
     receipts->reportDelivered(kConv, QStringLiteral("90"));
     receipts->stop();

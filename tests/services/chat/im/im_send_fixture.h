@@ -59,7 +59,7 @@ protected:
     static constexpr const char* kPeer = "1002";
 
     void SetUp() override {
-        ImSocketFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ImSocketFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         db = std::make_unique<SqliteLocalDatabase>(dir.path(), time.clock);
         db->initDb();

@@ -23,7 +23,7 @@ ImOutgoing outgoing(int convType, const QString& id, const QString& content, con
 class ImSendTest : public test::ImSendFixture {
 protected:
     void SetUp() override {
-        ImSendFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ImSendFixture::SetUp());
         im.setGroup(QStringLiteral("77"), {QStringLiteral("1001"), QStringLiteral("1002")});
     }
     SendOutcome send(const ChatMessage& local) {
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(ImSendTest, AnAckedTextReplacesItsStoredLocalCopyInTheStore) {
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     const ChatMessage local = localCopy(kDirect, QStringLiteral("hello"));
     EXPECT_EQ(send(local), SendOutcome::sent);
 
@@ -61,7 +61,7 @@ TEST_F(ImSendTest, AnAckedTextReplacesItsStoredLocalCopyInTheStore) {
 }
 
 TEST_F(ImSendTest, ARefusedTextIsMarkedFailedWithTheServersCode) {
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     im.rejectNext(QStringLiteral("im.not_friend"));
     const ChatMessage local = localCopy(kDirect, QStringLiteral("refused"));
     EXPECT_EQ(send(local), SendOutcome::sent);  // the refusal comes later
@@ -79,7 +79,7 @@ TEST_F(ImSendTest, AnUnansweredTextTurnsFailedAndCanBeSentAgain) {
     } cases[] = {{"the socket drops before the ack", true}, {"no answer within the bound", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        goOnline();
+        ASSERT_NO_FATAL_FAILURE(goOnline());
         im.hold();
         const ChatMessage local = localCopy(kDirect, QString::fromLatin1(c.name));
         EXPECT_EQ(send(local), SendOutcome::sent);
@@ -102,7 +102,7 @@ TEST_F(ImSendTest, AnUnansweredTextTurnsFailedAndCanBeSentAgain) {
         socket->close();
         im.release();
         im.drop();
-        goOnline();
+        ASSERT_NO_FATAL_FAILURE(goOnline());
         ASSERT_TRUE(await(outbox->resend(kDirect, local.id)));
         ASSERT_TRUE(waitAcks(before + 1));
         EXPECT_EQ(acks.last().cid, local.id);
@@ -113,7 +113,7 @@ TEST_F(ImSendTest, AnUnansweredTextTurnsFailedAndCanBeSentAgain) {
 }
 
 TEST_F(ImSendTest, ALateAckStillReachesAStoredCopyThatTurnedFailed) {
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     im.hold();
     const ChatMessage local = localCopy(kDirect, QStringLiteral("slow server"));
     EXPECT_EQ(send(local), SendOutcome::sent);
@@ -181,7 +181,7 @@ TEST_F(ImSendTest, AQueuedGroupTextIsFlushedOnReconnectAndKeepsItsCopyUntilTheAc
     EXPECT_EQ(OutboxItem::fromJson(saved[0]).localId, local.id);
 
     im.hold();
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     ASSERT_TRUE(settle([&] { return im.framesReceived(QStringLiteral("1001"), QStringLiteral("group_chat")) == 1; }));
     ASSERT_TRUE(settle([&] { return !settledItems.isEmpty(); }));
     EXPECT_EQ(settledItems[0], qMakePair(local.id, true));
@@ -207,7 +207,7 @@ TEST_F(ImSendTest, AQueuedGroupTextIsGivenUpAfterThreeFlushes) {
     const ChatMessage local = localCopy(kGroup, QStringLiteral("never sealed"));
     EXPECT_EQ(send(local), SendOutcome::queued);
 
-    goOnline();  // flush 1
+    ASSERT_NO_FATAL_FAILURE(goOnline());  // flush 1
     ASSERT_TRUE(settle([&] { return outbox->retryPending(); }));
     EXPECT_EQ(outbox->outbox().items().value(0).attempts, 1);
     EXPECT_EQ(OutboxItem::fromJson(await(store->loadOutbox()).value(0)).attempts, 1);
@@ -229,7 +229,7 @@ TEST_F(ImSendTest, AQueuedGroupTextIsGivenUpAfterThreeFlushes) {
 
 TEST_F(ImSendTest, WithoutAnE2eLayerNothingLeavesAndTextsWaitInTheOutbox) {
     build({});
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     EXPECT_FALSE(sender->e2eReady().get());
     const struct {
         const char* name;
@@ -255,7 +255,7 @@ TEST_F(ImSendTest, WithoutAnE2eLayerNothingLeavesAndTextsWaitInTheOutbox) {
 TEST_F(ImSendTest, QueuedTextsGoOutOnceTheKeysBecomeReady) {
     e2e.keysReady = false;
     await(sender->ensureKeys());
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     const ChatMessage local = localCopy(kDirect, QStringLiteral("after keys"));
     EXPECT_EQ(send(local), SendOutcome::queued);
     e2e.keysReady = true;
@@ -270,7 +270,7 @@ TEST_F(ImSendTest, StoppingDropsTheAccountsItemsAndWatches) {
     EXPECT_EQ(send(local), SendOutcome::queued);
     outbox->stop();
     sender->stop();
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     drain();
     EXPECT_EQ(im.framesReceived(QStringLiteral("1001"), QStringLiteral("group_chat")), 0);
     EXPECT_TRUE(outbox->outbox().isEmpty());
@@ -296,7 +296,7 @@ TEST_F(ImSendTest, ATextInFlightWhenStoppedIsNeitherQueuedNorStored) {
 }
 
 TEST_F(ImSendTest, SendTextEdgeCases) {
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     // Nothing at all to send.
     EXPECT_EQ(await(sender->sendText(outgoing(1, QStringLiteral("1002"), {}))), SendResult::failed);
     // An empty body with an extra goes out with an empty blob.
@@ -331,7 +331,7 @@ TEST_F(ImSendTest, AfterARestartQueuedTextsComeBackAndTextsInFlightTurnFailed) {
     const ChatMessage queued = localCopy(kGroup, QStringLiteral("queued before quitting"));
     EXPECT_EQ(send(queued), SendOutcome::queued);
     e2e.groupKey = false;  // its flush on connecting fails
-    goOnline();
+    ASSERT_NO_FATAL_FAILURE(goOnline());
     ASSERT_TRUE(settle([&] { return outbox->retryPending(); }));
     im.hold();  // the ack never comes: the app quits first
     const ChatMessage inFlight = localCopy(kDirect, QStringLiteral("in flight when quitting"));

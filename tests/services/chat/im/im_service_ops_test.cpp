@@ -10,7 +10,7 @@ namespace {
 class ImServiceOpsTest : public test::ImServiceFixture {
 protected:
     void SetUp() override {
-        ImServiceFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ImServiceFixture::SetUp());
         imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
         imHttp.putConversation("1001", conv(1, "1003", "2023-11-15 06:10:00.000"));
         imHttp.putConversation("1001", conv(2, "77", "2023-11-15 05:00:00.000"));

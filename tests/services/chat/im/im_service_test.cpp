@@ -41,7 +41,7 @@ TEST_F(ImServiceTest, StartConnectsWithTheTokenAndSyncsEveryListByCursor) {
     imHttp.putFriend("1001", Json{{"sn", "1002"}, {"name", "b"}, {"state", 1}});
     imHttp.setRequests("1001", {Json{{"id", "r1"}, {"sn", "1005"}}});
     imHttp.setInvites("1001", {Json{{"id", "i1"}, {"groupid", "77"}, {"kind", 2}}});
-    startAndSync();
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
 
     EXPECT_EQ(im.upgradeTokens().last(), QByteArray("tok-a"));
     // Pages of two: "" then the cursor of the first page, then one that finds nothing new.
@@ -99,10 +99,10 @@ TEST_F(ImServiceTest, PagingStopsAtAStuckCursorAnEmptyPageOrFiftyPages) {
 TEST_F(ImServiceTest, APushIsStoredAnnouncedReceiptedAndBumpsItsConversation) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000", 7));
     imHttp.putConversation("1001", conv(1, "1003", "2023-11-15 06:10:00.000"));
-    startAndSync();
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
     ASSERT_EQ(keys(), (QStringList{"1:1003", "1:1002"}));
 
-    pushMessage("100010", "1002", "1001", 10, "hello");
+    ASSERT_NO_FATAL_FAILURE(pushMessage("100010", "1002", "1001", 10, "hello"));
     ASSERT_TRUE(settle([&] { return announced.size() == 1; }));
     EXPECT_EQ(announced[0].convKey, QStringLiteral("1:1002"));
     EXPECT_EQ(announced[0].message.content, QStringLiteral("hello"));
@@ -137,18 +137,18 @@ TEST_F(ImServiceTest, APushIsStoredAnnouncedReceiptedAndBumpsItsConversation) {
     EXPECT_EQ(service->conversationsEdit().serial, serial + 1);
     EXPECT_EQ(convOf(QStringLiteral("1:1002"))->seq, 11);
     EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 3);
-    pushMessage("100012", "1002", "1001", 12, "again");
+    ASSERT_NO_FATAL_FAILURE(pushMessage("100012", "1002", "1001", 12, "again"));
     ASSERT_TRUE(settle([&] { return announced.size() == 2; }));
     EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 4);
 }
 
 TEST_F(ImServiceTest, APushTheStoreCouldNotWriteIsNeitherAnnouncedCountedNorReceipted) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000", 7));
-    startAndSync();
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
     // The disk refuses every row of that conversation's messages.
     db->connection().exec("CREATE TRIGGER no_room BEFORE INSERT ON api_data WHEN NEW.key LIKE '%msgs:1:1002%' "
                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    pushMessage("100010", "1002", "1001", 10, "lost");
+    ASSERT_NO_FATAL_FAILURE(pushMessage("100010", "1002", "1001", 10, "lost"));
     ASSERT_TRUE(settle([&] { return logLines.filter(QStringLiteral("storing message 100010 of 1:1002 failed")).size() == 1; }));
     // Counting and announcing follow the failed write at once, so they would show by now.
     EXPECT_TRUE(announced.isEmpty());
@@ -156,7 +156,7 @@ TEST_F(ImServiceTest, APushTheStoreCouldNotWriteIsNeitherAnnouncedCountedNorRece
     EXPECT_EQ(service->unreadTotal().get(), 0);
 
     db->connection().exec("DROP TRIGGER no_room");
-    pushMessage("100011", "1002", "1001", 11, "kept");
+    ASSERT_NO_FATAL_FAILURE(pushMessage("100011", "1002", "1001", 11, "kept"));
     ASSERT_TRUE(settle([&] { return !announced.isEmpty(); }));
     ASSERT_TRUE(settle([&] { return im.framesReceived(QStringLiteral("1001"), QStringLiteral("delivered")) == 1; }));
     drain();
@@ -173,11 +173,12 @@ TEST_F(ImServiceTest, APushTheStoreCouldNotWriteIsNeitherAnnouncedCountedNorRece
 TEST_F(ImServiceTest, TheUnreadTotalFollowsEachEditAsAFullCountWould) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000", 7));
     imHttp.putConversation("1001", conv(1, "1003", "2023-11-15 06:10:00.000"));
-    startAndSync();
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
     QSignalSpy told(service.get(), &ImService::unreadTotalChanged);
     int pushes = 0;
     const auto push = [&](const char* from, qint64 seq) {
-        pushMessage(QString::number(200000 + seq * 10 + ++pushes), QString::fromLatin1(from), QStringLiteral("1001"), seq, "hi");
+        ASSERT_NO_FATAL_FAILURE(pushMessage(QString::number(200000 + seq * 10 + ++pushes), QString::fromLatin1(from),
+                                            QStringLiteral("1001"), seq, "hi"));
         const int want = pushes;
         ASSERT_TRUE(settle([&] { return announced.size() == want; }));
     };
@@ -220,9 +221,9 @@ TEST_F(ImServiceTest, TheUnreadTotalFollowsEachEditAsAFullCountWould) {
 // the read is reported; a burned last message moves the preview, an earlier one not.
 TEST_F(ImServiceTest, MarkReadClearsTheUnreadCountAndABurnedLastMessageMovesThePreview) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000", 7));
-    startAndSync();
-    pushMessage("100009", "1002", "1001", 9, "first");
-    pushMessage("100010", "1002", "1001", 10, "second");
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
+    ASSERT_NO_FATAL_FAILURE(pushMessage("100009", "1002", "1001", 9, "first"));
+    ASSERT_NO_FATAL_FAILURE(pushMessage("100010", "1002", "1001", 10, "second"));
     ASSERT_TRUE(settle([&] { return announced.size() == 2; }));
     ASSERT_EQ(service->unreadTotal().get(), 3);
 
@@ -255,7 +256,7 @@ TEST_F(ImServiceTest, MarkReadClearsTheUnreadCountAndABurnedLastMessageMovesTheP
 // while nothing was counted still moves the read position.
 TEST_F(ImServiceTest, AMessageReadAsItIsAnnouncedLeavesNothingUnread) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000", 7));
-    startAndSync();
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
     ASSERT_EQ(convOf(QStringLiteral("1:1002"))->unread, 0);
     test::await(service->markRead(1, QStringLiteral("1002"), 8));
     EXPECT_EQ(convOf(QStringLiteral("1:1002"))->readSeq, 8);
@@ -267,7 +268,7 @@ TEST_F(ImServiceTest, AMessageReadAsItIsAnnouncedLeavesNothingUnread) {
                          seqWhenAnnounced = convOf(key)->seq;
                          test::await(service->markRead(1, QStringLiteral("1002"), m.seq));
                      });
-    pushMessage("100010", "1002", "1001", 10, "hello");
+    ASSERT_NO_FATAL_FAILURE(pushMessage("100010", "1002", "1001", 10, "hello"));
     ASSERT_TRUE(settle([&] { return announced.size() == 1; }));
     EXPECT_EQ(seqWhenAnnounced, 10);
     EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 0);
@@ -290,7 +291,7 @@ TEST_F(ImServiceTest, AMessageBothPushedAndListedIsUnreadOnce) {
         row["seq"] = 2;
         row["unread"] = 2;
         imHttp.putConversation("1001", row);
-        startAndSync();
+        ASSERT_NO_FATAL_FAILURE(startAndSync());
         test::await(service->markRead(1, QStringLiteral("1002"), 2));
         ASSERT_EQ(service->unreadTotal().get(), 0);
 
@@ -301,7 +302,7 @@ TEST_F(ImServiceTest, AMessageBothPushedAndListedIsUnreadOnce) {
         imHttp.putConversation("1001", row);
         announced.clear();
         const auto push = [&] {
-            pushMessage("100003", "1002", "1001", 3, "new");
+            ASSERT_NO_FATAL_FAILURE(pushMessage("100003", "1002", "1001", 3, "new"));
             ASSERT_TRUE(settle([&] { return announced.size() == 1; }));
         };
         if (order == Order::pushedDuringListing) {
@@ -313,9 +314,9 @@ TEST_F(ImServiceTest, AMessageBothPushedAndListedIsUnreadOnce) {
                 return peer::SealedReply::success(Json{{"list", Json::array({row})}, {"next", "100"}});
             });
         }
-        if (order == Order::pushedFirst) push();
+        if (order == Order::pushedFirst) ASSERT_NO_FATAL_FAILURE(push());
         test::await(service->syncConversations());
-        if (order == Order::listedFirst) push();
+        if (order == Order::listedFirst) ASSERT_NO_FATAL_FAILURE(push());
         ASSERT_EQ(announced.size(), 1);
         const auto v = convOf(QStringLiteral("1:1002"));
         ASSERT_TRUE(v);
@@ -342,7 +343,7 @@ TEST_F(ImServiceTest, OnlyOthersMessagesRaiseTheUnreadCount) {
         {"my own without seq", "1001", "1002", 0, 0},
     };
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
-    startAndSync();
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,7 +359,7 @@ TEST_F(ImServiceTest, OnlyOthersMessagesRaiseTheUnreadCount) {
         ASSERT_EQ(convOf(QStringLiteral("1:1002"))->unread, 0);
 
         const QString id = QString::number(200000 + ++n);
-        pushMessage(id, c.from, c.to, c.seq, "x" + QByteArray::number(n));
+        ASSERT_NO_FATAL_FAILURE(pushMessage(id, c.from, c.to, c.seq, "x" + QByteArray::number(n)));
         ASSERT_TRUE(settle([&] { const auto v = convOf(QStringLiteral("1:1002")); return v && v->lastmsgid == id; }));
         const auto v = convOf(QStringLiteral("1:1002"));
         EXPECT_EQ(v->unread, c.unread);
@@ -376,13 +377,13 @@ TEST_F(ImServiceTest, APushWritesTheLastMessageTimeInTheServersFormAndZone) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:13:19.000"));
     imHttp.putConversation("1001", conv(1, "1003", "2023-11-15 06:13:21.000"));
     imHttp.putConversation("1001", conv(1, "1004", "2023-11-15 05:00:00.000"));
-    startAndSync();
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
     ASSERT_EQ(keys(), (QStringList{"1:1003", "1:1002", "1:1004"}));
 
     // The device's clock is an hour ahead of the server's.
     serverNow = 1'700'000'000'000;  // 06:13:20 in the server's zone
     time.clock.advance(3'600'000);
-    pushMessage("300001", "1004", "1001", 3, "late");
+    ASSERT_NO_FATAL_FAILURE(pushMessage("300001", "1004", "1001", 3, "late"));
     ASSERT_TRUE(settle([&] { return convOf(QStringLiteral("1:1004"))->lastmsgid == QStringLiteral("300001"); }));
     EXPECT_EQ(convOf(QStringLiteral("1:1004"))->lastmsgtime, QStringLiteral("2023-11-15 06:13:20.000"));
     // A push names no time: the message is dated by its arrival, in the same form.
@@ -402,7 +403,7 @@ TEST_F(ImServiceTest, ASyncWritesOnlyTheSyncedConversationsAndNamesEachStep) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
     imHttp.putConversation("1001", conv(1, "1003", "2023-11-15 05:00:00.000"));
     imHttp.putConversation("1001", conv(1, "1004", "2023-11-15 04:00:00.000"));
-    startAndSync();
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
     ASSERT_EQ(keys(), (QStringList{"1:1002", "1:1003", "1:1004"}));
     const ConvList before = service->conversations().get();
 
@@ -438,7 +439,7 @@ TEST_F(ImServiceTest, ASyncOverAStoreThatDiffersFromTheListStillNamesEachStep) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
     imHttp.putConversation("1001", conv(1, "1003", "2023-11-15 05:00:00.000"));
     imHttp.putConversation("1001", conv(1, "1004", "2023-11-15 04:00:00.000"));
-    startAndSync();
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
     ASSERT_EQ(keys(), (QStringList{"1:1002", "1:1003", "1:1004"}));
     const ConvList before = service->conversations().get();
     // Written to the store behind the list's back.
@@ -543,9 +544,9 @@ TEST_F(ImServiceTest, ASyncWrittenAsItsEditsEndsWhereTheStoresWholeListWould) {
 
 TEST_F(ImServiceTest, ASyncClearingUpToANewerFloorDropsTheMessagesAndTheirPreview) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
-    startAndSync();
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
     for (const char* id : {"400001", "400002"}) {
-        pushMessage(id, "1002", "1001", 0, QByteArray("m") + id);
+        ASSERT_NO_FATAL_FAILURE(pushMessage(id, "1002", "1001", 0, QByteArray("m") + id));
         ASSERT_TRUE(settle([&] { return convOf(QStringLiteral("1:1002"))->lastmsgid == QLatin1String(id); }));
     }
     ASSERT_EQ(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("m400002"));
@@ -578,10 +579,10 @@ TEST_F(ImServiceTest, ASyncClearingUpToANewerFloorDropsTheMessagesAndTheirPrevie
 }
 
 TEST_F(ImServiceTest, PushesForUnknownConversationsAskForOneConversationSync) {
-    startAndSync();
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
     const int before = imHttp.callsOf(QStringLiteral("/im/conv/list"));
-    pushMessage("500001", "1007", "1001", 1, "a");
-    pushMessage("500002", "1007", "1001", 2, "b");
+    ASSERT_NO_FATAL_FAILURE(pushMessage("500001", "1007", "1001", 1, "a"));
+    ASSERT_NO_FATAL_FAILURE(pushMessage("500002", "1007", "1001", 2, "b"));
     ASSERT_TRUE(settle([&] { return announced.size() == 2; }));
     EXPECT_TRUE(service->conversations().get().isEmpty());
     drain();
@@ -593,8 +594,8 @@ TEST_F(ImServiceTest, PushesForUnknownConversationsAskForOneConversationSync) {
 
 TEST_F(ImServiceTest, ARecallReplacesTheStoredMessageAndAnUnknownOneOnlyDropsMedia) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
-    startAndSync();
-    pushMessage("600001", "1002", "1001", 1, "secret");
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
+    ASSERT_NO_FATAL_FAILURE(pushMessage("600001", "1002", "1001", 1, "secret"));
     ASSERT_TRUE(settle([&] { return announced.size() == 1; }));
     QList<ChatMessage> recalled;
     QObject frame;  // the sender outlives this frame's locals: the connection does not
@@ -661,8 +662,8 @@ TEST_F(ImServiceTest, SocketEventsBecomeSignalsAndIncompleteOnesNothing) {
 // counts on from it; the listing's other facts are taken.
 TEST_F(ImServiceTest, ASyncListingOlderThanAPushKeepsThePushedSeqAndCount) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
-    startAndSync();
-    pushMessage("200001", "1002", "1001", 3, "hello");
+    ASSERT_NO_FATAL_FAILURE(startAndSync());
+    ASSERT_NO_FATAL_FAILURE(pushMessage("200001", "1002", "1001", 3, "hello"));
     ASSERT_TRUE(settle([&] { const auto v = convOf(QStringLiteral("1:1002")); return v && v->seq == 3; }));
     ASSERT_EQ(convOf(QStringLiteral("1:1002"))->unread, 3);
 
@@ -679,7 +680,7 @@ TEST_F(ImServiceTest, ASyncListingOlderThanAPushKeepsThePushedSeqAndCount) {
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().seq, 3);
 
-    pushMessage("200002", "1002", "1001", 4, "again");
+    ASSERT_NO_FATAL_FAILURE(pushMessage("200002", "1002", "1001", 4, "again"));
     ASSERT_TRUE(settle([&] { return convOf(QStringLiteral("1:1002"))->seq == 4; }));
     EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 4);
 }

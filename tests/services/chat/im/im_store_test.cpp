@@ -307,7 +307,7 @@ TEST_F(ImStoreTest, RowsRewrittenFromKeptTextsHoldTheConversationsAsHeld) {
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
-        s.step();
+        ASSERT_NO_FATAL_FAILURE(s.step());
         // Read by a store of its own: this one keeps its caches across the steps.
         const std::unique_ptr<ImStore> fresh = makeStore();
         EXPECT_EQ(byKey(await(fresh->loadConvs())), byKey(await(store->loadConvs())));
@@ -412,7 +412,7 @@ TEST_F(ImStoreTest, MergesOfManyRewriteOnlyTheMembersTheyChanged) {
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
-        s.step();
+        ASSERT_NO_FATAL_FAILURE(s.step());
         const std::unique_ptr<ImStore> fresh = makeStore();
         EXPECT_EQ(await(fresh->loadConvs()), byBucket(await(store->loadConvs())));
     }

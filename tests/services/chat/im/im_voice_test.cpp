@@ -132,7 +132,8 @@ TEST_F(ImVoiceTest, AStaleTicketPlaysNothingAndAFailureResets) {
     };
     ImVoice broken(failing);
     QList<VoiceProgress> seen;
-    QObject::connect(&broken, &ImVoice::progress, [&](const VoiceProgress& e) { seen << e; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&broken, &ImVoice::progress, &frame, [&](const VoiceProgress& e) { seen << e; });
     EXPECT_FALSE(test::await(broken.play("C", QByteArray(5, 'c'), 0, broken.takeTicket())));
     ASSERT_EQ(seen.size(), 2);
     EXPECT_TRUE(seen.last().ended);
@@ -150,7 +151,8 @@ TEST_F(ImVoiceTest, ASeekWhileLoadingIsShownAtOnceAndAppliedAfterTheLoad) {
     };
     ImVoice held(deps);
     QList<VoiceProgress> seen;
-    QObject::connect(&held, &ImVoice::progress, [&](const VoiceProgress& e) { seen << e; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&held, &ImVoice::progress, &frame, [&](const VoiceProgress& e) { seen << e; });
     QCoro::Task<bool> playing = held.play("A", QByteArray(10, 'a'), 0, held.takeTicket());
     ASSERT_TRUE(test::spinUntil([&] { return port && port->loadGate; }));
     held.seek("A", 4000);

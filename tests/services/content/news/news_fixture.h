@@ -19,7 +19,7 @@ namespace zk::test {
 class NewsFixture : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         // A loaded machine may take longer than the transport tests' short limits.
         provider->setTimeouts(test::kTransportWait, test::kTransportWait);
         ASSERT_TRUE(dir.isValid());

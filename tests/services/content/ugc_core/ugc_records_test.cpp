@@ -101,7 +101,7 @@ TEST(UgcAreaRecordsTest, FormStatesCountsAndCapabilitiesReadByTheirRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         const Json j = parsed(c.json);
-        c.check(UgcFormArea::fromJson(j["form"]), UgcCaps::fromJson(j["caps"]));
+        ASSERT_NO_FATAL_FAILURE(c.check(UgcFormArea::fromJson(j["form"]), UgcCaps::fromJson(j["caps"])));
     }
 }
 

@@ -73,7 +73,8 @@ TEST_F(FlowDetailPagesTest, AnIdOnTheStackComesBackAndReloadsElseItIsPushed) {
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/admin/flow/detail?id=9"));
 
     QStringList closed;
-    QObject::connect(&pages, &FlowDetailPages::closed, [&](const QString& id) { closed << id; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&pages, &FlowDetailPages::closed, &frame, [&](const QString& id) { closed << id; });
     pages.remove(QStringLiteral("flow_detail:8:3"));
     pages.remove(QStringLiteral("flow_detail:8:3"));
     EXPECT_EQ(closed, QStringList{QStringLiteral("8")});

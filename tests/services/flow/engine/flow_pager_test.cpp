@@ -75,7 +75,7 @@ TEST_F(FlowPagerTest, PagesToTheEndByCursor) {
     runDetached(pager.refresh());
     ASSERT_EQ(fetches.size(), 1);
     EXPECT_EQ(fetches[0].cursor, QString());
-    answer(0, pageOf({"1", "2"}, "8"));
+    ASSERT_NO_FATAL_FAILURE(answer(0, pageOf({"1", "2"}, "8")));
     EXPECT_EQ(pager.state().get(), LoadState::ready);
     EXPECT_TRUE(pager.loaded());
     runDetached(pager.more());
@@ -83,7 +83,7 @@ TEST_F(FlowPagerTest, PagesToTheEndByCursor) {
     ASSERT_EQ(fetches.size(), 2);
     EXPECT_EQ(fetches[1].cursor, QStringLiteral("8"));
     EXPECT_TRUE(pager.loadingMore().get());
-    answer(1, pageOf({"3"}, ""));
+    ASSERT_NO_FATAL_FAILURE(answer(1, pageOf({"3"}, "")));
     EXPECT_EQ(ids(pager), (QStringList{"1", "2", "3"}));
     EXPECT_FALSE(pager.loadingMore().get());
     runDetached(pager.more());  // the list is complete
@@ -93,13 +93,13 @@ TEST_F(FlowPagerTest, PagesToTheEndByCursor) {
 // A list that asks for the next page as soon as paging stops asks with the new cursor.
 TEST_F(FlowPagerTest, ThePageLandsBeforePagingStops) {
     runDetached(pager.refresh());
-    answer(0, pageOf({"1"}, "8"));
+    ASSERT_NO_FATAL_FAILURE(answer(0, pageOf({"1"}, "8")));
     QObject ctx;
     pager.loadingMore().changes(&ctx, [this](bool loading) {
         if (!loading) runDetached(pager.more());
     });
     runDetached(pager.more());
-    answer(1, pageOf({"2"}, "16"));
+    ASSERT_NO_FATAL_FAILURE(answer(1, pageOf({"2"}, "16")));
     ASSERT_EQ(fetches.size(), 3);
     EXPECT_EQ(fetches[2].cursor, QStringLiteral("16"));
     EXPECT_EQ(ids(pager), (QStringList{"1", "2"}));
@@ -107,18 +107,18 @@ TEST_F(FlowPagerTest, ThePageLandsBeforePagingStops) {
 
 TEST_F(FlowPagerTest, FailuresKeepWhatIsShown) {
     runDetached(pager.refresh());
-    answer(0, failed());
+    ASSERT_NO_FATAL_FAILURE(answer(0, failed()));
     EXPECT_EQ(pager.state().get(), LoadState::failed);
     ASSERT_TRUE(pager.error());
     EXPECT_EQ(pager.error()->key(), QStringLiteral("system.busy"));
     runDetached(pager.refresh());
-    answer(1, pageOf({"1"}, "8"));
+    ASSERT_NO_FATAL_FAILURE(answer(1, pageOf({"1"}, "8")));
     runDetached(pager.refresh());
-    answer(2, failed());
+    ASSERT_NO_FATAL_FAILURE(answer(2, failed()));
     EXPECT_EQ(pager.state().get(), LoadState::ready);  // the items stay, no error state
     EXPECT_EQ(ids(pager), QStringList{"1"});
     runDetached(pager.more());
-    answer(3, failed());
+    ASSERT_NO_FATAL_FAILURE(answer(3, failed()));
     EXPECT_TRUE(pager.moreFailed().get());
     EXPECT_FALSE(pager.loadingMore().get());
 }
@@ -126,13 +126,13 @@ TEST_F(FlowPagerTest, FailuresKeepWhatIsShown) {
 // A further page asked for before a refresh must not land on the fresh first page.
 TEST_F(FlowPagerTest, ARefreshDropsAFurtherPageStillInFlight) {
     runDetached(pager.refresh());
-    answer(0, pageOf({"1", "2"}, "8"));
+    ASSERT_NO_FATAL_FAILURE(answer(0, pageOf({"1", "2"}, "8")));
     runDetached(pager.more());
     ASSERT_EQ(fetches.size(), 2);
     runDetached(pager.refresh());
     EXPECT_FALSE(pager.loadingMore().get());
-    answer(2, pageOf({"9", "1"}, "8"));
-    answer(1, pageOf({"3", "4"}, ""));  // the late page of the old list
+    ASSERT_NO_FATAL_FAILURE(answer(2, pageOf({"9", "1"}, "8")));
+    ASSERT_NO_FATAL_FAILURE(answer(1, pageOf({"3", "4"}, "")));  // the late page of the old list
     EXPECT_EQ(ids(pager), (QStringList{"9", "1"}));
     EXPECT_EQ(pager.next(), QStringLiteral("8"));
     runDetached(pager.more());  // paging goes on from the fresh page
@@ -143,11 +143,11 @@ TEST_F(FlowPagerTest, ARefreshDropsAFurtherPageStillInFlight) {
 // The old list's cursor is not asked for while the first page reloads.
 TEST_F(FlowPagerTest, NoFurtherPageWhileTheFirstReloads) {
     runDetached(pager.refresh());
-    answer(0, pageOf({"1", "2"}, "8"));
+    ASSERT_NO_FATAL_FAILURE(answer(0, pageOf({"1", "2"}, "8")));
     runDetached(pager.refresh());
     runDetached(pager.more());
     EXPECT_EQ(fetches.size(), 2);
-    answer(1, pageOf({"0", "1"}, "9"));
+    ASSERT_NO_FATAL_FAILURE(answer(1, pageOf({"0", "1"}, "9")));
     runDetached(pager.more());
     ASSERT_EQ(fetches.size(), 3);
     EXPECT_EQ(fetches[2].cursor, QStringLiteral("9"));
@@ -155,14 +155,14 @@ TEST_F(FlowPagerTest, NoFurtherPageWhileTheFirstReloads) {
 
 TEST_F(FlowPagerTest, AResetDropsEveryReplyInFlight) {
     runDetached(pager.refresh());
-    answer(0, pageOf({"1"}, "8"));
+    ASSERT_NO_FATAL_FAILURE(answer(0, pageOf({"1"}, "8")));
     runDetached(pager.more());
     runDetached(pager.refresh());
     pager.reset();
     EXPECT_TRUE(pager.items().get().isEmpty());
     EXPECT_EQ(pager.state().get(), LoadState::loading);
-    answer(1, pageOf({"2"}, ""));
-    answer(2, pageOf({"3"}, ""));
+    ASSERT_NO_FATAL_FAILURE(answer(1, pageOf({"2"}, "")));
+    ASSERT_NO_FATAL_FAILURE(answer(2, pageOf({"3"}, "")));
     EXPECT_TRUE(pager.items().get().isEmpty());
     EXPECT_FALSE(pager.loaded());
 }

@@ -255,7 +255,7 @@ TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
     ASSERT_TRUE(spinUntil([&] { return withinSheet(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto"))); }));
     window.grab().save(shotPath(QStringLiteral("10-pay-method-sheet")));
     // The coin layer: two networks give tabs; back shows the first layer again.
-    tapRow(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto")));
+    ASSERT_NO_FATAL_FAILURE(tapRow(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto"))));
     ASSERT_TRUE(spinUntil([&] { return shownChild<QWidget>(window, QStringLiteral("pay_method_coin_sheet")); }));
     ASSERT_TRUE(spinUntil([&] { return shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_top")); }));
     auto* tops = shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_top"));
@@ -267,7 +267,7 @@ TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
     ASSERT_TRUE(spinUntil([&] { return shownChild<QWidget>(window, QStringLiteral("pay_method_sheet")); }));
     EXPECT_FALSE(first->has_value());
     // Again, this time picking the tron token on its tab.
-    tapRow(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto")));
+    ASSERT_NO_FATAL_FAILURE(tapRow(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto"))));
     ASSERT_TRUE(spinUntil([&] { return shownChild<QWidget>(window, QStringLiteral("pay_method_coin_sheet")); }));
     ASSERT_TRUE(spinUntil([&] { return shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_top")); }));
     shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_top"))->tab(1)->click();
@@ -276,7 +276,7 @@ TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
     EXPECT_EQ(shownChild<QLabel>(window, coin + QStringLiteral("_balance"))->text(), QStringLiteral("5 USDT"));
     ASSERT_TRUE(spinUntil([&] { return withinSheet(shownChild<AppRecordRow>(window, coin)); }));
     window.grab().save(shotPath(QStringLiteral("11-pay-method-coins")));
-    tapRow(shownChild<AppRecordRow>(window, coin));
+    ASSERT_NO_FATAL_FAILURE(tapRow(shownChild<AppRecordRow>(window, coin)));
     ASSERT_TRUE(spinUntil([&] { return first->has_value(); }));
     ASSERT_TRUE(first->value().has_value());
     EXPECT_EQ(first->value()->id(), QStringLiteral("crypto:tron:tron:cTx"));
@@ -294,7 +294,7 @@ TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
     EXPECT_FALSE(shownChild<AppRecordRow>(window, QStringLiteral("pay_method_crypto"))->tappable());
     auto* myr = shownChild<AppRecordRow>(window, QStringLiteral("pay_method_balance:MYR"));
     EXPECT_TRUE(myr->property("selected").toBool());
-    tapRow(myr);
+    ASSERT_NO_FATAL_FAILURE(tapRow(myr));
     ASSERT_TRUE(spinUntil([&] { return second->has_value(); }));
     EXPECT_EQ(second->value()->id(), QStringLiteral("balance:MYR"));
 }
@@ -317,7 +317,7 @@ TEST(PayMethodSheetTest, AChildNetworksTabListsItsCoins) {
     auto picked = std::make_shared<std::optional<std::optional<PaySource>>>();
     into(PayMethodSheet::show(args, &host), picked);
     ASSERT_TRUE(spinUntil([&] { return shownChild<AppRecordRow>(window, QStringLiteral("pay_method_crypto")); }));
-    tapRow(shownChild<AppRecordRow>(window, QStringLiteral("pay_method_crypto")));
+    ASSERT_NO_FATAL_FAILURE(tapRow(shownChild<AppRecordRow>(window, QStringLiteral("pay_method_crypto"))));
     ASSERT_TRUE(spinUntil([&] { return shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_sub_eth")); }));
     EXPECT_EQ(shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_top"))->count(), 2);
     auto* sub = shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_sub_eth"));
@@ -335,7 +335,7 @@ TEST(PayMethodSheetTest, AChildNetworksTabListsItsCoins) {
     EXPECT_EQ(shownChild<QLabel>(window, usdc + QStringLiteral("_balance"))->text(), QStringLiteral("2.5 USDC"));
     ASSERT_TRUE(spinUntil([&] { return withinSheet(shownChild<AppRecordRow>(window, usdc)); }));
     window.grab().save(shotPath(QStringLiteral("18-pay-method-child-network")));
-    tapRow(shownChild<AppRecordRow>(window, usdc));
+    ASSERT_NO_FATAL_FAILURE(tapRow(shownChild<AppRecordRow>(window, usdc)));
     ASSERT_TRUE(spinUntil([&] { return picked->has_value(); }));
     ASSERT_TRUE(picked->value().has_value());
     EXPECT_EQ(picked->value()->id(), QStringLiteral("crypto:evm:arb:cTa"));

@@ -235,7 +235,7 @@ protected:
 }  // namespace
 
 TEST_F(ShopStoreCartTest, QuickStepsCoalesceIntoOneAdd) {
-    loaded();
+    ASSERT_NO_FATAL_FAILURE(loaded());
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(cart->add(QStringLiteral("9"), {}, Json::object(), QStringLiteral("1")), ShopStoreCartAdd::ok);
         time.advance(100);
@@ -268,7 +268,7 @@ TEST_F(ShopStoreCartTest, QuickStepsCoalesceIntoOneAdd) {
 
 TEST_F(ShopStoreCartTest, AnEditInFlightOverlaysItsLineUntilARefreshConfirmsIt) {
     const QString id = server.seed(QStringLiteral("9"), QStringLiteral("1"));
-    loaded();
+    ASSERT_NO_FATAL_FAILURE(loaded());
     ASSERT_EQ(qtys(), QStringList{"9=1"});
     server.holding = true;
     cart->setQty(cart->lines()[0], QStringLiteral("4"));
@@ -294,7 +294,7 @@ TEST_F(ShopStoreCartTest, AnEditInFlightOverlaysItsLineUntilARefreshConfirmsIt) 
 
 TEST_F(ShopStoreCartTest, AFailedAddLeavesTheServerState) {
     server.seed(QStringLiteral("9"), QStringLiteral("1"));
-    loaded();
+    ASSERT_NO_FATAL_FAILURE(loaded());
     server.failing.insert(QStringLiteral("/shop/cart/add"));
     cart->add(QStringLiteral("12"), {}, Json::object(), QStringLiteral("1"));
     EXPECT_EQ(qtys(), (QStringList{"9=1", "12=1"}));
@@ -308,7 +308,7 @@ TEST_F(ShopStoreCartTest, AFailedAddLeavesTheServerState) {
 }
 
 TEST_F(ShopStoreCartTest, ANewLineTakesItsServerIdForLaterEdits) {
-    loaded();
+    ASSERT_NO_FATAL_FAILURE(loaded());
     server.holding = true;
     cart->add(QStringLiteral("9"), {}, Json::object(), QStringLiteral("1"));
     const ShopStoreCartLine unsaved = cart->lines()[0];
@@ -332,7 +332,7 @@ TEST_F(ShopStoreCartTest, ANewLineTakesItsServerIdForLaterEdits) {
 TEST_F(ShopStoreCartTest, ClearAndUndoWithinTenSecondsBringsTheLinesBack) {
     server.seed(QStringLiteral("9"), QStringLiteral("2"));
     server.seed(QStringLiteral("11"), QStringLiteral("1.5"));
-    loaded();
+    ASSERT_NO_FATAL_FAILURE(loaded());
 
     // Undone before the removals went out: nothing is written.
     auto first = cart->clear();
@@ -363,7 +363,7 @@ TEST_F(ShopStoreCartTest, ClearAndUndoWithinTenSecondsBringsTheLinesBack) {
 
 TEST_F(ShopStoreCartTest, UndoEndsAtTenSeconds) {
     server.seed(QStringLiteral("9"), QStringLiteral("1"));
-    loaded();
+    ASSERT_NO_FATAL_FAILURE(loaded());
     const int before = cart->changes();
     const auto record = cart->clear();
     time.advance(10'000);
@@ -426,7 +426,7 @@ TEST_F(ShopStoreCartTest, PiecesTotalsAmountsAndCheckout) {
     server.seed(QStringLiteral("11"), QStringLiteral("0.25"));
     const QString bad = server.seed(QStringLiteral("13"), QStringLiteral("1"));
     server.lines.last().invalid = QStringLiteral("off_sale");
-    loaded();
+    ASSERT_NO_FATAL_FAILURE(loaded());
     const Rx<QString>& eleven = cart->watch(QStringLiteral("11"));
     const Rx<QString>& none = cart->watch(QStringLiteral("99"));
     EXPECT_EQ(eleven.get(), "1.75");
@@ -470,7 +470,7 @@ TEST_F(ShopStoreCartTest, PiecesOfAQuantity) {
 
 TEST_F(ShopStoreCartTest, TickingWritesAndRefreshes) {
     const QString id = server.seed(QStringLiteral("9"), QStringLiteral("1"));
-    loaded();
+    ASSERT_NO_FATAL_FAILURE(loaded());
     await(cart->setChecked(cart->lines()[0], false));
     EXPECT_EQ(server.paths(), (QStringList{"/shop/cart/set", "/shop/cart/list"}));
     EXPECT_EQ(server.last("/shop/cart/set")->body, (Json{{"itemid", id.toStdString()}, {"checked", false}}));
@@ -480,7 +480,7 @@ TEST_F(ShopStoreCartTest, TickingWritesAndRefreshes) {
 }
 
 TEST_F(ShopStoreCartTest, SettleWritesAtOnce) {
-    loaded();
+    ASSERT_NO_FATAL_FAILURE(loaded());
     cart->add(QStringLiteral("9"), {}, Json::object(), QStringLiteral("2"));
     await(cart->settle());
     EXPECT_EQ(server.paths(), (QStringList{"/shop/cart/add", "/shop/cart/list"}));
@@ -491,7 +491,7 @@ TEST_F(ShopStoreCartTest, SettleWritesAtOnce) {
 
 TEST_F(ShopStoreCartTest, DisposeStillWritesWithoutARefresh) {
     const QString id = server.seed(QStringLiteral("9"), QStringLiteral("1"));
-    loaded();
+    ASSERT_NO_FATAL_FAILURE(loaded());
     cart->setQty(cart->lines()[0], QStringLiteral("3"));
     cart.reset();
     EXPECT_EQ(server.paths(), QStringList{"/shop/cart/set"});

@@ -117,7 +117,11 @@ TEST_F(ShopPagedListTest, PagesToTheEndWithoutARepeat) {
     ASSERT_EQ(calls.size(), 1);
     EXPECT_TRUE(list->state().get().loading);
     // A product again on the same page, at another location, and on the next page: listed once, first place kept.
-    answer(ShopCardPage{{shop_paged_list_test_detail::product("7", "1"), shop_paged_list_test_detail::product("7", "2"), shop_paged_list_test_detail::product("7", "1", "9")}, "c2", {}});
+    ASSERT_NO_FATAL_FAILURE(answer(
+        ShopCardPage{{shop_paged_list_test_detail::product("7", "1"), shop_paged_list_test_detail::product("7", "2"),
+                      shop_paged_list_test_detail::product("7", "1", "9")},
+                     "c2",
+                     {}}));
     EXPECT_EQ(shop_paged_list_test_detail::titles(list->model()), (QStringList{"7/1@0", "7/2@0"}));
     EXPECT_FALSE(list->state().get().loading);
 
@@ -131,14 +135,18 @@ TEST_F(ShopPagedListTest, PagesToTheEndWithoutARepeat) {
     EXPECT_EQ(calls.size(), 2) << "one further page at a time";
 
     QSignalSpy inserted(&list->model(), &QAbstractItemModel::rowsInserted);
-    answer(ShopCardPage{{shop_paged_list_test_detail::product("7", "2", "4"), shop_paged_list_test_detail::product("8", "1"), shop_paged_list_test_detail::product("8", "1")}, "c3", {}});
+    ASSERT_NO_FATAL_FAILURE(answer(
+        ShopCardPage{{shop_paged_list_test_detail::product("7", "2", "4"),
+                      shop_paged_list_test_detail::product("8", "1"), shop_paged_list_test_detail::product("8", "1")},
+                     "c3",
+                     {}}));
     EXPECT_EQ(shop_paged_list_test_detail::titles(list->model()), (QStringList{"7/1@0", "7/2@0", "8/1@0"}));
     ASSERT_EQ(inserted.size(), 1) << "an appended page inserts its own rows at once";
     EXPECT_EQ(inserted[0][1].toInt(), 2);
     EXPECT_EQ(inserted[0][2].toInt(), 2);
 
     list->scrolled(90, 100);
-    answer(ShopCardPage{{shop_paged_list_test_detail::product("9", "1")}, "", {}});
+    ASSERT_NO_FATAL_FAILURE(answer(ShopCardPage{{shop_paged_list_test_detail::product("9", "1")}, "", {}}));
     EXPECT_EQ(list->model().rowCount(), 4);
     list->scrolled(100, 100);
     EXPECT_EQ(calls.size(), 3) << "an empty next ends paging";
@@ -149,7 +157,8 @@ TEST_F(ShopPagedListTest, PagesToTheEndWithoutARepeat) {
 TEST_F(ShopPagedListTest, FirstPagesComeFromTheCache) {
     make();
     list->start();
-    answer(ShopCardPage{{shop_paged_list_test_detail::product("1", "1"), shop_paged_list_test_detail::product("1", "2")}, "n", {}});
+    ASSERT_NO_FATAL_FAILURE(answer(ShopCardPage{
+        {shop_paged_list_test_detail::product("1", "1"), shop_paged_list_test_detail::product("1", "2")}, "n", {}}));
 
     // Fresh: shown at once, nothing asked.
     make();
@@ -166,17 +175,17 @@ TEST_F(ShopPagedListTest, FirstPagesComeFromTheCache) {
     EXPECT_EQ(list->model().rowCount(), 2);
     ASSERT_EQ(calls.size(), 2);
     EXPECT_FALSE(list->state().get().loading) << "no busy logo over cached cards";
-    answer(std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(answer(std::nullopt));
     EXPECT_EQ(list->model().rowCount(), 2);
     EXPECT_FALSE(list->state().get().failed);
 
     // A successful refresh replaces them; only that first page is cached.
     make();
     list->start();
-    answer(ShopCardPage{{shop_paged_list_test_detail::product("1", "3")}, "m", {}});
+    ASSERT_NO_FATAL_FAILURE(answer(ShopCardPage{{shop_paged_list_test_detail::product("1", "3")}, "m", {}}));
     EXPECT_EQ(shop_paged_list_test_detail::titles(list->model()), QStringList{"1/3@0"});
     list->scrolled(100, 100);
-    answer(ShopCardPage{{shop_paged_list_test_detail::product("1", "4")}, "", {}});
+    ASSERT_NO_FATAL_FAILURE(answer(ShopCardPage{{shop_paged_list_test_detail::product("1", "4")}, "", {}}));
     const auto cached = cache.peek<ShopCardPage>(zone, "q1");
     ASSERT_TRUE(cached.has_value());
     EXPECT_EQ(cached->items.size(), 1);
@@ -186,23 +195,27 @@ TEST_F(ShopPagedListTest, FirstPagesComeFromTheCache) {
 TEST_F(ShopPagedListTest, FailuresEmptyPagesAndStores) {
     make("q2");
     list->start();
-    answer(std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(answer(std::nullopt));
     EXPECT_TRUE(list->state().get().failed) << "nothing shown: the error state";
     list->reload();
     EXPECT_TRUE(list->state().get().loading);
     EXPECT_FALSE(list->state().get().failed);
     // An empty first page with a cursor: empty, and no further page is asked for.
-    answer(ShopCardPage{{}, "more", {}});
+    ASSERT_NO_FATAL_FAILURE(answer(ShopCardPage{{}, "more", {}}));
     EXPECT_EQ(list->model().rowCount(), 0);
     EXPECT_FALSE(list->state().get().failed);
 
     // A failed further page shows the footer's retry; the retry asks the same cursor.
     make("q3");
     list->start();
-    answer(ShopCardPage{{shop_paged_list_test_detail::store("5", "1"), shop_paged_list_test_detail::store("5", "2"), shop_paged_list_test_detail::store("5", "1")}, "s2", {}});
+    ASSERT_NO_FATAL_FAILURE(
+        answer(ShopCardPage{{shop_paged_list_test_detail::store("5", "1"), shop_paged_list_test_detail::store("5", "2"),
+                             shop_paged_list_test_detail::store("5", "1")},
+                            "s2",
+                            {}}));
     EXPECT_EQ(shop_paged_list_test_detail::titles(list->model()), (QStringList{"5@1", "5@2"})) << "stores repeat by merchant and location";
     list->loadMore();
-    answer(std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(answer(std::nullopt));
     EXPECT_TRUE(list->state().get().moreFailed);
     EXPECT_EQ(list->model().rowCount(), 2);
     list->loadMore();

@@ -47,7 +47,8 @@ TEST(ShopMOrderFormsTest, RejectRefusesMissingInputAndSendsTheNoteOnlyForReasonS
     ShopMRejectForm form([&](int reason, QString note) { return calls.take(QString::number(reason) + "|" + note); });
     calls.form = &form;
     int done = 0;
-    QObject::connect(&form, &ShopMSheetForm::done, [&] { ++done; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&form, &ShopMSheetForm::done, &frame, [&] { ++done; });
 
     EXPECT_EQ(form.reasonError(), "") << "errors wait for a submit";
     form.submit();
@@ -177,7 +178,8 @@ TEST(ShopMOrderFormsTest, PickupChecksTheLengthAndHoldsTheServersLockOnTime) {
     ShopMPickupForm form([&](QString c) { return calls.take(c); }, 6, time.clock.nowMs() + 10'000, time.source());
     calls.form = &form;
     int done = 0;
-    QObject::connect(&form, &ShopMSheetForm::done, [&] { ++done; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&form, &ShopMSheetForm::done, &frame, [&] { ++done; });
     EXPECT_TRUE(form.locked().get());
     form.code().setText("123456");
     form.submit();

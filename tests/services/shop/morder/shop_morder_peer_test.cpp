@@ -120,7 +120,8 @@ TEST_F(ShopMOrderPeerTest, RejectRefusesABlankNoteBeforeTheServer) {
     const ShopOrderCard o = paidOrder();
     ShopMRejectForm form([&](int reason, QString note) { return mapi.reject(o, reason, std::move(note)); });
     int done = 0;
-    QObject::connect(&form, &ShopMSheetForm::done, [&] { ++done; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&form, &ShopMSheetForm::done, &frame, [&] { ++done; });
     form.setReason(6);
     form.note().setText("    ");
     form.submit();
@@ -146,7 +147,8 @@ TEST_F(ShopMOrderPeerTest, TwoParcelsSplitALineAndTheBuyerSeesBoth) {
     sends.express = [&](QList<ShopMParcelDraft> p) { return mapi.shipExpress(d.order, f->fulfilid, std::move(p)); };
     ShopMShipForm form(sends, f->kind == 1, lines, nullptr);
     int done = 0;
-    QObject::connect(&form, &ShopMSheetForm::done, [&] { ++done; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&form, &ShopMSheetForm::done, &frame, [&] { ++done; });
     form.setCarrier(0, "sf");
     form.trackNo(0).setText("SF0001");
     form.setQty(0, lines[0].lineid, "1");
@@ -191,7 +193,8 @@ TEST_F(ShopMOrderPeerTest, LocalDeliveryArrivesAndAnUnpickedPickupCloses) {
     };
     ShopMShipForm form(sends, f->kind == 1, ShopMShipLine::of(d), &time.clock, shopMLocalTel("MY"));
     int done = 0;
-    QObject::connect(&form, &ShopMSheetForm::done, [&] { ++done; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&form, &ShopMSheetForm::done, &frame, [&] { ++done; });
     form.setEtaMinutes(60);
     form.submit();
     ASSERT_TRUE(spinUntil([&] { return done == 1; }));
@@ -229,7 +232,8 @@ TEST_F(ShopMOrderPeerTest, PickupLockHoldsAndLiftsOnTime) {
     ShopMPickupForm form([&](QString c) { return mapi.pickup(o, f.fulfilid, std::move(c)); }, shopMPickupCodeLen(f),
                          shopMPickupLockedAt(f), time.source());
     int done = 0;
-    QObject::connect(&form, &ShopMSheetForm::done, [&] { ++done; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&form, &ShopMSheetForm::done, &frame, [&] { ++done; });
     const QString wrong = code == "000000" ? "111111" : "000000";
     for (int i = 0; i < 3; ++i) {
         form.code().setText(wrong);
@@ -274,7 +278,8 @@ TEST_F(ShopMOrderPeerTest, AClaimConfirmedAndOneDeniedWithItsScreenshot) {
     ShopMDenyForm form([&](QString reason) { return mapi.denyPay(d2.order, shopMClaimPay(d2)->payid, std::move(reason)); },
                        ShopMClaim::of(*shopMClaimPay(d2)).n);
     int done = 0;
-    QObject::connect(&form, &ShopMSheetForm::done, [&] { ++done; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&form, &ShopMSheetForm::done, &frame, [&] { ++done; });
     EXPECT_TRUE(form.lastWarning());
     form.setReason("amount_mismatch");
     form.submit();

@@ -100,7 +100,9 @@ TEST(ShopCryptoSenderTest, ReportUnlikeItsTargetWarnsWithItsHashAndRecordsNothin
         ShopSentReport r = f.report();
         c.change(r);
         QString warned;
-        QObject::connect(&f.sender, &ShopCryptoSender::mismatched, [&](const QString&, const QString& tx) { warned = tx; });
+        QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+        QObject::connect(&f.sender, &ShopCryptoSender::mismatched, &frame,
+                         [&](const QString&, const QString& tx) { warned = tx; });
         EXPECT_FALSE(f.sender.onSent(r)) << c.name;
         f.settle();
         EXPECT_TRUE(f.submitted.isEmpty()) << c.name;
@@ -142,7 +144,8 @@ TEST(ShopCryptoSenderTest, AReportUnlikeItsTargetIsFoundAgainByTheNextSender) {
 TEST(ShopCryptoSenderTest, MatchingReportIsRecordedSubmittedAndLeavesTheStoreWhenTaken) {
     SenderFixture f;
     std::optional<ShopCryptoSubmitRes> taken;
-    QObject::connect(&f.sender, &ShopCryptoSender::accepted,
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&f.sender, &ShopCryptoSender::accepted, &frame,
                      [&](const QString&, const ShopCryptoSubmitRes& res) { taken = res; });
     f.failures = {offline()};
     ASSERT_TRUE(f.sender.onSent(f.report()));

@@ -121,36 +121,36 @@ TEST_F(ShopOrderActionsTest, ACardShowsItsRegisteredActionsPrimaryFirst) {
 TEST_F(ShopOrderActionsTest, ConfirmedCallsToastAndReloadWhateverTheirOutcome) {
     using shop_order_actions_test_detail::card;
     answer = false;
-    run("cancel", card({"cancel"}));
+    ASSERT_NO_FATAL_FAILURE(run("cancel", card({"cancel"})));
     EXPECT_EQ(asked, QStringList({"shopo_cancel_confirm danger"}));
     EXPECT_TRUE(posted.isEmpty()) << "declined: nothing sent";
     EXPECT_EQ(reloads, 0);
 
     answer = true;
-    run("confirm_receipt", card({"confirm_receipt"}));
+    ASSERT_NO_FATAL_FAILURE(run("confirm_receipt", card({"confirm_receipt"})));
     EXPECT_EQ(posted.last(), "/shop/order/confirm_receipt");
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts.last(), qMakePair(QStringLiteral("shopo_receipt_confirmed"), MessageType::success));
     EXPECT_EQ(reloads, 1);
 
     reply = Result::fromMap(Json{{"state", -1}, {"key", "shop.order_state"}});
-    run("cancel", card({"cancel"}));
+    ASSERT_NO_FATAL_FAILURE(run("cancel", card({"cancel"})));
     EXPECT_EQ(posted.last(), "/shop/order/cancel");
     EXPECT_EQ(toasts.size(), 1) << "the transport showed the failure";
     EXPECT_EQ(reloads, 2) << "a failed cancel still reloads";
     reply = Result::fromMap(Json{{"state", 1}, {"key", "feature.off"}});
-    run("extend_receipt", card({"extend_receipt"}));
+    ASSERT_NO_FATAL_FAILURE(run("extend_receipt", card({"extend_receipt"})));
     EXPECT_EQ(asked.last(), "shopo_extend_title");
     EXPECT_EQ(reloads, 3);
 }
 
 TEST_F(ShopOrderActionsTest, PayOpensTheCheckoutsPaymentAndReloadsAfter) {
     using shop_order_actions_test_detail::card;
-    run("claim_paid", card({"claim_paid"}, ""));
+    ASSERT_NO_FATAL_FAILURE(run("claim_paid", card({"claim_paid"}, "")));
     EXPECT_EQ(toasts, (QList<QPair<QString, MessageType>>{{"shopo_pay_unavailable", MessageType::warn}}));
     EXPECT_TRUE(pages.isEmpty());
     EXPECT_EQ(reloads, 0);
-    run("pay", card({"pay"}));
+    ASSERT_NO_FATAL_FAILURE(run("pay", card({"pay"})));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].first, RouteId::shopPay);
     EXPECT_EQ(pages[0].second.value("checkoutid"), "880001");
@@ -169,7 +169,7 @@ TEST_F(ShopOrderActionsTest, RebuyForgetsTheCartCountAndOpensTheCart) {
         reply = ok(c.reply);
         toasts.clear();
         pages.clear();
-        run("rebuy", card({"rebuy"}));
+        ASSERT_NO_FATAL_FAILURE(run("rebuy", card({"rebuy"})));
         EXPECT_EQ(toasts, (QList<QPair<QString, MessageType>>{c.toast})) << c.reply.dump();
         ASSERT_EQ(pages.size(), 1);
         EXPECT_EQ(pages[0].first, RouteId::shopCart);
@@ -178,7 +178,7 @@ TEST_F(ShopOrderActionsTest, RebuyForgetsTheCartCountAndOpensTheCart) {
     EXPECT_EQ(reloads, 0) << "a rebuy leaves the order page as it is";
     reply = Result::fromMap(Json{{"state", -1}, {"key", "shop.busy"}});
     pages.clear();
-    run("rebuy", card({"rebuy"}));
+    ASSERT_NO_FATAL_FAILURE(run("rebuy", card({"rebuy"})));
     EXPECT_TRUE(pages.isEmpty());
     EXPECT_EQ(forgotCount, 3);
 }
@@ -187,13 +187,13 @@ TEST_F(ShopOrderActionsTest, ContactOpensTheChatWithTheStoreOnlyForAValidPeer) {
     using shop_order_actions_test_detail::card;
     for (const char* bad : {"0", "0610", ""}) {
         reply = ok(Json{{"name", "x"}, {"peer", bad}});
-        run("contact", card({"contact"}));
+        ASSERT_NO_FATAL_FAILURE(run("contact", card({"contact"})));
     }
     EXPECT_TRUE(chats.opened.isEmpty());
     EXPECT_EQ(toasts.size(), 3);
     EXPECT_EQ(toasts.last(), qMakePair(QStringLiteral("shopo_contact_failed"), MessageType::warn));
     reply = ok(Json{{"name", ""}, {"peer", "61000001"}});
-    run("contact", card({"contact"}));
+    ASSERT_NO_FATAL_FAILURE(run("contact", card({"contact"})));
     ASSERT_EQ(chats.opened.size(), 1);
     EXPECT_EQ(chats.opened[0].convtype, 1);
     EXPECT_EQ(chats.opened[0].id, "61000001");

@@ -82,7 +82,7 @@ TEST(ShopCondText, EachKindInOneLine) {
         {Json{{"t", "qty"}, {"min", 2}, {"max", ""}}, "Qty 2 to –"},
         // Past midnight reads as the next day's clock; days in weekday order, each in stored order.
         {Json{{"t", "week"}, {"seg", Json::array({seg(3, 600, 660), seg(1, 1320, 1560), seg(1, 480, 540)})}},
-         "Mon 22:00 – 02:00, 08:00 – 09:00；Wed 10:00 – 11:00"},
+         "Mon 22:00 – 02:00, 08:00 – 09:00; Wed 10:00 – 11:00"},
         {Json{{"t", "week"}, {"seg", Json::array({seg(7, 0, 1440)})}}, "Sun 00:00 – 00:00"},
         {Json{{"t", "date"}, {"list", Json::array({"2024-05-01", "2024-05-03"})}, {"from", "x"}}, "2024-05-01, 2024-05-03"},
         {Json{{"t", "date"}, {"from", "2024-05-01"}, {"to", "2024-05-31"}}, "2024-05-01 – 2024-05-31"},

@@ -162,26 +162,38 @@ TEST(ShopPromoFormTest, ARunningPromotionOnlyWidensItsLimitsAndEndsLater) {
     coupon.issueMax = 500;
     coupon.budget = ShopAmount::ofFiat("10000", kCur);
     coupon.end = "2027-01-31 22:00";
-    runCases({
-        {"issue limit 0 (none)", 1, [](ShopPromoForm& f) { f.issueMax = "0"; f.budget = "100"; }, nullptr, nullptr,
-         [](const ShopPromoSaveBody& b) {
-             EXPECT_EQ(b.promoid, "p9");
-             EXPECT_EQ(b.ver, 4);
-         }},
-        {"issue limit 600", 1, [](ShopPromoForm& f) { f.issueMax = "600"; }, nullptr, nullptr},
-        {"issue limit 400", 1, [](ShopPromoForm& f) { f.issueMax = "400"; }, "issue_max", "spromo_err_only_grow"},
-        {"budget 150", 1, [](ShopPromoForm& f) { f.budget = "150"; }, nullptr, nullptr},
-        {"budget 50", 1, [](ShopPromoForm& f) { f.budget = "50"; }, "budget", "spromo_err_only_grow"},
-        {"the same end", 1, nullptr, nullptr, nullptr},
-        {"an earlier end", 1, [](ShopPromoForm& f) { f.end = "2027-01-31 21:59"; }, "period", "spromo_err_end_later"},
-    }, coupon, true);
+    ASSERT_NO_FATAL_FAILURE(runCases(
+        {
+            {"issue limit 0 (none)", 1,
+             [](ShopPromoForm& f) {
+                 f.issueMax = "0";
+                 f.budget = "100";
+             },
+             nullptr, nullptr,
+             [](const ShopPromoSaveBody& b) {
+                 EXPECT_EQ(b.promoid, "p9");
+                 EXPECT_EQ(b.ver, 4);
+             }},
+            {"issue limit 600", 1, [](ShopPromoForm& f) { f.issueMax = "600"; }, nullptr, nullptr},
+            {"issue limit 400", 1, [](ShopPromoForm& f) { f.issueMax = "400"; }, "issue_max", "spromo_err_only_grow"},
+            {"budget 150", 1, [](ShopPromoForm& f) { f.budget = "150"; }, nullptr, nullptr},
+            {"budget 50", 1, [](ShopPromoForm& f) { f.budget = "50"; }, "budget", "spromo_err_only_grow"},
+            {"the same end", 1, nullptr, nullptr, nullptr},
+            {"an earlier end", 1, [](ShopPromoForm& f) { f.end = "2027-01-31 21:59"; }, "period",
+             "spromo_err_end_later"},
+        },
+        coupon, true));
     ShopPromo unlimited = coupon;
     unlimited.issueMax = 0;
     unlimited.budget.reset();
-    runCases({
-        {"a limit where there was none", 1, [](ShopPromoForm& f) { f.issueMax = "10"; }, "issue_max", "spromo_err_keep_unlimited"},
-        {"a budget where there was none", 1, [](ShopPromoForm& f) { f.budget = "10"; }, "budget", "spromo_err_keep_unlimited"},
-    }, unlimited, true);
+    ASSERT_NO_FATAL_FAILURE(runCases(
+        {
+            {"a limit where there was none", 1, [](ShopPromoForm& f) { f.issueMax = "10"; }, "issue_max",
+             "spromo_err_keep_unlimited"},
+            {"a budget where there was none", 1, [](ShopPromoForm& f) { f.budget = "10"; }, "budget",
+             "spromo_err_keep_unlimited"},
+        },
+        unlimited, true));
     // Not running: the same edits pass.
     runCases({{"a smaller limit before the start", 1, [](ShopPromoForm& f) { f.issueMax = "10"; f.end = "2027-01-02 10:00"; }}},
              coupon, false);

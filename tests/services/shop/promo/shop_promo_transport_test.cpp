@@ -21,7 +21,7 @@ namespace shop_promo_transport_test_detail {
 class ShopPromoTransportTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         shopRepo = std::make_unique<ShopRepository>(provider.get());
         sysadmin = std::make_unique<SysadminRepository>(provider.get());
     }

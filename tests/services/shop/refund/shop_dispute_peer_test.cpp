@@ -321,7 +321,8 @@ TEST_F(ShopDisputePeerTest, EvidenceThroughTheClientIsSignedBeforeAnyUploadAndCh
     tamper = false;
     auto good = form();
     int done = 0;
-    QObject::connect(good.get(), &ShopDisputeEvidenceForm::done, [&] { ++done; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(good.get(), &ShopDisputeEvidenceForm::done, &frame, [&] { ++done; });
     await(good->pickIm());
     good->text().setText("the lid was cracked");
     await(good->go());

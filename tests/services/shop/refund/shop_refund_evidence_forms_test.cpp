@@ -108,7 +108,8 @@ TEST(ShopDisputeEvidenceFormTest, SignsThenUploadsThenPostsWithEachPartysSide) {
         e.pictures = 1;
         ShopDisputeEvidenceForm form(params(merchant), e.deps());
         int done = 0;
-        QObject::connect(&form, &ShopDisputeEvidenceForm::done, [&] { ++done; });
+        QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+        QObject::connect(&form, &ShopDisputeEvidenceForm::done, &frame, [&] { ++done; });
         QList<ShopImMsg> many;
         for (int i = 1; i <= 60; ++i) many << ShopImEvidence::exportOf(chat(i, i % 2 ? kPeer : ChatMessage::kMe), kMe);
         e.picked = many;

@@ -219,7 +219,7 @@ namespace shop_refund_payout_proof_test_detail {
 class ShopRefundAddrFormTest : public ShopRefundProofsTest {
 protected:
     void SetUp() override {
-        ShopRefundProofsTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ShopRefundProofsTest::SetUp());
         shop.disputes.nowMs = [this] { return serverNow; };
         shop.disputes.attach(&wallet, nullptr);
         wallet.registerAddress(kSn, "evm", kEvm, "mainnet");
@@ -290,7 +290,8 @@ TEST_F(ShopRefundAddrFormTest, TheOwnWalletsProofIsPostedWithoutAnIssueTimeAndTa
     ShopRefundProofs proofs(ports());
     ShopRefundAddrForm form(target(), deps(proofs));
     int done = 0;
-    QObject::connect(&form, &ShopRefundAddrForm::done, [&] { ++done; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&form, &ShopRefundAddrForm::done, &frame, [&] { ++done; });
     await(form.load());
     // Two usable candidates: nothing is preselected and submit waits for a tap.
     proofs.extCanSign = [](const ExtAddress&) { return true; };
@@ -328,7 +329,8 @@ TEST_F(ShopRefundAddrFormTest, AnExpiredExternalTextIsReSignedOnceOnTheServersTi
     EXPECT_FALSE(form.busy()());
 
     int done = 0;
-    QObject::connect(&form, &ShopRefundAddrForm::done, [&] { ++done; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&form, &ShopRefundAddrForm::done, &frame, [&] { ++done; });
     await(form.go());
     EXPECT_EQ(done, 1);
     EXPECT_EQ(issuedPosted.last(), serverNow);

@@ -115,7 +115,7 @@ TEST_F(ShopResListCardTest, AnEditorSeesHandlesBadgesLinesAndTheAddRow) {
     EXPECT_EQ(child<QLabel>(QStringLiteral("shopres_r_name_9002"))->text(), QStringLiteral("二号房"));
     EXPECT_NE(child(QStringLiteral("shopres_res_add")), nullptr);
     EXPECT_EQ(child(QStringLiteral("shopres_res_none")), nullptr);
-    picture(QStringLiteral("shopres_list_card_edit"));
+    ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopres_list_card_edit")));
 
     QTest::mouseClick(child(QStringLiteral("shopres_r_9001"))->findChild<AppRecordRow*>(), Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{"9001"});
@@ -145,7 +145,7 @@ TEST_F(ShopResListCardTest, AViewerSeesRowsWithoutHandlesAndTheEmptyLineWhenTher
     EXPECT_EQ(child(QStringLiteral("shopres_r_drag_9001")), nullptr);
     EXPECT_EQ(child(QStringLiteral("shopres_res_add")), nullptr);
     EXPECT_EQ(child(QStringLiteral("app_swipe_delete")), nullptr);
-    picture(QStringLiteral("shopres_list_card_view"));
+    ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopres_list_card_view")));
     QTest::mouseClick(child(QStringLiteral("shopres_r_9003"))->findChild<AppRecordRow*>(), Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{"9003"});
 

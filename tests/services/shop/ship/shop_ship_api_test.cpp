@@ -22,7 +22,7 @@ namespace shop_ship_api_test_detail {
 class ShopShipApiTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         shopRepo = std::make_unique<ShopRepository>(provider.get());
         api = std::make_unique<ShopShipApi>(ShopShipApi::over(shopRepo.get()));
     }

@@ -189,7 +189,7 @@ TEST_F(ShopStockPeerTest, AnotherStaffMembersPoolSaveOrRebindingMeanwhileShows) 
 
 TEST_F(ShopStockPeerTest, AdjustmentsWriteTheLogAndTheStorefrontShowsWhatIsLeft) {
     ShopProductEdit p = sizedCoffee();
-    saveAndApply(p);
+    ASSERT_NO_FATAL_FAILURE(saveAndApply(p));
     const QString skuid = p.skus[0].skuid;
     const QString stockid = made(plain("0", "10", "5"));
     ASSERT_TRUE(await(stock.bind(kStore, "0", 1, skuid, {{stockid, "1"}}, p.productid)).isSuccess());
@@ -232,7 +232,7 @@ TEST_F(ShopStockPeerTest, AdjustmentsWriteTheLogAndTheStorefrontShowsWhatIsLeft)
 
 TEST_F(ShopStockPeerTest, APoolInUseIsNeitherDeletedNorUnboundAndBindingsAreChecked) {
     ShopProductEdit p = sizedCoffee();
-    saveAndApply(p);
+    ASSERT_NO_FATAL_FAILURE(saveAndApply(p));
     const QString skuid = p.skus[1].skuid;
     const QString here = made(plain("2", "6"));
     const QString there = made(plain("3", "6"));
@@ -315,7 +315,7 @@ TEST_F(ShopStockPeerTest, ASlotWeekKeepsLondonsWallClockAcrossTheSpringChange) {
 
 TEST_F(ShopStockPeerTest, TheSoldOutBoardMarksUntilTheEndOfTheDayAndAFailureChangesNothing) {
     ShopProductEdit p = sizedCoffee();
-    saveAndApply(p);
+    ASSERT_NO_FATAL_FAILURE(saveAndApply(p));
     const QString m = p.skus[1].skuid;
     shop.stock.failNext.insert("/shop/soldout/set", "shop.busy");
     EXPECT_EQ(await(stock.setSoldout(kStore, "0", {{true, 1, m}}, {p.productid})).key(), "shop.busy");
@@ -347,7 +347,7 @@ TEST_F(ShopStockPeerTest, AProductSaveBringsItsSkusPendingPoolsAlong) {
         sku.stock = ShopSkuStock{};
         sku.stock->pending = change;
     }
-    saveAndApply(p);
+    ASSERT_NO_FATAL_FAILURE(saveAndApply(p));
     const ShopProductEdit stored = await(products.get(kStore, p.productid));
     ASSERT_EQ(stored.skus.size(), 2);
     ASSERT_TRUE(stored.skus[0].stock);

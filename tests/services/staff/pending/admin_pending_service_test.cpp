@@ -84,7 +84,7 @@ TEST(AdminPendingCounts, PushRoutesLabelsIconsAndRoutes) {
 class AdminPendingServiceTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         repo = std::make_unique<AdminRepository>(provider.get());
         service = std::make_unique<AdminPendingService>(repo.get(), &staff, &foreground, &clock);
         service->onInit();

@@ -24,7 +24,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class ShopAdminPeerTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         server.seedDemo();
         for (const char* p : {"/admin/shop/category/meta/list", "/admin/shop/category/meta/save",

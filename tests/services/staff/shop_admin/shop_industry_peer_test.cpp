@@ -25,7 +25,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class ShopIndustryPeerTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         server.nowMs = [this] { return clock; };
         for (const char* p : {"/admin/shop/industry/get", "/admin/shop/industry/save", "/admin/shop/industry/state",

@@ -26,7 +26,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class ShopLibraryAdminPeerTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         for (const char* p : {"/admin/shop/catalog/list", "/admin/shop/catalog/get", "/admin/shop/catalog/save",
                               "/admin/shop/catalog/state", "/admin/shop/catalog/sort", "/admin/shop/catalog/sign",

@@ -23,7 +23,7 @@ const qint64 kNow = 1'767'261'600'000;
 class AdminShopBcastApiTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         bcast.buyers = {QStringLiteral("100000000000000042"), QStringLiteral("100000000000000043")};
         bcast.seedDemo(QStringLiteral("Aina"));

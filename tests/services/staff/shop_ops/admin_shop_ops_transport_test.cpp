@@ -21,7 +21,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class AdminShopOpsTransportTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {});
         ops.grant(kStaff, {QStringLiteral("qr"), QStringLiteral("risk")}, {QStringLiteral("qr_claim")});
         ops.seed();

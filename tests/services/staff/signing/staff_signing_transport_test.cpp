@@ -24,7 +24,7 @@ Json skewReply(const Json& servertime) {
 class StaffSigningTransportTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         const AdminKeyEnvironment env{nullptr, storage, [this]() -> AppLockCipher* { return &lock; }};
         NativeAdminKey enrol(env);
         const auto pubText = settle(enrol.generate());

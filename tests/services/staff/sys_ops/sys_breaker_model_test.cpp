@@ -3,6 +3,7 @@
 #include "peer/admin_peer.h"
 #include "peer/balance_peer.h"
 #include "peer/sys_ops_peer.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "services/staff/sys_ops/sys_breaker_model.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ protected:
     peer::BreakerPeer breaker{&staff, nullptr, [this] { return now; }};
     QStringList toasts;
     QStringList posts;
+    bool answerLost = false;
 
     void SetUp() override {
         staff.setStaff(kAdmin, {}, {peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
@@ -43,7 +45,10 @@ protected:
             [this, sn](QString path, Json body, QStringList, std::function<void(const Result&)> onFail) {
                 const Result r = call(sn, path, body);
                 std::optional<Json> out;
-                if (r.isFailure()) {
+                if (answerLost) {
+                    // Written on the peer; its answer never came.
+                    if (onFail) onFail(step_up::unknownOutcome());
+                } else if (r.isFailure()) {
                     if (onFail) onFail(r);
                 } else {
                     out = r.value().value_or(Json::object());
@@ -140,6 +145,27 @@ TEST_F(SysBreakerModelTest, HaltRefusesTheAssetsTransfersWhileTheSwitchIsOn) {
     // A manual halt resumes directly for one who may set.
     EXPECT_TRUE(resume(*admin, QStringLiteral("MYR")).ok);
     EXPECT_TRUE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
+}
+
+// A halt written on the server whose answer was lost: it is no refusal, and
+// the state read again shows the halt.
+TEST_F(SysBreakerModelTest, AHaltWithoutAnAnswerIsReadBack) {
+    auto admin = model(kAdmin);
+    const auto haltsMyr = [&admin] {
+        int n = 0;
+        for (const BreakerHalt& h : admin->snapshot().get()->assetHalts()) n += h.scope == QLatin1String("MYR");
+        return n;
+    };
+    ASSERT_TRUE(admin->snapshot().get());
+    ASSERT_EQ(haltsMyr(), 0);
+    answerLost = true;
+    const BreakerOutcome outcome = QCoro::waitFor(admin->write(
+        [&] { return admin->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("audit")); }));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(breaker.haltOf(QStringLiteral("MYR")).isEmpty()) << "made on the server";
+    ASSERT_TRUE(admin->snapshot().get());
+    EXPECT_EQ(haltsMyr(), 1) << "the halt is read back";
+    EXPECT_TRUE(admin->notice().get().isEmpty());
 }
 
 TEST_F(SysBreakerModelTest, BackfillRecordsTheCommandLineHaltAndChecksItsTime) {

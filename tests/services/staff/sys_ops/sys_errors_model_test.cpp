@@ -76,15 +76,15 @@ TEST_F(SysErrorsModelTest, PagesByCursorShowEachIssueOnceUntilTheEnd) {
     EXPECT_EQ(calls[0].body["to"].get<qint64>(), time.clock.nowSec());
     EXPECT_EQ(calls[0].body["cursor"], "");
     // An empty page with a cursor still asks for more.
-    answer(0, page({}, "c0"));
+    ASSERT_NO_FATAL_FAILURE(answer(0, page({}, "c0")));
     EXPECT_EQ(model.footer(), SysErrorFooter::more);
     runDetached(model.more());
     runDetached(model.more());  // one page at a time
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[1].body["cursor"], "c0");
-    answer(1, page({"a", "b", "a"}, "c1"));
+    ASSERT_NO_FATAL_FAILURE(answer(1, page({"a", "b", "a"}, "c1")));
     runDetached(model.more());
-    answer(2, page({"b", "c"}, ""));
+    ASSERT_NO_FATAL_FAILURE(answer(2, page({"b", "c"}, "")));
     EXPECT_EQ(fingerprints(), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(model.versionFacet(), QStringList{"2.5.0"});
     EXPECT_EQ(model.footer(), SysErrorFooter::end);
@@ -94,7 +94,7 @@ TEST_F(SysErrorsModelTest, PagesByCursorShowEachIssueOnceUntilTheEnd) {
 
 TEST_F(SysErrorsModelTest, AReloadDropsTheNextPageStillOut) {
     runDetached(model.reload());
-    answer(0, page({"a"}, "c1"));
+    ASSERT_NO_FATAL_FAILURE(answer(0, page({"a"}, "c1")));
     runDetached(model.more());
     ASSERT_EQ(calls.size(), 2);
     SysErrorFilter f;
@@ -102,10 +102,10 @@ TEST_F(SysErrorsModelTest, AReloadDropsTheNextPageStillOut) {
     model.applyFilter(f);
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[2].body["regressed"], true);
-    answer(1, page({"stale"}, "c2"));
+    ASSERT_NO_FATAL_FAILURE(answer(1, page({"stale"}, "c2")));
     EXPECT_TRUE(fingerprints().isEmpty());
     EXPECT_TRUE(model.loading());
-    answer(2, page({}, ""));
+    ASSERT_NO_FATAL_FAILURE(answer(2, page({}, "")));
     EXPECT_EQ(model.footer(), SysErrorFooter::endEmpty);
     // The same filter again changes nothing.
     model.applyFilter(f);
@@ -114,16 +114,17 @@ TEST_F(SysErrorsModelTest, AReloadDropsTheNextPageStillOut) {
 
 TEST_F(SysErrorsModelTest, FailuresOfTheFirstAndOfANextPage) {
     runDetached(model.reload());
-    answer(0, Result::fromMap(Json{{"state", 0}, {"key", "system.busy"}, {"message", "busy now"}}));
+    ASSERT_NO_FATAL_FAILURE(
+        answer(0, Result::fromMap(Json{{"state", 0}, {"key", "system.busy"}, {"message", "busy now"}})));
     EXPECT_EQ(model.footer(), SysErrorFooter::failed);
     EXPECT_EQ(model.errorText(), QStringLiteral("busy now"));
     runDetached(model.more());
     EXPECT_EQ(calls.size(), 1);
     runDetached(model.reload());
-    answer(1, page({"a"}, "c1"));
+    ASSERT_NO_FATAL_FAILURE(answer(1, page({"a"}, "c1")));
     runDetached(model.more());
     // A malformed next page keeps what was loaded and retries the same cursor.
-    answer(2, Result::fromMap(Json{{"state", 1}, {"value", {{"items", Json::array()}}}}));
+    ASSERT_NO_FATAL_FAILURE(answer(2, Result::fromMap(Json{{"state", 1}, {"value", {{"items", Json::array()}}}})));
     EXPECT_EQ(model.footer(), SysErrorFooter::pageFailed);
     EXPECT_EQ(fingerprints(), QStringList{"a"});
     runDetached(model.more());
@@ -135,7 +136,7 @@ TEST_F(SysErrorsModelTest, FailuresOfTheFirstAndOfANextPage) {
 
 TEST_F(SysErrorsModelTest, SearchWaitsForTheLastTextAndIgnoresBlanks) {
     runDetached(model.reload());
-    answer(0, page({"a"}, ""));
+    ASSERT_NO_FATAL_FAILURE(answer(0, page({"a"}, "")));
     model.search(QStringLiteral("pa"));
     time.advance(200);
     model.search(QStringLiteral("pay"));
@@ -144,7 +145,7 @@ TEST_F(SysErrorsModelTest, SearchWaitsForTheLastTextAndIgnoresBlanks) {
     time.advance(1);
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[1].body["q"], "pay");
-    answer(1, page({}, ""));
+    ASSERT_NO_FATAL_FAILURE(answer(1, page({}, "")));
     model.search(QStringLiteral("  pay "));
     time.advance(SysErrorsModel::kSearchWaitMs);
     EXPECT_EQ(calls.size(), 2);

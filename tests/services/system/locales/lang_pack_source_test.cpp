@@ -170,7 +170,7 @@ TEST_F(LangPackDownloadTest, ForeignBasesFallBackToTheServer) {
         LanguagesController& c = open();
         EXPECT_EQ(source->packUri(QStringLiteral("fr_FR")).path(), QStringLiteral("/res/locales/client/fr_FR.json")) << base;
         await(c.download(QStringLiteral("fr_FR")));
-        EXPECT_EQ(toasts.takeFirst(), QStringLiteral("1|lang_downloaded(n=1)")) << base;
+        EXPECT_EQ(toasts.takeFirst(), QStringLiteral("1|lang_downloaded_one(n=1)")) << base << ": one text, in the singular";
     }
     // An http base on a plain server is followed.
     system.manifest = R"({"langs":[{"code":"fr_FR"}],"base":")" + peer.baseUrl().toString().toUtf8() + R"(/mirror"})";

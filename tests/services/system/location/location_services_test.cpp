@@ -47,7 +47,7 @@ struct HandTimers {
 class LocationRepositoryTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         for (const QString& path : peer::DataPeer::paths()) {
             peer.on(path, [this, path](const peer::PeerRequest& req) {
                 const Json body = Json::parse(FakeSealer::open(req.body, FakeSession::kKey).toStdString());

@@ -156,7 +156,7 @@ public:
 class ExtConnectFlowTest : public test::ExtSendFixture {
 protected:
     void SetUp() override {
-        ExtSendFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ExtSendFixture::SetUp());
         // The fixture's host hands out its own dapp; this one pairs.
         service.reset();
         service = makePairingService();

@@ -85,8 +85,8 @@ protected:
 };
 
 TEST_F(ExtPendingFilesTest, RemovingAnAccountTakesItsFileAndLeavesTheOthers) {
-    keepPayment(QStringLiteral("1001"));
-    keepPayment(QStringLiteral("1002"));
+    ASSERT_NO_FATAL_FAILURE(keepPayment(QStringLiteral("1001")));
+    ASSERT_NO_FATAL_FAILURE(keepPayment(QStringLiteral("1002")));
     QStringList sns = files.storedSns();
     sns.sort();
     EXPECT_EQ(sns, (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
@@ -103,7 +103,7 @@ TEST_F(ExtPendingFilesTest, RemovingAnAccountTakesItsFileAndLeavesTheOthers) {
 }
 
 TEST_F(ExtPendingFilesTest, AWipeFindsEveryAccountsFileEvenADamagedOne) {
-    keepPayment(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(keepPayment(QStringLiteral("1001")));
     // An account known only by its file, which no longer reads.
     QFile damaged(fileOf(QStringLiteral("2002")));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -119,8 +119,8 @@ TEST_F(ExtPendingFilesTest, AWipeFindsEveryAccountsFileEvenADamagedOne) {
 }
 
 TEST_F(ExtPendingFilesTest, AFileAnotherProcessHoldsStaysAndTheCleanUpGoesOn) {
-    keepPayment(QStringLiteral("1001"));
-    keepPayment(QStringLiteral("1002"));
+    ASSERT_NO_FATAL_FAILURE(keepPayment(QStringLiteral("1001")));
+    ASSERT_NO_FATAL_FAILURE(keepPayment(QStringLiteral("1002")));
     QProcess holder;
     holder.start(QStringLiteral("flock"), {box.folder() + QStringLiteral("/1001.lock"), QStringLiteral("-c"),
                                            QStringLiteral("echo held; read line")});

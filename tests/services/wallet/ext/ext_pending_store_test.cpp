@@ -252,7 +252,7 @@ TEST_F(ExtPendingStoreTest, DamageIsReportedAndRepairedOnlyOnRequest) {
         {R"({"v":1,"pending":{"k|e|x":{"key":"other"}, "y": 5}})", "ext_pending", {QStringLiteral("k|e|x"), QStringLiteral("y")}},
     };
     for (const Case& c : cases) {
-        writeDoc(c.doc);
+        ASSERT_NO_FATAL_FAILURE(writeDoc(c.doc));
         try {
             test::await(store.pending());
             ADD_FAILURE() << c.doc;
@@ -263,13 +263,14 @@ TEST_F(ExtPendingStoreTest, DamageIsReportedAndRepairedOnlyOnRequest) {
         EXPECT_EQ(readDoc(), QByteArray(c.doc));  // nothing written over
     }
     // A list in place of "pending" is reset; an intact object is not; a non-JSON file is deleted.
-    writeDoc(R"({"v":1,"pending":[],"alerts":[{"key":"k","network":"n","txid":"t","at":1,"seq":1}]})");
+    ASSERT_NO_FATAL_FAILURE(
+        writeDoc(R"({"v":1,"pending":[],"alerts":[{"key":"k","network":"n","txid":"t","at":1,"seq":1}]})"));
     test::await(store.resetPending());
     EXPECT_TRUE(test::await(store.pending()).isEmpty());
     EXPECT_EQ(test::await(store.alerts()).size(), 1);
     test::await(store.put(created()));
     EXPECT_THROW(test::await(store.resetPending()), StateError);
-    writeDoc("not json");
+    ASSERT_NO_FATAL_FAILURE(writeDoc("not json"));
     test::await(store.resetPending());
     EXPECT_FALSE(QFileInfo::exists(docPath()));
 
@@ -277,7 +278,7 @@ TEST_F(ExtPendingStoreTest, DamageIsReportedAndRepairedOnlyOnRequest) {
     test::await(store.put(created()));
     Json doc = Json::parse(readDoc().toStdString());
     doc["pending"]["mainnet|bsc|x"] = Json{{"key", "mainnet|bsc|x"}};
-    writeDoc(QByteArray::fromStdString(doc.dump()));
+    ASSERT_NO_FATAL_FAILURE(writeDoc(QByteArray::fromStdString(doc.dump())));
     EXPECT_EQ(test::await(store.unreadable()), QStringList{QStringLiteral("mainnet|bsc|x")});
     EXPECT_THROW(test::await(store.remove(created().key)), ExtPendingStale);
     test::await(store.remove(QStringLiteral("mainnet|bsc|x")));
@@ -286,7 +287,7 @@ TEST_F(ExtPendingStoreTest, DamageIsReportedAndRepairedOnlyOnRequest) {
     // Damaged tombstones: reported, then reset.
     doc = Json::parse(readDoc().toStdString());
     doc["tombs"] = Json::array({Json{{"seq", 0}}});
-    writeDoc(QByteArray::fromStdString(doc.dump()));
+    ASSERT_NO_FATAL_FAILURE(writeDoc(QByteArray::fromStdString(doc.dump())));
     try {
         test::await(store.tombstones());
         ADD_FAILURE();

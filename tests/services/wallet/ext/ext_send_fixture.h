@@ -119,7 +119,7 @@ protected:
     static inline const QString kHash = QStringLiteral("0x") + QString(64, QLatin1Char('c'));
 
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         peer.setFallback([this](const peer::PeerRequest& request) {
             const QString path = request.path.mid(int(qstrlen("/api/v1")));

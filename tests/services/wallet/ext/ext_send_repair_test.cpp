@@ -88,14 +88,14 @@ TEST_F(ExtSendRepairTest, ARepairStopsWhenItsOwnerGoesWhileTheStoreWorks) {
         {"the tombstones", R"({"v":1,"pending":{},"tombs":[{"seq":0}]})"},
     };
     for (const Case& c : cases) {
-        write(c.doc);
+        ASSERT_NO_FATAL_FAILURE(write(c.doc));
         const int all = repair(0);
         ASSERT_GE(all, 3) << c.damage;
         ASSERT_FALSE(views.isEmpty()) << c.damage;
         EXPECT_EQ(views.last().kind, ExtSendView::Kind::idle) << c.damage << ": repaired";
         EXPECT_TRUE(test::await(service->pendingStore(kSn).pending()).isEmpty()) << c.damage;
         for (int goAt = 1; goAt < all; ++goAt) {
-            write(c.doc);
+            ASSERT_NO_FATAL_FAILURE(write(c.doc));
             EXPECT_EQ(repair(goAt), goAt) << c.damage << ": the owner went at call " << goAt;
             EXPECT_TRUE(views.isEmpty()) << c.damage << ": nothing is shown for a gone owner";
         }

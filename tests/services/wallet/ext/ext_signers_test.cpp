@@ -82,7 +82,7 @@ TEST(ExtLoginOutcomeTest, ResolvesToTheProofOrTheSignErrorThePageEndedWith) {
 class ExtSignersTest : public test::RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());

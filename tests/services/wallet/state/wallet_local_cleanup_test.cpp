@@ -82,7 +82,7 @@ public:
 class WalletLocalCleanupTest : public WalletStoreFixture {
 protected:
     void SetUp() override {
-        WalletStoreFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(WalletStoreFixture::SetUp());
         points.vault = &vault;
         points.staging = &staging;
         points.extPending = &ext;

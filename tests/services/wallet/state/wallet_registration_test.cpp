@@ -47,7 +47,7 @@ QString stateOf(const WalletRegistration& r) {
 class WalletRegistrationTest : public RepositoryFixture {
 protected:
     void SetUp() override {
-        RepositoryFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RepositoryFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());

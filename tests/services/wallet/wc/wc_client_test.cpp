@@ -70,7 +70,7 @@ QString hexOf(const QString& s) { return QStringLiteral("0x") + QString::fromLat
 
 TEST(WcClientTest, PairApprovePersonalSignAndDisconnect) {
     ClientRig rig;
-    rig.start();
+    ASSERT_NO_FATAL_FAILURE(rig.start());
     const WcSessionView s = rig.pair();
     EXPECT_EQ(s.peerName, QStringLiteral("Fake Wallet"));
     ASSERT_EQ(s.accounts.size(), 2);
@@ -111,7 +111,7 @@ TEST(WcClientTest, PairApprovePersonalSignAndDisconnect) {
 
 TEST(WcClientTest, SessionsAndHistorySurviveARestart) {
     ClientRig rig;
-    rig.start();
+    ASSERT_NO_FATAL_FAILURE(rig.start());
     const WcSessionView s = rig.pair();
     rig.wallet->setSilent(true);
     const qint64 id = rig.dapp->newRequestId();
@@ -124,7 +124,7 @@ TEST(WcClientTest, SessionsAndHistorySurviveARestart) {
     // The late answer waits at the relay and is recorded at the next start.
     rig.wallet->answerHeld();
     ASSERT_TRUE(test::spinUntil([&] { return rig.relay.stored() == 1; }));
-    rig.start(false);
+    ASSERT_NO_FATAL_FAILURE(rig.start(false));
     ASSERT_EQ(rig.dapp->sessions().size(), 1);
     EXPECT_EQ(rig.dapp->sessions()[0].topic, s.topic);
     std::optional<JsonRpcRecordView> answer;
@@ -150,7 +150,7 @@ TEST(WcClientTest, OneClickSignInAndTheProposalFallback) {
     params.nonce = QStringLiteral("n0nce123");
     {
         ClientRig rig;
-        rig.start();
+        ASSERT_NO_FATAL_FAILURE(rig.start());
         WcAuthPairing p = test::await(rig.dapp->authenticate(params));
         rig.wallet->pair(p.uri);
         const WcAuthOutcome o = test::await(std::move(p.outcome));
@@ -178,7 +178,7 @@ TEST(WcClientTest, OneClickSignInAndTheProposalFallback) {
                  {peer::WcFakeWallet::Proposal::reject, WcAuthKind::failed}};
     for (const auto& c : cases) {
         ClientRig rig;
-        rig.start();
+        ASSERT_NO_FATAL_FAILURE(rig.start());
         rig.wallet->setAuthAnswer(peer::WcFakeWallet::Auth::methodNotFound);
         rig.wallet->setProposalAnswer(c.proposal);
         WcAuthPairing p = test::await(rig.dapp->authenticate(params));
@@ -196,7 +196,7 @@ TEST(WcClientTest, OneClickSignInAndTheProposalFallback) {
     }
     // A wallet that never answers: dispose ends the race.
     ClientRig rig;
-    rig.start();
+    ASSERT_NO_FATAL_FAILURE(rig.start());
     rig.wallet->setAuthAnswer(peer::WcFakeWallet::Auth::ignore);
     rig.wallet->setProposalAnswer(peer::WcFakeWallet::Proposal::ignore);
     WcAuthPairing p = test::await(rig.dapp->authenticate(params));
@@ -208,7 +208,7 @@ TEST(WcClientTest, OneClickSignInAndTheProposalFallback) {
 
 TEST(WcClientTest, EventsDropsAndDuplicates) {
     ClientRig rig;
-    rig.start();
+    ASSERT_NO_FATAL_FAILURE(rig.start());
     const WcSessionView s = rig.pair();
     QSignalSpy events(rig.dapp, &WcDappClient::event);
     rig.relay.setDuplicate(true);
@@ -247,7 +247,7 @@ TEST(WcClientTest, EventsDropsAndDuplicates) {
 
 TEST(WcClientTest, PingsAndExpiry) {
     ClientRig rig;
-    rig.start();
+    ASSERT_NO_FATAL_FAILURE(rig.start());
     const WcSessionView s = rig.pair();
     QSignalSpy pinged(rig.wallet.get(), &peer::WcFakeWallet::pinged);
     test::await(rig.dapp->ping(s.topic));
@@ -303,7 +303,7 @@ TEST(WcClientTest, AnotherProcessHoldingTheRunLockGivesOtherTab) {
 
 TEST(WcClientTest, ALockedKeyringFailsTheStartAndKeepsTheRecord) {
     ClientRig rig;
-    rig.start();
+    ASSERT_NO_FATAL_FAILURE(rig.start());
     rig.pair();
     rig.stop();
     ASSERT_TRUE(test::await(rig.vault->exists(QStringLiteral("U1"), WcRole::dapp)));
@@ -325,7 +325,7 @@ TEST(WcClientTest, ALockedKeyringFailsTheStartAndKeepsTheRecord) {
 
 TEST(WcClientTest, AStoreThatCannotWriteBringsTheHostDown) {
     ClientRig rig;
-    rig.start();
+    ASSERT_NO_FATAL_FAILURE(rig.start());
     QSignalSpy down(rig.host.get(), &WcHost::down);
     rig.keys->setFailing(true);
     Json app = Json::object();
@@ -368,7 +368,8 @@ TEST(WcClientTest, APairingAtOnceOnAnEchoingRelay) {
     ClientRig rig;
     rig.relay.setEcho(true);
     QList<int> tags;
-    QObject::connect(&rig.relay, &peer::WcRelayPeer::published, [&](const QString&, int tag) { tags << tag; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(&rig.relay, &peer::WcRelayPeer::published, &frame, [&](const QString&, int tag) { tags << tag; });
     rig.host = std::make_unique<WcHost>(rig.config(), QStringLiteral("U1"), rig.vault);
     rig.dapp = test::await(rig.host->start(true));
     ASSERT_TRUE(rig.dapp);
@@ -390,7 +391,7 @@ TEST(WcClientTest, APairingAtOnceOnAnEchoingRelay) {
 // connects again); one at the cap is read and dropped as no frame.
 TEST(WcClientTest, ARelayMessageOverTheCapClosesTheLink) {
     ClientRig rig;
-    rig.start();
+    ASSERT_NO_FATAL_FAILURE(rig.start());
     ZemkoWcCore* core = rig.host->core();
     QSignalSpy errors(core, &ZemkoWcCore::relayError);
     QSignalSpy dropped(core, &ZemkoWcCore::relayDisconnected);
@@ -410,7 +411,7 @@ TEST(WcClientTest, ARelayMessageOverTheCapClosesTheLink) {
 // then are forgotten as new ones come.
 TEST(WcClientTest, SeenMessagesAreForgottenAfterTheirLifetime) {
     ClientRig rig;
-    rig.start();
+    ASSERT_NO_FATAL_FAILURE(rig.start());
     const WcSessionView s = rig.pair();
     ZemkoWcCore* core = rig.host->core();
     const qsizetype paired = core->seenHeld();

@@ -45,7 +45,7 @@ TEST(WcVaultTest, FixtureRecordOpensAndEveryCorruptReasonIsNamed) {
         VaultRig rig;
         rig.keys->entries();
         test::await(rig.keys->write(wcDekKey(sn, WcRole::dapp), text(fx["vault"]["dek"])));
-        rig.put(sn + QStringLiteral(".dapp.wc"), text(fx["vault"]["file"]));
+        ASSERT_NO_FATAL_FAILURE(rig.put(sn + QStringLiteral(".dapp.wc"), text(fx["vault"]["file"])));
         auto plain = test::await(rig.vault->load(sn, WcRole::dapp));
         ASSERT_TRUE(plain);
         EXPECT_EQ(*plain, QByteArray::fromStdString(fx["vault"]["plain"].get<std::string>()));
@@ -58,7 +58,7 @@ TEST(WcVaultTest, FixtureRecordOpensAndEveryCorruptReasonIsNamed) {
         VaultRig rig;
         const QString dek = c.contains("dek") ? text(c["dek"]) : text(fx["vault"]["dek"]);
         test::await(rig.keys->write(wcDekKey(sn, WcRole::dapp), dek));
-        rig.put(sn + QStringLiteral(".dapp.wc"), text(c["file"]));
+        ASSERT_NO_FATAL_FAILURE(rig.put(sn + QStringLiteral(".dapp.wc"), text(c["file"])));
         try {
             auto plain = test::await(rig.vault->load(sn, WcRole::dapp));
             ASSERT_TRUE(plain);
@@ -124,8 +124,8 @@ TEST(WcVaultTest, GenerationsTombstonesAndRunLock) {
     test::await(rig.vault->save(sn, WcRole::dapp, "fresh", gen2));
     EXPECT_EQ(*test::await(rig.vault->load(sn, WcRole::dapp)), QByteArray("fresh"));
     // A temporary file of this account is swept; one of another account stays.
-    rig.put(QStringLiteral("U7.dapp.wc.123-abc.tmp"), QStringLiteral("x"));
-    rig.put(QStringLiteral("U8.dapp.wc.123-abc.tmp"), QStringLiteral("x"));
+    ASSERT_NO_FATAL_FAILURE(rig.put(QStringLiteral("U7.dapp.wc.123-abc.tmp"), QStringLiteral("x")));
+    ASSERT_NO_FATAL_FAILURE(rig.put(QStringLiteral("U8.dapp.wc.123-abc.tmp"), QStringLiteral("x")));
     test::await(rig.vault->generation(sn, WcRole::dapp));
     EXPECT_FALSE(QFile::exists(rig.file(QStringLiteral("U7.dapp.wc.123-abc.tmp"))));
     EXPECT_TRUE(QFile::exists(rig.file(QStringLiteral("U8.dapp.wc.123-abc.tmp"))));
@@ -230,7 +230,8 @@ TEST(WcStoreTest, AFailingSaveIsTriedTwiceThenFatalOnce) {
     auto store = test::await(WcStore::open(vault, QStringLiteral("S2")));
     store->setRetryDelay(std::chrono::milliseconds(0));
     int fatals = 0;
-    QObject::connect(store.get(), &WcStore::fatal, [&](std::exception_ptr) { ++fatals; });
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QObject::connect(store.get(), &WcStore::fatal, &frame, [&](std::exception_ptr) { ++fatals; });
     try {
         test::await(store->storage().set(QStringLiteral("a"), Json::object()));
         ADD_FAILURE();

@@ -1,5 +1,6 @@
 #include "features/account/address/ui/address_list_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/account/address/address_list_controller.h"
 #include "layout/ui/appbar_widget.h"
@@ -168,9 +169,9 @@ QWidget* AddressListView::body() {
         col->addWidget(card);
     }
     const QString count =
-        list.full() ? zk::tr(QStringLiteral("addr_full"), {{QStringLiteral("n"), QString::number(list.max)}})
-                    : zk::tr(QStringLiteral("addr_count"), {{QStringLiteral("n"), QString::number(list.rows.size())},
-                                                            {QStringLiteral("max"), QString::number(list.max)}});
+        list.full() ? zk::trCount(QStringLiteral("addr_full"), list.max)
+                    : zk::trCountOf(QStringLiteral("addr_count"), {{QStringLiteral("n"), QString::number(list.rows.size())},
+                                                            {QStringLiteral("max"), QString::number(list.max)}}, QStringLiteral("max"));
     col->addWidget(d::text(count, QStringLiteral("addr_count"), 12, w, true));
     auto* add = new QPushButton(zk::tr(QStringLiteral("addr_add")), w);
     add->setObjectName(QStringLiteral("addr_add"));

@@ -1,6 +1,7 @@
 #include "features/account/entity/ui/entity_doc_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/account/entity/entity_doc_controller.h"
 #include "features/account/entity/ui/entity_view_parts.h"
@@ -389,9 +390,9 @@ QWidget* EntityDocView::imagesCard(bool auth) {
     if (auth ? c.keepAuth() : c.keepFiles())
         note = zk::tr(QStringLiteral("entity_files_keep"), {{QStringLiteral("n"), QString::number(stored)}});
     else if (stored > 0 && !images.isEmpty())
-        note = zk::tr(QStringLiteral("entity_files_replace"), {{QStringLiteral("n"), QString::number(stored)}});
+        note = zk::trCount(QStringLiteral("entity_files_replace"), stored);
     else
-        note = zk::tr(auth ? QStringLiteral("entity_auth_hint") : QStringLiteral("entity_files_hint"),
+        note = zk::trCountOf(auth ? QStringLiteral("entity_auth_hint") : QStringLiteral("entity_files_hint"),
                       {{QStringLiteral("n"), QString::number(max)}});
     card->addChild(entityText(note, 12, true, p + QStringLiteral("files_note")));
     if (!images.isEmpty()) {

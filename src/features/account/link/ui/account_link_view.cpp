@@ -1,6 +1,7 @@
 #include "features/account/link/ui/account_link_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/account/link/account_link_controller.h"
 #include "models/account/common/account_settings_text.h"
@@ -201,7 +202,7 @@ void AccountLinkView::rebuild() {
             col->addWidget(alv::addButton(c.walletBusy().get(), c.walletAtLimit(), [&c] { c.onAddTapped(); }));
         if (c.walletAtLimit()) {
             QLabel* limit = alv::plain(
-                zk::tr(QStringLiteral("account_wallet_login_limit"), {{QStringLiteral("n"), QString::number(c.walletMax().get())}}),
+                zk::trCount(QStringLiteral("account_wallet_login_limit"), c.walletMax().get()),
                 12, true);
             limit->setObjectName(QStringLiteral("wallet-login-limit"));
             col->addWidget(limit);

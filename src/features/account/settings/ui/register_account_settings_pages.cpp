@@ -3,6 +3,7 @@
 #include "core/controller/base_binding.h"
 #include "core/controller/dialogs.h"
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/account/settings/bind_controller.h"
 #include "features/account/settings/password_controllers.h"
@@ -69,7 +70,7 @@ QCoro::Task<std::optional<int>> pickDeletePeriod() {
     const QColor color = presentThemeColor().primary();
     for (int months : {1, 3, 6}) {
         ListRow* row = ListBuilders::buildListItem(
-            QIcon(), zk::tr(QStringLiteral("account_delete_months"), {{QStringLiteral("n"), QString::number(months)}}),
+            QIcon(), zk::trCount(QStringLiteral("account_delete_months"), months),
             color, nullptr, false, [sheet, months] { sheet->finish(months); });
         row->setObjectName(QStringLiteral("account_delete_months_%1").arg(months));
         items << row;

@@ -21,6 +21,7 @@
 #include "widgets/ui/totp_widget.h"
 #include "widgets/ui/tx_summary_card.h"
 #include "widgets/ui/verify_code_widget.h"
+#include "widgets/ui/wrap_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,17 +124,22 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
 
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
+    // The count of steps goes under the title where the dialog is too narrow
+    // for both, rather than widening the dialog past what it shows.
+    auto* heading = new QWidget;
+    auto* headingRuns = new WrapLayout(heading, 8, 2);
+    headingRuns->setContentsMargins(0, 0, 0, 0);
+    headingRuns->setAlignment(Qt::AlignVCenter);
     auto* icon = new QLabel;
     icon->setPixmap(AppIcons::pixmap(AppIcon::verifiedUser, tc.primary(), 24, devicePixelRatioF()));
-    header->addWidget(icon);
-    header->addSpacing(8);
+    headingRuns->addWidget(icon);
     auto* title = new QLabel(zk::tr(QStringLiteral("validate")));
     title->setObjectName(QStringLiteral("step_up_title"));
     title->setTextFormat(Qt::PlainText);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    header->addWidget(title);
+    headingRuns->addWidget(title);
     m_progress = new QWidget;
     auto* progress = new QHBoxLayout(m_progress);
     progress->setContentsMargins(0, 0, 0, 0);
@@ -159,8 +165,8 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
     progress->addWidget(m_progressTotal);
     progress->addWidget(m_progressDone);
     progress->addWidget(m_progressEnd);
-    header->addWidget(m_progress);
-    header->addStretch(1);
+    headingRuns->addWidget(m_progress);
+    header->addWidget(heading, 1);
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("step_up_close"));
     close->setAutoRaise(true);
@@ -559,8 +565,17 @@ void ValidateView::rebuildAction() {
 void ValidateView::showPosting(bool out) {
     // While an answer is out the dialog cannot be closed or answered again, and says it waits.
     m_close->setEnabled(!out);
-    if (m_waiting) m_waiting->setVisible(out);
     if (m_action) m_action->setEnabled(m_actionEnabled && !out);
+    if (!m_waiting || m_waiting->isVisibleTo(this) == out) return;
+    m_waiting->setVisible(out);
+    // The row takes room of its own: the dialog grows by it rather than
+    // scrolling the button out of sight, and where the window leaves no more
+    // room, the button is scrolled to.
+    fitHeight();
+    QTimer::singleShot(0, this, [this] {
+        fitHeight();
+        if (m_action && m_waiting && m_waiting->isVisibleTo(this)) m_scroll->ensureWidgetVisible(m_action, 0, 0);
+    });
 }
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 #include "features/chat/backup/ui/backup_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/chat/backup/backup_controller.h"
 #include "themes/themes.h"
@@ -199,7 +200,7 @@ void BackupView::refreshRestore() {
     m_pick->setEnabled(!m_controller.busy().get());
     const int n = m_controller.restoredCount().get();
     m_restored->setVisible(n > 0);
-    m_restored->setText(zk::tr(QStringLiteral("backup_restored"), {{QStringLiteral("n"), QString::number(n)}}));
+    m_restored->setText(zk::trCount(QStringLiteral("backup_restored"), n));
 }
 
 }  // namespace zk

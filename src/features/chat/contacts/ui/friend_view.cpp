@@ -2,6 +2,7 @@
 #include "page_parts/wallet/parts/ui/wallet_address_text.h"
 
 #include "features/chat/contacts/ui/contact_view_parts.h"
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "features/chat/contacts/friend_controller.h"
 #include "themes/themes.h"
@@ -387,7 +388,7 @@ void FriendView::tagsCard(QVBoxLayout* box) {
     for (const FriendTag& t : m_controller.myLabels()) names << t.name;
     AppRecordRowArgs labels;
     labels.titleText = zk::tr(QStringLiteral("friend_labels"));
-    labels.trailing = fvd::text(names.isEmpty() ? zk::tr(QStringLiteral("friend_labels_empty")) : names.join(QStringLiteral("、")), 13,
+    labels.trailing = fvd::text(names.isEmpty() ? zk::tr(QStringLiteral("friend_labels_empty")) : joinedList(names), 13,
                                 names.isEmpty() ? presentThemeColor().muted() : QColor());
     labels.trailing->setObjectName(QStringLiteral("friend_labels_value"));
     labels.onTap = [this] { openTagPicker(); };

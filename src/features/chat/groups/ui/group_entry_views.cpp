@@ -1,6 +1,7 @@
 #include "features/chat/groups/ui/group_entry_views.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/chat/groups/group_entry_controllers.h"
 #include "widgets/ui/app_error_state.h"
@@ -226,7 +227,7 @@ void GroupFindView::rebuildResult() {
     row.leading = m_parts.avatar ? m_parts.avatar(g.id, g.avatar, GroupFindController::shownName(g), 20, true, nullptr)
                                  : gev::groupIcon(this);
     row.titleText = GroupFindController::shownName(g);
-    row.subtitleText = zk::tr(QStringLiteral("group_members"), {{QStringLiteral("n"), QString::number(g.membercount)}});
+    row.subtitleText = zk::trCount(QStringLiteral("group_members"), g.membercount);
     row.chevron = false;
     card->addChild(new AppRecordRow(std::move(row)));
     m_result->addWidget(card);

@@ -1,6 +1,7 @@
 #include "features/chat/groups/ui/group_list_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/chat/groups/group_list_controller.h"
 #include "widgets/ui/app_error_state.h"
@@ -137,7 +138,7 @@ void GroupListView::rebuildMine() {
         a.leading = m_parts.avatar ? m_parts.avatar(g.id, g.avatar, name, 20, true, nullptr) : icon();
         a.titleText = name;
         if (g.membercount >= 1)
-            a.subtitleText = zk::tr(QStringLiteral("group_members"), {{QStringLiteral("n"), QString::number(g.membercount)}});
+            a.subtitleText = zk::trCount(QStringLiteral("group_members"), g.membercount);
         a.onTap = [this, g] { m_controller.open(g); };
         a.chevron = false;
         auto* row = new AppRecordRow(a);

@@ -1,6 +1,7 @@
 #include "features/chat/groups/ui/group_view.h"
 
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/chat/groups/group_controller.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -182,8 +183,8 @@ void GroupView::rebuild() {
     auto* strip = new AppTabStrip(labels, m_tab, [this](int i) { selectTab(i); }, true, {}, m_parts.time);
     strip->setObjectName(QStringLiteral("group_tabs"));
     m_strip = strip;
-    strip->setCount(1, int(info->membercount));
-    if (tabs == 3) strip->setCount(2, int(info->pendingcount));
+    strip->setCount(1, saturatedInt(info->membercount));
+    if (tabs == 3) strip->setCount(2, saturatedInt(info->pendingcount));
     col->addWidget(strip);
     auto* stack = new QStackedWidget;
     stack->setObjectName(QStringLiteral("group_tab_stack"));

@@ -1,5 +1,6 @@
 #include "features/chat/room/ui/chat_room_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/chat/room/chat_room_controller.h"
 #include "features/chat/room/ui/chat_status_bars.h"
@@ -340,7 +341,7 @@ void ChatRoomView::buildMediaInput(QHBoxLayout* inputRow) {
         m_recordStrip->setVisible(m_c.mediaSend().recording().get());
         const int left = ChatRoomMediaSend::kRecordMaxSeconds - m_c.mediaSend().recordSeconds().get();
         const QString hint = left > 10 ? zk::tr(QStringLiteral("chat_slide_cancel"))
-                                       : zk::tr(QStringLiteral("chat_record_left"), {{QStringLiteral("n"), QString::number(left)}});
+                                       : zk::trCount(QStringLiteral("chat_record_left"), left);
         m_recordStrip->setText(QString::number(m_c.mediaSend().recordSeconds().get()) + QStringLiteral("\"\n") + hint);
     };
     m_c.mediaSend().recording().subscribe(this, [showStrip](bool) { showStrip(); });

@@ -2,6 +2,7 @@
 
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/chat/settings/im_settings_controller.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_divider.h"
@@ -149,8 +150,8 @@ void ImSettingsView::rebuild() {
     AppFormCard* data = card(QStringLiteral("im_settings_data"));
     const int friends = deps.friends ? int(deps.friends->get().size()) : 0;
     const ConvList convs = deps.conversations ? deps.conversations->get() : ConvList();
-    int unread = 0;
-    for (const Conversation& conv : convs) unread += conv.unread;
+    int unread = 0;  // each count held within int, so the sum never wraps
+    for (const Conversation& conv : convs) unread = saturatedInt(qint64(unread) + saturatedInt(conv.unread));
     data->addChild(row(QStringLiteral("im_friend_count"), nullptr, zk::tr(QStringLiteral("im_friend_count")), {},
                        value(QString::number(friends))));
     data->addChild(new AppDivider);

@@ -3,8 +3,8 @@
 #include "core/kv_box.h"
 #include "core/one_shot_timer.h"
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
-#include "core/util/int_range.h"
 #include "repositories/content/news/news_repository.h"
 #include "services/content/news/news_feed_cache.h"
 #include "services/content/news/news_resident.h"
@@ -53,10 +53,10 @@ AppBlockSetup NewsPublishController::setup() const {
     s.sorts = {QStringLiteral("news_image"), QStringLiteral("news_thumb"), QStringLiteral("news_video"),
                QStringLiteral("news_thumb")};
     s.maxBlocks = 0;
-    // The server's 64-bit limits, saturated: 4294967296 stays a large limit, never 0 ("no limit").
-    s.maxChars = saturatedInt(c.contentmax);
-    s.maxImages = saturatedInt(c.imagemaxcount);
-    s.maxVideos = saturatedInt(c.videomaxcount);
+    // The settings' own reading of the limits: 4294967296 stays large, never 0 ("no limit").
+    s.maxChars = c.contentLimit();
+    s.maxImages = c.imageLimit();
+    s.maxVideos = c.videoLimit();
     s.imageMaxBytes = c.imagemaxsize;
     s.videoLimits = VideoLimits::news(c.videomaxsize, c.videotypes);
     AppBlockTexts& t = s.texts;
@@ -143,7 +143,7 @@ void NewsPublishController::addShop(const QMap<QString, QString>& data) {
         if (have.kind == block.kind && have.merchantid == block.merchantid && have.productid == block.productid) return;
     }
     if (news_publish::shopCount(m_editor->blocks().get()) >= news_publish::kMaxShopBlocks) {
-        say(zk::tr(QStringLiteral("news_shop_full"),
+        say(zk::trCountOf(QStringLiteral("news_shop_full"),
                    {{QStringLiteral("n"), QString::number(news_publish::kMaxShopBlocks)}}),
             MessageType::fail);
         return;

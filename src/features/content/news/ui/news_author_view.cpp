@@ -1,6 +1,7 @@
 #include "features/content/news/ui/news_author_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/content/news/news_author_controller.h"
@@ -180,7 +181,7 @@ QWidget* NewsAuthorView::headerCard(QWidget* parent) {
     }
     if (m_c.loaded().get() && !m_c.missing().get()) {
         auto* followers = new QLabel(
-            zk::tr(QStringLiteral("news_followers"), {{QStringLiteral("n"), compactCount(m_c.followers().get())}}),
+            zk::trCountOf(QStringLiteral("news_followers"), {{QStringLiteral("n"), compactCount(m_c.followers().get())}}),
             names);
         followers->setTextFormat(Qt::PlainText);
         followers->setObjectName(QStringLiteral("news_author_followers"));

@@ -2,6 +2,7 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/row_bands.h"
@@ -338,7 +339,7 @@ void NewsCardTile::paint(QPainter& p, const QRect& rect, const NewsCard& card, c
             p.drawPixmap(cover.center() - QPoint(12, 12),
                          AppIcons::pixmap(AppIcon::play, Qt::white, 24, p.device()->devicePixelRatioF()));
             p.setFont(m_meta);
-            const QString d = formatDuration(int(card.videosec));
+            const QString d = formatDuration(saturatedInt(card.videosec));
             const QFontMetrics fm(m_meta);
             const QRect chip(cover.right() - 8 - fm.horizontalAdvance(d) - 10, cover.bottom() - 8 - fm.height() - 2,
                              fm.horizontalAdvance(d) + 10, fm.height() + 2);

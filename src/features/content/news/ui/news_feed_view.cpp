@@ -1,5 +1,6 @@
 #include "features/content/news/ui/news_feed_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/content/news/news_feed_controller.h"
 #include "features/content/news/ui/news_card_list.h"
@@ -62,7 +63,7 @@ public:
             updateState();
         });
         feed.freshCount().subscribe(this, [this](int n) {
-            m_fresh->setText(zk::tr(QStringLiteral("news_fresh"), {{QStringLiteral("n"), QString::number(n)}}));
+            m_fresh->setText(zk::trCount(QStringLiteral("news_fresh"), n));
             m_fresh->setVisible(n > 0);
         });
         // An opened article's title turns muted.
@@ -163,7 +164,7 @@ QWidget* makeNewsPendingPill(QWidget* parent, NewsFeedController& feed) {
     const auto refresh = [box, pill, f] {
         if (!f) return;
         const int pending = f->pendingCount().get();
-        pill->setText(zk::tr(QStringLiteral("news_fresh_pending"), {{QStringLiteral("n"), QString::number(pending)}}));
+        pill->setText(zk::trCount(QStringLiteral("news_fresh_pending"), pending));
         box->setVisible(pending > 0);
     };
     feed.pendingCount().changes(box, [refresh](int) { refresh(); });

@@ -1,5 +1,6 @@
 #include "features/content/news/ui/news_row_list.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/content/news/news_open.h"
@@ -253,7 +254,7 @@ private:
         int x = inner.left() + badgeWidth(m_list, state) + 10;
         QStringList meta{relativeTime(row.mine.createtime)};
         if (c.state == 2) {
-            meta << zk::tr(QStringLiteral("news_views"), {{QStringLiteral("n"), compactCount(row.mine.views)}})
+            meta << zk::trCountOf(QStringLiteral("news_views"), {{QStringLiteral("n"), compactCount(row.mine.views)}})
                  << zk::tr(QStringLiteral("news_heat"), {{QStringLiteral("n"), compactCount(c.heat)}});
         }
         p.setFont(KitTextScale::sized(m_list, 12));

@@ -1,5 +1,6 @@
 #include "features/flow/forms/ui/balance_forms.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/flow/forms/balance_rules.h"
 #include "features/flow/forms/flow_form_values.h"
@@ -426,11 +427,11 @@ std::optional<Json> BalanceSwitchForm::collect() {
     if (const auto e = m_load.assetError(m_asset)) errors.insert(QStringLiteral("asset"), *e);
     static const QRegularExpression space(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption);
     if (to.isEmpty() || textLength(to, TextUnit::utf16) > 32 || to.contains(space))
-        errors.insert(QStringLiteral("to"), zk::tr(QStringLiteral("flow_bal_err_to"), {{QStringLiteral("n"), QStringLiteral("32")}}));
+        errors.insert(QStringLiteral("to"), zk::trCountOf(QStringLiteral("flow_bal_err_to"), {{QStringLiteral("n"), QStringLiteral("32")}}));
     const int evidenceLength = textLength(evidence, TextUnit::codePoints);
     if (evidenceLength < 1 || evidenceLength > 500)
         errors.insert(QStringLiteral("evidence"),
-                      zk::tr(QStringLiteral("flow_bal_err_evidence"), {{QStringLiteral("n"), QStringLiteral("500")}}));
+                      zk::trCountOf(QStringLiteral("flow_bal_err_evidence"), {{QStringLiteral("n"), QStringLiteral("500")}}));
     if (const auto e = balanceReasonError(reason)) errors.insert(QStringLiteral("reason"), *e);
     showErrors(errors);
     if (!errors.isEmpty()) return std::nullopt;

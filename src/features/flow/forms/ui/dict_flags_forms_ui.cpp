@@ -1,5 +1,6 @@
 #include "features/flow/forms/ui/dict_flags_forms_ui.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/flow/forms/dict_flags_diff_model.h"
 #include "features/flow/forms/dict_flags_forms.h"
@@ -47,7 +48,7 @@ QWidget* rows(const QList<DictFlagChange>& changes, const Json& names) {
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    col->addWidget(label(zk::tr(QStringLiteral("dict_flags_diff_n"), {{QStringLiteral("n"), QString::number(changes.size())}}),
+    col->addWidget(label(zk::trCount(QStringLiteral("dict_flags_diff_n"), changes.size()),
                          QStringLiteral("dict_flags_diff_n")));
     for (const DictFlagChange& c : changes) {
         auto* block = new QWidget;

@@ -10,6 +10,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -90,6 +92,31 @@ QWidget* docReviewImageFailed(const QString& message, const QString& prefix, con
     a.retryKey = prefix + QStringLiteral("_img_retry_") + name;
     return new AppLoadFailState(std::move(a));
 }
+
+namespace doc_review_frame_detail {
+
+class WaitingBox : public QWidget {
+public:
+    WaitingBox(QSize size, const QString& key) {
+        setObjectName(key);
+        setFixedSize(size);
+        auto* spinner = new AppInlineSpinner({}, this);
+        spinner->move((size.width() - spinner->width()) / 2, (size.height() - spinner->height()) / 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(box, presentThemeColor().fieldFill());
+    }
+};
+
+}  // namespace doc_review_frame_detail
+
+QWidget* docReviewImageWaiting(QSize size, const QString& key) { return new doc_review_frame_detail::WaitingBox(size, key); }
 
 QVBoxLayout* renewDocReviewBody(QWidget* owner, QVBoxLayout* column, QWidget*& body) {
     if (body) {

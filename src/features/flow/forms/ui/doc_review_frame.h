@@ -5,6 +5,7 @@
 
 #include "models/staff/admin/admin_review_gate.h"
 
+#include <QSize>
 #include <QString>
 
 #include <exception>
@@ -43,6 +44,9 @@ struct DocReviewBodyState {
 // and prefix + "_img_retry_" + name.
 QWidget* docReviewImageFailed(const QString& message, const QString& prefix, const QString& name,
                               std::function<void()> retry);
+
+// The box of a picture whose token is still on its way: a tile's loading look, fetching nothing.
+QWidget* docReviewImageWaiting(QSize size, const QString& key);
 
 // A line of plain text at px, named key when given, faint when asked.
 QLabel* docReviewLine(const QString& text, int px, const QString& key = {}, bool faint = false);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "features/flow/forms/doc_review_model.h"
+#include "features/flow/forms/ui/doc_review_frame.h"
 #include "services/shop/media/ui/shop_private_image.h"
 #include "widgets/ui/layout_clear.h"
 
@@ -79,10 +80,15 @@ public:
     }
 
     // The tile of key at width x height, fitted, under its label, named prefix + "_img_" + name
-    // (prefix also keys its parts), placed at the foot of col and shown.
+    // (prefix also keys its parts), placed at the foot of col and shown. An image without its
+    // token yet gets a box of that size that waits, named prefix + "_img_wait_" + name.
     template <typename Model>
     void place(QVBoxLayout* col, QWidget* owner, Model* model, const Key& key, const ReviewImage& img, QSize size,
                const QString& label, const QString& prefix, const QString& name, const QString& accessibleName) {
+        if (img.token.isEmpty()) {
+            col->addWidget(docReviewImageWaiting(size, prefix + QStringLiteral("_img_wait_") + name), 0, Qt::AlignLeft);
+            return;
+        }
         ShopPrivateImageArgs a;
         a.size = size.width();
         a.height = size.height();

@@ -1,5 +1,6 @@
 #include "features/flow/forms/ui/entity_review_view.h"
 
+#include "core/text/count_text.h"
 #include "features/flow/forms/ui/doc_review_frame.h"
 #include "features/flow/forms/ui/doc_review_wiring.h"
 
@@ -129,7 +130,7 @@ QWidget* EntityReviewView::content() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     if (det.dupRegAccounts > 0) {
-        col->addWidget(formNotice(zk::tr(QStringLiteral("entity_dup_notice"), {{QStringLiteral("n"), QString::number(det.dupRegAccounts)}}),
+        col->addWidget(formNotice(zk::trCount(QStringLiteral("entity_dup_notice"), det.dupRegAccounts),
                                   QStringLiteral("entity_dup_notice"), true, AppIcon::groups));
     }
     const auto label = [](const char* key) { return zk::tr(QString::fromLatin1(key)); };

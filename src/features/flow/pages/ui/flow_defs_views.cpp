@@ -1,6 +1,7 @@
 #include "features/flow/pages/ui/flow_defs_views.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/flow/pages/flow_def_editor.h"
 #include "features/flow/pages/flow_defs_controller.h"
@@ -344,7 +345,7 @@ QWidget* FlowDefsView::bizRows(const FlowBizDefs& entry, QWidget* parent) {
     head.title = title;
     head.subtitleText =
         current ? current->name + QStringLiteral(" · ") +
-                      zk::tr(QStringLiteral("flow_def_meta"), {{QStringLiteral("v"), QString::number(current->version)},
+                      zk::trCountOf(QStringLiteral("flow_def_meta"), {{QStringLiteral("v"), QString::number(current->version)},
                                                                {QStringLiteral("n"), QString::number(current->nodes.size())}})
                 : zk::tr(QStringLiteral("flow_def_none"));
     head.onTap = [c, biz, current] { c->openEditor(biz, current, false); };

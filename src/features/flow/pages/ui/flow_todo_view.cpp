@@ -1,6 +1,7 @@
 #include "features/flow/pages/ui/flow_todo_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/flow/pages/flow_todo_controller.h"
 #include "models/staff/admin/sys_role.h"
@@ -424,7 +425,7 @@ FlowTodoView::FlowTodoView(FlowTodoController& controller, QWidget* parent) : QW
     controller.zone().subscribe(this, [this](const QString& zone) {
         m_filter->setCount(zone.isEmpty() ? 0 : 1);
         setPlainToolTip(m_filter, zone.isEmpty() ? zk::tr(QStringLiteral("filter_title"))
-                                                 : zk::tr(QStringLiteral("filter_active"), {{QStringLiteral("n"), QStringLiteral("1")}}));
+                                                 : zk::trCountOf(QStringLiteral("filter_active"), {{QStringLiteral("n"), QStringLiteral("1")}}));
         buildNotice();
         buildPane();
     });

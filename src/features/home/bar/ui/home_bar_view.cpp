@@ -1,4 +1,5 @@
 #include "features/home/bar/ui/home_bar_view.h"
+#include "core/text/count_text.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 
@@ -285,7 +286,7 @@ QWidget* HomeBarView::buildFooter() {
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("home_bar_add_title"))));
     const bool full = m_controller.full();
     if (full) {
-        auto* note = label(zk::tr(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(m_controller.max().get())}}),
+        auto* note = label(zk::trCountOf(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(m_controller.max().get())}}, QStringLiteral("max")),
                            "secondary");
         note->setObjectName(QStringLiteral("home_bar_full"));
         note->setWordWrap(true);

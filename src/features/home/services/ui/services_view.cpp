@@ -3,6 +3,7 @@
 #include "core/controller/ui/view_scope.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/router/router.h"
+#include "core/text/count_text.h"
 #include "routing/navigation.h"
 #include "core/translator.h"
 #include "features/home/services/services_rules.h"
@@ -290,7 +291,7 @@ QWidget* ServicesView::buildMineTab() {
     auto update = [grid, hidden, &apps] {
         grid->setEntries(services_rules::withoutSelf(apps.mineEntries()));
         const int h = apps.hiddenCount().get() + apps.hiddenMineCount();
-        hidden->setFullText(h > 0 ? zk::tr(QStringLiteral("services_mine_hidden"), {{QStringLiteral("h"), QString::number(h)}})
+        hidden->setFullText(h > 0 ? zk::trCountOf(QStringLiteral("services_mine_hidden"), {{QStringLiteral("h"), QString::number(h)}}, QStringLiteral("h"))
                                   : QString());
         hidden->setVisible(h > 0);
     };

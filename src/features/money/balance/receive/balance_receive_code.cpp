@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -99,7 +100,7 @@ void BalanceReceiveCode::tick() {
     if (m_closed || !m_amountCode.get()) return;
     const qint64 left = m_amountCode.get()->exp - nowSec();
     if (left > 0) {
-        m_secondsLeft.set(int(left));
+        m_secondsLeft.set(saturatedInt(left));
         return;
     }
     backToStatic();

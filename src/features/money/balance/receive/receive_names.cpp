@@ -1,6 +1,7 @@
 #include "features/money/balance/receive/receive_names.h"
 
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "models/money/balance/balance_values.h"
 #include "services/money/balance/balance_amount_rules.h"
 #include "core/text/amount_format.h"
@@ -22,7 +23,7 @@ QString receiveMethodName(const ReceiveChoice& choice) {
 }
 
 PayMethodKind receiveMethodKind(const BalancePayMethod& method) {
-    return method.bank() ? PayMethodKind::bank(method.logo(), method.bankName) : PayMethodKind::qr(method.qrKind);
+    return method.bank() ? PayMethodKind::bank(method.logo(), method.bankName) : PayMethodKind::qr(saturatedInt(method.qrKind));
 }
 
 PayMethodKind receiveMethodIcon(const ReceiveChoice& choice) {

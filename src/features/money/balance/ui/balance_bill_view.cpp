@@ -1,5 +1,6 @@
 #include "features/money/balance/ui/balance_bill_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/money/balance/balance_bill_controller.h"
 #include "features/money/balance/ui/balance_view_parts.h"
@@ -152,7 +153,7 @@ QWidget* BalanceBillView::ready() {
                                          QStringLiteral("balance_bill_group_amount_") + pos);
             AppRecordRowArgs args;
             args.titleText = zk::tr(balanceBillLabel(g));
-            args.subtitleText = zk::tr(QStringLiteral("balance_bill_count"), {{QStringLiteral("n"), QString::number(g.count)}});
+            args.subtitleText = zk::trCount(QStringLiteral("balance_bill_count"), g.count);
             args.trailing = amount;
             args.trailingKey = QStringLiteral("balance_bill_group_end_") + pos;
             args.onTap = [c, g] { c->openGroup(g); };

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -181,8 +180,8 @@ QWidget* BalanceTransferView::pickView() {
     auto* input = new QLineEdit;
     input->setObjectName(QStringLiteral("balance_transfer_sn_input"));
     input->setPlaceholderText(zk::tr(QStringLiteral("balance_transfer_sn_input")));
-    input->setMaxLength(20);
-    input->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,20}")), input));
+    // Kept as typed: the search refuses what is no account number with its error.
+    input->setInputMethodHints(Qt::ImhDigitsOnly);
     input->setText(pick.snCtl.value());
     TextController* snCtl = &pick.snCtl;
     QObject::connect(input, &QLineEdit::textEdited, input, [snCtl](const QString& t) { snCtl->setText(t); });

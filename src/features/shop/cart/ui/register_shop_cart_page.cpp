@@ -3,6 +3,7 @@
 #include "core/controller/base_binding.h"
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/cart/shop_cart_controller.h"
 #include "features/shop/cart/ui/shop_cart_view.h"
@@ -28,7 +29,7 @@ namespace register_shop_cart_page_detail {
 
 QCoro::Task<bool> confirmClear(qint64 n) {
     ConfirmDialogArgs args;
-    args.title = zk::tr(QStringLiteral("shopc_clear_invalid_confirm"), {{QStringLiteral("n"), QString::number(n)}});
+    args.title = zk::trCount(QStringLiteral("shopc_clear_invalid_confirm"), n);
     args.confirmText = zk::tr(QStringLiteral("shopc_clear_invalid"));
     args.danger = true;
     return confirmDialog(std::move(args));

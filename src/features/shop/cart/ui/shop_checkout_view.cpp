@@ -591,14 +591,8 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 4, 0, 4);
         h->addWidget(d::text(zk::tr(QString::fromLatin1(label)), 13, row, {}, strong), 1);
-        if (negative) {
-            auto* minus = d::text(QStringLiteral("-"), 14, row);
-            QPalette pal = minus->palette();
-            pal.setColor(QPalette::WindowText, shopSavingGreen());
-            minus->setPalette(pal);
-            h->addWidget(minus);
-        }
-        auto* amt = amountOf(a, 14, strong, negative ? shopSavingGreen() : QColor(), row);
+        // A deduction is one signed amount, as every amount taken off is drawn.
+        auto* amt = amountOf(negative ? shopTakenOff(a) : a, 14, strong, negative ? shopSavingGreen() : QColor(), row);
         amt->setObjectName(prefix + key);
         h->addWidget(amt);
         av->addWidget(row);

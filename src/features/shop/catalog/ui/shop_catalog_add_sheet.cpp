@@ -1,5 +1,6 @@
 #include "features/shop/catalog/ui/shop_catalog_add_sheet.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/catalog/shop_catalog_add_controller.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
@@ -118,7 +119,7 @@ QWidget* ShopCatalogAddSheet::fields() {
     if (m_c->batch() || m_c->tooMany()) {
         AppNoticeArgs n;
         n.icon = AppIcon::info;
-        n.message = zk::tr(
+        n.message = zk::trCountOf(
             m_c->tooMany() ? QStringLiteral("shopcat_add_too_many_skus") : QStringLiteral("shopcat_add_batch_hint"),
             {{QStringLiteral("n"), QStringLiteral("20")}});
         auto* notice = new AppNotice(std::move(n));

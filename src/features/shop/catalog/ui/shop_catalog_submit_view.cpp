@@ -1,6 +1,7 @@
 #include "features/shop/catalog/ui/shop_catalog_submit_view.h"
 
 #include "core/rx.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/util/int_range.h"
 #include "features/shop/catalog/shop_catalog_submit_controller.h"
@@ -214,7 +215,7 @@ QWidget* ShopCatalogSubmitView::form() {
         AppRecordRowArgs a;
         a.titleText =
             zk::tr(QStringLiteral("shopp_desc_title"), {{QStringLiteral("lang"), langNativeName(lang, true)}});
-        a.subtitleText = zk::tr(QStringLiteral("shopcat_submit_desc_n"),
+        a.subtitleText = zk::trCountOf(QStringLiteral("shopcat_submit_desc_n"),
                                 {{QStringLiteral("n"), QString::number(m_c.blockCount(lang))}});
         a.onTap = [c, lang] { c->editDesc(lang); };
         a.chevron = true;

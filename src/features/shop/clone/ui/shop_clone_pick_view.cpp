@@ -1,5 +1,6 @@
 #include "features/shop/clone/ui/shop_clone_pick_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/clone/shop_clone_pick_controller.h"
 #include "layout/ui/appbar_widget.h"
@@ -200,7 +201,7 @@ void ShopClonePickView::fillSections() {
         const QString key = section.key;
         m_sections->addWidget(d::checkRow(
             QStringLiteral("shop_clone_pick_sec_") + key, section.name,
-            zk::tr(QStringLiteral("shopcln_products_n"), {{QStringLiteral("n"), QString::number(section.count)}}),
+            zk::trCount(QStringLiteral("shopcln_products_n"), section.count),
             s.sections.contains(key), !child, child ? 24 : 0, [c, key](bool on) { c->toggleSection(key, on); }));
     }
     m_sections->addStretch(1);

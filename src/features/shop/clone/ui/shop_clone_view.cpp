@@ -1,5 +1,6 @@
 #include "features/shop/clone/ui/shop_clone_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/clone/shop_clone_controller.h"
 #include "layout/ui/appbar_widget.h"
@@ -239,7 +240,7 @@ QList<QWidget*> ShopCloneView::sourceSection() {
                 AppSelectOption<QString> o{m.merchantid, m.name.isEmpty() ? m.merchantid : m.name};
                 o.subtitle =
                     d::relationText(m) + QStringLiteral(" · ") +
-                    zk::tr(QStringLiteral("shopcln_products_n"), {{QStringLiteral("n"), QString::number(m.productsN)}});
+                    zk::trCount(QStringLiteral("shopcln_products_n"), m.productsN);
                 mine.options.push_back(o);
             }
             if (shopIdOk(f.srcMine)) mine.value = f.srcMine;
@@ -445,7 +446,7 @@ QList<QWidget*> ShopCloneView::overwriteSection() {
     AppRecordRowArgs a;
     a.leading = new QLabel;
     static_cast<QLabel*>(a.leading)->setPixmap(AppIcons::themed(AppIcon::edit).pixmap(20, 20));
-    a.titleText = n > 0 ? zk::tr(QStringLiteral("shopcln_overwrite_n"), {{QStringLiteral("n"), QString::number(n)}})
+    a.titleText = n > 0 ? zk::trCount(QStringLiteral("shopcln_overwrite_n"), n)
                         : zk::tr(QStringLiteral("shopcln_overwrite_none"));
     if (offered.isEmpty()) {
         a.subtitleText = zk::tr(QStringLiteral("shopcln_overwrite_empty"));
@@ -480,7 +481,7 @@ QList<QWidget*> ShopCloneView::checkSection() {
     if (!check.licences.isEmpty()) {
         QStringList lines;
         for (const ShopCloneLicense& l : check.licences)
-            lines << zk::tr(
+            lines << zk::trCountOf(
                 QStringLiteral("shopcln_license_line"),
                 {{QStringLiteral("name"), l.name.isEmpty() ? l.kind : l.name}, {QStringLiteral("n"), l.products}});
         items << d::notice(QStringLiteral("shop_clone_licenses"), AppIcon::verifiedUser, lines.join(QLatin1Char('\n')),

@@ -1,6 +1,7 @@
 #include "features/shop/editing/ui/shop_caps_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/editing/shop_caps_controller.h"
 #include "layout/ui/appbar_widget.h"
@@ -49,7 +50,7 @@ QString subtitleOf(const ShopCap& cap, const ShopCapsController& c) {
     if (!cap.core && cap.locked && cap.why.isEmpty()) parts << zk::tr(QStringLiteral("shopcap_why_category_must"));
     if (!cap.core && !cap.why.isEmpty())
         parts << shopCapWhyText(cap, [&c](const QString& code) { return c.nameOf(code); });
-    if (cap.inUse > 0) parts << zk::tr(QStringLiteral("shopcap_in_use_n"), {{QStringLiteral("n"), QString::number(cap.inUse)}});
+    if (cap.inUse > 0) parts << zk::trCount(QStringLiteral("shopcap_in_use_n"), cap.inUse);
     return parts.join(QStringLiteral(" · "));
 }
 

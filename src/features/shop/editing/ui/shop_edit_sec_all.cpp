@@ -1,6 +1,7 @@
 #include "features/shop/editing/ui/shop_edit_sec_all.h"
 
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/editing/shop_edit_sec_desc.h"
 #include "features/shop/editing/shop_edit_sec_fields.h"
@@ -337,7 +338,7 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
         for (const QString& lang : shopDescLangs(sad::lang(editor))) {
             const QString n = QString::number(shopDescBlocks(*p, lang).size());
             rows << shopFormAction(QStringLiteral("shop_edit_desc_") + lang,
-                                   zk::tr(QStringLiteral("shopp_desc_row"),
+                                   zk::trCountOf(QStringLiteral("shopp_desc_row"),
                                           {{QStringLiteral("lang"), shopDescLangName(lang)}, {QStringLiteral("n"), n}}),
                                    AppIcon::article, false, [model, lang] { model->edit(lang); });
         }

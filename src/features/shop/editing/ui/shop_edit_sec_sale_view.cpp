@@ -1,6 +1,7 @@
 #include "features/shop/editing/ui/shop_edit_sec_sale_view.h"
 
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/shop/editing/ui/shop_edit_sec_codes_view.h"
@@ -223,7 +224,7 @@ void ShopUnitSection::rebuild() {
     if (!integer) {
         AppSelectOptions<qint64> scales;
         for (qint64 n = 0; n <= 3; ++n)
-            scales.push_back({n, zk::tr(QStringLiteral("shopp_qty_scale_n"), {{QStringLiteral("n"), QString::number(n)}})});
+            scales.push_back({n, zk::trCount(QStringLiteral("shopp_qty_scale_n"), n)});
         m_col->addWidget(svd::select<qint64>(QStringLiteral("shop_edit_scale"), zk::tr(QStringLiteral("shopp_qty_scale")),
                                              AppIcon::tune, scales, qint64(m_product.qty.scale),
                                              [this, done](const qint64& n) {

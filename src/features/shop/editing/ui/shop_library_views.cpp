@@ -1,5 +1,6 @@
 #include "features/shop/editing/ui/shop_library_views.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
 #include "services/shop/kit/ui/shop_lang_fields.h"
@@ -136,7 +137,7 @@ QWidget* shopRereviewNotice(qint64 count, QWidget* parent) {
     if (count < 1) return nullptr;
     AppNoticeArgs a;
     a.icon = AppIcon::factCheck;
-    a.message = zk::tr(QStringLiteral("shopp_rereview"), {{QStringLiteral("n"), QString::number(count)}});
+    a.message = zk::trCount(QStringLiteral("shopp_rereview"), count);
     a.warn = true;
     auto* n = new AppNotice(std::move(a), parent);
     n->setObjectName(QStringLiteral("shop_rereview"));
@@ -235,8 +236,8 @@ QWidget* ShopOptGroupView::row(int i) {
     const QString name = g.name.pick(m_uiLang, m_page.store().lang);
     const QString sub = zk::tr(QStringLiteral("shopp_og_sub"),
                                {{QStringLiteral("pick"), zk::tr(QStringLiteral("shopp_og_pick_") + QString::number(g.pick))},
-                                {QStringLiteral("n"), QString::number(g.options.size())},
-                                {QStringLiteral("m"), QString::number(g.inUse)}});
+                                {QStringLiteral("options"), zk::trCount(QStringLiteral("shopp_og_sub_options"), g.options.size())},
+                                {QStringLiteral("used"), zk::trCount(QStringLiteral("shopp_cf_in_use"), g.inUse)}});
     return swipeRow(g.ogid, name, sub, [this, g] { m_page.launchEdit(g); }, [this, g, name] { m_page.launchRemove(g, name); });
 }
 
@@ -251,7 +252,7 @@ QWidget* ShopCustomFieldView::row(int i) {
     QStringList parts{zk::tr(QStringLiteral("shop_type_") + f.type)};
     if (f.required) parts << zk::tr(QStringLiteral("shopp_cf_required"));
     parts << zk::tr(QStringLiteral("shopp_cf_apply_") + shopCfApplyMode(f.apply));
-    parts << zk::tr(QStringLiteral("shopp_cf_in_use"), {{QStringLiteral("n"), QString::number(f.inUse)}});
+    parts << zk::trCount(QStringLiteral("shopp_cf_in_use"), f.inUse);
     return swipeRow(f.cfid, name, parts.join(QStringLiteral(" · ")), [this, f] { m_page.launchEdit(f); },
                     [this, f, name] { m_page.launchRemove(f, name); });
 }

@@ -1,6 +1,7 @@
 #include "features/shop/editing/ui/shop_product_edit_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "core/util/int_range.h"
@@ -71,7 +72,7 @@ QString holdReasons(const QStringList& codes) {
         if (text == key) text = zk::tr(QStringLiteral("shopp_hold_other"));
         if (!texts.contains(text)) texts << text;
     }
-    return texts.isEmpty() ? QStringLiteral("—") : texts.join(QStringLiteral("、"));
+    return texts.isEmpty() ? QStringLiteral("—") : joinedList(texts);
 }
 
 // A text of the server's code, or the fallback when the code has none.
@@ -276,7 +277,7 @@ QList<QWidget*> ShopProductEditView::notices() {
     if (p.hold > 0 || !p.holdLocs.isEmpty()) {
         AppNoticeArgs a;
         a.icon = AppIcon::block;
-        a.message = zk::tr(p.hold > 0 ? QStringLiteral("shopp_notice_hold") : QStringLiteral("shopp_notice_hold_partial"),
+        a.message = zk::trCountOf(p.hold > 0 ? QStringLiteral("shopp_notice_hold") : QStringLiteral("shopp_notice_hold_partial"),
                            {{QStringLiteral("reasons"), d::holdReasons(p.holdReasons)},
                             {QStringLiteral("n"), QString::number(p.holdLocs.size())}});
         a.danger = p.hold > 0;
@@ -561,7 +562,7 @@ QWidget* ShopProductEditView::aftersale() {
         AppFilterChoice<int>::Args days;
         days.title = zk::tr(QStringLiteral("shopp_as_days"));
         for (int n : {3, 7, 15, 30})
-            days.options.append({n, zk::tr(QStringLiteral("shopp_days_n"), {{QStringLiteral("n"), QString::number(n)}})});
+            days.options.append({n, zk::trCount(QStringLiteral("shopp_days_n"), n)});
         days.keyPrefix = QStringLiteral("shop_edit_as_days_");
         days.value = c->aftersaleDays();
         days.onSelect = [c, policy](int v) { c->setAftersale(policy, v); };

@@ -1,5 +1,6 @@
 #include "features/shop/editing/ui/shop_product_list_view.h"
 
+#include "core/text/count_text.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
@@ -635,7 +636,7 @@ QWidget* ShopProductListView::bottom() {
     const bool full = m_c.quotaFull();
     if (full) {
         const qint64 products = m_c.state().get().page->quotaProducts;
-        auto* text = new QLabel(zk::tr(QStringLiteral("shopp_quota_full"), {{QStringLiteral("n"), QString::number(products)}}), bar);
+        auto* text = new QLabel(zk::trCount(QStringLiteral("shopp_quota_full"), products), bar);
         text->setTextFormat(Qt::PlainText);
         text->setObjectName(QStringLiteral("shop_product_quota_full"));
         text->setWordWrap(true);

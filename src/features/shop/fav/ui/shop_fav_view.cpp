@@ -1,5 +1,6 @@
 #include "features/shop/fav/ui/shop_fav_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "layout/ui/shell_outlet.h"
@@ -170,7 +171,7 @@ void ShopFavView::buildBar(QVBoxLayout* column) {
     }
     if (s.skipped) {
         AppNoticeArgs note;
-        note.message = zk::tr(QStringLiteral("shopfav_merge_skipped"), {{QStringLiteral("n"), QString::number(*s.skipped)}});
+        note.message = zk::trCount(QStringLiteral("shopfav_merge_skipped"), *s.skipped);
         note.valueKey = QStringLiteral("shopfav_merge_skipped");
         auto* notice = new AppNotice(note, m_content);
         notice->setObjectName(QStringLiteral("shopfav_merge_skipped"));

@@ -1,5 +1,6 @@
 #include "features/shop/fund/ui/shop_mfund_view.h"
 
+#include "core/text/count_text.h"
 #include "features/shop/fund/ui/shop_fund_line_row.h"
 #include "models/shop/common/shop_price_text.h"
 
@@ -392,8 +393,7 @@ QWidget* ShopMFundView::stmtCard(const ShopFundStatement& line, int i) {
     if (m_parts.payIcon) grid->addWidget(m_parts.payIcon(line.method, unit ? unit->symbol : QString(), nullptr), 0, 0);
     // The period and the method on two lines, cut to leave the badge its room.
     const QString kindText = zk::tr(ShopMFundController::methodKey(line.method)) + QStringLiteral(" · ") +
-                             zk::tr(line.orders == 1 ? QStringLiteral("shopm_fund_stmt_order_one") : QStringLiteral("shopm_fund_stmt_orders"),
-                                    {{QStringLiteral("n"), QString::number(line.orders)}});
+                             zk::trCount(QStringLiteral("shopm_fund_stmt_orders"), line.orders);
     ShopFundLine period{line.periodText(), {}, 14};
     period.strongLabel = true;
     period.pad = 0;

@@ -1,5 +1,6 @@
 #include "features/shop/fund/ui/shop_mstats_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_error_state.h"
@@ -19,7 +20,7 @@ ShopMStatsView::ShopMStatsView(ShopMStatsController& controller, ShopMStatsViewP
     col->setSpacing(0);
     QStringList labels;
     for (int n : ShopMStatsController::spans())
-        labels << zk::tr(QStringLiteral("shopops_dash_span"), {{QStringLiteral("n"), QString::number(n)}});
+        labels << zk::trCount(QStringLiteral("shopops_dash_span"), n);
     ShopMStatsController* c = &m_c;
     m_tabs = new AppTabStrip(labels, m_c.state().get().span, [c](int i) { c->setSpan(i); });
     m_tabs->setObjectName(QStringLiteral("shopm_stats_tabs"));

@@ -1,5 +1,6 @@
 #include "features/shop/license/ui/shop_license_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/license/shop_license_controller.h"
 #include "features/shop/license/shop_license_rules.h"
@@ -303,7 +304,7 @@ ShopLicenseSubmitView::ShopLicenseSubmitView(ShopLicenseSubmitController& contro
     connect(m_add, &QPushButton::clicked, this, [c] { c->addPhoto(); });
     m_imagesError = shopFormError({}, QStringLiteral("shoplic_err_images"));
     m_body->addWidget(new AppFormCard(
-        {shopFormLine(zk::tr(QStringLiteral("shoplic_images_hint"), {{QStringLiteral("n"), QStringLiteral("4")}}),
+        {shopFormLine(zk::trCountOf(QStringLiteral("shoplic_images_hint"), {{QStringLiteral("n"), QStringLiteral("4")}}),
                       "muted", 2),
          m_strip, m_add, m_imagesError}));
 

@@ -209,7 +209,7 @@ QWidget* ShopMineView::body() {
             const bool all = i.scope == QLatin1String("all") || !shopIdOk(i.scope);
             QStringList offer;
             if (!i.roles.isEmpty()) offer << i.roles.join(QStringLiteral(" / "));
-            offer << zk::tr(all ? QStringLiteral("shopm_scope_all_p") : QStringLiteral("shopm_scope_one_p"));
+            offer << zk::tr(all ? QStringLiteral("shopm_scope_all_p") : QStringLiteral("shopm_scope_single_p"));
             lines << d::named(shopFormLine(offer.join(d::kDot), "muted", 2),
                               QStringLiteral("shop_mine_invite_roles_") + i.merchantid);
             if (QWidget* e = expire(i.expireMs)) lines << e;

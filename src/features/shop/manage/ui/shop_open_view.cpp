@@ -1,5 +1,6 @@
 #include "features/shop/manage/ui/shop_open_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/manage/shop_open_controller.h"
 #include "layout/ui/appbar_widget.h"
@@ -233,7 +234,7 @@ QList<QWidget*> ShopOpenView::notices() {
                 true);
         else
             out << d::notice(QStringLiteral("shop_open_quota"), AppIcon::info,
-                             zk::tr(QStringLiteral("shopm_quota_left"),
+                             zk::trCountOf(QStringLiteral("shopm_quota_left"),
                                     {{QStringLiteral("left"), QString::number(q->stores - q->used)},
                                      {QStringLiteral("n"), QString::number(q->stores)}}),
                              false, false);

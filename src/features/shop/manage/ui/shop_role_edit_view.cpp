@@ -1,5 +1,6 @@
 #include "features/shop/manage/ui/shop_role_edit_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/manage/shop_role_edit_controller.h"
 #include "features/shop/manage/ui/shop_staff_rows.h"
@@ -114,7 +115,7 @@ QWidget* ShopRoleEditView::body() {
         b->setObjectName(QStringLiteral("shop_role_delete"));
         children << b;
         if (m_c.role()->inUse > 0) {
-            QLabel* used = shopFormLine(zk::tr(QStringLiteral("shopm_role_in_use"),
+            QLabel* used = shopFormLine(zk::trCountOf(QStringLiteral("shopm_role_in_use"),
                                                {{QStringLiteral("n"), QString::number(m_c.role()->inUse)}}),
                                         "faint", 2);
             used->setWordWrap(true);

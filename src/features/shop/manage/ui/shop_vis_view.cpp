@@ -1,5 +1,6 @@
 #include "features/shop/manage/ui/shop_vis_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/manage/shop_vis_controller.h"
 #include "page_parts/shop/widgets/ui/shop_letter_icon.h"
@@ -205,7 +206,7 @@ void ShopVisibilityView::rebuild() {
         }
         if (s.accounts.size() > ShopVisLimits::accountRows)
             accounts << shopFormAction(QStringLiteral("shop_vis_acc_all"),
-                                       zk::tr(QStringLiteral("shopm_vis_accounts_all"),
+                                       zk::trCountOf(QStringLiteral("shopm_vis_accounts_all"),
                                               {{QStringLiteral("n"), QString::number(s.accounts.size())}}),
                                        AppIcon::person, false, [c] { c->openAllAccounts(); });
         m_body->addWidget(d::section(d::countTitle("shopm_vis_accounts_n", s.accounts.size(), ShopVisLimits::accounts),

@@ -1,5 +1,6 @@
 #include "features/shop/morder/ui/shop_morder_tile.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/shop/morder/shop_morder_page_texts.h"
@@ -73,7 +74,7 @@ ShopMOrderTile::ShopMOrderTile(const ShopOrderCard& order, ShopMOrderTileArgs ar
         body->addLayout(row);
     }
     if (order.more > 0)
-        body->addWidget(d::line(zk::tr(QStringLiteral("shopm_ord_more_n"), {{QStringLiteral("n"), QString::number(order.more)}}),
+        body->addWidget(d::line(zk::trCount(QStringLiteral("shopm_ord_more_n"), order.more),
                                 QStringLiteral("shopm_ord_more_") + id, true));
 
     auto* pay = new QHBoxLayout;

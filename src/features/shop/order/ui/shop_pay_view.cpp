@@ -1,5 +1,6 @@
 #include "features/shop/order/ui/shop_pay_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "routing/app_pages.h"
@@ -266,7 +267,8 @@ QWidget* ShopPayView::head(QWidget* parent) {
         args.iconColor = done ? QColor(0xFF1E7A34) : palette().color(QPalette::PlaceholderText);
         args.icon = AppIcons::icon(done ? AppIcon::checkCircle : AppIcon::cancel, args.iconColor, AppStatusPanel::kIconSize);
         args.title = zk::tr(done ? QStringLiteral("shopo_pay_done_title") : QStringLiteral("shopo_pay_closed_title"));
-        args.description = zk::tr(done ? QStringLiteral("shopo_pay_done_desc") : QStringLiteral("shopo_pay_closed_desc"));
+        args.description = done ? zk::trCount(QStringLiteral("shopo_pay_done_desc"), m.stores)
+                                : zk::tr(QStringLiteral("shopo_pay_closed_desc"));
         args.actions = {done ? button(zk::tr(QStringLiteral("shopo_view_orders")), QStringLiteral("shop_pay_view_orders"),
                                       true, false, [this] { m_page.viewOrders(); }, nullptr)
                              : button(zk::tr(QStringLiteral("shopo_back_cart")), QStringLiteral("shop_pay_back_cart"),

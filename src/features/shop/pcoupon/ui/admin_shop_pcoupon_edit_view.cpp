@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,7 +33,10 @@ AppTextField* textField(TextController& text, const QString& key, const QString&
     a.controller = &text;
     a.label = label;
     a.hint = hint;
+    // Kept as typed, past the counter too: the coupon's check refuses "1,5" or a 16th digit with the
+    // field's error, where a filter or a cut would have saved another number.
     if (maxLength > 0) a.maxLength = maxLength;
+    a.enforceMaxLength = false;
     a.inputFormatters = std::move(formatters);
     a.errorText = error.value_or(QString());
     a.enabled = enabled;
@@ -46,13 +48,9 @@ AppTextField* textField(TextController& text, const QString& key, const QString&
     return f;
 }
 
-QList<TextInputFormatter> digits() {
-    return {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
-}
-
 AppTextField* amountField(TextController& text, const QString& key, const QString& label, const QString& hint,
                           std::optional<QString> error, bool enabled) {
-    return textField(text, key, label, hint, 15, digits(), std::move(error), enabled);
+    return textField(text, key, label, hint, 15, {}, std::move(error), enabled);
 }
 
 QWidget* note(const QString& text, const QString& key, int lines) {
@@ -238,8 +236,7 @@ QWidget* AdminShopPCouponEditView::ruleCard() {
         rows << new AppSelectField<bool>(std::move(mode));
         if (s.pctMode) {
             rows << d::textField(m_c.pctInput(), QStringLiteral("admin_pcoupon_pct"),
-                                 zk::tr(QStringLiteral("spromo_pct")), zk::tr(QStringLiteral("spromo_pct_hint")), 5,
-                                 {allowFormatter(QRegularExpression(QStringLiteral("[0-9.]")))},
+                                 zk::tr(QStringLiteral("spromo_pct")), zk::tr(QStringLiteral("spromo_pct_hint")), 5, {},
                                  m_c.errAt(QStringLiteral("pct")), editable, true);
             rows << d::amountField(m_c.capInput(), QStringLiteral("admin_pcoupon_cap"),
                                    zk::tr(QStringLiteral("spromo_cap_pts")), zk::tr(QStringLiteral("spromo_cap_hint")),
@@ -327,16 +324,16 @@ QWidget* AdminShopPCouponEditView::limitCard() {
     const bool editable = m_c.editable();
     QList<QWidget*> rows;
     rows << d::textField(m_c.perUserInput(), QStringLiteral("admin_pcoupon_per_user"),
-                         zk::tr(QStringLiteral("spromo_per_user_pc")), QString(), 3, d::digits(),
+                         zk::tr(QStringLiteral("spromo_per_user_pc")), QString(), 3, {},
                          m_c.errAt(QStringLiteral("per_user")), editable);
     if (m_c.kindOne()) {
         rows << d::textField(m_c.issueMaxInput(), QStringLiteral("admin_pcoupon_issue_max"),
                              zk::tr(QStringLiteral("spromo_issue_max")),
-                             zk::tr(QStringLiteral("spromo_issue_max_hint")), 8, d::digits(),
+                             zk::tr(QStringLiteral("spromo_issue_max_hint")), 8, {},
                              m_c.errAt(QStringLiteral("issue_max")), editable);
         rows << d::textField(m_c.validDaysInput(), QStringLiteral("admin_pcoupon_valid_days"),
                              zk::tr(QStringLiteral("spromo_valid_days_field")),
-                             zk::tr(QStringLiteral("spromo_valid_days_hint")), 3, d::digits(),
+                             zk::tr(QStringLiteral("spromo_valid_days_hint")), 3, {},
                              m_c.errAt(QStringLiteral("valid_days")), editable);
     }
     return new AppFormCard(rows);

@@ -1,6 +1,7 @@
 #include "features/shop/refund/ui/shop_refund_apply_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/shop/refund/shop_refund_apply_controller.h"
@@ -60,7 +61,7 @@ QString noteOf(const ShopRefundApplyState& s, const ShopRefundOption& o) {
     if (s.order)
         for (const ShopOrderLine& l : s.order->lines)
             if (l.lineid == o.lineid && !l.spec.isEmpty()) parts << l.spec;
-    parts << zk::tr(QStringLiteral("shopr_apply_left_n"), {{QStringLiteral("n"), QString::number(o.leftN)}});
+    parts << zk::trCount(QStringLiteral("shopr_apply_left_n"), o.leftN);
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -1,6 +1,7 @@
 #include "features/shop/refund/ui/shop_refund_legs_card.h"
 
 #include "core/text/big_int.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/shop/refund/shop_refund_text.h"
@@ -98,8 +99,8 @@ ShopRefundLegCard::ShopRefundLegCard(const ShopRefundLeg& leg, const std::option
         addChild(new AppNotice(std::move(n)));
     }
     if (leg.state == 6 && leg.need > 0)
-        addChild(d::faint(zk::tr(QStringLiteral("shopr_leg_confirms"),
-                                 {{QStringLiteral("n"), QString::number(leg.confirms)}, {QStringLiteral("total"), QString::number(leg.need)}}),
+        addChild(d::faint(zk::trCountOf(QStringLiteral("shopr_leg_confirms"),
+                                 {{QStringLiteral("n"), QString::number(leg.confirms)}, {QStringLiteral("total"), QString::number(leg.need)}}, QStringLiteral("total")),
                           QStringLiteral("shopr_leg_confirms_") + id));
     if (!leg.toAddr.isEmpty()) {
         gap(8);

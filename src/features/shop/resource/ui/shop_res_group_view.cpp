@@ -1,5 +1,6 @@
 #include "features/shop/resource/ui/shop_res_group_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/resource/shop_res_group_controller.h"
 #include "page_parts/shop/resource/ui/shop_res_list_card.h"
@@ -74,7 +75,7 @@ QWidget* ShopResGroupView::body() {
     }
     const QList<ShopResource> members = m_c.members();
     children << new AppFormSection(
-        zk::tr(QStringLiteral("shopres_count_n"), {{QStringLiteral("n"), QString::number(members.size())}}));
+        zk::trCount(QStringLiteral("shopres_count_n"), members.size()));
     ShopResListCardArgs card;
     card.store = m_c.store();
     card.resources = members;

@@ -1,5 +1,6 @@
 #include "features/shop/resource/ui/shop_resource_edit_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/resource/shop_res_edit_controller.h"
 #include "features/shop/resource/shop_res_texts.h"
@@ -102,8 +103,9 @@ QWidget* ShopResourceEditView::form() {
         }
         if (s.r.inUse.products > 0 || s.r.inUse.stocks > 0) {
             const QString text =
-                zk::tr(QStringLiteral("shopres_in_use"), {{QStringLiteral("p"), QString::number(s.r.inUse.products)},
-                                                          {QStringLiteral("s"), QString::number(s.r.inUse.stocks)}});
+                zk::tr(QStringLiteral("shopres_in_use"),
+                       {{QStringLiteral("products"), zk::trCount(QStringLiteral("shopres_in_use_products"), s.r.inUse.products)},
+                        {QStringLiteral("records"), zk::trCount(QStringLiteral("shopres_in_use_records"), s.r.inUse.stocks)}});
             children << srevd::keyed(shopInfoLine(text, 3), QStringLiteral("shopres_in_use"));
         }
         if (m_c.canEdit()) {

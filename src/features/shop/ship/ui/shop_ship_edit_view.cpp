@@ -1,5 +1,6 @@
 #include "features/shop/ship/ui/shop_ship_edit_view.h"
 
+#include "core/text/count_text.h"
 #include "core/text/lang_marks.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
@@ -163,7 +164,7 @@ QWidget* ShopShipTplEditView::form() {
     }
     if (!m_c.isNew() && t.inUse > 0)
         children << sev::line(
-            zk::tr(QStringLiteral("shopship_in_use_hint"), {{QStringLiteral("n"), QString::number(t.inUse)}}),
+            zk::trCount(QStringLiteral("shopship_in_use_hint"), t.inUse),
             QStringLiteral("shopship_in_use"));
     auto* first = new AppFormSection(zk::tr(QStringLiteral("shopship_sec_basic")), true, children.isEmpty());
     children << first << new AppFormCard(basic());

@@ -1,5 +1,6 @@
 #include "features/shop/ship/ui/shop_ship_list_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/ship/shop_ship_list_controller.h"
 #include "services/shop/kit/ui/shop_feature_off_panel.h"
@@ -184,7 +185,7 @@ void ShopShipTplListView::rebuild() {
     if (full && canEdit) {
         m_rows->addSpacing(8);
         QLabel* line = shopFormLine(
-            zk::tr(QStringLiteral("shopship_full"), {{QStringLiteral("max"), QString::number(list.max)}}), "danger", 3);
+            zk::trCountOf(QStringLiteral("shopship_full"), {{QStringLiteral("max"), QString::number(list.max)}}, QStringLiteral("max")), "danger", 3);
         line->setObjectName(QStringLiteral("shopship_full"));
         m_rows->addWidget(line);
     }

@@ -1,5 +1,6 @@
 #include "features/shop/store/ui/shop_store_cart_views.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/store/shop_store_controller.h"
 #include "themes/themes.h"
@@ -189,7 +190,7 @@ void ShopStoreCartSheet::rebuild() {
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 0, 8, 0);
-    auto* pieces = d::label(zk::tr(QStringLiteral("shopst_cart_pieces"), {{QStringLiteral("n"), QString::number(cart->pieces())}}),
+    auto* pieces = d::label(zk::trCount(QStringLiteral("shopst_cart_pieces"), cart->pieces()),
                             12, QStringLiteral("muted"), m_content);
     pieces->setObjectName(QStringLiteral("shop_store_cart_pieces"));
     header->addWidget(pieces, 1);
@@ -205,7 +206,7 @@ void ShopStoreCartSheet::rebuild() {
     if (const auto record = cart->undoable()) {
         AppNoticeArgs notice;
         notice.icon = AppIcon::trash;
-        notice.message = zk::tr(QStringLiteral("shopc_removed_n"), {{QStringLiteral("n"), QString::number(record->lines.size())}});
+        notice.message = zk::trCount(QStringLiteral("shopc_removed_n"), record->lines.size());
         notice.actionLabel = zk::tr(QStringLiteral("shopc_undo"));
         notice.actionKey = QStringLiteral("shop_store_cart_undo");
         notice.onAction = [this] { m_page.undoClear(); };

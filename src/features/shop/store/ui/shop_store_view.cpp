@@ -1,5 +1,6 @@
 #include "features/shop/store/ui/shop_store_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop/store/shop_store_controller.h"
 #include "features/shop/store/ui/shop_store_cart_views.h"
@@ -267,7 +268,7 @@ QWidget* ShopStoreView::header() {
     bool ok = false;
     const qint64 followers = info.followers ? info.followers->toLongLong(&ok) : 0;
     if (ok)
-        column->addWidget(d::text(zk::tr(QStringLiteral("shopv_followers"), {{QStringLiteral("n"), QString::number(followers)}}),
+        column->addWidget(d::text(zk::trCount(QStringLiteral("shopv_followers"), followers),
                                   13, QStringLiteral("secondary"), card, QStringLiteral("shop_store_followers")));
     if (info.official) {
         auto* official = new AppBadge(zk::tr(QStringLiteral("shopm_official")), BadgeTone::primary, std::nullopt, card);

@@ -80,15 +80,16 @@ QLabel* scoreChip(qint64 score, const QString& key) {
     return chip;
 }
 
-QString langText(const QString& lang) {
-    return QStringLiteral("文 ") + (lang.isEmpty() ? QStringLiteral("?") : langNativeName(lang, true));
-}
+QString langText(const QString& lang) { return lang.isEmpty() ? QStringLiteral("?") : langNativeName(lang, true); }
 
 QPushButton* langChip(AdminNewsController* c, const ReviewItem& item) {
     const ThemeColor tc = presentThemeColor();
     auto* chip = new QPushButton(plainButtonText(langText(c->langOf(item))));
     chip->setObjectName(QStringLiteral("admin-lang-") + AdminNewsController::keyOf(item));
     chip->setFont(KitTextScale::sized(chip, 11));
+    // A translate mark, not a word of one language, says what the chip is.
+    chip->setIcon(AppIcons::icon(AppIcon::translate, muted(tc), 12));
+    chip->setIconSize(QSize(12, 12));
     chip->setCursor(Qt::PointingHandCursor);
     chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:4px;padding:1px 6px;color:%2;}")
                             .arg(rgba(tc.primary(), 0.4), muted(tc).name(QColor::HexArgb)));

@@ -1,6 +1,7 @@
 #include "features/staff/admin_ugc/ui/admin_ugc_emergency_view.h"
 
 #include "core/net/app_lifecycle.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/admin_ugc/ui/admin_ugc_view_kit.h"
@@ -384,7 +385,7 @@ void AdminUgcEmergencyPane::sync() {
     const AdminUgcPostIds ids = c->ids();
     const QString idsError = c->idsError();
     m_ids->setErrorText(idsError);
-    m_idsCount->setText(zk::tr(QStringLiteral("admin_ugc_em_postids_count"),
+    m_idsCount->setText(zk::trCountOf(QStringLiteral("admin_ugc_em_postids_count"),
                                {{QStringLiteral("n"), QString::number(ids.bad ? 0 : ids.ids.size())}}));
     m_replies->setEnabled(!c->submitting());
     if (m_replies->isChecked() != c->withReplies()) {
@@ -518,7 +519,7 @@ QWidget* AdminUgcEmergencyPane::jobCard(const AdminUgcJobEntry& e) {
                                   {{QStringLiteral("d"), QString::number(e.done)}, {QStringLiteral("f"), QString::number(e.failed)}}),
                            12, QStringLiteral("admin_ugc_job_counts_") + id, 2, d::faint()));
     if (e.state == 3)
-        col->addWidget(d::text(zk::tr(QStringLiteral("admin_ugc_job_retry_hint"), {{QStringLiteral("f"), QString::number(e.failed)}}),
+        col->addWidget(d::text(zk::trCountOf(QStringLiteral("admin_ugc_job_retry_hint"), {{QStringLiteral("f"), QString::number(e.failed)}}, QStringLiteral("f")),
                                12, QStringLiteral("admin_ugc_job_retry_") + id, 2, tc.warnText()));
     if (e.state == 4)
         col->addWidget(d::text(zk::tr(QStringLiteral("admin_ugc_job_manual_hint")), 12,

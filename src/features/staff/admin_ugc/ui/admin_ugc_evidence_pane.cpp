@@ -1,6 +1,7 @@
 #include "features/staff/admin_ugc/ui/admin_ugc_evidence_pane.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/staff/admin_ugc/ui/admin_ugc_view_kit.h"
 #include "models/staff/admin/admin_ugc_rules.h"
@@ -338,7 +339,7 @@ QWidget* AdminUgcEvidencePane::evidenceRows(const AdminUgcEvidence& ev) {
                                     adminUgcEvTime(e.editMs, basis)));
         if (e.stars > 0) {
             c->addWidget(d::row(QStringLiteral("admin_ugc_ev_stars_label"),
-                                zk::tr(QStringLiteral("admin_ugc_ev_stars"), {{n, QString::number(e.stars)}})));
+                                zk::trCountOf(QStringLiteral("admin_ugc_ev_stars"), {{n, QString::number(e.stars)}})));
         }
         c->addWidget(d::longField(zk::tr(QStringLiteral("admin_ugc_ev_content")), d::noText(e.content),
                                   QStringLiteral("admin_ugc_ev_content")));

@@ -7,7 +7,6 @@
 #include "features/staff/balance_admin/qr_kind_attr_controller.h"
 #include "features/staff/balance_admin/recon_list_controller.h"
 #include "features/staff/balance_admin/ui/admin_view_frame.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -378,8 +377,6 @@ AccountQueryView::AccountQueryView(AccountQueryController& controller, BalanceAd
     AppSearchFieldArgs search;
     search.hint = zk::tr(QStringLiteral("bal_admin_account_hint"));
     search.fieldKey = QStringLiteral("bal_acct_sn");
-    search.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]+"))),
-                              lengthLimitFormatter(AccountQueryController::kMaxSnDigits)};
     search.onSubmitted = [c](const QString& text) { c->submit(text); };
     search.trailing = go;
     auto* field = new AppSearchField(std::move(search), page);

@@ -1,5 +1,6 @@
 #include "features/staff/shop_admin/ui/shop_cap_pack_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/staff/shop_admin/ui/shop_tpl_view_parts.h"
 #include "models/staff/shop_admin/shop_tpl_role.h"
@@ -201,7 +202,7 @@ void ShopCapPackView::rebuild() {
             auto* col = new QVBoxLayout(row);
             col->setContentsMargins(0, 4, 0, 4);
             col->addWidget(v::plain(shopTplPresetName(ShopTplRole::fromJson(raw), lang), row));
-            col->addWidget(v::plain(zk::tr(QStringLiteral("shopadm_pack_role_perms"), {{QStringLiteral("n"), QString::number(perms)}}), row,
+            col->addWidget(v::plain(zk::trCount(QStringLiteral("shopadm_pack_role_perms"), perms), row,
                                     QStringLiteral("font-size:12px;color:gray")));
             card->addChild(row);
         }

@@ -64,6 +64,7 @@ void ShopFieldEditView::rebuild() {
         key.helper = zk::tr(QStringLiteral("shop_field_key_hint"));
         key.text = c->keyText();
         key.maxLength = 32;
+        key.cutAtMax = true;  // as the key's own rule cuts it, so the field never shows more than is kept
         key.allowed = QStringLiteral("[a-z0-9_]+");
         key.readOnly = locked;
         key.edited = [c](const QString& text) { c->setKey(text); };

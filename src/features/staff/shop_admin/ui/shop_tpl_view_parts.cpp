@@ -100,12 +100,11 @@ AppTextField* text(TextArgs t, QWidget* parent) {
     a.helperText = t.helper;
     if (t.error) a.errorText = *t.error;
     if (t.maxLength) {
-        if (t.counter) {
-            a.maxLength = *t.maxLength;
-            a.lengthUnit = TextUnit::codePoints;
-        } else {
-            a.inputFormatters.append(lengthLimitFormatter(*t.maxLength, TextUnit::codePoints));
-        }
+        // Unless cut at typing, kept past the counter too: the check refuses a longer label with its
+        // error, where a cut would have saved a shorter one.
+        a.maxLength = *t.maxLength;
+        a.lengthUnit = TextUnit::codePoints;
+        a.enforceMaxLength = t.cutAtMax;
     }
     if (!t.allowed.isEmpty()) a.inputFormatters.prepend(allowFormatter(QRegularExpression(t.allowed)));
     a.enabled = t.enabled;

@@ -41,11 +41,11 @@ struct TextArgs {
     QString hint;
     QString helper;
     std::optional<QString> error;
-    std::optional<int> maxLength;
+    std::optional<int> maxLength;  // the counter's limit, in code points
+    bool cutAtMax = false;          // typing stops at maxLength; else a longer text is kept for the check
     QString allowed;  // a pattern of the characters kept as typed; empty: any
     bool enabled = true;
     bool readOnly = false;
-    bool counter = false;  // shows the count against maxLength
     Qt::InputMethodHints inputHints = Qt::ImhNone;
     // Each edit the user makes, as the field now holds it.
     std::function<void(const QString&)> edited;

@@ -1,6 +1,7 @@
 #include "features/staff/shop_bcast/ui/shop_bcast_detail_view.h"
 
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/shop_bcast/shop_bcast_detail_controller.h"
@@ -76,10 +77,10 @@ QWidget* head(const ShopBcastDetailController& c, const BcastDetail& d) {
 QWidget* progress(const BcastDetail& d) {
     QWidget* content = shopBcastColumn(6);
     auto* col = static_cast<QVBoxLayout*>(content->layout());
-    col->addWidget(shopBcastLine(zk::tr(QStringLiteral("shop_bcast_units"),
+    col->addWidget(shopBcastLine(zk::trCountOf(QStringLiteral("shop_bcast_units"),
                                         {{QStringLiteral("done"), QString::number(d.units.done)},
                                          {QStringLiteral("total"), QString::number(d.units.total)},
-                                         {QStringLiteral("failed"), QString::number(d.units.failed)}}),
+                                         {QStringLiteral("failed"), QString::number(d.units.failed)}}, QStringLiteral("total")),
                                  "", 13, 2, QStringLiteral("bcast_units")));
     auto* bar = new QProgressBar;
     bar->setObjectName(QStringLiteral("bcast_units_bar"));
@@ -129,10 +130,8 @@ QWidget* actions(ShopBcastDetailController& c, const BcastDetail& d) {
     for (const Button& b : buttons) {
         const QString key = QString::fromLatin1(b.key);
         if (!shown.contains(key)) continue;
-        QString label = zk::tr(QString::fromLatin1(b.text));
-        if (key == QLatin1String("bcast_retry")) {
-            label = zk::tr(QStringLiteral("shop_bcast_retry"), {{QStringLiteral("n"), QString::number(d.units.failed)}});
-        }
+        // Only the retry speaks of a count: the units that failed.
+        const QString label = zk::trCountOf(QString::fromLatin1(b.text), {{QStringLiteral("n"), QString::number(d.units.failed)}});
         const auto press = [ctl, key] {
             if (ctl) ctl->run(key);
         };

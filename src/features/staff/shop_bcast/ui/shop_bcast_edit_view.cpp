@@ -2,6 +2,8 @@
 
 #include "core/clock.h"
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
+#include "core/text/lang_marks.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "core/util/int_range.h"
@@ -210,7 +212,7 @@ QWidget* estimateRow(ShopBcastEditController& c) {
             line(zk::tr(QStringLiteral("shop_bcast_est_under_min"), {{QStringLiteral("n"), QString::number(c.meta().limits.minAudience)}}),
                  "danger", "bcast_est_under_min", false);
         } else if (e.count) {
-            line(zk::tr(e.exact ? QStringLiteral("shop_bcast_est_exact") : QStringLiteral("shop_bcast_est_approx"),
+            line(zk::trCountOf(e.exact ? QStringLiteral("shop_bcast_est_exact") : QStringLiteral("shop_bcast_est_approx"),
                         {{QStringLiteral("n"), QString::number(*e.count)}}),
                  "", "bcast_est_n", false);
         }
@@ -464,7 +466,7 @@ void ShopBcastEditView::rebuild() {
         a.keyPrefix = QStringLiteral("bcast_add_flt_");
         m_body->addWidget(new AppSelectField<QString>(std::move(a)));
         if (!mandatory.isEmpty()) {
-            m_body->addWidget(shopBcastLine(zk::tr(QStringLiteral("shop_bcast_always"), {{QStringLiteral("names"), mandatory.join(QStringLiteral("、"))}}),
+            m_body->addWidget(shopBcastLine(zk::tr(QStringLiteral("shop_bcast_always"), {{QStringLiteral("names"), joinedList(mandatory)}}),
                                             "muted", 12, 3, QStringLiteral("bcast_always")));
         }
     }

@@ -1,5 +1,6 @@
 #include "features/staff/shop_bcast/ui/shop_bcast_store_pick_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/staff/shop_bcast/shop_bcast_store_pick_controller.h"
 #include "features/staff/shop_bcast/ui/shop_bcast_parts.h"
@@ -98,8 +99,8 @@ void ShopBcastStorePickView::rebuild() {
     QPointer<ShopBcastStorePickController> ctl = &c;
     if (m_done) m_done->setEnabled(!c.ticked().isEmpty());
     if (c.multiple()) {
-        m_top->addWidget(shopBcastLine(zk::tr(QStringLiteral("shop_bcast_store_picked"), {{QStringLiteral("n"), QString::number(c.ticked().size())},
-                                                                                        {QStringLiteral("max"), QString::number(c.max())}}),
+        m_top->addWidget(shopBcastLine(zk::trCountOf(QStringLiteral("shop_bcast_store_picked"), {{QStringLiteral("n"), QString::number(c.ticked().size())},
+                                                                                        {QStringLiteral("max"), QString::number(c.max())}}, QStringLiteral("max")),
                                        "muted", 12, 1, QStringLiteral("bcast_store_count")));
     }
     for (const BcastPickedStore& p : c.pinned()) {

@@ -1,6 +1,7 @@
 #include "features/staff/shop_industry/ui/shop_industry_edit_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "widgets/ui/app_badge.h"
@@ -213,7 +214,7 @@ void ShopIndustryEditView::rebuild() {
     }
     const bool busy = c->busy();
     if (!c->work().problems.isEmpty()) {
-        AppNotice* n = d::notice(zk::tr(QStringLiteral("shoplib_ind_problems"),
+        AppNotice* n = d::notice(zk::trCountOf(QStringLiteral("shoplib_ind_problems"),
                                         {{QStringLiteral("n"), QString::number(c->work().problems.size())}}),
                                  c->problemLines().join(QLatin1Char('\n')), QStringLiteral("shoplib_ind_problems"), false,
                                  true, host);

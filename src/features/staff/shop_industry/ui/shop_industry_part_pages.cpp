@@ -1,5 +1,7 @@
 #include "features/staff/shop_industry/ui/shop_industry_part_pages.h"
 
+#include "core/text/count_text.h"
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "features/staff/shop_industry/ui/shop_industry_list_page.h"
 #include "features/staff/shop_industry/ui/shop_industry_page_frame.h"
@@ -23,13 +25,24 @@ namespace zk {
 
 namespace shop_industry_part_pages_detail {
 
-QWidget* textField(TextController* controller, const QString& key, const QString& label, int maxLength, QWidget* parent,
-                   const QString& helper = {}) {
+// A field that keeps what is typed: a number past its digits or a price past its decimals is refused
+// by the confirm's check, never cut into another one. With maxLength, a counter in code points and,
+// past it, the error of overKey on the field as the confirm gives it.
+QWidget* textField(TextController* controller, const QString& key, const QString& label, QWidget* parent,
+                   const QString& helper = {}, int maxLength = 0, const QString& overKey = {}) {
     AppTextFieldArgs a;
     a.controller = controller;
     a.label = label;
     a.helperText = helper;
-    a.maxLength = maxLength;
+    if (maxLength > 0) {
+        a.maxLength = maxLength;
+        a.lengthUnit = TextUnit::codePoints;
+        a.enforceMaxLength = false;
+        a.validator = [maxLength, overKey](const QString& t) -> std::optional<QString> {
+            if (t.trimmed().toUcs4().size() <= maxLength) return std::nullopt;
+            return shopIndustryErrorText(overKey);
+        };
+    }
     a.fieldKey = key;
     return new AppTextField(std::move(a), parent);
 }
@@ -58,10 +71,8 @@ QWidget* switchRow(const QString& text, const QString& key, bool on, std::functi
     return line;
 }
 
-// The amount's label names the row's currency: "Price（MYR）".
-QString amountLabelOf(const QString& label, const QString& currency) {
-    return currency.isEmpty() ? label : label + QStringLiteral("\uff08") + currency + QStringLiteral("\uff09");
-}
+// The amount's label names the row's currency: "Price (MYR)".
+QString amountLabelOf(const QString& label, const QString& currency) { return withBracketed(label, currency); }
 
 // The reference price rows: a currency and an amount each, its error under it after a check, the first
 // row in error named under the rows, then the add row.
@@ -90,7 +101,6 @@ QWidget* priceRows(ShopIndustryPrices& prices, const QString& prefix, const QStr
         a.controller = owned.back().get();
         a.label = amountLabelOf(amountLabel, rows->rows().at(i).first);
         a.fieldKey = prefix + QStringLiteral("_amount_") + index;
-        a.maxLength = 16;
         const QString error = rows->rowError(i);
         if (!error.isEmpty()) a.errorText = shopIndustryErrorText(error);
         a.onChanged = [rows, i](const QString& t) { rows->setAmount(i, t); };
@@ -290,8 +300,8 @@ ShopIndustryOgView::ShopIndustryOgView(ShopIndustryOgController* controller, std
                              {{QStringLiteral("1"), zk::tr(QStringLiteral("shoplib_og_pick_1"))},
                               {QStringLiteral("2"), zk::tr(QStringLiteral("shoplib_og_pick_2"))}},
                              controller->pick(), [controller](const QString& v) { controller->setPick(v); }, card));
-    card->addChild(d::textField(&controller->min(), QStringLiteral("shoplib_og_min"), zk::tr(QStringLiteral("shoplib_og_min")), 4, card));
-    card->addChild(d::textField(&controller->max(), QStringLiteral("shoplib_og_max"), zk::tr(QStringLiteral("shoplib_og_max")), 4, card,
+    card->addChild(d::textField(&controller->min(), QStringLiteral("shoplib_og_min"), zk::tr(QStringLiteral("shoplib_og_min")), card));
+    card->addChild(d::textField(&controller->max(), QStringLiteral("shoplib_og_max"), zk::tr(QStringLiteral("shoplib_og_max")), card,
                                 zk::tr(QStringLiteral("shoplib_og_max_hint"))));
     col->addWidget(card);
     m_body = new QVBoxLayout;
@@ -380,7 +390,8 @@ void ShopIndustryCfView::rebuild() {
                              [c](const QString& t) { QMetaObject::invokeMethod(c, [c, t] { c->setType(t); }, Qt::QueuedConnection); },
                              card));
     if (c->hasUnit())
-        card->addChild(d::textField(&c->unit(), QStringLiteral("shoplib_cf_unit"), zk::tr(QStringLiteral("shoplib_cf_unit")), 16, card));
+        card->addChild(d::textField(&c->unit(), QStringLiteral("shoplib_cf_unit"), zk::tr(QStringLiteral("shoplib_cf_unit")), card, {},
+                                    ShopIndCfForm::kMaxUnit, QStringLiteral("shoplib_cf_err_unit")));
     card->addChild(d::switchRow(zk::tr(QStringLiteral("shoplib_cf_required")), QStringLiteral("shoplib_cf_required"), c->required(),
                                 [c](bool on) { c->setRequired(on); }, card));
     m_body->addWidget(card);
@@ -411,16 +422,16 @@ ShopIndustryRgView::ShopIndustryRgView(ShopIndustryRgController* controller, std
     card->addChild(d::select(QStringLiteral("shoplib_rg_kind"), zk::tr(QStringLiteral("shoplib_rg_kind")), kinds,
                              QString::number(c->kind()), [c](const QString& k) { c->setKind(k.toLongLong()); }, card));
     if (c->listed()) {
-        QLabel* kept = shopIndustryPlain(zk::tr(QStringLiteral("shoplib_rg_list_kept"), {{QStringLiteral("n"), QString::number(c->listedCount())}}),
+        QLabel* kept = shopIndustryPlain(zk::trCount(QStringLiteral("shoplib_rg_list_kept"), c->listedCount()),
                                          card, QStringLiteral("color:gray"));
         kept->setObjectName(QStringLiteral("shoplib_rg_list_kept"));
         card->addChild(kept);
     } else {
-        card->addChild(d::textField(&c->count(), QStringLiteral("shoplib_rg_count"), zk::tr(QStringLiteral("shoplib_rg_count")), 4, card));
+        card->addChild(d::textField(&c->count(), QStringLiteral("shoplib_rg_count"), zk::tr(QStringLiteral("shoplib_rg_count")), card));
         card->addChild(shopIndustryNameFields(zk::tr(QStringLiteral("shoplib_rg_pattern")), QStringLiteral("shoplib_rg_pattern_"),
                                               c->pattern().fields(), card));
         card->addChild(shopIndustryPlain(zk::tr(QStringLiteral("shoplib_rg_pattern_hint")), card, QStringLiteral("color:gray;font-size:12px")));
-        card->addChild(d::textField(&c->seats(), QStringLiteral("shoplib_rg_seats"), zk::tr(QStringLiteral("shoplib_rg_seats")), 6, card));
+        card->addChild(d::textField(&c->seats(), QStringLiteral("shoplib_rg_seats"), zk::tr(QStringLiteral("shoplib_rg_seats")), card));
     }
     col->addWidget(card);
     m_body = new QVBoxLayout;
@@ -551,7 +562,7 @@ void ShopIndustryProdView::rebuild() {
                                         c->resetPer(), [c](const QString& v) { c->setReset("per", v); }, samples));
             samples->addChild(d::select(QStringLiteral("shoplib_prod_reset_how"), zk::tr(QStringLiteral("shoplib_prod_reset_how")), hows,
                                         c->resetHow(), [c](const QString& v) { c->setReset("how", v); }, samples));
-            samples->addChild(d::textField(&c->resetN(), QStringLiteral("shoplib_prod_reset_n"), zk::tr(QStringLiteral("shoplib_prod_reset_n")), 9, samples));
+            samples->addChild(d::textField(&c->resetN(), QStringLiteral("shoplib_prod_reset_n"), zk::tr(QStringLiteral("shoplib_prod_reset_n")), samples));
         }
     }
     samples->addChild(d::switchRow(zk::tr(QStringLiteral("shoplib_prod_window")), QStringLiteral("shoplib_prod_window_on"), c->windowOn(),

@@ -1,6 +1,7 @@
 #include "features/staff/shop_library/ui/shop_library_views.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/shop_library/shop_library_controller.h"
@@ -520,7 +521,7 @@ void ShopLibIndustryPaneView::rebuild() {
                                    r.state == 2 ? BadgeTone::success : r.state == 3 ? BadgeTone::critical : BadgeTone::neutral);
             if (r.importing()) badges << new AppBadge(zk::tr(QStringLiteral("shoplib_ind_importing")), BadgeTone::warn);
             const QString info = shopIndustryCountsText(r.brief) + QStringLiteral(" · ") +
-                                 zk::tr(QStringLiteral("shoplib_ind_uses"), {{QStringLiteral("n"), QString::number(r.uses)}});
+                                 zk::trCount(QStringLiteral("shoplib_ind_uses"), r.uses);
             line->addWidget(d::rowText(r.brief.name.isEmpty() ? r.brief.code : r.brief.name, d::badgeRow(badges, row), info, row), 1);
             QToolButton* handle = d::dragHandle(QStringLiteral("shoplib_industry_drag_") + QString::number(i), row);
             line->addWidget(handle);

@@ -1,6 +1,7 @@
 #include "features/staff/shop_library_editor/ui/shop_catalog_edit_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/shop/editing/ui/shop_attr_field.h"
@@ -469,7 +470,7 @@ QWidget* ShopCatalogEditView::descCard() {
     ShopCatalogEditController* c = m_controller;
     auto* card = new AppFormCard({}, QMargins(16, 8, 16, 8), m_body->parentWidget());
     for (const QString& code : d::langs()) {
-        const QString text = zk::tr(QStringLiteral("shoplib_desc_lang"),
+        const QString text = zk::trCountOf(QStringLiteral("shoplib_desc_lang"),
                                     {{QStringLiteral("lang"), zk::tr(QStringLiteral("shoplib_lang_") + code)},
                                      {QStringLiteral("n"), QString::number(c->desc(code).size())}});
         auto* row = d::button(text, QStringLiteral("shoplib_cat_desc_") + code, !c->readOnly(), card);

@@ -3,6 +3,7 @@
 #include "core/controller/base_binding.h"
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/controller/dialogs.h"
 #include "features/staff/shop_moderation/shop_official_controller.h"
@@ -51,7 +52,7 @@ QCoro::Task<std::optional<ShopStoreFilter>> pickFilter(ShopStoreFilter present) 
         sample.title = zk::tr(QStringLiteral("shopm_sample"));
         sample.options.append({0, zk::tr(QStringLiteral("shopm_sample_off"))});
         for (qint64 n : {10, 20, 50})
-            sample.options.append({n, zk::tr(QStringLiteral("shopm_sample_n"), {{QStringLiteral("n"), QString::number(n)}})});
+            sample.options.append({n, zk::trCount(QStringLiteral("shopm_sample_n"), n)});
         sample.keyPrefix = QStringLiteral("shop_store_sample_");
         sample.value = draft.sample;
         sample.onSelect = [draft, update](qint64 v) { update(draft.copy({}, {}, v)); };

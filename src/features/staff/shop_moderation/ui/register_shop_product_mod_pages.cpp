@@ -2,6 +2,7 @@
 
 #include "core/controller/base_binding.h"
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/shop_moderation/shop_product_mod_controller.h"
@@ -60,7 +61,7 @@ QCoro::Task<std::optional<AdminProductFilter>> pickFilter(const DictService* dic
         sample.title = zk::tr(QStringLiteral("shopadm_f_sample"));
         sample.options.append({0, zk::tr(QStringLiteral("shopm_sample_off"))});
         for (qint64 n : {10, 20, 50})
-            sample.options.append({n, zk::tr(QStringLiteral("shopm_sample_n"), {{QStringLiteral("n"), QString::number(n)}})});
+            sample.options.append({n, zk::trCount(QStringLiteral("shopm_sample_n"), n)});
         sample.keyPrefix = QStringLiteral("shopadm_sample_");
         sample.value = draft.sample;
         sample.onSelect = [draft, update](qint64 v) { update(draft.copy({}, {}, {}, {}, v)); };

@@ -1,5 +1,6 @@
 #include "features/staff/shop_moderation/ui/shop_catalog_review_view.h"
 
+#include "core/text/lang_marks.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/shop_moderation/shop_catalog_review_controller.h"
@@ -172,15 +173,13 @@ QWidget* ShopCatalogReviewView::content() {
     for (const QString& lang : ShopLabels::langs()) {
         const QString title = cat.title.of(lang);
         if (title.isEmpty()) continue;
-        rows << shopModKvRow(zk::tr(QStringLiteral("shoplib_title_f")) + QStringLiteral("（") +
-                                 zk::tr(QStringLiteral("shoplib_lang_") + lang) + QStringLiteral("）"),
+        rows << shopModKvRow(withBracketed(zk::tr(QStringLiteral("shoplib_title_f")), zk::tr(QStringLiteral("shoplib_lang_") + lang)),
                              title, QStringLiteral("shoplib_review_title_") + lang);
     }
     for (const QString& lang : ShopLabels::langs()) {
         const QString sub = cat.subtitle.of(lang);
         if (sub.isEmpty()) continue;
-        rows << shopModKvRow(zk::tr(QStringLiteral("shoplib_subtitle_f")) + QStringLiteral("（") +
-                                 zk::tr(QStringLiteral("shoplib_lang_") + lang) + QStringLiteral("）"),
+        rows << shopModKvRow(withBracketed(zk::tr(QStringLiteral("shoplib_subtitle_f")), zk::tr(QStringLiteral("shoplib_lang_") + lang)),
                              sub);
     }
     const QString category = cat.item.category;

@@ -1,5 +1,6 @@
 #include "features/staff/shop_moderation/ui/shop_index_card_view.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/shop_moderation/shop_index_card_controller.h"
@@ -80,8 +81,8 @@ void ShopIndexCardView::rebuild() {
     line->setSpacing(8);
     line->addWidget(d::icon(AppIcon::search, head));
     line->addWidget(d::text(zk::tr(QStringLiteral("shopidx_title")), head, QStringLiteral("font-weight:600")));
-    QLabel* summary = d::text(zk::tr(QStringLiteral("shopidx_summary"), {{QStringLiteral("p"), s->products},
-                                                                         {QStringLiteral("b"), s->backlog}}),
+    QLabel* summary = d::text(zk::trCountOf(QStringLiteral("shopidx_summary"), {{QStringLiteral("p"), s->products},
+                                                                         {QStringLiteral("b"), s->backlog}}, QStringLiteral("p")),
                               head, QStringLiteral("font-size:12px;color:gray"));
     summary->setObjectName(QStringLiteral("shopidx_summary"));
     summary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

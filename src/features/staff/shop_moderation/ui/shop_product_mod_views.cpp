@@ -1,6 +1,7 @@
 #include "features/staff/shop_moderation/ui/shop_product_mod_views.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/text/shop_money.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -539,9 +540,9 @@ void ShopProductModDetailView::rebuild() {
     const Json move = p.move();
     if (rd::integer(rd::at(move, "pending")) > 0 || !rd::text(rd::at(move, "error")).isEmpty())
         d::kv(col, QStringLiteral("shopadm_move"),
-              zk::tr(QStringLiteral("shopadm_move_v"), {{QStringLiteral("n"), rd::text(rd::at(move, "pending"))},
+              zk::trCountOf(QStringLiteral("shopadm_move_v"), {{QStringLiteral("n"), rd::text(rd::at(move, "pending"))},
                                                         {QStringLiteral("tries"), rd::text(rd::at(move, "tries"))},
-                                                        {QStringLiteral("err"), rd::text(rd::at(move, "error"))}}),
+                                                        {QStringLiteral("err"), rd::text(rd::at(move, "error"))}}, QStringLiteral("tries")),
               basic, QStringLiteral("shopadm_detail_move"));
     m_body->addWidget(d::padded(basic, host, 0));
 

@@ -1,5 +1,6 @@
 #include "features/staff/shop_moderation/ui/shop_store_detail_blocks.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_library_records.h"
@@ -87,7 +88,7 @@ QWidget* basic(const ShopStoreDetail& d, const QString& lang, const ShopStoreDet
     QString clonable = zk::tr(s.clonable ? QStringLiteral("shoplib_store_clonable_on") : QStringLiteral("shoplib_store_clonable_off"));
     if (s.cloneCount)
         clonable += QStringLiteral(" · ") +
-                    zk::tr(QStringLiteral("shoplib_store_clone_n"), {{QStringLiteral("n"), QString::number(*s.cloneCount)}});
+                    zk::trCount(QStringLiteral("shoplib_store_clone_n"), *s.cloneCount);
     rows << shopModKvRow(zk::tr(QStringLiteral("shoplib_store_clonable")), clonable, QStringLiteral("shop_store_detail_clonable"));
     return card(rows, QStringLiteral("shop_store_detail_basic"), 0);
 }

@@ -53,9 +53,7 @@ QWidget* payable(const QString& minor, const QString& currency) {
         t->setObjectName(QStringLiteral("shopops_qrd_payable"));
         return t;
     }
-    return shopOpsMono(zk::tr(QStringLiteral("shopops_minor_unit"),
-                              {{QStringLiteral("amount"), minor}, {QStringLiteral("asset"), currency}}),
-                       13, 2, QStringLiteral("shopops_qrd_payable"));
+    return shopOpsMono(ShopOpsClaimController::minorText(minor, currency), 13, 2, QStringLiteral("shopops_qrd_payable"));
 }
 
 }  // namespace shop_ops_claim_view_detail

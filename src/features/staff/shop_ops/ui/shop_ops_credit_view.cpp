@@ -6,14 +6,12 @@
 #include "features/staff/shop_ops/ui/shop_ops_claim_pages.h"
 #include "features/staff/shop_ops/ui/shop_ops_claim_parts.h"
 #include "page_parts/staff/shop_ops_credit/ui/shop_ops_credit_block.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/layout_clear.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -29,8 +27,6 @@ ShopOpsCreditView::ShopOpsCreditView(ShopOpsCreditController& controller, QWidge
     AppSearchFieldArgs a;
     a.hint = zk::tr(QStringLiteral("shopops_q_merchant_required"));
     a.fieldKey = QStringLiteral("shopops_credit_q");
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))),
-                         lengthLimitFormatter(ShopOpsCreditController::kMaxDigits)};
     QPointer<ShopOpsCreditController> c = &controller;
     a.onSubmitted = [c](const QString& text) {
         if (c) c->submit(text);

@@ -1,5 +1,6 @@
 #include "features/staff/shop_ops/ui/shop_ops_dash_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "widgets/ui/app_error_state.h"
@@ -23,7 +24,7 @@ ShopOpsDashView::ShopOpsDashView(ShopOpsDashController& controller, ShopOpsDashV
     col->addWidget(new AppbarWidget(std::move(bar)));
     QStringList labels;
     for (int n : ShopOpsDashController::spans())
-        labels << zk::tr(QStringLiteral("shopops_dash_span"), {{QStringLiteral("n"), QString::number(n)}});
+        labels << zk::trCount(QStringLiteral("shopops_dash_span"), n);
     ShopOpsDashController* c = &m_c;
     m_tabs = new AppTabStrip(labels, m_c.state().get().span, [c](int i) { c->setSpan(i); });
     m_tabs->setObjectName(QStringLiteral("shopops_dash_tabs"));

@@ -2,6 +2,7 @@
 
 #include "core/async_util.h"
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops/ui/shop_ops_claim_parts.h"
@@ -135,7 +136,7 @@ void ShopOpsExportView::rebuild() {
     const qint64 now = m_c.nowMs();
     for (const AdminShopPExport& e : s.exports) m_body->addWidget(tile(e, now, s.downloading));
     if (!s.exports.isEmpty()) {
-        QLabel* foot = shopOpsLine(zk::tr(QStringLiteral("admin_shopexp_foot"), {{QStringLiteral("n"), QStringLiteral("50")}}),
+        QLabel* foot = shopOpsLine(zk::trCountOf(QStringLiteral("admin_shopexp_foot"), {{QStringLiteral("n"), QStringLiteral("50")}}),
                                    "faint", 12, 2, QStringLiteral("admin_shopexp_foot"));
         foot->setAlignment(Qt::AlignCenter);
         m_body->addWidget(foot);

@@ -1,6 +1,7 @@
 #include "features/staff/shop_ops/ui/shop_ops_fund_view.h"
 
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops/shop_ops_fund_controller.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -146,7 +146,7 @@ QWidget* reconCard(ShopOpsFundController* c, const AdminShopRecon& r, int index)
         const QString key = r.expandKey();
         const bool open = c->recon().expanded.contains(key);
         const QString title =
-            zk::tr(adminShopReconDiffsKey(r.diffs.size()), {{QStringLiteral("n"), QString::number(r.diffs.size())}});
+            zk::trCountOf(adminShopReconDiffsKey(r.diffs.size()), {{QStringLiteral("n"), QString::number(r.diffs.size())}});
         col->addWidget(actionRow(QStringLiteral("shopops_recon_diffs_") + i, title,
                                  open ? AppIcon::dropDown : AppIcon::chevronRight, [c, key] { c->toggleRecon(key); }));
         if (open) {
@@ -329,7 +329,6 @@ void ShopOpsFundView::rebuildSearch() {
     AppSearchFieldArgs a;
     a.controller = &m_query;
     a.hint = zk::tr(shape == 2 ? QStringLiteral("shopops_q_merchant_required") : QStringLiteral("shopops_q_merchant"));
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))), lengthLimitFormatter(19)};
     a.onSubmitted = [c](const QString& text) {
         if (c) c->search(text);
     };

@@ -122,11 +122,7 @@ void ShopOpsOrderSearchView::buildTop() {
         if (c) c->pickFilter();
     };
     search.filterCount = m_controller->filter().active();
-    if (key == QLatin1String("no")) {
-        search.inputFormatters = {lengthLimitFormatter(40)};
-    } else {
-        search.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]+"))), lengthLimitFormatter(19)};
-    }
+    // Kept as typed: the search refuses an id that is no number, or an order number past its length.
     auto* field = new AppSearchField(std::move(search));
     if (key != QLatin1String("no")) field->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_topBox->addWidget(field);

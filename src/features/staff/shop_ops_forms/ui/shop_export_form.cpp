@@ -1,5 +1,6 @@
 #include "features/staff/shop_ops_forms/ui/shop_export_form.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops_forms/ui/shop_ops_form_fields.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
@@ -150,7 +151,7 @@ QList<QWidget*> ShopExportEditor::blocks() {
     col->addWidget(title);
     col->addWidget(dayRow("shopexp_from", "admin_shopexp_from", true));
     col->addWidget(dayRow("shopexp_to", "admin_shopexp_to", false));
-    col->addWidget(d::line(zk::tr(QStringLiteral("admin_shopexp_span_hint"),
+    col->addWidget(d::line(zk::trCountOf(QStringLiteral("admin_shopexp_span_hint"),
                                   {{QStringLiteral("n"), QString::number(shopExportDays(m_form.from, m_form.to))}}),
                            "secondary", QStringLiteral("shopexp_span")));
     const QString range = errorOf(QStringLiteral("range"));

@@ -1,5 +1,6 @@
 #include "features/staff/shop_ops_forms/ui/shop_fee_rule_form.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops_forms/ui/shop_ops_form_fields.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
@@ -76,7 +77,7 @@ TextInputFormatter upperCase() {
 QString rateHelp(const QString& rate) {
     const std::optional<int> bps = shopOpsBpsParse(rate);
     if (!bps) return zk::tr(QStringLiteral("shopops_rate_hint"));
-    return zk::tr(QStringLiteral("shopops_rate_bps"), {{QStringLiteral("bps"), QString::number(*bps)}});
+    return zk::trCountOf(QStringLiteral("shopops_rate_bps"), {{QStringLiteral("bps"), QString::number(*bps)}}, QStringLiteral("bps"));
 }
 
 }  // namespace shop_fee_rule_form_detail

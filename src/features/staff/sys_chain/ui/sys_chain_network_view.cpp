@@ -1,5 +1,6 @@
 #include "features/staff/sys_chain/ui/sys_chain_network_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/staff/sys_chain/ui/sys_chain_tiles.h"
 #include "layout/ui/appbar_widget.h"
@@ -346,7 +347,7 @@ QWidget* SysChainNetworkView::body() {
             AppNoticeArgs a;
             a.icon = AppIcon::warning;
             a.warn = true;
-            a.message = zk::tr(QStringLiteral("sys_chain_offline_desc"), {{QStringLiteral("n"), QString::number(servers)}});
+            a.message = zk::trCount(QStringLiteral("sys_chain_offline_desc"), servers);
             a.actionLabel = zk::tr(QStringLiteral("sys_chain_reprobe"));
             a.actionKey = QStringLiteral("sys_chain_reprobe");
             a.busy = m_editor->reprobing();

@@ -1,6 +1,7 @@
 #include "features/staff/sys_config/ui/sys_config_views.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "themes/themes.h"
 #include "layout/ui/appbar_widget.h"
@@ -366,7 +367,7 @@ void SysConfigEditorView::rebuild() {
     if (detail.item.sealed) wrap->addWidget(new AppBadge(zk::tr(QStringLiteral("sys_config_sealed")), BadgeTone::success, AppIcon::lock, badges));
     if (detail.item.readonly) wrap->addWidget(new AppBadge(zk::tr(QStringLiteral("sys_config_readonly")), BadgeTone::neutral, AppIcon::eye, badges));
     if (!detail.secrets.isEmpty()) {
-        wrap->addWidget(new AppBadge(zk::tr(QStringLiteral("sys_config_secrets"), {{QStringLiteral("n"), QString::number(detail.secrets.size())}}),
+        wrap->addWidget(new AppBadge(zk::trCount(QStringLiteral("sys_config_secrets"), detail.secrets.size()),
                                      BadgeTone::primary, AppIcon::key, badges));
     }
     wrap->addWidget(new AppBadge(zk::tr(QStringLiteral("sys_config_restart")), BadgeTone::warn, AppIcon::refresh, badges));
@@ -390,6 +391,10 @@ void SysConfigEditorView::rebuild() {
             args.actionLabel = zk::tr(QStringLiteral("sys_config_load_current"));
             args.actionKey = QStringLiteral("sys_config_load_current");
             args.onAction = [c] { c->requestLoadCurrent(); };
+            // The other way out: the edits stay, saved next on the current version.
+            args.otherActionLabel = zk::tr(QStringLiteral("sys_config_keep_mine"));
+            args.otherActionKey = QStringLiteral("sys_config_keep_mine");
+            args.onOtherAction = [c] { c->requestKeepEdits(); };
         }
         auto* n = new AppNotice(std::move(args), host);
         n->setObjectName(QStringLiteral("sys_config_write_error"));

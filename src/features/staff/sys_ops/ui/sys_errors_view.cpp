@@ -1,4 +1,5 @@
 #include "features/staff/sys_ops/ui/sys_errors_view.h"
+#include "core/text/count_text.h"
 #include "features/staff/sys_ops/ui/sys_ops_page_bar.h"
 
 #include "core/translator.h"
@@ -76,8 +77,8 @@ SysErrorTile::SysErrorTile(const SysErrorIssue& issue, std::function<void()> onT
     if (issue.regressed) m_chips.append({zk::tr(QStringLiteral("sys_err_regressed")), BadgeTone::warn, AppIcon::refresh});
     if (!issue.area.isEmpty()) m_chips.append({issue.area, BadgeTone::neutral, std::nullopt});
     for (const QString& p : issue.platforms) m_chips.append({sysErrorPlatformLabel(p), BadgeTone::neutral, std::nullopt});
-    m_counts << zk::tr(QStringLiteral("sys_err_reports_n"), {{QStringLiteral("n"), QString::number(issue.reports)}})
-             << zk::tr(QStringLiteral("sys_err_devices_n"), {{QStringLiteral("n"), QString::number(issue.devices)}})
+    m_counts << zk::trCount(QStringLiteral("sys_err_reports_n"), issue.reports)
+             << zk::trCount(QStringLiteral("sys_err_devices_n"), issue.devices)
              << sysErrorTime(issue.lastAt);
     setAccessibleName(m_message);
     setAccessibleDescription((badgeTexts() + m_counts).join(QStringLiteral(", ")));

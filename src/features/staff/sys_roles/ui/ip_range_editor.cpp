@@ -1,5 +1,6 @@
 #include "features/staff/sys_roles/ui/ip_range_editor.h"
 
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/layout_clear.h"
@@ -204,7 +205,7 @@ void IpRangeEditor::rebuild() {
         }, m_chipsHost));
     }
     m_bad->setVisible(!m_state.bad().isEmpty());
-    m_bad->setText(zk::tr(QStringLiteral("sys_ip_bad"), {{QStringLiteral("list"), m_state.bad().join(QStringLiteral("\u3001"))}}));
+    m_bad->setText(zk::tr(QStringLiteral("sys_ip_bad"), {{QStringLiteral("list"), joinedList(m_state.bad())}}));
     m_note->setVisible(!m_state.note().isEmpty());
     m_note->setText(m_state.note());
 

@@ -1,6 +1,7 @@
 #include "features/staff/sys_roles/ui/sys_devices_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/staff/admin/sys_role.h"
@@ -220,10 +221,11 @@ void SysDevicesView::rebuild() {
     QVBoxLayout* list = m_list;
     const QString authSn = c->authSn();
     if (c->tab() == 0) {
+        const auto days = [](qint64 n) { return zk::trCount(QStringLiteral("sys_dev_days"), n); };
         list->addWidget(x::notice(zk::tr(QStringLiteral("sys_dev_limits"),
-                                         {{QStringLiteral("wi"), QString::number(data->webIdleDays)},
-                                          {QStringLiteral("wm"), QString::number(data->webMaxDays)},
-                                          {QStringLiteral("ni"), QString::number(data->nativeIdleDays)}}),
+                                         {{QStringLiteral("wi"), days(data->webIdleDays)},
+                                          {QStringLiteral("wm"), days(data->webMaxDays)},
+                                          {QStringLiteral("ni"), days(data->nativeIdleDays)}}),
                                   QStringLiteral("sys_dev_limits"), AppIcon::info, false, content));
         if (data->devices.isEmpty()) {
             list->addWidget(x::empty(AppIcon::devices, QStringLiteral("sys_dev_empty"), content));

@@ -1,12 +1,12 @@
 #include "features/staff/sysadmin/ui/sys_attempt_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/staff/admin/sys_role.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,7 +44,7 @@ QString subtitleOf(const AttemptRow& row) {
     case AttemptRowKind::lock:
         return zk::tr(QStringLiteral("sys_lock_until"), {{QStringLiteral("time"), fmtTime(row.until)}});
     case AttemptRowKind::setupTotp:
-        return zk::tr(QStringLiteral("sys_attempt_fails"), {{QStringLiteral("n"), QString::number(row.fails)}});
+        return zk::trCount(QStringLiteral("sys_attempt_fails"), row.fails);
     case AttemptRowKind::device:
         return zk::tr(QStringLiteral("sys_device_blocked"), {{QStringLiteral("time"), fmtTime(row.until)}});
     case AttemptRowKind::all: return zk::tr(QStringLiteral("sys_attempt_all_desc"));
@@ -168,8 +167,6 @@ SysAttemptView::SysAttemptView(SysAttemptController& controller, QWidget* parent
     AppSearchFieldArgs search;
     search.hint = zk::tr(QStringLiteral("sys_attempt_sn_hint"));
     search.fieldKey = QStringLiteral("attempt-sn");
-    search.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))),
-                              lengthLimitFormatter(SysAttemptController::kSnDigits)};
     search.trailing = go;
     auto* holder = new QWidget(page);
     auto* h = new QVBoxLayout(holder);

@@ -76,6 +76,14 @@ SysUserCreateView::SysUserCreateView(SysUserCreateController& controller, const 
     auto* notice = new AppNotice(std::move(info), content);
     notice->setObjectName(QStringLiteral("sys_create_desc"));
     body->addWidget(notice);
+    AppNoticeArgs unknown;
+    unknown.icon = AppIcon::error;
+    unknown.warn = true;
+    unknown.message = zk::tr(QStringLiteral("sys_create_unknown"));
+    m_unknown = new AppNotice(std::move(unknown), content);
+    m_unknown->setObjectName(QStringLiteral("sys_create_unknown"));
+    m_unknown->hide();
+    body->addWidget(m_unknown);
 
     AppTextFieldArgs uname;
     uname.label = zk::tr(QStringLiteral("sys_field_uname"));
@@ -100,10 +108,12 @@ SysUserCreateView::SysUserCreateView(SysUserCreateController& controller, const 
     name.maxLength = 32;
     name.fieldKey = QStringLiteral("display-name");
     name.onChanged = [c](const QString& text) { c->setName(text); };
-    body->addWidget(new AppFormCard({unameField, new AppTextField(std::move(name))}, QMargins(16, 16, 16, 16), content));
+    m_inputs = new AppFormCard({unameField, new AppTextField(std::move(name))}, QMargins(16, 16, 16, 16), content);
+    body->addWidget(m_inputs);
 
     body->addWidget(d::sectionTitle(zk::tr(QStringLiteral("sys_field_roles")), content));
     auto* chips = new QWidget(content);
+    m_chipBox = chips;
     auto* wrap = new WrapLayout(chips, 8, 8);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (qint64 id : staffRoleIds()) {
@@ -119,7 +129,8 @@ SysUserCreateView::SysUserCreateView(SysUserCreateController& controller, const 
     body->addWidget(chips);
     body->addWidget(sysFaintNote(zk::tr(QStringLiteral("sys_create_roles_hint")), content));
     body->addWidget(d::sectionTitle(zk::tr(QStringLiteral("sys_field_pwd")), content));
-    body->addWidget(new InitialPasswordField(controller.password(), [c] { return c->copyPassword(); }, content));
+    m_passwordField = new InitialPasswordField(controller.password(), [c] { return c->copyPassword(); }, content);
+    body->addWidget(m_passwordField);
     body->addWidget(sysFaintNote(zk::tr(QStringLiteral("sys_stepup_note")), content, QStringLiteral("sys_stepup_note")));
     body->addStretch(1);
     scroll->setWidget(content);
@@ -138,6 +149,14 @@ void SysUserCreateView::labelChips() {
 void SysUserCreateView::refresh() {
     SysUserCreateController* c = &m_controller;
     m_progress->setVisible(c->busy().get());
+    // Without an answer the form takes no more input: the password shown may
+    // be the account's, so it stays, to be copied, but is not drawn again.
+    const bool locked = c->outcomeUnknown();
+    m_unknown->setVisible(locked);
+    m_inputs->setEnabled(!locked);
+    m_chipBox->setEnabled(!locked);
+    for (const char* name : {"pwd-mode", "pwd-regenerate", "custom-pwd"})
+        for (QWidget* w : m_passwordField->findChildren<QWidget*>(QString::fromLatin1(name))) w->setEnabled(!locked);
     for (AppFilterChip* chip : m_chips) chip->setSelected(c->roles().contains(chip->property("roleId").toLongLong()));
     m_save->setAction(c->ok() ? SaveAction::Action([c] { c->create(); }) : SaveAction::Action());
 }

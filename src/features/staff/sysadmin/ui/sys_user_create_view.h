@@ -30,6 +30,10 @@ private:
     const SysUsersController* m_names;
     SaveAction* m_save = nullptr;
     QProgressBar* m_progress = nullptr;
+    QWidget* m_unknown = nullptr;  // the notice of a creation without an answer
+    QWidget* m_inputs = nullptr;
+    QWidget* m_chipBox = nullptr;
+    QWidget* m_passwordField = nullptr;
     QList<AppFilterChip*> m_chips;
 };
 

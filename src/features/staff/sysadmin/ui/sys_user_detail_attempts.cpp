@@ -1,5 +1,6 @@
 #include "features/staff/sysadmin/ui/sys_user_detail_attempts.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/staff/admin/sys_role.h"
 #include "page_parts/staff/kit/ui/scaled_css.h"
@@ -34,7 +35,7 @@ QString subtitleOf(const AttemptRow& r) {
     case AttemptRowKind::lock:
         return zk::tr(QStringLiteral("sys_lock_until"), {{QStringLiteral("time"), fmtTime(r.until)}});
     case AttemptRowKind::setupTotp:
-        return zk::tr(QStringLiteral("sys_attempt_fails"), {{QStringLiteral("n"), QString::number(r.fails)}});
+        return zk::trCount(QStringLiteral("sys_attempt_fails"), r.fails);
     case AttemptRowKind::device:
         return zk::tr(QStringLiteral("sys_device_blocked"), {{QStringLiteral("time"), fmtTime(r.until)}});
     case AttemptRowKind::all:

@@ -2,6 +2,7 @@
 
 #include "core/controller/ui/view_scope.h"
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/staff/sysadmin/ui/sys_user_detail_attempts.h"
 #include "layout/ui/appbar_widget.h"
@@ -193,7 +194,7 @@ QWidget* infoCard(const SysUser& u, QWidget* parent) {
         {new SysInfoRow(zk::tr(QStringLiteral("sys_info_created")), fmtTime(u.created)),
          new SysInfoRow(zk::tr(QStringLiteral("sys_info_login")), login),
          new SysInfoRow(zk::tr(QStringLiteral("sys_info_devices")),
-                        zk::tr(QStringLiteral("sys_devices_n"), {{QStringLiteral("n"), QString::number(u.devices)}}))},
+                        zk::trCount(QStringLiteral("sys_devices_n"), u.devices))},
         QStringLiteral("sys_user_info_card"), QMargins(16, 4, 16, 4));
     card->setParent(parent);
     return card;

@@ -8,7 +8,6 @@
 #include "page_parts/staff/kit/ui/admin_paged_list_view.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_search_field.h"
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -56,8 +54,6 @@ SysUsersView::SysUsersView(SysUsersController& controller, QWidget* parent) : QW
     AppSearchFieldArgs search;
     search.hint = zk::tr(QStringLiteral("sys_sn_search_hint"));
     search.fieldKey = QStringLiteral("sn-search");
-    search.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))),
-                              lengthLimitFormatter(SysUsersController::kSnDigits)};
     search.trailing = end;
     auto* field = new AppSearchField(std::move(search), header);
     m_input = field->input();

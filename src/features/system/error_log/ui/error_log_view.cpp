@@ -1,4 +1,5 @@
 #include "features/system/error_log/ui/error_log_view.h"
+#include "core/text/count_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/controller/action_item.h"
@@ -32,7 +33,7 @@ QString ErrorLogView::subtitleOf(const ErrorLog& e) {
                 QStringLiteral(" · ") + e.appVersion + QStringLiteral(" (") + QString::number(e.appBuild) +
                 QLatin1Char(')');
     if (e.hits >= 2)
-        s += QStringLiteral(" · ") + zk::tr(QStringLiteral("error_log_hits"), {{QStringLiteral("n"), QString::number(e.hits)}});
+        s += QStringLiteral(" · ") + zk::trCount(QStringLiteral("error_log_hits"), e.hits);
     return s;
 }
 

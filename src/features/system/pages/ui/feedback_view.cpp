@@ -1,4 +1,5 @@
 #include "features/system/pages/ui/feedback_view.h"
+#include "core/text/count_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/view_scope.h"
@@ -61,7 +62,7 @@ FeedbackView::FeedbackView(FeedbackController& controller, QWidget* parent) : QW
     m_wrap = new WrapLayout(m_images, 8, 8);
     // Room for the remove control that overhangs a thumbnail's top-right corner.
     m_wrap->setContentsMargins(0, PickedImageThumb::kOverhang, PickedImageThumb::kOverhang, 0);
-    auto* imagesHint = new QLabel(zk::tr(QStringLiteral("feedback_images_hint"),
+    auto* imagesHint = new QLabel(zk::trCountOf(QStringLiteral("feedback_images_hint"),
                                          {{QStringLiteral("n"), QStringLiteral("3")}, {QStringLiteral("s"), QStringLiteral("2 MB")}}));
     imagesHint->setTextFormat(Qt::PlainText);
     imagesHint->setWordWrap(true);

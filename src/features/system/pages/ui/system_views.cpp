@@ -1,4 +1,5 @@
 #include "features/system/pages/ui/system_views.h"
+#include "core/text/count_text.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
@@ -361,8 +362,8 @@ void ContentWidthView::rebuild(int level) {
         AppRecordRowArgs a;
         a.titleText = zk::tr(QStringLiteral("content_width_l") + QString::number(i));
         a.subtitleText = std::isinf(w) ? zk::tr(QStringLiteral("content_width_full_hint"))
-                                       : zk::tr(QStringLiteral("content_width_max"),
-                                                {{QStringLiteral("w"), QString::number(static_cast<int>(w))}});
+                                       : zk::trCountOf(QStringLiteral("content_width_max"),
+                                                {{QStringLiteral("w"), QString::number(static_cast<int>(w))}}, QStringLiteral("w"));
         a.subtitleLines = 2;
         a.trailing = i == level ? d::checkMark() : nullptr;
         a.chevron = false;

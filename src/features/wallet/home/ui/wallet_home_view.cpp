@@ -1,4 +1,5 @@
 #include "features/wallet/home/ui/wallet_home_view.h"
+#include "core/text/count_text.h"
 #include "features/wallet/home/ui/wallet_home_rail.h"
 #include "features/wallet/home/ui/wallet_home_source_row.h"
 #include "page_parts/wallet/parts/ui/wallet_page_frame.h"
@@ -275,9 +276,9 @@ void WalletHomeView::addOtherNetNotice(QVBoxLayout* col) {
     if (const int pending = m_controller.otherNetPending().get(); pending > 0) {
         const bool otherIsTestnet = m_controller.otherNet() == WalletNet::testnet;
         const bool open = m_controller.canOpenOtherNet();
-        const QString text = zk::tr(otherIsTestnet ? QStringLiteral("wallet_other_net_pending_testnet")
+        const QString text = zk::trCountOf(otherIsTestnet ? QStringLiteral("wallet_other_net_pending_testnet")
                                                    : QStringLiteral("wallet_other_net_pending_mainnet"),
-                                    {{QStringLiteral("count"), QString::number(pending)}});
+                                    {{QStringLiteral("count"), QString::number(pending)}}, QStringLiteral("count"));
         col->addWidget(open ? d::notice(QStringLiteral("wallet_other_net_pending"), text, true, QStringLiteral("wallet_other_net_view"),
                                         [c] { c->openOtherNet(); })
                             : d::notice(QStringLiteral("wallet_other_net_pending"), text, true));
@@ -347,8 +348,8 @@ void WalletHomeView::addNotices(QVBoxLayout* col) {
         const bool readOnly = m_controller.phase().get() == WalletPhase::readOnly;
         if (!readOnly && m_controller.relayCount().get() > 0)
             spaced(d::notice(QStringLiteral("wallet_relay_banner"),
-                             zk::tr(QStringLiteral("wallet_relay_banner"),
-                                    {{QStringLiteral("count"), QString::number(m_controller.relayCount().get())}}),
+                             zk::trCountOf(QStringLiteral("wallet_relay_banner"),
+                                    {{QStringLiteral("count"), QString::number(m_controller.relayCount().get())}}, QStringLiteral("count")),
                              true, QStringLiteral("wallet_relay_banner_open"),
                              m_controller.actionOr(RouteId::mainWalletRelayList, [c] { c->openRelayList(); })));
         if (readOnly) {

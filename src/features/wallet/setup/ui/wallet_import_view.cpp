@@ -1,5 +1,6 @@
 #include "features/wallet/setup/ui/wallet_import_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/wallet/setup/ui/wallet_new_password_form.h"
 #include "features/wallet/setup/ui/wallet_phrase_input.h"
@@ -166,7 +167,7 @@ void WalletImportView::liveCheck() {
     const WalletWordCheck c = list ? list->check(text, true) : WalletWordCheck{};
     walletWipeText(text);
     m_count->setVisible(list && c.count > 0);
-    m_count->setText(zk::tr(QStringLiteral("wallet_import_count"), {{QStringLiteral("n"), QString::number(c.count)}}));
+    m_count->setText(zk::trCount(QStringLiteral("wallet_import_count"), c.count));
     m_wrong->setVisible(list && !c.bad.isEmpty());
     m_wrong->setText(c.bad.isEmpty() ? QString() : wallet_import_view_detail::badWordsHtml(c.bad));
 }

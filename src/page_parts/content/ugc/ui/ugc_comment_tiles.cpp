@@ -1,5 +1,6 @@
 #include "page_parts/content/ugc/ui/ugc_comment_tiles.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "page_parts/content/ugc/ugc_comment_thread.h"
@@ -379,7 +380,7 @@ UgcCommentDelegate::Layout UgcCommentDelegate::layoutOf(const QRect& rect, const
             int x = indent;
             if (row.more > 0) {
                 const int w = row.expanding ? 24
-                                            : fm.horizontalAdvance(zk::tr(QStringLiteral("ugc_expand_replies"),
+                                            : fm.horizontalAdvance(zk::trCountOf(QStringLiteral("ugc_expand_replies"),
                                                                           {{"n", QString::number(row.more)}})) +
                                                   8;
                 l.expand = QRect(x, rect.top() + 4, w, kUcThreadH - 8);
@@ -548,7 +549,7 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                     painter->drawArc(arc, 90 * 16, 270 * 16);
                 } else {
                     painter->drawText(l.expand, Qt::AlignVCenter | Qt::AlignLeft,
-                                      zk::tr(QStringLiteral("ugc_expand_replies"), {{"n", QString::number(row.more)}}));
+                                      zk::trCountOf(QStringLiteral("ugc_expand_replies"), {{"n", QString::number(row.more)}}));
                 }
             }
             if (row.collapsible) {

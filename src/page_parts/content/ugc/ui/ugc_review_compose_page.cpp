@@ -1,4 +1,5 @@
 #include "page_parts/content/ugc/ui/ugc_review_compose_page.h"
+#include "core/text/count_text.h"
 #include "page_parts/content/ugc/ui/ugc_load_states.h"
 
 #include "page_parts/content/ugc/ui/ugc_compose_media.h"
@@ -328,7 +329,7 @@ void UgcReviewComposePage::syncCard(int index, Card& card) {
         field.label =
             zk::tr(min >= 1 ? QStringLiteral("ugc_compose_text_required") : QStringLiteral("ugc_compose_text"));
         field.icon = AppIcons::themed(AppIcon::editNote);
-        if (min >= 2) field.helperText = zk::tr(QStringLiteral("ugc_compose_text_min"), {{"n", QString::number(min)}});
+        if (min >= 2) field.helperText = zk::trCountOf(QStringLiteral("ugc_compose_text_min"), {{"n", QString::number(min)}});
         field.minLines = 3;
         field.maxLines = 6;
         field.maxLength = it.textMax();
@@ -401,7 +402,7 @@ void UgcReviewComposePage::syncCard(int index, Card& card) {
         const int chars = it.chars();
         const int min = it.minChars();
         card.text->setErrorText(chars > 0 && chars < min
-                                    ? zk::tr(QStringLiteral("ugc_compose_text_min"), {{"n", QString::number(min)}})
+                                    ? zk::trCountOf(QStringLiteral("ugc_compose_text_min"), {{"n", QString::number(min)}})
                                     : QString());
     }
     if (card.tags) {

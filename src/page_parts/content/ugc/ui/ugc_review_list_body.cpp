@@ -1,5 +1,6 @@
 #include "page_parts/content/ugc/ui/ugc_review_list_body.h"
 
+#include "core/text/count_text.h"
 #include "page_parts/content/ugc/ui/ugc_load_states.h"
 #include "page_parts/content/ugc/ui/ugc_review_row.h"
 
@@ -90,8 +91,7 @@ UgcSortFilterBar::UgcSortFilterBar(UgcSortFilterBarArgs args, QWidget* parent)
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
     QLabel* total =
-        d::faintLabel(zk::tr(m_args.total == 1 ? QStringLiteral("ugc_total_one") : QStringLiteral("ugc_total"),
-                             {{"n", QString::number(m_args.total)}}),
+        d::faintLabel(zk::trCount(QStringLiteral("ugc_total"), m_args.total),
                       13, this);
     total->setObjectName(QStringLiteral("ugc_total"));
     row->addWidget(total, 1);
@@ -357,8 +357,7 @@ QWidget* UgcReviewListBody::summary(QWidget* parent) {
     stars.size = 16;
     right->addWidget(new AppStarRating(stars, box));
     right->addWidget(d::faintLabel(
-        zk::tr(rating.n == 1 ? QStringLiteral("ugc_review_count_one") : QStringLiteral("ugc_review_count"),
-               {{"n", QString::number(rating.n)}}),
+        zk::trCount(QStringLiteral("ugc_review_count"), rating.n),
         12, box));
     row->addLayout(right);
     row->addStretch(1);

@@ -1,5 +1,6 @@
 #include "page_parts/content/ugc/ui/ugc_review_row.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "services/content/ugc/ugc_media_grid.h"
@@ -123,8 +124,7 @@ UgcReviewRowLayout UgcReviewRowDelegate::build(const UgcPost& post, int width, c
                                                            QTimeZone::systemTimeZone()});
     if (post.editedMs > 0)
         l.timeText += QStringLiteral(" · ") + (post.editCount < 2 ? zk::tr(QStringLiteral("ugc_edited"))
-                                                                  : zk::tr(QStringLiteral("ugc_edited_n"),
-                                                                           {{"n", QString::number(post.editCount)}}));
+                                                                  : zk::trCount(QStringLiteral("ugc_edited_n"), post.editCount));
     l.time = QRect(x, y - 1, std::max(0, width - pad - x), m12.height());
     y += std::max(14, m12.height()) + 6;
     // Dimensions, spec.
@@ -169,7 +169,7 @@ UgcReviewRowLayout UgcReviewRowDelegate::build(const UgcPost& post, int width, c
     if (post.followup) {
         const UgcPost& f = *post.followup;
         const qint64 days = post.createMs >= 1 && f.createMs >= 1 ? (f.createMs - post.createMs) / 86'400'000 : 0;
-        l.followupHead = days > 0 ? zk::tr(QStringLiteral("ugc_followup_days"), {{"n", QString::number(days)}})
+        l.followupHead = days > 0 ? zk::trCount(QStringLiteral("ugc_followup_days"), days)
                                   : zk::tr(QStringLiteral("ugc_followup_same_day"));
         l.followupLines = d::wrap(f.content, f13, inner - 20, UgcReviewRowLayout::kTextLines);
         const int h = 10 + m13.height() + 4 + int(l.followupLines.size()) * m13.lineSpacing() + 10;

@@ -1,6 +1,7 @@
 #include "page_parts/content/ugc/ui/ugc_stats_view.h"
 
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/content/ugc/ugc_stats_controller.h"
@@ -135,7 +136,7 @@ UgcStatsView::UgcStatsView(UgcStatsController& controller, TimeSource time, std:
     col->addWidget(new AppbarWidget(std::move(bar), this));
     QStringList labels;
     for (const int n : UgcStatsController::kDays)
-        labels << zk::tr(QStringLiteral("ugc_stats_days"), {{QStringLiteral("n"), QString::number(n)}});
+        labels << zk::trCount(QStringLiteral("ugc_stats_days"), n);
     UgcStatsController* c = &controller;
     m_tabs = new AppTabStrip(labels, controller.state().get().range, [c](int i) { c->setRange(i); }, true, {}, m_time);
     m_tabs->setObjectName(QStringLiteral("ugc_stats_tabs"));

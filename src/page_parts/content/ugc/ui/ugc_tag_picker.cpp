@@ -1,6 +1,7 @@
 #include "page_parts/content/ugc/ui/ugc_tag_picker.h"
 
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "page_parts/content/ugc/ugc_tag_choice.h"
 #include "page_parts/content/ugc/ugc_tag_source.h"
@@ -48,7 +49,7 @@ void UgcTagPicker::reload() {
 void UgcTagPicker::choose(const QStringList& ids) {
     const UgcTagChoice c = ugcTagChoice(ids, m_args.max);
     if (c.cut)
-        SnackbarUtil::say(zk::tr(QStringLiteral("ugc_tags_max"), {{QStringLiteral("n"), QString::number(m_args.max)}}),
+        SnackbarUtil::say(zk::trCount(QStringLiteral("ugc_tags_max"), m_args.max),
                           MessageType::fail);
     m_args.selected = c.ids;
     if (const auto onChanged = m_args.onChanged) onChanged(c.ids);

@@ -1,5 +1,6 @@
 #include "page_parts/shop/clone/ui/shop_industry_views.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/shop/clone/shop_industry_pick.h"
@@ -221,8 +222,7 @@ void ShopIndustryPreviewView::rebuild() {
             a.padding = QMargins(0, 8, 0, 8);
             rows << new AppRecordRow(std::move(a));
         }
-        section(zk::tr(QStringLiteral("shopcln_tpl_products_n"),
-                       {{QStringLiteral("n"), QString::number(v.products.size())}}),
+        section(zk::trCount(QStringLiteral("shopcln_tpl_products_n"), v.products.size()),
                 rows, QStringLiteral("shop_tpl_products"), QMargins(16, 4, 16, 4));
     }
     if (!v.roles.isEmpty()) {
@@ -259,10 +259,10 @@ void ShopIndustryPreviewView::rebuild() {
     if (!v.venues.isEmpty()) {
         QList<QWidget*> rows;
         for (const ShopIndustryVenue& venue : v.venues)
-            rows << d::line(zk::tr(QStringLiteral("shopcln_tpl_venue_line"),
-                                   {{QStringLiteral("g"), venue.group},
-                                    {QStringLiteral("n"), QString::number(venue.count)},
-                                    {QStringLiteral("s"), QString::number(venue.seats)}}));
+            rows << d::line(zk::trCount(QStringLiteral("shopcln_tpl_venue_line"), venue.seats,
+                                        {{QStringLiteral("g"), venue.group},
+                                         {QStringLiteral("n"), QString::number(venue.count)},
+                                         {QStringLiteral("s"), QString::number(venue.seats)}}));
         section(zk::tr(QStringLiteral("shopcln_tpl_venues")), rows, QStringLiteral("shop_tpl_venues"));
     }
     auto* body = new AppFormBody(children);

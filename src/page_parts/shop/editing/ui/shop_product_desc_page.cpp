@@ -1,6 +1,7 @@
 #include "page_parts/shop/editing/ui/shop_product_desc_page.h"
 
 #include "core/rx.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/ready_task.h"
 #include "layout/ui/appbar_widget.h"
@@ -91,7 +92,7 @@ ShopProductDescPage::~ShopProductDescPage() = default;
 void ShopProductDescPage::done() {
     auto out = m_state->done();
     if (auto* refusal = std::get_if<ShopDescRefusal>(&out)) {
-        const QString text = refusal->n ? zk::tr(QStringLiteral("shopp_desc_too_long"), {{QStringLiteral("n"), QString::number(*refusal->n)}})
+        const QString text = refusal->n ? zk::trCount(QStringLiteral("shopp_desc_too_long"), *refusal->n)
                                         : zk::tr(QStringLiteral("shopp_wait_upload"));
         if (m_parts.fail) m_parts.fail(text);
         return;

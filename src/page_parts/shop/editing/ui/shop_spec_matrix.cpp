@@ -1,5 +1,6 @@
 #include "page_parts/shop/editing/ui/shop_spec_matrix.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/ready_task.h"
 #include "page_parts/shop/editing/ui/shop_sku_sheet.h"
@@ -41,10 +42,10 @@ QString n2(const char* prefix, qint64 i, qint64 j) {
 
 QString noticeText(const ShopMatrixNotice& n) {
     const QMap<QString, QString> arg{{n.arg, n.value}};
-    if (n.key == QLatin1String("shopp_spec_values_max")) return zk::tr(QStringLiteral("shopp_spec_values_max"), arg);
-    if (n.key == QLatin1String("shopp_spec_skus_max")) return zk::tr(QStringLiteral("shopp_spec_skus_max"), arg);
+    if (n.key == QLatin1String("shopp_spec_values_max")) return zk::trCountOf(QStringLiteral("shopp_spec_values_max"), arg, n.arg);
+    if (n.key == QLatin1String("shopp_spec_skus_max")) return zk::trCountOf(QStringLiteral("shopp_spec_skus_max"), arg, n.arg);
     if (n.key == QLatin1String("shopp_spec_attach")) return zk::tr(QStringLiteral("shopp_spec_attach"), arg);
-    return zk::tr(QStringLiteral("shopp_spec_lost"), arg);
+    return zk::trCountOf(QStringLiteral("shopp_spec_lost"), arg, n.arg);
 }
 
 QLabel* muted(const QString& text, QWidget* parent, int lines = 2) {
@@ -604,7 +605,7 @@ void ShopSpecMatrix::refresh() {
     if (m_model.full()) {
         AppNoticeArgs a;
         a.icon = AppIcon::block;
-        a.message = zk::tr(QStringLiteral("shopp_spec_skus_max"), {{QStringLiteral("n"), QString::number(m_model.data().maxSkus)}});
+        a.message = zk::trCount(QStringLiteral("shopp_spec_skus_max"), m_model.data().maxSkus);
         a.danger = true;
         a.valueKey = QStringLiteral("shop_spec_full");
         col->addWidget(new AppNotice(std::move(a), body));

@@ -19,19 +19,10 @@ QWidget* shopPromoMinusRow(QWidget* context, const ShopAmount& amount, double si
     auto* row = new QWidget(context);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
-    const QColor green = shopSavingGreen();
-    auto* minus = new QLabel(QStringLiteral("-"), row);
-    minus->setTextFormat(Qt::PlainText);
-    minus->setFont(KitTextScale::sized(minus->font(), size));
-    QPalette pal = minus->palette();
-    pal.setColor(QPalette::WindowText, green);
-    minus->setPalette(pal);
-    h->addWidget(minus);
     ShopAmountTextArgs args;
     args.size = size;
-    args.color = green;
-    auto* text = new ShopAmountText(amount, args, row);
+    args.color = shopSavingGreen();
+    auto* text = new ShopAmountText(shopTakenOff(amount), args, row);
     if (!key.isEmpty()) text->setObjectName(key);
     h->addWidget(text);
     // As narrow as its content: the caller places it.

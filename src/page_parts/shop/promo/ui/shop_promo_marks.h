@@ -22,7 +22,7 @@ namespace zk {
 // 0xFF6FD08C in dark skins, 0xFF1E7A34 otherwise.
 QColor shopSavingGreen();
 
-// "-" and the amount at size, both green; key goes on the amount.
+// The amount taken off as one signed amount ("-20 points"), at size, green; key names it.
 QWidget* shopPromoMinusRow(QWidget* context, const ShopAmount& amount, double size, const QString& key = {});
 
 // The marks of one line, in order: the gift badge, the discount row, the subsidy row.

@@ -1,5 +1,6 @@
 #include "page_parts/shop/promo/ui/shop_promo_store_block.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "services/shop/promo/shop_promo_texts.h"
@@ -132,7 +133,7 @@ QWidget* ShopPromoStoreBlock::couponRow(const ShopCouponOffer& offer, QWidget* p
     texts->addWidget(d::lines(shopPromoRuleText(p.kind, p.rule), 12, 2, true, row));
     const QString validity = p.validDays < 1
                                  ? zk::tr(QStringLiteral("spromo_valid_until"), {{QStringLiteral("time"), localTimeText(p.endMs)}})
-                                 : zk::tr(QStringLiteral("spromo_valid_days"), {{QStringLiteral("n"), QString::number(p.validDays)}});
+                                 : zk::trCount(QStringLiteral("spromo_valid_days"), p.validDays);
     texts->addWidget(d::oneLine(validity, row));
     texts->addSpacing(4);
     if (!offer.canClaim) {

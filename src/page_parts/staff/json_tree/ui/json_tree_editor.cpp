@@ -1,5 +1,6 @@
 #include "page_parts/staff/json_tree/ui/json_tree_editor.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_filter_group.h"
@@ -370,8 +371,9 @@ void JsonTreeEditor::rebuild() {
     m_addRoot->setVisible(!m_state.readOnly() && root->isContainer());
     m_addRoot->setLabel(zk::tr(root->kind == JKind::object ? QStringLiteral("sys_json_add_field")
                                                           : QStringLiteral("sys_json_add_item")));
-    m_summary->setText(zk::tr(QStringLiteral("sys_json_summary"), {{QStringLiteral("n"), QString::number(m_state.rootChildren())},
-                                                                  {QStringLiteral("s"), QString::number(m_state.secrets())}}));
+    m_summary->setText(zk::tr(QStringLiteral("sys_json_summary"),
+                              {{QStringLiteral("entries"), zk::trCount(QStringLiteral("sys_json_entries_n"), m_state.rootChildren())},
+                               {QStringLiteral("secrets"), zk::trCount(QStringLiteral("sys_config_secrets"), m_state.secrets())}}));
     const auto& error = m_state.rawError();
     m_rawHint->setText(error ? jsonErrorText(*error) : zk::tr(QStringLiteral("sys_json_raw_tip")));
     m_rawHint->setStyleSheet(error ? QStringLiteral("color:#d32f2f") : QStringLiteral("color:gray"));
@@ -522,7 +524,7 @@ QCoro::Task<std::optional<JsonNodeAnswer>> showJsonNodeSheet(const JNode* parent
         if (key) key->setErrorText(draft->showKeyError() ? d::checkText(draft->keyError()) : QString());
         const int lost = draft->childrenLost();
         warning->setVisible(lost > 0);
-        warning->setText(zk::tr(QStringLiteral("sys_json_type_loses"), {{QStringLiteral("n"), QString::number(lost)}}));
+        warning->setText(zk::trCount(QStringLiteral("sys_json_type_loses"), lost));
         confirm->setEnabled(draft->canConfirm());
     };
     QObject::connect(boolSwitch, &AppSwitch::toggled, sheet, [sync] { (*sync)(); });

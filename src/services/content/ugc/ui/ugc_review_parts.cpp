@@ -1,5 +1,6 @@
 #include "services/content/ugc/ui/ugc_review_parts.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "repositories/content/ugc/ugc_failure.h"
@@ -164,8 +165,7 @@ UgcRatingSummary::UgcRatingSummary(UgcRatingSummaryArgs args, QWidget* parent)
 
 QString UgcRatingSummary::countText() const {
     const int n = m_args.rating.n;
-    return zk::tr(n == 1 ? QStringLiteral("ugc_review_count_one") : QStringLiteral("ugc_review_count"),
-                  {{QStringLiteral("n"), QString::number(n)}});
+    return zk::trCount(QStringLiteral("ugc_review_count"), n);
 }
 
 QStringList UgcRatingSummary::dimTexts() const {

@@ -1,6 +1,7 @@
 #include "services/shop/morder/ui/shop_morder_claim_card.h"
 
 #include "core/keep_captures.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "services/money/balance/ui/pay_method_icon.h"
@@ -101,7 +102,7 @@ ShopMClaimCard::ShopMClaimCard(ShopMClaimCardArgs args, QWidget* parent) : QWidg
         when->addWidget(at);
     }
     if (c.n > 1) {
-        auto* badge = new AppBadge(zk::tr(QStringLiteral("shopm_claim_n"), {{QStringLiteral("n"), QString::number(c.n)}}),
+        auto* badge = new AppBadge(zk::trCount(QStringLiteral("shopm_claim_n"), c.n),
                                    BadgeTone::warn, std::nullopt, this);
         badge->setObjectName(QStringLiteral("shopm_claim_n"));
         when->addWidget(badge);

@@ -1,5 +1,6 @@
 #include "services/shop/morder/ui/shop_morder_sheets.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -332,7 +333,7 @@ AppFormSheet* shopMShipSheet(ShopMShipSends sends, bool express, QList<ShopMShip
         v->addWidget(third);
         AppSelectOptions<int> etas;
         for (int m : ShopMShipForm::etaChoices())
-            etas.push_back({m, zk::tr(QStringLiteral("shopm_ship_eta_n"), {{QStringLiteral("n"), QString::number(m)}})});
+            etas.push_back({m, zk::trCount(QStringLiteral("shopm_ship_eta_n"), m)});
         auto* eta = d::select<int>(QStringLiteral("shopm_ship_eta"), d::t("shopm_ship_eta"), std::move(etas),
                                    [form](const int& m) { form->setEtaMinutes(m); });
         v->addWidget(eta);

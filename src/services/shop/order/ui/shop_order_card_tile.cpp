@@ -1,5 +1,6 @@
 #include "services/shop/order/ui/shop_order_card_tile.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/shop/order/shop_order_text.h"
 #include "services/money/balance/ui/pay_method_icon.h"
@@ -226,7 +227,7 @@ ShopOrderCardTile::ShopOrderCardTile(ShopOrderCardTileArgs args, QWidget* parent
         body->addLayout(row);
     }
     if (c.more > 0)
-        body->addWidget(d::line(zk::tr(QStringLiteral("shopo_more_lines"), {{QStringLiteral("n"), QString::number(c.more)}}),
+        body->addWidget(d::line(zk::trCount(QStringLiteral("shopo_more_lines"), c.more),
                                 QStringLiteral("shop_order_more_") + id, m_tap));
     if (c.total) {
         ShopAmountTextArgs total;

@@ -1,6 +1,7 @@
 #include "services/shop/places/ui/shop_time_segments.h"
 
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "themes/themes.h"
@@ -181,7 +182,7 @@ ShopTimeSegments::ShopTimeSegments(ShopTimeSegmentsArgs args, QWidget* parent)
         col->addWidget(addRow);
     } else {
         auto* full = new QLabel(
-            zk::tr(QStringLiteral("shopm_seg_full"), {{QStringLiteral("n"), QString::number(ShopHours::kMaxSegs)}}),
+            zk::trCount(QStringLiteral("shopm_seg_full"), ShopHours::kMaxSegs),
             this);
         full->setTextFormat(Qt::PlainText);
         full->setObjectName(k + QStringLiteral("_full"));

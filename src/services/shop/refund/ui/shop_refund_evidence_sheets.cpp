@@ -2,6 +2,7 @@
 
 #include "core/keep_captures.h"
 #include "core/snackbar_util.h"
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -35,7 +36,7 @@ namespace zk {
 
 namespace shop_refund_evidence_sheets_detail {
 
-QString t(const char* key, const QMap<QString, QString>& params = {}) { return zk::tr(QString::fromLatin1(key), params); }
+QString t(const char* key, const QMap<QString, QString>& params = {}) { return zk::trCountOf(QString::fromLatin1(key), params); }
 
 AppNotice* notice(const QString& key, AppIcon icon, const QString& message, bool warn) {
     AppNoticeArgs a;
@@ -142,7 +143,7 @@ AppFormSheet* shopRefundAddrSheet(ShopRefundAddrForm* form) {
         if (t.change) {
             rows->addSpacing(8);
             rows->addWidget(d::notice(QStringLiteral("shopr_addr_change_desc"), AppIcon::info,
-                                      d::t("shopr_addr_change_desc", {{"n", QString::number(t.historyCount)}, {"max", "5"}}),
+                                      zk::trCountOf(QStringLiteral("shopr_addr_change_desc"), {{"n", QString::number(t.historyCount)}, {"max", "5"}}, QStringLiteral("max")),
                                       false));
         }
         rows->addSpacing(12);

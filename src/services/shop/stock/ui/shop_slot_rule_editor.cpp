@@ -1,5 +1,6 @@
 #include "services/shop/stock/ui/shop_slot_rule_editor.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/shop/common/shop_hours.h"
@@ -258,7 +259,7 @@ void ShopSlotRuleEditor::build() {
                                       })
                                                    : std::function<void()>()));
         if (live >= ShopSlotRuleForm::kMaxLiveExc) {
-            QLabel* full = shopSlotLine(zk::tr(QStringLiteral("shopstk_exc_full"), {{QStringLiteral("n"), QStringLiteral("60")}}),
+            QLabel* full = shopSlotLine(zk::trCount(QStringLiteral("shopstk_exc_full"), 60),
                                         "faint", 2);
             full->setObjectName(K + QStringLiteral("exc_full"));
             exc->addWidget(full);

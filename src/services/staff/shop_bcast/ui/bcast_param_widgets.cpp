@@ -1,6 +1,7 @@
 #include "services/staff/shop_bcast/ui/bcast_param_widgets.h"
 
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "services/staff/shop_bcast/bcast_rules.h"
 #include "widgets/text_controller.h"
@@ -11,7 +12,6 @@
 #include "widgets/ui/app_text_field.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace zk {
@@ -97,7 +97,7 @@ QWidget* merchants(const BcastParamCtx& ctx) {
 QWidget* days(const BcastParamCtx& ctx) {
     AppSelectFieldArgs<qint64> a;
     for (qint64 n : bcastDaysOptions(ctx.spec, ctx.value)) {
-        a.options.push_back({n, zk::tr(QStringLiteral("shop_bcast_days_n"), {{QStringLiteral("n"), QString::number(n)}})});
+        a.options.push_back({n, zk::trCount(QStringLiteral("shop_bcast_days_n"), n)});
     }
     a.value = bcastParamInt(ctx.value);
     const std::optional<qint64> present = a.value;
@@ -113,9 +113,9 @@ QWidget* days(const BcastParamCtx& ctx) {
     return new AppSelectField<qint64>(std::move(a));
 }
 
-// An integer field; its text is its own once made, and every change reports the number, null when
-// empty, or the text as typed when it is no whole number ("1,5", "12a"), which the check refuses and
-// the field shows again when drawn anew.
+// An integer field; its text is its own once made, and every change reports what bcastParamTyped
+// reads: the number (" 12 " is 12), null when blank, or the text as typed when it is no whole number
+// ("1,5", "12a"), which the check refuses and the field shows again when drawn anew.
 class IntField : public AppTextField {
 public:
     IntField(std::shared_ptr<TextController> text, AppTextFieldArgs args) : AppTextField(std::move(args)), m_text(std::move(text)) {}
@@ -137,15 +137,7 @@ QWidget* integer(const BcastParamCtx& ctx) {
     a.fieldKey = ctx.keyPrefix + QStringLiteral("input");
     const auto changed = ctx.onChanged;
     a.onChanged = [changed](const QString& t) {
-        if (!changed) return;
-        static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
-        if (t.isEmpty()) {
-            changed(Json());
-        } else if (digits.match(t).hasMatch()) {
-            changed(Json(t.toLongLong()));
-        } else {
-            changed(Json(toStd(t)));
-        }
+        if (changed) changed(bcastParamTyped(t));
     };
     auto* field = new IntField(std::move(text), std::move(a));
     field->setObjectName(ctx.keyPrefix + QStringLiteral("field"));

@@ -46,7 +46,7 @@ private:
 class DeviceInfoViewTest : public DeviceSecurityFixture {
 protected:
     void SetUp() override {
-        DeviceSecurityFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DeviceSecurityFixture::SetUp());
         Registry::instance().bind<Translator>(&texts);
         const ThemeData& theme = themeDataOf(Skins::light);
         m_oldSheet = qApp->styleSheet();

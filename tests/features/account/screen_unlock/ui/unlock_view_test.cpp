@@ -418,7 +418,8 @@ TEST_F(UnlockUiTest, TheDialogCoversTheWindowAndOnlyTheRequestClosesIt) {
     UnlockController* ctl = openController(request);
     bool done = false;
     bool answer = false;
-    QCoro::connect(showUnlockDialog(host, ctl), ctl, [&](bool r) {
+    QObject frame;  // dies before the locals the lambdas below write, and ends their connections
+    QCoro::connect(showUnlockDialog(host, ctl), &frame, [&](bool r) {
         done = true;
         answer = r;
     });
@@ -490,7 +491,7 @@ TEST_F(UnlockUiTest, RenderTheLockScreen) {
             QMouseEvent move(QEvent::MouseMove, finger, surface->mapToGlobal(finger), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(surface, &move);
         }
-        save(view.get(), QString::fromUtf8(s.name));
+        ASSERT_NO_FATAL_FAILURE(save(view.get(), QString::fromUtf8(s.name)));
     }
     // The final re-check answer.
     bio.enabled = false;

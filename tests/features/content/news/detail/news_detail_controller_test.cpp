@@ -14,7 +14,7 @@ namespace news_detail_controller_test {
 class NewsDetailControllerTest : public NewsFixture {
 protected:
     void SetUp() override {
-        NewsFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(NewsFixture::SetUp());
         admin = std::make_unique<AdminRepository>(provider.get());
         newsid = news.articles.first().newsid;
     }

@@ -4,9 +4,13 @@
 // last change, across a restart, on a manual clock.
 #include "features/content/news/publish/news_publish_controller.h"
 #include "services/content/news/news_fixture.h"
+#include "core/translator.h"
+#include "services/content/news/news_publish_rules.h"
 #include "support/block_fakes.h"
 #include "support/manual_time.h"
+#include "support/snackbar_recorder.h"
 #include "widgets/kit_ports.h"
+#include "widgets/ui/app_block_editor.h"
 
 #include <QLabel>
 
@@ -150,7 +154,7 @@ TEST(NewsPublishRules, RefusedShopBlockIsMarkedOnlyWhereItStillStands) {
 class NewsPublishControllerTest : public NewsFixture {
 protected:
     void SetUp() override {
-        NewsFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(NewsFixture::SetUp());
         // The shop's builder of its block in the editor, as the start-up registers it.
         kitPorts().blockEditorExtras.add([](QWidget* parent, const AppEditBlockPtr&) { return new QLabel(parent); });
         news.products.insert(QStringLiteral("m1:1"));
@@ -207,6 +211,40 @@ TEST_F(NewsPublishControllerTest, LimitsPastIntsRangeStayLarge) {
     EXPECT_EQ(s.maxChars, std::numeric_limits<int>::max());
     EXPECT_EQ(s.maxImages, std::numeric_limits<int>::max());
     EXPECT_EQ(s.maxVideos, std::numeric_limits<int>::max());
+}
+
+// Settings without "contentmax" (read as 0) are no limit for the counter and for publishing alike: a long
+// article is neither shown as unlimited and then refused as too long. A picture limit at or below -2^31,
+// arriving while the article holds a picture, allows no more instead of wrapping the room left.
+TEST_F(NewsPublishControllerTest, NoContentLimitForTheCounterIsNoneForPublishingAndALimitBelowZeroAllowsNothing) {
+    onToast([this](const QString& text, int) { toasts << text; });
+    NewsPublishController& c = open();
+    fillValid(c);
+    platform.picks << QList<QByteArray>{QByteArray("sky")};
+    QCoro::waitFor(c.editor().addImages());
+    ASSERT_TRUE(spinUntil([&] { return !c.uploading(); }, 30000));
+    ASSERT_EQ(c.editor().imageCount(), 1);
+
+    news.configOver = Json{{"contentmax", nullptr}, {"imagemaxcount", -2147483649LL}, {"videomaxcount", -4294967296LL}};
+    ASSERT_TRUE(QCoro::waitFor(service->ensure(true)));
+    ASSERT_EQ(service->config().get().contentmax, 0);
+    const AppBlockSetup s = c.setup();
+    EXPECT_EQ(s.maxChars, 0);
+    EXPECT_EQ(AppBlockToolbar::counterText(30000, s.maxChars), QStringLiteral("30000"));
+    EXPECT_EQ(s.maxImages, 0);
+    EXPECT_EQ(s.maxVideos, 0);
+
+    platform.picks << QList<QByteArray>{QByteArray("a"), QByteArray("b")};
+    QCoro::waitFor(c.editor().addImages());
+    EXPECT_EQ(c.editor().imageCount(), 1);
+    EXPECT_TRUE(toasts.contains(zk::tr(QStringLiteral("news_too_many_images"), {{QStringLiteral("n"), QStringLiteral("0")}})))
+        << toasts.join(QLatin1Char('|')).toStdString();
+
+    c.editor().blocks().get().first()->textCtrl->setText(QString(30000, QLatin1Char('a')));
+    const auto problem = news_publish::problemOf(
+        {c.titleInput().value(), QStringLiteral("tech"), QStringLiteral("ms_MY"), c.editor().blocks().get(), {},
+         service->config().get()});
+    EXPECT_EQ(problem ? problem->key : QString(), QString());
 }
 
 TEST_F(NewsPublishControllerTest, DraftIsSavedASecondAfterTheLastChangeAndComesBackPerAccount) {

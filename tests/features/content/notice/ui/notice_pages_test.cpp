@@ -76,7 +76,7 @@ TEST_F(NoticePagesTest, OneNoticeOpensAtATimeAndOpeningReadsIt) {
     const int closedHeight = rows->rowRect(a).height();
 
     // A tap on the row opens it: content and expiry lines, a taller row, read on the server.
-    click(rows, a);
+    ASSERT_NO_FATAL_FAILURE(click(rows, a));
     ASSERT_TRUE(spinUntil([&] { return s.markOf(1).get().isRead(1); }, 30000));
     EXPECT_EQ(c.expanded().get(), std::optional<qint64>(1));
     EXPECT_EQ(rowOf(rows, a)->content, QStringLiteral("Body A"));
@@ -99,7 +99,7 @@ TEST_F(NoticePagesTest, OneNoticeOpensAtATimeAndOpeningReadsIt) {
     // Tapping the open one again closes it and sends nothing.
     ASSERT_TRUE(spinUntil([&] { return s.markOf(1).get().isRead(2); }, 30000));
     const int reads = notices.count(QStringLiteral("/notice/read"));
-    click(rows, b);
+    ASSERT_NO_FATAL_FAILURE(click(rows, b));
     ASSERT_TRUE(spinUntil([&] { return !c.expanded().get().has_value(); }, 30000));
     EXPECT_EQ(notices.count(QStringLiteral("/notice/read")), reads);
     // Read-all touches only system notices.
@@ -214,7 +214,7 @@ TEST_F(NoticePagesTest, AnnouncementsPutImportantUnreadFirstWithAnAccent) {
         EXPECT_TRUE(r->chevron) << k.key;
     }
     EXPECT_EQ(announceLevelKey(4), QStringLiteral("announce_none"));
-    click(rows, QStringLiteral("announce_row_4"));
+    ASSERT_NO_FATAL_FAILURE(click(rows, QStringLiteral("announce_row_4")));
     EXPECT_EQ(opened, QList<qint64>{4});
 
     // The detail of a read announcement sends nothing; of an unread one it reads it.
@@ -281,7 +281,7 @@ TEST_F(InboxViewTest, APageAppendedMeasuresOnlyItsRowsAndTapsReadAndOpen) {
     rows->verticalScrollBar()->setValue(0);
     const QString first = keyOf(0, *view);
     ASSERT_TRUE(rows->dotShown(first));
-    click(rows, first);
+    ASSERT_NO_FATAL_FAILURE(click(rows, first));
     EXPECT_FALSE(rows->dotShown(first));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].first, 1);

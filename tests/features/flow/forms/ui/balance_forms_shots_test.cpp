@@ -115,20 +115,23 @@ TEST_F(BalanceFormsShotsTest, EditorsAndViews) {
     auto* order = ready(new BalanceOrderForm(QStringLiteral("order"), Json(), false, deps));
     order->findChild<AppTextField*>(QStringLiteral("bal_lines"))->controller().setText(QStringLiteral("10001, 50\n10002 7.5\n10001,20"));
     EXPECT_EQ(order->collect(), std::nullopt);
-    save(order, QStringLiteral("01-order-errors"));
+    ASSERT_NO_FATAL_FAILURE(save(order, QStringLiteral("01-order-errors")));
 
     auto* asset = new BalanceAssetForm(QStringLiteral("asset"), Json{{"asset", "MYR"}}, false, deps);
     ASSERT_TRUE(test::spinUntil([asset] { return asset->findChild<QWidget*>(QStringLiteral("bal_symbol")) != nullptr; }));
     asset->findChild<AppTextField*>(QStringLiteral("bal_fee.max"))->controller().setText(QStringLiteral("150"));
-    save(asset, QStringLiteral("02-asset-update"));
+    ASSERT_NO_FATAL_FAILURE(save(asset, QStringLiteral("02-asset-update")));
 
-    save(ready(new BalanceUnfreezeForm(QStringLiteral("unfreeze"), Json{{"sn", 10001}, {"asset", "MYR"}}, false, deps)),
-         QStringLiteral("03-unfreeze"));
+    ASSERT_NO_FATAL_FAILURE(save(
+        ready(new BalanceUnfreezeForm(QStringLiteral("unfreeze"), Json{{"sn", 10001}, {"asset", "MYR"}}, false, deps)),
+        QStringLiteral("03-unfreeze")));
     auto* sw = ready(new BalanceSwitchForm(QStringLiteral("switch"), Json{{"asset", "PTS"}, {"to", "custodian b"}}, false, deps));
     EXPECT_EQ(sw->collect(), std::nullopt);
-    save(sw, QStringLiteral("04-switch-errors"));
-    save(ready(new BalanceRefundForm(QStringLiteral("refund"), Json{{"sn", 10001}, {"txnid", "18446744073709551615"}}, true)),
-         QStringLiteral("05-refund-busy"));
+    ASSERT_NO_FATAL_FAILURE(save(sw, QStringLiteral("04-switch-errors")));
+    ASSERT_NO_FATAL_FAILURE(
+        save(ready(new BalanceRefundForm(QStringLiteral("refund"),
+                                         Json{{"sn", 10001}, {"txnid", "18446744073709551615"}}, true)),
+             QStringLiteral("05-refund-busy")));
 
     Json items = Json::array();
     for (int i = 0; i < 25; ++i) items.push_back(Json{{"sn", 20001 + i}, {"amount", i == 7 ? "1.5" : "40"}});
@@ -136,15 +139,17 @@ TEST_F(BalanceFormsShotsTest, EditorsAndViews) {
                      {"result", {{"ok", 23}, {"fail", 2},
                                  {"failed", Json::array({{{"sn", 20003}, {"reason", "insufficient"}},
                                                          {{"sn", 20009}, {"reason", "sn_not_found"}}})}}}};
-    save(rows(balanceOrderView(deps, filed)), QStringLiteral("06-order-view"));
+    ASSERT_NO_FATAL_FAILURE(save(rows(balanceOrderView(deps, filed)), QStringLiteral("06-order-view")));
     const Json update{{"asset", "MYR"}, {"ver", 3},
                       {"changes", {{"state", 1}, {"can_withdraw", false}, {"fee", {{"bps", 45}, {"min", "100"}, {"max", "20000"}}}}},
                       {"before", {{"state", 2}, {"can_withdraw", true}, {"fee", {{"bps", 30}, {"min", "0"}, {"max", "10000"}}}}},
                       {"reason", "Card scheme cost"}};
-    save(rows(balanceAssetView(deps, update)), QStringLiteral("07-asset-view"));
-    save(rows(balanceSwitchView(Json{{"asset", "ETH"}, {"to", "custodian-b"}, {"evidence", "Board minute 2026-14"},
-                                     {"reason", "Yearly rotation"}})),
-         QStringLiteral("08-switch-view"));
+    ASSERT_NO_FATAL_FAILURE(save(rows(balanceAssetView(deps, update)), QStringLiteral("07-asset-view")));
+    ASSERT_NO_FATAL_FAILURE(save(rows(balanceSwitchView(Json{{"asset", "ETH"},
+                                                             {"to", "custodian-b"},
+                                                             {"evidence", "Board minute 2026-14"},
+                                                             {"reason", "Yearly rotation"}})),
+                                 QStringLiteral("08-switch-view")));
     save(rows(balanceRefundView(deps, Json{{"sn", 10001}, {"txnid", "18446744073709551615"}, {"asset", "MYR"},
                                            {"amount", "1250"}, {"result", {{"state", 20}}}, {"reason", "Charged twice"}})),
          QStringLiteral("09-refund-view"));

@@ -58,13 +58,13 @@ protected:
 
 TEST_F(FlowDefsViewTest, EmptyAndFailedStates) {
     console.flow.bizs.clear();
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(spinUntil([this] { return visible<QWidget>(*view, QStringLiteral("flow_defs_empty")); }));
     view.reset();
     c->onClose();
 
     console.failZones = true;
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(spinUntil([this] { return visible<QWidget>(*view, QStringLiteral("flow_defs_error")); }));
     EXPECT_EQ(visible<QWidget>(*view, QStringLiteral("flow_def_kyc_review")), nullptr);
 }
@@ -73,7 +73,7 @@ TEST_F(FlowDefsViewTest, RowsFollowTheStateAndOnlyTheSwitchedRowWaits) {
     for (Json& d : console.flow.defs)
         if (d.value("defid", std::string()) == "302") d["state"] = 2;
     console.flow.defs.removeIf([](const Json& d) { return d.value("biztype", std::string()) == "shop_unfreeze"; });
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     ASSERT_TRUE(spinUntil([this] { return visible<QWidget>(*view, QStringLiteral("flow_def_kyc_review")); }));
     auto* badge = visible<AppBadge>(*view, QStringLiteral("flow_def_badge_kyc_review"));
     ASSERT_NE(badge, nullptr);
@@ -102,7 +102,7 @@ TEST_F(FlowDefsViewTest, RowsFollowTheStateAndOnlyTheSwitchedRowWaits) {
 }
 
 TEST_F(FlowDefsViewTest, TheEditorsControlsByMode) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     QList<FlowNode> nodes;
     for (int i = 0; i < kFlowMaxNodes; ++i) {
         FlowNode n;

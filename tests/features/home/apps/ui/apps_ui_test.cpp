@@ -27,7 +27,7 @@ namespace {
 class AppsUiTest : public AppsPageFixture {
 protected:
     void SetUp() override {
-        AppsPageFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AppsPageFixture::SetUp());
         window = std::make_unique<QWidget>();
         window->resize(480, 800);
         host = new OverlayHost(window.get());

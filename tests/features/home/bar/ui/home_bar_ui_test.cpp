@@ -336,7 +336,7 @@ TEST_F(HomeBarUiTest, AddSheetAddsAServiceOrSaysWhyItCannot) {
     QStringList seen;
     QTimer answer;
     answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {  // the timer goes before the locals
         auto* row = window.findChild<QWidget*>(QStringLiteral("home_bar_add_to_home"));
         if (!row || !row->isVisible()) return;
         seen << (row->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));

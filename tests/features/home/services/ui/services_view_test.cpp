@@ -475,7 +475,7 @@ private:
 class ServicesShotsTest : public ServicesFixture {
 protected:
     void SetUp() override {
-        ServicesFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ServicesFixture::SetUp());
         Registry::instance().bind<Translator>(&english);
         const ThemeData& theme = themeDataOf(Skins::light);
         oldSheet = qApp->styleSheet();

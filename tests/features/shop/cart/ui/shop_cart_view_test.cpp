@@ -85,7 +85,7 @@ TEST_F(ShopCartViewTest, TicksBadgesDeliveryMovesTotalsAndCheckout) {
                                          Json{{"merchantid", "8"}, {"locationid", "0"}, {"delivery_opts", Json::array({3})},
                                               {"items", Json::array({Json{{"itemid", "4"}, {"invalid_reason", "odd"}}})}}})},
                 {"count", 4}};
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(find<QLabel>("shop_cart_bar_title")->text(), "shopc_cart_title_n") << "the count's title";
     EXPECT_TRUE(find<QCheckBox>("shop_cart_group_check_9:3")->isChecked());
@@ -106,13 +106,13 @@ TEST_F(ShopCartViewTest, TicksBadgesDeliveryMovesTotalsAndCheckout) {
 
     totals.clear();
     find<QCheckBox>("shop_cart_all")->click();
-    redrawn();
+    ASSERT_NO_FATAL_FAILURE(redrawn());
     EXPECT_TRUE(totals.isEmpty()) << "no selected line, no amount";
     EXPECT_FALSE(find<QPushButton>("shop_cart_checkout")->isEnabled());
     EXPECT_FALSE(find<QCheckBox>("shop_cart_all")->isChecked());
 
     controller->removeLines({QStringLiteral("1")});
-    redrawn();
+    ASSERT_NO_FATAL_FAILURE(redrawn());
     EXPECT_NE(find<QWidget>("shop_cart_undo_bar"), nullptr);
     EXPECT_EQ(find<QWidget>("shop_cart_row_1"), nullptr);
 }

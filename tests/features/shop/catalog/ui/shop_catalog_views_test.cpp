@@ -183,14 +183,16 @@ TEST_F(ShopCatalogViewsTest, TheSearchPageBrowsesSearchesAndSelects) {
     auto c = page(store());
     c->start();
     ShopCatalogView view(*c, parts());
-    shoot(&view, {720, 900}, "shopcat_browse",
-          [&] { return view.layout() && view.results() && !view.results()->results().state().get().loading; });
+    ASSERT_NO_FATAL_FAILURE(shoot(&view, {720, 900}, "shopcat_browse", [&] {
+        return view.layout() && view.results() && !view.results()->results().state().get().loading;
+    }));
     ASSERT_TRUE(child(&view, "shopcat_layout"));
     EXPECT_TRUE(child(&view, "shopcat_select")) << "the owner may add";
 
     c->submitted(QStringLiteral("tea"));
-    shoot(&view, {720, 900}, "shopcat_search_tea",
-          [&] { return view.results() && view.results()->results().state().get().page.has_value(); });
+    ASSERT_NO_FATAL_FAILURE(shoot(&view, {720, 900}, "shopcat_search_tea", [&] {
+        return view.results() && view.results()->results().state().get().page.has_value();
+    }));
     EXPECT_TRUE(child(&view, "shopcat_row_5001"));
     EXPECT_TRUE(child(&view, "shopcat_price_5001"));
     EXPECT_FALSE(view.layout()) << "searching leaves the browse layout";
@@ -198,10 +200,10 @@ TEST_F(ShopCatalogViewsTest, TheSearchPageBrowsesSearchesAndSelects) {
     c->selection().enter();
     c->selection().toggle(QStringLiteral("5001"));
     c->selection().toggle(QStringLiteral("5041"));
-    shoot(&view, {720, 900}, "shopcat_search_selecting", [&] {
+    ASSERT_NO_FATAL_FAILURE(shoot(&view, {720, 900}, "shopcat_search_selecting", [&] {
         auto* bottom = view.findChild<ShopSelectBottom*>();
         return child(&view, "shopcat_check_5001") != nullptr && bottom && bottom->shown() >= 1.0;
-    });
+    }));
     EXPECT_TRUE(child(&view, "shopcat_select_cancel"));
     EXPECT_TRUE(child(&view, "shopcat_select_act"));
     view.back();
@@ -211,7 +213,8 @@ TEST_F(ShopCatalogViewsTest, TheSearchPageBrowsesSearchesAndSelects) {
 TEST_F(ShopCatalogViewsTest, TheLargeGridTakesItsColumnsFromTheWidth) {
     auto c = page(store());
     ShopCatalogResultsView large(*c, c->makeResults(ShopCatalogQuery{}), ShopViewMode::large, parts());
-    shoot(&large, {1200, 1000}, "shopcat_grid_1200", [&] { return large.results().state().get().page.has_value(); });
+    ASSERT_NO_FATAL_FAILURE(shoot(&large, {1200, 1000}, "shopcat_grid_1200",
+                                  [&] { return large.results().state().get().page.has_value(); }));
     auto* grid = child<ShopCatalogGridView>(&large, "shopcat_list_large");
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->columns(), 6);
@@ -221,7 +224,7 @@ TEST_F(ShopCatalogViewsTest, TheLargeGridTakesItsColumnsFromTheWidth) {
     large.resize(500, 1000);
     QApplication::processEvents();
     EXPECT_EQ(grid->columns(), 3);
-    shoot(&large, {420, 900}, "shopcat_grid_420");
+    ASSERT_NO_FATAL_FAILURE(shoot(&large, {420, 900}, "shopcat_grid_420"));
     EXPECT_EQ(grid->columns(), 2);
 
     // Without "product" there is nothing to select, but products still open.
@@ -253,7 +256,8 @@ TEST_F(ShopCatalogViewsTest, TheProductPageShowsEveryPartAndOffersATranslation) 
     };
     full.start();
     ShopCatalogDetailView view(full, p);
-    shoot(&view, {480, 1500}, "shopcat_detail", [&] { return full.state().get().detail.has_value(); });
+    ASSERT_NO_FATAL_FAILURE(
+        shoot(&view, {480, 1500}, "shopcat_detail", [&] { return full.state().get().detail.has_value(); }));
     for (const char* key : {"shopcat_detail_gallery", "shopcat_detail_standard", "shopcat_detail_name",
                             "shopcat_detail_price", "shopcat_detail_spec_0", "shopcat_detail_og_sweet",
                             "shopcat_detail_desc", "shopcat_detail_attr_0", "shopcat_report", "shopcat_detail_add"})
@@ -264,7 +268,8 @@ TEST_F(ShopCatalogViewsTest, TheProductPageShowsEveryPartAndOffersATranslation) 
     ShopCatalogDetailController zh(d, store(), QStringLiteral("5007"));
     zh.start();
     ShopCatalogDetailView zhView(zh, p);
-    shoot(&zhView, {480, 1100}, "shopcat_detail_translate", [&] { return zh.state().get().detail.has_value(); });
+    ASSERT_NO_FATAL_FAILURE(
+        shoot(&zhView, {480, 1100}, "shopcat_detail_translate", [&] { return zh.state().get().detail.has_value(); }));
     ASSERT_TRUE(zh.translation());
     EXPECT_TRUE(child(&zhView, "shopcat_detail_translate"));
     EXPECT_EQ(zh.descLang(), "zh");
@@ -294,7 +299,7 @@ TEST_F(ShopCatalogViewsTest, TheAddSheetsOfOneProductAndOfABatch) {
     single->skuPrice("1:2")->setText("1,5");
     test::await(single->submitTask());
     EXPECT_EQ(single->state().get().errors.value("1:2"), zk::tr("shopcat_err_price"));
-    shoot(&sheet, {420, 900}, "shopcat_add_sku_prices");
+    ASSERT_NO_FATAL_FAILURE(shoot(&sheet, {420, 900}, "shopcat_add_sku_prices"));
     AppTextField* medium = nullptr;
     for (AppTextField* f : sheet.findChildren<AppTextField*>(QStringLiteral("shopcat_add_sku_1:2")))
         if (f->isVisibleTo(&sheet)) medium = f;
@@ -309,7 +314,7 @@ TEST_F(ShopCatalogViewsTest, TheAddSheetsOfOneProductAndOfABatch) {
     for (const char* id : {"5001", "5002", "5003"}) items << test::await(api.get(kStore, id)).item;
     auto* batch = new ShopCatalogAddController(d, store(), items);
     ShopCatalogAddSheet batchSheet(batch);
-    shoot(&batchSheet, {420, 700}, "shopcat_add_batch");
+    ASSERT_NO_FATAL_FAILURE(shoot(&batchSheet, {420, 700}, "shopcat_add_batch"));
     EXPECT_TRUE(child(&batchSheet, "shopcat_add_edit_hint"));
     EXPECT_TRUE(child(&batchSheet, "shopcat_add_price"));
 }
@@ -340,7 +345,7 @@ TEST_F(ShopCatalogViewsTest, TheSubmitPageAndTheSubmissions) {
     ShopCatalogSubmitController submit(d, ShopCatalogSubmitArgs{store(), productid, "0", {}, false});
     submit.start();
     ShopCatalogSubmitView view(submit);
-    shoot(&view, {480, 1400}, "shopcat_submit", [&] { return submit.preview().has_value(); });
+    ASSERT_NO_FATAL_FAILURE(shoot(&view, {480, 1400}, "shopcat_submit", [&] { return submit.preview().has_value(); }));
     EXPECT_TRUE(child(&view, "shopcat_submit_notice"));
     EXPECT_TRUE(child(&view, "shopcat_submit_desc_en"));
     EXPECT_FALSE(child<QWidget>(&view, "shopcat_submit_go")->isEnabled()) << "until acknowledged";
@@ -364,10 +369,10 @@ TEST_F(ShopCatalogViewsTest, TheSubmitPageAndTheSubmissions) {
         return c;
     };
     ShopCatalogMineView mineView(mine, mp);
-    shoot(&mineView, {480, 560}, "shopcat_mine", [&] {
+    ASSERT_NO_FATAL_FAILURE(shoot(&mineView, {480, 560}, "shopcat_mine", [&] {
         QScrollBar* bar = mineView.scroll() ? mineView.scroll()->verticalScrollBar() : nullptr;
         return mine.focused() && bar && bar->value() > 0 && !bar->findChild<QPropertyAnimation*>();
-    });
+    }));
     EXPECT_TRUE(child(&mineView, "shopcat_mine_state_" + shop.catalog.submissions().at(0).catalogid));
     EXPECT_TRUE(child(&mineView, "shopcat_mine_note_" + shop.catalog.submissions().at(2).catalogid))
         << "state 3 shows its reason";
@@ -380,7 +385,7 @@ TEST_F(ShopCatalogViewsTest, TheSubmitPageAndTheSubmissions) {
 
 TEST_F(ShopCatalogViewsTest, TheSourceAndMenuSheets) {
     ShopProductSourceSheet source;
-    shoot(&source, {420, 260}, "shopcat_source_sheet");
+    ASSERT_NO_FATAL_FAILURE(shoot(&source, {420, 260}, "shopcat_source_sheet"));
     ShopProductMenuSheet menu(ShopProductSubmitState::noLive);
     shoot(&menu, {420, 200}, "shopcat_menu_no_live");
 }

@@ -88,6 +88,7 @@ protected:
         }
         shop.clones.stopNext = stop;
         checkAndStart(*w);
+        if (HasFatalFailure()) return {};
         return opened.isEmpty() ? QString() : opened.last();
     }
 
@@ -159,6 +160,7 @@ TEST_F(ShopCloneViewsTest, AnImportOffersTheTargetsLocationsAndTheOverwriteChoic
 
 TEST_F(ShopCloneViewsTest, TheJobPageShowsItsStepsAndTheButtonsThatApply) {
     const QString running = startedJob(2);
+    ASSERT_FALSE(running.isEmpty());
     for (int i = 0; i < 7; ++i) shop.clones.tick();
     ShopCloneJobController page(jobDeps(), running);
     page.start();
@@ -169,6 +171,7 @@ TEST_F(ShopCloneViewsTest, TheJobPageShowsItsStepsAndTheButtonsThatApply) {
     shoot(view, "job_running", 1250);
 
     const QString stopped = startedJob(1, peer::ClonePeer::StopAt{60, 5});
+    ASSERT_FALSE(stopped.isEmpty());
     for (int i = 0; i < 12; ++i) shop.clones.tick();
     ShopCloneJobController stoppedPage(jobDeps(), stopped);
     stoppedPage.start();

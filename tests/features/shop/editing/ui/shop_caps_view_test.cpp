@@ -96,7 +96,7 @@ protected:
 
 TEST_F(ShopCapsViewTest, NoticesGroupsAndRowsOfAStoreThatMayEdit) {
     shop.storeCaps.pack(kStore)["name"] = "";
-    open(owner());
+    ASSERT_NO_FATAL_FAILURE(open(owner()));
     EXPECT_EQ(labels(named(QStringLiteral("shopcap_hint"))), QStringList{"shopcap_hint"});
     EXPECT_EQ(labels(named(QStringLiteral("shopcap_pack"))), QStringList{"shopcap_pack_by"});
     EXPECT_TRUE(labels(named(QStringLiteral("shopcap_pack_update"))).contains("shopcap_pack_updated"));
@@ -156,7 +156,7 @@ TEST_F(ShopCapsViewTest, AReadOnlyStoreAndAChangedCategory) {
     ShopManage staff = owner();
     staff.my.rel = 2;
     staff.my.perms = {QStringLiteral("product")};
-    open(staff);
+    ASSERT_NO_FATAL_FAILURE(open(staff));
     EXPECT_EQ(labels(named(QStringLiteral("shopcap_hint"))), QStringList{"shopcap_readonly"});
     EXPECT_EQ(named(QStringLiteral("shopcap_save")), nullptr);
     const QList<AppSwitch*> switches = view->findChildren<AppSwitch*>();
@@ -205,7 +205,7 @@ protected:
 };
 
 TEST_F(ShopCapsScreensTest, ThePageAndThePackDifference) {
-    open(owner());
+    ASSERT_NO_FATAL_FAILURE(open(owner()));
     window.resize(420, 2150);
     view->resize(420, 2150);
     ASSERT_TRUE(labels(named(QStringLiteral("shopcap_pack_update"))).contains(texts.translate("shopcap_pack_updated", {})));

@@ -155,7 +155,7 @@ TEST_F(ShopProductEditViewTest, PublishingANewProductWithoutItsBasicsListsTheFau
     QTest::keyClicks(price, QStringLiteral("9.90"));
     EXPECT_EQ(editor->priceText(), QStringLiteral("9.90"));
     EXPECT_TRUE(editor->state().get().dirty);
-    click(QStringLiteral("shop_edit_publish"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shop_edit_publish")));
     QWidget* faults = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (faults = visible<QWidget>(page.get(), QStringLiteral("shop_edit_violations"))); }));
     bool titled = false;
@@ -172,7 +172,7 @@ TEST_F(ShopProductEditViewTest, TheMoreGroupsEndWithTheAfterSaleTermsWhoseDaysFo
     open(savedProduct(), 600);
     if (HasFatalFailure()) return;
     EXPECT_EQ(visible<QWidget>(page.get(), QStringLiteral("shop_edit_aftersale")), nullptr);
-    click(QStringLiteral("shop_edit_more"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("shop_edit_more")));
     ASSERT_TRUE(test::spinUntil([&] { return visible<QWidget>(page.get(), QStringLiteral("shop_edit_aftersale")) != nullptr; }));
     EXPECT_EQ(visible<QWidget>(page.get(), QStringLiteral("shop_edit_as_days")), nullptr) << "policy 0 takes no days";
     click(QStringLiteral("shop_edit_as_policy_1"));

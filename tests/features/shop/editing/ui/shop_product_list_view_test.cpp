@@ -229,15 +229,15 @@ TEST(ShopProductListViewTest, ALongListMakesRowsOnlyNearTheViewAndKeepsTheirOrde
         bar->setValue(bar->maximum());
         c.more();
         ASSERT_TRUE(test::spinUntil([&] { return shownCount() > before; }));
-        check("after a page appended at the end");
+        ASSERT_NO_FATAL_FAILURE(check("after a page appended at the end"));
     }
     ASSERT_TRUE(test::spinUntil([&] { return bar->maximum() > 20 * scroll->viewport()->height(); }));
     bar->setValue(bar->maximum());
-    check("at the end");
+    ASSERT_NO_FATAL_FAILURE(check("at the end"));
     bar->setValue(bar->maximum() / 2);
-    check("in the middle");
+    ASSERT_NO_FATAL_FAILURE(check("in the middle"));
     bar->setValue(0);
-    check("back at the top");
+    ASSERT_NO_FATAL_FAILURE(check("back at the top"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_NE(view.findChild<QWidget*>("shop_product_row_0"), nullptr);
     EXPECT_EQ(view.findChild<QWidget*>("shop_product_row_399"), nullptr) << "the end's rows went when scrolled far away";

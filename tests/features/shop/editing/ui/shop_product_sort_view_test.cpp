@@ -93,7 +93,7 @@ TEST(ShopProductSortViewTest, AHandleDraggedOntoARowMovesItAndARefusedMoveIsDraw
     EXPECT_NE(p.view->findChild<QWidget*>("shop_product_sort_hint"), nullptr);
     EXPECT_EQ(p.view->findChild<QWidget*>("shop_product_swipe_1"), nullptr) << "sorted rows do not swipe";
     p.moveResult = Result::fromMap(Json{{"state", -1}, {"key", "shop.sort_refused"}, {"message", "no"}});
-    p.drag("1", "3");
+    ASSERT_NO_FATAL_FAILURE(p.drag("1", "3"));
     ASSERT_EQ(p.moves, QStringList{"1>3"});
     ASSERT_TRUE(test::spinUntil([&] { return p.order() == QStringList({"2", "3", "1", "4"}); }));
     auto* handle = p.view->findChild<QWidget*>("shop_product_drag_2");
@@ -103,7 +103,7 @@ TEST(ShopProductSortViewTest, AHandleDraggedOntoARowMovesItAndARefusedMoveIsDraw
     ASSERT_TRUE(test::spinUntil([&] { return p.order() == QStringList({"1", "2", "3", "4"}); }));
     EXPECT_TRUE(p.view->findChild<QWidget*>("shop_product_drag_2")->isEnabled());
 
-    p.drag("4", "1");
+    ASSERT_NO_FATAL_FAILURE(p.drag("4", "1"));
     EXPECT_EQ(p.moves.last(), "4>0") << "dropped above the first row, it goes first";
 }
 

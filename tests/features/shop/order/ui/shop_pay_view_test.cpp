@@ -228,6 +228,20 @@ TEST_F(ShopPayViewTest, DoneClosedAndNotFoundPages) {
             EXPECT_EQ(shown(view, QStringLiteral("shop_pay_timeline")) != nullptr, k.state == 4);
         });
     }
+    // The done page speaks of the store, or of the stores the orders went to.
+    for (const bool two : {false, true}) {
+        Json other = shopPayOrder("2", Json::array({shopPayRow("802", 5, 3)}), QStringLiteral("Roti House"));
+        other["merchantid"] = "502";
+        Json orders = Json::array({shopPayOrder("1", Json::array({shopPayRow("801", 5, 3)}))});
+        if (two) orders.push_back(other);
+        server.checkout = Json{{"checkoutid", "7001"}, {"state", 4}, {"orders", orders}};
+        auto c = open();
+        grab(*c, two ? "shop-pay-done-two" : "shop-pay-done-one", 900, [&](QWidget* view) {
+            auto* desc = view->findChild<QLabel*>(QStringLiteral("app_status_desc"));
+            EXPECT_EQ(desc ? desc->text() : QStringLiteral("(none)"),
+                      two ? QStringLiteral("The stores have your payment.") : QStringLiteral("The store has your payment."));
+        });
+    }
     auto missing = open(QStringLiteral("abc"));
     grab(*missing, "shop-pay-not-found", 600, [&](QWidget* view) { EXPECT_TRUE(shown(view, QStringLiteral("shop_pay_not_found"))); });
 }

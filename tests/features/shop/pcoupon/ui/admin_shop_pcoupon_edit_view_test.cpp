@@ -104,5 +104,41 @@ TEST_F(AdminShopPCouponEditViewTest, TheAssetInputKeepsUpperCaseCodes) {
     EXPECT_EQ(c->assetInput().value(), QStringLiteral("GEMS2"));
 }
 
+// Numbers stay as typed, past their counters too; the save's check refuses them with the field's error and
+// sends nothing: "1,5" points, days or uses are never 15, nor a 16th digit cut off into another amount.
+TEST_F(AdminShopPCouponEditViewTest, TypedNumbersStayAsTypedAndTheSaveRefusesThem) {
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* errorField;
+        const char* error;
+    } cases[] = {
+        {"admin_pcoupon_off", "1,5", "off", "spromo_err_amount"},
+        {"admin_pcoupon_off", "1234567890123456", "off", "spromo_err_amount"},
+        {"admin_pcoupon_valid_days", "1,5", "valid_days", "spromo_err_valid_days"},
+        {"admin_pcoupon_issue_max", "1,000", "issue_max", "spromo_err_int"},
+        {"admin_pcoupon_per_user", "1,5", "per_user", "spromo_err_per_user_pc"},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(std::string(tc.field) + " " + tc.typed);
+        auto c = open(std::nullopt);
+        c->nameInput().setText(QStringLiteral("Spring"));
+        c->offInput().setText(QStringLiteral("5"));
+        auto v = draw(*c);
+        auto* field = v->findChild<AppTextField*>(QString::fromLatin1(tc.field));
+        ASSERT_TRUE(field && field->lineEdit());
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(tc.typed));
+        EXPECT_EQ(field->controller().value(), QString::fromLatin1(tc.typed));
+        c->saveNow();
+        EXPECT_EQ(c->state().get().err,
+                  (ShopPCouponFault{QString::fromLatin1(tc.errorField), QString::fromLatin1(tc.error)}));
+        EXPECT_TRUE(script->log.isEmpty());
+        v = draw(*c);
+        EXPECT_EQ(v->findChild<AppTextField*>(QString::fromLatin1(tc.field))->shownError(),
+                  zk::tr(QString::fromLatin1(tc.error)));
+    }
+}
+
 }  // namespace admin_shop_pcoupon_edit_view_test
 }  // namespace zk::test

@@ -97,23 +97,28 @@ protected:
 
 TEST_F(ShopPriceShotsTest, EveryConditionKindsPage) {
     namespace d = shop_price_shots_test_detail;
-    condPage(Json{{"t", "tier"}, {"types", {1, 2}}, {"rank_min", 3}, {"rank_max", 0}, {"pro", 1}},
-             "shop_price_cond_tier", 860);
-    condPage(Json{{"t", "qty"}, {"min", "2"}, {"max", ""}}, "shop_price_cond_qty", 520);
-    condPage(Json{{"t", "qty"}, {"min", "2.5"}, {"max", "2.25"}}, "shop_price_cond_qty_error", 560, {},
-             [](ShopPriceCondController& c) { c.ok(); });
-    condPage(Json{{"t", "week"},
-                  {"seg",
-                   {Json{{"d", 1}, {"s", 540}, {"e", 720}}, Json{{"d", 1}, {"s", 840}, {"e", 1080}},
-                    Json{{"d", 5}, {"s", 1320}, {"e", 1560}}, Json{{"d", 6}, {"s", 60}, {"e", 180}}}}},
-             "shop_price_cond_week", 1500);
-    condPage(Json{{"t", "date"}, {"list", {"2026-05-01", "2026-05-02", "2026-10-06"}}}, "shop_price_cond_date_list",
-             640);
-    condPage(Json{{"t", "date"}, {"from", "2026-12-20"}, {"to", ""}}, "shop_price_cond_date_range", 560);
-    condPage(Json{{"t", "use_week"}, {"days", {6, 7}}}, "shop_price_cond_use_week", 720);
-    condPage(Json{{"t", "location"}, {"ids", {"2"}}}, "shop_price_cond_location", 560,
-             {d::loc("1", "Bangsar flagship"), d::loc("2", "Mont Kiara kiosk"), d::loc("3", "Pavilion food hall")});
-    condPage(Json{{"t", "location"}, {"ids", Json::array()}}, "shop_price_cond_location_none", 520);
+    ASSERT_NO_FATAL_FAILURE(
+        condPage(Json{{"t", "tier"}, {"types", {1, 2}}, {"rank_min", 3}, {"rank_max", 0}, {"pro", 1}},
+                 "shop_price_cond_tier", 860));
+    ASSERT_NO_FATAL_FAILURE(condPage(Json{{"t", "qty"}, {"min", "2"}, {"max", ""}}, "shop_price_cond_qty", 520));
+    ASSERT_NO_FATAL_FAILURE(condPage(Json{{"t", "qty"}, {"min", "2.5"}, {"max", "2.25"}}, "shop_price_cond_qty_error",
+                                     560, {}, [](ShopPriceCondController& c) { c.ok(); }));
+    ASSERT_NO_FATAL_FAILURE(
+        condPage(Json{{"t", "week"},
+                      {"seg",
+                       {Json{{"d", 1}, {"s", 540}, {"e", 720}}, Json{{"d", 1}, {"s", 840}, {"e", 1080}},
+                        Json{{"d", 5}, {"s", 1320}, {"e", 1560}}, Json{{"d", 6}, {"s", 60}, {"e", 180}}}}},
+                 "shop_price_cond_week", 1500));
+    ASSERT_NO_FATAL_FAILURE(condPage(Json{{"t", "date"}, {"list", {"2026-05-01", "2026-05-02", "2026-10-06"}}},
+                                     "shop_price_cond_date_list", 640));
+    ASSERT_NO_FATAL_FAILURE(
+        condPage(Json{{"t", "date"}, {"from", "2026-12-20"}, {"to", ""}}, "shop_price_cond_date_range", 560));
+    ASSERT_NO_FATAL_FAILURE(condPage(Json{{"t", "use_week"}, {"days", {6, 7}}}, "shop_price_cond_use_week", 720));
+    ASSERT_NO_FATAL_FAILURE(condPage(
+        Json{{"t", "location"}, {"ids", {"2"}}}, "shop_price_cond_location", 560,
+        {d::loc("1", "Bangsar flagship"), d::loc("2", "Mont Kiara kiosk"), d::loc("3", "Pavilion food hall")}));
+    ASSERT_NO_FATAL_FAILURE(
+        condPage(Json{{"t", "location"}, {"ids", Json::array()}}, "shop_price_cond_location_none", 520));
     condPage(Json{{"t", "channel"}, {"ch", {1, 2}}}, "shop_price_cond_channel", 680);
 }
 

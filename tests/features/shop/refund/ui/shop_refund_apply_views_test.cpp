@@ -191,7 +191,7 @@ TEST_F(ShopRefundApplyViewsTest, ApplicationShowsEachLinesStateAndTheMessageOnly
         c->note().setText(QStringLiteral("The bag arrived torn and half the beans spilled."));
         settle();
         EXPECT_FALSE(child<QLabel>(QStringLiteral("shopr_apply_err"))) << "the message follows the input";
-        picture(QStringLiteral("shopr_apply"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopr_apply"), s));
     }
 }
 
@@ -275,7 +275,7 @@ TEST_F(ShopRefundApplyViewsTest, ReturnAddressShowsItsErrorsAfterARefusedSave) {
         child<QPushButton>(QStringLiteral("shopmr_addr_save"))->click();
         settle();
         EXPECT_EQ(c->regionError(), zk::tr(QStringLiteral("shopmr_addr_required")));
-        picture(QStringLiteral("shopmr_addr"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopmr_addr"), s));
     }
 }
 

@@ -232,6 +232,13 @@ TEST_F(ShopRefundViewsTest, ALongRefundComesInTurnsInItsTabOrderAndKeepsThePlace
     ASSERT_NE(form, nullptr);
     QWidget* lastLeg = shownIn(view, "shopr_leg_808");
     ASSERT_NE(lastLeg, nullptr);
+    // The place is read once the column has grown to what its last parts ask: until the
+    // scroll area has its turn, a busy machine shows the parts squeezed into the old height.
+    ASSERT_TRUE(test::spinUntil([&] {
+        QWidget* inner = form->widget();
+        return inner->height() >= inner->heightForWidth(inner->width()) &&
+               lastLeg->height() == lastLeg->heightForWidth(lastLeg->width());
+    }));
     form->verticalScrollBar()->setValue(lastLeg->mapTo(form->widget(), QPoint()).y());
     const int place = form->verticalScrollBar()->value();
     ASSERT_GT(place, 900);

@@ -140,7 +140,7 @@ TEST_F(ShopShipSimShotsTest, SimulationPage) {
             view.resize(420, 1320);
             view.show();
             ASSERT_NE(view.findChild<QWidget*>(QStringLiteral("shopship_sim_result")), nullptr);
-            grab(view, "sim_result", s);
+            ASSERT_NO_FATAL_FAILURE(grab(view, "sim_result", s));
         }
         {
             auto c = controller();
@@ -156,7 +156,7 @@ TEST_F(ShopShipSimShotsTest, SimulationPage) {
             view.resize(420, 1040);
             view.show();
             ASSERT_NE(view.findChild<QWidget*>(QStringLiteral("shopship_sim_fail")), nullptr);
-            grab(view, "sim_refused", s);
+            ASSERT_NO_FATAL_FAILURE(grab(view, "sim_refused", s));
         }
         {
             auto c = controller();
@@ -165,7 +165,7 @@ TEST_F(ShopShipSimShotsTest, SimulationPage) {
             ShopShipSimView view(*c);
             view.resize(420, 760);
             view.show();
-            grab(view, "sim_missing", s);
+            ASSERT_NO_FATAL_FAILURE(grab(view, "sim_missing", s));
         }
         {
             std::unique_ptr<AppFormSheet> sheet(shopShipSimLineSheet(
@@ -179,7 +179,7 @@ TEST_F(ShopShipSimShotsTest, SimulationPage) {
                 ->controller()
                 .setText(QStringLiteral("1.234"));
             sheet->findChild<QPushButton*>(QStringLiteral("shopship_sim_line_ok"))->click();
-            grab(*sheet, "sim_line_sheet", s);
+            ASSERT_NO_FATAL_FAILURE(grab(*sheet, "sim_line_sheet", s));
         }
     }
 }

@@ -98,13 +98,13 @@ TEST_F(ShopStockSlotsShotsTest, TheWeekTheSlotSheetAndTheRuleBlock) {
     auto* view = new ShopStockSlotsView(*week);
     week->start();
     ASSERT_TRUE(week->state().get().slots);
-    save(view, QStringLiteral("shop_stock_slots_week"), 420, 760);
+    ASSERT_NO_FATAL_FAILURE(save(view, QStringLiteral("shop_stock_slots_week"), 420, 760));
     week->deleteLater();
 
     const ShopStockSlots reply = ShopStockSlots::fromJson(d::weekReply());
     ShopSlotEditArgs a{"1001", "7", reply.slots[2], 60, reply.wall(reply.slots[2].startMs)};
     ShopSlotEditController sheetCtl(ShopSlotEditDeps{}, a);
-    save(shopSlotEditSheet(sheetCtl), QStringLiteral("shop_stock_slot_sheet"), 420);
+    ASSERT_NO_FATAL_FAILURE(save(shopSlotEditSheet(sheetCtl), QStringLiteral("shop_stock_slot_sheet"), 420));
 
     ShopSlotRule rule;
     for (int day = 1; day <= 5; ++day) rule.week[day] = {ShopSeg{540, 720}, ShopSeg{840, 1080}};
@@ -126,7 +126,7 @@ TEST_F(ShopStockSlotsShotsTest, TheWeekTheSlotSheetAndTheRuleBlock) {
     col->setContentsMargins(16, 16, 16, 16);
     col->addWidget(new ShopSlotRuleEditor(e));
     scroll->setWidget(holder);
-    save(scroll, QStringLiteral("shop_stock_slot_rule"), 420, 1100);
+    ASSERT_NO_FATAL_FAILURE(save(scroll, QStringLiteral("shop_stock_slot_rule"), 420, 1100));
 
     // The lower half: the special dates (one past), the group capacity, days ahead and cut-off.
     auto* lower = new QScrollArea;

@@ -47,8 +47,10 @@ protected:
     std::optional<AdminDictEdited> run(AdminDictSheetInput in, std::function<void(QWidget* sheet)> steps) {
         QTimer::singleShot(0, m_host, [this, steps] {
             QWidget* sheet = m_window->findChild<QWidget*>(QStringLiteral("dict_node_sheet"));
-            ASSERT_NE(sheet, nullptr);
-            steps(sheet);
+            EXPECT_NE(sheet, nullptr);
+            if (sheet) steps(sheet);
+            // A step that failed leaves the sheet open: it is closed, so the wait below ends.
+            if (!sheet || HasFatalFailure()) m_host->closeTop();
         });
         return test::await(openAdminDictNodeSheet(std::move(in), m_host));
     }

@@ -36,7 +36,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class ShopIndustryEditViewTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());
         KvBox::open(QStringLiteral("langs"));
@@ -135,7 +135,7 @@ TEST_F(ShopIndustryEditViewTest, TypingReachesTheControllerAndARefusedSaveListsI
     ShopIndustryEditController& e = *shown;
     EXPECT_EQ(child<QWidget>(QStringLiteral("shoplib_ind_part_roles")), nullptr);
     EXPECT_EQ(child<QWidget>(QStringLiteral("shoplib_ind_list")), nullptr);
-    shot(QStringLiteral("industry-new"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("industry-new")));
 
     QLineEdit* code = child<QLineEdit>(QStringLiteral("shoplib_ind_code"));
     QLineEdit* zh = child<QLineEdit>(QStringLiteral("shoplib_ind_name_zh"));
@@ -145,7 +145,7 @@ TEST_F(ShopIndustryEditViewTest, TypingReachesTheControllerAndARefusedSaveListsI
     EXPECT_TRUE(e.dirty());
     // The field typed into is the same widget after the form redrew.
     EXPECT_EQ(child<QLineEdit>(QStringLiteral("shoplib_ind_code")), code);
-    press(QStringLiteral("shoplib_ind_save"));
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("shoplib_ind_save")));
     ASSERT_TRUE(spinUntil([&] { return !e.isNew() && !e.dirty(); }));
     ASSERT_TRUE(spinUntil([&] { return child<QWidget>(QStringLiteral("shoplib_ind_part_roles")) != nullptr; }));
     EXPECT_NE(child<QWidget>(QStringLiteral("shoplib_ind_list")), nullptr);
@@ -155,7 +155,7 @@ TEST_F(ShopIndustryEditViewTest, TypingReachesTheControllerAndARefusedSaveListsI
         problems.push_back(Json{{"path", "products." + std::to_string(i)}, {"key", "shoplib_prod_err_stock"}});
     server.refuseNextSave = problems;
     child<QLineEdit>(QStringLiteral("shoplib_ind_lock"))->setText(QStringLiteral("30"));
-    press(QStringLiteral("shoplib_ind_save"));
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("shoplib_ind_save")));
     ASSERT_TRUE(spinUntil([&] { return child<QWidget>(QStringLiteral("shoplib_ind_problems")) != nullptr; }));
     EXPECT_EQ(child<QLineEdit>(QStringLiteral("shoplib_ind_lock"))->text(), "30");
     shot(QStringLiteral("industry-problems"));

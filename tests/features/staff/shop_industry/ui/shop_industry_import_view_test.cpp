@@ -36,7 +36,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class ShopIndustryImportViewTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());
         KvBox::open(QStringLiteral("langs"));

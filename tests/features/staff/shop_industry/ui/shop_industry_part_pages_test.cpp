@@ -91,19 +91,19 @@ TEST_F(ShopIndustryPartPagesTest, EachListAddsWithTheLowestFreeKeyDeletesAndKeep
 
         // Giving up adds nothing and reports nothing.
         accept = false;
-        press(&page, prefix + QStringLiteral("_add"));
+        ASSERT_NO_FATAL_FAILURE(press(&page, prefix + QStringLiteral("_add")));
         EXPECT_EQ(changes, 0);
         accept = true;
-        for (int i = 0; i < 3; ++i) press(&page, prefix + QStringLiteral("_add"));
+        for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(press(&page, prefix + QStringLiteral("_add")));
         ASSERT_EQ(doc[lc.key].size(), 3u);
         EXPECT_EQ(changes, 3);
         EXPECT_EQ(child<QLabel>(&page, QStringLiteral("shoplib_empty")), nullptr);
         const std::string k = lc.firstKey;
         EXPECT_EQ(doc[lc.key][2]["key"], k + "3");
 
-        press(&page, prefix + QStringLiteral("_del_0"));
+        ASSERT_NO_FATAL_FAILURE(press(&page, prefix + QStringLiteral("_del_0")));
         EXPECT_EQ(changes, 4);
-        press(&page, prefix + QStringLiteral("_add"));
+        ASSERT_NO_FATAL_FAILURE(press(&page, prefix + QStringLiteral("_add")));
         ASSERT_EQ(doc[lc.key].size(), 3u);
         EXPECT_EQ(doc[lc.key][2]["key"], k + "1");  // the freed key is taken again
         EXPECT_EQ(doc[lc.key][0]["key"], k + "2");
@@ -146,12 +146,12 @@ TEST_F(ShopIndustryPartPagesTest, OpeningARowReplacesItsEntryOnlyWhenItWasChange
     ShopIndustryListSpec spec = shopIndustryCfList(ref(), changed, open);
     ShopIndustryListController list(spec.deps);
     ShopIndustryListView page(&list, spec.prefix, spec.hint, {});
-    press(&page, QStringLiteral("shoplib_cf_row_1"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_cf_row_1")));
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(doc["cfields"][1].contains("required"));
 
     answer = Json::object();
-    press(&page, QStringLiteral("shoplib_cf_row_0"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_cf_row_0")));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(doc["cfields"][0].dump(), R"({"key":"cf1","type":"text","label":{"zh":"甲"},"x_cf":[1],"required":"1"})");
     EXPECT_TRUE(child<QLabel>(&page, QStringLiteral("shoplib_cf_row_0_line"))->text().contains(QStringLiteral("shoplib_cf_required")));
@@ -166,7 +166,7 @@ TEST_F(ShopIndustryPartPagesTest, ShippingTemplatesCanOnlyBeRemoved) {
     EXPECT_EQ(child<QPushButton>(&page, QStringLiteral("shoplib_ship_add")), nullptr);
     EXPECT_EQ(child<QPushButton>(&page, QStringLiteral("shoplib_ship_row_1"))->text(), QStringLiteral("free"));
     EXPECT_EQ(child<QLabel>(&page, QStringLiteral("shoplib_ship_row_1_line"))->text(), QStringLiteral("shoplib_ship_line"));
-    press(&page, QStringLiteral("shoplib_ship_del_1"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_ship_del_1")));
     EXPECT_EQ(doc["ship_tpls"].dump(), R"([{"key":"std","currency":"MYR","rules":[1]}])");
     EXPECT_EQ(doc["products"][0]["ship"], "free");  // a product naming it keeps the key
     EXPECT_EQ(changes, 1);
@@ -179,22 +179,22 @@ TEST_F(ShopIndustryPartPagesTest, SectionsAreAddedOverBothLevelsRenamedAndDelete
     ShopIndustrySectionsController sections(ref(), changed, ask);
     ShopIndustrySectionsView page(&sections, {});
 
-    press(&page, QStringLiteral("shoplib_sec_add"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_sec_add")));
     EXPECT_EQ(doc["sections"][1]["key"], "s2");
-    press(&page, QStringLiteral("shoplib_sec_add_s1"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_sec_add_s1")));
     EXPECT_EQ(doc["sections"][0]["children"][1]["key"], "s4");
     EXPECT_EQ(changes, 2);
 
     answer = std::nullopt;  // dismissed: nothing changes
-    press(&page, QStringLiteral("shoplib_sec_s1"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_sec_s1")));
     EXPECT_EQ(doc["sections"][0]["name"], "热饮");
     answer = ShopLabels({{"zh", "冷饮"}, {"en", "Cold"}});
-    press(&page, QStringLiteral("shoplib_sec_s1"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_sec_s1")));
     EXPECT_EQ(doc["sections"][0]["name"].dump(), R"({"zh":"冷饮","en":"Cold","ms":""})");
     EXPECT_EQ(doc["sections"][0]["x_sec"], 1);
     EXPECT_EQ(changes, 3);
 
-    press(&page, QStringLiteral("shoplib_sec_del_s1"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_sec_del_s1")));
     ASSERT_EQ(doc["sections"].size(), 1u);
     EXPECT_EQ(doc["sections"][0]["key"], "s2");
     EXPECT_EQ(child<QPushButton>(&page, QStringLiteral("shoplib_sec_s3")), nullptr);
@@ -256,11 +256,11 @@ TEST_F(ShopIndustryPartPagesTest, AnOptionGroupIsWrittenOnlyOnAConfirmThatPasses
         };
         ShopIndustryOgController group(stored, openOption, [&written](std::optional<Json> g) { written = std::move(g); });
         ShopIndustryOgView page(&group, {});
-        type(&page, QStringLiteral("shoplib_og_name_zh"), QStringLiteral(" 杯型 "));
-        type(&page, QStringLiteral("shoplib_og_min"), QString::fromLatin1(tc.min));
-        type(&page, QStringLiteral("shoplib_og_max"), QString::fromLatin1(tc.max));
-        if (tc.withOption) press(&page, QStringLiteral("shoplib_og_opt_add"));
-        press(&page, QStringLiteral("shoplib_og_ok"));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_og_name_zh"), QStringLiteral(" 杯型 ")));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_og_min"), QString::fromLatin1(tc.min)));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_og_max"), QString::fromLatin1(tc.max)));
+        if (tc.withOption) ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_og_opt_add")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_og_ok")));
         if (*tc.error) {
             EXPECT_FALSE(written);
             EXPECT_EQ(group.error(), QString::fromLatin1(tc.error));
@@ -310,23 +310,24 @@ TEST_F(ShopIndustryPartPagesTest, AnOptionsPricesAreTypedInTheCurrencysDecimalsA
         return zk::tr(QStringLiteral("shoplib_ref_err_row"),
                       {{QStringLiteral("n"), QString::number(n)}, {QStringLiteral("e"), shopIndustryErrorText(QString::fromLatin1(key))}});
     };
-    EXPECT_EQ(labelOf(0), zk::tr(QStringLiteral("shoplib_og_add_price")) + QStringLiteral("\uff08MYR\uff09"));
+    EXPECT_EQ(labelOf(0), zk::tr(QStringLiteral("shoplib_og_add_price")) + QStringLiteral(" (MYR)"));
     EXPECT_EQ(firstError(), QString()) << "nothing checked yet";
-    type(&page, QStringLiteral("shoplib_opt_ref_amount_0"), QStringLiteral("2.345"));
-    press(&page, QStringLiteral("shoplib_opt_ok"));
+    ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_opt_ref_amount_0"), QStringLiteral("2.345")));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_opt_ok")));
     EXPECT_FALSE(written);
     EXPECT_EQ(option.error(), QStringLiteral("shoplib_ref_err_blocked"));
     EXPECT_EQ(option.prices().rowError(0), QStringLiteral("shoplib_ref_err_amount"));
     EXPECT_EQ(firstError(), rowText(1, "shoplib_ref_err_amount"));
-    type(&page, QStringLiteral("shoplib_opt_ref_amount_0"), QStringLiteral(" 2.5 "));
-    press(&page, QStringLiteral("shoplib_opt_ref_add"));  // a second MYR row is not offered one
+    ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_opt_ref_amount_0"), QStringLiteral(" 2.5 ")));
+    ASSERT_NO_FATAL_FAILURE(
+        press(&page, QStringLiteral("shoplib_opt_ref_add")));  // a second MYR row is not offered one
     EXPECT_EQ(option.prices().rows().value(1).first, QString());
     EXPECT_EQ(labelOf(1), zk::tr(QStringLiteral("shoplib_og_add_price"))) << "no currency to name yet";
-    press(&page, QStringLiteral("shoplib_opt_ok"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_opt_ok")));
     EXPECT_EQ(option.prices().rowError(1), QStringLiteral("shoplib_ref_err_currency"));
     EXPECT_EQ(firstError(), rowText(2, "shoplib_ref_err_currency"));
-    press(&page, QStringLiteral("shoplib_opt_ref_del_1"));
-    press(&page, QStringLiteral("shoplib_opt_ok"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_opt_ref_del_1")));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_opt_ok")));
     ASSERT_TRUE(written);
     EXPECT_EQ(written->dump(), R"({"name":{"zh":"大杯","en":"","ms":""},"dflt":"0","ref":{"MYR":"250"},"x_o":1})");
 }
@@ -344,14 +345,14 @@ TEST_F(ShopIndustryPartPagesTest, ACustomFieldKeepsItsChoicesAcrossTypeChangesUn
     {
         ShopIndustryCfController field(stored, ask, done);
         ShopIndustryCfView page(&field, {});
-        press(&page, QStringLiteral("shoplib_cf_opt_add"));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_cf_opt_add")));
         EXPECT_EQ(asked, 1);
         field.setType(QStringLiteral("text"));
         EXPECT_EQ(child<QPushButton>(&page, QStringLiteral("shoplib_cf_opt_add")), nullptr);
         field.setType(QStringLiteral("multi"));
         EXPECT_NE(child<QPushButton>(&page, QStringLiteral("shoplib_cf_opt_2")), nullptr);  // the three choices stayed
         field.setType(QStringLiteral("text"));
-        press(&page, QStringLiteral("shoplib_cf_ok"));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_cf_ok")));
         ASSERT_TRUE(written);
         EXPECT_EQ((*written)["options"], Json::array());
         EXPECT_EQ((*written)["unit"], "");
@@ -363,12 +364,12 @@ TEST_F(ShopIndustryPartPagesTest, ACustomFieldKeepsItsChoicesAcrossTypeChangesUn
         ShopIndustryCfController field(parse(R"({"key": "cf2", "type": "resource", "label": {"zh": "桌"}})"), ask, done);
         ShopIndustryCfView page(&field, {});
         field.setType(QStringLiteral("single"));
-        press(&page, QStringLiteral("shoplib_cf_ok"));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_cf_ok")));
         EXPECT_FALSE(written);
         EXPECT_EQ(field.error(), QStringLiteral("shoplib_cf_err_options"));
         field.setType(QStringLiteral("number"));
-        type(&page, QStringLiteral("shoplib_cf_unit"), QStringLiteral(" cm "));
-        press(&page, QStringLiteral("shoplib_cf_ok"));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_cf_unit"), QStringLiteral(" cm ")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_cf_ok")));
         ASSERT_TRUE(written);
         EXPECT_EQ(written->dump(),
                   R"({"key":"cf2","type":"number","label":{"zh":"桌","en":"","ms":""},"unit":"cm","required":"0","options":[],"max_n":"0","apply":{"all":true}})");
@@ -381,21 +382,21 @@ TEST_F(ShopIndustryPartPagesTest, AResourceGroupWritesItsRuleOrKeepsItsList) {
     {
         ShopIndustryRgController group(shopRgNew(Json::array()), done);
         ShopIndustryRgView page(&group, {});
-        type(&page, QStringLiteral("shoplib_rg_name_zh"), QStringLiteral("餐桌"));
-        type(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("501"));
-        press(&page, QStringLiteral("shoplib_rg_ok"));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_rg_name_zh"), QStringLiteral("餐桌")));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("501")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_rg_ok")));
         EXPECT_EQ(group.error(), QStringLiteral("shoplib_rg_err_count"));
-        type(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("500"));
-        type(&page, QStringLiteral("shoplib_rg_pattern_en"), QStringLiteral("Table"));
-        press(&page, QStringLiteral("shoplib_rg_ok"));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("500")));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_rg_pattern_en"), QStringLiteral("Table")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_rg_ok")));
         EXPECT_EQ(group.error(), QStringLiteral("shoplib_rg_err_pattern"));
-        type(&page, QStringLiteral("shoplib_rg_pattern_en"), QStringLiteral(""));
-        type(&page, QStringLiteral("shoplib_rg_seats"), QStringLiteral(""));
-        press(&page, QStringLiteral("shoplib_rg_ok"));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_rg_pattern_en"), QStringLiteral("")));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_rg_seats"), QStringLiteral("")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_rg_ok")));
         EXPECT_EQ(group.error(), QStringLiteral("shoplib_rg_err_seats"));
         EXPECT_FALSE(written);
-        type(&page, QStringLiteral("shoplib_rg_seats"), QStringLiteral("0"));
-        press(&page, QStringLiteral("shoplib_rg_ok"));
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_rg_seats"), QStringLiteral("0")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_rg_ok")));
         ASSERT_TRUE(written);
         EXPECT_EQ(written->dump(),
                   R"({"key":"rg1","kind":1,"name":{"zh":"餐桌","en":"","ms":""},"alloc":1,"attrs":{},"resources":{"count":500,"name":{"zh":"{n} 号","en":"","ms":"No. {n}"},"seats":0}})");
@@ -407,7 +408,7 @@ TEST_F(ShopIndustryPartPagesTest, AResourceGroupWritesItsRuleOrKeepsItsList) {
         ShopIndustryRgView page(&group, {});
         EXPECT_NE(child<QLabel>(&page, QStringLiteral("shoplib_rg_list_kept")), nullptr);
         EXPECT_EQ(child<QLineEdit>(&page, QStringLiteral("shoplib_rg_count")), nullptr);
-        press(&page, QStringLiteral("shoplib_rg_ok"));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_rg_ok")));
         ASSERT_TRUE(written);
         EXPECT_EQ((*written)["resources"], listed["resources"]);
         EXPECT_EQ((*written)["kind"], 1);
@@ -426,7 +427,7 @@ TEST_F(ShopIndustryPartPagesTest, CapabilitiesAreSortedIntoOnAndOffWithTheAlways
     ShopIndustryCapsView page(&caps, {});
     ASSERT_TRUE(spinUntil([&] { return caps.failed(); }));
     fail = false;
-    press(&page, QStringLiteral("shoplib_caps_retry"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_caps_retry")));
     ASSERT_TRUE(spinUntil([&] { return caps.loaded(); }));
     const QList<ShopIndustryCapRow> rows = caps.rows();
     ASSERT_EQ(rows.size(), 3);
@@ -482,14 +483,14 @@ TEST_F(ShopIndustryPartPagesTest, APresetProductIsAddedOnlyOnceItsPageConfirms) 
     ShopIndustryListSpec spec = shopIndustryProdList(ref(), changed, ports, open);
     ShopIndustryListController list(spec.deps);
     ShopIndustryListView page(&list, spec.prefix, spec.hint, {});
-    press(&page, QStringLiteral("shoplib_prod_add"));  // no entry picked
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_prod_add")));  // no entry picked
     catalog = QStringLiteral("77");
-    press(&page, QStringLiteral("shoplib_prod_add"));  // its page left by back
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_prod_add")));  // its page left by back
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(doc["products"], Json::array());
     EXPECT_EQ(changes, 0);
     answer = Json::object();
-    press(&page, QStringLiteral("shoplib_prod_add"));
+    ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_prod_add")));
     ASSERT_EQ(doc["products"].size(), 1u);
     EXPECT_EQ(doc["products"][0].dump(), R"({"catalogid":"77","sections":[],"optgroups":[],"price":{}})");
     EXPECT_EQ(changes, 1);
@@ -501,25 +502,25 @@ TEST_F(ShopIndustryPartPagesTest, APresetProductIsAddedOnlyOnceItsPageConfirms) 
     ports.pickCategory = [&category] { return readyTask(category); };
     ShopIndustryProdController product(shopProdEmbedded(), choices, ports, [&written](std::optional<Json> p) { written = std::move(p); });
     ShopIndustryProdView view(&product, {});
-    type(&view, QStringLiteral("shoplib_prod_title_en"), QStringLiteral("Latte"));
-    press(&view, QStringLiteral("shoplib_prod_ok"));
+    ASSERT_NO_FATAL_FAILURE(type(&view, QStringLiteral("shoplib_prod_title_en"), QStringLiteral("Latte")));
+    ASSERT_NO_FATAL_FAILURE(press(&view, QStringLiteral("shoplib_prod_ok")));
     EXPECT_EQ(product.error(), QStringLiteral("shopm_err_name_required"));
-    type(&view, QStringLiteral("shoplib_prod_title_zh"), QStringLiteral("拿铁"));
-    press(&view, QStringLiteral("shoplib_prod_category"));  // closed without a choice
-    press(&view, QStringLiteral("shoplib_prod_ok"));
+    ASSERT_NO_FATAL_FAILURE(type(&view, QStringLiteral("shoplib_prod_title_zh"), QStringLiteral("拿铁")));
+    ASSERT_NO_FATAL_FAILURE(press(&view, QStringLiteral("shoplib_prod_category")));  // closed without a choice
+    ASSERT_NO_FATAL_FAILURE(press(&view, QStringLiteral("shoplib_prod_ok")));
     EXPECT_EQ(product.error(), QStringLiteral("shoplib_err_category"));
     category = QStringLiteral("5");
-    press(&view, QStringLiteral("shoplib_prod_category"));
+    ASSERT_NO_FATAL_FAILURE(press(&view, QStringLiteral("shoplib_prod_category")));
     product.setSections({QStringLiteral("s2")});
     product.setStockOn(true);
     product.setStockMode(2);
-    type(&view, QStringLiteral("shoplib_prod_reset_n"), QStringLiteral("abc"));
-    press(&view, QStringLiteral("shoplib_prod_ok"));
+    ASSERT_NO_FATAL_FAILURE(type(&view, QStringLiteral("shoplib_prod_reset_n"), QStringLiteral("abc")));
+    ASSERT_NO_FATAL_FAILURE(press(&view, QStringLiteral("shoplib_prod_ok")));
     EXPECT_EQ(product.error(), QStringLiteral("shoplib_prod_err_stock"));
     EXPECT_FALSE(written);
-    type(&view, QStringLiteral("shoplib_prod_reset_n"), QStringLiteral(" 0 "));
+    ASSERT_NO_FATAL_FAILURE(type(&view, QStringLiteral("shoplib_prod_reset_n"), QStringLiteral(" 0 ")));
     product.setShip(QStringLiteral("gone"));  // not one of the template's: no shipping
-    press(&view, QStringLiteral("shoplib_prod_ok"));
+    ASSERT_NO_FATAL_FAILURE(press(&view, QStringLiteral("shoplib_prod_ok")));
     ASSERT_TRUE(written);
     EXPECT_EQ((*written)["doc"]["category"], "5");
     EXPECT_EQ((*written)["doc"]["title"].dump(), R"({"zh":"拿铁","en":"Latte","ms":""})");
@@ -537,26 +538,112 @@ TEST_F(ShopIndustryPartPagesTest, APresetProductIsAddedOnlyOnceItsPageConfirms) 
     written.reset();
     ShopIndustryProdController ref(doc["products"][0], choices, ports, [&written](std::optional<Json> p) { written = std::move(p); });
     ShopIndustryProdView refView(&ref, {});
-    press(&refView, QStringLiteral("shoplib_prod_view"));
+    ASSERT_NO_FATAL_FAILURE(press(&refView, QStringLiteral("shoplib_prod_view")));
     EXPECT_EQ(viewed, QStringLiteral("77"));
     EXPECT_EQ(child<QWidget>(&refView, QStringLiteral("shoplib_prod_title_zh")), nullptr);
-    press(&refView, QStringLiteral("shoplib_prod_ok"));
+    ASSERT_NO_FATAL_FAILURE(press(&refView, QStringLiteral("shoplib_prod_ok")));
     ASSERT_TRUE(written);
     EXPECT_FALSE(written->contains("doc"));
     EXPECT_FALSE(written->contains("sale_window"));
+}
+
+// What is typed stays as typed, past any length, and the confirm judges it: a price of 14 whole digits
+// and its cents is saved whole (never cut to 1234567890123450), a 16th whole digit, a count past 500
+// and a unit past 16 characters are refused with their errors, and large seats, minimums and reset
+// quantities are saved as typed, never cut to their first digits.
+TEST_F(ShopIndustryPartPagesTest, TypedNumbersAndPricesStayAsTypedAndTheConfirmJudgesThem) {
+    const auto keyIn = [this](QWidget* page, const QString& key, const QString& text) {
+        QLineEdit* e = child<QLineEdit>(page, key);
+        ASSERT_NE(e, nullptr) << key.toStdString();
+        e->clear();
+        QTest::keyClicks(e, text);
+        EXPECT_EQ(e->text(), text) << key.toStdString();
+    };
+    const auto shown = [this](QWidget* page, const QString& key) {
+        QLineEdit* e = child<QLineEdit>(page, key);
+        return e ? e->text() : QString();
+    };
+    std::optional<Json> written;
+    const auto done = [&written](std::optional<Json> e) { written = std::move(e); };
+    {
+        ShopIndustryProdController product(parse(R"({"catalogid": "77", "price": {}})"), {}, {}, done);
+        ShopIndustryProdView page(&product, {});
+        product.setStockOn(true);
+        product.setStockMode(2);
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_prod_price_add")));
+        ASSERT_NO_FATAL_FAILURE(
+            keyIn(&page, QStringLiteral("shoplib_prod_price_amount_0"), QStringLiteral("1234567890123456.5")));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_prod_reset_n"), QStringLiteral("1234567890")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_prod_ok")));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(product.error(), QStringLiteral("shoplib_ref_err_blocked"));
+        EXPECT_EQ(product.prices().rowError(0), QStringLiteral("shoplib_ref_err_amount"));
+        EXPECT_EQ(shown(&page, QStringLiteral("shoplib_prod_price_amount_0")), QStringLiteral("1234567890123456.5"));
+        ASSERT_NO_FATAL_FAILURE(
+            keyIn(&page, QStringLiteral("shoplib_prod_price_amount_0"), QStringLiteral("12345678901234.56")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_prod_ok")));
+        ASSERT_TRUE(written);
+        EXPECT_EQ((*written)["price"].dump(), R"({"MYR":"1234567890123456"})");
+        EXPECT_EQ((*written)["stock"]["reset"]["n"], "1234567890");
+    }
+    written.reset();
+    {
+        ShopIndustryOgController group(parse(R"({"key": "og1", "name": {"zh": "杯型"}, "options": [{"name": {"zh": "大"}}]})"), {},
+                                       done);
+        ShopIndustryOgView page(&group, {});
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_og_min"), QStringLiteral("12345")));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_og_max"), QStringLiteral("0")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_og_ok")));
+        ASSERT_TRUE(written);
+        EXPECT_EQ((*written)["min_n"], "12345");
+    }
+    written.reset();
+    {
+        ShopIndustryRgController group(shopRgNew(Json::array()), done);
+        ShopIndustryRgView page(&group, {});
+        ASSERT_NO_FATAL_FAILURE(type(&page, QStringLiteral("shoplib_rg_name_zh"), QStringLiteral("餐桌")));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("12345678")));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_rg_seats"), QStringLiteral("12345678")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_rg_ok")));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(group.error(), QStringLiteral("shoplib_rg_err_count"));
+        EXPECT_EQ(shown(&page, QStringLiteral("shoplib_rg_count")), QStringLiteral("12345678"));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_rg_count"), QStringLiteral("500")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_rg_ok")));
+        ASSERT_TRUE(written);
+        EXPECT_EQ((*written)["resources"]["seats"], 12345678);
+    }
+    written.reset();
+    {
+        ShopIndustryCfController field(parse(R"({"key": "cf1", "type": "number", "label": {"zh": "重量"}})"), {}, done);
+        ShopIndustryCfView page(&field, {});
+        const QString unit = QStringLiteral("kilograms-per-m3");  // 16
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_cf_unit"), unit + QStringLiteral("x")));
+        QWidget* w = child<QLineEdit>(&page, QStringLiteral("shoplib_cf_unit"));
+        while (w && !qobject_cast<AppTextField*>(w)) w = w->parentWidget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(static_cast<AppTextField*>(w)->shownError(), shopIndustryErrorText(QStringLiteral("shoplib_cf_err_unit")));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_cf_ok")));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(field.error(), QStringLiteral("shoplib_cf_err_unit"));
+        ASSERT_NO_FATAL_FAILURE(keyIn(&page, QStringLiteral("shoplib_cf_unit"), unit));
+        ASSERT_NO_FATAL_FAILURE(press(&page, QStringLiteral("shoplib_cf_ok")));
+        ASSERT_TRUE(written);
+        EXPECT_EQ((*written)["unit"], unit.toStdString());
+    }
 }
 
 TEST_F(ShopIndustryPartPagesTest, TheNameSheetRefusesAMissingZhName) {
     std::optional<ShopLabels> got;
     ShopIndustryNameSheet sheet(QStringLiteral("t"), ShopLabels({{"en", "Only en"}}), [&got](ShopLabels l) { got = l; });
     sheet.show();
-    press(&sheet, QStringLiteral("shoplib_name_ok"));
+    ASSERT_NO_FATAL_FAILURE(press(&sheet, QStringLiteral("shoplib_name_ok")));
     EXPECT_FALSE(got);
     QLabel* err = child<QLabel>(&sheet, QStringLiteral("shoplib_name_err"));
     ASSERT_NE(err, nullptr);
     EXPECT_EQ(err->text(), QStringLiteral("shopm_err_name_required"));
-    type(&sheet, QStringLiteral("shoplib_name_zh"), QStringLiteral(" 热饮 "));
-    press(&sheet, QStringLiteral("shoplib_name_ok"));
+    ASSERT_NO_FATAL_FAILURE(type(&sheet, QStringLiteral("shoplib_name_zh"), QStringLiteral(" 热饮 ")));
+    ASSERT_NO_FATAL_FAILURE(press(&sheet, QStringLiteral("shoplib_name_ok")));
     ASSERT_TRUE(got);
     EXPECT_EQ(got->toJson().dump(), R"({"zh":"热饮","en":"Only en","ms":""})");
 }

@@ -97,11 +97,11 @@ TEST_F(SysConfigPageTest, TheValueTakesNoInputWhileAWriteRunsAndTakesTheReplyAft
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         SysConfigEditorView& p = show(c.item);
-        c.edit(p, controller->value());
+        ASSERT_NO_FATAL_FAILURE(c.edit(p, controller->value()));
         const QString sent = controller->value().value();
-        saveHeld();
+        ASSERT_NO_FATAL_FAILURE(saveHeld());
         EXPECT_FALSE(valueSection()->isEnabled());
-        land();
+        ASSERT_NO_FATAL_FAILURE(land());
         EXPECT_TRUE(valueSection()->isEnabled());
         // The page shows what the server answered to the value sent.
         EXPECT_TRUE(controller->value().changes().isEmpty());
@@ -133,8 +133,8 @@ TEST_F(SysConfigPageTest, ASavedDocumentClosesTheNodeSheetAndTheRowMenuOpenOnThe
         EXPECT_TRUE(!menu || !menu->isVisible());
         QTest::keyClicks(key, "x");
     });
-    saveHeld();
-    land();
+    ASSERT_NO_FATAL_FAILURE(saveHeld());
+    ASSERT_NO_FATAL_FAILURE(land());
     EXPECT_TRUE(typed);
     ASSERT_NE(p.tree(), tree);
     settle();
@@ -151,7 +151,7 @@ TEST_F(SysConfigPageTest, AfterAConflictARestoredSecretGoesBackToTheCurrentReads
     ASSERT_TRUE(config.otherAdminSaves("GatewayConfig"));
     EXPECT_FALSE(QCoro::waitFor(controller->save()));
     ASSERT_TRUE(controller->writes().conflict);
-    ASSERT_TRUE(QCoro::waitFor(controller->loadCurrent()));
+    ASSERT_TRUE(QCoro::waitFor(controller->keepEditsOnCurrent()));
 
     JNode* secret = p.tree()->state().root()->at("/tls/key");
     const QString current = controller->value().baseline()->at("/tls/key")->text;

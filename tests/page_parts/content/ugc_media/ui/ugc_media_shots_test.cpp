@@ -159,7 +159,7 @@ TEST_F(UgcMediaShotsTest, StripsPickersAndTags) {
         voice2.key = "ugc_voice/2.m4a";
         voice2.sec = 42;
         add("A video with and without a cover, and voice clips", {covered, video, voice, voice2});
-        save(page, "ugc_media_strip" + suffix(s));
+        ASSERT_NO_FATAL_FAILURE(save(page, "ugc_media_strip" + suffix(s)));
 
         // The picker over a draft: done, uploading and failed tiles, a clip and the recorder.
         UgcCaps caps;
@@ -194,7 +194,7 @@ TEST_F(UgcMediaShotsTest, StripsPickersAndTags) {
         auto* picker = new UgcMediaPicker(draft, pa, &holder);
         box->addWidget(picker);
         picker->press("voice");
-        save(holder, "ugc_media_picker" + suffix(s));
+        ASSERT_NO_FATAL_FAILURE(save(holder, "ugc_media_picker" + suffix(s)));
 
         // The tag picker: the field with two chosen, and a failed load.
         UgcRepository tagsRepo([](QString, Json, bool) -> QCoro::Task<Result> {
@@ -224,7 +224,7 @@ TEST_F(UgcMediaShotsTest, StripsPickersAndTags) {
         ASSERT_TRUE(spinUntil(
             [&] { return tags->face() == UgcTagPicker::Face::field && failing->face() == UgcTagPicker::Face::failed; },
             30000));
-        save(tagsPage, "ugc_tag_picker" + suffix(s));
+        ASSERT_NO_FATAL_FAILURE(save(tagsPage, "ugc_tag_picker" + suffix(s)));
     }
 }
 

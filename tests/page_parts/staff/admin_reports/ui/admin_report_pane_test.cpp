@@ -31,7 +31,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 class AdminReportPaneTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         staff.setStaff(kStaff, {}, {peer::AdminPeer::kStaffRole});
         peer.on(QStringLiteral("/api/v1/admin/report/queue"), [this](const peer::PeerRequest& r) {
             const Json body = Json::parse(FakeSealer::open(r.body, FakeSession::kKey).toStdString());

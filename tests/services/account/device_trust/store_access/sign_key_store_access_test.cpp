@@ -19,7 +19,7 @@ public:
 class SignKeyStoreAccessTest : public TransportFixture {
 protected:
     void SetUp() override {
-        TransportFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(TransportFixture::SetUp());
         session.loggedIn = true;
         store = std::make_unique<SignKeyStore>(&secure, &lock, &deviceKeys);
         access = std::make_unique<SignKeyStoreAccess>(store.get());

@@ -135,7 +135,7 @@ protected:
 
 TEST_F(FlowFormPageTest, ASubmitHoldsThePageUntilTheServerTookItThenClosesWithTrue) {
     auto result = std::make_shared<std::optional<bool>>();
-    open(result, Json{{"shop", 7}});
+    ASSERT_NO_FATAL_FAILURE(open(result, Json{{"shop", 7}}));
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(keys, QStringList{FlowFormPage::kEditorKey});
     EXPECT_EQ(editor->objectName(), FlowFormPage::kEditorKey);
@@ -171,7 +171,7 @@ TEST_F(FlowFormPageTest, ASubmitHoldsThePageUntilTheServerTookItThenClosesWithTr
 
 TEST_F(FlowFormPageTest, AnInvalidFormOrARefusedSubmitLeavesThePageOpenAndIdle) {
     auto result = std::make_shared<std::optional<bool>>();
-    open(result);
+    ASSERT_NO_FATAL_FAILURE(open(result));
     ASSERT_FALSE(HasFailure());
 
     answer.reset();  // the editor shows its errors
@@ -200,7 +200,7 @@ TEST_F(FlowFormPageTest, AnInvalidFormOrARefusedSubmitLeavesThePageOpenAndIdle) 
 
 TEST_F(FlowFormPageTest, ALongTitleIsCutToOneLine) {
     auto result = std::make_shared<std::optional<bool>>();
-    open(result);
+    ASSERT_NO_FATAL_FAILURE(open(result));
     ASSERT_FALSE(HasFailure());
     page->title()->setFullText(QString(200, QLatin1Char('W')));
     page->resize(360, 640);

@@ -79,7 +79,7 @@ TEST_F(ShopCartButtonTest, AnAccountsCountLoadsOnceAndALateAnswerForAnotherAccou
     ShopCartButton two(count, {});
     EXPECT_EQ(loads, 1) << "two badges, one request";
     EXPECT_EQ(one.shownText(), "") << "nothing while it runs";
-    answer(5);
+    ASSERT_NO_FATAL_FAILURE(answer(5));
     EXPECT_EQ(one.shownText(), "5");
     EXPECT_EQ(two.shownText(), "5");
 
@@ -87,18 +87,18 @@ TEST_F(ShopCartButtonTest, AnAccountsCountLoadsOnceAndALateAnswerForAnotherAccou
     EXPECT_EQ(loads, 2);
     sn = QStringLiteral("B");
     EXPECT_EQ(count.value(), std::nullopt) << "a switch forgets A's count";
-    answer(9);  // A's answer arrives after the switch
+    ASSERT_NO_FATAL_FAILURE(answer(9));  // A's answer arrives after the switch
     EXPECT_EQ(count.value(), std::nullopt) << "dropped: it names A";
     EXPECT_EQ(one.shownText(), "");
     count.touchGuest();
     EXPECT_EQ(loads, 3) << "at the next change B's badge asks for B's count";
-    answer(0);
+    ASSERT_NO_FATAL_FAILURE(answer(0));
     EXPECT_EQ(count.value(), 0);
     EXPECT_TRUE(one.findChild<AppBadge*>(QStringLiteral("shop_cart_badge"))->isHidden()) << "0 shows no badge";
 
     count.set(std::nullopt);
     loadFails = true;
-    answer(1);
+    ASSERT_NO_FATAL_FAILURE(answer(1));
     EXPECT_FALSE(count.loading()) << "a failure clears the flag";
     EXPECT_EQ(count.value(), std::nullopt) << "and leaves the count unknown";
 }

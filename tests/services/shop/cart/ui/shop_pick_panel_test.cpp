@@ -93,11 +93,11 @@ TEST(ShopPickPanelTest, ASpecTapBringsTheNewSkusGroupsWithTheirDefaultsAndKeepsO
     Owner o;
     EXPECT_NE(o.tiles("shop_pick_og_5"), nullptr);
     EXPECT_EQ(o.tiles("shop_pick_og_6"), nullptr) << "the topping group is the large size's";
-    o.tap("shop_pick_og_5", "52");
+    ASSERT_NO_FATAL_FAILURE(o.tap("shop_pick_og_5", "52"));
     EXPECT_EQ(o.pick.options.value("5:52"), 1);
     EXPECT_FALSE(o.pick.options.contains("5:51")) << "a single choice replaces";
 
-    o.tap("shop_pick_spec_1", "12");
+    ASSERT_NO_FATAL_FAILURE(o.tap("shop_pick_spec_1", "12"));
     EXPECT_EQ(o.spec.value("1"), "12");
     ShopOptionTiles* toppings = o.tiles("shop_pick_og_6");
     ASSERT_NE(toppings, nullptr);
@@ -107,7 +107,7 @@ TEST(ShopPickPanelTest, ASpecTapBringsTheNewSkusGroupsWithTheirDefaultsAndKeepsO
 
     ShopOptionTiles* sizes = o.tiles("shop_pick_spec_1");
     EXPECT_TRUE(sizes->tile("13")->greyed()) << "no SKU has XL";
-    o.tap("shop_pick_spec_1", "12");
+    ASSERT_NO_FATAL_FAILURE(o.tap("shop_pick_spec_1", "12"));
     EXPECT_EQ(o.spec.value("1"), "12") << "a size is replaced, never cleared";
     EXPECT_EQ(o.changes, 2);
 }
@@ -115,7 +115,7 @@ TEST(ShopPickPanelTest, ASpecTapBringsTheNewSkusGroupsWithTheirDefaultsAndKeepsO
 TEST(ShopPickPanelTest, TakingAComboItemOffDropsItsOptionsForGood) {
     Owner o;
     EXPECT_EQ(o.panel->anchor("co:7:900:8"), nullptr) << "no item chosen, no item options";
-    o.tap("shop_pick_cg_7", "900");
+    ASSERT_NO_FATAL_FAILURE(o.tap("shop_pick_cg_7", "900"));
     EXPECT_EQ(o.pick.comboItems.value("7:900"), 1);
     ShopOptionTiles* salt = o.tiles("shop_pick_cg_7_900_og_8");
     ASSERT_NE(salt, nullptr);
@@ -123,11 +123,11 @@ TEST(ShopPickPanelTest, TakingAComboItemOffDropsItsOptionsForGood) {
     EXPECT_EQ(salt->args().counts, (ShopTileCounts{{"81", 1}})) << "the item starts with its default options";
     EXPECT_EQ(o.tiles("shop_pick_cg_7")->tile("900")->data().label, "Fries · Large");
 
-    o.tap("shop_pick_cg_7", "901");
+    ASSERT_NO_FATAL_FAILURE(o.tap("shop_pick_cg_7", "901"));
     EXPECT_EQ(o.pick.comboItems, (QMap<QString, decltype(o.pick.comboItems)::mapped_type>{{"7:901", 1}}));
     EXPECT_TRUE(o.pick.comboOptions.isEmpty());
     EXPECT_EQ(o.panel->anchor("co:7:900:8"), nullptr);
-    o.tap("shop_pick_cg_7", "900");
+    ASSERT_NO_FATAL_FAILURE(o.tap("shop_pick_cg_7", "900"));
     EXPECT_TRUE(o.tiles("shop_pick_cg_7_900_og_8")->args().counts.isEmpty()) << "choosing it again restores nothing";
 }
 
@@ -198,7 +198,7 @@ TEST(ShopPickPanelTest, ABusyOwnerGreysEveryTileAndField) {
     auto* edit = o.panel->findChild<QLineEdit*>("shop_pick_in_3_field");
     ASSERT_NE(edit, nullptr);
     EXPECT_FALSE(edit->isEnabled());
-    o.tap("shop_pick_og_5", "52");
+    ASSERT_NO_FATAL_FAILURE(o.tap("shop_pick_og_5", "52"));
     EXPECT_EQ(o.changes, 0);
 }
 

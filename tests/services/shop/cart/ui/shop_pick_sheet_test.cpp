@@ -134,7 +134,7 @@ TEST_F(ShopPickSheetTest, AMissingInputShowsItsErrorThenAValidPickGoesToTheOpene
     ASSERT_NE(sheet->findChild<QWidget*>("shop_pick_price"), nullptr);
     EXPECT_EQ(server.asked.first().second.value("locationid", ""), "7");
 
-    add();
+    ASSERT_NO_FATAL_FAILURE(add());
     EXPECT_TRUE(requests.isEmpty()) << "an invalid pick never reaches the action";
     EXPECT_TRUE(sheet->checked());
     EXPECT_EQ(sheet->focusTick(), 1);
@@ -148,7 +148,7 @@ TEST_F(ShopPickSheetTest, AMissingInputShowsItsErrorThenAValidPickGoesToTheOpene
     QTest::keyClicks(edit, "Ann");
     EXPECT_TRUE(err->isHidden()) << "errors follow the typing once shown";
     sheet->panel()->tiles("shop_pick_spec_1")->tile("12")->tap();
-    add();
+    ASSERT_NO_FATAL_FAILURE(add());
     ASSERT_EQ(requests.size(), 1);
     const ShopCartAddReq& r = requests.first();
     EXPECT_EQ(r.skuid, "101");
@@ -165,13 +165,13 @@ TEST_F(ShopPickSheetTest, ARefusedAddLeavesTheSheetOpenWithThePick) {
     open("");
     ASSERT_TRUE(loaded());
     EXPECT_EQ(server.asked.first().second.value("locationid", "x"), "") << "asked with the empty id";
-    add();
+    ASSERT_NO_FATAL_FAILURE(add());
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests.first().locationid, "0") << "added for the whole store";
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(sheet->addButton()->isEnabled()) << "enabled again";
     answer = ShopCartAddResult{ShopCartAddState::failed, std::nullopt, {}};
-    add();
+    ASSERT_NO_FATAL_FAILURE(add());
     EXPECT_EQ(closed, 0) << "a failed add stays too";
 }
 
@@ -231,7 +231,7 @@ TEST_F(ShopPickSheetTest, ProductsThatCannotBeAddedAsTheyAre) {
     ASSERT_TRUE(loaded());
     EXPECT_TRUE(sheet->spec().isEmpty());
     toasts.clear();
-    add();
+    ASSERT_NO_FATAL_FAILURE(add());
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_EQ(toasts, QStringList{"shopc_pick_spec"});
 }

@@ -119,7 +119,7 @@ TEST_F(ShopMOrderSheetsTest, RejectShowsErrorsAfterASubmitAndSpinsWhileItsCallRu
         EXPECT_TRUE(note->isVisibleTo(sheet));
         ok->click();
         EXPECT_EQ(note->shownError(), "Write a note");
-        picture(QStringLiteral("shopm_reject_errors"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopm_reject_errors"), s));
         EXPECT_TRUE(sent.isEmpty());
 
         QTest::keyClicks(note->lineEdit(), "Damaged in the store");
@@ -132,7 +132,7 @@ TEST_F(ShopMOrderSheetsTest, RejectShowsErrorsAfterASubmitAndSpinsWhileItsCallRu
         EXPECT_FALSE(note->isEnabled()) << "busy disables the inputs";
         ok->click();
         EXPECT_EQ(sent, QStringList{"6|Damaged in the store"}) << "one call in flight";
-        picture(QStringLiteral("shopm_reject_busy"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopm_reject_busy"), s));
         gate.release();
         ASSERT_TRUE(spinUntil([&] { return !ok->isBusy(); }));
     }
@@ -146,7 +146,7 @@ TEST_F(ShopMOrderSheetsTest, DenyWarnsOnARepeatedClaim) {
         AppFormSheet* sheet = show(shopMDenySheet([](QString) -> QCoro::Task<> { co_return; }, 2));
         EXPECT_TRUE(child<QWidget>("shopm_deny_last"));
         child<ShopMSubmit>("shopm_deny_ok")->click();
-        picture(QStringLiteral("shopm_deny"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopm_deny"), s));
         EXPECT_TRUE(sheet->findChild<ShopMDenyForm*>()->tried().get());
     }
 }
@@ -187,7 +187,7 @@ TEST_F(ShopMOrderSheetsTest, ExpressParcelsTakeTheirOwnFieldsAndShowTheFirstProb
         second->dictArgs().onChanged(QStringLiteral("yt"));
         EXPECT_EQ(child<AppDictField>("shopm_ship_carrier_1")->text(), "YTO Express");
         EXPECT_EQ(child<AppDictField>("shopm_ship_carrier_0")->text(), "");
-        picture(QStringLiteral("shopm_ship_express"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopm_ship_express"), s));
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(ShopMOrderSheetsTest, LocalDeliveryAsksForTheOutsideNumberOnlyForACompany
         EXPECT_TRUE(third->isVisibleTo(sheet));
         child<ShopMSubmit>("shopm_ship_ok")->click();
         EXPECT_EQ(child<QLabel>("shopm_ship_err")->text(), "Enter the delivery company's number");
-        picture(QStringLiteral("shopm_ship_local"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopm_ship_local"), s));
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(ShopMOrderSheetsTest, PickupLockShowsItsEndAndLiftsOnTime) {
         ASSERT_TRUE(code && ok && child<QWidget>("shopm_pickup_locked"));
         EXPECT_FALSE(code->isEnabled());
         EXPECT_FALSE(ok->isEnabled());
-        picture(QStringLiteral("shopm_pickup_locked"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopm_pickup_locked"), s));
         time.advance(60'000);
         EXPECT_FALSE(child<QWidget>("shopm_pickup_locked"));
         EXPECT_TRUE(code->isEnabled());
@@ -282,7 +282,7 @@ TEST_F(ShopMOrderSheetsTest, AddressSheetCopiesThroughTheGuardAndShowsNoCopyWhen
         show(shopMAddressSheet(full, &clip));
         ASSERT_TRUE(child<QWidget>("shopm_addr_logged") && child<QWidget>("shopm_addr_name"));
         EXPECT_FALSE(child<QWidget>("shopm_addr_masked"));
-        picture(QStringLiteral("shopm_address"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopm_address"), s));
         child<QPushButton>("shopm_addr_copy")->click();
         EXPECT_EQ(clip.copied.last(), full.text());
         EXPECT_EQ(clip.expiry, std::nullopt) << "the guard's own 60 s";

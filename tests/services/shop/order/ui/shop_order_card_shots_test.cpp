@@ -85,14 +85,14 @@ TEST_F(ShopOrderCardShotsTest, CardsAndTheActionColumn) {
                      {"lines", Json::array({Json{{"title", "Iced white coffee"}, {"spec", "Large, less sugar"}, {"qty", "2"}},
                                             Json{{"title", "Kaya toast"}, {"qty", "1"}}})},
                      {"actions", Json::array({"cancel", "pay", "contact"})}};
-    save(tile(toPay), QStringLiteral("shop-order-card-pay"));
+    ASSERT_NO_FATAL_FAILURE(save(tile(toPay), QStringLiteral("shop-order-card-pay")));
     Json shipped = toPay;
     shipped["state"] = 40;
     shipped["method"] = 3;
     shipped["more"] = 0;
     shipped["deadline_ms"] = 1767900000000;
     shipped["actions"] = Json::array({"confirm_receipt", "extend_receipt", "refund", "contact"});
-    save(tile(shipped), QStringLiteral("shop-order-card-shipped"));
+    ASSERT_NO_FATAL_FAILURE(save(tile(shipped), QStringLiteral("shop-order-card-shipped")));
     ShopOrderActionBarArgs column;
     column.card = ShopOrderCard::fromJson(shipped);
     column.actions = &actions;

@@ -111,7 +111,7 @@ TEST_F(ShopRefundEvidenceSheetsTest, TheAddressSheetOffersOnlyWhatThisDeviceCanS
     EXPECT_TRUE(ext->isChecked());  // the one usable address is preselected
     EXPECT_TRUE(child<QPushButton>("shopr_addr_ok")->isEnabled());
     EXPECT_TRUE(child<QWidget>("shopr_addr_change_desc"));
-    picture("shopr_addr_sheet_dark");
+    ASSERT_NO_FATAL_FAILURE(picture("shopr_addr_sheet_dark"));
 
     // Without the leg's network nothing is read.
     reads = 0;
@@ -142,7 +142,7 @@ TEST_F(ShopRefundEvidenceSheetsTest, ChatEvidenceIsOfferedOnlyWhereItCanBeSigned
         ASSERT_TRUE(spinUntil([&] { return form->imProbed()() || c.peerSn.isEmpty(); }));
         EXPECT_EQ(child<QPushButton>("shopd_ev_im") != nullptr, c.button) << c.what;
         EXPECT_EQ(child<QWidget>("shopd_ev_im_off") != nullptr, c.off) << c.what;
-        if (c.identity && c.button) picture("shopd_ev_sheet_dark");
+        if (c.identity && c.button) ASSERT_NO_FATAL_FAILURE(picture("shopd_ev_sheet_dark"));
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(ShopRefundEvidenceSheetsTest, ThePickerListsUsableMessagesAndConfirmsTheT
     child<QWidget>("shopd_im_msg_" + third)->findChild<QCheckBox*>()->click();
     QCoreApplication::processEvents();
     ASSERT_TRUE(child<QPushButton>("shopd_im_ok")->isEnabled());
-    picture("shopd_im_page_dark");
+    ASSERT_NO_FATAL_FAILURE(picture("shopd_im_page_dark"));
     child<QPushButton>("shopd_im_ok")->click();
     ASSERT_TRUE(answered && answer);
     ASSERT_EQ(answer->size(), 1);

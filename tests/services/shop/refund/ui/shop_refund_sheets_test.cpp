@@ -137,7 +137,7 @@ TEST_F(ShopRefundSheetsTest, ShipSheetChecksCarrierAndTrackingNumberBeforeSendin
         EXPECT_EQ(track->text(), QStringLiteral("SF12")) << "spaces and slashes never go in";
         f->trackNo().setText(QStringLiteral("SF1"));
         EXPECT_EQ(child<QLabel>(QStringLiteral("shopr_ship_err"))->text(), zk::tr(QStringLiteral("shopr_ship_err_track")));
-        picture(QStringLiteral("shopr_ship_errors"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopr_ship_errors"), s));
         ok->click();
         EXPECT_TRUE(sent.isEmpty());
         track->lineEdit()->setText(QString(40, QLatin1Char('A')));
@@ -181,7 +181,7 @@ TEST_F(ShopRefundSheetsTest, NoteSheetSendsTheTrimmedNoteAndKeepsAllOnAFailedUpl
         EXPECT_EQ(uploads, 0);
         f->note().setText(QStringLiteral("  The lid came broken  "));
         f->setShots({sd::shot(Qt::red), sd::shot(Qt::darkGreen), sd::shot(Qt::blue)});
-        picture(QStringLiteral("shopr_dispute_note"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopr_dispute_note"), s));
         ok->click();
         ASSERT_TRUE(spinUntil([&] { return uploads == 1 && !f->busy().get(); }));
         EXPECT_TRUE(sent.isEmpty());
@@ -207,7 +207,7 @@ TEST_F(ShopRefundSheetsTest, ReceiveSheetSendsTheRestockChoice) {
         auto* sw = child<QAbstractButton>(QStringLiteral("shopmr_receive_restock_switch"));
         ASSERT_TRUE(sw && visible(QStringLiteral("shopmr_receive_desc")));
         EXPECT_TRUE(sw->isChecked());
-        picture(QStringLiteral("shopmr_receive"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopmr_receive"), s));
         sw->click();
         QSignalSpy done(form<ShopMRefundReceiveForm>(), &ShopMSheetForm::done);
         child<ShopMSubmit>(QStringLiteral("shopmr_receive_ok"))->click();
@@ -248,7 +248,7 @@ TEST_F(ShopRefundSheetsTest, ProofSheetChecksTheHashAndShowsTheServersReason) {
         EXPECT_EQ(sent.last(), hash + "||") << "sent as typed, with its 0x";
         EXPECT_EQ(child<QLabel>(QStringLiteral("shopmr_proof_bad"))->text(), zk::tr(QStringLiteral("shopmr_proof_bad_amount")));
         EXPECT_TRUE(visible(QStringLiteral("shopmr_proof_bad")));
-        picture(QStringLiteral("shopmr_proof_crypto"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopmr_proof_crypto"), s));
 
         // The buyer changed the address meanwhile: closes with true for the page to reload.
         refuse = ShopOrderFailure(QStringLiteral("shop.refund_addr_changed"), {}, Json::object());
@@ -264,7 +264,7 @@ TEST_F(ShopRefundSheetsTest, ProofSheetChecksTheHashAndShowsTheServersReason) {
         child<ShopMSubmit>(QStringLiteral("shopmr_proof_ok"))->click();
         EXPECT_EQ(child<QLabel>(QStringLiteral("shopmr_proof_err"))->text(), zk::tr(QStringLiteral("shopmr_proof_err_ref")));
         off->input().setText(QStringLiteral(" BANK-778 "));
-        picture(QStringLiteral("shopmr_proof_offplat"), s);
+        ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopmr_proof_offplat"), s));
         QSignalSpy offDone(off, &ShopMSheetForm::done);
         child<ShopMSubmit>(QStringLiteral("shopmr_proof_ok"))->click();
         ASSERT_TRUE(spinUntil([&] { return offDone.count() == 1; }));

@@ -60,6 +60,44 @@ TEST(BcastParamWidgets, KindsAndTheWholeNumberField) {
     EXPECT_TRUE(reported.last().is_null());
 }
 
+// What the check takes is what is reported: " 12 " passes the check, which trims, so it is saved as
+// the number 12, never as the text " 12 "; a blank field is no value at all.
+TEST(BcastParamWidgets, ATypedNumberTheCheckTakesIsReportedAsThatNumber) {
+    QList<Json> reported;
+    BcastParamCtx ctx;
+    ctx.spec.name = QStringLiteral("n");
+    ctx.spec.kind = QStringLiteral("int");
+    ctx.onChanged = [&reported](const Json& v) { reported << v; };
+    ctx.keyPrefix = QStringLiteral("bcast_flt_0_n_");
+    std::unique_ptr<QWidget> field((*bcastParamWidgets(QStringLiteral("int")))(ctx));
+    auto* input = field->findChild<QLineEdit*>(QStringLiteral("bcast_flt_0_n_input"));
+    ASSERT_NE(input, nullptr);
+    BcastParamSpec spec = ctx.spec;
+    spec.min = 1;
+    spec.max = 999;
+    const struct {
+        const char* typed;
+        Json saved;
+        const char* error;  // "" when the check takes it
+    } cases[] = {
+        {" 12 ", Json(12), ""},
+        {"12 ", Json(12), ""},
+        {"007", Json(7), ""},
+        {" 1000", Json(1000), "shop_bcast_param_range"},
+        {"   ", Json(), "shop_bcast_param_required"},
+        {" 1 2 ", Json(" 1 2 "), "shop_bcast_param_int_bad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        input->clear();
+        QTest::keyClicks(input, QString::fromLatin1(c.typed));
+        EXPECT_EQ(input->text(), QString::fromLatin1(c.typed));
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(reported.last(), c.saved);
+        EXPECT_EQ(bcastParamError(spec, reported.last()).value_or(QString()), QString::fromLatin1(c.error));
+    }
+}
+
 }  // namespace bcast_param_widgets_test_detail
 
 }  // namespace zk::test

@@ -35,7 +35,7 @@ namespace zk {
 namespace news_detail_view_detail {
 
 QString t(const char* key, const QMap<QString, QString>& params = {}) {
-    return zk::tr(QString::fromLatin1(key), params);
+    return zk::trCountOf(QString::fromLatin1(key), params);
 }
 
 QLabel* text(const QString& s, int size, const char* role = nullptr, bool wrap = true) {

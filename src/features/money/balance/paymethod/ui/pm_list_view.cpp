@@ -1,6 +1,7 @@
 #include "features/money/balance/paymethod/ui/pm_list_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/money/balance/paymethod/pm_list_controller.h"
 #include "features/money/balance/ui/balance_page_frame.h"
@@ -239,8 +240,8 @@ QWidget* PmListView::body(QWidget* owner) {
         AppNoticeArgs limit;
         limit.icon = AppIcon::warning;
         limit.warn = true;
-        limit.message = zk::tr(QStringLiteral("balance_pm_limit"),
-                               {{QStringLiteral("max"), QString::number(c->data().get() ? c->data().get()->max : 0)}});
+        limit.message = zk::trCountOf(QStringLiteral("balance_pm_limit"),
+                               {{QStringLiteral("max"), QString::number(c->data().get() ? c->data().get()->max : 0)}}, QStringLiteral("max"));
         limit.valueKey = QStringLiteral("pm_limit");
         auto* n = new AppNotice(limit, w);
         n->setObjectName(QStringLiteral("pm_limit"));

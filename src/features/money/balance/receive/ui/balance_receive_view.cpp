@@ -1,6 +1,7 @@
 #include "features/money/balance/receive/ui/balance_receive_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/money/balance/receive/balance_receive_controller.h"
@@ -414,7 +415,7 @@ QWidget* BalanceReceiveView::bankBody() {
         show->setAccessibleName(zk::tr(QStringLiteral("balance_receive_card_show")));
         row->addWidget(show);
     } else {
-        rows << d::label(zk::tr(QStringLiteral("balance_receive_card_auto_hide"), {{QStringLiteral("s"), QStringLiteral("30")}}),
+        rows << d::label(zk::trCountOf(QStringLiteral("balance_receive_card_auto_hide"), {{QStringLiteral("s"), QStringLiteral("30")}}, QStringLiteral("s")),
                          QStringLiteral("balance_receive_card_hint"), QStringLiteral("secondary"));
         QPushButton* copy = d::button(QStringLiteral("balance_copy_card"), QStringLiteral("balance_receive_card_copy"),
                                       [c] { c->copyCardNo(); });
