@@ -13,6 +13,7 @@
 //   mean printed beside it).
 // - The export of a 5 MiB bundle (adminUgcEvidenceBytes) against nlohmann's
 //   dump(2) of the same value: goal within 2x.
+#include "await.h"
 #include "bench_peer.h"
 #include "core/crypto_runtime.h"
 #include "core/json.h"
@@ -326,7 +327,7 @@ BENCHMARK(BM_QueuePages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetiti
 // (the caches hold their bytes, as after a first pass); each frame is a turn of the loop.
 void BM_QueueScroll(benchmark::State& state) {
     Queue q;
-    while (q.model->items().size() < kPosts && !q.model->ended()) QCoro::waitFor(q.model->load());
+    while (q.model->items().size() < kPosts && !q.model->ended()) zk::bench::await(q.model->load());
     while (q.placed() < q.model->items().size()) q.turn();
     q.frame();
     QScrollBar* bar = q.scroll->verticalScrollBar();

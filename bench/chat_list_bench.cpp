@@ -15,9 +15,12 @@
 //   of its own, the page over the service's list: ten conversations spread
 //   over the list come with newer messages, the page's rows move and one
 //   frame is drawn. Goals at 100 / 1,000 / 5,000 held: 5,000 within 2x of 100
-//   (the drawing thread's CPU, medians), and the drawing thread's wall time
-//   of the slowest sync of all repetitions outside the event loop's waits
-//   (the disk's included) <= 16 ms: the frame the user sees stall.
+//   (the drawing thread's CPU, medians), and the longest stretch the drawing
+//   thread is busy in a sync, of all repetitions, by the wall clock <= 16 ms:
+//   the sync's first steps, each turn of the event loop that handles its
+//   replies and the store's answers (the disk's waits inside one included),
+//   or the page's frame after it. The user sees each of them stall on its
+//   own; between them the thread is free to draw.
 // - The same over a store that differs from the list (it lost the oldest
 //   conversation and holds one the list lacks): the same goals.
 // - A whole list the engine copy is given (a reload from the store): diffed by
@@ -34,6 +37,7 @@
 #include "peer/im_http_peer.h"
 #include "peer/test_peer.h"
 #include "platform/db/sqlite_local_database.h"
+#include "await.h"
 #include "bench_peer.h"
 #include "ratio_reporter.h"
 #include "repositories/chat/im/im_repository.h"
@@ -43,19 +47,23 @@
 #include "services/chat/im/ui/im_avatar.h"
 #include "widgets/ui/row_list_view.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLayout>
 #include <QListView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -259,9 +267,10 @@ BENCHMARK(BM_PushOnPlainListViewNoFrame)->Arg(100)->Arg(5000)->Unit(benchmark::k
 // message; storeDiffers: besides, the store lost the oldest conversation and
 // holds one the list lacks, both written behind the list's back.
 
-// The application, timing the events it hands out: within a wait for a reply
-// (QCoro::waitFor's loop), the drawing thread is busy only while it handles
-// one; the rest of that wait it is free to draw.
+// The application, timing the turns of its event loop: within a wait for a
+// reply (the await's loop), the drawing thread is busy only while it handles
+// events. A turn (one pass of the dispatcher, the events it hands out) is
+// what the user sees stall; between turns the thread is free to draw.
 class BenchApp : public QApplication {
 public:
     using QApplication::QApplication;
@@ -269,20 +278,26 @@ public:
         if (m_depth++ > 0 || !m_counting) return finish(QApplication::notify(receiver, event));
         QElapsedTimer handled;
         handled.start();
+        const double cpu0 = zk::bench::FrameTimes::threadCpuMs();
         const bool done = QApplication::notify(receiver, event);
-        m_handledNs += handled.nsecsElapsed();
+        m_turnNs += handled.nsecsElapsed();
+        m_turnCpuMs += zk::bench::FrameTimes::threadCpuMs() - cpu0;
         return finish(done);
     }
-    // The thread's wall time in task, what it waited for outside its events left out.
+    // Runs task to its end: each turn that handled an event goes to turns,
+    // and its wall time to busyNs.
     template <typename T>
-    void waitFor(QCoro::Task<T> task, qint64& busyNs) {
-        QElapsedTimer wall;
-        wall.start();
-        m_handledNs = 0;
+    void await(QCoro::Task<T> task, zk::bench::FrameTimes& turns, qint64& busyNs) {
+        QObject context;
+        const auto turned = [&] { endTurn(turns, busyNs); };
+        // Every pass of the dispatcher begins with one of the two and ends before the next.
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context, turned);
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &context, turned);
         m_counting = true;
-        QCoro::waitFor(std::move(task));
-        m_counting = false;
-        busyNs -= wall.nsecsElapsed() - m_handledNs;
+        const auto stop = qScopeGuard([&] { m_counting = false; });
+        zk::bench::await(std::move(task));
+        endTurn(turns, busyNs);
     }
 
 private:
@@ -290,9 +305,18 @@ private:
         --m_depth;
         return done;
     }
+    void endTurn(zk::bench::FrameTimes& turns, qint64& busyNs) {
+        if (m_turnNs > 0) {
+            turns.add(double(m_turnNs) * 1e-6, m_turnCpuMs);
+            busyNs += m_turnNs;
+        }
+        m_turnNs = 0;
+        m_turnCpuMs = 0;
+    }
     int m_depth = 0;
     bool m_counting = false;
-    qint64 m_handledNs = 0;
+    qint64 m_turnNs = 0;
+    double m_turnCpuMs = 0;
 };
 
 zk::Json serverRow(const zk::Conversation& c) {
@@ -350,7 +374,7 @@ struct ServiceSync {
             im.pageSize = n + 100;
             im.putConversations(QStringLiteral("1001"), rows);
         });
-        QCoro::waitFor(service->syncConversations());
+        zk::bench::await(service->syncConversations());
         peer.run([&] { im.pageSize = 20; });
         page = std::make_unique<PageView>(service->conversations(), [this] { return service->conversationsEdit(); }, false);
     }
@@ -361,7 +385,7 @@ struct ServiceSync {
     }
 };
 
-void serviceSync(benchmark::State& state, bool storeDiffers) {
+void syncRuns(benchmark::State& state, bool storeDiffers) {
     const qsizetype n = state.range(0);
     ServiceSync f{int(n)};
     if (f.service->conversations().get().size() != n) {
@@ -372,7 +396,8 @@ void serviceSync(benchmark::State& state, bool storeDiffers) {
     QObject::connect(&f.page->controller->listModel(), &QAbstractItemModel::rowsRemoved, [&removed] { ++removed; });
     qint64 tick = 0;
     int fresh = 0;
-    zk::bench::FrameTimes syncs(state);
+    zk::bench::FrameTimes syncs(state);  // each turn of each sync, and the page's frame after it
+    int synced = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QList<zk::Json> rows;
@@ -391,23 +416,39 @@ void serviceSync(benchmark::State& state, bool storeDiffers) {
             zk::Conversation added = conversations(1).first();
             added.id = QStringLiteral("new%1").arg(++fresh);
             added.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(++tick, 9, 10, QLatin1Char('0'));
-            QCoro::waitFor(f.store->removeConv(all.last().key()));
-            QCoro::waitFor(f.store->putConvs({added}));
+            zk::bench::await(f.store->removeConv(all.last().key()));
+            zk::bench::await(f.store->putConvs({added}));
         }
         state.ResumeTiming();
+        // The sync's first steps run at once, in the turn that starts it (in
+        // the app, a push's or a timer's): one frame. The rest runs as its
+        // replies come, each turn one frame; then the page's frame: the
+        // queued slots, its layout and paint.
         QElapsedTimer wall;
         wall.start();
         const double cpu0 = zk::bench::FrameTimes::threadCpuMs();
-        // The sync's first steps run at once, the rest as its replies come.
-        qint64 busyNs = 0;
-        static_cast<BenchApp*>(QCoreApplication::instance())->waitFor(f.service->syncConversations(), busyNs);
-        f.page->frame();
+        QCoro::Task<> sync = f.service->syncConversations();
+        syncs.add(double(wall.nsecsElapsed()) * 1e-6, zk::bench::FrameTimes::threadCpuMs() - cpu0);
+        qint64 busyNs = wall.nsecsElapsed();
+        static_cast<BenchApp*>(QCoreApplication::instance())->await(std::move(sync), syncs, busyNs);
+        wall.restart();
+        syncs.time([&] { f.page->frame(); });
         busyNs += wall.nsecsElapsed();
         state.SetIterationTime(double(busyNs) * 1e-9);
-        syncs.add(double(busyNs) * 1e-6, zk::bench::FrameTimes::threadCpuMs() - cpu0);
+        ++synced;
     }
+    state.counters["frames/sync"] = synced ? double(syncs.count()) / synced : 0;
     if (storeDiffers && removed == 0) state.SkipWithError("no row removed");
     if (f.service->conversations().get().size() != n) state.SkipWithError("the list lost or gained conversations");
+}
+
+void serviceSync(benchmark::State& state, bool storeDiffers) {
+    try {
+        syncRuns(state, storeDiffers);
+    } catch (const std::exception& e) {
+        // A store write or a reply that failed (a full disk, say) ends the run with its error.
+        state.SkipWithError((std::string("a sync failed: ") + e.what()).c_str());
+    }
 }
 
 void BM_ServiceSyncOnPage(benchmark::State& state) { serviceSync(state, false); }
@@ -470,8 +511,8 @@ int main(int argc, char** argv) {
                 "per-row cost at 100 (the walk is linear), moves/push = 1; the same on the page with its view laid "
                 "out and one frame drawn, 5,000 within 2x of 100 (anchor: a plain list view of rows of their own "
                 "heights); the service's sync of ten conversations with its store and the page, 5,000 within 2x of "
-                "100 (CPU), and the drawing thread's wall time of the slowest sync <= 16 ms (the frame); the same "
-                "over a store that lost a conversation and gained one, the same goals\n");
+                "100 (CPU), and the longest turn of the drawing thread in a sync (or the page's frame after it) <= 16 ms; "
+                "the same over a store that lost a conversation and gained one, the same goals\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("push, model, full compare, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 0);
@@ -493,7 +534,7 @@ int main(int argc, char** argv) {
                        "BM_ServiceSyncStoreDiffers/100", 2.0);
         for (const char* size : {"100", "1000", "5000"}) {
             const std::string at = std::string("/") + size;
-            reporter.frames(std::string("drawing thread, a sync, ") + size, "BM_ServiceSyncOnPage" + at, 16);
+            reporter.frames(std::string("a sync's longest turn, ") + size, "BM_ServiceSyncOnPage" + at, 16);
             reporter.frames(std::string("the same, store differs, ") + size, "BM_ServiceSyncStoreDiffers" + at, 16);
         }
         reporter.ratio("a reload's whole list diffed, 5,000 vs 100", "BM_ReloadOnPage/5000", "BM_ReloadOnPage/100", 0);

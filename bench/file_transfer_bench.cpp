@@ -3,6 +3,7 @@
 // 50 MiB buffers (sealing should cost at most 1.25x the raw cipher); and the
 // peak memory of a 50 MiB download streamed into a part file, served by a
 // separate process so that only the client's memory counts.
+#include "await.h"
 #include "core/crypto_runtime.h"
 #include "core/media_cache/download_cancel.h"
 #include "crypto/crypto_util.h"
@@ -32,7 +33,7 @@ QByteArray filled(qsizetype n) { return QByteArray(n, 'p'); }
 
 template <typename T>
 T run(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
+    return zk::bench::await(std::move(task));
 }
 
 QByteArray rawAesGcm(const QByteArray& plain, bool encrypt) {

@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "services/home/apps/apps_service.h"
 #include "services/home/bar/home_bar_service.h"
+#include "await.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>
@@ -75,7 +76,7 @@ struct World {
             AppsServiceDeps appsDeps;
             appsDeps.account = account;
             apps = std::make_unique<AppsService>(appsDeps);
-            QCoro::waitFor(apps->init());
+            zk::bench::await(apps->init());
             deps.catalog = apps.get();
         }
         service = std::make_unique<HomeBarService>(deps);

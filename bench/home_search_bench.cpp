@@ -17,6 +17,7 @@
 #include "features/home/pages/ui/home_search_view.h"
 #include "services/home/apps/apps_service.h"
 
+#include "await.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -129,14 +130,14 @@ void BM_KeystrokeSearch(benchmark::State& state) {
     zk::AppsServiceDeps appsDeps;
     appsDeps.account = [] { return QStringLiteral("1001"); };
     zk::AppsService apps(appsDeps);
-    QCoro::waitFor(apps.init());
+    zk::bench::await(apps.init());
     zk::HomeSearchDeps deps;
     deps.apps = &apps;
     deps.account = [] { return QStringLiteral("1001"); };
     // A large catalogue's index lands from a worker.
     const auto reload = [&apps] {
         const quint64 before = apps.searchIndexVersion().get();
-        QCoro::waitFor(apps.init());
+        zk::bench::await(apps.init());
         while (apps.searchIndexVersion().get() == before)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
@@ -216,7 +217,7 @@ void BM_KeystrokeWithView(benchmark::State& state) {
     zk::AppsServiceDeps appsDeps;
     appsDeps.account = [] { return QStringLiteral("1001"); };
     zk::AppsService apps(appsDeps);
-    QCoro::waitFor(apps.init());
+    zk::bench::await(apps.init());
     while (apps.catalogSearchIndex().isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     zk::HomeSearchDeps deps;
     deps.apps = &apps;

@@ -16,9 +16,12 @@
 //   the call itself and the handling of the writer's answer, every event the
 //   thread handles until the push has committed (the commit itself runs on
 //   the store's writer thread, and the drawing thread is free meanwhile).
-//   Goal: the slowest push of all repetitions at most 2 ms at 10,000 (an
-//   eighth of a frame). The CPU time, the mean push and the wall time until
-//   the commit landed are shown beside it.
+//   Each round makes the same number of pushes. Goal: the slowest push of
+//   each round at most 2 ms at 10,000 (an eighth of a frame). Each round's
+//   slowest is shown with its CPU time (taken over the same stretches) and
+//   its wait, the wall time less the CPU: the thread preempted or stalled,
+//   not working. The mean push and the wall time until the commit landed are
+//   shown beside it.
 // Other times are CPU time (the medians of 5 runs, the runs of all cases
 // interleaved, so a load that comes and goes falls on both sides of a ratio);
 // the durable commits' waits for the disk are wall time and show in the
@@ -26,6 +29,7 @@
 #include "models/chat/im/conv_order.h"
 #include "platform/db/sqlite_local_database.h"
 #include "services/chat/im/im_store.h"
+#include "await.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -39,13 +43,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
-// The wall time the main thread spends handling events, outermost only.
+// The wall and CPU time the main thread spends handling events, outermost only.
 class TimedApp : public QCoreApplication {
 public:
     using QCoreApplication::QCoreApplication;
@@ -54,12 +60,15 @@ public:
         ++m_depth;
         QElapsedTimer t;
         t.start();
+        const double cpu0 = zk::bench::FrameTimes::threadCpuMs();
         const bool handled = QCoreApplication::notify(receiver, event);
         busyNs += t.nsecsElapsed();
+        busyCpuMs += zk::bench::FrameTimes::threadCpuMs() - cpu0;
         --m_depth;
         return handled;
     }
     qint64 busyNs = 0;
+    double busyCpuMs = 0;
 
 private:
     int m_depth = 0;
@@ -111,7 +120,7 @@ void storePages(benchmark::State& state) {
         for (int p = 0; p < kMessages / kPage; ++p) {
             QList<zk::ChatMessage> page;
             for (int i = 0; i < kPage; ++i) page << message(p * kPage + i);
-            QCoro::waitFor(f->store->mergeMessages(kConv, page));
+            zk::bench::await(f->store->mergeMessages(kConv, page));
         }
         state.PauseTiming();
         f.reset();
@@ -141,14 +150,14 @@ void loadBefore200(benchmark::State& state) {
     for (int p = 0; p < kMessages / kPage; ++p) {
         QList<zk::ChatMessage> page;
         for (int i = 0; i < kPage; ++i) page << message(p * kPage + i);
-        QCoro::waitFor(f.store->mergeMessages(kConv, page));
+        zk::bench::await(f.store->mergeMessages(kConv, page));
     }
     f.reopen();
     int n = 0;
     for (auto _ : state) {
         // Older pages by turns, each straddling two chunks.
         const QString before = message(5'100 + (n++ % 20) * 200).id;
-        const QList<zk::ChatMessage> got = QCoro::waitFor(f.store->loadBefore(kConv, before, 200));
+        const QList<zk::ChatMessage> got = zk::bench::await(f.store->loadBefore(kConv, before, 200));
         if (got.size() != 200) state.SkipWithError("short page");
         benchmark::DoNotOptimize(got.size());
     }
@@ -180,12 +189,12 @@ QList<zk::Conversation> conversations(int n) {
 
 void loadAndOrder10000(benchmark::State& state) {
     Fixture f;
-    QCoro::waitFor(f.store->putConvs(conversations(10'000)));
+    zk::bench::await(f.store->putConvs(conversations(10'000)));
     for (auto _ : state) {
         state.PauseTiming();
         f.reopen();  // nothing in memory: read the 16 rows
         state.ResumeTiming();
-        const QList<zk::Conversation> ordered = zk::ConvOrder::sorted(QCoro::waitFor(f.store->loadConvs()));
+        const QList<zk::Conversation> ordered = zk::ConvOrder::sorted(zk::bench::await(f.store->loadConvs()));
         if (ordered.size() != 10'000) state.SkipWithError("lost conversations");
         benchmark::DoNotOptimize(ordered.constData());
     }
@@ -212,7 +221,7 @@ void writePush(benchmark::State& state) {
     const int n = int(state.range(0));
     Fixture f;
     QList<zk::Conversation> list = conversations(n);
-    QCoro::waitFor(f.store->putConvs(list));
+    zk::bench::await(f.store->putConvs(list));
     int i = 0;
     double landedSeconds = 0;
     zk::bench::FrameTimes pushes(state);
@@ -221,18 +230,26 @@ void writePush(benchmark::State& state) {
         pushed.unread += 1;
         pushed.lastmsgtime = QStringLiteral("2027-01-01 00:00:%1.000").arg(i % 60, 2, 10, QLatin1Char('0'));
         const qint64 busyBefore = timedApp()->busyNs;
+        const double busyCpuBefore = timedApp()->busyCpuMs;
         const double cpu0 = zk::bench::FrameTimes::threadCpuMs();
         QElapsedTimer t;
         t.start();
         QCoro::Task<> push = f.store->putConvs({std::move(pushed)});
         const qint64 callNs = t.nsecsElapsed();
-        QCoro::waitFor(std::move(push));
+        const double callCpuMs = zk::bench::FrameTimes::threadCpuMs() - cpu0;
+        try {
+            zk::bench::await(std::move(push));
+        } catch (const std::exception& e) {
+            state.SkipWithError((std::string("a push failed: ") + e.what()).c_str());
+            break;
+        }
         landedSeconds += double(t.nsecsElapsed()) * 1e-9;
+        // The loop's waits are left out of both: the thread was free to draw.
         const qint64 drawingNs = callNs + timedApp()->busyNs - busyBefore;
         state.SetIterationTime(double(drawingNs) * 1e-9);
-        pushes.add(double(drawingNs) * 1e-6, zk::bench::FrameTimes::threadCpuMs() - cpu0);
+        pushes.add(double(drawingNs) * 1e-6, callCpuMs + timedApp()->busyCpuMs - busyCpuBefore);
     }
-    state.counters["landed_ms"] = benchmark::Counter(landedSeconds * 1e3 / double(state.iterations()));
+    state.counters["landed_ms"] = benchmark::Counter(landedSeconds * 1e3 / std::max(1.0, double(state.iterations())));
 }
 
 constexpr int kRepetitions = 5;
@@ -251,11 +268,14 @@ BENCHMARK(placePush)
     ->Args({10'000, 10'000})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(kRepetitions);
+// A round's worst is judged, so each round makes the same number of pushes.
+constexpr int kPushesPerRound = 5'000;
 BENCHMARK(writePush)
     ->Name("convs/write_push")
     ->Arg(1'000)
     ->Arg(10'000)
     ->UseManualTime()
+    ->Iterations(kPushesPerRound)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(kRepetitions);
 
@@ -298,19 +318,28 @@ private:
         std::printf("  %-46s %9.2f ms [%9.2f ms]  (goal < %.0f ms)  %s\n", what, cpu->second * 1e3, wall * 1e3,
                     goalSeconds * 1e3, cpu->second < goalSeconds ? "met" : "MISSED");
     }
-    // Judged on the slowest push's wall time on the drawing thread; its CPU
-    // time, the mean push and the time until the commit landed beside it.
+    // Judged on each round's slowest push by the drawing thread's wall time,
+    // shown with its CPU time and its wait; the mean push and the time until
+    // the commit landed beside them.
     void drawingThread(const char* what, const std::string& name, double goalMs) const {
         const Frames* f = framesOf(name);
-        if (!f) {
+        if (!f || f->rounds.empty()) {
             std::printf("  %-46s not run\n", what);
             return;
         }
+        int met = 0;
+        for (const auto& [wall, cpu] : f->rounds) met += wall <= goalMs ? 1 : 0;
         const auto landed = m_landedMs.find(name);
-        std::printf("  %-46s worst %6.3f ms wall on the drawing thread", what, f->worst);
-        if (goalMs > 0) std::printf("  (goal <= %g ms)  %s;", goalMs, f->worst <= goalMs ? "met" : "MISSED");
-        std::printf(" worst CPU %.3f ms, mean %.3f ms (CPU %.3f ms), %d pushes, committed after %.2f ms\n", f->worstCpu,
-                    f->mean(), f->meanCpu(), f->n, landed == m_landedMs.end() ? 0.0 : landed->second);
+        std::printf("  %-46s each round's slowest push on the drawing thread", what);
+        if (goalMs > 0)
+            std::printf("  (goal <= %g ms)  %s, met in %d of %zu rounds", goalMs,
+                        met == int(f->rounds.size()) ? "met" : "MISSED", met, f->rounds.size());
+        std::printf("\n");
+        for (const auto& [wall, cpu] : f->rounds)
+            std::printf("  %-46s   %6.3f ms: CPU %6.3f ms, wait %6.3f ms\n", "", wall, cpu, std::max(wall - cpu, 0.0));
+        std::printf("  %-46s   mean %.3f ms (CPU %.3f ms), %zu rounds of %d pushes, committed after %.2f ms\n", "",
+                    f->mean(), f->meanCpu(), f->rounds.size(), f->n / int(f->rounds.size()),
+                    landed == m_landedMs.end() ? 0.0 : landed->second);
     }
     void ratio(const char* what, const std::string& name, const std::string& base, double goal) const {
         const auto a = m_cpu.find(name);

@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -97,13 +99,18 @@ public:
         ++m_n;
         m_sum += wall;
         m_cpuSum += cpu;
-        m_worst = std::max(m_worst, wall);
-        m_worstCpu = std::max(m_worstCpu, cpu);
+        // The worst frame's own CPU time, not the most any frame took: wall
+        // less CPU is then what that frame waited.
+        if (m_n == 1 || wall > m_worst) {
+            m_worst = wall;
+            m_worstCpu = cpu;
+        }
     }
 
     int count() const { return m_n; }
     double lastMs() const { return m_last; }
     double worstMs() const { return m_worst; }
+    // The CPU time of the worst frame by the wall clock.
     double worstCpuMs() const { return m_worstCpu; }
     double meanMs() const { return m_n ? m_sum / m_n : 0; }
     double meanCpuMs() const { return m_n ? m_cpuSum / m_n : 0; }
@@ -112,11 +119,31 @@ public:
         state.counters["frames"] = m_n;
         state.counters["frame_worst_ms"] = m_worst;
         state.counters["frame_worst_cpu_ms"] = m_worstCpu;
+        state.counters["frame_worst_pair"] = pairOf(m_worst, m_worstCpu);
         state.counters["frame_mean_ms"] = meanMs();
         state.counters["frame_mean_cpu_ms"] = meanCpuMs();
     }
 
+    // The worst frame's wall and CPU time in one number that orders by the
+    // wall time, so that the "max" of a run's repetitions (worstOfRepetitions,
+    // which takes each counter's max on its own) still carries the CPU time of
+    // the frame it picked: whole microseconds of wall time, then the CPU's
+    // share of it in 20 bits (exact in a double up to 2^33 us).
+    static double pairOf(double wallMs, double cpuMs) {
+        const double us = std::floor(std::max(wallMs, 0.0) * 1e3);
+        const double share = wallMs > 0 ? std::clamp(cpuMs / wallMs, 0.0, 1.0) : 0;
+        return us * kShares + std::round(share * (kShares - 1));
+    }
+    // {wall, CPU} in milliseconds.
+    static std::pair<double, double> unpair(double pair) {
+        const double us = std::floor(pair / kShares);
+        const double wallMs = us / 1e3;
+        return {wallMs, wallMs * (pair - us * kShares) / (kShares - 1)};
+    }
+
 private:
+    static constexpr double kShares = 1 << 20;
+
     benchmark::State* m_state = nullptr;
     double m_wall0 = 0, m_cpu0 = 0;
     double m_last = 0, m_sum = 0, m_cpuSum = 0, m_worst = 0, m_worstCpu = 0;
@@ -148,7 +175,10 @@ public:
             m_cpuMs[name] = run.GetAdjustedCPUTime() * toMs;
             m_realMs[name] = run.GetAdjustedRealTime() * toMs;
         }
-        ConsoleReporter::ReportRuns(runs);
+        // The pair is for keepFrames, not for reading.
+        std::vector<Run> shown = runs;
+        for (Run& run : shown) run.counters.erase("frame_worst_pair");
+        ConsoleReporter::ReportRuns(shown);
     }
 
     // One line: the CPU time of name over base's, against its goal
@@ -178,8 +208,9 @@ public:
     }
 
     // One line: the worst frame of name's runs (every repetition's) by the wall
-    // clock against its goal; the worst frame's CPU time and the mean frame
-    // beside it. Needs the runs' own FrameTimes; a run left out is said so.
+    // clock against its goal; beside it that frame's own CPU time and its wait
+    // (the wall time less the CPU: the thread preempted or blocked), and the
+    // mean frame. Needs the runs' own FrameTimes; a run left out is said so.
     void frames(const std::string& what, const std::string& name, double goalMs) const {
         const auto at = m_frames.find(name);
         if (at == m_frames.end()) {
@@ -191,9 +222,10 @@ public:
             std::printf("  %-36s no worst frame: its repetitions need ->Apply(worstOfRepetitions)\n", what.c_str());
             return;
         }
-        std::printf("  %-36s worst %7.2f ms  (goal <= %g ms)  %s; CPU %.2f ms, mean %.2f ms (CPU %.2f ms), %d frames\n",
-                    what.c_str(), f.worst, goalMs, f.worst <= goalMs ? "met" : "MISSED", f.worstCpu, f.mean(),
-                    f.meanCpu(), f.n);
+        std::printf("  %-36s worst %7.2f ms  (goal <= %g ms)  %s; its CPU %.2f ms, wait %.2f ms; mean %.2f ms (CPU %.2f ms), "
+                    "%d frames\n",
+                    what.c_str(), f.worst, goalMs, f.worst <= goalMs ? "met" : "MISSED", f.worstCpu, f.worstWait(),
+                    f.mean(), f.meanCpu(), f.n);
     }
     // Every frame goal met so far (for a bench's exit status or summary).
     bool framesMet(const std::string& name, double goalMs) const {
@@ -209,11 +241,22 @@ public:
     // The frames of name's runs (every repetition's), for a bench that prints
     // its own line; null when the run was left out.
     struct Frames {
-        double worst = 0, worstCpu = 0, meanSum = 0, meanCpuSum = 0;
+        double worst = 0, worstCpu = 0, meanSum = 0, meanCpuSum = 0;  // worstCpu: the worst frame's
         int n = 0, runs = 0;
         bool worstKnown = false;
+        // Each repetition's worst frame by the wall clock and its CPU time, in
+        // the order run (where the repetitions report on their own).
+        std::vector<std::pair<double, double>> rounds;
         double mean() const { return runs ? meanSum / runs : 0; }
         double meanCpu() const { return runs ? meanCpuSum / runs : 0; }
+        double worstWait() const { return std::max(worst - worstCpu, 0.0); }
+        // Take a worst frame if it is the worst so far.
+        void take(double wall, double cpu) {
+            if (worstKnown && wall <= worst) return;
+            worst = wall;
+            worstCpu = cpu;
+            worstKnown = true;
+        }
     };
     const Frames* framesOf(const std::string& name) const {
         const auto at = m_frames.find(name);
@@ -232,17 +275,20 @@ private:
         const std::string& args = run.run_name.args;
         Frames& f = m_frames[run.run_name.function_name + (args.empty() ? "" : "/" + args)];
         if (run.run_type == Run::RT_Iteration) {
-            f.worst = std::max(f.worst, value("frame_worst_ms"));
-            f.worstCpu = std::max(f.worstCpu, value("frame_worst_cpu_ms"));
+            f.take(value("frame_worst_ms"), value("frame_worst_cpu_ms"));
+            f.rounds.emplace_back(value("frame_worst_ms"), value("frame_worst_cpu_ms"));
             f.meanSum += value("frame_mean_ms");
             f.meanCpuSum += value("frame_mean_cpu_ms");
             f.n += int(value("frames"));
             ++f.runs;
-            f.worstKnown = true;
         } else if (run.aggregate_name == "max") {
-            f.worstKnown = true;
-            f.worst = std::max(f.worst, value("frame_worst_ms"));
-            f.worstCpu = std::max(f.worstCpu, value("frame_worst_cpu_ms"));
+            // Each counter's own max: the pair keeps the picked frame's CPU with it.
+            const double pair = value("frame_worst_pair");
+            if (pair >= 0) {
+                f.take(value("frame_worst_ms"), FrameTimes::unpair(pair).second);
+            } else {
+                f.take(value("frame_worst_ms"), value("frame_worst_cpu_ms"));
+            }
         } else if (run.aggregate_name == "mean" && f.runs == 0) {
             f.meanSum = value("frame_mean_ms");
             f.meanCpuSum = value("frame_mean_cpu_ms");

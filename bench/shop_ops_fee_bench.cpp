@@ -11,6 +11,7 @@
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/shop_ops_fee_controller.h"
 #include "features/staff/shop_ops/ui/shop_ops_fee_view.h"
+#include "await.h"
 #include "ratio_reporter.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 #include "widgets/ui/app_row_column.h"
@@ -185,7 +186,7 @@ void BM_FeeRuleRead(benchmark::State& state) {
     zk::AdminShopOpsApi api([&text](QString, zk::Json, bool) { return answer(&text); }, zk::AdminShopOpsApi::StepUp{},
                             zk::AdminShopOpsApi::StepUpBlobs{});
     for (auto _ : state) {
-        const QList<zk::AdminShopFeeRule> rules = QCoro::waitFor(api.feeRules());
+        const QList<zk::AdminShopFeeRule> rules = zk::bench::await(api.feeRules());
         benchmark::DoNotOptimize(zk::adminShopFeeRuleGroups(rules).size());
     }
 }

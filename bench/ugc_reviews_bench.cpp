@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "await.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -134,7 +135,7 @@ struct Tab {
     }
     void loadUpTo(int n) {
         while (body->list().posts().size() < n && !body->list().cursor().isEmpty())
-            QCoro::waitFor(body->list().loadMore());
+            zk::bench::await(body->list().loadMore());
         body->rows()->doItemsLayout();
     }
     void frame() {
@@ -170,7 +171,7 @@ void BM_AppendPage(benchmark::State& state) {
         tab->frame();
         const qint64 before = tab->body->rows()->measures();
         state.ResumeTiming();
-        QCoro::waitFor(tab->body->list().loadMore());
+        zk::bench::await(tab->body->list().loadMore());
         tab->frame();
         state.PauseTiming();
         state.counters["measured"] = double(tab->body->rows()->measures() - before);

@@ -15,6 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "await.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -76,10 +77,10 @@ void vaultWrite(benchmark::State& state) {
     QTemporaryDir dir;
     auto keys = std::make_shared<MemorySecureStore>();
     auto vault = std::make_shared<FileWcVault>(std::make_shared<KeyringWcDekStore>(keys), dir.path());
-    auto store = QCoro::waitFor(WcStore::open(vault, QStringLiteral("B1")));
+    auto store = zk::bench::await(WcStore::open(vault, QStringLiteral("B1")));
     int round = 0;
-    for (auto _ : state) QCoro::waitFor(writeOnce(store, round++));
-    QCoro::waitFor(store->close());
+    for (auto _ : state) zk::bench::await(writeOnce(store, round++));
+    zk::bench::await(store->close());
 }
 
 constexpr int kRepetitions = 5;

@@ -114,6 +114,45 @@ foreach(good "${SOURCE_DIR}/deploy/default.json" "${WORK_DIR}/good.json")
   endif()
 endforeach()
 
+# The local deployment for a peer on another port (scripts/run.sh --port): a usable
+# file whose server, shop base and relay name the peer's ports, its trust root
+# beside it; a port the peer cannot take with its two neighbours is refused.
+set(_local "${WORK_DIR}/local")
+execute_process(COMMAND ${CMAKE_COMMAND} -DPORT=18180 -DOUT=${_local} -P ${SOURCE_DIR}/scripts/local_deployment.cmake
+                RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+if(NOT _rc EQUAL 0 OR NOT EXISTS "${_local}/deployment.json")
+  message(SEND_ERROR "local deployment: not written: ${_err}")
+else()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DZK_DEPLOYMENT=${_local}/deployment.json -P ${_check}
+                  RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+  if(NOT _rc EQUAL 0)
+    message(SEND_ERROR "local deployment: refused: ${_err}")
+  endif()
+  file(READ "${_local}/deployment.json" _written)
+  foreach(pair "serverUri=http://127.0.0.1:18180" "shopWebBase=http://127.0.0.1:18180"
+               "walletconnect relayUrl=ws://127.0.0.1:18190")
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 _field)
+    list(GET pair 1 _want)
+    string(REPLACE " " ";" _field "${_field}")
+    string(JSON _got ERROR_VARIABLE _e GET "${_written}" ${_field})
+    if(NOT _got STREQUAL _want)
+      message(SEND_ERROR "local deployment: ${_field} is '${_got}', not ${_want}")
+    endif()
+  endforeach()
+  string(JSON _key_written GET "${_written}" serverVerifyKey)
+  if(NOT _key_written STREQUAL _key)
+    message(SEND_ERROR "local deployment: the verification key is not the default's")
+  endif()
+endif()
+foreach(bad 0 65516 80a "")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DPORT=${bad} -DOUT=${WORK_DIR}/local_bad -P ${SOURCE_DIR}/scripts/local_deployment.cmake
+                  RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+  if(_rc EQUAL 0 OR EXISTS "${WORK_DIR}/local_bad/deployment.json")
+    message(SEND_ERROR "local deployment: port '${bad}' accepted")
+  endif()
+endforeach()
+
 # The project's own configure step stops on a bad file, before generating anything.
 if(GENERATOR)
   _doc(j ${U} ${A} "\"${_short_key}\"")

@@ -255,7 +255,8 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
         else pointsOption["reason"] = "points_low";
 
         // The store's QR code first: a method the app pays today, so a checkout
-        // that names none becomes an order the buyer can pay.
+        // that names none becomes an order the buyer can pay. An order priced in
+        // points puts its points row first: that is how such a good is bought.
         Json payOptions = Json::array({
             Json{{"method", 5}, {"pmid", "51"}, {"available", true}, {"price", d::money(currency, payable)}},
             // USDT on Ethereum, by the ids the wallet's network list gives them.
@@ -266,6 +267,7 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
             pointsOption,
             Json{{"method", 4}, {"pmid", "41"}, {"available", false}, {"reason", "closed"}},
         });
+        if (inPoints > 0) std::rotate(payOptions.begin(), payOptions.begin() + 3, payOptions.begin() + 4);
         if (methodsOf.contains(head.merchantid)) {
             Json ordered = Json::array();
             for (const qint64 m : methodsOf.value(head.merchantid))
@@ -279,8 +281,12 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
             return o["method"].get<qint64>() == method && (pmid.isEmpty() || d::text(o, "pmid") == pmid) && o["available"].get<bool>();
         });
         if (offered == payOptions.end()) {
-            method = d::num(d::text(payOptions.front(), "method"));
-            pmid = d::text(payOptions.front(), "pmid");
+            // Unasked, the first row the buyer can take (points the buyer lacks are passed over).
+            const auto open = std::find_if(payOptions.begin(), payOptions.end(),
+                                           [](const Json& o) { return o["available"].get<bool>(); });
+            const Json& proposed = open == payOptions.end() ? payOptions.front() : *open;
+            method = d::num(d::text(proposed, "method"));
+            pmid = d::text(proposed, "pmid");
         } else {
             pmid = d::text(*offered, "pmid");
         }

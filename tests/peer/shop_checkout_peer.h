@@ -52,8 +52,9 @@ public:
     int ptsDecimals = 0;
     bool autoPoints = false;       // a store the request names no points for uses its whole cap
     bool dropNextSubmit = false;   // the next submit takes effect but its answer never arrives
-    // The pay methods a store ("merchantid") offers, in its order; the first is what a checkout
-    // naming none (or one not offered) gets. Unlisted: QR code, crypto, balance, points, offline.
+    // The pay methods a store ("merchantid") offers, in its order; the first available one is what
+    // a checkout naming none (or one not offered) gets. Unlisted: QR code, crypto, balance, points,
+    // offline, with points first for an order priced in points.
     QHash<QString, QList<qint64>> methodsOf;
     // Runs once per checkout made: the account, the submit's body (without
     // idem and sign), the preview it priced and the answer.

@@ -82,7 +82,11 @@ QString AppFilterChip::shownLabel() const {
 }
 
 QSize AppFilterChip::sizeHint() const {
-    const QFontMetrics fm(labelFont());
+    // Sized for the semi-bold label either way: selecting a chip does not widen
+    // it and push the chips beside it.
+    QFont bold = labelFont();
+    bold.setWeight(QFont::DemiBold);
+    const QFontMetrics fm(bold);
     return QSize(fm.horizontalAdvance(m_label) + 16 + 2, std::max(kMinHeight, fm.height() + 12));
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/ui/app_lazy_rows.h"
 
 #include "widgets/ui/app_row_column.h"
+#include "widgets/ui/first_screen.h"
 
 #include <QEvent>
 #include <QScrollArea>
@@ -157,13 +158,18 @@ void AppLazyRows::refresh() {
     }
 }
 
-void AppLazyRows::makeFirst(int n) {
-    if (!m_column) return;
-    for (int i = 0; i < std::min(n, m_column->count()); ++i) {
+void AppLazyRows::makeFirst() {
+    if (!m_column || !m_scroll) return;
+    const int screen = firstScreenHeight(m_scroll->viewport());
+    int height = 0;
+    for (int i = 0; i < m_column->count() && height < screen; ++i) {
         auto* slot = qobject_cast<AppLazyRow*>(m_column->rowAt(i));
-        if (!slot || slot->made()) continue;
-        slot->make();
-        m_made << slot;
+        if (!slot) continue;
+        if (!slot->made()) {
+            slot->make();
+            m_made << slot;
+        }
+        height += slot->sizeHint().height() + m_column->spacing();
     }
 }
 

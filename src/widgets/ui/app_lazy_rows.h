@@ -88,9 +88,10 @@ public:
     // Rows near the view made, those far from it dropped. Runs by itself on a
     // scroll or a resize; the owner calls it after adding or replacing rows.
     void refresh();
-    // The first n rows made now, before the list has its size: a page drawn
-    // anew shows its top at once, as a list of made rows did.
-    void makeFirst(int n);
+    // The rows that fill the list's first screen (firstScreenHeight of its
+    // viewport) made now, before the list has its size: a page drawn anew
+    // shows its top at once, as a list of made rows did.
+    void makeFirst();
     // The holder's row made now and kept with those made near the view (dropped
     // as they are): a row about to be placed in view is then measured as made,
     // not made once to be measured and again to be shown.

@@ -78,6 +78,7 @@ QString AppPickField::text() const { return m_text->fullText(); }
 void AppPickField::setLabel(const QString& label) {
     m_args.label = label;
     m_label->setText(label);
+    sync();
 }
 
 void AppPickField::setErrorText(const std::optional<QString>& text, const QString& key) {
@@ -102,6 +103,8 @@ bool AppPickField::showsEmpty() const { return m_text->fullText().isEmpty(); }
 void AppPickField::sync() {
     const bool empty = m_text->fullText().isEmpty();
     m_text->setVisible(!empty);
+    // A field without a label (one under a section's title) has no empty caption line over its value.
+    m_label->setVisible(!m_args.label.isEmpty());
     // With no value the label takes the value's place and size.
     QFont f = font();
     if (!empty) f.setPointSizeF(f.pointSizeF() * 0.85);

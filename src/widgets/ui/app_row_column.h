@@ -48,6 +48,7 @@ public:
 
     // The gap between two rows.
     void setSpacing(int px);
+    int spacing() const { return m_spacing; }
     // The column added to box with room around its rows: it reaches that far
     // past the place box gives it, where the rows sit as they would in box.
     void addTo(QBoxLayout* box, QMargins room);

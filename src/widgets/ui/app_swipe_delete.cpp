@@ -3,6 +3,7 @@
 #include "core/one_shot_timer.h"
 #include "core/translator.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -139,6 +140,12 @@ void AppSwipeDelete::showEvent(QShowEvent* e) {
 // Any scroll of an enclosing list closes the open pane. Only an open row
 // listens: a scroll of a list of thousands of closed rows reaches none of them
 // (placing each again would dirty every row before the next frame).
+void AppSwipeDelete::setDragging(bool on) {
+    m_dragging = on;
+    // The swipe under way is this row's drag: a pull of the list around it lets go.
+    setProperty(PullRefresh::kTakesDrag, on);
+}
+
 void AppSwipeDelete::watchScrolling(bool on) {
     if (on == !m_scrolls.isEmpty()) return;
     for (const QMetaObject::Connection& c : std::as_const(m_scrolls)) disconnect(c);
@@ -159,7 +166,7 @@ bool AppSwipeDelete::eventFilter(QObject* watched, QEvent* event) {
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() != Qt::LeftButton) break;
             m_pressed = true;
-            m_dragging = false;
+            setDragging(false);
             m_pressAt = e->globalPosition().toPoint();
             m_pressOffset = m_offset;
             if (m_longPress && m_onDelete) {
@@ -176,10 +183,16 @@ bool AppSwipeDelete::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove: {
             if (!m_pressed) break;
             auto* e = static_cast<QMouseEvent*>(event);
-            const int dx = e->globalPosition().toPoint().x() - m_pressAt.x();
-            if (!m_dragging && std::abs(dx) >= kDragStart) {
-                m_dragging = true;
+            const QPoint moved = e->globalPosition().toPoint() - m_pressAt;
+            const int dx = moved.x();
+            if (!m_dragging && std::abs(dx) >= kDragStart && std::abs(dx) >= std::abs(moved.y())) {
+                setDragging(true);
                 m_longTimer.reset();
+            } else if (!m_dragging && std::abs(moved.y()) >= kDragStart) {
+                // Up or down first: the list's drag (a pull, a scroll), neither a swipe nor a long press.
+                m_pressed = false;
+                m_longTimer.reset();
+                break;
             }
             if (m_dragging) {
                 setOffset(m_pressOffset - dx);
@@ -192,7 +205,7 @@ bool AppSwipeDelete::eventFilter(QObject* watched, QEvent* event) {
             m_pressed = false;
             m_longTimer.reset();
             if (m_dragging) {
-                m_dragging = false;
+                setDragging(false);
                 // Settles open past half the pane, closed otherwise.
                 setOffset(m_offset * 2 >= paneWidth() ? paneWidth() : 0);
                 return true;

@@ -3,7 +3,9 @@
 // as the row moves. A second action, when given, sits before the delete and
 // shares the pane with it (the pane then takes paneShare of the row). Pressing the action closes the pane and deletes; with
 // longPress a long press on the row deletes directly. The pane closes when
-// the list around it scrolls.
+// the list around it scrolls. A press that moves up or down before sideways is
+// the list's (a pull to refresh), neither a swipe nor a long press; a swipe
+// under way takes the drag from the list (PullRefresh::kTakesDrag).
 //
 // Object names: "app_swipe_delete", the action "swipe-delete", the second
 // action its own name ("swipe-second" when none).
@@ -77,6 +79,7 @@ protected:
 
 private:
     void setOffset(int offset);
+    void setDragging(bool on);
     void place();
     void watchScrolling(bool on);
 

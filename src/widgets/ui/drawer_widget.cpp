@@ -19,6 +19,7 @@
 #include "widgets/ui/clamped_label.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -366,11 +367,14 @@ void DrawerWidget::open() {
     place();
     show();
     raise();
+    // A card showing moves out of the panel's way.
+    if (OverlayHost* host = OverlayHost::of(this)) host->cardRoomChanged();
 }
 
 void DrawerWidget::close() {
     m_open = false;
     hide();
+    if (OverlayHost* host = OverlayHost::of(this)) host->cardRoomChanged();
 }
 
 void DrawerWidget::place() {

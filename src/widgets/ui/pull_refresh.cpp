@@ -203,6 +203,12 @@ private:
             cancelAll();
             return;
         }
+        // A control that takes the drag once it moves its own way (a row swiped
+        // sideways) says so then: the drag is its own from there on.
+        if (!m_grabber || pull_refresh_detail::takesDrag(m_grabber, m_active->m_area)) {
+            cancelAll();
+            return;
+        }
         m_active->setPull(int(me->globalPosition().y()) - m_active->m_pressY);
     }
 
@@ -279,6 +285,9 @@ PullRefresh::PullRefresh(QAbstractScrollArea* area, std::function<QCoro::Task<>(
     m_band->setObjectName(QStringLiteral("pull_refresh_band"));
     m_band->setAlignment(Qt::AlignCenter);
     m_band->setProperty("textRole", QStringLiteral("secondary"));
+    // On the list's own background: the rows it lies over never show through its text.
+    m_band->setBackgroundRole(area->viewport()->backgroundRole());
+    m_band->setAutoFillBackground(true);
     m_band->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_band->hide();
     // Wheel scrolls reach the viewport from its rows; presses and keys go through the hub.

@@ -2,12 +2,16 @@
 // while it sits at its top (with the mouse, from anywhere in the list, rows
 // and their buttons included, or with a touch pad's scroll gesture) arms it,
 // releasing runs the action, and the band at the top shows the pull, then a
-// busy text until the action completes. A pull never also clicks what it
+// busy text until the action completes, on the list's background over the
+// rows it covers. A pull never also clicks what it
 // started on. A mouse wheel's notches never pull.
 //
 // A press never pulls where a control under it takes the drag itself: a scroll
 // bar or slider, a text field, selectable text, or any widget whose
 // PullRefresh::kTakesDrag property is true (a reorder handle, a picker wheel).
+// A control that takes only a drag of its own direction (a row swiped
+// sideways) sets the property once the drag is its own, and the pull under way
+// is dropped; it leaves alone a press that went the list's way first.
 // A pull is dropped when the area leaves its top, on the next press, and when
 // a popup, a modal window or a sheet opens; the release then goes where it
 // would have gone without the pull.

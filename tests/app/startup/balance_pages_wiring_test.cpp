@@ -1,6 +1,7 @@
 // The balance pages as a signed-in user reaches them: the transfer page picks
 // an IM friend or a typed sn, confirms in the shared sheet and pays through the
-// real step-up dialog against the test peer's ledger, each key paid once.
+// real step-up dialog against the test peer's ledger, each key paid once; the
+// home's estimated total says that it counts the money balances only.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/step_up_answer.h"
@@ -199,6 +200,34 @@ TEST_F(BalancePagesWiringTest, TheHomeShowsTheLedgerAndHidesItsAmounts) {
     // The transfer action opens the transfer page.
     ASSERT_NO_FATAL_FAILURE(click(visible<QWidget>(QStringLiteral("balance_act_transfer"))));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<BalanceTransferController>() != nullptr; }));
+}
+
+// The estimated total sums the money balances only: over crypto or points held
+// beside them it says so; over money alone there is nothing to add.
+TEST_F(BalancePagesWiringTest, TheEstimatedTotalSaysItCountsTheMoneyOnly) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const struct Case {
+        const char* name;
+        QHash<QString, QString> holdings;
+        bool said;
+    } cases[] = {
+        {"money, crypto and points", {{"MYR", "125050"}, {"PTS", "880"}, {"ETH", "1500000000000000000"}}, true},
+        {"crypto beside money", {{"MYR", "125050"}, {"ETH", "1"}}, true},
+        {"points beside money", {{"USD", "2000"}, {"PTS", "1"}}, true},
+        {"money alone", {{"MYR", "125050"}, {"USD", "2000"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ledger.openAccount(QString::fromLatin1(kMe), QStringLiteral("Mei Tan"), c.holdings, QStringLiteral("135790"));
+        find<Router>().open(routePath(RouteId::balance));
+        ASSERT_NE(visible<QWidget>(QStringLiteral("balance_total")), nullptr);
+        QLabel* scope = shown<QLabel>(QStringLiteral("balance_total_scope"), 0);
+        EXPECT_EQ(scope != nullptr, c.said);
+        if (scope) EXPECT_EQ(scope->text(), zk::tr(QStringLiteral("balance_total_scope")));
+        if (c.said) shot(QStringLiteral("balance-total-scope"));
+        find<Router>().back();
+        ASSERT_TRUE(test::spinUntil([] { return !tryFind<BalanceHomeController>(); })) << "the page closed";
+    }
 }
 
 // Without a trading password the confirm sheet asks to set one; going there

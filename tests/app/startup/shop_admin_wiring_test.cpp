@@ -134,6 +134,11 @@ TEST_F(ShopAdminWiringTest, AStaffMemberEditsACategoryFromTheList) {
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     auto* sensitive = shown<AppSwitch>(QStringLiteral("shop_meta_sensitive"), 10000);
     ASSERT_NE(sensitive, nullptr);
+    // The status box sits under its section's title: its value alone, no empty caption line over it.
+    QWidget* status = shown<QWidget>(QStringLiteral("shop_meta_status"), 0);
+    ASSERT_NE(status, nullptr);
+    for (const QLabel* l : status->findChildren<QLabel*>())
+        EXPECT_FALSE(l->isVisible() && l->text().isEmpty() && l->pixmap().isNull()) << l->objectName().toStdString() << " shows an empty line";
     sensitive->setChecked(true);
     // Redrawn after the switch: one icon action, none left over from the last drawing.
     ASSERT_TRUE(test::spinUntil([&] {

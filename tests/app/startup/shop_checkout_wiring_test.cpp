@@ -6,8 +6,10 @@
 // the sign-in's merge brought over; the lines a checkout took leave the cart
 // it was opened from; a good priced in points is paid in points, through the
 // payment page's points step and the trading password, while the balance row
-// stays shut.
+// stays shut; such a good opens on its points row while the points cover it.
 #include "core/kv_box.h"
+#include "core/router/router.h"
+#include "core/translator.h"
 #include "features/shop/cart/shop_checkout_controller.h"
 #include "peer/auth_peer.h"
 #include "peer/balance_peer.h"
@@ -186,6 +188,49 @@ TEST_F(ShopCheckoutWiringTest, APointsGoodIsPaidInPointsAndTheBalanceRowStaysShu
         window->grab().save(test::shotPath(QStringLiteral("shop-pay-points-paid")));
     EXPECT_EQ(ledger.balanceOf(sn, QStringLiteral("PTS")), QString::number(5000 - due.toLongLong()));
     EXPECT_EQ(ledger.balanceOf(sn, QStringLiteral("MYR")), QStringLiteral("125050")) << "no money taken";
+}
+
+// A good priced in points opens on its points row while the buyer holds
+// enough; short of points, on the first way the buyer can take. The page
+// takes the server's pick as it is: one preview each.
+TEST_F(ShopCheckoutWiringTest, APointsGoodOpensOnItsPointsRowWhileThePointsCoverIt) {
+    const QString sn = QString::fromLatin1(kSn);
+    composeSignedIn(sn);
+    if (HasFatalFailure()) return;
+    const peer::ShopPeer::Product* good = nullptr;
+    for (const peer::ShopPeer::Product& p : shop.products())
+        if (!good && p.currency == QLatin1String("PTS") && !p.skus.isEmpty()) good = &p;
+    ASSERT_TRUE(good);
+    shop.merges.carts[sn].append({QStringLiteral("8802"), Json{{"merchantid", toStd(good->merchantid)}, {"locationid", "0"},
+                                                               {"productid", toStd(good->productid)},
+                                                               {"skuid", toStd(good->skus.first().skuid)}, {"qty", "1"}}});
+    const QString key = good->merchantid + QStringLiteral(":0");
+    struct Case {
+        const char* points;  // what the buyer holds
+        qint64 method;
+        const char* label;
+    };
+    const Case cases[] = {{"5000", 2, "shoppay_kind_2"}, {"1", 5, "shoppay_kind_5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        shop.checkout.ptsBalance = QString::fromLatin1(c.points);
+        const qsizetype before = shop.checkout.previewBodies.size();
+        ASSERT_TRUE(openRoute(RouteId::shopCheckout, {}, std::any(Json{{"items", Json::array({"8802"})}})));
+        ASSERT_TRUE(test::spinUntil([&] { return shop.checkout.previewBodies.size() > before; }, 15000));
+        ASSERT_TRUE(enabled<QPushButton>(QStringLiteral("shop_checkout_submit"), 15000));
+        EXPECT_EQ(shop.checkout.previewBodies.size(), before + 1);
+        EXPECT_EQ(shop.checkout.previewBodies.last()["per_store"], Json::array()) << "the server picks";
+        QLabel* value = shown<QLabel>(QStringLiteral("shop_checkout_pay_") + key + QStringLiteral("_value"));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->text(), zk::tr(QString::fromLatin1(c.label)));
+        if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+            window->resize(480, 900);
+            QCoreApplication::sendPostedEvents();
+            window->grab().save(test::shotPath(QStringLiteral("shop-checkout-points-good-") + QString::fromLatin1(c.points)));
+        }
+        ASSERT_TRUE(find<Router>().back());
+        ASSERT_TRUE(test::spinUntil([] { return currentRouteName() != routePath(RouteId::shopCheckout); }));
+    }
 }
 
 // A guest sent from the checkout to the sign-in comes back to the lines the

@@ -183,10 +183,7 @@ TEST_F(ShopDisputeAdminWiringTest, AJudgementWhoseAnswerIsLostShowsTheDisputeAsI
     auto* ok = enabled<QPushButton>(QStringLiteral("admin_shopd_judge_ok"), 5000);
     ASSERT_NE(ok, nullptr);
     ok->click();
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
-        return d && d->view() && d->view()->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
-    }, 10000));
+    ASSERT_NO_FATAL_FAILURE(test::awaitStepUpCode());
     peer.dropNextReply(QStringLiteral("/api/v1/admin/shop/dispute/judge"));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return shop.disputes.dispute(ids.value(0))->state == peer::ShopDisputePeer::kClosed; },

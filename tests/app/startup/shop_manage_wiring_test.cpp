@@ -1,10 +1,11 @@
 // The store list and the console as the composed app builds them, against the
 // test peer's store module: the owner goes from "My stores" to the demo
 // store's console, pages the operation log and comes back to a store read
-// again; a pause over another manager's change shows the server's store with
+// again, where it left the console's scroll; a pause over another manager's change shows the server's store with
 // its warning; each staff standing sees its own rows; an invited account
 // accepts once however often it taps and then runs only what its role allows.
 #include "core/translator.h"
+#include "features/shop/manage/shop_manage_controller.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
@@ -14,6 +15,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -104,6 +107,35 @@ TEST_F(ShopManageWiringTest, TheOwnerPagesTheLogAndComesBackToAStoreReadAgain) {
     // Whatever the page answered, the console reads the store again once it is closed.
     ASSERT_TRUE(rootNavigator()->pop());
     ASSERT_TRUE(test::spinUntil([&] { return shop.manage.posts(QStringLiteral("/shop/manage/get")) == reads + 1; }, 30000));
+}
+
+// Back from a page it opened, the console reads the store again and draws
+// itself anew: it stays where the owner had scrolled to.
+TEST_F(ShopManageWiringTest, BackFromAPageItOpenedTheConsoleKeepsItsScrollPlace) {
+    composeSignedInWithRoles(sessionSn, {});
+    if (HasFatalFailure()) return;
+    window->resize(420, 560);
+    openConsole();
+    if (HasFatalFailure()) return;
+    QScrollArea* body = shown<QScrollArea>(QStringLiteral("shop_manage_body"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return body->verticalScrollBar()->maximum() > 200; })) << "a console taller than the window";
+    body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+    const int place = body->verticalScrollBar()->value();
+    const int reads = shop.manage.posts(QStringLiteral("/shop/manage/get"));
+    tap(QStringLiteral("shop_manage_oplog"));  // the last row, in view down there
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return logRows() == 50; }, 30000)) << logRows();
+    ASSERT_TRUE(rootNavigator()->pop());
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* console = tryFind<ShopManageController>();
+        return shop.manage.posts(QStringLiteral("/shop/manage/get")) == reads + 1 && console && !console->state().get().loading;
+    }, 30000));
+    body = shown<QScrollArea>(QStringLiteral("shop_manage_body"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(test::spinUntil([&] { return body->verticalScrollBar()->value() == place; }))
+        << body->verticalScrollBar()->value() << " of " << body->verticalScrollBar()->maximum() << ", was " << place;
+    shot(QStringLiteral("walk_console_back_in_place"));
 }
 
 TEST_F(ShopManageWiringTest, APauseOverAnotherManagersChangeShowsTheServersStore) {

@@ -2,8 +2,9 @@
 // banned with a reason through the real step-up dialog leaves the buyers'
 // search and its page shows it banned; lifting the ban brings it back. The
 // index card's rebuild is confirmed and stepped up and its progress shows on
-// the next read; an official store made in the sheet is listed. An account
-// without a staff role is refused at the route and sends nothing.
+// the next read; an official store made in the sheet is listed, and one whose
+// answer is lost locks the sheet. An account without a staff role is refused
+// at the route and sends nothing.
 #include "app/startup/flow_detail_open.h"
 #include "app/startup/step_up_answer.h"
 #include "app/startup/ui/app_composition.h"
@@ -190,6 +191,41 @@ TEST_F(ShopModerationWiringTest, AnOfficialStoreMadeInTheSheetIsListed) {
     const Json body = moderation.bodies.value(QStringLiteral("/admin/shop/official/create")).last();
     EXPECT_EQ(body.value("owner_sn", std::string()), "4242");
     EXPECT_EQ(body.value("country", std::string()), "MY");
+}
+
+// A creation whose answer is lost may have made the store, and the sheet has no
+// id to read it back by: it says so, keeps what was typed in view and creates
+// nothing more.
+TEST_F(ShopModerationWiringTest, AnOfficialStoreWhoseAnswerIsLostLocksTheSheet) {
+    ASSERT_NO_FATAL_FAILURE(signInAsStaff());
+    QWidget* create = shown<QWidget>(QStringLiteral("shop_store_official"), 15000);
+    ASSERT_NE(create, nullptr);
+    tap(create);
+    auto* sheet = shown<QWidget>(QStringLiteral("shop_official_sheet"), 5000);
+    ASSERT_NE(sheet, nullptr);
+    auto* form = sheet->findChild<ShopOfficialController*>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_official_sn"), QStringLiteral("4242")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_official_name_zh"), QStringLiteral("Teh Rasmi")));
+    form->setCurrency(QStringLiteral("MYR"));
+    form->setCountry(QStringLiteral("MY"));
+    form->setTz(QStringLiteral("Asia/Kuala_Lumpur"));
+    auto* ok = enabled<QPushButton>(QStringLiteral("shop_official_ok"), 5000);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_NO_FATAL_FAILURE(test::awaitStepUpCode());
+    peer.dropNextReply(QStringLiteral("/api/v1/admin/shop/official/create"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_official_unknown"), 15000), nullptr);
+    shot(QStringLiteral("shopmod-official-unknown"));
+    EXPECT_EQ(moderation.bodies.value(QStringLiteral("/admin/shop/official/create")).size(), 2)
+        << "the first post and the verified one";
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shop_official_sheet"), 0), nullptr);
+    EXPECT_EQ(enabled<QPushButton>(QStringLiteral("shop_official_ok"), 0), nullptr) << "a second creation is offered";
+    auto* owner = shown<QLineEdit>(QStringLiteral("shop_official_sn"), 0);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->text(), QStringLiteral("4242"));
+    EXPECT_FALSE(owner->isEnabled());
 }
 
 TEST_F(ShopModerationWiringTest, ACatalogueSubmissionIsApprovedOnceItsPicturesShowButNeverByItsSubmitter) {

@@ -4,7 +4,7 @@
 // to have paid shows the claim card with its screenshot fetched once, and the
 // claim is confirmed after its dialog; a reject goes through its sheet with the
 // chosen reason; the ship sheet has the app's scanner; a list someone outside
-// the staff opens closes.
+// the staff opens closes; the filter finds the orders paid with the balance.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/translator.h"
@@ -19,6 +19,7 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -152,6 +153,30 @@ TEST_F(ShopMOrderWiringTest, TheShipSheetOpensWithTheAppsScanner) {
     QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_detail_act_ship")), Qt::LeftButton);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopm_ship_sheet")), nullptr) << paths().toStdString();
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopm_ship_scan_0")), nullptr) << "the scanner reaches the sheet";
+}
+
+// The store's list holds an order paid with the balance: the filter offers the
+// balance among the pay methods, and that chip leaves only such orders.
+TEST_F(ShopMOrderWiringTest, TheFilterFindsTheOrdersPaidWithTheBalance) {
+    ownerWithDemoOrders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(accepting.method, 1);
+    ASSERT_NE(claimed.method, 1);
+    ASSERT_TRUE(openOrders());
+    const QString claimedRow = QStringLiteral("shopm_ord_open_") + claimed.orderid;
+    ASSERT_NE(shown<QWidget>(claimedRow, 15000), nullptr) << paths().toStdString();
+    QAbstractButton* filter = enabled<QAbstractButton>(QStringLiteral("search_filter"));
+    ASSERT_NE(filter, nullptr);
+    filter->click();
+    QAbstractButton* balance = enabled<QAbstractButton>(QStringLiteral("shopm_ord_filter_method_1"));
+    ASSERT_NE(balance, nullptr) << "the method group offers the balance";
+    EXPECT_EQ(balance->accessibleName(), zk::tr(QStringLiteral("shoppay_kind_1")));
+    balance->click();
+    enabled<QAbstractButton>(QStringLiteral("shopm_ord_filter_confirm"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(claimedRow, 0) == nullptr; }, 15000))
+        << "the QR order leaves the list; " << paths().toStdString();
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopm_ord_open_") + accepting.orderid, 15000), nullptr) << "the balance order stays";
+    EXPECT_EQ(shop.morders.bodies(QStringLiteral("/shop/m/order/list")).last().value("methods", Json::array()), Json::array({1}));
 }
 
 TEST_F(ShopMOrderWiringTest, AListOutsideTheStaffCloses) {

@@ -2,7 +2,8 @@
 // order store: the list opened on the route's tab shows that tab's orders and
 // another tab its empty state; the order page shows the order's status and,
 // behind its row, the full delivery address of an order still under way, and
-// an action of its bar reloads it.
+// an action of its bar reloads it; the filter finds the orders paid with the
+// balance.
 #include "core/registry.h"
 #include "peer/shop_order_peer.h"
 #include "themes/themes.h"
@@ -153,6 +154,36 @@ TEST_F(ShopOrderPagesWiringTest, TheListOpensOnTheRoutesTabAndTheOrderPageShowsT
     }, 15000)) << "the page shows the order as the server has it now";
     EXPECT_EQ(shop.orders.order(QStringLiteral("7001"))->state, peer::ShopOrderPeer::kCompleted);
     EXPECT_TRUE(shown<QLabel>(QStringLiteral("shop_order_addr_name"), 0)) << "the fetched address stays across the reload";
+}
+
+// An order paid with the balance is listed, so the filter's pay methods offer
+// the balance too, and that chip leaves only such orders.
+TEST_F(ShopOrderPagesWiringTest, TheFilterFindsTheOrdersPaidWithTheBalance) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    seedOrder().method = 1;
+    peer::ShopOrderPeer::Order crypto = shop.orders.orders().last();
+    crypto.orderid = QStringLiteral("7002");
+    crypto.no = QStringLiteral("SO7002");
+    crypto.method = 3;
+    shop.orders.orders().append(crypto);
+
+    ASSERT_TRUE(openRoute(RouteId::shopOrders));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_order_7002"), 15000));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_order_7001"), 0));
+    QAbstractButton* filter = enabled<QAbstractButton>(QStringLiteral("search_filter"));
+    ASSERT_TRUE(filter);
+    filter->click();
+    ASSERT_TRUE(enabled<QAbstractButton>(QStringLiteral("shop_orders_filter_confirm")));
+    shot(QStringLiteral("shop-orders-filter-methods"));  // a skin change draws the sheet anew
+    QAbstractButton* balance = enabled<QAbstractButton>(QStringLiteral("shop_orders_filter_method_1"));
+    ASSERT_TRUE(balance) << "the method group offers the balance";
+    EXPECT_EQ(balance->accessibleName(), zk::tr(QStringLiteral("shoppay_kind_1")));
+    balance->click();
+    enabled<QAbstractButton>(QStringLiteral("shop_orders_filter_confirm"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("shop_order_7002"), 0); }, 15000))
+        << "the crypto order leaves the list; " << [&] { std::string o; for (const Json& b : shop.orders.bodies(QStringLiteral("/shop/order/list"))) o += b.dump() + " "; return o; }();
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_order_7001"), 15000)) << "the balance order stays";
 }
 
 }  // namespace zk::shop_order_pages_wiring_test

@@ -17,6 +17,15 @@
 
 namespace zk::test {
 
+// Waits until the step-up dialog asks for its code: what the server is to do
+// with the verified request can be set up before it is sent.
+inline void awaitStepUpCode() {
+    ASSERT_TRUE(spinUntil([&] {
+        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+        return d && d->view() && d->view()->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
+    }, 10000));
+}
+
 inline void answerStepUpCode(const QString& code) {
     ValidateView* v = nullptr;
     ASSERT_TRUE(spinUntil([&] {

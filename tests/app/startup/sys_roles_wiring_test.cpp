@@ -1,8 +1,8 @@
 // The roles page as a system administrator reaches it in the composed app against the roles
 // peer: a role's allow-list typed as chips and saved through the real step-up dialog, the
 // saved list enforced on the role-10 account's next call, the lock-out guard over every role
-// the administrator holds, another administrator's change met by the notice, and the
-// refusal page of a non-staff account.
+// the administrator holds, another administrator's change met by the notice, a list whose
+// answer is lost read back, and the refusal page of a non-staff account.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/step_up_answer.h"
@@ -163,6 +163,27 @@ TEST_F(SysRolesWiringTest, ASecondAdministratorsChangeMeetsTheNoticeAndNothingIs
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->state().nets(), parseRanges({QStringLiteral("172.16.0.0/12")}));
     EXPECT_TRUE(roles.bodies.value(QStringLiteral("/admin/role/ips")).isEmpty());
+}
+
+// A list whose answer is lost may have been saved: the roles read back show it
+// stored as sent, and the page closes on it as on a saved one.
+TEST_F(SysRolesWiringTest, AListWhoseAnswerIsLostIsReadBackAndThePageClosesOnIt) {
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
+    IpRangeEditor* editor = openRole(12);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->input(), QStringLiteral("10.0.0.0/8 "));
+    auto* save = shown<SaveAction>(QStringLiteral("role_ips_save"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }));
+    save->click();
+    ASSERT_NO_FATAL_FAILURE(test::awaitStepUpCode());
+    peer.dropNextReply(QStringLiteral("/api/v1/admin/role/ips"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<IpRangeEditor>(QStringLiteral("ip-range-editor"), 0) == nullptr; }, 15000))
+        << "the page offers the same list again";
+    EXPECT_NE(shown<TapTarget>(QStringLiteral("role-card-12"), 10000), nullptr);
+    EXPECT_EQ(roles.role(12)->ips, QStringList{QStringLiteral("10.0.0.0/8")});
+    EXPECT_EQ(roles.bodies.value(QStringLiteral("/admin/role/ips")).size(), 2) << "the first post and the verified one";
 }
 
 TEST_F(SysRolesWiringTest, ASignedInNonStaffAccountSeesTheRefusalAndPostsNothing) {

@@ -32,6 +32,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QLabel>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -179,7 +180,24 @@ TEST_F(SysUserDetailWiringTest, RolesSaveAfterTheirConfirmationAndAnotherAdminis
     ASSERT_NO_FATAL_FAILURE(start());
     auto closed = std::make_shared<std::optional<bool>>();
     ASSERT_NO_FATAL_FAILURE(open(annSn, closed));
+    // Where each role chip lies among the others (the rows above may still come
+    // in): a chip picked keeps its width and moves none beside it.
+    const auto chipPlaces = [&] {
+        QMap<QString, QRect> out;
+        for (AppFilterChip* chip : window->findChildren<AppFilterChip*>())
+            if (chip->isVisible() && chip->objectName().startsWith(QLatin1String("sys_role_")))
+                out.insert(chip->objectName(), chip->geometry());
+        return out;
+    };
+    ASSERT_NE(shown<AppFilterChip>(QStringLiteral("sys_role_11"), 10000), nullptr);
+    const QMap<QString, QRect> places = chipPlaces();
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_role_11")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* chip = shown<AppFilterChip>(QStringLiteral("sys_role_11"), 0);
+        return chip && chip->isSelected();
+    }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(chipPlaces(), places) << "picking a role moved the chips";
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("sys_roles_save")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("confirm_dialog_ok"), 10000), nullptr);
     shot(QStringLiteral("sysadmin-roles-confirm"));

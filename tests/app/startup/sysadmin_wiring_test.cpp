@@ -279,10 +279,7 @@ TEST_F(SysadminWiringTest, ACreationWhoseAnswerIsLostLocksThePageAndKeepsItsPass
     SaveAction* save = fillCreatePage(QStringLiteral("newbie_3"), {2, 11});
     ASSERT_NE(save, nullptr);
     save->click();
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
-        return d && d->view() && d->view()->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
-    }, 10000));
+    ASSERT_NO_FATAL_FAILURE(test::awaitStepUpCode());
     peer.dropNextReply(QStringLiteral("/api/v1/admin/sys/user/create"));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     auto* notice = shown<QWidget>(QStringLiteral("sys_create_unknown"), 15000);

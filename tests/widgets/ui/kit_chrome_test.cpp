@@ -602,6 +602,17 @@ TEST(AppSwipeDeleteTest, LabelLongPressAndScrolling) {
     QTest::mouseRelease(child, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(deleted, 1);
 
+    // Held while the list is pulled down: neither a long press nor a swipe.
+    QTest::mousePress(child, Qt::LeftButton, {}, QPoint(10, 10));
+    for (const QPoint at : {QPoint(12, 30), QPoint(40, 40)}) {
+        QMouseEvent move(QEvent::MouseMove, at, child->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(child, &move);
+    }
+    time.advance(AppSwipeDelete::kLongPressMs);
+    QTest::mouseRelease(child, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_FALSE(row->isOpen());
+
     swipeDrag(*row, -200);
     EXPECT_TRUE(row->isOpen());
     area.verticalScrollBar()->setValue(50);

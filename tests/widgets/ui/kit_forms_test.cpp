@@ -3,6 +3,7 @@
 // choice chips and the filter sheet's building blocks, driven by object name.
 #include "core/controller/controller_test_env.h"
 #include "core/controller/ui/form_scope.h"
+#include "support/same_list.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "widgets/form_field_controller.h"
@@ -517,6 +518,39 @@ TEST(AppTextFieldTest, FieldsKeepTheirPlaceWhenAnErrorComesAndGoes) {
     }
 }
 
+// A pick field under a section's title has no label of its own: its box shows
+// the value alone, with no empty caption line over it.
+TEST(AppPickFieldTest, WithoutALabelNoEmptyCaptionLineShowsOverTheValue) {
+    struct Case {
+        const char* label;
+        const char* value;
+        bool caption;
+    } cases[] = {{"", "Open", false}, {"Status", "Open", true}, {"Status", "", true}, {"", "", false}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.label) + "/" + c.value;
+        AppPickFieldArgs a;
+        a.label = QString::fromLatin1(c.label);
+        ErrorRoomPick field(a);
+        field.setText(QString::fromLatin1(c.value));
+        field.resize(360, field.sizeHint().height());
+        field.show();
+        QApplication::processEvents();
+        auto* caption = field.findChild<QLabel*>(QStringLiteral("app_pick_field_label"));
+        ASSERT_TRUE(caption) << name;
+        EXPECT_EQ(caption->isVisible(), c.caption) << name;
+        for (const QLabel* l : field.findChildren<QLabel*>())
+            EXPECT_FALSE(l->isVisible() && l->text().isEmpty() && l->pixmap().isNull())
+                << name << ": " << l->objectName().toStdString() << " shows an empty line";
+        auto* value = field.findChild<QWidget*>(QStringLiteral("app_pick_field_text"));
+        ASSERT_TRUE(value) << name;
+        if (*c.value && !*c.label) {
+            const QWidget* box = value->parentWidget();
+            EXPECT_LE(std::abs(value->geometry().center().y() - box->height() / 2), 2)
+                << name << ": the value in the middle of its box, at " << value->geometry().y();
+        }
+    }
+}
+
 TEST(AppTextFieldTest, FollowsAReplacedController) {
     TextController first;
     TextController second;
@@ -606,6 +640,33 @@ TEST(AppChoiceChipsTest, OnlyAnotherChipReportsAndWithoutACallbackAllAreDisabled
     AppChoiceChips still(options, QStringLiteral("1"), {}, QStringLiteral("c-"));
     auto* stillTwo = still.findChild<AppFilterChip*>(QStringLiteral("c-2"));
     EXPECT_FALSE(stillTwo->isEnabled());
+}
+
+// A chosen chip is drawn semi-bold but keeps its width: choosing another chip
+// moves none of the chips beside it (roles, filters and choices alike).
+TEST(AppChoiceChipsTest, ChoosingAChipMovesNoChipBesideIt) {
+    const QList<std::pair<QString, QString>> options{{QStringLiteral("1"), QStringLiteral("Operator")},
+                                                     {QStringLiteral("2"), QStringLiteral("Finance reviewer")},
+                                                     {QStringLiteral("3"), QStringLiteral("Customer service")},
+                                                     {QStringLiteral("4"), QStringLiteral("WWW mmm")}};
+    AppChoiceChips chips(options, QStringLiteral("1"), [](const QString&) {}, QStringLiteral("role-"));
+    chips.resize(420, chips.heightForWidth(420));
+    chips.show();
+    QApplication::processEvents();
+    const auto places = [&] {
+        QList<int> out;
+        for (const auto& [value, label] : options) {
+            const QRect r = chips.findChild<AppFilterChip*>(QStringLiteral("role-") + value)->geometry();
+            out << r.x() << r.y() << r.width();
+        }
+        return out;
+    };
+    const QList<int> first = places();
+    for (const auto& [value, label] : options) {
+        chips.setValue(value);
+        QApplication::processEvents();
+        EXPECT_TRUE(test::sameList(places(), first)) << label.toStdString() << " chosen";
+    }
 }
 
 // A chip's name from outside shows its "&" and takes no Alt shortcut from it.

@@ -1,18 +1,24 @@
 // A pull to refresh starts on anything in the list (a row's button, a card
-// that opens on release) and never also clicks it; F5 refreshes the list it is
-// pressed in, or every list the window shows, and leaves a page's own F5 alone.
-// A control that takes the drag itself (a scroll bar, a reorder handle, a slider,
-// text to select), a popup opened under the press, a sheet over the list, a
-// wheel's notches and a pull whose release never came behave as they do in the
-// same list without the refresh, and refresh nothing. A page that draws its list
+// that opens on release, a row that swipes open sideways) and never also clicks
+// or opens it; F5 refreshes the list it is pressed in, or every list the window
+// shows, and leaves a page's own F5 alone. A control that takes the drag itself
+// (a scroll bar, a reorder handle, a slider, text to select, a swipe row swiped,
+// a picker wheel, a slide to confirm, stars), a popup opened under the press, a
+// sheet over the list, a wheel's notches and a pull whose release never came
+// behave as they do in the same list without the refresh, and refresh nothing. A page that draws its list
 // anew when a read starts keeps the band, and a second F5 sends no second read.
 #include "widgets/ui/pull_refresh.h"
 
 #include "core/async_util.h"
 #include "support/test_util.h"
+#include "support/manual_time.h"
 #include "widgets/ui/app_reorder_list.h"
+#include "widgets/ui/app_star_rating.h"
+#include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/slide_confirm.h"
+#include "widgets/ui/wheel_column.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
@@ -225,6 +231,7 @@ struct Bench {
     int refreshed = 0;
     QWidget* control = nullptr;
     QStringList reported;  // what the control told its owner
+    test::ManualTime time;
 
     Bench(bool withRefresh, const std::function<void(Bench&)>& build) {
         auto* box = new QVBoxLayout(&window);
@@ -403,6 +410,67 @@ const std::vector<Case>& cases() {
              return label->selectedText();
          },
          QStringLiteral("copy this id")},
+        {"a swipe row dragged 150 points toward its start with 100 points of downward drift",
+         [](Bench& b) {
+             AppSwipeDeleteArgs a;
+             a.child = new QLabel(QStringLiteral("Notice"));
+             a.child->setFixedHeight(56);
+             a.onDelete = [&b] { b.reported << QStringLiteral("deleted"); };
+             b.control = new AppSwipeDelete(std::move(a));
+             b.column->addWidget(b.control);
+         },
+         [](Bench& b) {
+             auto* row = static_cast<AppSwipeDelete*>(b.control);
+             b.drag(b.at(row, QPoint(300, 20)), b.at(row, QPoint(150, 120)));
+             return QString::fromLatin1(row->isOpen() ? "open" : "closed") + b.reported.join(QLatin1Char(','));
+         },
+         QStringLiteral("open")},
+        {"a picker wheel turned by a 100-point downward drag",
+         [](Bench& b) {
+             b.control = new WheelColumn({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                                          QStringLiteral("e")},
+                                         4);
+             b.column->addWidget(b.control);
+         },
+         [](Bench& b) {
+             auto* wheel = static_cast<WheelColumn*>(b.control);
+             const QPoint mid = wheel->rect().center();
+             b.drag(b.at(wheel, mid), b.at(wheel, mid + QPoint(0, 100)));
+             return wheel->currentText();
+         },
+         QStringLiteral("b")},
+        {"a slide to confirm slid to its end with 100 points of downward drift",
+         [](Bench& b) {
+             SlideConfirmArgs a;
+             a.label = QStringLiteral("Slide to pay");
+             a.onConfirm = [&b] { b.reported << QStringLiteral("confirmed"); };
+             a.time = b.time.source();
+             b.control = new SlideConfirm(std::move(a));
+             b.control->setFixedWidth(SlideConfirm::kMaxWidth);
+             b.column->addWidget(b.control);
+         },
+         [](Bench& b) {
+             auto* slide = static_cast<SlideConfirm*>(b.control);
+             const QPoint knob(slide->height() / 2, slide->height() / 2);
+             b.drag(b.at(slide, knob), b.at(slide, knob + QPoint(int(slide->travel()) + 10, 100)));
+             return b.reported.join(QLatin1Char(','));
+         },
+         QStringLiteral("confirmed")},
+        {"stars picked by a drag across them with 100 points of downward drift",
+         [](Bench& b) {
+             AppStarRatingArgs a;
+             a.onChanged = [&b](int n) { b.reported = {QString::number(n)}; };
+             a.size = 24;
+             b.control = new AppStarRating(std::move(a));
+             b.column->addWidget(b.control);
+         },
+         [](Bench& b) {
+             auto* stars = static_cast<AppStarRating*>(b.control);
+             const QPoint first(int(stars->cellWidth() / 2), stars->height() / 2);
+             b.drag(b.at(stars, first), b.at(stars, first + QPoint(int(stars->cellWidth() * 3), 100)));
+             return b.reported.join(QLatin1Char(','));
+         },
+         QStringLiteral("4")},
         {"three wheel notches past the top, then one down", [](Bench&) {},
          [](Bench& b) {
              QWidget* row = b.area->viewport();
@@ -490,6 +558,45 @@ TEST(PullRefreshTest, APlainPullOrATouchPadPullStillRefreshes) {
     EXPECT_EQ(b.area->verticalScrollBar()->value(), 0);
     EXPECT_EQ(b.refreshed, 2);
     EXPECT_TRUE(b.reported.isEmpty());
+
+    // A row that swipes open sideways pulls when dragged down, with a little sideways drift.
+    Bench swipe(true, [](Bench& s) {
+        AppSwipeDeleteArgs a;
+        a.child = new QLabel(QStringLiteral("Notice"));
+        a.child->setFixedHeight(56);
+        s.control = new AppSwipeDelete(std::move(a));
+        s.column->addWidget(s.control);
+    });
+    const QPoint from = swipe.at(swipe.control, QPoint(200, 20));
+    swipe.drag(from, from + QPoint(-20, 100));
+    ASSERT_TRUE(test::spinUntil([&] { return swipe.refreshed == 1; }));
+    EXPECT_EQ(static_cast<AppSwipeDelete*>(swipe.control)->offset(), 0);
+}
+
+TEST(PullRefreshTest, TheBandCoversTheRowsItLiesOverSoItsTextNeverDrawsOnThem) {
+    Bench b(true, [](Bench& b) {
+        b.control = new QWidget;
+        b.control->setFixedHeight(120);
+        b.control->setAutoFillBackground(true);
+        QPalette red = b.control->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        b.control->setPalette(red);
+        b.column->addWidget(b.control);
+    });
+    const auto* band = b.area->findChild<QLabel*>(QStringLiteral("pull_refresh_band"));
+    const auto redUnder = [&] {
+        const QImage shot = b.area->grab(band->geometry()).toImage();
+        int red = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) red += shot.pixelColor(x, y) == QColor(Qt::red);
+        return red;
+    };
+    const QPoint from = b.at(b.control, QPoint(50, 10));
+    b.drag(from, from + QPoint(0, 60), false);
+    ASSERT_TRUE(band->isVisible());
+    ASSERT_GE(band->height(), 60);
+    EXPECT_EQ(redUnder(), 0);
+    b.release(from + QPoint(0, 60));
 }
 
 // Draws its list anew on every change, one when a read starts among them.

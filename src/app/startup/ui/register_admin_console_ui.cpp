@@ -51,8 +51,10 @@ void registerAdminDictUi(AdminDictUiDeps deps) {
     });
     e.startFlow = keepCaptures([flows, sysadmin, stepUp](FlowStartItem item, Json data, AdminDictFail onFail) -> QCoro::Task<std::optional<QString>> {
         if (!flows) co_return std::nullopt;
-        // The dialog joins after the pages: read at each start.
-        const StaffStepUpRun steps = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
+        // The dialog joins after the pages: read at each start. A request sent
+        // without an answer is said by the editor.
+        const StaffStepUpRun steps =
+            staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
         co_return co_await startFlow(flows, steps, std::move(item), std::move(data), std::move(onFail));
     });
     DictService* dicts = deps.dicts;

@@ -135,8 +135,10 @@ void registerAdminUgcUi(AdminUgcUiDeps ui) {
     deps->makeApi = [http, sysadmin, stepUp] {
         AdminUgcApi::StepUp run = [sysadmin, stepUp](QString path, Json body, std::function<void(const Result&)> onFail,
                                                      std::function<void()> onBeforeSubmit) {
+            // The evidence and takedown panes say themselves that no answer came back.
+            const StaffFailShown shown = onBeforeSubmit ? StaffFailShown::unknownByPage : StaffFailShown::byToast;
             return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                             std::move(onFail), {}, std::move(onBeforeSubmit));
+                             std::move(onFail), {}, std::move(onBeforeSubmit), shown);
         };
         return std::make_shared<AdminUgcApi>(http, std::move(run));
     };

@@ -83,7 +83,8 @@ QCoro::Task<std::optional<ShopMOrderFilter>> pickFilter(ShopMOrderFilter current
         QList<QWidget*> groups;
         AppFilterChoice<int>::Args methods;
         methods.title = zk::tr(QStringLiteral("shopm_ord_filter_method"));
-        for (int m : {2, 3, 5, 4}) methods.options.append({m, zk::tr(QStringLiteral("shoppay_kind_") + QString::number(m))});
+        // Balance too: orders paid with it are listed.
+        for (int m : {1, 2, 3, 5, 4}) methods.options.append({m, zk::tr(QStringLiteral("shoppay_kind_") + QString::number(m))});
         methods.keyPrefix = QStringLiteral("shopm_ord_filter_method_");
         methods.first = true;
         methods.values = draft.methods;

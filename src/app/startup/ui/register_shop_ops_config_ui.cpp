@@ -28,22 +28,19 @@ QCoro::Task<std::optional<QList<FlowStartItem>>> startable(FlowRepository* flows
     co_return co_await loadStartableFlows(flows);
 }
 
-QCoro::Task<bool> start(FlowRepository* flows, StaffStepUpRun stepUp, FlowStartItem item, Json data) {
-    if (!flows) co_return false;
-    const std::optional<QString> id = co_await startFlow(flows, std::move(stepUp), std::move(item), std::move(data));
-    co_return id.has_value();
-}
-
-QCoro::Task<bool> openForm(ShopOpsConfigUiDeps deps, QWidget* context, FlowStartItem item, Json initial) {
+QCoro::Task<FlowFiled> openForm(ShopOpsConfigUiDeps deps, QWidget* context, FlowStartItem item, Json initial) {
     const FlowFormSpec* spec = deps.registries ? deps.registries->formOf(item.biztype, item.form) : nullptr;
-    if (!spec) co_return false;
-    const QString title = item.bizname;
-    FlowFormSubmit submit = [deps, item](Json data) {
-        // The dialog joins after the pages: read at each start.
-        StaffStepUpRun run = staffStepUpOver(deps.sysadmin, deps.stepUp ? deps.stepUp->verifier.get() : nullptr);
-        return start(deps.flows, std::move(run), item, std::move(data));
+    if (!spec || !deps.flows) co_return FlowFiled::no;
+    SysadminRepository* sysadmin = deps.sysadmin;
+    const StepUpParts* stepUp = deps.stepUp;
+    // The dialog joins after the pages: read at each start. A change sent
+    // without an answer is said on the page.
+    StaffStepUpRun run = [sysadmin, stepUp](QString path, Json body, std::function<void(const Result&)> onFail) {
+        return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
+                         std::move(onFail), {}, {}, StaffFailShown::unknownByPage);
     };
-    co_return co_await openFlowForm(context, std::move(initial), std::move(submit), *spec, title);
+    auto filing = fileFlowForm(context, deps.flows, std::move(run), std::move(item), *spec, std::move(initial));
+    co_return co_await filing;
 }
 
 }  // namespace register_shop_ops_config_ui_detail

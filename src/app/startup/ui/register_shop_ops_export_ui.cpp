@@ -60,21 +60,23 @@ ShopOpsExportParts& registerShopOpsExportUi(AppExtensions& extensions, ShopOpsEx
         if (!flows) co_return std::nullopt;
         co_return co_await loadStartableFlows(flows);
     });
-    deps.openForm = keepCaptures([flows, registries, sysadmin, stepUp](FlowStartItem item) -> QCoro::Task<bool> {
+    deps.openForm = keepCaptures([flows, registries, sysadmin, stepUp](FlowStartItem item) -> QCoro::Task<FlowFiled> {
         ShopOpsFormStartDeps f;
         f.forms = registries;
         f.openForm = [](QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec spec,
                         QString title) {
             return openFlowForm(context, std::move(initial), std::move(submit), std::move(spec), std::move(title));
         };
-        f.start = keepCaptures([flows, sysadmin, stepUp](FlowStartItem it, Json data) -> QCoro::Task<std::optional<QString>> {
+        f.start = keepCaptures([flows, sysadmin, stepUp](FlowStartItem it, Json data,
+                                                         FlowFailed onFail) -> QCoro::Task<std::optional<QString>> {
             if (!flows) co_return std::nullopt;
             StepUpVerifier* verifier = stepUp ? stepUp->verifier.get() : nullptr;
             StaffStepUpRun run = staffStepUpOver(sysadmin, verifier);
-            co_return co_await startFlow(flows, std::move(run), std::move(it), std::move(data));
+            co_return co_await startFlow(flows, std::move(run), std::move(it), std::move(data), std::move(onFail));
         });
-        const bool started = co_await shopOpsOpenStartForm(std::move(f), nullptr, std::move(item), Json::object());
-        co_return started;
+        auto filing = shopOpsOpenStartForm(std::move(f), nullptr, std::move(item), Json::object());
+        const FlowFiled filed = co_await filing;
+        co_return filed;
     });
     deps.exportUrl = [sysadmin, stepUp](QString id, std::function<void(QString)> onFail) {
         return d::exportUrl(d::api(sysadmin, stepUp), std::move(id), std::move(onFail));

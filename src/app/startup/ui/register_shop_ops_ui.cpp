@@ -98,8 +98,10 @@ ShopOpsLaunchDeps launchDeps(FlowRepository* flows, const FlowRegistries* regist
     deps.starter = keepCaptures([flows, sysadmin, stepUp](FlowStartItem item,
                                              Json data) -> QCoro::Task<std::pair<QString, ShopOpsStartResult>> {
         if (!flows) co_return std::pair<QString, ShopOpsStartResult>{QString(), ShopOpsStartResult::unsure};
-        // The dialog joins after the pages: read at each start.
-        StaffStepUpRun run = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
+        // The dialog joins after the pages: read at each start. A start without
+        // an answer is said once, by the launch ("shopops_start_unsure").
+        StaffStepUpRun run =
+            staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
         co_return co_await start(flows, std::move(run), std::move(item), std::move(data));
     });
     deps.openForm = [](QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec spec,

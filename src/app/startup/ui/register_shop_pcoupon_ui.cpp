@@ -48,13 +48,13 @@ QWidget* context() {
     return dynamic_cast<QWidget*>(rootNavigator());
 }
 
-StaffStepUpRun stepUpOf(const ShopPCouponUiDeps& deps) {
+StaffStepUpRun stepUpOf(const ShopPCouponUiDeps& deps, StaffFailShown shown = StaffFailShown::byToast) {
     SysadminRepository* sysadmin = deps.sysadmin;
     const StepUpParts* stepUp = deps.stepUp;
     // The dialog joins after the pages: read at each write.
-    return [sysadmin, stepUp](QString path, Json body, std::function<void(const Result&)> onFail) {
+    return [sysadmin, stepUp, shown](QString path, Json body, std::function<void(const Result&)> onFail) {
         return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                         std::move(onFail));
+                         std::move(onFail), {}, {}, shown);
     };
 }
 
@@ -101,10 +101,12 @@ AdminShopPCouponEditDeps editDeps(const ShopPCouponUiDeps& deps) {
     d.openForm = [](Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec spec, QString title) {
         return openFlowForm(nullptr, std::move(initial), std::move(submit), std::move(spec), std::move(title));
     };
-    StaffStepUpRun stepUp = stepUpOf(deps);
-    d.startFlow = keepCaptures([repository, stepUp](FlowStartItem item, Json data) -> QCoro::Task<std::optional<QString>> {
+    // A budget request sent without an answer is said by the page.
+    StaffStepUpRun stepUp = stepUpOf(deps, StaffFailShown::unknownByPage);
+    d.startFlow = keepCaptures([repository, stepUp](FlowStartItem item, Json data,
+                                                    FlowFailed onFail) -> QCoro::Task<std::optional<QString>> {
         if (!repository) co_return std::nullopt;
-        co_return co_await startFlow(repository, stepUp, std::move(item), std::move(data));
+        co_return co_await startFlow(repository, stepUp, std::move(item), std::move(data), std::move(onFail));
     });
     d.confirm = &confirmAct;
     d.pickCategory = [](QString title) {

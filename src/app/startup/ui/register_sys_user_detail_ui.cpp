@@ -59,14 +59,11 @@ SysFlowPorts flowPorts(const SysUserDetailUiDeps& deps, StaffStepUpRun stepUp) {
         }
         co_return std::nullopt;
     });
-    f.file = keepCaptures([repository, registries, stepUp](FlowStartItem item, Json initial) -> QCoro::Task<bool> {
+    f.file = keepCaptures([repository, registries, stepUp](FlowStartItem item, Json initial) -> QCoro::Task<FlowFiled> {
         const FlowFormSpec* spec = registries ? registries->formOf(item.biztype, item.form) : nullptr;
-        if (!repository || !spec) co_return false;
-        auto submit = [repository, stepUp, item](Json data) -> QCoro::Task<bool> {
-            const std::optional<QString> id = co_await startFlow(repository, stepUp, item, std::move(data));
-            co_return id.has_value();
-        };
-        co_return co_await openFlowForm(nullptr, std::move(initial), std::move(submit), *spec, item.bizname);
+        if (!repository || !spec) co_return FlowFiled::no;
+        auto filing = fileFlowForm(nullptr, repository, stepUp, item, *spec, std::move(initial));
+        co_return co_await filing;
     });
     f.toast = [](const QString& text) { SnackbarUtil::say(text, MessageType::success); };
     return f;
@@ -116,7 +113,13 @@ SysUserDetailPorts portsOf(const SysUserDetailUiDeps& deps) {
     p.attemptStatus = [sysadmin](qint64 sn) { return sysadmin->attemptStatus(sn); };
     const Clock* clock = deps.time ? deps.time->clock : &Clock::system();
     p.now = [clock] { return QDateTime::fromMSecsSinceEpoch(clock->nowMs()); };
-    p.flows = flowPorts(deps, stepUp);
+    // A request filed without an answer is said on the page, which takes no second one.
+    StaffStepUpRun fileStepUp = [sysadmin, stepUpParts](QString path, Json body,
+                                                        std::function<void(const Result&)> onFail) {
+        return runStepUp(sysadmin, stepUpParts ? stepUpParts->verifier.get() : nullptr, std::move(path),
+                         std::move(body), std::move(onFail), {}, {}, StaffFailShown::unknownByPage);
+    };
+    p.flows = flowPorts(deps, std::move(fileStepUp));
     p.copy = &CopyableId::copy;
     return p;
 }

@@ -65,16 +65,14 @@ void registerSysadminUi(SysadminUiDeps ui) {
         SysAttemptDeps a;
         a.status = [sysadmin](qint64 sn) { return sysadmin->attemptStatus(sn); };
         a.resolveUnlock = [flows, registries] { return d::resolveLoginUnlock(flows, registries); };
-        StaffStepUpRun run = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
-        a.fileRequest = keepCaptures([flows, registries, run](FlowStartItem item, Json initial) -> QCoro::Task<bool> {
+        // A release filed without an answer is said on the page, which takes no second one.
+        StaffStepUpRun run =
+            staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
+        a.fileRequest = keepCaptures([flows, registries, run](FlowStartItem item, Json initial) -> QCoro::Task<FlowFiled> {
             const FlowFormSpec* spec = registries ? registries->formOf(item.biztype, item.form) : nullptr;
-            if (!spec || !flows) co_return false;
-            const QString title = item.bizname;
-            auto submit = [flows, run, item](Json data) -> QCoro::Task<bool> {
-                const std::optional<QString> id = co_await startFlow(flows, run, item, std::move(data));
-                co_return id.has_value();
-            };
-            co_return co_await openFlowForm(nullptr, std::move(initial), std::move(submit), *spec, title);
+            if (!spec || !flows) co_return FlowFiled::no;
+            auto filing = fileFlowForm(nullptr, flows, run, item, *spec, std::move(initial));
+            co_return co_await filing;
         });
         a.toastSuccess = [](const QString& text) { SnackbarUtil::say(text, MessageType::success); };
         return a;

@@ -5,10 +5,13 @@
 #include "features/flow/pages/flow_detail_sheets.h"
 #include "repositories/flow/common/flow_repository.h"
 #include "services/flow/engine/flow_badges.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "services/flow/engine/flow_zones.h"
 
 #include <QPointer>
 #include <QSet>
+
+#include <memory>
 
 namespace zk {
 
@@ -151,19 +154,23 @@ QCoro::Task<bool> FlowDetailController::act(QString action, QString comment, std
         if (!m_deps.stepUp) co_return false;
         const QSet<QString>* keys = m_deps.registries ? m_deps.registries->actFailKeysOf(shown->biztype) : nullptr;
         QStringList failKeys;
-        std::function<void(const Result&)> onFail;
         if (keys) {
             failKeys = QStringList(keys->cbegin(), keys->cend());
             failKeys.sort();
-            onFail = [self](const Result& r) {
-                if (self) self->publish(r.key());
-            };
         }
+        auto unknown = std::make_shared<bool>(false);
+        const bool publishes = keys != nullptr;
+        std::function<void(const Result&)> onFail = [self, unknown, publishes](const Result& r) {
+            *unknown = step_up::isUnknownOutcome(r);
+            if (self && publishes && !*unknown) self->publish(r.key());
+        };
         Json body = flowActBody(shown->instid, shown->ver, action, comment, data, rejectCode);
         auto run = m_deps.stepUp(QStringLiteral("/admin/flow/act/stepup"), std::move(body), failKeys, onFail);
         const std::optional<Json> answered = co_await run;
         if (!self) co_return false;
-        ok = answered.has_value();
+        // Sent without an answer it may have been done: the sheet or form
+        // closes on the instance read back below, not offering it again.
+        ok = answered.has_value() || *unknown;
     } else {
         auto call = m_deps.repository->act(shown->instid, shown->ver, action, comment, data, rejectCode);
         const Result result = co_await call;
@@ -197,15 +204,18 @@ QCoro::Task<bool> FlowDetailController::terminate(QString comment) {
     m_busy.set(true);
     flow_detail_controller_detail::BusyScope scope{self, &m_busy};
     Json body{{"instid", toStd(shown->instid)}, {"comment", toStd(comment.trimmed())}};
-    std::function<void(const Result&)> onFail = [self](const Result& r) {
-        if (self) self->publish(r.key());
+    auto unknown = std::make_shared<bool>(false);
+    std::function<void(const Result&)> onFail = [self, unknown](const Result& r) {
+        *unknown = step_up::isUnknownOutcome(r);
+        if (self && !*unknown) self->publish(r.key());
     };
     auto run = m_deps.stepUp(QStringLiteral("/admin/flow/terminate/stepup"), std::move(body), {}, onFail);
     const std::optional<Json> answered = co_await run;
     if (!self) co_return false;
     auto reload = load();
     co_await reload;
-    co_return answered.has_value();
+    // Without an answer the sheet closes too, on the instance as read back.
+    co_return answered.has_value() || *unknown;
 }
 
 QCoro::Task<bool> FlowDetailController::retry() {

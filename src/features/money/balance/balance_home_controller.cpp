@@ -115,6 +115,15 @@ std::optional<BigInt> BalanceHomeController::total(const BalanceHome& home) cons
     return balanceTotal(home, estimateFiat(home));
 }
 
+bool BalanceHomeController::totalLeavesOut(const BalanceHome& home) {
+    const QList<BalanceAsset> shown = home.visibleAssets();
+    return std::any_of(shown.begin(), shown.end(), [&home](const BalanceAsset& a) {
+        if (a.kind == 1) return false;
+        const auto account = home.accountOf(a.asset);
+        return account && account->avail + account->frozen != 0;
+    });
+}
+
 QList<BalanceAction> BalanceHomeController::actions(const BalanceHome& home) const {
     const QPointer<const BalanceHomeController> self = this;
     return balanceHomeActions(home, openThenReload(), [self](QString reason) {

@@ -45,6 +45,8 @@ public:
     static QList<BalanceAsset> pointAssets(const BalanceHome& home);
     BalanceFiat estimateFiat(const BalanceHome& home) const;
     std::optional<BigInt> total(const BalanceHome& home) const;
+    // Whether the page lists holdings the total does not count (crypto, points): the total then says what it counts.
+    static bool totalLeavesOut(const BalanceHome& home);
     QList<BalanceAction> actions(const BalanceHome& home) const;
     static BalanceCapAnswer capOf(const BalanceHome& home, BalanceCapSelector cap) { return balanceCapOf(home, cap); }
 

@@ -57,6 +57,6 @@ qint64 shopOrderFromOf(ShopOrderRange range, qint64 nowMs) {
     return 0;
 }
 
-QList<int> shopOrderFilterMethods() { return {0, 2, 3, 5, 4}; }
+QList<int> shopOrderFilterMethods() { return {0, 1, 2, 3, 5, 4}; }
 
 }  // namespace zk

@@ -28,8 +28,8 @@ ShopOrderRange shopOrderRangeOf(const QString& name);
 // The earliest creation time a range lists, from now: 0 for all, else 30, 92 or 366 days back.
 qint64 shopOrderFromOf(ShopOrderRange range, qint64 nowMs);
 
-// The pay methods of the sheet's method group, in order: any (0), then 2, 3, 5, 4.
-// The platform balance (1) is not offered.
+// The pay methods of the sheet's method group, in order: any (0), then 1, 2, 3, 5, 4.
+// The platform balance (1) is among them: orders paid with it are listed too.
 QList<int> shopOrderFilterMethods();
 
 // What the filter sheet edits: the time range, one store ("" all) and a pay method (0 any).

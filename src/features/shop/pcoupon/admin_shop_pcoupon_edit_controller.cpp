@@ -8,6 +8,7 @@
 #include "services/shop/pcoupon/shop_pcoupon_budget.h"
 #include "services/shop/price/shop_price_values.h"
 #include "services/account/step_up/step_up_rules.h"
+#include "services/flow/engine/flow_zones.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -58,8 +59,9 @@ void AdminShopPCouponEditController::watch(TextController& input) {
 }
 
 ShopPCouponActs AdminShopPCouponEditController::acts() const {
-    const std::optional<ShopPCoupon>& c = m_state.get().coupon;
-    return c ? ShopPCouponActs::of(*c, now()) : ShopPCouponActs::fresh();
+    const AdminShopPCouponEditState& s = m_state.get();
+    if (s.unknown) return {};
+    return s.coupon ? ShopPCouponActs::of(*s.coupon, now()) : ShopPCouponActs::fresh();
 }
 
 AdminShopPCouponStatus AdminShopPCouponEditController::status() const {
@@ -282,9 +284,14 @@ QCoro::Task<> AdminShopPCouponEditController::save() {
         co_return;
     }
     const std::optional<ShopPCoupon>& loaded = m_state.get().coupon;
+    const bool unknown = step_up::isUnknownOutcomeKey(*failKey);
+    if (!loaded) {
+        // A new one sent without an answer may exist, and has no id to read back by.
+        if (unknown) m_state.update([](AdminShopPCouponEditState& s) { s.unknown = true; });
+        co_return;
+    }
     // Refused for its state, or sent without an answer: the stored coupon read back shows where it stands.
-    if (loaded && (*failKey == QLatin1String("shop.conflict") || *failKey == QLatin1String("shop.promo_locked") ||
-                   step_up::isUnknownOutcomeKey(*failKey)))
+    if (unknown || *failKey == QLatin1String("shop.conflict") || *failKey == QLatin1String("shop.promo_locked"))
         co_await reload(loaded->pcouponid);
 }
 
@@ -302,6 +309,7 @@ QCoro::Task<> AdminShopPCouponEditController::reload(QString pcouponid) {
         Q_EMIT closeWith(false);
         co_return;
     }
+    m_state.update([](AdminShopPCouponEditState& s) { s.budgetUnknown = false; });
     fill(coupon);
 }
 
@@ -338,16 +346,27 @@ QCoro::Task<> AdminShopPCouponEditController::budget() {
         say(QStringLiteral("spromo_save_first"), MessageType::warn);
         co_return;
     }
+    if (s.budgetUnknown) {
+        say(QStringLiteral("flow_request_unknown"), MessageType::warn);
+        co_return;
+    }
     QPointer guard = this;
     const QString id = s.coupon->pcouponid;
-    const bool filed = co_await openBudgetForm(*s.coupon->budgetForm);
-    if (!guard || isClosed() || !filed) co_return;
+    auto opening = openBudgetForm(*s.coupon->budgetForm);
+    const FlowFiled filed = co_await opening;
+    if (!guard || isClosed() || filed == FlowFiled::no) co_return;
+    if (filed == FlowFiled::unknown) {
+        // Nothing on the coupon shows whether it waits for approval now.
+        m_state.update([](AdminShopPCouponEditState& st) { st.budgetUnknown = true; });
+        say(QStringLiteral("flow_request_unknown"), MessageType::warn);
+        co_return;
+    }
     say(QStringLiteral("spromo_budget_requested"), MessageType::success);
     co_await reload(id);
 }
 
-QCoro::Task<bool> AdminShopPCouponEditController::openBudgetForm(Json initial) {
-    if (!m_deps.startable || !m_deps.formOf || !m_deps.openForm || !m_deps.startFlow) co_return false;
+QCoro::Task<FlowFiled> AdminShopPCouponEditController::openBudgetForm(Json initial) {
+    if (!m_deps.startable || !m_deps.formOf || !m_deps.openForm || !m_deps.startFlow) co_return FlowFiled::no;
     QPointer guard = this;
     std::optional<QList<FlowStartItem>> items;
     try {
@@ -355,7 +374,7 @@ QCoro::Task<bool> AdminShopPCouponEditController::openBudgetForm(Json initial) {
     } catch (const std::exception&) {
         items.reset();
     }
-    if (!guard || isClosed() || !items) co_return false;
+    if (!guard || isClosed() || !items) co_return FlowFiled::no;
     std::optional<FlowStartItem> item;
     for (const FlowStartItem& i : *items) {
         if (i.biztype == kShopPCouponBudgetType) {
@@ -363,16 +382,21 @@ QCoro::Task<bool> AdminShopPCouponEditController::openBudgetForm(Json initial) {
             break;
         }
     }
-    if (!item) co_return false;
+    if (!item) co_return FlowFiled::no;
     const std::optional<FlowFormSpec> spec = m_deps.formOf(item->biztype, item->form);
-    if (!spec) co_return false;
+    if (!spec) co_return FlowFiled::no;
+    auto openForm = m_deps.openForm;
     auto startFlow = m_deps.startFlow;
     const FlowStartItem chosen = *item;
-    auto submit = [startFlow, chosen](Json data) -> QCoro::Task<bool> {
-        const std::optional<QString> inst = co_await startFlow(chosen, std::move(data));
-        co_return inst.has_value();
+    FlowFormOpen open = [openForm, initial, form = *spec, title = chosen.bizname](
+                            std::function<QCoro::Task<bool>(Json)> submit) {
+        return openForm(initial, std::move(submit), form, title);
     };
-    co_return co_await m_deps.openForm(std::move(initial), std::move(submit), *spec, chosen.bizname);
+    FlowFormStart start = [startFlow, chosen](Json data, FlowFailed onFail) {
+        return startFlow(chosen, std::move(data), std::move(onFail));
+    };
+    auto filing = fileThroughFlowForm(std::move(open), std::move(start));
+    co_return co_await filing;
 }
 
 QCoro::Task<> AdminShopPCouponEditController::leave() {

@@ -8,6 +8,7 @@
 
 #include "core/controller/base_controller.h"
 #include "core/json.h"
+#include "core/result.h"
 #include "core/snackbar_util.h"
 #include "models/flow/common/flow_zone.h"
 #include "models/shop/promo/shop_pcoupon.h"
@@ -40,8 +41,11 @@ struct AdminShopPCouponEditDeps {
     std::function<QCoro::Task<bool>(Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec spec,
                                     QString title)>
         openForm;
-    // Starts the flow (startFlow): the instance id, none when not started.
-    std::function<QCoro::Task<std::optional<QString>>(FlowStartItem item, Json data)> startFlow;
+    // Starts the flow (startFlow): the instance id, none when not started
+    // (onFail hears a refusal, or that no answer came back).
+    std::function<QCoro::Task<std::optional<QString>>(FlowStartItem item, Json data,
+                                                      std::function<void(const Result&)> onFail)>
+        startFlow;
     // The danger confirmation of "stop" or "delete".
     std::function<QCoro::Task<bool>(QString action)> confirm;
     // A "shop_category" code (title translated), none when dismissed.
@@ -66,6 +70,12 @@ struct AdminShopPCouponEditState {
     bool changed = false;
     bool startable = false;
     std::optional<ShopPCouponFault> err;
+    // A new coupon was sent without an answer: it may exist, and nothing here
+    // can find it. The page says so and writes nothing more until opened anew.
+    bool unknown = false;
+    // A budget request went out without an answer: it may have been filed,
+    // and the coupon does not show it. None other until the coupon is read again.
+    bool budgetUnknown = false;
 };
 
 // What the status card shows of a loaded coupon.
@@ -101,7 +111,8 @@ public:
     TextController& tierMinInput(int i) { return m_tiers.at(i)->first; }
     TextController& tierOffInput(int i) { return m_tiers.at(i)->second; }
 
-    // What the coupon allows now: save alone for a new one.
+    // What the coupon allows now: save alone for a new one, nothing after a
+    // new one sent without an answer.
     ShopPCouponActs acts() const;
     bool editable() const { return acts().save && !m_state.get().busy; }
     bool isNew() const { return !m_state.get().coupon; }
@@ -154,8 +165,8 @@ private:
     // Applies an edit: changed is set, the shown error goes.
     void touch(const std::function<void(AdminShopPCouponEditState&)>& edit);
     void typed();
-    // The budget form page: true when the request was filed.
-    QCoro::Task<bool> openBudgetForm(Json initial);
+    // The budget form page: whether the request was filed, or sent without an answer.
+    QCoro::Task<FlowFiled> openBudgetForm(Json initial);
     void say(const QString& key, MessageType type);
     qint64 now() const;
 

@@ -146,6 +146,7 @@ QCoro::Task<> AdminDictEditController::load() {
         s.savedTopIds = admin_dict_controller_detail::topIds(s.doc.roots);
         s.inUse = false;
         s.inUseIds.reset();
+        s.flagsUnknown = false;
         s.dirty = false;
         s.loading = false;
         s.failed = false;
@@ -296,6 +297,10 @@ QCoro::Task<> AdminDictEditController::save() {
 QCoro::Task<> AdminDictEditController::startFlagsFlow() {
     namespace d = admin_dict_controller_detail;
     if (!m_deps.startable || !m_deps.openForm || !m_deps.startFlow) co_return;
+    if (m_state.get().flagsUnknown) {
+        say(QStringLiteral("flow_request_unknown"), MessageType::warn);
+        co_return;
+    }
     QPointer<AdminDictEditController> self = this;
     const std::optional<QList<FlowStartItem>> items = co_await m_deps.startable();
     if (!self || isClosed()) co_return;
@@ -314,20 +319,32 @@ QCoro::Task<> AdminDictEditController::startFlagsFlow() {
         say(QStringLiteral("dict_flags_no_flow"), MessageType::warn);
         co_return;
     }
-    // A refusal because the flags are in use, with the ids it names (none: all changed).
+    // A refusal because the flags are in use, with the ids it names (none: all
+    // changed); or a request sent without an answer, which closes the form too:
+    // it may have been filed.
     auto refused = std::make_shared<std::optional<std::optional<QSet<qint64>>>>();
-    const AdminDictFail onFail = [refused](const Result& r) {
+    auto unknown = std::make_shared<bool>(false);
+    const AdminDictFail onFail = [refused, unknown](const Result& r) {
         if (r.key() == d::kInUse) *refused = dictFlagsInUseIds(r.value().value_or(Json()));
+        if (step_up::isUnknownOutcome(r)) *unknown = true;
     };
     const auto start = m_deps.startFlow;
     const FlowStartItem started = *item;
-    const std::function<QCoro::Task<bool>(Json)> submit = [start, started, onFail](Json data) -> QCoro::Task<bool> {
+    const std::function<QCoro::Task<bool>(Json)> submit = [start, started, onFail,
+                                                            unknown](Json data) -> QCoro::Task<bool> {
         const std::optional<QString> instid = co_await start(started, std::move(data), onFail);
-        co_return instid.has_value();
+        co_return instid.has_value() || *unknown;
     };
     const Json initial = flagsRequest();
     const bool filed = co_await m_deps.openForm(initial, *item, submit);
     if (!self || isClosed()) co_return;
+    if (*unknown) {
+        // Nothing here shows whether it waits for approval now: said, and no
+        // second request until the dictionary is loaded again.
+        m_state.update([](AdminDictEditState& st) { st.flagsUnknown = true; });
+        say(QStringLiteral("flow_request_unknown"), MessageType::warn);
+        co_return;
+    }
     if (*refused) {
         const std::optional<QSet<qint64>> ids = **refused;
         m_state.update([&ids](AdminDictEditState& st) {

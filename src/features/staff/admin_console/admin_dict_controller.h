@@ -119,6 +119,10 @@ struct AdminDictEditState {
     QList<qint64> savedTopIds;
     bool inUse = false;
     std::optional<QSet<qint64>> inUseIds;  // none: every changed node
+    // A flag change was sent for approval without an answer: it may have been
+    // filed, and the tree does not show it. None other is filed until the
+    // dictionary is loaded again.
+    bool flagsUnknown = false;
 };
 
 class AdminDictEditController : public BaseController {

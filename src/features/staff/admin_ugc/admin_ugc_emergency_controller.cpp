@@ -2,6 +2,7 @@
 
 #include "core/text/count_text.h"
 #include "core/translator.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -203,7 +204,7 @@ QString AdminUgcEmergencyController::summaryOf(const QString& sn, const QString&
 
 QCoro::Task<> AdminUgcEmergencyController::submit() {
     namespace d = admin_ugc_emergency_detail;
-    if (m_submitting || m_confirming || !formOk() || isClosed()) co_return;
+    if (!canSubmit() || isClosed()) co_return;
     QPointer<AdminUgcEmergencyController> guard = this;
     const AdminUgcPostIds parsed = ids();
     const QString sn = adminUgcNormId(m_snText.trimmed()).value_or(QString());
@@ -249,9 +250,14 @@ QCoro::Task<> AdminUgcEmergencyController::submit() {
     Q_EMIT changed();
 
     auto sending = m_calls.emergency(body);
-    const AdminUgcStepResult outcome = co_await sending;
+    AdminUgcStepResult outcome = co_await sending;
     if (!guard || isClosed()) co_return;
     m_submitting = false;
+    // No answer is no refusal: the takedown may have been made.
+    if (outcome.error && step_up::isUnknownOutcomeKey(*outcome.error)) {
+        outcome.error.reset();
+        outcome.submitted = true;
+    }
     if (outcome.value) {
         const AdminUgcEmergencyResult result = AdminUgcEmergencyResult::fromJson(*outcome.value);
         m_result = result;
@@ -289,6 +295,7 @@ QCoro::Task<> AdminUgcEmergencyController::submit() {
         }
     } else if (outcome.unconfirmed()) {
         m_fail = Fail::unconfirmed;
+        m_unconfirmed = true;
     }
     Q_EMIT changed();
 }

@@ -124,7 +124,9 @@ public:
     AdminUgcPostIds ids() const { return AdminUgcPostIds::parse(m_idsText); }
     int reasonLength() const { return adminUgcReasonLength(m_reasonText); }
     bool formOk() const;
-    bool canSubmit() const { return !m_submitting && !m_confirming && formOk(); }
+    // After a takedown whose outcome is not known, none other until the pane is
+    // opened anew: a second one could spend the day's quota on the same posts.
+    bool canSubmit() const { return !m_submitting && !m_confirming && !m_unconfirmed && formOk(); }
     // The label of a content type: the loaded choice's, else the registry's, else "#n".
     QString typeLabel(int code) const;
     // The reason field's error: the server's word while it refused the reason; "" otherwise.
@@ -206,6 +208,7 @@ private:
     std::optional<AdminUgcError> m_typesError;
     std::optional<AdminUgcEmergencyResult> m_result;
     Fail m_fail = Fail::none;
+    bool m_unconfirmed = false;  // a takedown went out without an answer
     QString m_failKey;
     bool m_reasonBad = false;
     std::optional<QString> m_snError;

@@ -3,6 +3,7 @@
 #include "core/keep_captures.h"
 #include "platform/keys/key_bytes.h"
 #include "repositories/staff/admin/admin_ugc_api.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -77,6 +78,11 @@ QCoro::Task<> AdminUgcEvidenceModel::lookup() {
     AdminUgcStepResult result = co_await lookupCall(*id);
     if (!self || m_disposed) co_return;
     m_busy = false;
+    // No answer is no refusal: it is told as a lookup to make again.
+    if (result.error && step_up::isUnknownOutcomeKey(*result.error)) {
+        result.error.reset();
+        result.submitted = true;
+    }
     if (result.value) {
         m_raw = std::move(*result.value);
         m_evidence = AdminUgcEvidence::fromJson(*m_raw);

@@ -1,10 +1,12 @@
 #include "features/staff/shop_library/shop_lib_clone_job_controller.h"
 
 #include "core/translator.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace zk {
@@ -62,10 +64,16 @@ QCoro::Task<> ShopLibCloneJobController::act(bool retryIt) {
     QPointer<ShopLibCloneJobController> guard = this;
     m_busy.set(true);
     std::shared_ptr<ShopLibraryAdminApi> api = m_deps.api;
-    const bool done = retryIt ? co_await api->cloneRetry(m_deps.jobid) : co_await api->cloneCancel(m_deps.jobid);
+    auto unknown = std::make_shared<bool>(false);
+    ShopLibraryAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    auto acting = retryIt ? api->cloneRetry(m_deps.jobid, std::move(heard))
+                          : api->cloneCancel(m_deps.jobid, std::move(heard));
+    const bool done = co_await acting;
     if (!guard || isClosed()) co_return;
     m_busy.set(false);
-    if (!done) co_return;  // the step-up said why
+    // A refusal the step-up said; without an answer the job read again shows
+    // whether it went through.
+    if (!done && !*unknown) co_return;
     m_changed = true;
     if (m_deps.onChanged) m_deps.onChanged();
     co_await load();

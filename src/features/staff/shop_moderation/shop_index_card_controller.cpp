@@ -1,8 +1,11 @@
 #include "features/staff/shop_moderation/shop_index_card_controller.h"
 
 #include "core/translator.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace zk {
 
@@ -55,11 +58,15 @@ QCoro::Task<> ShopIndexCardController::rebuild() {
     m_busy = true;
     m_shown.set(m_shown.get() + 1);
     std::shared_ptr<ShopIndexAdminApi> api = m_deps.api;
-    const bool taken = co_await api->rebuild();
+    auto unknown = std::make_shared<bool>(false);
+    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    auto rebuilding = api->rebuild(std::move(heard));
+    const bool taken = co_await rebuilding;
     if (!guard || isClosed()) co_return;
     m_busy = false;
     m_shown.set(m_shown.get() + 1);
-    if (taken) co_await load();
+    // Without an answer the status read again shows whether a rebuild runs.
+    if (taken || *unknown) co_await load();
 }
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 #include "features/staff/shop_moderation/shop_official_controller.h"
 
 #include "core/translator.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -99,6 +100,7 @@ QCoro::Task<> ShopOfficialController::addCategory() {
 }
 
 QCoro::Task<> ShopOfficialController::submit() {
+    if (m_unknown) co_return;
     m_tried = true;
     changed();
     const ShopOfficialDraft d = draft();
@@ -106,9 +108,14 @@ QCoro::Task<> ShopOfficialController::submit() {
     QPointer<ShopOfficialController> guard = this;
     m_busy.set(true);
     std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
-    const std::optional<QString> id = co_await api->createOfficial(d.body());
+    auto unknown = std::make_shared<bool>(false);
+    const ShopStoreAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    auto creating = api->createOfficial(d.body(), heard);
+    const std::optional<QString> id = co_await creating;
     if (!guard || isClosed()) co_return;
+    m_unknown = *unknown;
     m_busy.set(false);
+    if (m_unknown) changed();
     if (id) Q_EMIT made(*id);
 }
 

@@ -1,6 +1,8 @@
 // The official store sheet's state: the draft with its owner and three name
 // texts, the submit that runs the checks and then the creation through the
-// staff step-up. A refused or cancelled creation keeps every input as it was.
+// staff step-up. A refused or cancelled creation keeps every input as it was;
+// one sent without an answer may have made the store, which nothing here can
+// find: the sheet says so and creates nothing more.
 #pragma once
 
 #include "core/controller/base_controller.h"
@@ -39,6 +41,8 @@ public:
     const Rx<int>& shown() const { return m_shown; }
     const Rx<bool>& busy() const { return m_busy; }
     bool tried() const { return m_tried; }
+    // A creation went out without an answer: no second one from this sheet.
+    bool outcomeUnknown() const { return m_unknown; }
     // The draft with the typed texts read back.
     ShopOfficialDraft draft() const;
     TextController& owner() { return m_owner; }
@@ -79,6 +83,7 @@ private:
     Rx<int> m_shown{0};
     Rx<bool> m_busy{false};
     bool m_tried = false;
+    bool m_unknown = false;
 };
 
 }  // namespace zk

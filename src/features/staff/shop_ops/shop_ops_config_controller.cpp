@@ -31,6 +31,7 @@ QCoro::Task<> ShopOpsConfigController::load() {
     const quint64 ticket = m_gen.next();
     m_state.update([](ShopOpsConfigState& s) {
         s.loading = true;
+        s.unknown = false;
         s.error = nullptr;
         s.errorText.reset();
     });
@@ -89,11 +90,11 @@ void ShopOpsConfigController::toggle(const QString& name) {
 
 QCoro::Task<> ShopOpsConfigController::change(AdminShopConfigSeg seg, QWidget* context) {
     const ShopOpsConfigState& now = m_state.get();
-    if (!now.startItem || now.busy || !m_deps.openForm) co_return;
+    if (!now.startItem || now.busy || now.unknown || !m_deps.openForm) co_return;
     QPointer guard = this;
     const FlowStartItem item = *now.startItem;
     m_state.update([](ShopOpsConfigState& s) { s.busy = true; });
-    bool started = false;
+    FlowFiled started = FlowFiled::no;
     std::exception_ptr failure;
     try {
         started = co_await m_deps.openForm(context, item, adminShopConfigChangeInitial(seg));
@@ -101,9 +102,13 @@ QCoro::Task<> ShopOpsConfigController::change(AdminShopConfigSeg seg, QWidget* c
         failure = std::current_exception();
     }
     if (!guard || isClosed()) co_return;
-    m_state.update([](ShopOpsConfigState& s) { s.busy = false; });
+    const bool unknown = started == FlowFiled::unknown;
+    m_state.update([unknown](ShopOpsConfigState& s) {
+        s.busy = false;
+        s.unknown = s.unknown || unknown;
+    });
     if (failure) std::rethrow_exception(failure);
-    if (!started) co_return;
+    if (started != FlowFiled::yes) co_return;
     if (m_deps.toast) m_deps.toast(QStringLiteral("admin_shopcfg_started"));
     co_await load();
 }

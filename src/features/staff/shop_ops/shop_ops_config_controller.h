@@ -5,7 +5,8 @@
 // generation on, so only the newest reply lands and closing drops a late one.
 // A permission refusal turns the page into the access-denied state; any other
 // failure keeps the segments already shown. While a change form is being
-// opened or filled (busy), no other change can be started.
+// opened or filled (busy), and after a change sent without an answer until the
+// page is loaded again, no other change can be started.
 #pragma once
 
 #include "core/async_util.h"
@@ -37,8 +38,8 @@ struct ShopOpsConfigDeps {
     // The flows the operator may start; none when they cannot be had.
     std::function<QCoro::Task<std::optional<QList<FlowStartItem>>>()> startable;
     // Opens the item's registered form over context with the initial data and
-    // starts the flow on submit; true once it started.
-    std::function<QCoro::Task<bool>(QWidget* context, FlowStartItem item, Json initial)> openForm;
+    // starts the flow on submit: whether it started, or was sent without an answer.
+    std::function<QCoro::Task<FlowFiled>(QWidget* context, FlowStartItem item, Json initial)> openForm;
     // The system configuration editor of an item; none: no link is offered.
     std::function<QCoro::Task<bool>(QString name)> openEditor;
     // A success toast of a translation key.
@@ -50,6 +51,9 @@ struct ShopOpsConfigState {
     bool loading = true;
     bool denied = false;
     bool busy = false;
+    // A change went out without an answer: it may have been filed, and the
+    // segments do not show it. No other change starts until the next load.
+    bool unknown = false;
     std::optional<FlowStartItem> startItem;
     bool flowsUnavailable = false;
     QSet<QString> expanded;  // by item name, so they stay open across reloads

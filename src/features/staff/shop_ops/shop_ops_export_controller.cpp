@@ -114,12 +114,13 @@ QCoro::Task<> ShopOpsExportController::newExport() {
     auto clear = std::shared_ptr<void>(nullptr, [guard](void*) {
         if (guard && !guard->isClosed()) guard->m_state.update([](ShopOpsExportState& s) { s.starting = false; });
     });
-    const bool started = co_await m_deps.openForm(item);
+    auto opening = m_deps.openForm(item);
+    const FlowFiled started = co_await opening;
     if (!guard || isClosed()) co_return;
-    if (started) {
-        if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("admin_shopexp_started")), MessageType::success);
-        reload();
-    }
+    if (started == FlowFiled::yes && m_deps.toast)
+        m_deps.toast(zk::tr(QStringLiteral("admin_shopexp_started")), MessageType::success);
+    // Sent without an answer, the list read again shows whether it was filed.
+    if (started != FlowFiled::no) reload();
 }
 
 QCoro::Task<> ShopOpsExportController::download(AdminShopPExport e) {

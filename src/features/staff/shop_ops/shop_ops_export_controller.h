@@ -32,8 +32,9 @@ struct ShopOpsExportDeps {
     std::function<QCoro::Task<QList<AdminShopPExport>>()> exports;
     // The flows the operator may start; none (or a throw) when the list cannot be had.
     std::function<QCoro::Task<std::optional<QList<FlowStartItem>>>()> startable;
-    // The item's form with empty data, its submit starting the flow: true once one started.
-    std::function<QCoro::Task<bool>(FlowStartItem item)> openForm;
+    // The item's form with empty data, its submit starting the flow: whether
+    // one started, or was sent without an answer.
+    std::function<QCoro::Task<FlowFiled>(FlowStartItem item)> openForm;
     // The link through the step-up; a refusal hands its key to onFail.
     std::function<QCoro::Task<std::optional<QString>>(QString exportid, std::function<void(QString key)> onFail)> exportUrl;
     // The system browser (http and https only): true when it opened.

@@ -85,9 +85,9 @@ QCoro::Task<SysChainOutcome> SysChainApi::send(SysChainRepository::Write write) 
     co_return out;
 }
 
-QCoro::Task<bool> SysChainApi::reprobe(QString net, QString netkey) {
+QCoro::Task<bool> SysChainApi::reprobe(QString net, QString netkey, std::function<void(const Result&)> onFail) {
     SysChainRepository::Write w = SysChainRepository::reprobe(net, netkey);
-    const std::optional<Json> reply = co_await m_deps.run(w.path, std::move(w.body), {});
+    const std::optional<Json> reply = co_await m_deps.run(w.path, std::move(w.body), std::move(onFail));
     co_return reply.has_value();
 }
 

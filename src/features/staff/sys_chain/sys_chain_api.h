@@ -53,7 +53,8 @@ public:
     // Sends one write of SysChainRepository and reads its reply.
     QCoro::Task<SysChainOutcome> send(SysChainRepository::Write write);
     // True when the runner gave a reply.
-    QCoro::Task<bool> reprobe(QString net, QString netkey);
+    // onFail hears a refusal, or that no answer came back.
+    QCoro::Task<bool> reprobe(QString net, QString netkey, std::function<void(const Result&)> onFail = {});
 
 private:
     SysChainApiDeps m_deps;

@@ -3,11 +3,13 @@
 #include "core/uncaught_error.h"
 #include "core/translator.h"
 #include "features/staff/sys_chain/sys_chain_editing.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace zk {
 
@@ -132,18 +134,20 @@ QCoro::Task<bool> SysChainNetworkEditor::reprobe() {
     m_reprobing = true;
     told();
     bool accepted = false;
+    auto unknown = std::make_shared<bool>(false);
+    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
     try {
-        accepted = co_await m_model->api().reprobe(live->net, live->netkey);
+        auto probing = m_model->api().reprobe(live->net, live->netkey, std::move(heard));
+        accepted = co_await probing;
     } catch (const std::exception& e) {
         qWarning().noquote() << "sys chain: re-probe failed" << e.what();
     }
     if (!guard) co_return accepted;
     m_reprobing = false;
     settle();
-    if (accepted && m_model) {
-        if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("sys_chain_reprobe_sent")));
-        runDetached(m_model->load(), QStringLiteral("sys chain: list"));
-    }
+    if (accepted && m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("sys_chain_reprobe_sent")));
+    // Without an answer the nodes read again show whether they were probed.
+    if ((accepted || *unknown) && m_model) runDetached(m_model->load(), QStringLiteral("sys chain: list"));
     co_return accepted;
 }
 

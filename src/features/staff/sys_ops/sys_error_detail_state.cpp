@@ -2,11 +2,13 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 namespace zk {
 
@@ -158,14 +160,20 @@ QCoro::Task<bool> SysErrorStateForm::save() {
     m_saving.set(true);
     QPointer<SysErrorStateForm> self = this;
     bool saved = false;
+    auto unknown = std::make_shared<bool>(false);
+    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
     try {
-        auto call = m_api->setState(m_issue.fingerprint, m_chosen.get(), general, perPlatform, m_note.value().trimmed());
+        auto call = m_api->setState(m_issue.fingerprint, m_chosen.get(), general, perPlatform, m_note.value().trimmed(),
+                                    std::move(heard));
         saved = co_await call;
     } catch (const std::exception& e) {
         qWarning().noquote() << "sys errors: state write failed" << e.what();
         saved = false;
     }
+    // Sent again it would set the same state, but the detail read again tells.
+    saved = saved || *unknown;
     if (self) {
+        m_unknown = *unknown;
         m_saving.set(false);
         if (saved) m_saved.set(true);
     }
@@ -203,7 +211,8 @@ QCoro::Task<> SysErrorDetailController::markAndReload(std::shared_ptr<SysErrorSt
     m_marking = false;
     if (!saved) co_return;
     m_model->markChanged();
-    if (m_ports.successToast) m_ports.successToast(zk::tr(QStringLiteral("saved")));
+    // Without an answer the runner has said it may have been done; the detail read again shows it.
+    if (!form->outcomeUnknown() && m_ports.successToast) m_ports.successToast(zk::tr(QStringLiteral("saved")));
     co_await m_model->load();
 }
 

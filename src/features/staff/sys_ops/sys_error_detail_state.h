@@ -97,8 +97,11 @@ public:
     void choose(int state);
     // A typed build: clears its own error and the general one ("" for the general field).
     void buildEdited(const QString& platform);
-    // True when the change went through; bad builds stop it before any request.
+    // True when the change went through, or went out without an answer (the
+    // sheet closes and the detail, read again, shows which); bad builds stop
+    // it before any request.
     QCoro::Task<bool> save();
+    bool outcomeUnknown() const { return m_unknown; }
     // The sheet's button: a save nobody awaits; saved() turns true once it went through.
     void requestSave();
     const Rx<bool>& saved() const { return m_saved; }
@@ -115,6 +118,7 @@ private:
     Rx<QMap<QString, QString>> m_platformErrors;
     Rx<bool> m_saving{false};
     Rx<bool> m_saved{false};
+    bool m_unknown = false;
 };
 
 struct SysErrorDetailPorts {

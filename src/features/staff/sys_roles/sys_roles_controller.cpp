@@ -2,9 +2,12 @@
 
 #include "core/translator.h"
 #include "models/common/json_read.h"
+#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 #include <QSet>
+
+#include <memory>
 
 namespace zk {
 
@@ -113,8 +116,28 @@ QCoro::Task<> RoleIpsController::save() {
     for (const Cidr& c : m_nets) ips.push_back(c.toString().toStdString());
     Json body{{"roleid", m_role.id}, {"ips", ips}};
     std::optional<Json> answer;
-    if (m_deps.write) answer = co_await m_deps.write(savePath(), std::move(body), {});
+    auto unknown = std::make_shared<bool>(false);
+    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    if (m_deps.write) answer = co_await m_deps.write(savePath(), std::move(body), std::move(heard));
     if (!guard) co_return;
+    if (!answer && *unknown && m_deps.roles) {
+        // No answer: the list read back shows whether it was written. Written,
+        // the page closes on it; not, the edits stay to be saved again.
+        const Result fresh = co_await m_deps.roles();
+        if (!guard) co_return;
+        const std::optional<SysRolesReply> reply =
+            !fresh.isFailure() && fresh.value() ? SysRolesReply::fromValue(*fresh.value()) : std::nullopt;
+        const QList<SysRole> roles = reply ? reply->roles : QList<SysRole>();
+        const QSet<Cidr> sent(m_nets.begin(), m_nets.end());
+        for (const SysRole& r : roles) {
+            const QList<Cidr> stored = parseRanges(r.ips);
+            if (r.id != m_role.id || QSet<Cidr>(stored.begin(), stored.end()) != sent) continue;
+            m_saving = false;
+            bump();
+            if (onSaved) onSaved(r.ips);
+            co_return;
+        }
+    }
     m_saving = false;
     bump();
     if (!answer || !answer->is_object()) co_return;

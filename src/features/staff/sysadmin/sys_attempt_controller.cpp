@@ -51,8 +51,10 @@ void AttemptSectionState::start() {
 
 QCoro::Task<> AttemptSectionState::load() {
     QPointer<AttemptSectionState> guard = this;
-    if (m_error) {
+    // Loaded again, the section takes requests again.
+    if (m_error || m_unknown) {
         m_error.reset();
+        m_unknown = false;
         Q_EMIT changed();
     }
     Result result;
@@ -79,10 +81,10 @@ void AttemptSectionState::retry() { runDetached(load(), QStringLiteral("AttemptS
 
 QCoro::Task<> AttemptSectionState::request(Json data) {
     const std::optional<FlowStartItem> item = m_entry->item();
-    if (!item || m_busy || !m_deps.fileRequest) co_return;
+    if (!item || m_busy || m_unknown || !m_deps.fileRequest) co_return;
     QPointer<AttemptSectionState> guard = this;
     m_busy = true;
-    bool filed = false;
+    FlowFiled filed = FlowFiled::no;
     try {
         filed = co_await m_deps.fileRequest(*item, std::move(data));
     } catch (...) {
@@ -91,7 +93,12 @@ QCoro::Task<> AttemptSectionState::request(Json data) {
     }
     if (!guard) co_return;
     m_busy = false;
-    if (filed && m_deps.toastSuccess) m_deps.toastSuccess(zk::tr(QStringLiteral("sys_attempt_requested")));
+    if (filed == FlowFiled::yes && m_deps.toastSuccess)
+        m_deps.toastSuccess(zk::tr(QStringLiteral("sys_attempt_requested")));
+    if (filed == FlowFiled::unknown) {
+        m_unknown = true;
+        Q_EMIT changed();
+    }
 }
 
 SysAttemptController::SysAttemptController(SysAttemptDeps deps, QObject* parent)

@@ -26,8 +26,9 @@ struct SysAttemptDeps {
     std::function<QCoro::Task<Result>(qint64 sn)> status;  // silent
     // The startable "login_unlock" entry whose form is registered, or none.
     std::function<QCoro::Task<std::optional<FlowStartItem>>()> resolveUnlock;
-    // The entry's form page with the row's data; true when a request was filed.
-    std::function<QCoro::Task<bool>(FlowStartItem item, Json initial)> fileRequest;
+    // The entry's form page with the row's data: whether a request was filed,
+    // or sent without an answer.
+    std::function<QCoro::Task<FlowFiled>(FlowStartItem item, Json initial)> fileRequest;
     std::function<void(const QString& text)> toastSuccess;
     std::function<QDateTime()> now;  // none: the local clock
 };
@@ -62,12 +63,16 @@ public:
     const Result& failure() const { return m_failure; }
     bool canRequest() const { return m_entry->item().has_value(); }
     bool busy() const { return m_busy; }
+    // A release went out without an answer: it may have been filed, so the
+    // section says so and files none until it is loaded again.
+    bool outcomeUnknown() const { return m_unknown; }
     // The rows at now; empty: nothing to show.
     QList<AttemptRow> rows() const;
 
     void start();
     QCoro::Task<> load();
-    // Files a release with the row's data; nothing while a form is open.
+    // Files a release with the row's data; nothing while a form is open or
+    // after a release whose outcome is not known.
     QCoro::Task<> request(Json data);
     // The views' intents.
     void requestRelease(Json data);
@@ -87,6 +92,7 @@ private:
     std::optional<QString> m_error;
     Result m_failure;
     bool m_busy = false;
+    bool m_unknown = false;
 };
 
 // "/admin/attempt": the typed serial number and a lookup count that gives

@@ -74,12 +74,12 @@ QCoro::Task<> SysBlockedNoticeState::resolve() {
 }
 
 QCoro::Task<bool> SysBlockedNoticeState::request() {
-    if (!m_entry || m_busy.get() || !m_ports.file) co_return false;
+    if (!m_entry || m_busy.get() || m_unknown || !m_ports.file) co_return false;
     QPointer<SysBlockedNoticeState> self = this;
     m_busy.set(true);
     m_revision.set(m_revision.get() + 1);
     const SysBlockTexts& t = sysBlockTexts(m_kind);
-    bool filed = false;
+    FlowFiled filed = FlowFiled::no;
     try {
         auto opened = m_ports.file(*m_entry, Json{{"sn", m_sn}});
         filed = co_await opened;
@@ -90,11 +90,12 @@ QCoro::Task<bool> SysBlockedNoticeState::request() {
         }
         throw;
     }
-    if (!self) co_return filed;
-    if (filed && m_ports.toast) m_ports.toast(zk::tr(t.requestedKey));
+    if (!self) co_return filed == FlowFiled::yes;
+    if (filed == FlowFiled::yes && m_ports.toast) m_ports.toast(zk::tr(t.requestedKey));
+    m_unknown = m_unknown || filed == FlowFiled::unknown;
     m_busy.set(false);
     m_revision.set(m_revision.get() + 1);
-    co_return filed;
+    co_return filed == FlowFiled::yes;
 }
 
 void SysBlockedNoticeState::requestRestore() { runDetached(request(), QStringLiteral("sysadmin.restore")); }
@@ -122,8 +123,10 @@ void SysAttemptState::requestRelease(Json data) {
 QCoro::Task<> SysAttemptState::load() {
     QPointer<SysAttemptState> self = this;
     const quint64 ticket = m_loads.next();
-    if (!m_error.isEmpty()) {
+    // Loaded again, the section takes requests again.
+    if (!m_error.isEmpty() || m_unknown) {
         m_error.clear();
+        m_unknown = false;
         touched();
     }
     auto call = m_ports.status(m_sn);
@@ -149,10 +152,10 @@ QCoro::Task<> SysAttemptState::resolveUnlock() {
 }
 
 QCoro::Task<bool> SysAttemptState::request(Json data) {
-    if (!m_unlock || m_busy || !m_ports.flows.file) co_return false;
+    if (!m_unlock || m_busy || m_unknown || !m_ports.flows.file) co_return false;
     QPointer<SysAttemptState> self = this;
     m_busy = true;
-    bool filed = false;
+    FlowFiled filed = FlowFiled::no;
     try {
         auto opened = m_ports.flows.file(*m_unlock, std::move(data));
         filed = co_await opened;
@@ -160,10 +163,15 @@ QCoro::Task<bool> SysAttemptState::request(Json data) {
         if (self) m_busy = false;
         throw;
     }
-    if (!self) co_return filed;
+    if (!self) co_return filed == FlowFiled::yes;
     m_busy = false;
-    if (filed && m_ports.flows.toast) m_ports.flows.toast(zk::tr(QStringLiteral("sys_attempt_requested")));
-    co_return filed;
+    if (filed == FlowFiled::yes && m_ports.flows.toast)
+        m_ports.flows.toast(zk::tr(QStringLiteral("sys_attempt_requested")));
+    if (filed == FlowFiled::unknown) {
+        m_unknown = true;
+        touched();
+    }
+    co_return filed == FlowFiled::yes;
 }
 
 }  // namespace zk

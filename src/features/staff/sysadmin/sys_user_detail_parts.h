@@ -45,8 +45,9 @@ struct SysFlowPorts {
     // The startable entry of the business type that has a registered form; none otherwise
     // (also when the startable list cannot be loaded).
     std::function<QCoro::Task<std::optional<FlowStartItem>>(QString biztype)> resolve;
-    // The entry's form page with the initial data; true when it started an instance.
-    std::function<QCoro::Task<bool>(FlowStartItem item, Json initial)> file;
+    // The entry's form page with the initial data: whether it started an
+    // instance, or sent one without an answer.
+    std::function<QCoro::Task<FlowFiled>(FlowStartItem item, Json initial)> file;
     // A success toast, translated.
     std::function<void(const QString& text)> toast;
 };
@@ -96,10 +97,13 @@ public:
     const BlockKindInfo& info() const { return blockInfo(m_kind); }
     const std::optional<FlowStartItem>& entry() const { return m_entry; }
     const Rx<bool>& busy() const { return m_busy; }
+    // A request went out without an answer: it may have been filed, so the
+    // notice says so and files no second one while the page stands.
+    bool outcomeUnknown() const { return m_unknown; }
     // Bumped when the entry arrives or the busy flag changes.
     const Rx<quint64>& revision() const { return m_revision; }
     QCoro::Task<> resolve();
-    // True when a restore request was filed.
+    // True when a restore request was filed; nothing after one whose outcome is not known.
     QCoro::Task<bool> request();
     void requestRestore();
 
@@ -109,6 +113,7 @@ private:
     SysFlowPorts m_ports;
     std::optional<FlowStartItem> m_entry;
     Rx<bool> m_busy{false};
+    bool m_unknown = false;
     Rx<quint64> m_revision{0};
 };
 
@@ -130,6 +135,9 @@ public:
     const Result& failure() const { return m_failure; }
     bool canRequest() const { return m_unlock.has_value(); }
     bool busy() const { return m_busy; }
+    // A release went out without an answer: it may have been filed, so the
+    // section says so and files none until it is loaded again.
+    bool outcomeUnknown() const { return m_unknown; }
     // Bumped whenever what the section shows changes.
     const Rx<quint64>& revision() const { return m_revision; }
     // The rows at the present time; empty: nothing to show.
@@ -139,7 +147,8 @@ public:
     void start();
     QCoro::Task<> load();
     QCoro::Task<> resolveUnlock();
-    // A release for one row's data; true when one was filed. Nothing while one is open.
+    // A release for one row's data; true when one was filed. Nothing while one
+    // is open or after one whose outcome is not known.
     QCoro::Task<bool> request(Json data);
     // The section's intents: retry, and a row's request button.
     void requestLoad();
@@ -156,6 +165,7 @@ private:
     Result m_failure;
     std::optional<FlowStartItem> m_unlock;
     bool m_busy = false;
+    bool m_unknown = false;
     Rx<quint64> m_revision{0};
 };
 

@@ -143,6 +143,10 @@ public:
     void log(const QString& line) const;
     // Says the page is unavailable and closes it.
     void refuse() const;
+    // A link in the browser; nothing without one.
+    void openUrl(const std::optional<QString>& url) const {
+        if (url && m_deps.openUrl) m_deps.openUrl(*url);
+    }
 
     // --- the page's phase and configuration
     const Rx<WalletSendPhase>& phase() const { return m_phase; }

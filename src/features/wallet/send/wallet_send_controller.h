@@ -1,18 +1,22 @@
 // The send page's controller ("/main/wallet_send"): one transfer of a coin or
 // token from the local wallet or an external payer. It owns the page's parts
-// and sequences them: the form (WalletSendForm), the prepare-and-sign step
-// (WalletSendSigner), the pending transfer it saves, forces to disk and only
-// then broadcasts (WalletSendTracker), the sign requests of another device
-// (WalletSendRelay) and the external payer (WalletSendExt). It loads the
-// configuration of the page's net, the registered and the vault's addresses
-// and the balances, and restores a transfer saved before a restart, which is
-// broadcast again with the same bytes, never signed anew.
+// and sequences them: the load (WalletSendLoader), the form (WalletSendForm),
+// who pays (WalletSendPayer, with the external payer WalletSendExt), the
+// prepare-and-sign step (WalletSendSigner), the confirm sheet and the step from
+// a plan to the broadcast (WalletSendConfirm), the pending transfer it saves,
+// forces to disk and only then broadcasts (WalletSendTracker; a transfer saved
+// before a restart is broadcast again with the same bytes, never signed anew)
+// and the sign requests of another device (WalletSendRelay). The controller
+// keeps the chrome, the vault's auto-lock and the intents that span parts.
 #pragma once
 
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
+#include "features/wallet/send/wallet_send_confirm.h"
 #include "features/wallet/send/wallet_send_context.h"
 #include "features/wallet/send/wallet_send_form.h"
+#include "features/wallet/send/wallet_send_loader.h"
+#include "features/wallet/send/wallet_send_payer.h"
 #include "features/wallet/send/wallet_send_relay.h"
 #include "features/wallet/send/wallet_send_signer.h"
 #include "features/wallet/send/wallet_send_tracker.h"
@@ -43,7 +47,7 @@ public:
     void onClose() override;
 
     // --- intents
-    void reload();
+    void reload() { launch(load()); }
     void select(const WalletSendAsset& asset);
     void setAmount(const QString& text) { m_form->setAmount(text); }
     void setAddress(const QString& text) { m_form->setAddress(text); }
@@ -52,15 +56,17 @@ public:
     void toggleSendMax(bool on) { m_form->toggleSendMax(on); }
     void requestFillAll();
     void requestNext();
-    void requestTier(const QString& tier);
+    void requestTier(const QString& tier) { launch(switchFeeTier(tier)); }
     void requestConfirm(int planSerial);
-    void requestRetry();
-    void requestClearPending();
-    void finish();
-    void requestRejectRelay();
-    void requestPickPayer();
+    void requestRetry() { launch(retrySend()); }
+    void requestClearPending() { launch(clearPendingByUser()); }
+    void finish() {
+        if (deps().closePage) deps().closePage();
+    }
+    void requestRejectRelay() { launch(rejectRelay()); }
+    void requestPickPayer() { launch(pickPayer()); }
     // The asset sheet (pickAsset()), with two or more assets offered and not while preparing.
-    void requestPickAsset();
+    void requestPickAsset() { launch(pickAsset()); }
     // Opens the scanner (scan()); the form's fields follow what it fills.
     void requestScan();
     // After a confirmation, passes the shown tombstone and prepares again.
@@ -68,27 +74,27 @@ public:
     void requestClearOtherNet(const QString& key) { launch(clearOtherNetPending(key)); }
 
     // --- steps (the intents launch them; tests await them)
-    QCoro::Task<> load();
+    QCoro::Task<> load() { return m_loader->load(); }
     QCoro::Task<std::optional<WalletSendPlan>> next();
     // Send-all: the amount set to the most the selected asset can send after the
     // fee (a token: its whole balance); the amount text, or none (see note()).
-    QCoro::Task<std::optional<QString>> fillAll();
+    QCoro::Task<std::optional<QString>> fillAll() { return m_form->fillAll(m_payer->externalFill()); }
     // True when the signed transaction passed its checks and the broadcast started.
-    QCoro::Task<bool> confirm(int planSerial);
-    QCoro::Task<> switchFeeTier(QString tier);
-    QCoro::Task<> retrySend();
-    QCoro::Task<> checkExpired();
-    void cancelPlan(int planSerial);
+    QCoro::Task<bool> confirm(int planSerial) { return m_confirm->confirm(planSerial); }
+    QCoro::Task<> switchFeeTier(QString tier) { return m_confirm->switchTier(std::move(tier)); }
+    QCoro::Task<> retrySend() { return m_tracker->retry(); }
+    QCoro::Task<> checkExpired() { return m_tracker->checkExpired(); }
+    void cancelPlan(int planSerial) { m_confirm->cancel(planSerial); }
     // After the confirm sheet asked for it: the plan dropped and the amount set to
     // what the native balance leaves after the fee; the amount text, or none.
-    QCoro::Task<std::optional<QString>> recalcAll(WalletSendPlan plan);
-    QCoro::Task<> clearPendingByUser();
+    QCoro::Task<std::optional<QString>> recalcAll(WalletSendPlan plan) { return m_confirm->recalcAll(std::move(plan)); }
+    QCoro::Task<> clearPendingByUser() { return m_tracker->clearByUser(); }
     QCoro::Task<> rejectRelay();
-    QCoro::Task<> pickPayer();
-    QCoro::Task<> selectPayer(WalletSource source);
+    QCoro::Task<> pickPayer() { return m_payer->pick(); }
+    QCoro::Task<> selectPayer(WalletSource source) { return m_payer->select(std::move(source)); }
     QCoro::Task<> pickAsset();
-    QCoro::Task<bool> continueDespiteTombstone();
-    QCoro::Task<> clearOtherNetPending(QString key);
+    QCoro::Task<bool> continueDespiteTombstone() { return m_tracker->continueDespiteTombstone(); }
+    QCoro::Task<> clearOtherNetPending(QString key) { return m_tracker->clearOtherNet(std::move(key)); }
     // The scanner's text applied to the form (applyScanned), once; none while one is open or when the user left.
     QCoro::Task<std::optional<QString>> scan() { return m_form->scan(); }
 
@@ -135,15 +141,13 @@ public:
 
     // --- the payer
     const Rx<WalletSource>& payer() const { return m_context.payer(); }
-    bool localAvailable() const { return m_localAvailable; }
     bool payerIsExternal() const { return m_context.payerIsExternal(); }
-    bool payerNotConnected() const;
-    QList<WalletSource> payerOptions(const WalletNetwork& network) const;
-    bool payerSelectable() const;
+    bool payerNotConnected() const { return m_payer->notConnected(); }
+    QList<WalletSource> payerOptions(const WalletNetwork& network) const { return m_payer->options(network); }
+    bool payerSelectable() const { return m_payer->selectable(); }
     // The external prepare step's answer, once.
-    bool takeExtReady() { return std::exchange(m_extReady, false); }
-    WalletSendExt& ext();
-    bool isPageClosed() const { return isClosed(); }
+    bool takeExtReady() { return m_payer->takeExtReady(); }
+    WalletSendExt& ext() { return m_payer->ext(); }
     WalletNet net() const { return m_context.net(); }
     QString fromOf(const QString& family) const { return m_context.fromOf(family); }
     int attempts() const { return m_tracker->attempts(); }
@@ -165,8 +169,8 @@ public:
     // The scanner is offered: the recipient can be typed and there is a scanner to ask.
     bool canScan() const { return m_form->canScan(); }
     // The finished transfer, or the cleared one that may have gone out, in the browser.
-    void openTx();
-    void openTombstoneTx();
+    void openTx() { m_context.openUrl(txUrl()); }
+    void openTombstoneTx() { m_context.openUrl(tombstoneUrl()); }
 
     // --- sign requests
     const std::optional<WalletRelayRequest>& relayRequest() const { return m_context.relayRequest(); }
@@ -187,9 +191,6 @@ public:
 
 private:
     QCoro::Task<> continueAndNext();
-    // Opens the confirm sheet of a plan the form now shows, once.
-    void offerConfirm();
-    QCoro::Task<> confirmSheet(bool external);
 
     WalletSendContext m_context;
     std::unique_ptr<WalletSendForm> m_form;
@@ -198,10 +199,9 @@ private:
     std::unique_ptr<WalletSendTracker> m_tracker;
     std::unique_ptr<PageChrome> m_chrome;
     std::unique_ptr<WalletAutoLock> m_autoLock;
-    bool m_localAvailable = false;
-    bool m_extReady = false;
-    bool m_confirmOpen = false;  // a confirm sheet shows the plan
-    std::unique_ptr<WalletSendExt> m_ext;
+    std::unique_ptr<WalletSendPayer> m_payer;
+    std::unique_ptr<WalletSendLoader> m_loader;
+    std::unique_ptr<WalletSendConfirm> m_confirm;
 };
 
 }  // namespace zk

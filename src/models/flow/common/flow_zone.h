@@ -36,6 +36,11 @@ struct FlowStartItem {
     static FlowStartItem fromMap(const Json& map);
 };
 
+// How a start filed through a flow's form ended: not filed (the form was left,
+// or the start refused), filed, or sent without an answer, so that it may have
+// been filed and nothing on the page tells which.
+enum class FlowFiled { no, yes, unknown };
+
 // One business type with its current definition and its superseded versions.
 struct FlowBizDefs {
     FlowBiz biz;

@@ -38,7 +38,8 @@ class AdminUgcApi : public BaseRepository {
 public:
     // The staff step-up runner: the accepted reply's value map, or none (onFail
     // told why, or nothing was decided). onBeforeSubmit runs right before the
-    // dialog re-posts its last step.
+    // dialog re-posts its last step; a write that hands one (evidence and
+    // takedowns) shows an answer that never came itself.
     using StepUp = std::function<QCoro::Task<std::optional<Json>>(
         QString path, Json body, std::function<void(const Result&)> onFail, std::function<void()> onBeforeSubmit)>;
 

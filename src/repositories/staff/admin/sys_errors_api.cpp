@@ -33,9 +33,11 @@ QCoro::Task<SysErrorDetail> SysErrorsApi::detail(QString fingerprint, qint64 fro
 }
 
 QCoro::Task<bool> SysErrorsApi::setState(QString fingerprint, int state, qint64 fixedBuild,
-                                         QList<QPair<QString, qint64>> fixedBuilds, QString note) {
+                                         QList<QPair<QString, qint64>> fixedBuilds, QString note,
+                                         std::function<void(const Result&)> onFail) {
     if (!m_stepUp) co_return false;
-    auto call = m_stepUp(QStringLiteral("/admin/errors/state"), sysErrorStateBody(fingerprint, state, fixedBuild, fixedBuilds, note), {});
+    auto call = m_stepUp(QStringLiteral("/admin/errors/state"), sysErrorStateBody(fingerprint, state, fixedBuild, fixedBuilds, note),
+                         std::move(onFail));
     const std::optional<Json> answer = co_await call;
     co_return answer.has_value();
 }

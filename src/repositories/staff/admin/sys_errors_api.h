@@ -43,9 +43,9 @@ public:
 
     QCoro::Task<SysErrorPage> list(QString cursor, SysErrorQuery filter, qint64 from, QString q, qint64 to);
     QCoro::Task<SysErrorDetail> detail(QString fingerprint, qint64 from, qint64 to);
-    // True when the write went through.
+    // True when the write went through; onFail hears a refusal, or that no answer came back.
     QCoro::Task<bool> setState(QString fingerprint, int state, qint64 fixedBuild, QList<QPair<QString, qint64>> fixedBuilds,
-                               QString note);
+                               QString note, std::function<void(const Result&)> onFail = {});
 
 private:
     QCoro::Task<Json> read(QString path, Json body);

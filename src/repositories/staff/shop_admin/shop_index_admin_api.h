@@ -23,8 +23,8 @@ public:
         : BaseRepository(provider), m_stepUp(std::move(stepUp)) {}
 
     QCoro::Task<std::optional<ShopIndexStatus>> status();
-    // True when the server took the request.
-    QCoro::Task<bool> rebuild();
+    // True when the server took the request; onFail hears a refusal, or that no answer came back.
+    QCoro::Task<bool> rebuild(std::function<void(const Result&)> onFail = {});
 
 private:
     StepUp m_stepUp;

@@ -201,15 +201,17 @@ QCoro::Task<AdminCloneJob> ShopLibraryAdminApi::cloneGet(QString jobid) {
         co_await read(QStringLiteral("/admin/shop/clone/get"), shop_library_admin_api_detail::idBody("jobid", jobid)));
 }
 
-QCoro::Task<bool> ShopLibraryAdminApi::cloneCancel(QString jobid) {
+QCoro::Task<bool> ShopLibraryAdminApi::cloneCancel(QString jobid, OnFail onFail) {
     const std::optional<Json> reply = co_await write(QStringLiteral("/admin/shop/clone/cancel"),
-                                                     shop_library_admin_api_detail::idBody("jobid", jobid), {});
+                                                     shop_library_admin_api_detail::idBody("jobid", jobid),
+                                                     std::move(onFail));
     co_return reply.has_value();
 }
 
-QCoro::Task<bool> ShopLibraryAdminApi::cloneRetry(QString jobid) {
+QCoro::Task<bool> ShopLibraryAdminApi::cloneRetry(QString jobid, OnFail onFail) {
     const std::optional<Json> reply = co_await write(QStringLiteral("/admin/shop/clone/retry"),
-                                                     shop_library_admin_api_detail::idBody("jobid", jobid), {});
+                                                     shop_library_admin_api_detail::idBody("jobid", jobid),
+                                                     std::move(onFail));
     co_return reply.has_value();
 }
 

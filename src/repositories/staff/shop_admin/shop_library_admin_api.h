@@ -75,8 +75,9 @@ public:
 
     QCoro::Task<AdminLibPage<AdminCloneJob>> cloneList(AdminCloneFilter filter, QString after);
     QCoro::Task<AdminCloneJob> cloneGet(QString jobid);
-    QCoro::Task<bool> cloneCancel(QString jobid);
-    QCoro::Task<bool> cloneRetry(QString jobid);
+    // onFail hears a refusal, or that no answer came back.
+    QCoro::Task<bool> cloneCancel(QString jobid, OnFail onFail = {});
+    QCoro::Task<bool> cloneRetry(QString jobid, OnFail onFail = {});
 
 private:
     QCoro::Task<Json> read(QString path, Json body);

@@ -2,8 +2,27 @@
 
 #include "models/flow/common/flow_read.h"
 #include "repositories/flow/common/flow_repository.h"
+#include "services/account/step_up/step_up_rules.h"
+
+#include <memory>
 
 namespace zk {
+
+namespace flow_zones_detail {
+
+// A free coroutine: its frame keeps its own copies, not the submit closure's.
+QCoro::Task<bool> submitStart(FlowFormStart start, FlowFailed onFail, std::shared_ptr<bool> unknown, Json data) {
+    if (!start) co_return false;
+    FlowFailed heard = [unknown, onFail](const Result& r) {
+        if (step_up::isUnknownOutcome(r)) *unknown = true;
+        if (onFail) onFail(r);
+    };
+    auto starting = start(std::move(data), std::move(heard));
+    const std::optional<QString> id = co_await starting;
+    co_return id.has_value() || *unknown;
+}
+
+}  // namespace flow_zones_detail
 
 void FlowZoneNames::replace(const QList<FlowZone>& zones) {
     QMap<QString, QString> map;
@@ -55,6 +74,18 @@ QCoro::Task<std::optional<QString>> startFlow(FlowRepository* repository, StaffS
         co_await stepUp(QStringLiteral("/admin/flow/start/stepup"), std::move(body), std::move(onFail));
     if (value) out = flow_read::text(*value, "instid");
     co_return out;
+}
+
+QCoro::Task<FlowFiled> fileThroughFlowForm(FlowFormOpen open, FlowFormStart start, FlowFailed onFail) {
+    if (!open) co_return FlowFiled::no;
+    auto unknown = std::make_shared<bool>(false);
+    std::function<QCoro::Task<bool>(Json)> submit = [start, onFail, unknown](Json data) {
+        return flow_zones_detail::submitStart(start, onFail, unknown, std::move(data));
+    };
+    auto opening = open(std::move(submit));
+    const bool closed = co_await opening;
+    if (*unknown) co_return FlowFiled::unknown;
+    co_return closed ? FlowFiled::yes : FlowFiled::no;
 }
 
 }  // namespace zk

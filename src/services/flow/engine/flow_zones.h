@@ -58,4 +58,17 @@ QCoro::Task<std::optional<QList<FlowStartItem>>> loadStartableFlows(FlowReposito
 QCoro::Task<std::optional<QString>> startFlow(FlowRepository* repository, StaffStepUpRun stepUp, FlowStartItem item,
                                               Json data, FlowFailed onFail = {});
 
+// The form page of a flow over its submit: true once a submit came back true
+// and closed it.
+using FlowFormOpen = std::function<QCoro::Task<bool>(std::function<QCoro::Task<bool>(Json data)> submit)>;
+// The start of the form's data, as startFlow.
+using FlowFormStart = std::function<QCoro::Task<std::optional<QString>>(Json data, FlowFailed onFail)>;
+
+// Files a flow through its form. A refused start keeps the form open with what
+// was typed (onFail hears why). A start that went out without an answer closes
+// it as a filed one does, since sending it again could file it twice, and ends
+// unknown: the caller reads back what it shows, or says so and takes no second
+// request until it is reloaded.
+QCoro::Task<FlowFiled> fileThroughFlowForm(FlowFormOpen open, FlowFormStart start, FlowFailed onFail = {});
+
 }  // namespace zk

@@ -1,18 +1,25 @@
 #include "services/staff/shop_ops/shop_ops_form_start.h"
 
+#include "services/flow/engine/flow_zones.h"
+
 namespace zk {
 
-QCoro::Task<bool> shopOpsOpenStartForm(ShopOpsFormStartDeps deps, QWidget* context, FlowStartItem item, Json initial) {
+QCoro::Task<FlowFiled> shopOpsOpenStartForm(ShopOpsFormStartDeps deps, QWidget* context, FlowStartItem item,
+                                            Json initial) {
     const FlowFormSpec* spec = deps.forms ? deps.forms->formOf(item.biztype, item.form) : nullptr;
-    if (!spec || !deps.openForm) co_return false;
+    if (!spec || !deps.openForm || !deps.start) co_return FlowFiled::no;
+    auto openForm = deps.openForm;
     auto start = deps.start;
-    std::function<QCoro::Task<bool>(Json)> submit = [start, item](Json data) -> QCoro::Task<bool> {
-        if (!start) co_return false;
-        const std::optional<QString> id = co_await start(item, std::move(data));
-        co_return id.has_value();
+    // Opened before anything is awaited, while context stands.
+    FlowFormOpen open = [openForm, context, initial, form = *spec, title = item.bizname](
+                            std::function<QCoro::Task<bool>(Json)> submit) {
+        return openForm(context, initial, std::move(submit), form, title);
     };
-    const bool started = co_await deps.openForm(context, std::move(initial), std::move(submit), *spec, item.bizname);
-    co_return started;
+    FlowFormStart starting = [start, item](Json data, FlowFailed onFail) {
+        return start(item, std::move(data), std::move(onFail));
+    };
+    auto filing = fileThroughFlowForm(std::move(open), std::move(starting));
+    co_return co_await filing;
 }
 
 }  // namespace zk

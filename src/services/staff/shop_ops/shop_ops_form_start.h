@@ -1,11 +1,12 @@
 // A console section's own approval form: the form registered for a startable
 // flow opens with the given data, its submit starts the flow, and the form
-// closes only once the server gave an instance back (otherwise it stays open
-// with what was typed). Unlike the launch, nothing is told here: the section
-// shows its own outcome.
+// closes once the server gave an instance back, or once a start went out
+// without an answer (otherwise it stays open with what was typed). Unlike the
+// launch, nothing is told here: the section shows its own outcome.
 #pragma once
 
 #include "core/json.h"
+#include "core/result.h"
 #include "models/flow/common/flow_zone.h"
 #include "services/flow/engine/flow_registries.h"
 
@@ -26,12 +27,16 @@ struct ShopOpsFormStartDeps {
     std::function<QCoro::Task<bool>(QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit,
                                     FlowFormSpec spec, QString title)>
         openForm;
-    // Starts the flow: the instance id, none when it was not started.
-    std::function<QCoro::Task<std::optional<QString>>(FlowStartItem item, Json data)> start;
+    // Starts the flow: the instance id, none when it was not started (onFail
+    // hears a refusal, or that no answer came back).
+    std::function<QCoro::Task<std::optional<QString>>(FlowStartItem item, Json data,
+                                                      std::function<void(const Result&)> onFail)>
+        start;
 };
 
-// True when a flow was started; false without a registered form or when the
-// form was left.
-QCoro::Task<bool> shopOpsOpenStartForm(ShopOpsFormStartDeps deps, QWidget* context, FlowStartItem item, Json initial);
+// Whether a flow was started, or sent without an answer; no without a
+// registered form or when the form was left.
+QCoro::Task<FlowFiled> shopOpsOpenStartForm(ShopOpsFormStartDeps deps, QWidget* context, FlowStartItem item,
+                                            Json initial);
 
 }  // namespace zk

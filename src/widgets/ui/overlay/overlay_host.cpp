@@ -213,6 +213,8 @@ void OverlayHost::addCard(QWidget* card) {
     restack();
 }
 
+void OverlayHost::cardRoomChanged() { Q_EMIT cardRoomMoved(); }
+
 void OverlayHost::restack() {
     if (m_restacking) return;
     m_restacking = true;

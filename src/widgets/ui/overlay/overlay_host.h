@@ -130,10 +130,14 @@ public:
     void addCard(QWidget* card);
     // Raises the entries in stack order, then the cards.
     void restack();
+    // What the cards keep clear of (an open drawer) came or went.
+    void cardRoomChanged();
 
 Q_SIGNALS:
     // The central widget changed size.
     void resized();
+    // The cards' room changed (cardRoomChanged): they are placed again.
+    void cardRoomMoved();
     void entriesChanged();
 
 protected:

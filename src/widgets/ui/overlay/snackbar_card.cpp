@@ -1,4 +1,5 @@
 #include "widgets/ui/overlay/snackbar_card.h"
+#include "widgets/ui/drawer_widget.h"
 #include "widgets/ui/row_bands.h"
 #include "widgets/ui/text_scale.h"
 
@@ -26,6 +27,10 @@ constexpr int kEdge = 16;
 constexpr int kAnimMs = 300;
 constexpr int kMinContentCap = 120;
 constexpr int kShadowRoom = 10;
+// Every page's top bar is this high; cards rest below it, its back button and title in reach.
+constexpr int kTopBar = 56;
+// A card beside an open drawer is at least this wide; a narrower window lays it over the drawer.
+constexpr int kMinBeside = 240;
 
 // The kind glyph, drawn in the card's foreground colour.
 class SnackGlyph : public QWidget {
@@ -209,7 +214,21 @@ SnackbarCard::~SnackbarCard() {
 
 int SnackbarCard::scaled(int ms) const { return static_cast<int>(std::lround(ms * m_timeScale)); }
 
-int SnackbarCard::restingY() const { return snackbar_card_detail::kEdge; }
+QRect SnackbarCard::room() const {
+    using namespace snackbar_card_detail;
+    QWidget* parent = parentWidget();
+    if (!parent) return rect();
+    QRect r = parent->rect();
+    r.setTop(std::min(kTopBar, r.height()));
+    if (const DrawerWidget* drawer = DrawerWidget::openDrawerIn(parent->window())) {
+        const QWidget* panel = drawer->panel();
+        const int right = parent->mapFrom(parent->window(), panel->mapTo(panel->window(), QPoint(panel->width(), 0))).x();
+        if (r.right() + 1 - right - 2 * kEdge >= kMinBeside) r.setLeft(std::max(r.left(), right));
+    }
+    return r;
+}
+
+int SnackbarCard::restingY() const { return room().top() + snackbar_card_detail::kEdge; }
 
 int SnackbarCard::cardHeight(int width) const {
     using namespace snackbar_card_detail;
@@ -226,18 +245,20 @@ int SnackbarCard::cardHeight(int width) const {
                                                          : column->sizeHint().height();
     const int wanted = columnHeight + 12 + 12;
     const int windowHeight = parentWidget() ? parentWidget()->height() : wanted;
-    const int cap = std::max(kMinContentCap, windowHeight - kEdge - kEdge);
+    const int cap = std::max(kMinContentCap, windowHeight - restingY() - kEdge);
     return std::min(wanted, cap);
 }
 
 void SnackbarCard::relayout() {
+    using namespace snackbar_card_detail;
     if (!parentWidget()) return;
-    const int width = std::max(1, parentWidget()->width() - 2 * snackbar_card_detail::kEdge);
-    const int room = m_spec.shadowColor ? snackbar_card_detail::kShadowRoom : 0;
-    const int height = cardHeight(width) + room;
+    const QRect area = room();
+    const int width = std::max(1, area.width() - 2 * kEdge);
+    const int shadow = m_spec.shadowColor ? kShadowRoom : 0;
+    const int height = cardHeight(width) + shadow;
     resize(width, height);
     if (!m_anim || m_anim->state() != QAbstractAnimation::Running) {
-        move(snackbar_card_detail::kEdge, m_dismissing ? restingY() - height : restingY());
+        move(area.left() + kEdge, m_dismissing ? restingY() - height : restingY());
     }
 }
 
@@ -252,13 +273,15 @@ void SnackbarCard::setUp() {
         auto* slide = new QPropertyAnimation(this, "pos", group);
         slide->setDuration(anim);
         slide->setEasingCurve(QEasingCurve::OutCubic);
-        slide->setStartValue(QPoint(kEdge, restingY() - height()));
-        slide->setEndValue(QPoint(kEdge, restingY()));
+        slide->setStartValue(QPoint(x(), restingY() - height()));
+        slide->setEndValue(QPoint(x(), restingY()));
         auto* fade = new QPropertyAnimation(m_opacity, "opacity", group);
         fade->setDuration(anim);
         fade->setEasingCurve(QEasingCurve::OutCubic);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
+        // A drawer that opened or closed meanwhile moved the card's room.
+        connect(group, &QAbstractAnimation::finished, this, &SnackbarCard::relayout);
         m_anim = group;
         group->start(QAbstractAnimation::DeleteWhenStopped);
     } else {
@@ -284,7 +307,7 @@ void SnackbarCard::dismiss() {
     auto* slide = new QPropertyAnimation(this, "pos", group);
     slide->setDuration(anim);
     slide->setEasingCurve(QEasingCurve::InCubic);
-    slide->setEndValue(QPoint(kEdge, restingY() - height()));
+    slide->setEndValue(QPoint(x(), restingY() - height()));
     auto* fade = new QPropertyAnimation(m_opacity, "opacity", group);
     fade->setDuration(anim);
     fade->setEndValue(0.0);

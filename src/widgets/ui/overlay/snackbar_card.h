@@ -1,5 +1,6 @@
-// One toast or banner card at the top of the window: slides down and fades in,
-// dismisses itself after its duration or on a click, and slides out again.
+// One toast or banner card at the top of the window, under the pages' top bar
+// and beside an open drawer: slides down and fades in, dismisses itself after
+// its duration or on a click, and slides out again.
 // Object names: "snackbar_card" (this), "snackbar_title", "snackbar_message",
 // "snackbar_scroll" (only with content).
 #pragma once
@@ -8,6 +9,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QPointer>
 #include <QTimer>
@@ -55,7 +57,7 @@ public:
     void setUp();
     // Slides out and deletes the card (once).
     void dismiss();
-    // Places the card at the top of its parent.
+    // Places the card at the top of its parent, clear of the top bar and of an open drawer.
     void relayout();
 
 Q_SIGNALS:
@@ -66,6 +68,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The part of the parent the card lies in.
+    QRect room() const;
     int restingY() const;
     int cardHeight(int width) const;
     int scaled(int ms) const;

@@ -118,6 +118,7 @@ SnackbarCard* SnackbarPresenter::insert(SnackbarCardSpec spec) {
     auto* card = new SnackbarCard(host->central(), std::move(spec), m_timeScale, m_animations);
     host->addCard(card);
     connect(host, &OverlayHost::resized, card, &SnackbarCard::relayout);
+    connect(host, &OverlayHost::cardRoomMoved, card, &SnackbarCard::relayout);
     m_current = card;
     card->setUp();
     return card;

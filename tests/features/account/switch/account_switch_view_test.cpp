@@ -1,13 +1,14 @@
-// The account switching page with many saved accounts: the first rows come
-// with the page, the rest and then the add button join in the turns after it,
-// in order, and a page drawn again while rows still join shows the new list
-// only, each account once.
+// The account switching page with many saved accounts: the rows that fill the
+// page's height come with it, the rest and then the add button join in the
+// turns after it, in order, and a page drawn again while rows still join shows
+// the new list only, each account once.
 #include "features/account/switch/account_switch_controller.h"
 #include "features/account/switch/ui/account_switch_view.h"
 
 #include "core/keep_captures.h"
 #include "layout/page_chrome.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_row_column.h"
 
 #include <QApplication>
 #include <QFutureInterface>
@@ -43,6 +44,12 @@ protected:
     int rowsNamed(const QString& sn) const { return int(view->findChildren<QWidget*>(QStringLiteral("account_row_") + sn).size()); }
     QPushButton* addButton() const { return view->findChild<QPushButton*>(QStringLiteral("account_add")); }
     int topOf(const QWidget* w) const { return w->mapTo(view.get(), QPoint(0, 0)).y(); }
+    // The button has joined below the last row and the column is laid out with it:
+    // on a busy machine the layout comes some turns after the button.
+    bool buttonLaidOut() const {
+        const auto* last = view->findChild<QWidget*>(QStringLiteral("account_row_") + saved.last().sn);
+        return addButton() && last && topOf(addButton()) > topOf(last);
+    }
     // Every account's row once, top to bottom in the list's order, the add button below the last.
     void expectWholeListInOrder() {
         int above = -1;
@@ -68,7 +75,7 @@ TEST_F(AccountSwitchViewTest, ALongListShowsItsFirstRowsWithThePageAndTheRestThe
     EXPECT_EQ(rowsNamed(QStringLiteral("2001")), 1);  // the first screenful at once
     EXPECT_EQ(rowsNamed(QStringLiteral("2030")), 0);
     EXPECT_FALSE(addButton());  // it follows the last row
-    ASSERT_TRUE(test::spinUntil([&] { return addButton() != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return buttonLaidOut(); }));
     QCoreApplication::sendPostedEvents();
     ASSERT_NO_FATAL_FAILURE(expectWholeListInOrder());
     EXPECT_TRUE(addButton()->isEnabled());
@@ -78,17 +85,46 @@ TEST_F(AccountSwitchViewTest, APageDrawnAgainWhileRowsJoinShowsEachAccountOnceAn
     make(30);
     switching.reportStarted();
     controller->switchTo(saved[5]);  // busy: the page is drawn again before its first rows all joined
-    ASSERT_TRUE(test::spinUntil([&] { return addButton() != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return buttonLaidOut(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents();
     ASSERT_NO_FATAL_FAILURE(expectWholeListInOrder());
     EXPECT_FALSE(addButton()->isEnabled());
     switching.reportResult(false);
     switching.reportFinished();
-    ASSERT_TRUE(test::spinUntil([&] { return addButton() && addButton()->isEnabled(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return buttonLaidOut() && addButton()->isEnabled(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents();
     expectWholeListInOrder();
+}
+
+TEST_F(AccountSwitchViewTest, ThePageDrawnAgainInATallerWindowComesWithMoreOfItsRows) {
+    make(40);
+    ASSERT_TRUE(test::spinUntil([&] { return addButton() != nullptr; }));
+    QList<int> atOnce;
+    for (const int tall : {600, 1500}) {
+        SCOPED_TRACE(tall);
+        view->resize(800, tall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        switching.reportStarted();
+        controller->switchTo(saved[5]);  // busy: drawn again
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old rows gone
+        const auto* rows = view->findChild<AppRowColumn*>(QStringLiteral("account_rows"));
+        ASSERT_TRUE(rows);
+        atOnce << rows->count();
+        EXPECT_LT(rows->count(), saved.size()) << "the rest over later turns";
+        switching.reportResult(false);
+        switching.reportFinished();
+        switching = QFutureInterface<bool>();
+        // Every row joined, and laid out above the button.
+        ASSERT_TRUE(test::spinUntil([&] { return buttonLaidOut() && addButton()->isEnabled(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        expectWholeListInOrder();
+    }
+    // 600 points take some 6 rows with their gaps, 1500 more than twice that.
+    ASSERT_EQ(atOnce.size(), 2);
+    EXPECT_GE(atOnce[0], 5);
+    EXPECT_GE(atOnce[1], atOnce[0] * 2) << atOnce[0] << " then " << atOnce[1];
 }
 
 TEST_F(AccountSwitchViewTest, AShortListComesWholeWithThePage) {

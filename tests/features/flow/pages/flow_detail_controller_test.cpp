@@ -2,6 +2,9 @@
 #include "features/flow/pages/flow_detail_fixture.h"
 #include "services/flow/engine/ui/flow_form_editor.h"
 
+#include "core/keep_captures.h"
+#include "services/account/step_up/step_up_rules.h"
+
 namespace zk::test {
 
 using FlowDetailControllerTest = FlowDetailFixture;
@@ -223,6 +226,39 @@ TEST_F(FlowDetailControllerTest, RetriesAndTerminatesAFailedInstance) {
 
     EXPECT_TRUE(flowTerminable(QStringLiteral("shop_dispute_judge")));
     EXPECT_FALSE(flowTerminable(QStringLiteral("kyc_review")));
+}
+
+// An act or a termination whose answer is lost may have been taken: it ends as a
+// taken one (its sheet closes rather than offering it again), nothing is
+// published, and the instance read again shows where it stands.
+TEST_F(FlowDetailControllerTest, AnActOrATerminationWithoutAnAnswerEndsOnTheInstanceReadBack) {
+    registries.registerActFailKeys(QStringLiteral("balance_grant"), {QStringLiteral("balance.low")});
+    FlowDetailDeps d = deps();
+    // The write lands; its answer does not come back.
+    d.stepUp = keepCaptures([real = d.stepUp](QString path, Json body, QStringList keys,
+                                              std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
+        auto run = real(std::move(path), std::move(body), std::move(keys), {});
+        co_await run;
+        if (onFail) onFail(step_up::unknownOutcome());
+        co_return std::nullopt;
+    });
+    const QString grant = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 2, kFiler);
+    auto c = make(grant, d);
+    QStringList failures;
+    QObject ctx;
+    c->watchActFailures(&ctx, [&](const QString& key) { failures << key; });
+    EXPECT_TRUE(await(c->approve()));
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(c->detail().get()->nodeidx, 3);
+
+    const QString failed = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("B"), 1, kFiler);
+    flow.instance(failed)->exec = peer::FlowPeer::Exec::fail;
+    await(make(failed)->approve());
+    auto t = make(failed, d);
+    FlowTerminateSheet sheet(*t);
+    sheet.comment().setText(QStringLiteral("duplicate"));
+    EXPECT_TRUE(await(sheet.send()));
+    EXPECT_EQ(t->detail().get()->state, 5);
 }
 
 TEST_F(FlowDetailControllerTest, LoadFailuresKeepWhatIsShown) {

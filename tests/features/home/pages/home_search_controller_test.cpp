@@ -8,10 +8,10 @@
 #include "repositories/home/apps/apps_repository.h"
 #include "services/home/apps/apps_service.h"
 #include "services/system/location/search_history_store.h"
+#include "support/held_workers.h"
 #include "support/test_util.h"
 #include "themes/themes.h"
 
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -160,22 +160,9 @@ Json largeCatalog(const char* version, const Json& items) {
                                             {"services", services}}})}};
 }
 
-// Keeps every worker of the shared pool busy until released, so work handed
-// to it stays in flight for as long as a test needs.
-class HeldPool {
-public:
-    HeldPool() {
-        for (int i = 0; i < m_workers; ++i) QThreadPool::globalInstance()->start([this] { m_gate.acquire(); });
-    }
-    ~HeldPool() { release(); }
-    void release() {
-        m_gate.release(m_workers);
-        m_workers = 0;
-    }
-
-private:
-    int m_workers = QThreadPool::globalInstance()->maxThreadCount();
-    QSemaphore m_gate;
+// Every worker of the shared pool held, so work handed to it stays in flight.
+struct HeldPool : test::HeldWorkers {
+    HeldPool() : HeldWorkers(QThreadPool::globalInstance()->maxThreadCount(), QThreadPool::globalInstance(), false) {}
 };
 
 TEST_F(HomeSearchControllerTest, ALargeCatalogueIsIndexedAsideWhileTheOldIndexAnswers) {

@@ -1,10 +1,13 @@
 // The funds page over more statements than its screens: the statement cards
 // (below the asset blocks) come over later turns, in the statements' order, and
 // the page drawn again down the list has every card it had at once, in place.
+// A card that fails to build is reported and the rest still come.
+#include "core/uncaught_error.h"
 #include "features/shop/fund/shop_mfund_controller.h"
 #include "features/shop/fund/ui/shop_mfund_view.h"
 
 #include "services/shop/fund/ui/shop_fund_settle_card.h"
+#include "support/log_capture.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_row_column.h"
 
@@ -12,6 +15,8 @@
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace zk::shop_mfund_view_test {
 
@@ -38,6 +43,8 @@ struct Page {
     std::unique_ptr<ShopMFundController> c;
     std::unique_ptr<ShopMFundView> view;
 
+    bool failOnce = false;  // the next card's pay icon throws
+
     Page() {
         ShopMFundDeps d;
         d.summary = [this](QString) -> QCoro::Task<ShopFundSummary> { co_return held; };
@@ -47,6 +54,10 @@ struct Page {
         c->start();
         ShopMFundViewParts parts;
         parts.amount = &shopFundAmountWidget;
+        parts.payIcon = [this](qint64, const QString&, QWidget* parent) -> QWidget* {
+            if (std::exchange(failOnce, false)) throw std::runtime_error("icon not drawn");
+            return new QWidget(parent);
+        };
         view = std::make_unique<ShopMFundView>(*c, std::move(parts));
         view->resize(480, 900);
         view->show();
@@ -83,6 +94,36 @@ TEST(ShopMFundView, StatementCardsComeOverLaterTurnsInOrderAndARedrawDownThePage
     // It stays there: a later layout does not move it.
     for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(p.bar()->value(), at);
+}
+
+// The loop's turns until pred holds; an error escaping a turn is reported and
+// the loop goes on, as the app's event guard does.
+bool spinGuarded(const std::function<bool()>& pred) {
+    for (;;) {
+        try {
+            return test::spinUntil(pred);
+        } catch (...) {
+            UncaughtError::report(std::current_exception(), QStringLiteral("event"));
+        }
+    }
+}
+
+TEST(ShopMFundView, ACardThatFailsToBuildIsReportedAndTheNextGrowthBuildsTheRest) {
+    test::LogCapture log;
+    Page p;
+    ASSERT_TRUE(test::spinUntil([&] { return p.built() >= ShopMFundView::kStmtBatch; }));
+    const int before = p.built();
+    p.failOnce = true;
+    p.view->growStatements(kLines);
+    ASSERT_TRUE(spinGuarded([&] { return !log.containing(QStringLiteral("icon not drawn")).isEmpty(); }));
+    EXPECT_EQ(p.built(), before) << "no card past the one that failed";
+
+    // Scrolled near the end again: the page asks for more, and gets them all.
+    p.view->growStatements(kLines);
+    ASSERT_TRUE(spinGuarded([&] { return p.built() == kLines; })) << p.built();
+    ASSERT_EQ(p.cards()->count(), kLines);
+    for (int i = 0; i < kLines; ++i)
+        ASSERT_EQ(p.cards()->rowAt(i)->objectName(), QStringLiteral("shopm_fund_stmt_%1").arg(i)) << "card " << i;
 }
 
 }  // namespace zk::shop_mfund_view_test

@@ -33,7 +33,7 @@ TEST(ShopOrderListRulesTest, EachRangeCountsBackFromNow) {
         EXPECT_EQ(shopOrderRangeOf(QString::fromLatin1(k.name)), k.range);
     }
     EXPECT_EQ(shopOrderRangeOf(QStringLiteral("d7")), ShopOrderRange::all);
-    EXPECT_EQ(shopOrderFilterMethods(), QList<int>({0, 2, 3, 5, 4})) << "no platform balance";
+    EXPECT_EQ(shopOrderFilterMethods(), QList<int>({0, 1, 2, 3, 5, 4})) << "balance-paid orders are listed too";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/keep_captures.h"
 #include "core/translator.h"
 #include "features/shop/pcoupon/shop_pcoupon_fakes.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "support/test_util.h"
 
 #include <QSignalSpy>
@@ -30,6 +31,7 @@ protected:
     QList<Json> started;
     bool formSubmits = true;
     std::optional<QString> instance = QStringLiteral("i1");
+    std::optional<Result> startFails;  // what a start that gives no instance hears
     bool confirmSays = true;
     int leaveAsked = 0;
     std::optional<QString> pickedCat;
@@ -54,9 +56,11 @@ protected:
             data["budget_pts"] = "500";
             co_return co_await submit(data);
         });
-        d.startFlow = [this](FlowStartItem item, Json data) -> QCoro::Task<std::optional<QString>> {
+        d.startFlow = [this](FlowStartItem item, Json data,
+                             std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<QString>> {
             EXPECT_EQ(item.biztype, QStringLiteral("shop_pcoupon_budget"));
             started << data;
+            if (!instance && startFails && onFail) onFail(*startFails);
             const std::optional<QString> copy = instance;
             co_return copy;
         };
@@ -252,6 +256,41 @@ TEST_F(AdminShopPCouponEditTest, BudgetRequestThroughTheFlow) {
     c->budgetNow();
     EXPECT_EQ(formsOpened.size(), 3);
     EXPECT_EQ(script->log.size(), 1);
+}
+
+// Sent without an answer, a new coupon may exist under an id the editor never
+// heard: it says so and writes nothing more; a budget request may have been
+// filed: said, and not filed again from the same coupon.
+TEST_F(AdminShopPCouponEditTest, WritesSentWithoutAnAnswerAreNotSentAgain) {
+    auto fresh = open(std::nullopt);
+    fresh->nameInput().setText(QStringLiteral("Spring"));
+    fresh->offInput().setText(QStringLiteral("5"));
+    pickedCat = QStringLiteral("12");
+    fresh->addCat();
+    script->writes = {std::nullopt, Json{{"pcouponid", "78"}}};
+    script->writeFail = QStringLiteral("stepup.outcome_unknown");
+    fresh->saveNow();
+    ASSERT_TRUE(spinUntil([&] { return fresh->state().get().unknown; }));
+    EXPECT_FALSE(fresh->editable());
+    EXPECT_EQ(fresh->acts(), ShopPCouponActs{});
+    fresh->saveNow();
+    EXPECT_EQ(pcPaths(*script), QStringList{"/admin/shop/pcoupon/save"}) << "a second creation went";
+    EXPECT_EQ(fresh->nameInput().value(), QStringLiteral("Spring"));
+
+    startable = QList<FlowStartItem>{budgetItem()};
+    Json j = pcCoupon("41", 2);
+    j["budget_form"] = {{"pcouponid", "41"}, {"ver", 1}};
+    auto c = open(j);
+    instance.reset();
+    startFails = step_up::unknownOutcome();
+    toasts.clear();
+    c->budgetNow();
+    ASSERT_TRUE(spinUntil([&] { return c->state().get().budgetUnknown; }));
+    EXPECT_EQ(toasts, (QList<QPair<QString, int>>{
+                          qMakePair(zk::tr(QStringLiteral("flow_request_unknown")), static_cast<int>(MessageType::warn))}));
+    c->budgetNow();
+    EXPECT_EQ(formsOpened.size(), 1) << "a second request was offered";
+    EXPECT_EQ(started.size(), 1);
 }
 
 TEST_F(AdminShopPCouponEditTest, BudgetNeedsASavedFormAndAStartableFlow) {

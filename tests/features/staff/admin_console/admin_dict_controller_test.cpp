@@ -7,10 +7,12 @@
 #include "core/keep_captures.h"
 #include "core/net/net_test_doubles.h"
 #include "core/ready_task.h"
+#include "core/translator.h"
 #include "peer/admin_dict_peer.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "repositories/staff/admin/admin_repository.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "support/test_util.h"
 
 #include <QPointer>
@@ -254,6 +256,36 @@ TEST_F(AdminDictEditTest, AFlagChangeIsFiledAsARequestAndARefusalForFlagsInUseMa
     EXPECT_FALSE(c->state().get().inUse);
     EXPECT_TRUE(c->flagChanges().isEmpty());
     EXPECT_EQ(dicts.saves, 0);
+}
+
+// A flag request sent without an answer may have been filed: said, and no second
+// one is filed until the dictionary is loaded again.
+TEST_F(AdminDictEditTest, AFlagRequestSentWithoutAnAnswerIsNotFiledAgainUntilTheNextLoad) {
+    auto c = open("entity_doc");
+    answers << named("Company");
+    DictFlagValues proof = DictFlagValues::parse({"type:3", "proof:doc", "badge:1"}, *c->state().get().doc.rule, 1);
+    proof.proof = QStringLiteral("kyc");
+    answers.last().values = proof;
+    await(c->edit(QList<int>{1}));
+    ASSERT_EQ(c->flagChanges().size(), 1);
+    refuseStart = step_up::unknownOutcome();
+    await(c->save());
+    ASSERT_EQ(filed.size(), 1);
+    EXPECT_TRUE(c->state().get().flagsUnknown);
+    EXPECT_EQ(said, QStringList{zk::tr(QStringLiteral("flow_request_unknown"))});
+    EXPECT_FALSE(c->state().get().saving);
+    refuseStart.reset();
+    await(c->save());
+    EXPECT_EQ(forms.size(), 1) << "a second request was offered";
+    EXPECT_EQ(filed.size(), 1);
+
+    await(c->load());
+    EXPECT_FALSE(c->state().get().flagsUnknown);
+    answers << named("Company");
+    answers.last().values = proof;
+    await(c->edit(QList<int>{1}));
+    await(c->save());
+    EXPECT_EQ(filed.size(), 2);
 }
 
 TEST_F(AdminDictEditTest, ThePlainSaveTheServerSendsToApprovalOpensTheRequestAndMissingFlowsWarn) {

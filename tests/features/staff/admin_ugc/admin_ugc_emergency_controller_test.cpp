@@ -193,22 +193,25 @@ TEST_F(EmergencyTest, EachOutcomeOfATakedownLandsInItsOnePlace) {
         bool reasonBad, snError, result;
         int jobs;
         bool reasonKept;
+        bool again;  // another takedown may be sent from the pane
     };
     const auto refusedBy = [](const char* key) { return AdminUgcStepResult{{}, QString::fromLatin1(key), true}; };
     const QList<Case> cases = {
-        {"a job", {Json{{"jobid", 88}, {"done", "4"}, {"media_later", true}}, {}, true}, Fail::none, false, false, true, 1, false},
-        {"no job", {Json{{"jobid", ""}, {"done", 4}}, {}, true}, Fail::none, false, false, true, 0, false},
-        {"bad reason", refusedBy("ugc.bad_reason"), Fail::none, true, false, false, 0, true},
-        {"no account", refusedBy("ugc.account_none"), Fail::none, false, true, false, 0, true},
-        {"account gone", refusedBy("ugc.account_gone"), Fail::none, false, true, false, 0, true},
-        {"quota", refusedBy("ugc.emergency_quota"), Fail::quota, false, false, false, 0, true},
-        {"bad request", refusedBy("ugc.bad_request"), Fail::badRequest, false, false, false, 0, true},
-        {"not allowed", refusedBy("ugc.not_allowed"), Fail::denied, false, false, false, 0, true},
-        {"permission", refusedBy("system.permission_denied"), Fail::denied, false, false, false, 0, true},
-        {"keyless", refusedBy(""), Fail::failed, false, false, false, 0, true},
-        {"another key", refusedBy("ugc.gone"), Fail::other, false, false, false, 0, true},
-        {"unconfirmed", {{}, {}, true}, Fail::unconfirmed, false, false, false, 0, true},
-        {"abandoned", {{}, {}, false}, Fail::none, false, false, false, 0, true},
+        {"a job", {Json{{"jobid", 88}, {"done", "4"}, {"media_later", true}}, {}, true}, Fail::none, false, false, true, 1, false, false},
+        {"no job", {Json{{"jobid", ""}, {"done", 4}}, {}, true}, Fail::none, false, false, true, 0, false, false},
+        {"bad reason", refusedBy("ugc.bad_reason"), Fail::none, true, false, false, 0, true, true},
+        {"no account", refusedBy("ugc.account_none"), Fail::none, false, true, false, 0, true, true},
+        {"account gone", refusedBy("ugc.account_gone"), Fail::none, false, true, false, 0, true, true},
+        {"quota", refusedBy("ugc.emergency_quota"), Fail::quota, false, false, false, 0, true, true},
+        {"bad request", refusedBy("ugc.bad_request"), Fail::badRequest, false, false, false, 0, true, true},
+        {"not allowed", refusedBy("ugc.not_allowed"), Fail::denied, false, false, false, 0, true, true},
+        {"permission", refusedBy("system.permission_denied"), Fail::denied, false, false, false, 0, true, true},
+        {"keyless", refusedBy(""), Fail::failed, false, false, false, 0, true, true},
+        {"another key", refusedBy("ugc.gone"), Fail::other, false, false, false, 0, true, true},
+        {"unconfirmed", {{}, {}, true}, Fail::unconfirmed, false, false, false, 0, true, false},
+        // Sent without an answer: it may have been made, and a second one could spend the quota on it.
+        {"no answer", refusedBy("stepup.outcome_unknown"), Fail::unconfirmed, false, false, false, 0, true, false},
+        {"abandoned", {{}, {}, false}, Fail::none, false, false, false, 0, true, true},
     };
     for (const Case& k : cases) {
         auto c = make({13});
@@ -224,6 +227,7 @@ TEST_F(EmergencyTest, EachOutcomeOfATakedownLandsInItsOnePlace) {
         EXPECT_EQ(c->jobs().size(), k.jobs) << k.what;
         EXPECT_EQ(c->reasonText().isEmpty(), !k.reasonKept) << k.what;
         EXPECT_FALSE(c->submitting()) << k.what;
+        EXPECT_EQ(c->canSubmit(), k.again) << k.what;
     }
     EXPECT_EQ(f.bodies.size(), cases.size());
     EXPECT_EQ(f.bodies[0], (Json{{"mode", "author"}, {"sn", "2002"}, {"reason", "spam wave"}}));

@@ -2,16 +2,18 @@
 
 #include "models/staff/admin/admin_ugc_rules.h"
 #include "platform/files/file_system_error.h"
+#include "support/held_workers.h"
 #include "support/test_util.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace zk {
 namespace admin_ugc_evidence_export_test {
@@ -23,25 +25,21 @@ QByteArray contentOf(const QString& path) {
 
 // Keeps the workers from starting the write until the test holds the bytes
 // being written: a write that ended first would have wiped them already. The
-// pool always keeps one thread, so that one is given a task that waits.
+// pool always keeps one thread, so that one is held.
 struct WorkersHeld {
     WorkersHeld() : threads(QThreadPool::globalInstance()->maxThreadCount()) {
         QThreadPool::globalInstance()->setMaxThreadCount(1);
-        QThreadPool::globalInstance()->start([this] {
-            started.release();
-            gate.acquire();
-        });
-        started.acquire();
+        held.emplace(1);
     }
     ~WorkersHeld() { release(); }
     void release() {
         if (threads == 0) return;
-        gate.release();
+        held.reset();
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
         threads = 0;
     }
     int threads;
-    QSemaphore started, gate;
+    std::optional<test::HeldWorkers> held;
 };
 
 TEST(AdminUgcEvidenceExport, AnOwnerOnlyFileNeverOverwrittenAndTheBufferCleared) {

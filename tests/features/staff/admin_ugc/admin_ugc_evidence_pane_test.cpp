@@ -151,6 +151,7 @@ TEST_F(AdminUgcEvidencePaneTest, EachAnswerShowsItsOwnOutcome) {
         {{std::nullopt, QStringLiteral("ugc.other"), false}, "admin_ugc_ev_failed"},
         {{std::nullopt, QString(), false}, "admin_ugc_ev_failed"},
         {{std::nullopt, std::nullopt, true}, "admin_ugc_ev_unknown"},
+        {{std::nullopt, QStringLiteral("stepup.outcome_unknown"), true}, "admin_ugc_ev_unknown"},  // no answer came
         {{std::nullopt, std::nullopt, false}, ""},  // the verification was left: nothing
     };
     const QStringList all{QStringLiteral("admin_ugc_ev_none"), QStringLiteral("admin_ugc_ev_busy"),
@@ -166,7 +167,7 @@ TEST_F(AdminUgcEvidencePaneTest, EachAnswerShowsItsOwnOutcome) {
             EXPECT_EQ(visible(name) != nullptr, name == QLatin1String(c.shown)) << c.shown << " " << name.toStdString();
         EXPECT_TRUE(exportButton()->isEnabled()) << "idle again";
     }
-    EXPECT_EQ(script.asked.size(), 8);
+    EXPECT_EQ(script.asked.size(), 9);
     EXPECT_EQ(script.asked.last(), QStringLiteral("123")) << "looked up without its leading zeros";
     // Busy offers a retry that looks up again.
     script.answer = {std::nullopt, QStringLiteral("system.busy"), false};

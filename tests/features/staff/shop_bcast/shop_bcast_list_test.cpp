@@ -121,7 +121,9 @@ TEST_F(ShopBcastListTest, ManyRowsJoinAPartPerTurnAndARedrawDropsTheRest) {
     ASSERT_EQ(c->rows().size(), 60);
     const auto drawn = [](QWidget& v) { return int(v.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^bcast_row_\\d+$"))).size()); };
     ShopBcastListView view(*c);
-    EXPECT_EQ(drawn(view), 6);  // the first part with the page
+    // The rows that fill a screen come with the page, the rest a part per turn.
+    EXPECT_GT(drawn(view), 1);
+    EXPECT_LT(drawn(view), 30);
     ASSERT_TRUE(spinUntil([&] { return drawn(view) == 60; }));
     EXPECT_NE(view.findChild<QWidget*>(QStringLiteral("bcast_row_") + c->rows().last().bcastId), nullptr);
 

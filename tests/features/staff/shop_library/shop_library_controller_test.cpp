@@ -15,6 +15,7 @@
 #include "peer/admin_peer.h"
 #include "peer/shop_library_admin_peer.h"
 #include "peer/shop_peer.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_lazy_rows.h"
 #include "widgets/ui/app_row_column.h"
@@ -51,13 +52,17 @@ protected:
             s.sn = kStaff;
             co_return Result::fromMap(server.answer(path, body, s).map);
         });
-        auto step = keepCaptures([this](QString path, Json body, ShopLibraryAdminApi::OnFail) -> QCoro::Task<std::optional<Json>> {
+        auto step = keepCaptures([this](QString path, Json body, ShopLibraryAdminApi::OnFail onFail) -> QCoro::Task<std::optional<Json>> {
             co_await holdIfAsked();
             ++stepUps;
             if (std::exchange(cancelNextStep, false)) co_return std::nullopt;
             peer::PeerSession s;
             s.sn = kStaff;
             const Result r = Result::fromMap(server.answer(path, body, s).map);
+            if (std::exchange(loseNextAnswer, false)) {
+                if (onFail) onFail(step_up::unknownOutcome());
+                co_return std::nullopt;
+            }
             if (!r.isSuccess()) co_return std::nullopt;
             co_return r.value().value_or(Json::object());
         });
@@ -108,6 +113,7 @@ protected:
     int heldAnswered = 0;
     int stepUps = 0;
     bool cancelNextStep = false;  // the staff member closes the next step-up
+    bool loseNextAnswer = false;  // the next write is made, but its answer never comes back
     QPointer<FlightSignal> held;
 };
 
@@ -375,6 +381,44 @@ TEST_F(ShopLibraryControllerTest, AJobIsCancelledOnlyWhenConfirmedAndRetriedThro
     EXPECT_EQ(job.job()->job.state, 6);
     EXPECT_EQ(changes, 2);
     job.onClose();
+}
+
+// A retry or cancel whose answer is lost may have gone through: the job read
+// again shows where it stands, and the opener hears it may have changed.
+TEST_F(ShopLibraryControllerTest, AJobActionWithoutAnAnswerReadsTheJobAgain) {
+    const struct {
+        bool retry;
+        qint64 state;  // the job's state read back
+    } cases[] = {{false, 6}, {true, 2}};  // the cancelled job takes no ticks of the next one
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.retry ? "retry" : "cancel");
+        const Json body{{"idem", c.retry ? "0123456789abcdef0123456789abcdef" : "fedcba9876543210fedcba9876543210"},
+                        {"source", Json{{"kind", 1}, {"merchantid", "1001"}}},
+                        {"target", Json{{"mode", 2}, {"merchantid", "1002"}}},
+                        {"parts", Json{{"products", false}}}};
+        shop.clones.stopNext = peer::ClonePeer::StopAt{peer::ClonePeer::steps().at(1), 5};
+        const QString failing = shop.clones.startFor(shop.merchant.ownerSn, body);
+        ASSERT_FALSE(failing.isEmpty());
+        for (int i = 0; i < 64 && shop.clones.job(failing)->state != 5; ++i) shop.clones.tick();
+        ASSERT_EQ(shop.clones.job(failing)->state, 5);
+        int changes = 0;
+        ShopLibCloneJobDeps deps;
+        deps.api = api;
+        deps.jobid = failing;
+        deps.confirmCancel = []() -> QCoro::Task<bool> { co_return true; };
+        deps.onChanged = [&] { ++changes; };
+        ShopLibCloneJobController job(std::move(deps));
+        job.onInit();
+        ASSERT_TRUE(spinUntil([&] { return job.job().has_value(); }));
+        loseNextAnswer = true;
+        await(c.retry ? job.retry() : job.cancel());
+        EXPECT_EQ(shop.clones.job(failing)->state, c.state);
+        EXPECT_EQ(job.job()->job.state, c.state) << "the job as it was is shown";
+        EXPECT_TRUE(job.changed());
+        EXPECT_EQ(changes, 1);
+        EXPECT_FALSE(job.busy().get());
+        job.onClose();
+    }
 }
 
 TEST_F(ShopLibraryControllerTest, TheOrderNoticeOffersLoadAllThenSaveAndRowsOpenOnlyWithAnEditor) {

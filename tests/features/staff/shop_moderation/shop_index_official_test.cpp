@@ -13,6 +13,7 @@
 #include "peer/admin_peer.h"
 #include "peer/shop_moderation_peer.h"
 #include "peer/shop_peer.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_text_field.h"
 
@@ -59,10 +60,15 @@ protected:
         staff.setStaff(kStaff, {});
         moderation.seedDemo(kStaff);
         moderation.rebuildStepMs = 1000;
-        step = [this](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+        step = [this](QString path, Json body, std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
             ++stepUps;
             if (cancelStepUp) co_return std::nullopt;
             const Result r = Result::fromMap(moderation.answer(path, body, kStaff).map);
+            // Made on the server, but its answer never comes back.
+            if (loseAnswer) {
+                if (onFail) onFail(step_up::unknownOutcome());
+                co_return std::nullopt;
+            }
             if (!r.isSuccess()) co_return std::nullopt;
             co_return r.value().value_or(Json::object());
         };
@@ -72,6 +78,7 @@ protected:
     qint64 now = 1'800'000'000'000;
     QString sn = kStaff;
     bool cancelStepUp = false;
+    bool loseAnswer = false;
     int stepUps = 0;
     StepUp step;
     peer::ShopPeer market;
@@ -135,6 +142,25 @@ TEST_F(ShopIndexOfficialTest, TheIndexCardAsksBeforeARebuildAndShowsItsProgressW
     EXPECT_FALSE(card.status().has_value());
     card.setTick(4);
     ASSERT_TRUE(spinUntil([&] { return card.status().has_value(); }));
+    card.onClose();
+}
+
+// A rebuild whose answer is lost may run all the same: the status read again shows it.
+TEST_F(ShopIndexOfficialTest, ARebuildWhoseAnswerIsLostReadsTheStatusAgain) {
+    ShopIndexCardDeps deps;
+    deps.api = std::make_shared<LocalIndexApi>(&moderation, &sn, step);
+    deps.confirm = [](ConfirmDialogArgs) -> QCoro::Task<bool> { co_return true; };
+    ShopIndexCardController card(std::move(deps));
+    card.onInit();
+    ASSERT_TRUE(spinUntil([&] { return card.status().has_value(); }));
+    const int reads = sent("/admin/shop/index/status");
+    loseAnswer = true;
+    await(card.rebuild());
+    EXPECT_EQ(sent("/admin/shop/index/rebuild"), 1);
+    EXPECT_EQ(sent("/admin/shop/index/status"), reads + 1);
+    ASSERT_TRUE(card.status().has_value());
+    EXPECT_TRUE(card.status()->rebuild.has_value()) << "the running rebuild is not shown";
+    EXPECT_FALSE(card.rebuildEnabled());
     card.onClose();
 }
 

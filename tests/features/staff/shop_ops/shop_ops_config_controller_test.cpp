@@ -67,7 +67,7 @@ struct Fixture {
     };
     QList<Opened> opened;
     std::shared_ptr<Waker> formGate = std::make_shared<Waker>();
-    bool formAnswer = false;
+    FlowFiled formAnswer = FlowFiled::no;
     QStringList toasts, editors;
     std::unique_ptr<ShopOpsConfigController> c;
 
@@ -84,7 +84,7 @@ struct Fixture {
             co_await startableGate->next();
             co_return startable;
         });
-        d.openForm = keepCaptures([this](QWidget*, FlowStartItem i, Json initial) -> QCoro::Task<bool> {
+        d.openForm = keepCaptures([this](QWidget*, FlowStartItem i, Json initial) -> QCoro::Task<FlowFiled> {
             opened.append({std::move(i), std::move(initial)});
             co_await formGate->next();
             co_return formAnswer;
@@ -207,7 +207,7 @@ TEST(ShopOpsConfigController, AChangeOpensOneFormWithTheSegmentsDataAndReloadsOn
     settle();
     EXPECT_EQ(f.opened.size(), 1);
     // Closed without a start: no toast, no reload.
-    f.formAnswer = false;
+    f.formAnswer = FlowFiled::no;
     f.formGate->notify();
     settle();
     EXPECT_FALSE(f.s().busy);
@@ -219,12 +219,51 @@ TEST(ShopOpsConfigController, AChangeOpensOneFormWithTheSegmentsDataAndReloadsOn
     settle();
     ASSERT_EQ(f.opened.size(), 2);
     EXPECT_EQ(f.opened[1].initial.dump(), R"({"name":"ShopOpsConfig","before":"max=5","after":"max=5"})");
-    f.formAnswer = true;
+    f.formAnswer = FlowFiled::yes;
     f.formGate->notify();
     settle();
     EXPECT_EQ(f.toasts, QStringList{QStringLiteral("admin_shopcfg_started")});
     EXPECT_EQ(f.loads.size(), 2);
     EXPECT_FALSE(f.s().busy);
+}
+
+// A change sent without an answer may have been filed: it is said, and no
+// change is offered until the page is loaded again.
+TEST(ShopOpsConfigController, AChangeSentWithoutAnAnswerLocksTheChangesUntilTheNextLoad) {
+    Fixture f;
+    auto* view = new ShopOpsConfigView(*f.c);
+    std::unique_ptr<QWidget> owner(view);
+    f.c->start();
+    settle();
+    const AdminShopConfigSeg raw = seg("ShopOpsConfig", "max=5");
+    f.answer(0, QList<AdminShopConfigSeg>{raw});
+    f.answerStartable(QList<FlowStartItem>{item("shop_config_change", "Configuration change")});
+    auto change = [&] { return view->findChild<QAbstractButton*>(QStringLiteral("admin_shopcfg_change_ShopOpsConfig")); };
+    ASSERT_NE(change(), nullptr);
+    EXPECT_TRUE(change()->isEnabled());
+    runDetached(f.c->change(raw, nullptr));
+    settle();
+    f.formAnswer = FlowFiled::unknown;
+    f.formGate->notify();
+    settle();
+    EXPECT_TRUE(f.s().unknown);
+    EXPECT_TRUE(f.toasts.isEmpty()) << "told as started";
+    EXPECT_EQ(f.loads.size(), 1);
+    EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("admin_shopcfg_unknown")), nullptr);
+    ASSERT_NE(change(), nullptr);
+    EXPECT_FALSE(change()->isEnabled());
+    runDetached(f.c->change(raw, nullptr));
+    settle();
+    EXPECT_EQ(f.opened.size(), 1) << "a second change was opened";
+
+    f.c->reload();
+    settle();
+    f.answer(1, QList<AdminShopConfigSeg>{raw});
+    EXPECT_FALSE(f.s().unknown);
+    EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("admin_shopcfg_unknown")), nullptr);
+    runDetached(f.c->change(raw, nullptr));
+    settle();
+    EXPECT_EQ(f.opened.size(), 2);
 }
 
 TEST(ShopOpsConfigView, CardsShowTheValueOnDemandAndTheEditorLinkOnlyWithoutRemarks) {

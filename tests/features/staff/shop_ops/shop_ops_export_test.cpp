@@ -50,9 +50,9 @@ protected:
         ShopOpsExportDeps d;
         d.exports = [this] { return api.exports(); };
         d.startable = [this]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> { co_return startable; };
-        d.openForm = [this](FlowStartItem item) -> QCoro::Task<bool> {
+        d.openForm = [this](FlowStartItem item) -> QCoro::Task<FlowFiled> {
             opened << item.biztype;
-            co_return formStarts;
+            co_return formFiled;
         };
         d.exportUrl = [this](QString id, std::function<void(QString)> onFail) { return api.exportUrl(std::move(id), std::move(onFail)); };
         d.openUrl = [this](QString url) {
@@ -121,7 +121,7 @@ protected:
                         {}};
     QStringList ids;
     std::optional<QList<FlowStartItem>> startable = QList<FlowStartItem>{};
-    bool formStarts = true;
+    FlowFiled formFiled = FlowFiled::yes;
     QStringList opened, browsed, toasts;
     ShopOpsExportController* controller = nullptr;
     std::unique_ptr<ShopOpsExportView> view;
@@ -264,11 +264,18 @@ TEST_F(ShopOpsExportPageTest, TheNewExportIsOfferedByTheStartableFlowsAndReloads
         [&] { return ops.bodies.value(QStringLiteral("/admin/shop/export/list")).size() == lists + 1; }));
     EXPECT_FALSE(controller->state().get().starting);
     // Left without a start: nothing told, nothing reloaded.
-    formStarts = false;
+    formFiled = FlowFiled::no;
     toasts.clear();
     test::await(controller->newExport());
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/export/list")).size(), lists + 1);
+    EXPECT_FALSE(controller->state().get().starting);
+    // Sent without an answer: not told as started; the list read again shows whether it was.
+    formFiled = FlowFiled::unknown;
+    test::await(controller->newExport());
+    EXPECT_TRUE(toasts.isEmpty());
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return ops.bodies.value(QStringLiteral("/admin/shop/export/list")).size() == lists + 2; }));
     EXPECT_FALSE(controller->state().get().starting);
 }
 

@@ -7,6 +7,7 @@
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/sys_chain_peer.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "support/test_util.h"
 
 #include <QThreadPool>
@@ -18,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace zk::test {
 
@@ -35,6 +37,8 @@ protected:
     QStringList sentPaths;
     // Replaces the reply of the next write when set.
     std::optional<Json> forcedReply;
+    // The next write is made, but its answer never comes back.
+    bool loseAnswer = false;
     // While held, list reads wait.
     bool listHeld = false;
     RxNotifier listGate;
@@ -68,6 +72,10 @@ protected:
                 r = call(path, body);
             }
             std::optional<Json> out;
+            if (std::exchange(loseAnswer, false)) {
+                if (onFail) onFail(step_up::unknownOutcome());
+                return readyTask(out);
+            }
             if (r.isFailure()) {
                 if (onFail) onFail(r);
             } else {

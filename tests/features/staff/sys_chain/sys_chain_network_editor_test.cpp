@@ -166,6 +166,21 @@ TEST_F(SysChainEditorTest, AReprobeToastsAndReloadsOnlyWhenAccepted) {
     EXPECT_EQ(shown(*m).offlineServers(*e->form().live()), 0);
 }
 
+// A re-probe whose answer is lost may have been made: not told as sent, and the
+// nodes are read again.
+TEST_F(SysChainEditorTest, AReprobeWithoutAnAnswerReadsTheNodesAgain) {
+    auto m = loaded();
+    ASSERT_TRUE(m);
+    auto e = editor(*m, QStringLiteral("4"));
+    const int lists = chain.bodies.value("/admin/walletnode/list").size();
+    loseAnswer = true;
+    EXPECT_FALSE(test::await(e->reprobe()));
+    EXPECT_FALSE(e->reprobing());
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(chain.bodies.value("/admin/walletnode/reprobe").size(), 2) << "the first post and the verified one";
+    ASSERT_TRUE(test::spinUntil([&] { return chain.bodies.value("/admin/walletnode/list").size() == lists + 1; }));
+}
+
 TEST_F(SysChainEditorTest, LeavingAsksOnlyWithUnsavedEdits) {
     auto m = loaded();
     ASSERT_TRUE(m);

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace zk {
 namespace {
@@ -289,7 +290,8 @@ TEST_F(SysChainPageTest, AReloadOfTheSameCatalogueLeavesTheTreeAsItIs) {
     EXPECT_TRUE(tree->isVisible());
 }
 
-// A long tree comes a part per turn, top first, in the tree's order.
+// A long tree comes with the rows that fill the page, then a part per turn,
+// top first, in the tree's order.
 TEST_F(SysChainPageTest, ALongTreeComesAPartPerTurn) {
     for (int i = 0; i < 30; ++i) {
         Json n = *chain.network("3");
@@ -306,7 +308,14 @@ TEST_F(SysChainPageTest, ALongTreeComesAPartPerTurn) {
     auto* tree = page->findChild<AppRowColumn*>("sys_chain_tree");
     ASSERT_TRUE(tree);
     ASSERT_TRUE(test::spinUntil([&] { return tree->count() > 0; }));
-    EXPECT_EQ(tree->count(), SysChainNodesView::kFirstTreeRows);
+    EXPECT_LT(tree->count(), 35) << "the rest over later turns";
+    // The rows shown with the page fill it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto* scroll = page->findChild<QScrollArea*>("sys_chain_scroll");
+    ASSERT_TRUE(scroll);
+    const QWidget* last = tree->rowAt(tree->count() - 1);
+    EXPECT_GE(last->mapTo(scroll->viewport(), QPoint(0, last->height())).y(), scroll->viewport()->height())
+        << tree->count() << " rows";
     ASSERT_TRUE(test::spinUntil([&] { return tree->count() == 35; }));
     QStringList ids;
     for (int i = 0; i < tree->count(); ++i) ids << tree->rowAt(i)->findChild<TapTarget*>()->objectName();

@@ -4,6 +4,7 @@
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "support/test_util.h"
 #include "widgets/kit_ports.h"
 #include "widgets/ui/app_text_field.h"
@@ -20,13 +21,15 @@ namespace sys_error_detail_state_test {
 struct Bodies {
     QList<Json> sent;
     bool accept = true;
+    bool lost = false;  // not accepted: sent, but no answer came back
 };
 
 std::shared_ptr<SysErrorsApi> apiOver(std::shared_ptr<Bodies> b, std::function<Result(const Json&)> detail = {}) {
     return std::make_shared<SysErrorsApi>(
         [detail](QString, Json body) { return readyTask(detail ? detail(body) : Result::fromError(QString())); },
-        [b](QString, Json body, std::function<void(const Result&)>) {
+        [b](QString, Json body, std::function<void(const Result&)> onFail) {
             b->sent << body;
+            if (!b->accept && b->lost && onFail) onFail(step_up::unknownOutcome());
             return readyTask(b->accept ? std::optional<Json>(Json::object()) : std::optional<Json>());
         });
 }
@@ -110,6 +113,21 @@ TEST(SysErrorStateForm, StartsFromTheIssueKeepsTextsAcrossStatesAndStaysOpenOnAR
     EXPECT_EQ(b->sent.size(), 1);
     EXPECT_FALSE(form.saving().get());
     EXPECT_EQ(form.general().value(), QStringLiteral("12"));
+}
+
+// Sent again, a state whose answer was lost would set the same state: the sheet
+// closes as on a saved one, and the detail read again shows what holds.
+TEST(SysErrorStateForm, AStateSentWithoutAnAnswerClosesTheSheet) {
+    auto b = std::make_shared<Bodies>();
+    b->accept = false;
+    b->lost = true;
+    SysErrorStateForm form(apiOver(b), fixedIssue(), {QStringLiteral("linux")});
+    form.choose(3);
+    EXPECT_TRUE(test::await(form.save()));
+    EXPECT_EQ(b->sent.size(), 1);
+    EXPECT_TRUE(form.saved().get());
+    EXPECT_TRUE(form.outcomeUnknown());
+    EXPECT_FALSE(form.saving().get());
 }
 
 // A build typed into the sheet stays as typed: the save refuses it, never sends a shorter number.

@@ -22,7 +22,7 @@ struct FakeLocks {
     bool entry = true;
     QList<Json> opened;
     QStringList toasts;
-    std::function<void(bool)> answer;  // the open form's outcome
+    std::function<void(FlowFiled)> answer;  // the open form's outcome
 
     SysAttemptDeps deps() {
         SysAttemptDeps d;
@@ -34,13 +34,13 @@ struct FakeLocks {
             item.form = QStringLiteral("login_unlock");
             co_return item;
         };
-        d.fileRequest = keepCaptures([this](FlowStartItem, Json initial) -> QCoro::Task<bool> {
+        d.fileRequest = keepCaptures([this](FlowStartItem, Json initial) -> QCoro::Task<FlowFiled> {
             opened << initial;
-            // The form's outcome: 1 filed, 2 left.
-            auto gate = std::make_shared<Rx<int>>(0);
-            answer = [gate](bool filed) { gate->set(filed ? 1 : 2); };
+            // The form's outcome, once the test gives it.
+            auto gate = std::make_shared<Rx<std::optional<FlowFiled>>>();
+            answer = [gate](FlowFiled filed) { gate->set(filed); };
             co_await qCoro(gate->notifier(), &RxNotifier::changed);
-            co_return gate->get() == 1;
+            co_return gate->get().value_or(FlowFiled::no);
         });
         d.toastSuccess = [this](const QString& text) { toasts << text; };
         d.now = [] { return kNow; };
@@ -88,7 +88,7 @@ TEST(SysAttemptController, ARowFilesOneReleaseAtATimeAndSaysSoWhenFiled) {
     EXPECT_EQ(server.opened.size(), 1);
     EXPECT_EQ(server.opened.first().value("sn", 0), 1042);
     EXPECT_EQ(server.opened.first().value("kind", -1), 1);
-    server.answer(true);
+    server.answer(FlowFiled::yes);
     test::await(std::move(first));
     EXPECT_EQ(server.toasts, QStringList{QStringLiteral("sys_attempt_requested")});
     EXPECT_FALSE(section.busy());
@@ -96,7 +96,7 @@ TEST(SysAttemptController, ARowFilesOneReleaseAtATimeAndSaysSoWhenFiled) {
     // A form left without filing says nothing.
     auto again = section.request(*rows.last().request);
     ASSERT_TRUE(test::spinUntil([&] { return server.opened.size() == 2; }));
-    server.answer(false);
+    server.answer(FlowFiled::no);
     test::await(std::move(again));
     EXPECT_EQ(server.toasts.size(), 1);
 }

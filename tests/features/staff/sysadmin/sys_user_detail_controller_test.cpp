@@ -1,4 +1,5 @@
 #include "features/staff/sysadmin/sys_user_detail_controller.h"
+#include "features/staff/sysadmin/sys_attempt_controller.h"
 
 #include "core/async_util.h"
 #include "core/keep_captures.h"
@@ -108,10 +109,10 @@ struct Fakes {
             resolved << biztype;
             co_return entry;
         };
-        p.flows.file = keepCaptures([this](FlowStartItem, Json initial) -> QCoro::Task<bool> {
+        p.flows.file = keepCaptures([this](FlowStartItem, Json initial) -> QCoro::Task<FlowFiled> {
             filed << initial;
             if (fileGate) co_await fileGate->wait();
-            co_return true;
+            co_return FlowFiled::yes;
         });
         p.flows.toast = [this](const QString& text) { toasts << text; };
         return p;
@@ -420,10 +421,10 @@ TEST(SysUserDetailController, AReleaseRequestRunsOnceAtATime) {
         item.biztype = biztype;
         co_return item;
     };
-    p.flows.file = keepCaptures([&](FlowStartItem, Json data) -> QCoro::Task<bool> {
+    p.flows.file = keepCaptures([&](FlowStartItem, Json data) -> QCoro::Task<FlowFiled> {
         filed << data;
         co_await gate->wait();
-        co_return true;
+        co_return FlowFiled::yes;
     });
     p.flows.toast = [&](const QString& t) { toasts << t; };
     SysAttemptState state(100045, p);
@@ -440,6 +441,109 @@ TEST(SysUserDetailController, AReleaseRequestRunsOnceAtATime) {
     ASSERT_EQ(filed.size(), 1);
     EXPECT_EQ(filed[0].value("kind", -1), 1);
     EXPECT_EQ(toasts, QStringList{QStringLiteral("sys_attempt_requested")});
+}
+
+namespace sys_user_detail_test_detail {
+
+// One place a release or restore is filed from, driven the same way.
+struct RequestHolder {
+    bool ready = false;  // loaded, with a request to offer
+    std::function<QCoro::Task<>()> request;
+    std::function<bool()> unknown;
+    // Loads the holder again; none where only a new page does.
+    std::function<QCoro::Task<>()> reload;
+};
+
+// The release of every lock of the account.
+Json releaseAll() { return Json{{"sn", 100045}, {"kind", 0}}; }
+
+}  // namespace sys_user_detail_test_detail
+
+// A request filed through the approval form that went out without an answer
+// may have been filed: no "requested" toast, the holder says so and files no
+// second one until it is loaded again.
+TEST(SysFlowRequests, ARequestSentWithoutAnAnswerIsNotToldAsFiledAndIsNotFiledTwice) {
+    using Make = std::function<sudt::RequestHolder(SysFlowPorts, QObject*)>;
+    const auto item = [](QString biztype) -> QCoro::Task<std::optional<FlowStartItem>> {
+        FlowStartItem i;
+        i.biztype = biztype;
+        co_return i;
+    };
+    const auto locked = [](qint64) -> QCoro::Task<Result> {
+        co_return sudt::ok(Json{{"locks", Json::array({Json{{"kind", 1}, {"until", 4102444800}}})}});
+    };
+    const auto now = [] { return QDateTime::fromSecsSinceEpoch(1767261600); };
+    struct Case {
+        const char* holder;
+        Make make;
+    } cases[] = {
+        {"a user's login locks",
+         [&](SysFlowPorts flows, QObject* owner) {
+             auto* s = new SysAttemptState(100045, SysAttemptState::Ports{locked, now, std::move(flows)}, owner);
+             s->start();
+             sudt::RequestHolder h;
+             h.ready = test::spinUntil([s] { return s->status().has_value() && s->canRequest(); });
+             h.request = keepCaptures([s]() -> QCoro::Task<> { co_await s->request(sudt::releaseAll()); });
+             h.unknown = [s] { return s->outcomeUnknown(); };
+             h.reload = [s] { return s->load(); };
+             return h;
+         }},
+        {"the lock lookup page",
+         [&](SysFlowPorts flows, QObject* owner) {
+             SysAttemptDeps d;
+             d.status = locked;
+             d.resolveUnlock = [resolve = flows.resolve] { return resolve(QStringLiteral("login_unlock")); };
+             d.fileRequest = flows.file;
+             d.toastSuccess = flows.toast;
+             d.now = now;
+             auto* s = new AttemptSectionState(100045, std::move(d), {}, owner);
+             s->start();
+             sudt::RequestHolder h;
+             h.ready = test::spinUntil([s] { return s->status().has_value() && s->canRequest(); });
+             h.request = [s] { return s->request(sudt::releaseAll()); };
+             h.unknown = [s] { return s->outcomeUnknown(); };
+             h.reload = [s] { return s->load(); };
+             return h;
+         }},
+        {"a frozen account's restore",
+         [&](SysFlowPorts flows, QObject* owner) {
+             auto* s = new SysBlockedNoticeState(BlockKind::freeze, 100045, std::move(flows), owner);
+             test::await(s->resolve());
+             sudt::RequestHolder h;
+             h.ready = s->entry().has_value();
+             h.request = keepCaptures([s]() -> QCoro::Task<> { co_await s->request(); });
+             h.unknown = [s] { return s->outcomeUnknown(); };
+             return h;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        QList<FlowFiled> outcomes{FlowFiled::unknown, FlowFiled::yes};
+        int filed = 0;
+        QStringList toasts;
+        SysFlowPorts flows;
+        flows.resolve = item;
+        flows.file = keepCaptures([&](FlowStartItem, Json) -> QCoro::Task<FlowFiled> {
+            ++filed;
+            co_return outcomes.isEmpty() ? FlowFiled::yes : outcomes.takeFirst();
+        });
+        flows.toast = [&](const QString& text) { toasts << text; };
+        QObject owner;
+        const sudt::RequestHolder h = c.make(flows, &owner);
+        ASSERT_TRUE(h.ready);
+        test::await(h.request());
+        EXPECT_EQ(filed, 1);
+        EXPECT_TRUE(toasts.isEmpty()) << "told as filed";
+        EXPECT_TRUE(h.unknown());
+        test::await(h.request());
+        EXPECT_EQ(filed, 1) << "filed a second time";
+        if (!h.reload) continue;
+        test::await(h.reload());
+        EXPECT_FALSE(h.unknown());
+        test::await(h.request());
+        EXPECT_EQ(filed, 2);
+        EXPECT_EQ(toasts.size(), 1);
+    }
 }
 
 }  // namespace zk

@@ -1,7 +1,9 @@
 // The statistics page: a window whose figures are cached shows them at once
 // and still asks the cache; a failed load shows the failure state only while
 // nothing is shown; the page draws the totals, both charts and the
-// distributions (pictured light and dark), and a tap on a chart picks its day.
+// distributions (pictured light and dark), and a tap on a chart picks its day;
+// a drag across a chart picks the day it ends on, downward drift and all, as it
+// does outside the page, and pulls nothing.
 #include "page_parts/content/ugc/ui/ugc_stats_view.h"
 
 #include "core/cache/resident_cache.h"
@@ -18,6 +20,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,54 @@ TEST(UgcStatsPageTest, ACachedWindowShowsAtOnceAndAFailedRefreshKeepsTheFigures)
     ASSERT_TRUE(test::spinUntil([&] { return c.state().get().failed; }));
     ASSERT_TRUE(c.state().get().failure.has_value());
     EXPECT_EQ(c.state().get().failure->key(), QStringLiteral("ugc.busy"));
+}
+
+// A drag across plot from a third of its width to its first day, drifting down as a hand does, through the window.
+void scrub(UgcChartPlot* plot) {
+    QWindow* window = plot->window()->windowHandle();
+    const QPoint from = plot->mapTo(plot->window(), QPoint(plot->width() / 3, 20));
+    const QPoint to = plot->mapTo(plot->window(), QPoint(2, 120));
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 20; ++i) QTest::mouseMove(window, from + (to - from) * i / 20);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+}
+
+TEST(UgcStatsPageTest, ADragAcrossAChartPicksTheDayItEndsOnAndPullsNothing) {
+    test::ManualClock clock;
+    ResidentCache cache(&clock);
+    StatsServer server;
+    UgcStatsController c(1, QStringLiteral("901"), {&server.repo, &cache, kZone});
+    c.start();
+    UgcStatsView view(c, {}, [] {});
+    view.resize(560, 1500);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(test::spinUntil([&] { return view.findChild<UgcDayChart*>(QStringLiteral("ugc_stats_daily")); }));
+    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    const qsizetype asked = server.asked.size();
+    for (const bool score : {true, false}) {
+        SCOPED_TRACE(score ? "the score's trend" : "the posts a day");
+        auto* chart = view.findChild<UgcDayChart*>(score ? QStringLiteral("ugc_stats_trend") : QStringLiteral("ugc_stats_daily"));
+        ASSERT_TRUE(chart);
+        // A chart of the same days alone, in a window of its own.
+        QList<UgcChartDay> days;
+        for (int i = 0; i < 7; ++i) days.append({kStart + i * kDay, 3.0 + i});
+        QWidget plain;
+        auto* col = new QVBoxLayout(&plain);
+        auto* alone = new UgcDayChart(QStringLiteral("alone"), days, score);
+        col->addWidget(alone);
+        col->addStretch(1);
+        plain.resize(chart->width(), 400);
+        plain.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+        scrub(alone->plot());
+        scrub(chart->plot());
+        EXPECT_EQ(alone->shown(), 0);
+        EXPECT_EQ(chart->shown(), alone->shown());
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(server.asked.size(), asked) << "nothing read again";
+        EXPECT_FALSE(view.findChild<QLabel*>(QStringLiteral("pull_refresh_band"))->isVisible());
+    }
 }
 
 using UgcStatsShotsTest = test::UgcSkinnedTest;

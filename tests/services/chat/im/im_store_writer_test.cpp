@@ -1,5 +1,6 @@
 // The store's writes commit on its writer's thread: the caller's thread does
-// not wait for them, reads see them meanwhile, a quit right after them keeps
+// not wait for them, reads see them meanwhile, each caller is woken once its
+// write committed whatever the writer's pace, a quit right after them keeps
 // them (and wakes their callers), a failed commit takes the writes queued
 // behind it along, and the log is emptied after the answer.
 #include "services/chat/im/im_store.h"
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace zk {
 namespace im_store_writer_test {
@@ -179,6 +182,54 @@ TEST_F(ImStoreWriterTest, ABatchIsAnsweredBeforeTheCheckpointThatAReaderHoldsOff
     EXPECT_EQ(heardBy(3).value(2), QStringLiteral("log after 1 emptied"));
     EXPECT_TRUE(walBytes().isEmpty());
     EXPECT_EQ(row(QStringLiteral("cursor:convs")).value(), (Json{{"v", "c1"}}));
+}
+
+// Pushes made on the drawing thread, one at a time as the app makes them or
+// in bursts, while the writer is free or held up by another connection's
+// write lock until some of them were made, so its answers fall before,
+// among and after them: every push ends once its batch committed (a wake
+// lost on the way would leave its caller waiting), in the order made.
+TEST_F(ImStoreWriterTest, EveryPushFromTheDrawingThreadEndsWhateverTheWritersPace) {
+    struct Case {
+        const char* what;
+        int burst;     // pushes in flight at once
+        int heldFor;   // pushes made before the writer may commit; -1: never held up
+    };
+    const Case cases[] = {
+        {"one at a time, the writer free", 1, -1},
+        {"one at a time, the writer held up until it was made", 1, 1},
+        {"a burst, the writer free", 8, -1},
+        {"a burst, the writer let go amid it", 8, 3},
+        {"a burst, the writer let go after it", 8, 8},
+    };
+    constexpr int kRounds = 12;
+    constexpr int kConvs = 5;
+    QHash<QString, qint64> last;  // each conversation's newest push
+    qint64 pushes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int round = 0; round < kRounds; ++round) {
+            std::optional<WriteLock> lock;
+            if (c.heldFor >= 0) lock.emplace(db->path());
+            std::vector<QCoro::Task<>> inFlight;
+            for (int i = 0; i < c.burst; ++i) {
+                if (i == c.heldFor) lock.reset();
+                Conversation pushed = conv(QString::number(41 + int(pushes % kConvs)));
+                pushed.unread = ++pushes;
+                last.insert(pushed.key(), pushed.unread);
+                inFlight.push_back(store->putConvs({pushed}));
+            }
+            lock.reset();
+            for (QCoro::Task<>& push : inFlight) {
+                ASSERT_TRUE(test::spinUntil([&] { return push.isReady(); })) << "a push is still waiting";
+                await(std::move(push));
+            }
+        }
+    }
+    // On file, each conversation as last pushed.
+    QHash<QString, qint64> onFile;
+    for (const Conversation& c : await(makeStore()->loadConvs())) onFile.insert(c.key(), c.unread);
+    EXPECT_EQ(onFile, last);
 }
 
 TEST_F(ImStoreWriterTest, AFailedCommitDropsTheWritesQueuedBehindItAndTheFileIsReadAfresh) {

@@ -3,6 +3,10 @@
 #include "services/flow/engine/flow_registries.h"
 #include "services/flow/engine/flow_zones.h"
 
+#include "core/keep_captures.h"
+#include "core/ready_task.h"
+#include "services/account/step_up/step_up_rules.h"
+
 namespace zk::test {
 
 class FlowZonesTest : public RepositoryFixture {
@@ -83,6 +87,55 @@ TEST_F(FlowZonesTest, StartsPlainOrUnderStepUp) {
     EXPECT_EQ(stepped[0].second.dump(), R"({"biztype":"grant","data":{"a":1}})");
     stepAnswer = std::nullopt;  // the dialog was left
     EXPECT_EQ(zk::test::await(startFlow(&repo, run, guarded, Json::object())), std::nullopt);
+}
+
+// A start filed through its form: a refusal keeps the form open to be sent
+// again, a filed one closes it, and one sent without an answer closes it too
+// (sending it again could file it twice) and ends unknown.
+TEST(FlowFormFiling, TheFormClosesOnAFiledStartOrOneWithoutAnAnswer) {
+    enum Reply { filed, refused, lost };
+    const struct Case {
+        const char* name;
+        QList<Reply> replies;  // the start's reply to each submit; the form is left after the last
+        FlowFiled outcome;
+        int submits;
+    } cases[] = {
+        {"filed at once", {filed}, FlowFiled::yes, 1},
+        {"refused, then filed", {refused, filed}, FlowFiled::yes, 2},
+        {"refused, then left", {refused}, FlowFiled::no, 1},
+        {"left unsent", {}, FlowFiled::no, 0},
+        {"without an answer", {lost, filed}, FlowFiled::unknown, 1},
+        {"refused, then without an answer", {refused, lost, filed}, FlowFiled::unknown, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int submits = 0;
+        QStringList heard;
+        const QList<Reply> replies = c.replies;
+        FlowFormOpen open = keepCaptures([&submits, &replies](std::function<QCoro::Task<bool>(Json)> submit) -> QCoro::Task<bool> {
+            for (int i = 0; i < replies.size(); ++i) {
+                ++submits;
+                Json data = Json::object();
+                data["try"] = i;
+                auto sending = submit(std::move(data));
+                if (co_await sending) co_return true;
+            }
+            co_return false;
+        });
+        FlowFormStart start = [&replies](Json data, FlowFailed onFail) -> QCoro::Task<std::optional<QString>> {
+            const Reply reply = replies.value(data.value("try", 0));
+            if (reply == filed) return readyTask(std::optional<QString>(QStringLiteral("i7")));
+            if (onFail)
+                onFail(reply == lost ? step_up::unknownOutcome()
+                                     : Result::fromMap(Json{{"state", 0}, {"key", "flow.resource_busy"}}));
+            return readyTask(std::optional<QString>());
+        };
+        const FlowFiled outcome = zk::test::await(
+            fileThroughFlowForm(open, start, [&heard](const Result& r) { heard << r.key(); }));
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(submits, c.submits);
+        EXPECT_EQ(heard.size(), c.submits - (c.outcome == FlowFiled::yes ? 1 : 0)) << "the caller hears each failure";
+    }
 }
 
 TEST(FlowRegistries, AWriteReplacesTheWholeEntry) {

@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "features/account/screen_unlock/ui/unlock_entry_support.h"
 #include "themes/themes.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace zk {
 
@@ -129,15 +131,18 @@ QString GestureController::secretOf(const QList<int>& path) {
     return out;
 }
 
-// ---- GesturePad: draws the dots and the path and follows the pointer.
+// ---- GesturePad: draws the dots and the path and follows the pointer; the
+// widget hears each step of the drawing and the lift.
 
 class GesturePad : public QWidget {
 public:
-    GesturePad(GestureWidget* owner, LineRepaintNotifier* line, QWidget* parent)
-        : QWidget(parent), m_owner(owner), m_line(line) {
+    GesturePad(GestureController& controller, LineRepaintNotifier* line, std::function<void()> followed,
+               std::function<void()> lifted, QWidget* parent)
+        : QWidget(parent), m_controller(controller), m_line(line), m_followed(std::move(followed)), m_lifted(std::move(lifted)) {
         setObjectName(QStringLiteral("gesture_pad"));
-        const int side = static_cast<int>(owner->controller().size());
+        const int side = static_cast<int>(controller.size());
         setFixedSize(side, side);
+        setProperty(PullRefresh::kTakesDrag, true);  // the pattern is drawn by dragging
         setCursor(Qt::PointingHandCursor);
         QObject::connect(line, &LineRepaintNotifier::changed, this, qOverload<>(&QWidget::update));
     }
@@ -149,36 +154,37 @@ protected:
         LineView lineView{tc.soft(), m_line};
         lineView.paint(p, size());
         // A fresh copy of the dots each time: the chosen ones change colour.
-        PointView points{m_owner->controller().dots(), tc.soft(), tc.primary()};
+        PointView points{m_controller.dots(), tc.soft(), tc.primary()};
         points.paint(p, size());
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
         m_tracking = true;
-        m_owner->controller().down(e->position());
+        m_controller.down(e->position());
         follow();
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (!m_tracking) return;
-        m_owner->controller().move(e->position());
+        m_controller.move(e->position());
         follow();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (!m_tracking || e->button() != Qt::LeftButton) return;
         m_tracking = false;
-        m_owner->released();
+        m_lifted();
     }
 
 private:
     void follow() {
-        GestureController& c = m_owner->controller();
-        m_line->setPath(c.pathCentres(), c.finger());
-        m_owner->showTitle();
+        m_line->setPath(m_controller.pathCentres(), m_controller.finger());
+        m_followed();
         update();
     }
 
-    GestureWidget* m_owner;
+    GestureController& m_controller;
     LineRepaintNotifier* m_line;
+    std::function<void()> m_followed;
+    std::function<void()> m_lifted;
     bool m_tracking = false;
 };
 
@@ -205,7 +211,7 @@ GestureWidget::GestureWidget(int size, UnlockController& unlock, QWidget* parent
     col->addWidget(m_prompt);
     col->addSpacing(10);
 
-    m_pad = new GesturePad(this, &m_line, this);
+    m_pad = new GesturePad(m_controller, &m_line, [this] { showTitle(); }, [this] { released(); }, this);
     col->addWidget(m_pad, 0, Qt::AlignHCenter);
     col->addSpacing(24);
 

@@ -97,7 +97,6 @@ public:
     void finishPath(const QList<int>& path);
 
 private:
-    friend class GesturePad;
     // Hands a lifted drawing on.
     void released();
     void showTitle();

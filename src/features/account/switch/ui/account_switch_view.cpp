@@ -13,6 +13,7 @@
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/first_screen.h"
 #include "widgets/ui/focus_handoff.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/text_scale.h"
@@ -31,7 +32,6 @@ namespace zk {
 
 namespace account_switch_view_detail {
 
-constexpr int kFirstRows = 8;  // more than a screenful with the page's first frame
 // Between two cards: the body's spacing on both sides of a 16-point gap.
 constexpr int kRowGap = 12 + 16 + 12;
 
@@ -60,6 +60,8 @@ AccountSwitchView::AccountSwitchView(AccountSwitchController& controller, Accoun
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new ViewScope(&controller, holder, this));
+    // The page's first frame shows the rows that fill it; the rest join over later turns.
+    m_later.fillScreen({firstScreenOf(this), [this] { return askedHeight(m_rows); }});
     controller.accounts().changes(this, [this](const auto&) { rebuild(); });
     controller.busy().changes(this, [this](bool) { rebuild(); });
     rebuild();
@@ -70,13 +72,13 @@ void AccountSwitchView::rebuild() {
     m_later.stop();
     QList<QWidget*> children;
     const QList<AccountBrief>& accounts = m_controller.accounts().get();
-    const int first = std::min(static_cast<int>(accounts.size()), d::kFirstRows);
     AppRowColumn* rows = nullptr;
     QPixmap chevron;
     if (accounts.isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::manageAccounts, zk::tr(QStringLiteral("account_switch_empty")));
         empty->setObjectName(QStringLiteral("account_switch_empty"));
         children << empty;
+        children << tail();
     } else {
         // One chevron for every row: drawing it is a fair part of a row's cost.
         chevron = AppIcons::pixmap(AppIcon::chevronRight, presentThemeColor().soft(), 20, devicePixelRatioF());
@@ -84,12 +86,8 @@ void AccountSwitchView::rebuild() {
         rows = new AppRowColumn;
         rows->setObjectName(QStringLiteral("account_rows"));
         rows->setSpacing(d::kRowGap);
-        QList<QWidget*> part;
-        for (int i = 0; i < first; ++i) part << card(accounts[i], chevron);
-        rows->appendRows(part);
         children << rows;
     }
-    if (first == accounts.size()) children << tail();
     auto* body = new AppFormBody(children);
     m_box->addWidget(body);
     if (m_body) {
@@ -97,7 +95,8 @@ void AccountSwitchView::rebuild() {
         m_body->deleteLater();
     }
     m_body = body;
-    if (rows && first < accounts.size()) addRowsLater(rows, first, chevron);
+    m_rows = rows;
+    if (rows) addRows(rows, chevron);
 }
 
 QList<QWidget*> AccountSwitchView::tail() {
@@ -110,14 +109,14 @@ QList<QWidget*> AccountSwitchView::tail() {
     return {appGap(24), add};
 }
 
-void AccountSwitchView::addRowsLater(AppRowColumn* rows, int from, const QPixmap& chevron) {
+void AccountSwitchView::addRows(AppRowColumn* rows, const QPixmap& chevron) {
     QPointer<AppRowColumn> target = rows;
     auto made = std::make_shared<QList<QWidget*>>();
     m_later.start(
-        int(m_controller.accounts().get().size()) - from,
-        [this, from, chevron, made](int i) {
+        int(m_controller.accounts().get().size()),
+        [this, chevron, made](int i) {
             const QList<AccountBrief>& accounts = m_controller.accounts().get();
-            if (from + i < accounts.size()) *made << card(accounts[from + i], chevron);
+            if (i < accounts.size()) *made << card(accounts[i], chevron);
         },
         [target, made] {
             if (target) target->appendRows(std::exchange(*made, {}));

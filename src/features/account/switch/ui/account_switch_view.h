@@ -11,6 +11,7 @@
 #include "widgets/part_builder.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -39,13 +40,15 @@ private:
     QWidget* card(const AccountBrief& account, const QPixmap& chevron);
     // The gap and the add button below the last row.
     QList<QWidget*> tail();
-    // The rows from `from` on over later turns, the tail after the last.
-    void addRowsLater(AppRowColumn* rows, int from, const QPixmap& chevron);
+    // The rows, those that fill the first screen now and the rest over later
+    // turns; the tail after the last.
+    void addRows(AppRowColumn* rows, const QPixmap& chevron);
 
     AccountSwitchController& m_controller;
     AccountAvatarMaker m_avatar;
     QVBoxLayout* m_box;
     QWidget* m_body = nullptr;
+    QPointer<AppRowColumn> m_rows;
     PartBuilder m_later{this};  // the rows joining later belong to this rebuild only
 };
 

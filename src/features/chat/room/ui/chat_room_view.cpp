@@ -7,6 +7,7 @@
 #include "features/chat/room/ui/media_bubbles.h"
 #include "features/chat/room/ui/message_delegate.h"
 #include "features/chat/room/ui/message_list_model.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/row_list_view.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
@@ -357,6 +358,7 @@ void ChatRoomView::buildMediaInput(QHBoxLayout* inputRow) {
 
     m_mic = new QToolButton(this);
     m_mic->setObjectName(QStringLiteral("chat_mic"));
+    m_mic->setProperty(PullRefresh::kTakesDrag, true);  // held, a slide up throws the note away
     m_mic->setIcon(AppIcons::themed(AppIcon::mic));
     m_mic->setToolTip(zk::tr(QStringLiteral("chat_hold_to_talk")));
     m_mic->setAutoRaise(true);

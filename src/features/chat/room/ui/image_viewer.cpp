@@ -9,6 +9,7 @@
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/plain_tool_tip.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -65,6 +66,7 @@ ZoomImageView::ZoomImageView(TimeSource time, QWidget* parent) : QGraphicsView(p
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setDragMode(QGraphicsView::ScrollHandDrag);
+    setProperty(PullRefresh::kTakesDrag, true);
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setRenderHint(QPainter::SmoothPixmapTransform);
     m_item = scene()->addPixmap(QPixmap());

@@ -9,6 +9,7 @@
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@ namespace zk {
 MentionPickerSheet::MentionPickerSheet(ChatRoomController& controller, MentionAvatar avatar, QWidget* parent)
     : QWidget(parent), m_c(&controller), m_avatar(std::move(avatar)) {
     setObjectName(QStringLiteral("chat_mention_picker"));
+    setProperty(PullRefresh::kTakesDrag, true);  // its head drags it taller or shorter
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 8);
     AppSheetTitleArgs title;

@@ -10,6 +10,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_row_column.h"
+#include "widgets/ui/first_screen.h"
 #include "widgets/ui/kept_height_label.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
@@ -57,10 +58,6 @@ QPushButton* action(const QString& label, const QString& key, const QString& var
     QObject::connect(b, &QPushButton::clicked, b, std::move(onClick));
     return b;
 }
-
-// A tall phone screen: the first turn makes parts until their heights (as
-// they ask for them) reach it and the place scrolled to.
-constexpr int kFirstScreen = 960;
 
 // A part added to a page already shown shows in the same turn, not on the
 // turn after as a layout would show it; its layout stays off meanwhile, as a
@@ -181,9 +178,10 @@ void FlowDetailView::rebuild() {
     }
     col->addStretch(1);
     m_later = partsOf(content, col);
-    // The first screen, down to the place scrolled to, at once.
+    // The first screen, down to the place scrolled to, at once: parts until
+    // their heights (as they ask for them) reach it.
     const int keep = m_scroll->verticalScrollBar()->value();
-    const int first = d::kFirstScreen + keep;
+    const int first = firstScreenHeight(m_scroll->viewport()) + keep;
     m_measuring = true;
     for (int height = 0; height < first && !m_later.empty();) {
         const Part part = std::move(m_later.front());

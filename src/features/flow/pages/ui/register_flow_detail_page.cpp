@@ -254,8 +254,10 @@ QWidget* nodesCard(const FlowDetail& detail, QWidget* parent) {
 // later part, so no frame waits for hundreds of rows. Each piece is a
 // timeline of its own in a row column under the one before it: a piece added
 // is measured and placed alone, where steps added to one long timeline are
-// all measured again, by every layout around it, on every turn.
-constexpr int kStepsPerPiece = 12;
+// all measured again, by every layout around it, on every turn. A piece is a
+// part of its own, so it stays well within a turn's budget; the first screen
+// takes as many as fill it.
+constexpr int kStepsPerPiece = 4;
 // The gap under a step that runs on to the next, as the timeline's own.
 constexpr int kStepGap = 16;
 

@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "widgets/ui/app_icon_view.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/service_icon.h"
 #include "features/home/apps/ui/apps_ui_util.h"
 #include "themes/theme_color.h"
@@ -36,6 +37,7 @@ public:
         : QWidget(parent), m_index(index), m_move(std::move(move)) {
         setCursor(Qt::OpenHandCursor);
         setFixedSize(24 + 16, kRowHeight);
+        setProperty(PullRefresh::kTakesDrag, true);
     }
 
 protected:

@@ -177,6 +177,11 @@ QWidget* BalanceHomeView::totalCard(QWidget* owner) {
         style.key = QStringLiteral("balance_total");
         rows << AppAmountText::asset(balanceAmountText(*total), fiat.decimals, false, fiat.symbol, masked, style);
     }
+    if (BalanceHomeController::totalLeavesOut(home)) {
+        QLabel* scope = d::faint(zk::tr(QStringLiteral("balance_total_scope")), QStringLiteral("balance_total_scope"), 12, nullptr);
+        scope->setWordWrap(true);
+        rows << scope;
+    }
     if (!home.fx.source.isEmpty()) {
         rows << d::faint(zk::tr(QStringLiteral("balance_fx_source"), {{QStringLiteral("source"), home.fx.source}}),
                          QStringLiteral("balance_fx_source"), 12, nullptr);

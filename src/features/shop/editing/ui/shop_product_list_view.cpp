@@ -35,9 +35,6 @@ namespace zk {
 
 namespace shop_product_list_view_detail {
 
-// About a tall window's worth of rows, made with the page; the rest as they near the view.
-constexpr int kFirstRows = 16;
-
 BadgeTone toneOf(const QString& tone) {
     if (tone == QLatin1String("critical")) return BadgeTone::critical;
     if (tone == QLatin1String("warning")) return BadgeTone::warn;
@@ -317,7 +314,7 @@ QWidget* ShopProductListView::body() {
     col->addStretch(1);
     scroll->setWidget(inner);
     m_lazy = new AppLazyRows(scroll, rows, m_heights);
-    m_lazy->makeFirst(shop_product_list_view_detail::kFirstRows);
+    m_lazy->makeFirst();
     m_rows = rows;
     m_rowsBox = col;
     m_drawnKey = drawKey();

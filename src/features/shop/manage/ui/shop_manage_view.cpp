@@ -76,12 +76,17 @@ ShopManageView::ShopManageView(ShopManageController& controller, ShopManageViewP
 }
 
 void ShopManageView::rebuild() {
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = body();
-    m_column->addWidget(m_body, 1);
+    // Drawn again on every change, the reload after each page it opened among
+    // them: coming back, the console is where the user left it.
+    redrawFormKeepingPlace(this, [this] {
+        if (m_body) {
+            m_body->hide();
+            m_body->setParent(nullptr);
+            m_body->deleteLater();
+        }
+        m_body = body();
+        m_column->addWidget(m_body, 1);
+    });
 }
 
 QWidget* ShopManageView::body() {

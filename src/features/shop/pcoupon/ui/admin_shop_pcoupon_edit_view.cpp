@@ -9,6 +9,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
@@ -96,6 +97,15 @@ QWidget* AdminShopPCouponEditView::form() {
     const AdminShopPCouponEditState& s = m_c.state().get();
     const ShopPCouponActs acts = m_c.acts();
     QList<QWidget*> children;
+    if (s.unknown) {
+        AppNoticeArgs unknown;
+        unknown.icon = AppIcon::error;
+        unknown.warn = true;
+        unknown.message = zk::tr(QStringLiteral("spromo_create_unknown"));
+        auto* notice = new AppNotice(std::move(unknown));
+        notice->setObjectName(QStringLiteral("admin_pcoupon_unknown"));
+        children << notice;
+    }
     if (!m_c.isNew())
         children << new AppFormSection(zk::tr(QStringLiteral("spromo_sec_state")), true, true) << statusCard();
     children << new AppFormSection(zk::tr(QStringLiteral("spromo_sec_basic")), true, children.isEmpty()) << basicCard();

@@ -27,8 +27,6 @@ namespace zk {
 
 namespace shop_refund_list_view_detail {
 
-// Tiles made at once when the list is drawn anew, before it has its size.
-constexpr int kFirstTiles = 12;
 // The gap between tiles and the list's insets, the tiles' edges measured.
 constexpr int kTileGap = 12;
 const QMargins kListInsets(16, 12, 16, 24);
@@ -126,7 +124,7 @@ QWidget* ShopRefundListView::pager(const QString& keyPrefix) {
     QScrollArea* list = shopRefundForm(rows, keyPrefix, [c] { return c->load(false); }, insets, 12);
     if (m_list) {
         m_lazy = new AppLazyRows(list, m_list, m_heights);
-        m_lazy->makeFirst(shop_refund_list_view_detail::kFirstTiles);
+        m_lazy->makeFirst();
     }
     QScrollBar* bar = list->verticalScrollBar();
     QObject::connect(bar, &QScrollBar::valueChanged, list, [c, bar](int at) {

@@ -13,6 +13,7 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_row_column.h"
+#include "widgets/ui/first_screen.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
@@ -33,9 +34,6 @@
 namespace zk {
 
 namespace shop_stock_slots_view_detail {
-
-// A screenful at 480 by 900 points and some.
-constexpr qsizetype kFirstRows = 20;
 
 QLabel* line(const QString& text, const char* role, int lines, double points = 12, bool semibold = false) {
     auto* l = new QLabel(text);
@@ -202,15 +200,12 @@ QWidget* ShopStockSlotsView::body() {
         const int index = r.slot;
         return d::slotRow(r, canWrite ? std::function<void()>([c, index] { c->edit(index); }) : std::function<void()>());
     };
-    const qsizetype first = std::min(d::kFirstRows, rows->size());
-    QList<QWidget*> top;
-    for (qsizetype i = 0; i < first; ++i) top << rowAt(i);
-    column->appendRows(top);
-    // The column owns the rest's run: a new body drops it with the old column.
+    // The column owns the run: a new body drops it with the old column.
     auto made = std::make_shared<QList<QWidget*>>();
     PartBuilder::startOn(
-        column, int(rows->size() - first), [rowAt, made, first](int i) { *made << rowAt(first + i); },
-        [column, made] { column->appendRows(std::exchange(*made, {})); });
+        column, int(rows->size()), [rowAt, made](int i) { *made << rowAt(i); },
+        [column, made] { column->appendRows(std::exchange(*made, {})); }, {},
+        {firstScreenOf(this), [column] { return askedHeight(column); }});
     scroll->setWidget(content);
     new PullRefresh(scroll, [c]() { return c->load(); });
     return scroll;

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QMouseEvent>
@@ -33,6 +34,12 @@ void AdminNewsSwipeRow::setOffset(int offset) {
     update();
 }
 
+void AdminNewsSwipeRow::setDragging(bool on) {
+    m_dragging = on;
+    // The swipe under way is this row's drag: a pull of the queue around it lets go.
+    setProperty(PullRefresh::kTakesDrag, on);
+}
+
 void AdminNewsSwipeRow::letGo() {
     const bool far = std::abs(m_offset) * 3 >= width() && width() > 0;
     if (!far || !m_onSwipe) {
@@ -58,14 +65,20 @@ bool AdminNewsSwipeRow::eventFilter(QObject* watched, QEvent* event) {
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() != Qt::LeftButton || m_deciding) break;
             m_pressed = true;
-            m_dragging = false;
+            setDragging(false);
             m_pressAt = e->globalPosition().toPoint();
             break;
         }
         case QEvent::MouseMove: {
             if (!m_pressed) break;
-            const int dx = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().x() - m_pressAt.x();
-            if (!m_dragging && std::abs(dx) >= kDragStart) m_dragging = true;
+            const QPoint moved = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_pressAt;
+            const int dx = moved.x();
+            if (!m_dragging && std::abs(dx) >= kDragStart && std::abs(dx) >= std::abs(moved.y())) {
+                setDragging(true);
+            } else if (!m_dragging && std::abs(moved.y()) >= kDragStart) {
+                m_pressed = false;  // up or down first: the list's drag (a pull), no swipe
+                break;
+            }
             if (m_dragging) {
                 setOffset(dx);
                 return true;
@@ -76,7 +89,7 @@ bool AdminNewsSwipeRow::eventFilter(QObject* watched, QEvent* event) {
             if (!m_pressed) break;
             m_pressed = false;
             if (m_dragging) {
-                m_dragging = false;
+                setDragging(false);
                 letGo();
                 return true;  // a swipe is no tap on the card
             }

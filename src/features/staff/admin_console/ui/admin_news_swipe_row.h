@@ -2,7 +2,8 @@
 // start rejects. Let go past a third of its width, the row stays out while
 // the decision runs and springs back unless the entry left the queue; a
 // shorter swipe springs back at once. Under it, the decision's colour, mark
-// and label.
+// and label. A press that moves up or down first is the queue's (a pull to
+// refresh); a swipe under way takes the drag from it.
 #pragma once
 
 #include <QPoint>
@@ -37,6 +38,7 @@ protected:
 private:
     void setOffset(int offset);
     void letGo();
+    void setDragging(bool on);
 
     QWidget* m_child;
     OnSwipe m_onSwipe;

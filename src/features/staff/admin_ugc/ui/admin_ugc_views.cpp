@@ -222,7 +222,7 @@ void AdminUgcQueuePane::placeMade() {
     m_madeHeight = 0;
     if (m_made.isEmpty()) return;
     m_column->appendRows(std::exchange(m_made, {}));
-    if (!std::exchange(m_drawnOnce, true)) m_lazy->makeFirst(kFirstMade);
+    if (!std::exchange(m_drawnOnce, true)) m_lazy->makeFirst();
     m_lazy->refresh();
 }
 
@@ -278,7 +278,7 @@ void AdminUgcQueuePane::syncRows() {
         }
         m_drawn = std::move(next);
     }
-    if (!std::exchange(m_drawnOnce, !m_drawn.isEmpty())) m_lazy->makeFirst(kFirstMade);
+    if (!std::exchange(m_drawnOnce, !m_drawn.isEmpty())) m_lazy->makeFirst();
     m_lazy->refresh();
 }
 

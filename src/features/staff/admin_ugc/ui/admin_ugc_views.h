@@ -86,7 +86,6 @@ private:
     // starts after the turn that read it.
     void syncRows();
     RowKey keyOf(const AdminUgcItem& item) const;
-    static constexpr int kFirstMade = 6;  // rows made before the column has its size
     // The next post's row made (and, in reach of the view, its widget too).
     void makeNext();
     // The rows made since the last call, into the column at once.

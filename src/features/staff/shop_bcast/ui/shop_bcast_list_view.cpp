@@ -13,6 +13,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/first_screen.h"
 #include "widgets/ui/layout_clear.h"
 
 #include <QHBoxLayout>
@@ -29,7 +30,6 @@ namespace zk {
 
 namespace shop_bcast_list_view_detail {
 
-constexpr int kFirstRows = 6;  // a screenful with the page's first frame
 
 QWidget* row(ShopBcastListController& c, const BcastListItem& item) {
     const BcastMeta& meta = *c.meta();
@@ -92,18 +92,21 @@ ShopBcastListView::ShopBcastListView(ShopBcastListController& controller, QWidge
     m_list = f.list;
     m_body = f.body;
     m_top = f.top;
+    // The rows that fill the list's height come with the page, the rest over later turns.
+    m_later.fillScreen({firstScreenOf(m_list), [this] { return askedHeight(m_rows); }});
     controller.revision().changes(this, [this](const int&) { rebuild(); });
     rebuild();
 }
 
-void ShopBcastListView::addRowsLater(AppRowColumn* rows, int from) {
+void ShopBcastListView::addRows(AppRowColumn* rows) {
     namespace d = shop_bcast_list_view_detail;
     QPointer<AppRowColumn> target = rows;
+    m_rows = rows;
     auto made = std::make_shared<QList<QWidget*>>();
     m_later.start(
-        int(m_c.rows().size()) - from,
-        [this, from, made](int i) {
-            if (from + i < m_c.rows().size()) *made << d::row(m_c, m_c.rows()[from + i]);
+        int(m_c.rows().size()),
+        [this, made](int i) {
+            if (i < m_c.rows().size()) *made << d::row(m_c, m_c.rows()[i]);
         },
         // Placed alone, the rows above untouched.
         [target, made] {
@@ -193,12 +196,8 @@ void ShopBcastListView::rebuild() {
         auto* rows = new AppRowColumn;
         rows->setObjectName(QStringLiteral("bcast_rows"));
         rows->setSpacing(m_body->spacing());
-        const int first = std::min(static_cast<int>(m_c.rows().size()), d::kFirstRows);
-        QList<QWidget*> part;
-        for (int i = 0; i < first; ++i) part << d::row(m_c, m_c.rows()[i]);
-        rows->appendRows(part);
         m_body->addWidget(rows);
-        addRowsLater(rows, first);
+        addRows(rows);
     }
     if (!m_c.cursor().isEmpty() && !m_c.rows().isEmpty()) {
         if (m_c.moreError()) {

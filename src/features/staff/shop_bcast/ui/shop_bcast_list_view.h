@@ -6,6 +6,7 @@
 
 #include "widgets/part_builder.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -25,8 +26,8 @@ public:
 
 private:
     void rebuild();
-    // The rows from `from` on over later turns.
-    void addRowsLater(AppRowColumn* rows, int from);
+    // The rows into rows: those that fill the list now, the rest over later turns.
+    void addRows(AppRowColumn* rows);
 
     ShopBcastListController& m_c;
     QScrollArea* m_list = nullptr;
@@ -35,6 +36,7 @@ private:
     AppTabStrip* m_tabs = nullptr;
     QToolButton* m_add = nullptr;
     int m_tabCount = -1;
+    QPointer<AppRowColumn> m_rows;
     PartBuilder m_later{this};  // a redraw drops the parts still to come
 };
 

@@ -324,7 +324,7 @@ void ShopLibCatalogPaneView::addRows(int from) {
         built << slot;
     }
     m_list->column()->appendRows(built);
-    if (!std::exchange(m_madeFirst, true)) m_lazy->makeFirst(kFirstMade);
+    if (!std::exchange(m_madeFirst, true)) m_lazy->makeFirst();
     m_lazy->refresh();
 }
 

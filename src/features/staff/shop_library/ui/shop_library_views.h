@@ -36,9 +36,6 @@ class ShopLibraryController;
 class ShopLibCatalogPaneView : public QWidget {
     Q_OBJECT
 public:
-    // Rows made before the list has its size, so a page drawn anew shows its top at once.
-    static constexpr int kFirstMade = 12;
-
     explicit ShopLibCatalogPaneView(ShopLibCatalogPane* pane, QWidget* parent = nullptr);
     // The rows' list while the list can be put in order, else null.
     AppReorderList* reorderList() const { return m_drawnSortable ? m_list.data() : nullptr; }

@@ -12,6 +12,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_lang_field.h"
 #include "widgets/ui/app_location_field.h"
+#include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_text_field.h"
@@ -62,8 +63,8 @@ ShopOfficialSheet::ShopOfficialSheet(ShopOfficialController& controller, QWidget
     ShopOfficialController* c = &controller;
     QObject::connect(m_ok, &QPushButton::clicked, c, [c] { c->launch(c->submit()); });
     QObject::connect(c, &ShopOfficialController::made, this, [this](const QString& id) { finish(std::any(id)); });
-    c->busy().changes(this, [this](const bool& busy) {
-        m_ok->setEnabled(!busy);
+    c->busy().changes(this, [this, c](const bool& busy) {
+        m_ok->setEnabled(!busy && !c->outcomeUnknown());
         if (QWidget* close = findChild<QWidget*>(QStringLiteral("app_form_sheet_close"))) close->setEnabled(!busy);
     });
     // Laid out again on the next turn: a change may come from inside the field being replaced.
@@ -105,6 +106,16 @@ void ShopOfficialSheet::redraw() {
     ShopOfficialController* c = &m_c;
     const ShopOfficialDraft draft = c->draft();
     QWidget* host = m_column->parentWidget();
+    QWidget* unknown = nullptr;
+    if (c->outcomeUnknown()) {
+        AppNoticeArgs a;
+        a.icon = AppIcon::error;
+        a.warn = true;
+        a.message = zk::tr(QStringLiteral("shopm_official_unknown"));
+        unknown = new AppNotice(std::move(a), host);
+        unknown->setObjectName(QStringLiteral("shop_official_unknown"));
+        m_column->addWidget(unknown);
+    }
 
     AppTextFieldArgs owner;
     owner.controller = &c->owner();
@@ -203,7 +214,12 @@ void ShopOfficialSheet::redraw() {
                                                          QStringLiteral("shop_official_fields_err")));
     if (c->modesMissing())
         m_column->addWidget(d::error(zk::tr(QStringLiteral("shopm_err_modes")), QStringLiteral("shop_official_modes_err")));
-    m_ok->setEnabled(!c->busy().get());
+    // The store may exist as typed: the inputs stay to be read, not changed.
+    if (unknown) {
+        for (int i = 0; i < m_column->count(); ++i)
+            if (QWidget* w = m_column->itemAt(i)->widget(); w && w != unknown) w->setEnabled(false);
+    }
+    m_ok->setEnabled(!c->busy().get() && !c->outcomeUnknown());
 }
 
 }  // namespace zk

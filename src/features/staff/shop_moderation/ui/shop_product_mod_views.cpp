@@ -330,7 +330,9 @@ void ShopProductModListView::syncRows() {
             m_drawn.append({all.at(i), slot});
         }
         m_rows->appendRows(built);
-        if (!std::exchange(m_drawnOnce, true)) m_lazy->makeFirst(kFirstMade);
+        // A first draw places only the rows it makes.
+        if (!std::exchange(m_drawnOnce, true))
+            for (QWidget* slot : std::as_const(built)) m_lazy->makeNow(static_cast<AppLazyRow*>(slot));
         m_lazy->refresh();
         return;
     }
@@ -370,7 +372,7 @@ void ShopProductModListView::syncRows() {
     }
     m_drawn = std::move(next);
     m_allPlaced = placed == all.size();
-    if (!std::exchange(m_drawnOnce, !m_drawn.isEmpty())) m_lazy->makeFirst(kFirstMade);
+    if (!std::exchange(m_drawnOnce, !m_drawn.isEmpty())) m_lazy->makeFirst();
     m_lazy->refresh();
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/layout_clear.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -58,6 +59,7 @@ public:
         setStyleSheet(QStringLiteral("background:black"));
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setProperty(PullRefresh::kTakesDrag, true);  // dragged, the picture pans
         setWidget(image);
         fit();
     }

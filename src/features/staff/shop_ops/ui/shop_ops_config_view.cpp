@@ -134,6 +134,18 @@ void ShopOpsConfigView::rebuild() {
         notice->setObjectName(QStringLiteral("admin_shopcfg_start_unknown"));
         inset(notice, 8);
     }
+    if (s.unknown) {
+        AppNoticeArgs n;
+        n.icon = AppIcon::error;
+        n.message = zk::tr(QStringLiteral("flow_request_unknown"));
+        n.warn = true;
+        n.actionLabel = zk::tr(QStringLiteral("refresh"));
+        n.actionKey = QStringLiteral("admin_shopcfg_unknown_reload");
+        n.onAction = [c] { c->reload(); };
+        auto* notice = new AppNotice(std::move(n), host);
+        notice->setObjectName(QStringLiteral("admin_shopcfg_unknown"));
+        inset(notice, 8);
+    }
     if (s.errorText) {
         AppLoadFailStateArgs a;
         a.error = s.error;
@@ -216,7 +228,7 @@ QWidget* ShopOpsConfigView::card(const AdminShopConfigSeg& seg) {
         col->addSpacing(8);
         QPointer<ShopOpsConfigView> self = this;
         col->addWidget(shopOpsButton(QStringLiteral("admin_shopcfg_change_") + name,
-                                     zk::tr(QStringLiteral("admin_shopcfg_change")), true, s.busy, true,
+                                     zk::tr(QStringLiteral("admin_shopcfg_change")), true, s.busy, !s.unknown,
                                      [c, seg, self] { c->requestChange(seg, self.data()); }));
     }
     return shopOpsCard(QStringLiteral("admin_shopcfg_card_") + name, content);

@@ -20,6 +20,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/first_screen.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/pull_refresh.h"
@@ -41,14 +42,6 @@
 namespace zk {
 
 namespace shop_ops_order_view_detail {
-
-// The page's top (about a screen) is made at once with about 60 text lines of
-// the parts below it; the rest over the turns after (a fund card with its
-// adjustments is some 20 to 40 lines).
-constexpr int kFirstLines = 60;
-// An order line is about 6 text lines; its first 10 come with the page, then one a part.
-constexpr int kOrderLineLines = 6;
-constexpr qsizetype kFirstOrderLines = 10;
 
 QLabel* text(const QString& value, bool mono = false, int lines = 0, const QString& key = {}) {
     auto* l = new QLabel(value.isEmpty() ? QStringLiteral("-") : value);
@@ -159,9 +152,6 @@ QWidget* gap(int px) {
     return g;
 }
 
-// About how many lines of text a fund's card holds, with its adjustments.
-int fundLines(qsizetype adjusts) { return 18 + 3 * int(adjusts); }
-
 QWidget* invoiceBlock(ShopOpsOrderController* c, const AdminShopInvoiceBrief& brief) {
     QWidget* holder = nullptr;
     QVBoxLayout* col = column(holder);
@@ -231,27 +221,21 @@ ShopOpsOrderView::ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(controller, page, this));
+    // The parts that fill the list come with the page, the rest over later turns.
+    m_more.fillScreen({firstScreenOf(m_scroll), [this] { return m_body->sizeHint().height(); }});
     controller->revision().changes(this, [this](const int&) { rebuild(); });
     rebuild();
 }
 
-void ShopOpsOrderView::later(int lines, std::function<QList<QWidget*>()> make) {
-    m_parts.append({lines, std::move(make)});
+void ShopOpsOrderView::later(std::function<QList<QWidget*>()> make) {
+    m_parts.append(std::move(make));
 }
 
-void ShopOpsOrderView::makeParts(int lines) {
-    QList<QWidget*> rows;
-    int made = 0;
-    while (!m_parts.isEmpty() && (made == 0 || made < lines)) {
-        const Part part = m_parts.takeFirst();
-        made += std::max(1, part.lines);
-        rows += part.make();
-    }
-    addRows(rows);
+void ShopOpsOrderView::makeParts() {
     if (m_parts.isEmpty()) return;
     m_more.startWhile(
         [this] {
-            m_made += m_parts.takeFirst().make();
+            m_made += m_parts.takeFirst()();
             return !m_parts.isEmpty();
         },
         [this] { addRows(std::exchange(m_made, {})); });
@@ -493,15 +477,14 @@ void ShopOpsOrderView::rebuild() {
             // The card is measured again with the lines added.
             (*lines)->updateGeometry();
         };
-        const qsizetype first = std::min<qsizetype>(d::kFirstOrderLines, orderLines.size());
-        later(d::kOrderLineLines * int(first), [lines, addLines, first] {
+        later([lines, addLines] {
             *lines = new ShopOpsTextColumn;
-            addLines(0, first);
+            addLines(0, 1);
             return QList<QWidget*>{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_lines"))),
                                    d::card(*lines, QStringLiteral("shopops_ordd_lines"))};
         });
-        for (qsizetype from = first; from < orderLines.size(); ++from)
-            later(d::kOrderLineLines, [addLines, from] {
+        for (qsizetype from = 1; from < orderLines.size(); ++from)
+            later([addLines, from] {
                 addLines(from, from + 1);
                 return QList<QWidget*>{};
             });
@@ -509,7 +492,7 @@ void ShopOpsOrderView::rebuild() {
 
     if (!detail.pays.isEmpty()) {
         const QList<AdminShopOrderPay> pays = detail.pays;
-        later(5 * int(pays.size()), [pays] {
+        later([pays] {
             QList<QWidget*> rows{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_pays")))};
             QWidget* holder = nullptr;
             QVBoxLayout* col = d::column(holder);
@@ -543,7 +526,7 @@ void ShopOpsOrderView::rebuild() {
 
     if (!detail.funds.isEmpty()) {
         const bool unknown = c->adjustsWanted() && !c->adjusts();
-        later(unknown ? 4 : 1, [unknown] {
+        later([unknown] {
             QList<QWidget*> rows{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_funds")))};
             if (unknown)
                 rows << d::notice(QStringLiteral("shopops_ordd_adjusts_unknown"), QStringLiteral("shopops_ordd_adjusts_unknown"))
@@ -551,7 +534,7 @@ void ShopOpsOrderView::rebuild() {
             return rows;
         });
         for (const AdminShopOrderFund& f : detail.funds) {
-            later(d::fundLines(c->fundAdjusts(f).size()), [this, guard, f]() -> QList<QWidget*> {
+            later([this, guard, f]() -> QList<QWidget*> {
                 if (!guard) return {};
                 return {fundCard(guard, f), d::gap(12)};
             });
@@ -561,7 +544,7 @@ void ShopOpsOrderView::rebuild() {
     if (!detail.refunds.isEmpty() || !detail.disputes.isEmpty()) {
         const QList<AdminShopRefundBrief> refunds = detail.refunds;
         const QList<AdminShopDisputeBrief> disputes = detail.disputes;
-        later(3 * int(refunds.size() + disputes.size()), [refunds, disputes, unit] {
+        later([refunds, disputes, unit] {
             QList<QWidget*> rows{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_after")))};
             QWidget* holder = nullptr;
             QVBoxLayout* col = d::column(holder);
@@ -594,7 +577,7 @@ void ShopOpsOrderView::rebuild() {
     }
 
     if (c->forceRefundOffered()) {
-        later(2, [guard]() -> QList<QWidget*> {
+        later([guard]() -> QList<QWidget*> {
             if (!guard) return {};
             const bool launching = guard->launching();
             auto* refund = new QPushButton(launching ? QString() : zk::tr(QStringLiteral("shopops_ordd_force_refund")));
@@ -612,13 +595,13 @@ void ShopOpsOrderView::rebuild() {
             return {d::gap(24), refund};
         });
     } else if (c->refundNoUnit()) {
-        later(2, [] {
+        later([] {
             return QList<QWidget*>{d::gap(12), adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_refund_no_unit")), 0,
                                                                   QStringLiteral("shopops_ordd_refund_no_unit"))};
         });
     }
     addRows(body);
-    makeParts(d::kFirstLines);
+    makeParts();
 }
 
 }  // namespace zk

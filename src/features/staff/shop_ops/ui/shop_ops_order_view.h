@@ -60,16 +60,12 @@ public:
     bool complete() const { return m_parts.isEmpty(); }
 
 private:
-    // A part of the page below its first screens: its rows, and about how
-    // many lines of text they hold (what a turn makes is bounded by them).
-    struct Part {
-        int lines = 0;
-        std::function<QList<QWidget*>()> make;
-    };
-    void later(int lines, std::function<QList<QWidget*>()> make);
-    // The next parts made, up to about `lines` lines of text (at least one
-    // part); the rest over the turns after.
-    void makeParts(int lines);
+    // A part of the page below its top: it makes its rows.
+    using Part = std::function<QList<QWidget*>()>;
+    void later(Part make);
+    // The parts that fill the page's first screen made now, the rest over the
+    // turns after.
+    void makeParts();
     void addRows(const QList<QWidget*>& rows);
     QWidget* fundCard(ShopOpsOrderController* c, const AdminShopOrderFund& f);
     QWidget* adjustLine(const AdminShopFundAdjust& a);

@@ -13,6 +13,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/first_screen.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/text_scale.h"
@@ -28,9 +29,6 @@
 namespace zk {
 
 namespace shop_ops_qr_view_detail {
-
-// The cards made with the reply: about two screens.
-constexpr qsizetype kFirstCards = 12;
 
 // A card is one widget drawing its lines (a queue holds up to 100 cards); the
 // claimed and due lines stay labels, the due line in its text role's colour.
@@ -91,6 +89,8 @@ ShopOpsQrView::ShopOpsQrView(ShopOpsQrController& controller, QWidget* parent)
                              });
     m_tabs->setObjectName(QStringLiteral("shopops_qr_tabs"));
     f.top->addWidget(m_tabs);
+    // The cards that fill the list come with the page, the rest over later turns.
+    m_more.fillScreen({firstScreenOf(m_list), [this] { return askedHeight(m_cards); }});
     controller.revision().changes(this, [this](const int&) { rebuild(); });
     rebuild();
 }
@@ -155,15 +155,10 @@ void ShopOpsQrView::rebuild() {
 
 void ShopOpsQrView::makeCards() {
     namespace d = shop_ops_qr_view_detail;
-    const QList<AdminShopQrPending>& claims = m_c.claims();
-    const qsizetype first = std::min(d::kFirstCards, claims.size());
-    QList<QWidget*> cards;
-    for (qsizetype i = 0; i < first; ++i) cards << d::claimCard(m_c, claims.at(i), m_basis);
-    m_cards->appendRows(cards);
     // The claims are read when each card is made: a change rebuilds, which drops this run.
-    m_more.start(int(claims.size() - first),
-                 [this, first](int i) {
-                     if (first + i < m_c.claims().size()) m_made << d::claimCard(m_c, m_c.claims().at(first + i), m_basis);
+    m_more.start(int(m_c.claims().size()),
+                 [this](int i) {
+                     if (i < m_c.claims().size()) m_made << d::claimCard(m_c, m_c.claims().at(i), m_basis);
                  },
                  [this] { m_cards->appendRows(std::exchange(m_made, {})); });
 }

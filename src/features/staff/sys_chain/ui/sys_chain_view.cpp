@@ -16,6 +16,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_row_column.h"
+#include "widgets/ui/first_screen.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_tab_strip.h"
@@ -91,6 +92,8 @@ SysChainNodesView::SysChainNodesView(SysChainModel* model, SysChainPageState* st
     m_body->addLayout(m_top);
     m_treeRows = new AppRowColumn;
     m_treeRows->setObjectName(QStringLiteral("sys_chain_tree"));
+    // The rows that fill the page come with it, the rest over later turns.
+    m_treeParts.fillScreen({firstScreenOf(scroll), [this] { return askedHeight(m_treeRows); }});
     auto* card = new AppFormCard({m_treeRows}, QMargins(0, 4, 0, 4));
     m_tree = new QWidget(content);
     auto* treeBox = new QVBoxLayout(m_tree);
@@ -310,7 +313,8 @@ void SysChainNodesView::showTree(const QList<SysChainTreeLook>& looks) {
     m_looks = looks;
     m_treeWanted = true;
     m_treeParts.stop();
-    if (placeTree(kFirstTreeRows)) placeTreeLater();
+    // The rows kept from the tree before take their new places at once.
+    if (placeTree(1)) placeTreeLater();
 }
 
 void SysChainNodesView::placeTreeLater() {

@@ -51,8 +51,6 @@ struct SysChainTopLook {
 class SysChainNodesView : public QWidget {
     Q_OBJECT
 public:
-    // The tree's rows made with the page: a screenful; the rest over later turns.
-    static constexpr int kFirstTreeRows = 12;
     // Takes the model and the state (both parented to the view).
     SysChainNodesView(SysChainModel* model, SysChainPageState* state, QWidget* parent = nullptr);
     ~SysChainNodesView() override;

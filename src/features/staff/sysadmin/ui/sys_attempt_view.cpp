@@ -1,6 +1,7 @@
 #include "features/staff/sysadmin/ui/sys_attempt_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "features/staff/sysadmin/ui/sys_user_detail_attempts.h"
 #include "core/text/count_text.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
@@ -11,6 +12,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/layout_clear.h"
@@ -77,6 +79,7 @@ QWidget* rowWidget(const AttemptRow& row, AttemptSectionState* state, bool narro
         auto* ask = new QPushButton(zk::tr(QStringLiteral("sys_attempt_request")), w);
         ask->setObjectName(QStringLiteral("attempt-action"));
         ask->setFlat(true);
+        ask->setEnabled(!state->outcomeUnknown());
         const Json data = *row.request;
         QPointer<AttemptSectionState> guard = state;
         QObject::connect(ask, &QPushButton::clicked, w, [guard, data] {
@@ -145,6 +148,9 @@ void AttemptSection::rebuild() {
         none->setObjectName(QStringLiteral("attempt-none"));
         m_body->addWidget(none);
         return;
+    }
+    if (m_state->outcomeUnknown()) {
+        m_body->addWidget(attemptOutcomeUnknownNotice(this));
     }
     auto* card = new AppFormCard({}, QMargins(0, 4, 0, 4), this);
     card->setObjectName(QStringLiteral("attempt-rows"));

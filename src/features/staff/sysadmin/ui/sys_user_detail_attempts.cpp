@@ -7,6 +7,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
@@ -19,6 +20,16 @@
 #include <QVBoxLayout>
 
 namespace zk {
+
+AppNotice* attemptOutcomeUnknownNotice(QWidget* parent) {
+    AppNoticeArgs unknown;
+    unknown.icon = AppIcon::error;
+    unknown.warn = true;
+    unknown.message = zk::tr(QStringLiteral("flow_request_unknown"));
+    auto* notice = new AppNotice(std::move(unknown), parent);
+    notice->setObjectName(QStringLiteral("attempt-unknown"));
+    return notice;
+}
 
 namespace sys_user_detail_attempts_detail {
 
@@ -104,6 +115,9 @@ void SysUserDetailAttempts::rebuild() {
         return;
     }
     m_narrow = narrow();
+    if (s.outcomeUnknown()) {
+        m_box->addWidget(attemptOutcomeUnknownNotice(this));
+    }
     auto* card = new AppFormCard({}, QMargins(0, 4, 0, 4), this);
     card->setObjectName(QStringLiteral("sys_attempt_card"));
     for (const AttemptRow& r : rows) {
@@ -121,6 +135,7 @@ void SysUserDetailAttempts::rebuild() {
             auto* b = new QPushButton(zk::tr(QStringLiteral("sys_attempt_request")), row);
             b->setObjectName(QStringLiteral("attempt-action"));
             b->setFlat(true);
+            b->setEnabled(!s.outcomeUnknown());
             const Json data = *r.request;
             QPointer<SysAttemptState> guard = m_state;
             QObject::connect(b, &QPushButton::clicked, b, [guard, data] {

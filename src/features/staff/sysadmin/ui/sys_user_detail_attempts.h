@@ -11,6 +11,11 @@ class QVBoxLayout;
 
 namespace zk {
 
+class AppNotice;
+
+// Above the lock rows, once a release or restore was sent and its answer lost.
+AppNotice* attemptOutcomeUnknownNotice(QWidget* parent);
+
 class SysUserDetailAttempts : public QWidget {
     Q_OBJECT
 public:

@@ -274,7 +274,10 @@ QWidget* blockedNotice(SysBlockedNoticeState& n, qint64 sn, qint64 state, QWidge
     a.danger = true;
     a.message = zk::tr(t.noticeKey);
     a.valueKey = QStringLiteral("blocked-%1-%2").arg(sn).arg(state);
-    if (n.entry()) {
+    if (n.outcomeUnknown()) {
+        // A request may have been filed: no second one from this page.
+        a.message += QLatin1Char('\n') + zk::tr(QStringLiteral("flow_request_unknown"));
+    } else if (n.entry()) {
         a.actionLabel = zk::tr(t.requestKey);
         a.actionKey = t.requestKey;
         a.busy = n.busy().get();

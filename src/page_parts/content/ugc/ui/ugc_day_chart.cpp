@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "services/content/ugc/ugc_stats_rules.h"
 #include "themes/themes.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -56,6 +57,8 @@ UgcChartPlot::UgcChartPlot(std::vector<std::optional<double>> values, bool score
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // A drag across the days scrubs them, whichever way the pointer drifts.
+    setProperty(PullRefresh::kTakesDrag, true);
 }
 
 void UgcChartPlot::setSelected(int index) {

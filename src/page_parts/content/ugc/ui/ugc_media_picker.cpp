@@ -9,6 +9,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_voice_recorder.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -63,6 +64,7 @@ UgcMediaTile::UgcMediaTile(AppEditBlockPtr block, int index, UgcMediaDraft& draf
       m_time(std::move(time)) {
     namespace d = ugc_media_picker_detail;
     setFixedSize(kSide, kSide);
+    setProperty(PullRefresh::kTakesDrag, true);  // held, it is dragged to its new place
     if (m_block->preview && m_block->kind != QLatin1String("voice"))
         m_face = cappedImage(*m_block->preview, d::kFaceCap);
     m_veil = new d::Veil(this);

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "page_parts/home/bubbles/bubble_slots.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,6 +45,7 @@ BubbleShell::BubbleShell(BubbleSlots& slots, const QString& name, QSize size, do
     : QWidget(layer), m_slots(&slots), m_radius(radius), m_onTap(std::move(onTap)), m_onClose(std::move(onClose)) {
     setObjectName(name);
     setFixedSize(size);
+    setProperty(PullRefresh::kTakesDrag, true);  // dragged along the window's edges
     setCursor(Qt::PointingHandCursor);
     if (content) {
         content->setParent(this);

@@ -7,6 +7,7 @@
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -159,6 +160,7 @@ WebCapsule::WebCapsule(WebHostRouter* router, QWidget* parent) : QWidget(parent)
     namespace d = web_layers_detail;
     setObjectName(QStringLiteral("web_capsule_dock"));
     setFixedSize(int(kCapsuleWidth), int(kCapsuleHeight));
+    setProperty(PullRefresh::kTakesDrag, true);  // dragged about the page
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

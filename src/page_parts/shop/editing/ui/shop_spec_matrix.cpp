@@ -16,6 +16,7 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_tool_tip.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QGraphicsOpacityEffect>
@@ -780,6 +781,7 @@ QWidget* ShopSpecMatrix::valueRow(int i, int j) {
     handle->setObjectName(d::n2("shop_spec_val_drag_", i, j));
     handle->setProperty("shopSpecDim", i);
     handle->setProperty("shopSpecValue", j);
+    handle->setProperty(PullRefresh::kTakesDrag, true);
     handle->installEventFilter(this);
     box->addWidget(handle);
     if (m_args.pickImage) {

@@ -4,6 +4,7 @@
 #include "services/content/news/ui/news_image.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ QWidget* layered(const MediaGalleryArgs& args, int i) {
 MediaGallery::MediaGallery(MediaGalleryArgs args, QWidget* parent) : QGraphicsView(parent), m_args(std::move(args)) {
     namespace d = media_gallery_detail;
     setObjectName(QStringLiteral("media_gallery"));
+    setProperty(PullRefresh::kTakesDrag, true);  // swiped between pictures or down to close
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

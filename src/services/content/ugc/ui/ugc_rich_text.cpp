@@ -51,6 +51,8 @@ UgcRichText::UgcRichText(UgcRichTextArgs args, QWidget* parent) : QWidget(parent
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
     m_body = new UgcRichTextBody(this);
+    connect(m_body, &UgcRichTextBody::linkTapped, this, &UgcRichText::tapped);
+    connect(m_body, &UgcRichTextBody::resized, this, &UgcRichText::syncToggle);
     box->addWidget(m_body);
     m_toggle = new QToolButton(this);
     m_toggle->setObjectName(QStringLiteral("ugc-fold"));
@@ -132,7 +134,7 @@ UgcRichTextBody::UgcRichTextBody(UgcRichText* owner) : QWidget(owner), m_owner(o
 UgcRichTextBody::~UgcRichTextBody() = default;
 
 QFont UgcRichTextBody::textFont() const {
-    return KitTextScale::sized(m_owner->font(), m_owner->m_args.fontSize);
+    return KitTextScale::sized(m_owner->font(), m_owner->fontSize());
 }
 
 int UgcRichTextBody::lineStep() const {
@@ -141,18 +143,18 @@ int UgcRichTextBody::lineStep() const {
 
 std::unique_ptr<UgcRichTextBody::Laid> UgcRichTextBody::layoutAt(int w, bool folded) const {
     const ThemeColor& colors = presentThemeColor();
-    const UgcRichTextArgs& args = m_owner->m_args;
+    const QString& prefix = m_owner->prefix();
     auto laid = std::make_unique<Laid>();
     laid->step = lineStep();
     QList<QTextLayout::FormatRange> formats;
     QString text;
-    if (!args.prefix.isEmpty()) {
+    if (!prefix.isEmpty()) {
         QTextCharFormat muted;
         muted.setForeground(colors.soft());
-        formats.append({0, int(args.prefix.size()), muted});
-        text = args.prefix;
+        formats.append({0, int(prefix.size()), muted});
+        text = prefix;
     }
-    for (const UgcRichPiece& piece : m_owner->m_pieces) {
+    for (const UgcRichPiece& piece : m_owner->pieces()) {
         const qsizetype start = text.size();
         text += piece.text;
         if (!piece.seg) continue;
@@ -186,7 +188,7 @@ std::unique_ptr<UgcRichTextBody::Laid> UgcRichTextBody::layoutAt(int w, bool fol
     laid->total = laid->main->lineCount();
     laid->shown = laid->total;
 
-    const int maxLines = args.maxLines;
+    const int maxLines = m_owner->maxLines();
     if (folded && maxLines > 0 && laid->total > maxLines) {
         laid->shown = maxLines;
         const QTextLine last = laid->main->lineAt(maxLines - 1);
@@ -231,7 +233,7 @@ int UgcRichTextBody::heightAt(int w, bool folded) const {
 }
 
 int UgcRichTextBody::heightForWidth(int w) const {
-    return heightAt(w, !m_owner->m_unfolded);
+    return heightAt(w, !m_owner->unfolded());
 }
 
 QSize UgcRichTextBody::sizeHint() const {
@@ -242,7 +244,7 @@ QSize UgcRichTextBody::sizeHint() const {
 void UgcRichTextBody::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
-    const auto laid = layoutAt(std::max(1, width()), !m_owner->m_unfolded);
+    const auto laid = layoutAt(std::max(1, width()), !m_owner->unfolded());
     const int plain = laid->tail ? laid->shown - 1 : laid->shown;
     for (int i = 0; i < plain; ++i) laid->main->lineAt(i).draw(&p, QPointF());
     if (laid->tail && laid->tail->lineCount() > 0) {
@@ -254,7 +256,7 @@ void UgcRichTextBody::paintEvent(QPaintEvent*) {
 }
 
 QString UgcRichTextBody::linkAt(const QPoint& pt) const {
-    const auto laid = layoutAt(std::max(1, width()), !m_owner->m_unfolded);
+    const auto laid = layoutAt(std::max(1, width()), !m_owner->unfolded());
     if (laid->links.isEmpty() || laid->step <= 0 || pt.y() < 0) return {};
     const int row = pt.y() / laid->step;
     if (row >= laid->shown) return {};
@@ -275,7 +277,7 @@ QString UgcRichTextBody::linkAt(const QPoint& pt) const {
 }
 
 QPoint UgcRichTextBody::pointOfLink(const QString& url) const {
-    const auto laid = layoutAt(std::max(1, width()), !m_owner->m_unfolded);
+    const auto laid = layoutAt(std::max(1, width()), !m_owner->unfolded());
     for (const LinkBox& link : laid->links) {
         if (link.url != url) continue;
         const QTextLine line = laid->main->lineForTextPosition(int(link.start));
@@ -311,13 +313,13 @@ void UgcRichTextBody::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     e->accept();
-    m_owner->tapped(pressed);
+    Q_EMIT linkTapped(pressed);
 }
 
 void UgcRichTextBody::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     // Whether the text runs past the limit depends on the width it now has.
-    m_owner->syncToggle();
+    Q_EMIT resized();
 }
 
 void UgcRichTextBody::leaveEvent(QEvent* e) {

@@ -57,13 +57,16 @@ public:
     QToolButton* foldToggle() const { return m_toggle; }
     UgcRichTextBody* body() const { return m_body; }
     const QList<UgcRichPiece>& pieces() const { return m_pieces; }
+    // The muted text laid out before the pieces, the text's size in points and its fold limit.
+    const QString& prefix() const { return m_args.prefix; }
+    qreal fontSize() const { return m_args.fontSize; }
+    int maxLines() const { return m_args.maxLines; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:
-    friend class UgcRichTextBody;
     void rebuild();
     void syncToggle();
     void tapped(const QString& url);
@@ -95,6 +98,12 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // A press and release on the same link.
+    void linkTapped(const QString& url);
+    // The width changed, and with it whether the text runs past the limit.
+    void resized();
 
 protected:
     void paintEvent(QPaintEvent*) override;

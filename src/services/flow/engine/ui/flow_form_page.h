@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "services/flow/engine/flow_registries.h"
+#include "services/flow/engine/flow_zones.h"
 #include "services/flow/engine/ui/flow_form_editor.h"
 
 #include <QPointer>
@@ -67,5 +68,10 @@ private:
 // successfully, false when it was left otherwise or cannot be shown.
 QCoro::Task<bool> openFlowForm(QWidget* context, Json initial, FlowFormSubmit submit, FlowFormSpec spec,
                                QString title);
+
+// Files item's flow through its form (spec) on the navigator nearest to context,
+// started through stepUp: fileThroughFlowForm over openFlowForm.
+QCoro::Task<FlowFiled> fileFlowForm(QWidget* context, FlowRepository* repository, StaffStepUpRun stepUp,
+                                    FlowStartItem item, FlowFormSpec spec, Json initial);
 
 }  // namespace zk

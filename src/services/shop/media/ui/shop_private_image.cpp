@@ -6,6 +6,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -172,6 +173,7 @@ ShopPrivateImageViewer::ShopPrivateImageViewer(const QByteArray& bytes, const QS
     m_view->setBackgroundBrush(Qt::black);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setDragMode(QGraphicsView::ScrollHandDrag);
+    m_view->setProperty(PullRefresh::kTakesDrag, true);
     m_view->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     m_view->setRenderHint(QPainter::SmoothPixmapTransform);
     m_view->setAccessibleName(label);

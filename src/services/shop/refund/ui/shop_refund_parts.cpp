@@ -12,6 +12,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_step_timeline.h"
+#include "widgets/ui/first_screen.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -193,9 +194,11 @@ ShopRefundTimeline::ShopRefundTimeline(const QList<ShopOrderStep>& steps, const 
         e.key = QStringLiteral("shopr_step_") + QString::number(entries.size());
         entries << e;
     }
-    m_left = entries.mid(kFirstPart);
-    m_shown = new AppStepTimeline(entries.mid(0, kFirstPart));
+    m_left = entries;
+    m_shown = new AppStepTimeline({});
     col->addWidget(m_shown);
+    // The steps that fill a screen at once, the rest over the next turns.
+    m_later.fillScreen({firstScreenOf(this), [this] { return m_shown->sizeHint().height(); }});
     m_later.start(int(m_left.size()), [this](int i) { m_turn << m_left.at(i); },
                   [this] { m_shown->append(std::exchange(m_turn, {})); });
 }

@@ -60,12 +60,12 @@ private:
 class ShopRefundTimeline : public QWidget {
     Q_OBJECT
 public:
-    // Steps shown at once; the rest follow over the next turns of the event loop, so a long history never holds up a frame.
-    static constexpr int kFirstPart = 20;
     // The steps of the order's timeline that belong to the refund or its dispute, in their order.
     static QList<ShopOrderStep> pick(const QList<ShopOrderStep>& steps, const QString& refundId,
                                      const QString& disputeId);
-    // Shows the picked steps newest first; nothing when none belongs.
+    // Shows the picked steps newest first, those that fill a screen at once and
+    // the rest over the next turns of the event loop, so a long history never
+    // holds up a frame; nothing when none belongs.
     ShopRefundTimeline(const QList<ShopOrderStep>& steps, const QString& refundId, const QString& disputeId,
                        QWidget* parent = nullptr);
 

@@ -283,6 +283,30 @@ TEST_F(UnlockUiTest, PatternPadCreatesThenChecks) {
     EXPECT_NE(verify.findChild<QPushButton*>(QStringLiteral("gesture_wipe")), nullptr);
 }
 
+// The hint above the pad follows the finger on it, and the lift hands the drawing on.
+TEST_F(UnlockUiTest, ThePromptFollowsTheFingerOnThePad) {
+    auto request = makeRequest(UnlockMode::create, UnlockOperat::save, UnlockType::gesture);
+    GestureWidget pad(350, *openController(request));
+    pad.show();
+    QWidget* surface = pad.findChild<QWidget*>(QStringLiteral("gesture_pad"));
+    ASSERT_NE(surface, nullptr);
+    auto send = [&](QEvent::Type type, int dot, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF pos = pad.controller().centreOf(dot);
+        QMouseEvent e(type, pos, surface->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(surface, &e);
+    };
+    send(QEvent::MouseButtonPress, 0, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(pad.promptText(), zk::tr(QStringLiteral("junction")));
+    for (int dot : {1, 2, 5, 4}) send(QEvent::MouseMove, dot, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(pad.promptText(), zk::tr(QStringLiteral("junction")));
+    send(QEvent::MouseMove, 3, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(pad.promptText(), zk::tr(QStringLiteral("finishLetgo")));
+    EXPECT_EQ(pad.controller().path(), (QList<int>{0, 1, 2, 5, 4, 3}));
+    send(QEvent::MouseButtonRelease, 3, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(pad.promptText(), zk::tr(QStringLiteral("drawReNewPwd")));
+    EXPECT_EQ(pad.controller().firstPattern(), QStringLiteral("012543"));
+}
+
 TEST_F(UnlockUiTest, PasswordFormKeepsTheRulesAndChecks) {
     auto request = makeRequest(UnlockMode::create, UnlockOperat::save, UnlockType::password);
     MixedPassWidget form(*openController(request));

@@ -95,8 +95,9 @@ TEST_F(FlowDetailViewTest, NodesTimelineFormsAndTheGate) {
     EXPECT_NE(child(view, QStringLiteral("flow_detail_zone")), nullptr);
     EXPECT_EQ(child(view, QStringLiteral("flow_detail_origin")), nullptr);  // the console's
 
+    // Below the first screen of a page built before it had its window's size: a turn later.
+    ASSERT_TRUE(test::spinUntil([&] { return child<QPushButton>(view, QStringLiteral("flow_act_approve")) != nullptr; }));
     auto* approve = child<QPushButton>(view, QStringLiteral("flow_act_approve"));
-    ASSERT_NE(approve, nullptr);
     EXPECT_TRUE(approve->isEnabled());
     c->setApproveGate(FlowApproveGate{QStringLiteral("Wait for the check"), true, QStringLiteral("grant_gate")});
     QCoreApplication::processEvents();  // the new action bar's controls show on the next turn

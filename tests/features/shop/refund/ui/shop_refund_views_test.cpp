@@ -280,7 +280,7 @@ TEST_F(ShopRefundViewsTest, TheDrawnStepsLookAsTheStepTimelineOfThem) {
         window.resize(k.width, 4000);
         window.show();
         const qsizetype picked = ShopRefundTimeline::pick(order.timeline, QStringLiteral("31"), QStringLiteral("61")).size();
-        ASSERT_GT(picked, ShopRefundTimeline::kFirstPart);
+        ASSERT_GT(picked, 20) << "longer than a screen";
         ASSERT_EQ(drawn->steps().size(), picked);
         // Every step's row made and shown (a row joins a shown timeline a turn after it is made), and laid out.
         ASSERT_TRUE(test::spinUntil([&] {

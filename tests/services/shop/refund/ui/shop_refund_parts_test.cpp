@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -120,12 +121,14 @@ TEST_F(ShopRefundPartsTest, TheTimelinePicksTheRefundsAndItsDisputesStepsNewestF
     ShopRefundTimeline none(steps, "33", "");
     EXPECT_EQ(none.findChild<AppStepTimeline*>(), nullptr);
 
-    // A long history shows its newest part at once and the rest on the following turns.
+    // A long history shows its newest steps at once, as many as fill a screen, and the rest on the following turns.
     QList<ShopOrderStep> many;
     for (int i = 0; i < 45; ++i) many << step("refund", Json{{"refundid", "31"}, {"state", "20"}}, 1000 + i);
     ShopRefundTimeline longOne(many, "31", "");
     auto* rows = longOne.findChild<AppStepTimeline*>();
-    ASSERT_EQ(rows->rows().size(), ShopRefundTimeline::kFirstPart);
+    ASSERT_GT(rows->rows().size(), 1);
+    ASSERT_LT(rows->rows().size(), 45);
+    EXPECT_GE(rows->sizeHint().height(), longOne.screen()->availableGeometry().height());
     EXPECT_EQ(textOf(rows->rows()[0], "app_step_time"), localTimeText(1044));
     ASSERT_TRUE(test::spinUntil([&] { return rows->rows().size() == 45; }));
     EXPECT_EQ(textOf(rows->rows()[44], "app_step_time"), localTimeText(1000));
