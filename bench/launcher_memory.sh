@@ -190,7 +190,10 @@ desktop=("$xvfb_pid")
 # within the run at the dashboard, the same after the alert, the offscreen
 # app's at both, then the empty window's.
 one_run() {
-  local run=$1 home peer_pid app_pid anchor_pid zemko_pid line opened win geo w h
+  local run=$1 home peer_pid app_pid anchor_pid zemko_pid line opened win geo= w h
+  # A run runs in a subshell of its own: what it started goes with it, also
+  # when it fails (the script's own clean-up only sees the X server).
+  trap kill_runs EXIT
   local off_before off_after empty before after
   home=$scratch/run$run
   mkdir -p "$home/home" "$home/config" "$home/data" "$home/cache" "$home/runtime"
@@ -254,6 +257,7 @@ one_run() {
       w=$(sed -n 's/^WIDTH=//p' <<<"$geo") && [ "${w:-0}" -gt 400 ] && break
     sleep 0.1
   done
+  [ -n "$geo" ] || { echo "run $run: the launcher's window never showed" >&2; tail -20 "$home/zemko.log" >&2; exit 1; }
   h=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
   # The lock screen: its password field is in the middle of the window. Keys
   # that come before the click has made the window active are dropped, so the
@@ -290,6 +294,7 @@ one_run() {
 declare -A got
 for run in $(seq "$runs"); do
   read -r -a v < <(one_run "$run" | tail -1)
+  [ "${#v[@]}" = 20 ] || { echo "run $run failed" >&2; exit 1; }
   i=0
   for reading in xb xa ob oa ew; do
     for figure in rss pss private run; do

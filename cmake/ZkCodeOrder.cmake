@@ -10,10 +10,14 @@
 #
 # zk_order_code(<target>) links the target with lld and the order file where
 # lld is installed (ZK_CODE_ORDERED); without it, or with -DZK_ORDER_CODE=OFF,
-# the target links in the usual order.
+# the target links in the usual order. With the order, the type names go
+# after the rest of the read-only data (cmake/zemko_rodata.ld;
+# -DZK_TYPE_NAMES_LAST=OFF leaves them in place).
 
 set(ZK_CODE_ORDER_FILE "${CMAKE_SOURCE_DIR}/cmake/zemko_code_order.txt")
+set(ZK_RODATA_SCRIPT "${CMAKE_SOURCE_DIR}/cmake/zemko_rodata.ld")
 option(ZK_ORDER_CODE "Lay the app's code out in its first-call order (with lld)" ON)
+option(ZK_TYPE_NAMES_LAST "With the code order, link the type names after the rest of the read-only data" ON)
 
 include(CheckLinkerFlag)
 set(ZK_CODE_ORDERED OFF)
@@ -31,4 +35,8 @@ function(zk_order_code target)
   target_link_options(${target} PRIVATE "-fuse-ld=lld" "-Wl,--symbol-ordering-file=${ZK_CODE_ORDER_FILE}"
                       "-Wl,--no-warn-symbol-ordering")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${ZK_CODE_ORDER_FILE}")
+  if(ZK_TYPE_NAMES_LAST)
+    target_link_options(${target} PRIVATE "-Wl,-T,${ZK_RODATA_SCRIPT}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${ZK_RODATA_SCRIPT}")
+  endif()
 endfunction()

@@ -474,6 +474,12 @@ private:
 // The packs are stored uncompressed in the module, which stays loaded: the
 // pack's own bytes are used where they are instead of half a megabyte copied
 // to the heap.
+// A resource folder's children by name (QResource lists them to subclasses only).
+struct ResourceFolder : QResource {
+    using QResource::children;
+    using QResource::QResource;
+};
+
 QByteArray readBuiltinBytes(const QString& code) {
     const QString path = Locales::resourcePath(Locales::builtinAssetPath(code));
     const QResource resource(path);
@@ -532,9 +538,12 @@ const QString* Locales::textIn(const QString& code, const QString& key) const {
 void Locales::loadBuiltinPacks() {
     auto& t = m_table;
     m_builtinPacks = true;
+    // Compiled in: present unless the build left it out. Read on first use: the
+    // folder's listing names them without reading a byte of them (a file's size
+    // would read its first page, and the kernel the pages around it).
+    const QStringList files = locales_detail::ResourceFolder(resourcePath(QStringLiteral("assets/langs"))).children();
     for (const QString& code : builtinLangCodes()) {
-        // Compiled in: present unless the build left it out. Read on first use.
-        if (QFile(resourcePath(builtinAssetPath(code))).size() > 0) continue;
+        if (files.contains(builtinAssetPath(code).section(QLatin1Char('/'), -1))) continue;
         t[code] = LangPack();
         throw LanguagePackError("built-in language pack unreadable: " + code.toStdString());
     }

@@ -6,6 +6,8 @@ Of the listed functions the executable defines, the first ones lie at rising
 addresses in the file's order, and together they fill one stretch of the text
 that little else shares. Fails where the link dropped the order (a linker flag
 lost, the file no longer read) or where the file names nothing the code has.
+The type names lie after the read-only data, the namespace's own class names
+first (cmake/zemko_rodata.ld): none is left among the data the start reads.
 """
 
 import subprocess
@@ -56,3 +58,29 @@ strangers = sum(size for name, (addr, size) in where.items()
 if strangers > (high - low) // 20:
     sys.exit(f"{strangers} of the {high - low} bytes between the listed functions of {binary} are others'")
 print(f"{len(listed)} listed functions in {(high - low) / 2**20:.1f} MB, {strangers} bytes of others among them")
+
+# section name -> (start, end) of its addresses
+sections = {}
+for line in subprocess.run(["readelf", "-SW", binary], check=True, capture_output=True, text=True).stdout.splitlines():
+    parts = line.replace("[ ", "[").split()
+    if len(parts) > 5 and parts[0].startswith("[") and parts[0] != "[Nr]":
+        sections[parts[1]] = (int(parts[3], 16), int(parts[3], 16) + int(parts[5], 16))
+for need in (".rodata", ".rodata.typenames"):
+    if need not in sections:
+        sys.exit(f"{binary} has no {need} section: the type names were not moved")
+names = {}  # type name -> address
+for line in nm.splitlines():
+    parts = line.split()
+    if len(parts) == 4 and parts[3].startswith("_ZTS"):
+        names[parts[3]] = int(parts[0], 16)
+lo, hi = sections[".rodata.typenames"]
+for name, addr in names.items():
+    if not lo <= addr < hi:
+        sys.exit(f"the type name {name} lies outside .rodata.typenames of {binary}")
+ours = [a for n, a in names.items() if n.startswith("_ZTSN2zk")]
+others = [a for n, a in names.items() if not n.startswith("_ZTSN2zk")]
+if not ours or not others:
+    sys.exit(f"{binary} has {len(ours)} of the namespace's type names and {len(others)} others")
+if max(ours) > min(others):
+    sys.exit(f"the namespace's type names of {binary} are not all before the others")
+print(f"{len(names)} type names after the read-only data, {len(ours)} of the namespace's first")

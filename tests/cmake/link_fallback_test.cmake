@@ -94,8 +94,8 @@ endfunction()
 # name | configure options | what the link must not have | what it must have
 # (lists separated by spaces); lld "missing" by its checks' results given.
 set(_cases
-  "options_off|-DZK_ORDER_CODE=OFF -DZK_BIND_VTABLE_IMPORTS=OFF|--symbol-ordering-file vtable_imports_link|"
-  "no_lld|-DZK_HAVE_LLD=OFF -DZK_LLD_ORDERS_CODE=OFF|-fuse-ld=lld --symbol-ordering-file|vtable_imports_link")
+  "options_off|-DZK_ORDER_CODE=OFF -DZK_BIND_VTABLE_IMPORTS=OFF|--symbol-ordering-file zemko_rodata.ld vtable_imports_link|"
+  "no_lld|-DZK_HAVE_LLD=OFF -DZK_LLD_ORDERS_CODE=OFF|-fuse-ld=lld --symbol-ordering-file zemko_rodata.ld|vtable_imports_link")
 foreach(_case IN LISTS _cases)
   string(REPLACE "|" ";" _parts "${_case}")
   list(GET _parts 0 _name)
