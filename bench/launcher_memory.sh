@@ -190,7 +190,7 @@ desktop=("$xvfb_pid")
 # within the run at the dashboard, the same after the alert, the offscreen
 # app's at both, then the empty window's.
 one_run() {
-  local run=$1 home peer_pid app_pid anchor_pid zemko_pid line opened win geo= w h
+  local run=$1 home peer_pid app_pid anchor_pid zemko_pid line opened win geo='' w h
   # A run runs in a subshell of its own: what it started goes with it, also
   # when it fails (the script's own clean-up only sees the X server).
   trap kill_runs EXIT
