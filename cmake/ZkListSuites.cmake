@@ -1,6 +1,8 @@
 # Run by CTest at start: lists the suites of the GoogleTest executable EXE and
 # writes OUT with one test per suite, named NAME.<suite>.
 set(ENV{QT_QPA_PLATFORM} offscreen)
+# An executable linked with LeakSanitizer alone checks at exit; the listing says nothing of leaks.
+set(ENV{LSAN_OPTIONS} detect_leaks=0)
 execute_process(COMMAND "${EXE}" --gtest_list_tests
                 OUTPUT_VARIABLE _out RESULT_VARIABLE _rc ERROR_VARIABLE _err TIMEOUT 60)
 if(NOT _rc EQUAL 0)
@@ -9,17 +11,19 @@ if(NOT _rc EQUAL 0)
 endif()
 # ZK_TEST_WHOLE set in the environment: one test per executable instead, every
 # suite in one process (as the executable runs by hand), so that state one test
-# leaves behind for the next shows up.
+# leaves behind for the next shows up. Leaks are checked suite by suite, not there.
 if(NOT "$ENV{ZK_TEST_WHOLE}" STREQUAL "")
   file(WRITE "${OUT}"
     "add_test(\"${NAME}\" \"${EXE}\")\n"
     "set_tests_properties(\"${NAME}\" PROPERTIES TIMEOUT 900"
-    " ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;ZK_TEST_DATA=${DATA}\")\n")
+    " ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;ZK_TEST_DATA=${DATA};LSAN_OPTIONS=detect_leaks=0\")\n")
   return()
 endif()
 string(REPLACE "\n" ";" _lines "${_out}")
 # LEAK_SUITES: suite names joined by "|" whose tests run with leaks checked (an
-# AddressSanitizer build reads it; elsewhere the variable is inert).
+# AddressSanitizer build reads it; elsewhere the variable is inert). LSAN: the
+# executable is linked with LeakSanitizer alone (ZK_LSAN_TESTS), which checks
+# every process unless told not to: its other suites run with the check off.
 string(REPLACE "|" ";" _leak_suites "${LEAK_SUITES}")
 set(_text "")
 foreach(_line IN LISTS _lines)
@@ -43,6 +47,10 @@ foreach(_line IN LISTS _lines)
       string(APPEND _text
         "set_tests_properties(\"${NAME}.${_suite}\" PROPERTIES"
         " ENVIRONMENT_MODIFICATION \"ASAN_OPTIONS=string_append::detect_leaks=1\" LABELS leaks)\n")
+    elseif(LSAN)
+      string(APPEND _text
+        "set_tests_properties(\"${NAME}.${_suite}\" PROPERTIES"
+        " ENVIRONMENT_MODIFICATION \"LSAN_OPTIONS=string_append::detect_leaks=0\")\n")
     endif()
   endif()
 endforeach()

@@ -237,6 +237,7 @@ function(zk_add_suite_tests target)
     "  execute_process(COMMAND \"${CMAKE_COMMAND}\" -DEXE=$<TARGET_FILE:${target}> -DOUT=${_ctest_file}"
     " -DNAME=${target} -DDATA=${CMAKE_SOURCE_DIR}/tests/data"
     " \"-DLEAK_SUITES=$<JOIN:$<TARGET_PROPERTY:${target},ZK_LEAK_SUITES>,|>\""
+    " -DLSAN=$<BOOL:$<TARGET_PROPERTY:${target},ZK_LSAN_LINKED>>"
     " -P ${CMAKE_SOURCE_DIR}/cmake/ZkListSuites.cmake)\n"
     "  include(\"${_ctest_file}\")\n"
     "else()\n"

@@ -24,6 +24,9 @@
 - text is never given a fixed size in src/ (`setPointSizeF(14)`,
   `setPixelSize(12)`): the user's text size scales it through
   `KitTextScale::points`/`pixels` (widgets/ui/text_scale.h).
+- a widget takes another's place in a layout through replaceInLayout
+  (widgets/ui/layout_clear.h), never QLayout::replaceWidget itself: the item
+  that held the old widget comes back to the caller, who must delete it.
 Usage: check_sources.py <src dir> [<tests dir> ...]
 """
 import os
@@ -93,6 +96,8 @@ FIXED_FONT_ALLOW = {
 }
 FROM_STD_STRING = re.compile(r"\bQString::fromStdString\s*\(")
 QT_JSON = re.compile(r"\bQJsonDocument\b")
+REPLACE_WIDGET = re.compile(r"\breplaceWidget\s*\(")
+REPLACE_WIDGET_HOME = "widgets/ui/layout_clear.h"
 FILE_SCOPE_USING = re.compile(r"^using namespace\s+(?!std::(\w+::)?\w*literals\b)[\w:]+\s*;")
 
 
@@ -168,6 +173,9 @@ def check(roots):
             if not rel.startswith("..") and QT_JSON.search(code):
                 errors.append(f"{path}:{no}: QJsonDocument drops a leading U+FEFF from a value: read JSON with "
                               "parseJson (core/json.h)")
+            if not rel.startswith("..") and REPLACE_WIDGET.search(code) and home != REPLACE_WIDGET_HOME:
+                errors.append(f"{path}:{no}: QLayout::replaceWidget hands back an item to delete: use "
+                              "replaceInLayout (widgets/ui/layout_clear.h)")
             if not rel.startswith("..") and FIXED_FONT.search(code) and home not in FIXED_FONT_ALLOW:
                 errors.append(f"{path}:{no}: text of a fixed size: scale it with KitTextScale::points/pixels "
                               "(widgets/ui/text_scale.h) so it follows the user's text size")

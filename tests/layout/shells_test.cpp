@@ -26,9 +26,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "core/keep_captures.h"
+#include "core/uncaught_error.h"
+#include "support/frame_end.h"
 #include "support/test_util.h"
 
 namespace zk {
@@ -434,6 +438,40 @@ TEST(RootWindowTest, ClosingTheWindowAnswersOpenPlainPagesWithNothing) {
     f.window.reset();
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }, 1000));
     EXPECT_FALSE(got->has_value());
+}
+
+// Awaits a plain page or a dialog as its opener does, nobody awaiting it in turn.
+QCoro::Task<> awaitAnswer(QCoro::Task<std::any> shown, test::FrameEnd, std::map<QString, std::any>* got, QString name) {
+    (*got)[name] = co_await std::move(shown);
+}
+
+// The app's end deletes the window with pages and dialogs still open, or closed
+// with their answer still due on the next turn, and no turn after it: each
+// waiter hears at once what it was to hear, and its frame ends.
+TEST(RootWindowTest, ClosingTheWindowAnswersEveryWaiterAtOnce) {
+    ShellFixture f;
+    f.router->open(QStringLiteral("/top"));
+    int ended = 0;
+    std::map<QString, std::any> got;
+    const auto wait = [&](QCoro::Task<std::any> shown, const char* name) {
+        runDetached(awaitAnswer(std::move(shown), test::FrameEnd(&ended), &got, QString::fromLatin1(name)));
+    };
+    wait(f.window->pushPlain(QStringLiteral("kept"), {}, new QLabel, {}), "plain open");
+    wait(f.window->pushPlain(QStringLiteral("picked"), {}, new QLabel, {}), "plain closed");
+    ASSERT_TRUE(f.window->pop(std::any(QStringLiteral("picked"))));
+    wait(f.window->overlay()->open(new QLabel), "dialog open");
+    wait(f.window->overlay()->open(new QLabel), "dialog closed");
+    ASSERT_TRUE(f.window->overlay()->closeTop(std::any(7)));
+    ASSERT_TRUE(got.empty()) << "the closed ones answer on the next turn";
+
+    f.window.reset();
+
+    EXPECT_EQ(ended, 4);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_FALSE(got[QStringLiteral("plain open")].has_value());
+    EXPECT_EQ(std::any_cast<QString>(got[QStringLiteral("plain closed")]), QStringLiteral("picked"));
+    EXPECT_FALSE(got[QStringLiteral("dialog open")].has_value());
+    EXPECT_EQ(std::any_cast<int>(got[QStringLiteral("dialog closed")]), 7);
 }
 
 // A picker over an editor over a record: none of them stays, and each waiter

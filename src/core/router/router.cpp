@@ -47,13 +47,22 @@ Router::Router(RouteEntryPtr root, Registry& registry, QObject* parent)
     : QObject(parent), m_root(std::move(root)), m_registry(registry) {}
 
 // The pages still held leave as back() would take them, top first, so their
-// views and whatever else follows pageRemoved end with them.
+// views and whatever else follows pageRemoved end with them. A page's waiter
+// hears at once that it closed without a value: no later turn of the event
+// loop may come (the app's end), and a waiter left for one would keep its frame
+// and every frame awaiting it. One that pushes again meanwhile is answered too.
 Router::~Router() {
     while (!m_stack.empty()) {
         auto page = std::move(m_stack.back());
         m_stack.pop_back();
         Q_EMIT pageRemoved(page->id);
         m_registry.closeScope(page->scope);
+        auto it = m_results.find(page->id);
+        if (it == m_results.end()) continue;
+        const std::shared_ptr<AwaitedAnswer> answer = it->second;
+        m_results.erase(it);
+        answer->done = true;
+        resumeNow(*answer);
     }
 }
 
@@ -133,14 +142,15 @@ void Router::applyBindings(RoutePage& page) {
 
 QCoro::Task<std::any> Router::push(const QString& location, std::any arguments) {
     auto page = makePage(location, std::move(arguments));
-    auto slot = std::make_shared<ResultSlot>();
+    auto answer = std::make_shared<AwaitedAnswer>();
     const int id = page->id;
-    m_results[id] = slot;
     applyBindings(*page);
+    m_results[id] = answer;
     m_stack.push_back(std::move(page));
     Q_EMIT changed();
-    if (!slot->done) co_await qCoro(&slot->signal, &FlightSignal::done);
-    co_return std::move(slot->value);
+    AwaitedAnswerAwaiter closed{answer};
+    std::any result = co_await closed;
+    co_return result;
 }
 
 // Resolves location first (guards may throw), then drops up to `drop` pages
@@ -194,11 +204,11 @@ void Router::removePage(std::unique_ptr<RoutePage> page, std::any result) {
     m_registry.closeScope(page->scope);
     auto it = m_results.find(page->id);
     if (it != m_results.end()) {
-        auto slot = it->second;
+        auto answer = it->second;
         m_results.erase(it);
-        slot->value = std::move(result);
-        slot->done = true;
-        Q_EMIT slot->signal.done();
+        answer->result = std::move(result);
+        answer->done = true;
+        resumeNextTurn(std::move(answer));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "core/async_util.h"
+#include "core/awaited_answer.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -77,11 +78,6 @@ Q_SIGNALS:
     void pageRemoved(int pageId);
 
 private:
-    struct ResultSlot {
-        std::any value;
-        bool done = false;
-        FlightSignal signal;
-    };
     std::unique_ptr<RoutePage> makePage(const QString& location, std::any arguments);
     void applyBindings(RoutePage& page);
     void placePage(const QString& location, std::any arguments, size_t drop);
@@ -91,7 +87,7 @@ private:
     RouteEntryPtr m_root;
     Registry& m_registry;
     std::deque<std::unique_ptr<RoutePage>> m_stack;
-    std::map<int, std::shared_ptr<ResultSlot>> m_results;
+    std::map<int, std::shared_ptr<AwaitedAnswer>> m_results;
     int m_nextId = 1;
 };
 

@@ -1,7 +1,7 @@
 #include "layout/ui/root_window.h"
 
 #include "routing/navigation.h"
-#include "core/async_util.h"
+#include "core/awaited_answer.h"
 #include "core/controller/frame_scheduler.h"
 #include "core/router/router.h"
 #include "core/registry.h"
@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace zk {
@@ -31,9 +32,7 @@ struct RootWindow::Plain {
     QString name;
     std::any arguments;
     QPointer<QWidget> page;
-    std::any result;
-    bool done = false;
-    FlightSignal signal;
+    std::shared_ptr<AwaitedAnswer> answer = std::make_shared<AwaitedAnswer>();
 };
 
 RootWindow::RootWindow(Router* router, AreaWrapper areaWrapper, QWidget* parent) : QMainWindow(parent) {
@@ -74,16 +73,26 @@ void RootWindow::changeEvent(QEvent* event) {
 
 RootWindow::~RootWindow() {
     qApp->removeEventFilter(this);
-    // Waiters of plain pages still open get no value. They resume on a later
-    // turn, so their signals are kept until then.
-    auto open = std::make_shared<std::vector<std::unique_ptr<Plain>>>(std::move(m_plain));
-    m_plain.clear();
-    for (auto& p : *open) {
-        if (p->done) continue;
-        p->done = true;
-        Q_EMIT p->signal.done();
+    // Nothing is drawn again in a window that goes.
+    if (m_router) disconnect(m_router, nullptr, this, nullptr);
+    // The waiters of plain pages and dialogs still open hear at once that they
+    // closed without a value: no later turn of the event loop may come (the
+    // app's end), and a waiter left for one would keep its frame and every frame
+    // awaiting it. One that opens another meanwhile is answered too.
+    while (answerOpenNow()) {
     }
-    QTimer::singleShot(0, qApp, [open] {});
+}
+
+bool RootWindow::answerOpenNow() {
+    bool answered = m_overlay && m_overlay->answerAllNow();
+    // Looked up again after each: a waiter takes its page off the list.
+    for (;;) {
+        auto it = std::find_if(m_plain.begin(), m_plain.end(), [](const auto& p) { return bool(p->answer->waiter); });
+        if (it == m_plain.end()) return answered;
+        const std::shared_ptr<AwaitedAnswer> answer = (*it)->answer;
+        answer->done = true;
+        answered = resumeNow(*answer) || answered;
+    }
 }
 
 void RootWindow::addFloatingLayer(QWidget* layer, bool hideDuringVideo) {
@@ -169,14 +178,14 @@ bool RootWindow::canPop() const { return (m_overlay && m_overlay->hasOverlay()) 
 
 int RootWindow::plainCount() const {
     int n = 0;
-    for (const auto& p : m_plain) n += p->done ? 0 : 1;
+    for (const auto& p : m_plain) n += p->answer->done ? 0 : 1;
     return n;
 }
 
 bool RootWindow::pop(std::any result) {
     if (m_overlay && m_overlay->hasOverlay()) return m_overlay->popTop(std::move(result));
     for (auto it = m_plain.rbegin(); it != m_plain.rend(); ++it) {
-        if (!(*it)->done) {
+        if (!(*it)->answer->done) {
             closePlain(it->get(), std::move(result));
             return true;
         }
@@ -189,7 +198,7 @@ void RootWindow::closePlainPages() {
     for (;;) {
         Plain* top = nullptr;
         for (auto it = m_plain.rbegin(); it != m_plain.rend() && !top; ++it) {
-            if (!(*it)->done) top = it->get();
+            if (!(*it)->answer->done) top = it->get();
         }
         if (!top) return;
         closePlain(top, {});
@@ -197,9 +206,9 @@ void RootWindow::closePlainPages() {
 }
 
 void RootWindow::closePlain(Plain* plain, std::any result) {
-    if (plain->done) return;
-    plain->done = true;
-    plain->result = std::move(result);
+    if (plain->answer->done) return;
+    plain->answer->done = true;
+    plain->answer->result = std::move(result);
     if (plain->page) {
         // Taking a page out of the stack hides it: the focus leaves first, to the
         // page below or, while another plain page takes its place, once that shows.
@@ -211,7 +220,7 @@ void RootWindow::closePlain(Plain* plain, std::any result) {
         plain->page->deleteLater();
     }
     if (m_plainHost->count() == 0) m_plainHost->hide();
-    Q_EMIT plain->signal.done();
+    resumeNextTurn(plain->answer);
 }
 
 QCoro::Task<std::any> RootWindow::pushPlain(QString name, std::any arguments, QWidget* page,
@@ -231,9 +240,9 @@ QCoro::Task<std::any> RootWindow::pushPlain(QString name, std::any arguments, QW
     m_plainHost->raise();
     if (m_overlay) m_overlay->restack();
     QPointer<RootWindow> self = this;
-    if (!plain->done) co_await qCoro(&plain->signal, &FlightSignal::done);
+    AwaitedAnswerAwaiter closed{plain->answer};
+    std::any result = co_await closed;
     if (!self) co_return std::any{};
-    std::any result = std::move(plain->result);
     for (auto it = m_plain.begin(); it != m_plain.end(); ++it) {
         if (it->get() == plain) {
             m_plain.erase(it);

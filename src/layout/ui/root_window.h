@@ -93,6 +93,7 @@ private:
     struct Plain;
     void build();
     void closePlain(Plain* plain, std::any result);
+    bool answerOpenNow();
     void runLateSteps();
 
     QPointer<Router> m_router;

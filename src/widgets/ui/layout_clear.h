@@ -15,11 +15,16 @@
 
 namespace zk {
 
+// keeper takes the focus when w or a widget inside it holds it.
+inline void passFocusFrom(QWidget* w, QWidget* keeper) {
+    QWidget* focus = QApplication::focusWidget();
+    if (keeper && focus && (focus == w || w->isAncestorOf(focus))) keeper->setFocus(Qt::OtherFocusReason);
+}
+
 // w out of the tree now, deleted later; keeper takes the focus when w holds it.
 inline void deleteWidgetLater(QWidget* w, QWidget* keeper = nullptr) {
     if (!w) return;
-    QWidget* focus = QApplication::focusWidget();
-    if (keeper && focus && (focus == w || w->isAncestorOf(focus))) keeper->setFocus(Qt::OtherFocusReason);
+    passFocusFrom(w, keeper);
     w->hide();
     w->setParent(nullptr);
     w->deleteLater();
@@ -36,12 +41,37 @@ inline void clearLayoutLater(QLayout* layout) {
 // setWidget deletes it at once, under the control being clicked).
 inline void replaceScrollContent(QScrollArea* scroll, QWidget* content) {
     if (QWidget* old = scroll->widget()) {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && (focus == old || old->isAncestorOf(focus))) scroll->setFocus(Qt::OtherFocusReason);
+        passFocusFrom(old, scroll);
         scroll->takeWidget();
         deleteWidgetLater(old);
     }
     scroll->setWidget(content);
+}
+
+// How replaceInLayout leaves the widget it takes out.
+enum class ReplacedWidget {
+    deleteLater,  // out of the tree now, deleted on the next turn (deleteWidgetLater)
+    keep,         // hidden, still its parent's child, for the caller to show again
+};
+
+// to takes from's place in layout (or in a layout inside it). The item that held
+// from comes back from QLayout::replaceWidget no longer the layout's: it is
+// deleted here. keeper takes the focus when from holds it (by default the
+// layout's widget). False, with nothing changed, when from is not in layout.
+inline bool replaceInLayout(QLayout* layout, QWidget* from, QWidget* to,
+                            ReplacedWidget old = ReplacedWidget::deleteLater, QWidget* keeper = nullptr) {
+    if (!layout || !from || !to || from == to) return false;
+    QLayoutItem* held = layout->replaceWidget(from, to);
+    if (!held) return false;
+    delete held;
+    if (!keeper) keeper = layout->parentWidget();
+    if (old == ReplacedWidget::keep) {
+        passFocusFrom(from, keeper);
+        from->hide();
+    } else {
+        deleteWidgetLater(from, keeper);
+    }
+    return true;
 }
 
 // Shows at once the widgets just added to a layout of a visible widget. A layout

@@ -219,13 +219,14 @@ TEST_F(ShopOpsOrdersWiringTest, SearchByNumberFiltersAndPages) {
 TEST_F(ShopOpsOrdersWiringTest, AddressRevealedForAReasonThroughTheStepUp) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(openOrder());
+    // The lower parts of the page join in the turns after its first screen.
+    // The tea cup's finished refund is listed under the after-sale.
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_refund_8301"), 10000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_fund_8101"), 10000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_startable_warn"), 0), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_risk"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_ordd_force_refund"), 0), nullptr);
-    // The tea cup's finished refund is listed under the after-sale.
-    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_refund_8301"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_fund_adjust_8101"), 0), nullptr);
-    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_fund_8101"), 0), nullptr);
     shot(QStringLiteral("shopops-order-page"));
     const int before = secure();
 

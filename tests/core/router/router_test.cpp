@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "core/keep_captures.h"
+#include "core/uncaught_error.h"
+#include "support/frame_end.h"
 #include "support/test_util.h"
 
 namespace zk {
@@ -219,6 +221,32 @@ TEST_F(RouterTest, DestroyedRouterRemovesItsPagesTopFirst) {
     EXPECT_EQ(removed, (std::vector<std::pair<int, bool>>{{stackIds[2], true}, {stackIds[1], false}, {stackIds[0], false}}));
     EXPECT_FALSE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("settings")));
     EXPECT_FALSE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("main")));
+}
+
+// Awaits a pushed page as a page's controller does, nobody awaiting it in turn.
+QCoro::Task<> awaitPage(Router* router, QString location, test::FrameEnd, int* answeredEmpty) {
+    const std::any got = co_await router->push(location);
+    if (!got.has_value()) ++*answeredEmpty;
+}
+
+// The app's end deletes the router with pages still pushed and no turn of the
+// event loop after it: each waiter hears at once that its page closed without
+// a value, and its frame ends.
+TEST_F(RouterTest, DestroyedRouterAnswersThePushesStillWaitingAtOnce) {
+    signedIn = true;
+    router->open(QStringLiteral("/splash"));
+    int ended = 0;
+    int answeredEmpty = 0;
+    runDetached(awaitPage(router.get(), QStringLiteral("/main/system"), test::FrameEnd(&ended), &answeredEmpty));
+    runDetached(awaitPage(router.get(), QStringLiteral("/main/settings"), test::FrameEnd(&ended), &answeredEmpty));
+    ASSERT_EQ(router->depth(), 3);
+    ASSERT_EQ(ended, 0);
+
+    router.reset();
+
+    EXPECT_EQ(answeredEmpty, 2);
+    EXPECT_EQ(ended, 2);
+    EXPECT_FALSE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("settings")));
 }
 
 }  // namespace

@@ -175,11 +175,14 @@ QCoro::Task<QString> WalletVaultStash::newStagingSn() {
 QCoro::Task<> WalletVaultStash::discard(QString stagingSn) {
     if (!walletIsStagingSn(stagingSn)) throw WalletArgumentError("stagingSn: 不是暂存号码，拒绝删除");
     m_live.remove(stagingSn);
+    // Gone meanwhile: the entry stays for the sweep of a later start.
+    const std::weak_ptr<int> alive = m_alive;
     try {
         auto dropping = m_deps.vault->walletDiscardCreated(stagingSn);
         co_await dropping;
     } catch (...) {
     }
+    if (alive.expired()) co_return;
     try {
         auto deleting = m_deps.password->deleteWallet(stagingSn);
         co_await deleting;
@@ -187,6 +190,7 @@ QCoro::Task<> WalletVaultStash::discard(QString stagingSn) {
         // Still in the vault: the entry stays for a later sweep.
         co_return;
     }
+    if (alive.expired()) co_return;
     try {
         m_deps.stores->of(stagingSn).clear();
     } catch (...) {

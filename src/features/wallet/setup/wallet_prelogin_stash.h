@@ -21,6 +21,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -117,6 +118,8 @@ private:
 
     WalletStashDeps m_deps;
     QSet<QString> m_live;
+    // A discard still answering when the app's end deletes the stash stops there.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // The wallet home's way to finish an adoption the sign-in left pending: ask

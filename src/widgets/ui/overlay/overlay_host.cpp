@@ -44,9 +44,7 @@ OverlayEntry::~OverlayEntry() {
     // Whoever awaits an entry that goes without an answer gets an empty one.
     if (!m_outcome->done) {
         m_outcome->done = true;
-        if (auto h = std::exchange(m_outcome->waiter, {})) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-        }
+        resumeNextTurn(m_outcome);
     }
 }
 
@@ -60,9 +58,7 @@ void OverlayEntry::finish(std::any result) {
     Q_EMIT finished();
     // The awaiting caller continues on the next turn, after the click that closed
     // the entry has been handled.
-    if (auto h = std::exchange(m_outcome->waiter, {})) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-    }
+    resumeNextTurn(m_outcome);
     deleteLater();
 }
 
@@ -186,6 +182,23 @@ bool OverlayHost::closeTop(std::any result) {
     if (!entry) return false;
     entry->finish(std::move(result));
     return true;
+}
+
+bool OverlayHost::answerAllNow() {
+    if (!m_central) return false;
+    bool answered = false;
+    // Finished entries too: until deleted, their waiters may still wait for the
+    // next turn. A waiter may close or delete other entries.
+    QList<QPointer<OverlayEntry>> entries;
+    for (OverlayEntry* entry : m_central->findChildren<OverlayEntry*>(QString(), Qt::FindDirectChildrenOnly))
+        entries.append(entry);
+    for (const QPointer<OverlayEntry>& entry : std::as_const(entries)) {
+        if (!entry) continue;
+        const std::shared_ptr<OverlayOutcome> outcome = entry->m_outcome;
+        outcome->done = true;
+        answered = resumeNow(*outcome) || answered;
+    }
+    return answered;
 }
 
 OverlayEntry* OverlayHost::entryOf(const QWidget* w) {

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/awaited_answer.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <any>
@@ -40,11 +42,7 @@ struct OverlayOptions {
 
 // What an entry answers; shared with whoever awaits it, so the answer survives
 // the entry's widget.
-struct OverlayOutcome {
-    bool done = false;
-    std::any result;
-    std::coroutine_handle<> waiter;
-};
+using OverlayOutcome = AwaitedAnswer;
 
 // One modal layer: a barrier filling the central widget with its content placed on it.
 class OverlayEntry : public QWidget {
@@ -115,6 +113,10 @@ public:
     bool requestClose();
     // Closes the top entry with result whatever it is; true when there was one.
     bool closeTop(std::any result = {});
+    // For a window that goes: the waiter of every entry still shown hears now
+    // what it would hear on the next turn (an open entry: an empty answer), as
+    // no later turn may come. True when one did.
+    bool answerAllNow();
 
     // The entry holding w, or null when w is not inside an overlay entry.
     static OverlayEntry* entryOf(const QWidget* w);

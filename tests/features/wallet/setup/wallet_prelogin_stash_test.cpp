@@ -2,9 +2,11 @@
 // folder: the sweep by age on a manual clock, the refusal to discard a real
 // account's wallet, adoption under the account with the staged wallet's salt,
 // the outcomes when the account already holds a wallet, resumed adoptions and
-// their try limit, and the wallet home's resume and abandon.
+// their try limit, the wallet home's resume and abandon, and a discard that
+// outlives the stash.
 #include "features/wallet/setup/wallet_prelogin_stash.h"
 
+#include "core/async_util.h"
 #include "core/keep_captures.h"
 #include "core/kv_box.h"
 #include "core/platform_channel_error.h"
@@ -47,6 +49,7 @@ protected:
         const auto handler = host->channelHandler();
         NativeChannel::registerNativeSide(kChannel, keepCaptures([this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
             calls << method;
+            if (holdDiscard && method == QLatin1String("discardCreated")) co_await qCoro(&releaseDiscard, &FlightSignal::done);
             if (failImport && method == QLatin1String("import")) throw PlatformChannelError(QStringLiteral("storageUnavailable"));
             QVariant out = co_await handler(method, args);
             co_return out;
@@ -100,6 +103,8 @@ protected:
     std::unique_ptr<WalletVaultStash> stash;
     QString session;
     bool failImport = false;
+    bool holdDiscard = false;
+    FlightSignal releaseDiscard;
     QStringList calls;
 };
 
@@ -193,6 +198,27 @@ TEST_F(WalletPreloginStashTest, DiscardRefusesAnAccountNumber) {
     EXPECT_FALSE(entryOf(sn));
     EXPECT_FALSE(stash->isLive(sn));
     EXPECT_FALSE(stores->of(sn).backedUp());
+}
+
+// The app's end deletes the stash while a discard waits for the vault (a
+// waiter answered as its window goes discards what it staged): the discard
+// stops there, touching nothing of the stash, and the entry stays for the
+// sweep of a later start.
+TEST_F(WalletPreloginStashTest, ADiscardAnsweredAfterTheStashWentStopsThere) {
+    const QString sn = await(stash->newStagingSn());
+    stage(sn);
+    holdDiscard = true;
+    QCoro::Task<> discarding = stash->discard(sn);
+    ASSERT_TRUE(spinUntil([&] { return calls.contains(QStringLiteral("discardCreated")); }));
+
+    stash.reset();
+    Q_EMIT releaseDiscard.done();
+    ASSERT_TRUE(spinUntil([&] { return discarding.isReady(); }));
+
+    EXPECT_FALSE(calls.contains(QStringLiteral("delete"))) << "the password's wallet waits for the sweep";
+    const QList<WalletStashEntry> kept = walletStashEntries(KvBox::open(QStringLiteral("stash_test")).value(WalletVaultStash::kBoxKey));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.front().sn, sn);
 }
 
 TEST_F(WalletPreloginStashTest, AdoptionMovesTheWalletUnderTheAccountWithItsSalt) {

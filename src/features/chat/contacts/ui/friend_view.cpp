@@ -15,6 +15,7 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
@@ -173,12 +174,7 @@ void FriendView::rebuild() {
         fill(m_chat, [this](QVBoxLayout* b) { chatCard(b); });
         fill(m_tags, [this](QVBoxLayout* b) { tagsCard(b); });
         QLayoutItem* first = m_column->itemAt(0);
-        if (first && first->widget()) {
-            QWidget* fresh = header();
-            m_column->replaceWidget(first->widget(), fresh);
-            first->widget()->deleteLater();
-            delete first;
-        }
+        if (first && first->widget()) replaceInLayout(m_column, first->widget(), header());
         return;
     }
     m_form = form;

@@ -8,6 +8,7 @@
 #include "features/flow/forms/doc_review_model.h"
 #include "features/flow/forms/ui/doc_review_frame.h"
 #include "services/shop/media/ui/shop_private_image.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QLayout>
 #include <QMap>
@@ -148,14 +149,10 @@ public:
             QWidget* old = it->cell.data();
             QWidget* parent = old->parentWidget();
             QWidget* fresh = it->make();
-            QLayoutItem* item = parent->layout()->replaceWidget(old, fresh);
-            if (!item) {
+            if (!replaceInLayout(parent->layout(), old, fresh)) {
                 delete fresh;
                 return false;
             }
-            delete item;
-            old->hide();
-            old->deleteLater();
             // Shown now, not on the turn after, as a layout shows what joins a shown parent.
             if (parent->isVisible()) fresh->show();
             it->cell = fresh;

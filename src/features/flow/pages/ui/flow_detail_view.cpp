@@ -316,9 +316,7 @@ void FlowDetailView::renameZone() {
     }
     QWidget* old = m_header;
     m_header = m_parts.header(*shown, content);
-    delete col->replaceWidget(old, m_header);
-    old->hide();
-    old->deleteLater();
+    replaceInLayout(col, old, m_header);
 }
 
 void FlowDetailView::layOutFromTop() {

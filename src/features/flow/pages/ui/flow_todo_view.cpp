@@ -16,6 +16,7 @@
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
@@ -446,9 +447,7 @@ void FlowTodoView::buildTabs() {
     auto* tabs = new AppTabStrip(labels, m_c.tab().get(), [c](int i) { c->select(i); });
     tabs->setObjectName(QStringLiteral("flow_tabs"));
     if (m_tabs) {
-        m_col->replaceWidget(m_tabs, tabs);
-        m_tabs->hide();
-        m_tabs->deleteLater();
+        replaceInLayout(m_col, m_tabs, tabs);
     } else {
         m_col->addWidget(tabs);
     }
@@ -491,9 +490,7 @@ void FlowTodoView::buildPane() {
     if (m_pane && m_pane->objectName() == key) return;
     auto* pane = new FlowListPane(m_c, tab);
     if (m_pane) {
-        m_col->replaceWidget(m_pane, pane);
-        m_pane->hide();
-        m_pane->deleteLater();
+        replaceInLayout(m_col, m_pane, pane);
     } else {
         m_col->addWidget(pane, 1);
     }

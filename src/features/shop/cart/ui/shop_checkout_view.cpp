@@ -16,6 +16,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/kept_height_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QApplication>
@@ -201,9 +202,7 @@ bool ShopCheckoutView::buildStores(bool all) {
                     if (store != stores.end()) card = storeCard(*store, m_list->parentWidget());
                 }
                 if (card) {
-                    delete m_list->replaceWidget(w, card);
-                    w->hide();
-                    w->deleteLater();
+                    replaceInLayout(m_list, w, card);
                     slot->widget = card;
                     slot->built = true;
                     if (m_list->parentWidget()->isVisible()) card->show();

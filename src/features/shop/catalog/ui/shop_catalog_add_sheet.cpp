@@ -8,6 +8,7 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -139,9 +140,7 @@ void ShopCatalogAddSheet::refresh() {
     if (!m_holder || !m_holder->layout()) return;
     QWidget* fresh = fields();
     if (m_fields) {
-        m_holder->layout()->replaceWidget(m_fields, fresh);
-        m_fields->hide();
-        m_fields->deleteLater();
+        replaceInLayout(m_holder->layout(), m_fields, fresh);
     } else {
         m_holder->layout()->addWidget(fresh);
     }

@@ -16,6 +16,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_translate_bar.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -112,9 +113,7 @@ void ShopCatalogDetailView::rebuild() {
         scrolled = old->verticalScrollBar()->value();
     QWidget* fresh = body();
     if (m_body) {
-        m_column->replaceWidget(m_body, fresh);
-        m_body->hide();
-        m_body->deleteLater();
+        replaceInLayout(m_column, m_body, fresh);
     } else {
         m_column->insertWidget(1, fresh, 1);
     }

@@ -15,6 +15,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/pull_refresh.h"
 
@@ -217,9 +218,7 @@ void ShopCatalogMineView::rebuild() {
         fresh = scroll;
     }
     if (m_body) {
-        m_column->replaceWidget(m_body, fresh);
-        m_body->hide();
-        m_body->deleteLater();
+        replaceInLayout(m_column, m_body, fresh);
     } else {
         m_column->addWidget(fresh, 1);
     }

@@ -17,6 +17,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -104,9 +105,7 @@ void ShopCatalogSubmitView::rebuild() {
         scrolled = old->verticalScrollBar()->value();
     QWidget* fresh = body();
     if (m_body) {
-        m_column->replaceWidget(m_body, fresh);
-        m_body->hide();
-        m_body->deleteLater();
+        replaceInLayout(m_column, m_body, fresh);
     } else {
         m_column->insertWidget(1, fresh, 1);
     }

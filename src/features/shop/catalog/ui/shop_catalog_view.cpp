@@ -10,6 +10,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_search_field.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -117,9 +118,7 @@ void ShopCatalogView::rebuildBar() {
         bar->backButton()->setObjectName(QStringLiteral("shopcat_select_cancel"));
     }
     if (m_bar) {
-        m_column->replaceWidget(m_bar, bar);
-        m_bar->hide();
-        m_bar->deleteLater();
+        replaceInLayout(m_column, m_bar, bar);
     } else {
         m_column->insertWidget(0, bar);
     }
@@ -196,9 +195,7 @@ void ShopCatalogView::rebuildBody() {
     }
     m_bodyKey = key;
     if (m_body) {
-        m_column->replaceWidget(m_body, body);
-        m_body->hide();
-        m_body->deleteLater();
+        replaceInLayout(m_column, m_body, body);
     } else {
         m_column->addWidget(body, 1);  // first drawn before the bottom bar joins
     }

@@ -148,8 +148,7 @@ bool ShopPayView::patch(const ShopPayPageModel& m) {
         if (m.blocks[i] == was.blocks[i]) continue;
         QWidget* old = m_blocks.value(m.blocks[i].key);
         QWidget* fresh = block(m.blocks[i], old->parentWidget());
-        delete m_list->replaceWidget(old, fresh);
-        deleteWidgetLater(old, fresh);  // its own button may have led here
+        replaceInLayout(m_list, old, fresh, ReplacedWidget::deleteLater, fresh);  // its own button may have led here
     }
     m_countdowns.removeIf([](const Countdown& c) { return !c.label; });
     tick();

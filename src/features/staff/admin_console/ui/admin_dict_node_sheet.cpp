@@ -14,6 +14,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_answer.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -203,8 +204,8 @@ QList<QWidget*> flagFields(const std::shared_ptr<SheetState>& st) {
                 a.values.clear();
                 auto* again = new AppCountryField(a, shown->parentWidget());
                 again->setObjectName(QStringLiteral("dict-flag-country"));
-                if (QLayout* l = shown->parentWidget() ? shown->parentWidget()->layout() : nullptr) l->replaceWidget(shown, again);
-                shown->deleteLater();
+                QLayout* l = shown->parentWidget() ? shown->parentWidget()->layout() : nullptr;
+                if (!l || !replaceInLayout(l, shown, again)) shown->deleteLater();
                 shown = again;
             }
             changed();

@@ -11,6 +11,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/app_select_field.h"
@@ -263,12 +264,8 @@ void SysBreakerView::rebuild() {
 void SysBreakerView::showBody(QWidget* next) {
     if (next == m_body) return;
     if (m_body) {
-        m_box->replaceWidget(m_body, next);
-        if (m_body == m_scroll) {
-            m_body->hide();
-        } else {
-            m_body->deleteLater();
-        }
+        // The list's scroll area stays for the next read; a load state goes.
+        replaceInLayout(m_box, m_body, next, m_body == m_scroll ? ReplacedWidget::keep : ReplacedWidget::deleteLater);
     } else {
         m_box->addWidget(next);
     }

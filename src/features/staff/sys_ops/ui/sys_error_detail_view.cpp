@@ -19,6 +19,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/tap_target.h"
@@ -234,8 +235,7 @@ SysErrorDetailView::SysErrorDetailView(SysErrorDetailController* controller, QWi
 void SysErrorDetailView::rebuild() {
     QWidget* next = body();
     if (m_body) {
-        m_box->replaceWidget(m_body, next);
-        m_body->deleteLater();
+        replaceInLayout(m_box, m_body, next);
     } else {
         m_box->insertWidget(1, next, 1);
     }

@@ -17,6 +17,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
@@ -262,10 +263,7 @@ void SysFeaturesView::rebuild() {
     QWidget* next = body();
     if (next == m_body) return;
     if (m_body) {
-        m_box->replaceWidget(m_body, next);
-        // Out of the layout it still showed, under the new one, until deleted: drawn twice.
-        m_body->hide();
-        m_body->deleteLater();
+        replaceInLayout(m_box, m_body, next);
     } else {
         m_box->addWidget(next);
     }

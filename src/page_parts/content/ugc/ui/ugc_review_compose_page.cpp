@@ -27,6 +27,7 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -381,10 +382,8 @@ void UgcReviewComposePage::syncCard(int index, Card& card) {
                 auto* next = new AppNotice(e, card.body);
                 next->setObjectName(card.error->objectName());
                 next->setProperty("zkText", e.message);
-                static_cast<QVBoxLayout*>(card.body->layout())->replaceWidget(card.error, next);
                 card.error->setObjectName(QString());
-                card.error->hide();
-                card.error->deleteLater();
+                replaceInLayout(card.body->layout(), card.error, next);
                 card.error = next;
             }
         }

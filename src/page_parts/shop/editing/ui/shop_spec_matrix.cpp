@@ -14,6 +14,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
@@ -266,13 +267,13 @@ public:
         if (!row || !row->layout() || m_opened) return nullptr;
         m_opened = true;
         auto* field = new AppTextField(m_args, row);
-        delete row->layout()->replaceWidget(this, field);
         // In the tab order where this stood, not at the window's end.
         setTabOrder(this, field->input());
         setObjectName(QString());
         field->show();
         field->input()->setFocus(reason);
-        hide();
+        // Kept in the tree until deleted: this may be in the middle of its own press.
+        replaceInLayout(row->layout(), this, field, ReplacedWidget::keep);
         deleteLater();
         return field;
     }

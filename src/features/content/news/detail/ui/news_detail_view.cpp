@@ -16,6 +16,7 @@
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_translate_bar.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -233,9 +234,7 @@ void NewsDetailView::rebuild() {
     int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     QWidget* fresh = body();
     if (m_body) {
-        m_column->replaceWidget(m_body, fresh);
-        m_body->hide();
-        m_body->deleteLater();
+        replaceInLayout(m_column, m_body, fresh);
     } else {
         m_column->insertWidget(1, fresh, 1);
     }

@@ -1,0 +1,38 @@
+// What a page answers, awaited by the one coroutine that opened it (a route
+// page's push, a plain page over the routes, a dialog or sheet of the window's
+// overlay). Answered as pages usually are,
+// the waiter goes on at the next turn of the event loop, once the event that
+// closed the page is handled. Answered by an owner that goes, it goes on at
+// once: at the app's end no later turn comes, and a waiter left for one keeps
+// its frame, and every frame that awaits it, for good.
+#pragma once
+
+#include <any>
+#include <coroutine>
+#include <memory>
+
+namespace zk {
+
+struct AwaitedAnswer {
+    bool done = false;
+    std::any result;
+    // Held here until it resumes, so that an owner going first can still resume it.
+    std::coroutine_handle<> waiter;
+};
+
+// The waiter, if one waits, goes on at the next turn.
+void resumeNextTurn(std::shared_ptr<AwaitedAnswer> answer);
+// The waiter, if it still waits, goes on now (a resume asked for the next turn
+// finds nobody). True when one did.
+bool resumeNow(AwaitedAnswer& answer);
+
+// co_await of a named awaiter (g++ 12 destroys a temporary awaiter's members
+// twice): the result once the answer is done, at once when it is already.
+struct AwaitedAnswerAwaiter {
+    std::shared_ptr<AwaitedAnswer> answer;
+    bool await_ready() const noexcept { return answer->done; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { answer->waiter = h; }
+    std::any await_resume() const { return std::move(answer->result); }
+};
+
+}  // namespace zk
