@@ -42,6 +42,17 @@ protected:
             {QStringLiteral("8801"), Json{{"merchantid", toStd(p.merchantid)}, {"locationid", "0"}, {"productid", toStd(p.productid)},
                                           {"skuid", p.skus.isEmpty() ? "0" : toStd(p.skus.first().skuid)}, {"qty", "1"}}});
     }
+    // The first demo good priced in points in the account's cart as line 8802; null if none.
+    const peer::ShopPeer::Product* pointsGoodInCart(const QString& sn) {
+        const peer::ShopPeer::Product* good = nullptr;
+        for (const peer::ShopPeer::Product& p : shop.products())
+            if (!good && p.currency == QLatin1String("PTS") && !p.skus.isEmpty()) good = &p;
+        if (good)
+            shop.merges.carts[sn].append({QStringLiteral("8802"), Json{{"merchantid", toStd(good->merchantid)}, {"locationid", "0"},
+                                                                       {"productid", toStd(good->productid)},
+                                                                       {"skuid", toStd(good->skus.first().skuid)}, {"qty", "1"}}});
+        return good;
+    }
     void installPeer() override {
         kex.setSessionSn(QString::fromLatin1(kSn));
     }
@@ -133,13 +144,8 @@ TEST_F(ShopCheckoutWiringTest, APointsGoodIsPaidInPointsAndTheBalanceRowStaysShu
     shop.checkout.ptsBalance = QStringLiteral("5000");
     composeSignedIn(sn);
     if (HasFatalFailure()) return;
-    const peer::ShopPeer::Product* good = nullptr;
-    for (const peer::ShopPeer::Product& p : shop.products())
-        if (!good && p.currency == QLatin1String("PTS") && !p.skus.isEmpty()) good = &p;
+    const peer::ShopPeer::Product* good = pointsGoodInCart(sn);
     ASSERT_TRUE(good);
-    shop.merges.carts[sn].append({QStringLiteral("8802"), Json{{"merchantid", toStd(good->merchantid)}, {"locationid", "0"},
-                                                               {"productid", toStd(good->productid)},
-                                                               {"skuid", toStd(good->skus.first().skuid)}, {"qty", "1"}}});
     ASSERT_TRUE(openRoute(RouteId::shopCheckout, {}, std::any(Json{{"items", Json::array({"8802"})}})));
     ASSERT_TRUE(enabled<QPushButton>(QStringLiteral("shop_checkout_submit"), 15000));
     const QString key = good->merchantid + QStringLiteral(":0");
@@ -197,13 +203,8 @@ TEST_F(ShopCheckoutWiringTest, APointsGoodOpensOnItsPointsRowWhileThePointsCover
     const QString sn = QString::fromLatin1(kSn);
     composeSignedIn(sn);
     if (HasFatalFailure()) return;
-    const peer::ShopPeer::Product* good = nullptr;
-    for (const peer::ShopPeer::Product& p : shop.products())
-        if (!good && p.currency == QLatin1String("PTS") && !p.skus.isEmpty()) good = &p;
+    const peer::ShopPeer::Product* good = pointsGoodInCart(sn);
     ASSERT_TRUE(good);
-    shop.merges.carts[sn].append({QStringLiteral("8802"), Json{{"merchantid", toStd(good->merchantid)}, {"locationid", "0"},
-                                                               {"productid", toStd(good->productid)},
-                                                               {"skuid", toStd(good->skus.first().skuid)}, {"qty", "1"}}});
     const QString key = good->merchantid + QStringLiteral(":0");
     struct Case {
         const char* points;  // what the buyer holds

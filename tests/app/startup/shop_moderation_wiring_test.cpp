@@ -78,6 +78,26 @@ protected:
         window->resize(480, 1000);
         find<Router>().open(routePath(RouteId::adminShopStore));
     }
+    // Signed in as staff, the official store sheet opened from the store list.
+    void openOfficialSheet(ShopOfficialController*& form) {
+        ASSERT_NO_FATAL_FAILURE(signInAsStaff());
+        QWidget* create = shown<QWidget>(QStringLiteral("shop_store_official"), 15000);
+        ASSERT_NE(create, nullptr);
+        tap(create);
+        auto* sheet = shown<QWidget>(QStringLiteral("shop_official_sheet"), 5000);
+        ASSERT_NE(sheet, nullptr);
+        form = sheet->findChild<ShopOfficialController*>();
+        ASSERT_NE(form, nullptr);
+    }
+    // A whole official store: owner 4242, "Teh Rasmi", Malaysia.
+    void fillOfficial(ShopOfficialController& form) {
+        ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_official_sn"), QStringLiteral("4242")));
+        ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_official_name_zh"), QStringLiteral("Teh Rasmi")));
+        // The currency and country pickers are the kit's own pages; their choices land here.
+        form.setCurrency(QStringLiteral("MYR"));
+        form.setCountry(QStringLiteral("MY"));
+        form.setTz(QStringLiteral("Asia/Kuala_Lumpur"));
+    }
 
     qint64 skew = 0;  // moves the moderation server's clock on
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
@@ -163,25 +183,14 @@ TEST_F(ShopModerationWiringTest, TheIndexRebuildIsConfirmedAndItsProgressShowsOn
 }
 
 TEST_F(ShopModerationWiringTest, AnOfficialStoreMadeInTheSheetIsListed) {
-    ASSERT_NO_FATAL_FAILURE(signInAsStaff());
-    QWidget* create = shown<QWidget>(QStringLiteral("shop_store_official"), 15000);
-    ASSERT_NE(create, nullptr);
-    tap(create);
-    auto* sheet = shown<QWidget>(QStringLiteral("shop_official_sheet"), 5000);
-    ASSERT_NE(sheet, nullptr);
-    auto* form = sheet->findChild<ShopOfficialController*>();
-    ASSERT_NE(form, nullptr);
+    ShopOfficialController* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openOfficialSheet(form));
     enabled<QPushButton>(QStringLiteral("shop_official_ok"), 0)->click();  // empty: nothing sent
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_official_fields_err"), 5000), nullptr);
     shot(QStringLiteral("shopmod-official-errors"));
     EXPECT_TRUE(moderation.bodies.value(QStringLiteral("/admin/shop/official/create")).isEmpty());
 
-    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_official_sn"), QStringLiteral("4242")));
-    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_official_name_zh"), QStringLiteral("Teh Rasmi")));
-    // The currency and country pickers are the kit's own pages; their choices land here.
-    form->setCurrency(QStringLiteral("MYR"));
-    form->setCountry(QStringLiteral("MY"));
-    form->setTz(QStringLiteral("Asia/Kuala_Lumpur"));
+    ASSERT_NO_FATAL_FAILURE(fillOfficial(*form));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shop_official_fields_err"), 0) == nullptr; }));
     shot(QStringLiteral("shopmod-official-sheet"));
     enabled<QPushButton>(QStringLiteral("shop_official_ok"), 0)->click();
@@ -197,19 +206,9 @@ TEST_F(ShopModerationWiringTest, AnOfficialStoreMadeInTheSheetIsListed) {
 // id to read it back by: it says so, keeps what was typed in view and creates
 // nothing more.
 TEST_F(ShopModerationWiringTest, AnOfficialStoreWhoseAnswerIsLostLocksTheSheet) {
-    ASSERT_NO_FATAL_FAILURE(signInAsStaff());
-    QWidget* create = shown<QWidget>(QStringLiteral("shop_store_official"), 15000);
-    ASSERT_NE(create, nullptr);
-    tap(create);
-    auto* sheet = shown<QWidget>(QStringLiteral("shop_official_sheet"), 5000);
-    ASSERT_NE(sheet, nullptr);
-    auto* form = sheet->findChild<ShopOfficialController*>();
-    ASSERT_NE(form, nullptr);
-    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_official_sn"), QStringLiteral("4242")));
-    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_official_name_zh"), QStringLiteral("Teh Rasmi")));
-    form->setCurrency(QStringLiteral("MYR"));
-    form->setCountry(QStringLiteral("MY"));
-    form->setTz(QStringLiteral("Asia/Kuala_Lumpur"));
+    ShopOfficialController* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openOfficialSheet(form));
+    ASSERT_NO_FATAL_FAILURE(fillOfficial(*form));
     auto* ok = enabled<QPushButton>(QStringLiteral("shop_official_ok"), 5000);
     ASSERT_NE(ok, nullptr);
     ok->click();

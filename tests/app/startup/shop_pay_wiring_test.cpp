@@ -71,6 +71,19 @@ protected:
         return QString::fromStdString(shop.checkout.answer(QStringLiteral("/shop/checkout/submit"), call).map["value"].value("checkoutid", ""));
     }
 
+    // A checkout whose points the payment page offers to pay, its page open on the points button.
+    void openPointsPayment(QString& checkoutid, ShopPayController*& page) {
+        shop.checkout.autoPoints = true;
+        checkoutid = cryptoCheckout();
+        ASSERT_FALSE(checkoutid.isEmpty());
+        ASSERT_TRUE(openRoute(RouteId::shopPay, {{QStringLiteral("checkoutid"), checkoutid}}));
+        ASSERT_TRUE(test::spinUntil([&] {
+            page = tryFind<ShopPayController>();
+            return page && page->checkout() && shopPayPartOf(page->model(), QStringLiteral("shop_pay_points_go")) &&
+                   shown<QWidget>(QStringLiteral("shop_pay_points_go"), 0);
+        }, 15000));
+    }
+
     // What the buyer's wallet reports for the row: the quote paid, unless changed.
     static ShopSentReport reportOf(const ShopPayOrder& order, const ShopPayRow& row, const ShopCryptoQuote& quote,
                                    const QString& txid) {
@@ -175,16 +188,9 @@ TEST_F(ShopPayWiringTest, ASecondPageOfAPaidCheckoutSaysItIsAlreadyPaid) {
     shop.checkout.nowMs = QDateTime::currentMSecsSinceEpoch();
     composeSignedIn(QString::fromLatin1(kSn));
     if (HasFatalFailure()) return;
-    shop.checkout.autoPoints = true;
-    const QString checkoutid = cryptoCheckout();
-    ASSERT_FALSE(checkoutid.isEmpty());
-    ASSERT_TRUE(openRoute(RouteId::shopPay, {{QStringLiteral("checkoutid"), checkoutid}}));
+    QString checkoutid;
     ShopPayController* page = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        page = tryFind<ShopPayController>();
-        return page && page->checkout() && shopPayPartOf(page->model(), QStringLiteral("shop_pay_points_go")) &&
-               shown<QWidget>(QStringLiteral("shop_pay_points_go"), 0);
-    }, 15000));
+    ASSERT_NO_FATAL_FAILURE(openPointsPayment(checkoutid, page));
 
     // The other page pays the points under its own key and the trading PIN.
     peer::SealedCall call;
@@ -217,16 +223,9 @@ TEST_F(ShopPayWiringTest, PointsWithoutATradingPasswordAskForOneForThePoints) {
     shop.checkout.nowMs = QDateTime::currentMSecsSinceEpoch();
     composeSignedIn(QString::fromLatin1(kSn));
     if (HasFatalFailure()) return;
-    shop.checkout.autoPoints = true;
-    const QString checkoutid = cryptoCheckout();
-    ASSERT_FALSE(checkoutid.isEmpty());
-    ASSERT_TRUE(openRoute(RouteId::shopPay, {{QStringLiteral("checkoutid"), checkoutid}}));
+    QString checkoutid;
     ShopPayController* page = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        page = tryFind<ShopPayController>();
-        return page && page->checkout() && shopPayPartOf(page->model(), QStringLiteral("shop_pay_points_go")) &&
-               shown<QWidget>(QStringLiteral("shop_pay_points_go"), 0);
-    }, 15000));
+    ASSERT_NO_FATAL_FAILURE(openPointsPayment(checkoutid, page));
     shopPayPartOf(page->model(), QStringLiteral("shop_pay_points_go"))->action();
     QString asked;
     ASSERT_TRUE(test::spinUntil([&] {

@@ -118,6 +118,15 @@ protected:
         return e;
     }
 
+    // The company, node 1 of the document dictionary, edited to ask for the KYC proof.
+    void giveTheCompanyAnotherProof(AdminDictEditController& c) {
+        answers << named("Company");
+        DictFlagValues proof = DictFlagValues::parse({"type:3", "proof:doc", "badge:1"}, *c.state().get().doc.rule, 1);
+        proof.proof = QStringLiteral("kyc");
+        answers.last().values = proof;
+        await(c.edit(QList<int>{1}));
+    }
+
     const Json& stored(const char* name) { return dicts.dict(QString::fromLatin1(name))->data; }
 
     peer::AdminPeer staff;
@@ -221,11 +230,7 @@ TEST_F(AdminDictEditTest, AStepUpRefusalSwitchesToTheVerifiedSaveAndPostsNothing
 TEST_F(AdminDictEditTest, AFlagChangeIsFiledAsARequestAndARefusalForFlagsInUseMarksTheirNodes) {
     auto c = open("entity_doc");
     // The company (2, in use) gets another proof; its child's flags stay.
-    answers << named("Company");
-    DictFlagValues proof = DictFlagValues::parse({"type:3", "proof:doc", "badge:1"}, *c->state().get().doc.rule, 1);
-    proof.proof = QStringLiteral("kyc");
-    answers.last().values = proof;
-    await(c->edit(QList<int>{1}));
+    giveTheCompanyAnotherProof(*c);
     ASSERT_EQ(sheets.size(), 1);
     ASSERT_TRUE(sheets[0].flagEdit);
     EXPECT_FALSE(sheets[0].flagEdit->typeFree) << "a loaded top-level node keeps its type";
@@ -262,11 +267,7 @@ TEST_F(AdminDictEditTest, AFlagChangeIsFiledAsARequestAndARefusalForFlagsInUseMa
 // one is filed until the dictionary is loaded again.
 TEST_F(AdminDictEditTest, AFlagRequestSentWithoutAnAnswerIsNotFiledAgainUntilTheNextLoad) {
     auto c = open("entity_doc");
-    answers << named("Company");
-    DictFlagValues proof = DictFlagValues::parse({"type:3", "proof:doc", "badge:1"}, *c->state().get().doc.rule, 1);
-    proof.proof = QStringLiteral("kyc");
-    answers.last().values = proof;
-    await(c->edit(QList<int>{1}));
+    giveTheCompanyAnotherProof(*c);
     ASSERT_EQ(c->flagChanges().size(), 1);
     refuseStart = step_up::unknownOutcome();
     await(c->save());
@@ -281,9 +282,7 @@ TEST_F(AdminDictEditTest, AFlagRequestSentWithoutAnAnswerIsNotFiledAgainUntilThe
 
     await(c->load());
     EXPECT_FALSE(c->state().get().flagsUnknown);
-    answers << named("Company");
-    answers.last().values = proof;
-    await(c->edit(QList<int>{1}));
+    giveTheCompanyAnotherProof(*c);
     await(c->save());
     EXPECT_EQ(filed.size(), 2);
 }

@@ -44,6 +44,18 @@ const QString kBigCategory = QStringLiteral("991");
 
 class ShopLibraryControllerTest : public ::testing::Test {
 protected:
+    // A clone of store 1001 into 1002 under idem, failed at its second step (state 5).
+    void failedCloneJob(const char* idem, QString& failing) {
+        const Json body{{"idem", idem},
+                        {"source", Json{{"kind", 1}, {"merchantid", "1001"}}},
+                        {"target", Json{{"mode", 2}, {"merchantid", "1002"}}},
+                        {"parts", Json{{"products", false}}}};
+        shop.clones.stopNext = peer::ClonePeer::StopAt{peer::ClonePeer::steps().at(1), 5};
+        failing = shop.clones.startFor(shop.merchant.ownerSn, body);
+        ASSERT_FALSE(failing.isEmpty());
+        for (int i = 0; i < 64 && shop.clones.job(failing)->state != 5; ++i) shop.clones.tick();
+        ASSERT_EQ(shop.clones.job(failing)->state, 5);
+    }
     void SetUp() override {
         staff.setStaff(kStaff, {});
         auto post = keepCaptures([this](QString path, Json body, bool) -> QCoro::Task<Result> {
@@ -332,15 +344,8 @@ TEST_F(ShopLibraryControllerTest, TheCloneSearchReadsAnMAsAMerchant) {
 }
 
 TEST_F(ShopLibraryControllerTest, AJobIsCancelledOnlyWhenConfirmedAndRetriedThroughTheStepUp) {
-    const Json body{{"idem", "0123456789abcdef0123456789abcdef"},
-                    {"source", Json{{"kind", 1}, {"merchantid", "1001"}}},
-                    {"target", Json{{"mode", 2}, {"merchantid", "1002"}}},
-                    {"parts", Json{{"products", false}}}};
-    shop.clones.stopNext = peer::ClonePeer::StopAt{peer::ClonePeer::steps().at(1), 5};
-    const QString failing = shop.clones.startFor(shop.merchant.ownerSn, body);
-    ASSERT_FALSE(failing.isEmpty());
-    for (int i = 0; i < 64 && shop.clones.job(failing)->state != 5; ++i) shop.clones.tick();
-    ASSERT_EQ(shop.clones.job(failing)->state, 5);
+    QString failing;
+    ASSERT_NO_FATAL_FAILURE(failedCloneJob("0123456789abcdef0123456789abcdef", failing));
 
     bool answer = false;
     int asked = 0;
@@ -392,15 +397,9 @@ TEST_F(ShopLibraryControllerTest, AJobActionWithoutAnAnswerReadsTheJobAgain) {
     } cases[] = {{false, 6}, {true, 2}};  // the cancelled job takes no ticks of the next one
     for (const auto& c : cases) {
         SCOPED_TRACE(c.retry ? "retry" : "cancel");
-        const Json body{{"idem", c.retry ? "0123456789abcdef0123456789abcdef" : "fedcba9876543210fedcba9876543210"},
-                        {"source", Json{{"kind", 1}, {"merchantid", "1001"}}},
-                        {"target", Json{{"mode", 2}, {"merchantid", "1002"}}},
-                        {"parts", Json{{"products", false}}}};
-        shop.clones.stopNext = peer::ClonePeer::StopAt{peer::ClonePeer::steps().at(1), 5};
-        const QString failing = shop.clones.startFor(shop.merchant.ownerSn, body);
-        ASSERT_FALSE(failing.isEmpty());
-        for (int i = 0; i < 64 && shop.clones.job(failing)->state != 5; ++i) shop.clones.tick();
-        ASSERT_EQ(shop.clones.job(failing)->state, 5);
+        QString failing;
+        ASSERT_NO_FATAL_FAILURE(
+            failedCloneJob(c.retry ? "0123456789abcdef0123456789abcdef" : "fedcba9876543210fedcba9876543210", failing));
         int changes = 0;
         ShopLibCloneJobDeps deps;
         deps.api = api;

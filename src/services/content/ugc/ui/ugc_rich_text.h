@@ -51,7 +51,6 @@ public:
     void setContent(const QString& text, const QString& prefix, const QList<UgcRichSeg>& rich);
 
     bool unfolded() const { return m_unfolded; }
-    void setUnfolded(bool unfolded);
     // The text runs past maxLines at the present width.
     bool exceeds() const;
     QToolButton* foldToggle() const { return m_toggle; }
@@ -67,6 +66,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // The fold toggle's tap.
+    void setUnfolded(bool unfolded);
     void rebuild();
     void syncToggle();
     void tapped(const QString& url);
