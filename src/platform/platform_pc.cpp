@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "core/keep_captures.h"
+#include "core/worker_task.h"
 #include "platform/files/file_stream_io.h"
 #include "platform/files/file_system_error.h"
 #include "platform/files/off_main_io.h"
@@ -65,8 +66,14 @@ PlatformPC::PlatformPC(Ports ports, QObject* parent)
 PlatformPC::~PlatformPC() = default;
 
 QCoro::Task<> PlatformPC::initDb() {
-    m_db.initDb();
-    co_return;
+    if (m_db.isOpen()) co_return;
+    // A first start creates the file and its schema: some ten syncs to the
+    // disk, which wait on a worker while the splash goes on drawing.
+    QPointer<PlatformPC> guard(this);
+    auto job = [dir = m_db.directory()] { return SqliteLocalDatabase::openPrepared(dir); };
+    auto future = startOnWorker(std::move(job));
+    SqliteDb db = co_await awaitWorker(std::move(future));
+    if (guard) m_db.adopt(std::move(db));
 }
 
 QCoro::Task<DeviceInfo> PlatformPC::getDeviceInfo() {

@@ -82,6 +82,23 @@ TEST_F(PlatformPcTest, DeviceInfoIsFetchedOnceAndSharedByConcurrentCallers) {
                                QStringLiteral("desk"), QStringLiteral("12")}));
 }
 
+TEST_F(PlatformPcTest, TheFirstStartsDatabaseIsMadeOffTheCallersThreadAndKeptOnce) {
+    // A first start: the file and its schema are made while the caller's
+    // thread goes on turning (its commits wait on the disk elsewhere).
+    auto first = m_pf.initDb();
+    EXPECT_FALSE(first.isReady());
+    EXPECT_FALSE(m_pf.db().isOpen());
+    ASSERT_NO_FATAL_FAILURE(test::await(std::move(first)));
+    ASSERT_TRUE(m_pf.db().isOpen());
+    m_pf.db().insertText(QStringLiteral("k"), "{\"a\":1}");
+    auto st = m_pf.db().connection().prepare(QStringLiteral("PRAGMA user_version"));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.int64(0), SqliteLocalDatabase::kSchemaVersion);
+    // Later calls keep the open connection and what it wrote.
+    ASSERT_NO_FATAL_FAILURE(test::await(m_pf.initDb()));
+    EXPECT_TRUE(m_pf.db().get(QStringLiteral("k")).has_value());
+}
+
 TEST_F(PlatformPcTest, DeviceInfoFallbacks) {
     PlatformPC pf(ports([](QString g) -> QCoro::Task<QString> { co_return g; }, nullptr,
                         []() -> HostDeviceFacts { throw std::runtime_error("no dmi"); }));

@@ -150,14 +150,24 @@ std::function<SqliteDb()> SqliteLocalDatabase::connector() {
 
 void SqliteLocalDatabase::initDb() {
     if (m_db.isOpen()) return;
-    if (!QDir(m_dir).exists()) {
-        QDir().mkpath(m_dir);
+    adopt(openPrepared(m_dir));
+}
+
+void SqliteLocalDatabase::adopt(SqliteDb db) {
+    if (m_db.isOpen()) return;
+    m_db = std::move(db);
+}
+
+SqliteDb SqliteLocalDatabase::openPrepared(const QString& dir) {
+    if (!QDir(dir).exists()) {
+        QDir().mkpath(dir);
         // The account safe lives here: only the user reads the new folder.
-        QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    SqliteDb db = SqliteDb::open(path());
+    const QString file = dir + QLatin1Char('/') + fileName();
+    SqliteDb db = SqliteDb::open(file);
     // SQLite creates the file with the process umask (often 0644); keep it to the user.
-    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
         sldb::configure(db);
         // Readers never wait for a writer on another connection (the chat
@@ -180,7 +190,7 @@ void SqliteLocalDatabase::initDb() {
         db.close();
         throw;
     }
-    m_db = std::move(db);
+    return db;
 }
 
 // --- api_data ---

@@ -41,6 +41,13 @@ public:
     // Opens the file, creates or upgrades the schema and keeps the handle.
     // On failure the half-opened database is closed and the error passed on.
     void initDb();
+    // initDb's work without this object: opens the file in dir and readies its
+    // schema. Touches nothing shared, so it may run on a worker; the first
+    // start's schema commits wait on the disk there, not on the window.
+    static SqliteDb openPrepared(const QString& dir);
+    // Keeps db, a connection openPrepared made, unless one is open already.
+    void adopt(SqliteDb db);
+    QString directory() const { return m_dir; }
     bool isOpen() const { return m_db.isOpen(); }
     QString path() const;
     // The open connection; throws std::logic_error before initDb.
