@@ -2,10 +2,14 @@
 # Memory the way a user runs the app: the launcher (src/zemko, which loads the
 # app's module) on a display (xcb, an Xvfb of the script's own), a returning
 # user at the dashboard and after the first chat alert, settled 10 s. Beside it
-# the anchor: an empty window (zk_bench_bare_window_app_libs, an empty
-# QMainWindow linked to every library the app needs) on the same display with
-# the same settle, in the same run. Goal: what the app adds, its PSS within the
-# run at the dashboard less the empty window's, <= 25 MB in every run.
+# two anchors on the same display with the same settle, in the same run: an
+# empty window (zk_bench_bare_window_app_libs, an empty QMainWindow linked to
+# every library the app needs), and the same window also loading the plugins
+# the launcher maps by its dashboard, the TLS backends with libssl and the SVG
+# icon engine (zk_bench_bare_window_app_plugins); the script says which shared
+# objects the launcher maps that this one does not. Goal: what the app adds, its
+# PSS within the run at the dashboard less the second empty window's, <= 25 MB
+# in every run; the figure over the first is printed beside it.
 # Each reading gives four figures, each the median of five samples a second
 # apart: from /proc/PID/smaps_rollup RSS (every page mapped, shared ones
 # whole), PSS (each page split among the processes mapping it: the process's
@@ -45,7 +49,8 @@
 # link the app counts as a network is a veth pair.
 #
 #   cmake --preset bench && cmake --build --preset bench \
-#     --target zk_bench_alert_memory_app zk_bench_bare_window_app_libs zemko-peer zemko zemko_app
+#     --target zk_bench_alert_memory_app zk_bench_bare_window_app_libs zk_bench_bare_window_app_plugins \
+#       zemko-peer zemko zemko_app
 #   bench/launcher_memory.sh [runs]          (default 3)
 #
 # Needs Xvfb, xdotool, ip and unshare; PulseAudio where installed (a null
@@ -66,6 +71,7 @@ fi
 build=${ZK_BENCH_BUILD:-build-bench}
 app=$build/bench/zk_bench_alert_memory_app
 anchor=$build/bench/zk_bench_bare_window_app_libs
+anchor_plugins=$build/bench/zk_bench_bare_window_app_plugins
 module=$build/lib/zemko_app.so
 zemko=$build/src/zemko
 peer=$build/peer/zemko-peer
@@ -77,7 +83,7 @@ port=18080
 pin=2580 # the lock zk_bench_alert_memory_app sets
 settle_s=${ZK_BENCH_SETTLE_S:-10}
 
-for f in "$app" "$anchor" "$zemko" "$peer"; do
+for f in "$app" "$anchor" "$anchor_plugins" "$zemko" "$peer"; do
   [ -x "$f" ] || { echo "missing $f: build the bench preset first" >&2; exit 1; }
 done
 # The empty window stands for the app's libraries only while it loads the same.
@@ -186,6 +192,34 @@ pids+=("$xvfb_pid")
 # the readings' other programs are not of it.
 desktop=("$xvfb_pid")
 
+# One empty window's reading (memory_kb's line): BIN on the display, settled,
+# read as run RUN's NAME and closed; the shared objects it maps go to
+# HOME/NAME.so for the comparison with the launcher's.
+anchor_reading() {
+  local bin=$1 run=$2 name=$3 home=$4 pid figures_kb
+  shift 4
+  env "$@" DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$bin" >"$home/$name.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  for _ in $(seq 600); do
+    DISPLAY=":$display" xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  DISPLAY=":$display" xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 ||
+    { echo "run $run: $name never showed" >&2; tail -5 "$home/$name.log" >&2; kill "$pid" 2>/dev/null; return 1; }
+  sleep "$settle_s"
+  figures_kb=$(memory_kb "$pid" "run$run-$name")
+  mapped_so "$pid" >"$home/$name.so"
+  echo "run $run, $name (xcb) $(figures "$figures_kb"); RSS: $(describe "$(split_mb "$pid")")" >&2
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo "$figures_kb"
+}
+# The shared objects PID maps, one base name a line, the app's own left out.
+mapped_so() {
+  awk '$6 ~ /\.so/ { n = split($6, p, "/"); print p[n] }' "/proc/$1/maps" | grep -v '^zemko_app\.so$' | sort -u
+}
+
 # One run, on the last line (kB): the launcher's RSS, PSS, private and PSS
 # within the run at the dashboard, the same after the alert, the offscreen
 # app's at both, then the empty window's.
@@ -228,21 +262,9 @@ one_run() {
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null || true
 
-  # 2. The empty window on the display, alone with the desktop, the same settle.
-  env "${envs[@]}" DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$anchor" >"$home/anchor.log" 2>&1 &
-  anchor_pid=$!
-  pids+=("$anchor_pid")
-  for _ in $(seq 600); do
-    DISPLAY=":$display" xdotool search --onlyvisible --pid "$anchor_pid" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  DISPLAY=":$display" xdotool search --onlyvisible --pid "$anchor_pid" >/dev/null 2>&1 ||
-    { echo "run $run: the empty window never showed" >&2; tail -5 "$home/anchor.log" >&2; exit 1; }
-  sleep "$settle_s"
-  empty=$(memory_kb "$anchor_pid" "run$run-empty-window")
-  echo "run $run, the empty window (xcb) $(figures "$empty"); RSS: $(describe "$(split_mb "$anchor_pid")")" >&2
-  kill "$anchor_pid"
-  wait "$anchor_pid" 2>/dev/null || true
+  # 2. The empty windows on the display, alone with the desktop, the same settle.
+  empty=$(anchor_reading "$anchor" "$run" empty-window "$home" "${envs[@]}") || exit 1
+  empty_plugins=$(anchor_reading "$anchor_plugins" "$run" empty-window-plugins "$home" "${envs[@]}") || exit 1
 
   # 3. The launcher on a display, the same profile: a returning user.
   opened=$(grep -c "^im socket of $sn open" "$home/peer.log" || true)
@@ -277,6 +299,11 @@ one_run() {
     { echo "run $run: the launcher's session never opened" >&2; tail -5 "$home/zemko.log" >&2; exit 1; }
   sleep "$settle_s"
   before=$(memory_kb "$zemko_pid" "run$run-launcher-dashboard")
+  # The anchor stands for the launcher's libraries only while it maps the same.
+  if ! diff -q <(mapped_so "$zemko_pid") "$home/empty-window-plugins.so" >/dev/null; then
+    echo "run $run: shared objects the launcher maps at the dashboard and the empty window with plugins does not (<), and back (>):" >&2
+    diff <(mapped_so "$zemko_pid") "$home/empty-window-plugins.so" | grep '^[<>]' >&2 || true
+  fi
   echo "run $run, the launcher (xcb) at the dashboard $(figures "$before"); RSS: $(describe "$(split_mb "$zemko_pid")")" >&2
   curl -fsS "http://127.0.0.1:$port/dev/im/friend-write?sn=$sn&text=Still%20there%3F" >/dev/null
   for _ in $(seq 1200); do grep -q 'libcanberra' "/proc/$zemko_pid/maps" && break; sleep 0.1; done
@@ -286,7 +313,7 @@ one_run() {
   echo "run $run, the launcher (xcb) after the first alert $(figures "$after"); RSS: $(describe "$(split_mb "$zemko_pid")")" \
     "(offscreen after the alert: $(figures "$off_after"))" >&2
   kill_runs
-  echo "$before $after $off_before $off_after $empty"
+  echo "$before $after $off_before $off_after $empty $empty_plugins"
 }
 
 # Per reading (launcher at the dashboard, after the alert; offscreen the same)
@@ -294,9 +321,9 @@ one_run() {
 declare -A got
 for run in $(seq "$runs"); do
   read -r -a v < <(one_run "$run" | tail -1)
-  [ "${#v[@]}" = 20 ] || { echo "run $run failed" >&2; exit 1; }
+  [ "${#v[@]}" = 24 ] || { echo "run $run failed" >&2; exit 1; }
   i=0
-  for reading in xb xa ob oa ew; do
+  for reading in xb xa ob oa ew ep; do
     for figure in rss pss private run; do
       got[$reading.$figure]+="${v[$i]} "
       i=$((i + 1))
@@ -312,23 +339,32 @@ line_of() {
     "PSS within the run $(range ${got[$1.run]}) MB"
 }
 # What the app adds in each run: the launcher's PSS within the run at the
-# dashboard less the empty window's of the same run; the worst run is judged.
+# dashboard less an empty window's of the same run, for each empty window; the
+# goal is judged on the one that loads the launcher's plugins too, in the worst run.
 # shellcheck disable=SC2086
 read -r -a at_dashboard <<<"${got[xb.run]}"
-# shellcheck disable=SC2086
-read -r -a at_empty <<<"${got[ew.run]}"
-added=()
-for i in "${!at_dashboard[@]}"; do added+=($((at_dashboard[i] - at_empty[i]))); done
-worst_added=$(printf '%s\n' "${added[@]}" | sort -n | tail -1)
+# "a / b / c" MB of what the app adds over the empty window READING, run by run.
+added_over() {
+  local at_anchor i out=()
+  # shellcheck disable=SC2086
+  read -r -a at_anchor <<<"${got[$1.run]}"
+  for i in "${!at_dashboard[@]}"; do out+=($((at_dashboard[i] - at_anchor[i]))); done
+  printf '%s\n' "${out[@]}"
+}
+as_mb() { awk '{ printf "%s%.1f", (NR > 1 ? " / " : ""), $1 / 1024 }'; }
+worst_added=$(added_over ep | sort -n | tail -1)
 verdict=$(awk -v k="$worst_added" -v g="$goal_mb" 'BEGIN { print (k / 1024 <= g) ? "met" : "MISSED" }')
 echo "the launcher on a display (xcb), a returning user, settled ${settle_s} s:"
 echo "  at the dashboard: $(line_of xb)"
 echo "  after the first alert: $(line_of xa)"
 echo "the empty window with the app's libraries (xcb), the same display and settle:"
 echo "  $(line_of ew)"
-echo "what the app adds at the dashboard, PSS within the run over the empty window's, run by run:" \
-  "$(printf '%s\n' "${added[@]}" | awk '{ printf "%s%.1f", (NR > 1 ? " / " : ""), $1 / 1024 }') MB" \
-  "(goal <= $goal_mb MB)  $verdict"
+echo "the empty window with the app's libraries and the launcher's TLS and SVG icon plugins:"
+echo "  $(line_of ep)"
+echo "what the app adds at the dashboard over the empty window with the libraries, run by run:" \
+  "$(added_over ew | as_mb) MB"
+echo "what the app adds at the dashboard over the empty window with the libraries and plugins, run by run:" \
+  "$(added_over ep | as_mb) MB (goal <= $goal_mb MB)  $verdict"
 echo "offscreen (zk_bench_alert_memory_app, first start), the same settle:"
 echo "  at the dashboard: $(line_of ob)"
 echo "  after the first alert: $(line_of oa)"
