@@ -124,8 +124,11 @@ BalanceCode BalanceCode::fromJson(const Json& value) {
     using balance_pay_records_detail::name;
     const Json& m = map(value, name("code"));
     BalanceCode c;
+    // A code without its text or its hash can be neither shown nor withdrawn.
     c.content = str(at(m, "content"));
+    if (c.content.isEmpty()) balanceFail(name("content"));
     c.codeHash = str(at(m, "code_hash"));
+    if (c.codeHash.isEmpty()) balanceFail(name("code_hash"));
     c.exp = integer(at(m, "exp"), name("exp"));
     return c;
 }

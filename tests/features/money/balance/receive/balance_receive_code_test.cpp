@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zk::test {
 
 namespace balance_receive_code_test_detail {
@@ -18,6 +20,8 @@ Json codeOk(Json value) { return Json{{"state", 1}, {"value", std::move(value)}}
 struct CodeServer {
     qint64 nowSec = 0;
     int issued = 0;
+    std::optional<qint64> exp;  // none: a minute from now
+    std::optional<Json> receiveReply;  // none: a whole code
     QStringList cancelled;
     QStringList posted;
     QCoro::Task<Result> post(QString path, Json body, bool) {
@@ -27,9 +31,10 @@ struct CodeServer {
             co_return Result::fromMap(codeOk(Json{{"content", "zemko://p/RESET"}}));
         if (path == QLatin1String("/balance/code/receive")) {
             ++issued;
+            if (receiveReply) co_return Result::fromMap(codeOk(*receiveReply));
             co_return Result::fromMap(codeOk(Json{{"content", toStd(QStringLiteral("zemko://p/AMT%1").arg(issued))},
                                                   {"code_hash", toStd(QStringLiteral("h%1").arg(issued))},
-                                                  {"exp", nowSec + 60}}));
+                                                  {"exp", exp.value_or(nowSec + 60)}}));
         }
         if (path == QLatin1String("/balance/code/cancel")) {
             cancelled << toQString(body["code_hash"].get<std::string>());
@@ -106,6 +111,42 @@ TEST(BalanceReceiveCodeTest, EveryCodeThatIsNoLongerShownIsWithdrawnOnce) {
         c.leave(f);
         ASSERT_TRUE(spinUntil([&] { return f.server.cancelled.size() >= c.cancelled.size(); })) << c.name;
         EXPECT_EQ(f.server.cancelled, c.cancelled) << c.name;
+    }
+}
+
+TEST(BalanceReceiveCodeTest, AReplyWithoutTheCodesTextOrHashIsRefused) {
+    const Json cases[] = {
+        Json{{"code_hash", "h1"}, {"exp", 1'800'000'060}},
+        Json{{"content", "zemko://p/AMT1"}, {"exp", 1'800'000'060}},
+        Json{{"content", ""}, {"code_hash", "h1"}, {"exp", 1'800'000'060}},
+        Json{{"content", "zemko://p/AMT1"}, {"code_hash", Json()}, {"exp", 1'800'000'060}},
+    };
+    for (const Json& reply : cases) {
+        SCOPED_TRACE(reply.dump());
+        CodeFixture f;
+        ASSERT_TRUE(await(f.code->loadStatic()));
+        f.server.receiveReply = reply;
+        EXPECT_FALSE(f.make());
+        EXPECT_FALSE(f.code->amountCode().get());
+        EXPECT_EQ(f.code->content(), QStringLiteral("zemko://p/STATIC"));
+    }
+}
+
+TEST(BalanceReceiveCodeTest, AnExpAtEitherEndOfTheRangeCountsWithoutWrapping) {
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const struct Case {
+        qint64 exp;
+        bool shown;
+    } cases[] = {{kMin, false}, {kMin + 1, false}, {kMax, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exp);
+        CodeFixture f;
+        f.server.exp = c.exp;
+        ASSERT_TRUE(f.make());
+        EXPECT_EQ(f.code->amountCode().get().has_value(), c.shown);
+        EXPECT_EQ(f.code->secondsLeft().get(), c.shown ? std::numeric_limits<int>::max() : 0);
+        EXPECT_EQ(f.toasts.size(), c.shown ? 0 : 1) << "an expired code is told as expired";
     }
 }
 
