@@ -34,10 +34,16 @@ int compareAmounts(const QString& a, const QString& b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// 1 to 18 ASCII digits, the whole trimmed text: no sign, and nothing after a
+// U+0000 that a C-string read would stop at.
 std::optional<qint64> readInt(const QString& typed) {
-    bool ok = false;
-    const qint64 n = typed.trimmed().toLongLong(&ok, 10);
-    if (!ok) return std::nullopt;
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || t.size() > 18) return std::nullopt;
+    qint64 n = 0;
+    for (QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
     return n;
 }
 

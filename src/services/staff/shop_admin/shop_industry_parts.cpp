@@ -5,6 +5,7 @@
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "models/staff/shop_admin/shop_catalog_doc.h"
 #include "models/staff/shop_admin/shop_field_types.h"
+#include "models/shop/common/shop_values.h"
 #include "models/staff/shop_admin/shop_industry_doc.h"
 
 namespace zk {
@@ -15,10 +16,16 @@ namespace rd = shop_admin_read;
 
 const QString kZh = QStringLiteral("zh");
 
+// 1 to 18 ASCII digits, the whole trimmed text: no sign, and nothing after a
+// U+0000 that a C-string read would stop at.
 std::optional<qint64> whole(const QString& typed) {
-    bool ok = false;
-    const qint64 n = typed.trimmed().toLongLong(&ok, 10);
-    if (!ok) return std::nullopt;
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || t.size() > 18) return std::nullopt;
+    qint64 n = 0;
+    for (QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
     return n;
 }
 
@@ -338,8 +345,8 @@ std::optional<QString> shopProdCheck(ShopIndProdForm& form) {
     }
     if (!error && !form.pricesValid) error = QStringLiteral("shoplib_ref_err_blocked");
     if (!error && form.stockOn && form.stockMode == 2) {
-        const auto n = d::whole(form.resetN);
-        if (!n || *n < 0) error = QStringLiteral("shoplib_prod_err_stock");
+        // Exactly what the merchant's stock reads back; anything else would be saved unreadable.
+        if (!ShopQty::milli(form.resetN)) error = QStringLiteral("shoplib_prod_err_stock");
     }
     return error;
 }

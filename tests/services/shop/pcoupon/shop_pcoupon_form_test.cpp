@@ -108,6 +108,11 @@ TEST(ShopPCouponFormTest, EachCheckAtItsLimits) {
         {"issue 10000000", [](auto& f) { f.issueMax = QStringLiteral("10000000"); }, "", ""},
         {"issue 10000001", [](auto& f) { f.issueMax = QStringLiteral("10000001"); }, "issue_max", "spromo_err_int"},
         {"issue letters", [](auto& f) { f.issueMax = QStringLiteral("ten"); }, "issue_max", "spromo_err_int"},
+        // A C-string read stops at U+0000: "5" and then text would be saved as 5.
+        {"issue 5, NUL, text", [](auto& f) { f.issueMax = QString::fromUtf8("5\0abc", 5); }, "issue_max", "spromo_err_int"},
+        {"days 5, NUL, text", [](auto& f) { f.validDays = QString::fromUtf8("5\0abc", 5); }, "valid_days",
+         "spromo_err_valid_days"},
+        {"per user 1, NUL", [](auto& f) { f.perUser = QString::fromUtf8("1\0", 2); }, "per_user", "spromo_err_per_user_pc"},
         {"per user empty", [](auto& f) { f.perUser.clear(); }, "per_user", "spromo_err_per_user_pc"},
         {"per user 0", [](auto& f) { f.perUser = QStringLiteral("0"); }, "per_user", "spromo_err_per_user_pc"},
         {"per user 100", [](auto& f) { f.perUser = QStringLiteral("100"); }, "", ""},

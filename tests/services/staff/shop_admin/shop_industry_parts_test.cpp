@@ -1,5 +1,7 @@
 #include "services/staff/shop_admin/shop_industry_parts.h"
 
+#include "models/shop/common/shop_stock.h"
+#include "models/shop/common/shop_values.h"
 #include "models/staff/shop_admin/shop_industry_doc.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +225,56 @@ TEST(ShopIndustryParts, PresetProductChecksRunInOrder) {
     ref.stockMode = 2;
     ref.resetN = "-2";
     EXPECT_EQ(shopProdCheck(ref), QStringLiteral("shoplib_prod_err_stock"));
+}
+
+// A typed number is taken only when the whole text is one: the counts as whole
+// digits, the stock reset as the quantity the merchant's stock reads back.
+TEST(ShopIndustryParts, TypedNumbersAreTakenOnlyWhenTheWholeTextIsOne) {
+    const struct Case {
+        QString typed;
+        std::optional<qint64> whole;
+        std::optional<qint64> milli;
+    } cases[] = {
+        {QStringLiteral(" 8 "), 8, 8000},
+        {QStringLiteral("0"), 0, 0},
+        {QStringLiteral("2.5"), std::nullopt, 2500},
+        {QStringLiteral("123456789012"), 123456789012, 123456789012000},
+        {QStringLiteral("1234567890123"), 1234567890123, std::nullopt},
+        {QStringLiteral("+5"), std::nullopt, std::nullopt},
+        {QStringLiteral("-1"), std::nullopt, std::nullopt},
+        {QString::fromUtf8("5\0abc", 5), std::nullopt, std::nullopt},
+        {QString::fromUtf8("7\0", 2), std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Json og = shopOgNew(Json::array());
+        ShopIndOgForm range = ShopIndOgForm::fromJson(og);
+        range.name = kZhName;
+        range.options = Json::array({Json{{"key", "o1"}}});
+        range.min = c.typed;
+        range.max = QStringLiteral("0");
+        EXPECT_EQ(shopOgError(range).has_value(), !c.whole.has_value());
+        if (c.whole) {
+            shopOgWrite(og, range);
+            EXPECT_EQ(og["min_n"], std::to_string(*c.whole));
+        }
+
+        ShopIndRgForm seats = ShopIndRgForm::fromJson(shopRgNew(Json::array()));
+        seats.name = kZhName;
+        seats.seats = c.typed;
+        EXPECT_EQ(shopRgError(seats).has_value(), !c.whole.has_value());
+
+        Json product = shopProdFromCatalog("77");
+        ShopIndProdForm f = ShopIndProdForm::fromJson(product);
+        f.stockOn = true;
+        f.stockMode = 2;
+        f.resetN = c.typed;
+        EXPECT_EQ(shopProdCheck(f).has_value(), !c.milli.has_value());
+        if (c.milli) {
+            shopProdWrite(product, f);
+            EXPECT_EQ(ShopQty::milli(ShopStockReset::fromJson(product["stock"]["reset"]).n), c.milli);
+        }
+    }
 }
 
 TEST(ShopIndustryParts, APresetProductWritesItsRulesAndDropsWhatIsOff) {
