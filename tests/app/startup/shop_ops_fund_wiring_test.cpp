@@ -13,6 +13,7 @@
 #include "peer/shop_ops_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "support/banner_log.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_select_field.h"
@@ -182,6 +183,31 @@ TEST_F(ShopOpsFundWiringTest, AHoldReleasedAndADebtDecidedThroughTheirForms) {
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_adjust_fail_8803"), 10000), nullptr);
     shot(QStringLiteral("shopops-fund-05-adjustments"));
+}
+
+// A number no store can have is refused with the box's error: the reconciliation
+// is not loaded again for every store.
+TEST_F(ShopOpsFundWiringTest, TheSearchRefusesANumberNoStoreCanHave) {
+    start();
+    if (HasFatalFailure()) return;
+    find<Router>().open(routePath(RouteId::adminShopOps));
+    ASSERT_TRUE(click(QStringLiteral("admin_shop_ops_sec_fund"), 15000));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_recon_0"), 15000), nullptr);
+    const QString refused = zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}});
+    test::BannerLog banners;
+    for (const char* typed : {"0", "0123", "9223372036854775808"}) {
+        SCOPED_TRACE(typed);
+        const qsizetype asked = ops.bodies.value(QStringLiteral("/admin/shop/fund/recon")).size();
+        const qsizetype told = banners.messages().count(refused);
+        auto* q = shown<QLineEdit>(QStringLiteral("shopops_fund_q"), 10000);
+        ASSERT_NE(q, nullptr);
+        q->setFocus();
+        q->clear();
+        QTest::keyClicks(q, QString::fromLatin1(typed));
+        QTest::keyClick(q, Qt::Key_Return);
+        ASSERT_TRUE(test::spinUntil([&] { return banners.messages().count(refused) > told; }, 10000));
+        EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/fund/recon")).size(), asked);
+    }
 }
 
 // A hold's approval link opens its instance on top, not under the section's page.

@@ -33,6 +33,7 @@
 #include "services/account/authenticator/authenticator_store.h"
 #include "services/account/authenticator/totp_util.h"
 #include "services/clipboard/clipboard_guard.h"
+#include "support/banner_log.h"
 #include "support/composed_app_test.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -452,6 +453,39 @@ TEST_F(SysadminWiringTest, ASignedInNonStaffAccountSeesTheRefusalPageAndPostsNot
     }
     EXPECT_EQ(admin.refusalsOf(plainSn), before);
     EXPECT_TRUE(sysadmin.bodies.isEmpty());
+}
+
+// A number no account can have is refused with the box's error on both pages
+// that look an account up: never sent, never dropped without a word.
+TEST_F(SysadminWiringTest, BothLookupBoxesRefuseANumberNoAccountCanHave) {
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
+    const QString refused = zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}});
+    const struct Box {
+        RouteId route;
+        const char* field;
+        const char* path;
+    } boxes[] = {
+        {RouteId::adminSysUsers, "sn-search", "/admin/sys/user/get"},
+        {RouteId::adminAttempt, "attempt-sn", "/admin/sys/attempt/status"},
+    };
+    test::BannerLog banners;
+    for (const Box& box : boxes) {
+        find<Router>().open(routePath(box.route));
+        for (const char* typed : {"0", "000", "9223372036854775808", "9999999999999999999"}) {
+            SCOPED_TRACE(std::string(box.field) + " " + typed);
+            const qsizetype told = banners.messages().count(refused);
+            auto* input = shown<QLineEdit>(QString::fromLatin1(box.field), 10000);
+            ASSERT_NE(input, nullptr);
+            input->clear();
+            QTest::keyClicks(input, QString::fromLatin1(typed));
+            QTest::keyClick(input, Qt::Key_Return);
+            ASSERT_TRUE(test::spinUntil([&] { return banners.messages().count(refused) > told; }, 10000));
+            input = shown<QLineEdit>(QString::fromLatin1(box.field));  // looked up again after the wait
+            ASSERT_NE(input, nullptr);
+            EXPECT_EQ(input->text(), QString::fromLatin1(typed));
+            EXPECT_TRUE(sysadmin.bodies.value(QString::fromLatin1(box.path)).isEmpty());
+        }
+    }
 }
 
 TEST_F(SysadminWiringTest, TheLocksPageShowsALockedAccountAndFilesARelease) {

@@ -81,12 +81,20 @@ void ShopOpsFundController::setTab(int tab) {
 }
 
 void ShopOpsFundController::search(const QString& text) {
-    // The box keeps what was typed: what is no store id is refused, never read as another store or as all of them.
-    if (const std::optional<QString> error = idSearchError(text, 19)) {
+    // The box keeps what was typed: what is no store id ("3001,2", "0", "0123", past 2^63 - 1) is refused, never
+    // read as another store or as all of them; only a blank box reads every store.
+    const QString typed = text.trimmed();
+    const QString id = shopOpsId(Json(toStd(typed)));
+    bool fits = false;
+    id.toLongLong(&fits);
+    std::optional<QString> error = idSearchError(typed, kIdDigits);
+    if (!error && !typed.isEmpty() && !fits)
+        error = zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QString::number(kIdDigits)}});
+    if (error) {
         SnackbarUtil::say(*error, MessageType::warn);
         return;
     }
-    m_merchantid = shopOpsId(Json(toStd(text.trimmed())));
+    m_merchantid = id;
     reload();
 }
 

@@ -46,6 +46,8 @@ class ShopOpsFundController : public BaseController {
     Q_OBJECT
 public:
     static constexpr int kTabs = 5;
+    // A store id: a positive 64-bit number.
+    static constexpr int kIdDigits = 19;
 
     // merchantid: the store to start with ("" or anything but an id: all stores).
     ShopOpsFundController(ShopOpsFundDeps deps, QString merchantid = {}, int tab = 0, QObject* parent = nullptr);

@@ -1,12 +1,14 @@
 // A user's login locks as the staff see them: the lookup page's serial number
-// and the section that loads one user's state, shows its rows and files a
-// release through the "login_unlock" flow (the client never lifts a lock).
+// and, for each lookup, a section (SysAttemptState) that loads one user's
+// state, shows its rows and files a release through the "login_unlock" flow
+// (the client never lifts a lock).
 #pragma once
 
 #include "core/controller/base_controller.h"
 #include "core/json.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "features/staff/sysadmin/sys_user_detail_parts.h"
 #include "models/flow/common/flow_zone.h"
 #include "models/staff/admin/sys_attempts.h"
 
@@ -33,68 +35,6 @@ struct SysAttemptDeps {
     std::function<QDateTime()> now;  // none: the local clock
 };
 
-// The release entry as resolved once and shared by every section a page shows.
-class UnlockEntry {
-public:
-    bool resolved() const { return m_resolved.get(); }
-    const std::optional<FlowStartItem>& item() const { return m_item; }
-    const Rx<bool>& resolvedRx() const { return m_resolved; }
-    void set(std::optional<FlowStartItem> item) {
-        m_item = std::move(item);
-        m_resolved.set(true);
-    }
-
-private:
-    std::optional<FlowStartItem> m_item;
-    Rx<bool> m_resolved{false};
-};
-
-class AttemptSectionState : public QObject {
-    Q_OBJECT
-public:
-    // entry: the page's shared entry; none: the section resolves its own.
-    AttemptSectionState(qint64 sn, SysAttemptDeps deps, std::shared_ptr<UnlockEntry> entry = {},
-                        QObject* parent = nullptr);
-    ~AttemptSectionState() override;
-
-    qint64 sn() const { return m_sn; }
-    const std::optional<AttemptStatus>& status() const { return m_status; }
-    const std::optional<QString>& error() const { return m_error; }
-    const Result& failure() const { return m_failure; }
-    bool canRequest() const { return m_entry->item().has_value(); }
-    bool busy() const { return m_busy; }
-    // A release went out without an answer: it may have been filed, so the
-    // section says so and files none until it is loaded again.
-    bool outcomeUnknown() const { return m_unknown; }
-    // The rows at now; empty: nothing to show.
-    QList<AttemptRow> rows() const;
-
-    void start();
-    QCoro::Task<> load();
-    // Files a release with the row's data; nothing while a form is open or
-    // after a release whose outcome is not known.
-    QCoro::Task<> request(Json data);
-    // The views' intents.
-    void requestRelease(Json data);
-    void retry();
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    QCoro::Task<> loadFlow();
-
-    qint64 m_sn;
-    SysAttemptDeps m_deps;
-    std::shared_ptr<UnlockEntry> m_entry;
-    bool m_ownEntry = false;
-    std::optional<AttemptStatus> m_status;
-    std::optional<QString> m_error;
-    Result m_failure;
-    bool m_busy = false;
-    bool m_unknown = false;
-};
-
 // "/admin/attempt": the typed serial number and a lookup count that gives
 // every lookup, of the same number too, a fresh section.
 class SysAttemptController : public BaseController {
@@ -111,8 +51,12 @@ public:
     const Rx<int>& queryNo() const { return m_queryNo; }
     const SysAttemptDeps& deps() const { return m_deps; }
     std::shared_ptr<UnlockEntry> unlock() const { return m_unlock; }
+    // The section of one lookup, over the page's entry; the caller owns it.
+    std::unique_ptr<SysAttemptState> section(qint64 sn) const;
+    // The section's ports over the page's calls.
+    static SysAttemptState::Ports portsOf(const SysAttemptDeps& deps);
 
-    // The trimmed text as a number above 0 looks it up; anything else is ignored.
+    // The trimmed text as a number above 0 looks it up; anything else but a blank box is refused with its error.
     void query(const QString& text);
 
 private:

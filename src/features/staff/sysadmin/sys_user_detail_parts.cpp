@@ -100,8 +100,14 @@ QCoro::Task<bool> SysBlockedNoticeState::request() {
 
 void SysBlockedNoticeState::requestRestore() { runDetached(request(), QStringLiteral("sysadmin.restore")); }
 
-SysAttemptState::SysAttemptState(qint64 sn, Ports ports, QObject* parent)
-    : QObject(parent), m_sn(sn), m_ports(std::move(ports)) {}
+SysAttemptState::SysAttemptState(qint64 sn, Ports ports, QObject* parent, std::shared_ptr<UnlockEntry> entry)
+    : QObject(parent), m_sn(sn), m_ports(std::move(ports)), m_entry(std::move(entry)) {
+    if (!m_entry) {
+        m_entry = std::make_shared<UnlockEntry>();
+        m_ownEntry = true;
+    }
+    m_entry->resolvedRx().changes(this, [this](const bool&) { touched(); });
+}
 
 QList<AttemptRow> SysAttemptState::rows() const {
     if (!m_status) return {};
@@ -129,8 +135,11 @@ QCoro::Task<> SysAttemptState::load() {
         m_unknown = false;
         touched();
     }
-    auto call = m_ports.status(m_sn);
-    const Result result = co_await call;
+    Result result;
+    if (m_ports.status) {
+        auto call = m_ports.status(m_sn);
+        result = co_await call;
+    }
     if (!self || !m_loads.isCurrent(ticket)) co_return;
     if (!result.isFailure() && result.value() && result.value()->is_object()) {
         m_status = AttemptStatus::fromMap(*result.value());
@@ -142,22 +151,31 @@ QCoro::Task<> SysAttemptState::load() {
 }
 
 QCoro::Task<> SysAttemptState::resolveUnlock() {
-    if (!m_ports.flows.resolve) co_return;
+    // A page's shared entry is resolved once, by the page, for all its sections.
+    if (!m_ownEntry || m_entry->resolved()) co_return;
     QPointer<SysAttemptState> self = this;
-    auto found = m_ports.flows.resolve(QStringLiteral("login_unlock"));
-    std::optional<FlowStartItem> entry = co_await found;
-    if (!self || !entry) co_return;
-    m_unlock = std::move(entry);
-    touched();
+    std::optional<FlowStartItem> entry;
+    if (m_ports.flows.resolve) {
+        try {
+            auto found = m_ports.flows.resolve(QStringLiteral("login_unlock"));
+            entry = co_await found;
+        } catch (const std::exception&) {
+            // A malformed list: rows without request buttons.
+            entry.reset();
+        }
+    }
+    if (!self) co_return;
+    m_entry->set(std::move(entry));
 }
 
 QCoro::Task<bool> SysAttemptState::request(Json data) {
-    if (!m_unlock || m_busy || m_unknown || !m_ports.flows.file) co_return false;
+    const std::optional<FlowStartItem> item = m_entry->item();
+    if (!item || m_busy || m_unknown || !m_ports.flows.file) co_return false;
     QPointer<SysAttemptState> self = this;
     m_busy = true;
     FlowFiled filed = FlowFiled::no;
     try {
-        auto opened = m_ports.flows.file(*m_unlock, std::move(data));
+        auto opened = m_ports.flows.file(*item, std::move(data));
         filed = co_await opened;
     } catch (...) {
         if (self) m_busy = false;

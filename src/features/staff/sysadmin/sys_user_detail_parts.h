@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -117,23 +118,43 @@ private:
     Rx<quint64> m_revision{0};
 };
 
-// One account's locks, set-up failures and blocked devices, and their release requests.
+// The release entry ("login_unlock") as resolved once; a page of several
+// sections shares one.
+class UnlockEntry {
+public:
+    bool resolved() const { return m_resolved.get(); }
+    const std::optional<FlowStartItem>& item() const { return m_item; }
+    const Rx<bool>& resolvedRx() const { return m_resolved; }
+    void set(std::optional<FlowStartItem> item) {
+        m_item = std::move(item);
+        m_resolved.set(true);
+    }
+
+private:
+    std::optional<FlowStartItem> m_item;
+    Rx<bool> m_resolved{false};
+};
+
+// One account's locks, set-up failures and blocked devices, and their release
+// requests: the section of the account's detail and of each lookup on the
+// locks page.
 class SysAttemptState : public QObject {
     Q_OBJECT
 public:
     struct Ports {
         std::function<QCoro::Task<Result>(qint64 sn)> status;  // silent
-        std::function<QDateTime()> now;
+        std::function<QDateTime()> now;  // none: the local clock
         SysFlowPorts flows;
     };
-    SysAttemptState(qint64 sn, Ports ports, QObject* parent = nullptr);
+    // entry: the page's shared entry; none: the section resolves its own through flows.resolve.
+    SysAttemptState(qint64 sn, Ports ports, QObject* parent = nullptr, std::shared_ptr<UnlockEntry> entry = {});
 
     qint64 sn() const { return m_sn; }
     const std::optional<AttemptStatus>& status() const { return m_status; }
     // The failed load's message (translated when the server sent none); empty otherwise.
     const QString& error() const { return m_error; }
     const Result& failure() const { return m_failure; }
-    bool canRequest() const { return m_unlock.has_value(); }
+    bool canRequest() const { return m_entry->item().has_value(); }
     bool busy() const { return m_busy; }
     // A release went out without an answer: it may have been filed, so the
     // section says so and files none until it is loaded again.
@@ -143,7 +164,7 @@ public:
     // The rows at the present time; empty: nothing to show.
     QList<AttemptRow> rows() const;
 
-    // The status and the unlock entry, side by side.
+    // The status and, without a shared one, the unlock entry, side by side.
     void start();
     QCoro::Task<> load();
     QCoro::Task<> resolveUnlock();
@@ -159,11 +180,12 @@ private:
 
     qint64 m_sn;
     Ports m_ports;
+    std::shared_ptr<UnlockEntry> m_entry;
+    bool m_ownEntry = false;
     LoadGeneration m_loads;
     std::optional<AttemptStatus> m_status;
     QString m_error;
     Result m_failure;
-    std::optional<FlowStartItem> m_unlock;
     bool m_busy = false;
     bool m_unknown = false;
     Rx<quint64> m_revision{0};

@@ -1,11 +1,10 @@
 #include "features/staff/sysadmin/sys_users_controller.h"
 
 #include "core/keep_captures.h"
-#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/util/load_fail.h"
+#include "features/staff/sysadmin/sys_search_sn.h"
 #include "models/staff/admin/sys_role.h"
-#include "widgets/search_query.h"
 
 #include <QPointer>
 
@@ -69,17 +68,13 @@ QCoro::Task<std::optional<QList<SysUser>>> SysUsersController::page(int number) 
 }
 
 QCoro::Task<> SysUsersController::search(QString text) {
-    // The box keeps what was typed: what is no user number ("+5", "10,01") is refused, never read as another one.
-    if (const std::optional<QString> error = idSearchError(text, kSnDigits)) {
-        SnackbarUtil::say(*error, MessageType::warn);
-        co_return;
-    }
-    bool ok = false;
-    const qint64 sn = text.trimmed().toLongLong(&ok);
-    if (!ok || sn <= 0 || m_searching.get() || !m_deps.user) co_return;
+    // The box keeps what was typed: what is no user number ("+5", "10,01", "0", past 2^63 - 1) is refused, never
+    // read as another one nor dropped unanswered.
+    const std::optional<qint64> sn = sysSearchSn(text, kSnDigits);
+    if (!sn || m_searching.get() || !m_deps.user) co_return;
     QPointer<SysUsersController> guard = this;
     m_searching.set(true);
-    const Result result = co_await m_deps.user(sn);
+    const Result result = co_await m_deps.user(*sn);
     if (!guard || isClosed()) co_return;
     m_searching.set(false);
     if (result.isFailure() || !result.value() || !result.value()->is_object()) co_return;

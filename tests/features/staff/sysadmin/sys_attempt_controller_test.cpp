@@ -74,7 +74,7 @@ TEST(SysAttemptController, EveryLookupOfANumberAboveZeroGivesAFreshSection) {
 
 TEST(SysAttemptController, ARowFilesOneReleaseAtATimeAndSaysSoWhenFiled) {
     satd::FakeLocks server;
-    AttemptSectionState section(1042, server.deps());
+    SysAttemptState section(1042, SysAttemptController::portsOf(server.deps()));
     section.start();
     ASSERT_TRUE(test::spinUntil([&] { return section.status().has_value() && section.canRequest(); }));
     const QList<AttemptRow> rows = section.rows();
@@ -104,7 +104,7 @@ TEST(SysAttemptController, ARowFilesOneReleaseAtATimeAndSaysSoWhenFiled) {
 TEST(SysAttemptController, WithoutAReleaseEntryRowsHaveNoRequestAndAFailedLoadKeepsItsMessage) {
     satd::FakeLocks server;
     server.entry = false;
-    AttemptSectionState section(1042, server.deps());
+    SysAttemptState section(1042, SysAttemptController::portsOf(server.deps()));
     section.start();
     ASSERT_TRUE(test::spinUntil([&] { return section.status().has_value(); }));
     const QList<AttemptRow> rows = section.rows();
@@ -115,10 +115,10 @@ TEST(SysAttemptController, WithoutAReleaseEntryRowsHaveNoRequestAndAFailedLoadKe
 
     satd::FakeLocks failing;
     failing.status = Result::fromError(QString());
-    AttemptSectionState broken(1042, failing.deps());
+    SysAttemptState broken(1042, SysAttemptController::portsOf(failing.deps()));
     test::await(broken.load());
     EXPECT_FALSE(broken.status().has_value());
-    EXPECT_EQ(broken.error(), std::optional<QString>(QStringLiteral("msg_load_failed")));
+    EXPECT_EQ(broken.error(), QStringLiteral("msg_load_failed"));
 }
 
 }  // namespace zk

@@ -490,17 +490,16 @@ TEST(SysFlowRequests, ARequestSentWithoutAnAnswerIsNotToldAsFiledAndIsNotFiledTw
          }},
         {"the lock lookup page",
          [&](SysFlowPorts flows, QObject* owner) {
-             SysAttemptDeps d;
-             d.status = locked;
-             d.resolveUnlock = [resolve = flows.resolve] { return resolve(QStringLiteral("login_unlock")); };
-             d.fileRequest = flows.file;
-             d.toastSuccess = flows.toast;
-             d.now = now;
-             auto* s = new AttemptSectionState(100045, std::move(d), {}, owner);
+             // The page resolves the entry once for every lookup's section.
+             auto entry = std::make_shared<UnlockEntry>();
+             auto* s = new SysAttemptState(100045, SysAttemptState::Ports{locked, now, std::move(flows)}, owner, entry);
              s->start();
+             FlowStartItem unlock;
+             unlock.biztype = QStringLiteral("login_unlock");
+             entry->set(unlock);
              sudt::RequestHolder h;
              h.ready = test::spinUntil([s] { return s->status().has_value() && s->canRequest(); });
-             h.request = [s] { return s->request(sudt::releaseAll()); };
+             h.request = keepCaptures([s]() -> QCoro::Task<> { co_await s->request(sudt::releaseAll()); });
              h.unknown = [s] { return s->outcomeUnknown(); };
              h.reload = [s] { return s->load(); };
              return h;

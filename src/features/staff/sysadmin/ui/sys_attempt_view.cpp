@@ -54,7 +54,7 @@ QString subtitleOf(const AttemptRow& row) {
     return {};
 }
 
-QWidget* rowWidget(const AttemptRow& row, AttemptSectionState* state, bool narrow, int width, QWidget* parent) {
+QWidget* rowWidget(const AttemptRow& row, SysAttemptState* state, bool narrow, int width, QWidget* parent) {
     auto* w = new QWidget(parent);
     w->setObjectName(row.key);
     auto* line = new QHBoxLayout(w);
@@ -81,7 +81,7 @@ QWidget* rowWidget(const AttemptRow& row, AttemptSectionState* state, bool narro
         ask->setFlat(true);
         ask->setEnabled(!state->outcomeUnknown());
         const Json data = *row.request;
-        QPointer<AttemptSectionState> guard = state;
+        QPointer<SysAttemptState> guard = state;
         QObject::connect(ask, &QPushButton::clicked, w, [guard, data] {
             if (guard) guard->requestRelease(data);
         });
@@ -98,7 +98,7 @@ QWidget* rowWidget(const AttemptRow& row, AttemptSectionState* state, bool narro
 
 }  // namespace sys_attempt_view_detail
 
-AttemptSection::AttemptSection(AttemptSectionState* state, QWidget* header, QWidget* parent)
+AttemptSection::AttemptSection(SysAttemptState* state, QWidget* header, QWidget* parent)
     : QWidget(parent), m_state(state) {
     setObjectName(QStringLiteral("attempt-section"));
     state->setParent(this);
@@ -107,7 +107,7 @@ AttemptSection::AttemptSection(AttemptSectionState* state, QWidget* header, QWid
     if (header) col->addWidget(header);
     m_body = new QVBoxLayout;
     col->addLayout(m_body);
-    connect(state, &AttemptSectionState::changed, this, [this] { rebuild(); });
+    state->revision().changes(this, [this](const quint64&) { rebuild(); });
     rebuild();
     state->start();
 }
@@ -125,19 +125,19 @@ void AttemptSection::rebuild() {
     namespace d = sys_attempt_view_detail;
     clearLayoutLater(m_body);
     const auto& status = m_state->status();
-    if (!status && !m_state->error()) {
+    if (!status && m_state->error().isEmpty()) {
         m_body->addWidget(new AppInlineSpinner({}, this), 0, Qt::AlignCenter);
         return;
     }
     if (!status) {
         AppLoadFailStateArgs a;
         a.result = m_state->failure();
-        a.message = *m_state->error();
+        a.message = m_state->error();
         a.compact = true;
         a.retryKey = QStringLiteral("attempt-retry");
-        QPointer<AttemptSectionState> guard = m_state;
+        QPointer<SysAttemptState> guard = m_state;
         a.onRetry = [guard] {
-            if (guard) guard->retry();
+            if (guard) guard->requestLoad();
         };
         m_body->addWidget(new AppLoadFailState(std::move(a), this));
         return;
@@ -212,8 +212,7 @@ void SysAttemptView::showSection(qint64 sn, int queryNo) {
     title->setTextFormat(Qt::PlainText);
     title->setText(zk::tr(QStringLiteral("sys_attempt_title")));
     title->setFont(KitTextScale::sized(host, 14, QFont::DemiBold));
-    auto* state = new AttemptSectionState(sn, m_controller.deps(), m_controller.unlock());
-    auto* section = new AttemptSection(state, title, host);
+    auto* section = new AttemptSection(m_controller.section(sn).release(), title, host);
     section->setObjectName(QStringLiteral("attempt-") + QString::number(sn) + QLatin1Char('-') + QString::number(queryNo));
     m_body->addWidget(section);
 }

@@ -14,15 +14,15 @@ class AttemptSection : public QWidget {
     Q_OBJECT
 public:
     // The section owns its state; header: shown above the rows (the section takes it).
-    AttemptSection(AttemptSectionState* state, QWidget* header, QWidget* parent = nullptr);
-    AttemptSectionState& state() const { return *m_state; }
+    AttemptSection(SysAttemptState* state, QWidget* header, QWidget* parent = nullptr);
+    SysAttemptState& state() const { return *m_state; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
-    AttemptSectionState* m_state;
+    SysAttemptState* m_state;
     QVBoxLayout* m_body = nullptr;
     bool m_narrow = false;
 };
