@@ -21,10 +21,15 @@
   (core/util/int_range.h) or a checked reader, or bound it (std::clamp,
   std::min, qBound).
 The 64-bit names are those headers declare, every name of a declaration
-("qint64 a = 1, imagemaxcount = 9;"). A name a header also declares with a type
-of 32 bits or fewer counts only where a namespace names it ("rd::integer(" with
-"namespace rd = shop_read;"), and only as its namespace declares it; bare, the
-check cannot tell which one a cast reads.
+("qint64 a = 1, imagemaxcount = 9;"), and functions that answer a 64-bit value
+or none (std::optional<qint64>), in a header or in the file itself. A name a
+header also declares with a type of 32 bits or fewer counts only where a
+namespace names it ("rd::integer(" with "namespace rd = shop_read;"), and only
+as its namespace declares it, or where the record it is read from is known: a
+variable or parameter the file declares with a record's type, through the
+record fields it names on the way ("const ShopPayRow& row" ... "row.claim->qr->kind",
+std::optional and pointers seen through); bare, or through auto, the check
+cannot tell which one a cast reads.
 Comments and string literals are not read.
 Usage: check_number_casts.py <src dir> [<more dirs> ...]
 """
@@ -42,6 +47,16 @@ NARROW_TYPES = (r"int|qint32|std::int32_t|int32_t|unsigned|uint|quint32|std::uin
                 r"quint16|std::int16_t|int16_t|std::uint16_t|uint16_t|qint8|quint8|std::int8_t|int8_t|std::uint8_t|"
                 r"uint8_t|unsigned\s+int|unsigned\s+short|char")
 WIDE_TYPES = r"qint64|quint64|qlonglong|qulonglong|(?:std::)?u?int64_t|long\s+long|unsigned\s+long\s+long"
+# A function answering a 64-bit value or none: what its caller takes with value_or or *.
+WIDE_OPTIONAL_DECL = re.compile(r"(?<![\w:.<])(?:static\s+|inline\s+|constexpr\s+)*std::optional\s*<\s*(?:" + WIDE_TYPES +
+                                r")\s*>\s+(?=[A-Za-z_])")
+RECORD_OPEN = re.compile(r"\b(?:struct|class)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)\s*(?:final\s*)?"
+                         r"(?::\s*([^{;]*))?\{")
+# A read through named members: "row.claim->qr->kind", the first name not itself a member.
+MEMBER_CHAIN = re.compile(r"(?<![\w.>:])([A-Za-z_]\w*)((?:\s*(?:\.|->)\s*[A-Za-z_]\w*)+)(?!\s*\()")
+# Wrappers a member is read through to the record inside.
+SEEN_THROUGH = re.compile(r"^(?:const\s+)?(?:std::optional|std::unique_ptr|std::shared_ptr|QPointer|QSharedPointer|"
+                          r"std::reference_wrapper)\s*<\s*(.*)>$")
 
 # static_cast<T>( or a functional cast T( not preceded by a name, member access or scope.
 INT_CAST = re.compile(r"(?:static_cast\s*<\s*(?:" + INTEGER_TYPES + r")\s*>|(?<![\w.:>])(?:" + INTEGER_TYPES +
@@ -75,6 +90,102 @@ BOUNDED = re.compile(r"\b(?:clamp|min|qBound|qMin|saturatedInt)\b")
 # An int made from a comparison or a choice holds no limit's value.
 NOT_A_VALUE = re.compile(r"[<>]=?|==|!=|\?|&&|\|\|")
 NAME = re.compile(r"\s*[*&]?\s*([A-Za-z_]\w*)")
+
+
+def flat_body(code, start):
+    """The record body opening at start (its "{") with every nested brace group blanked."""
+    end = matching(code, start)
+    out, depth = [], 0
+    for c in code[start + 1:end - 1]:
+        if c == "{":
+            depth += 1
+            out.append(" ")
+        elif c == "}":
+            depth -= 1
+            out.append(";" if depth == 0 else " ")
+        else:
+            out.append(c if depth == 0 else " ")
+    return "".join(out)
+
+
+def record_name(kind):
+    """The record a declared type reads as: wrappers, const, references, pointers and scopes gone."""
+    kind = re.sub(r"[*&]", "", kind).strip()
+    kind = re.sub(r"^const\s+", "", kind)
+    while True:
+        m = SEEN_THROUGH.match(kind)
+        if not m:
+            break
+        kind = m.group(1).strip()
+    kind = re.sub(r"^const\s+", "", kind).strip()
+    return kind.split("::")[-1] if re.fullmatch(r"(?:\w+::)*\w+", kind) else ""
+
+
+def records(files):
+    """Record name -> (field -> "wide", "narrow" or the record a field holds; the bases' names)."""
+    out = {}
+    for path, (_, code) in files.items():
+        if not path.endswith(".h"):
+            continue
+        for m in RECORD_OPEN.finditer(code):
+            body = flat_body(code, m.end() - 1)
+            fields = {}
+            for name, function, _ in declared(body, NARROW_DECL):
+                if not function:
+                    fields[name] = "narrow"
+            for name, function, _ in declared(body, WIDE_DECL):
+                if not function:
+                    fields[name] = "wide"
+            for f in OTHER_FIELD.finditer(body):
+                if f.group(2) not in fields and f.group(1).split("<")[0].strip() not in NOT_TYPES:
+                    held = record_name(f.group(1))
+                    if held:
+                        fields[f.group(2)] = held
+            bases = [record_name(re.sub(r"\b(?:public|protected|private|virtual)\b", "", b))
+                     for b in (m.group(2) or "").split(",")]
+            known = out.setdefault(m.group(1), ({}, []))
+            for name, kind in fields.items():
+                known[0].setdefault(name, kind)
+            known[1].extend(b for b in bases if b)
+    return out
+
+
+def field_kind(recs, record, field, seen=()):
+    """What a record's field is, through its bases; none when unknown."""
+    if record not in recs or record in seen:
+        return None
+    fields, bases = recs[record]
+    if field in fields:
+        return fields[field]
+    for base in bases:
+        found = field_kind(recs, base, field, seen + (record,))
+        if found:
+            return found
+    return None
+
+
+def type_of(code, name, at):
+    """The record the nearest declaration of name before at, whose block holds at, gives it."""
+    decl = re.compile(r"((?:\w+::)*\w+(?:\s*<[^;{}()]*>)?)\s*(?:const\s*)?[&*]*\s*\b" + re.escape(name) +
+                      r"\s*(?=[=;,){\[:])")
+    best = None
+    for m in decl.finditer(code, 0, at):
+        kind = m.group(1).strip()
+        if kind.split("<")[0] in NOT_TYPES or kind in ("const", "auto", "static", "constexpr", "mutable", "inline"):
+            best = None if m.end() < at else best
+            continue
+        if block_end(code, m.end()) >= at:
+            best = (m.start(), kind)
+        elif best and best[0] < m.start():
+            pass
+    if best is None:
+        return ""
+    # A later auto or other declaration of the same name hides a record's.
+    hidden = re.compile(r"\bauto\s*[&*]*\s*\b" + re.escape(name) + r"\s*(?=[=:])")
+    for h in hidden.finditer(code, best[0], at):
+        if block_end(code, h.end()) >= at:
+            return ""
+    return record_name(best[1])
 
 
 def code_of(path):
@@ -166,6 +277,13 @@ def declared(code, decl):
     return out
 
 
+def wide_functions_in(code):
+    """(name, innermost namespace) of the functions code declares answering 64 bits or a 64-bit optional."""
+    out = {(name, ns) for name, function, ns in declared(code, WIDE_DECL) if function}
+    out.update((name, ns) for name, function, ns in declared(code, WIDE_OPTIONAL_DECL) if function)
+    return out
+
+
 def wide_names(files):
     """The 64-bit names headers declare as (fields, functions, namespaced functions);
     locals in sources say nothing of a record's type. A name also declared as 32
@@ -175,6 +293,7 @@ def wide_names(files):
         if not path.endswith(".h"):
             continue
         wide.update(declared(code, WIDE_DECL))
+        wide.update((name, True, ns) for name, ns in wide_functions_in(code))
         narrow.update(declared(code, NARROW_DECL))
     narrow_names = {name for name, _, _ in narrow}
     narrow_in = {(ns, name) for name, _, ns in narrow}
@@ -253,6 +372,9 @@ def check(roots):
     files = {path: code_of(path) for path in sources(roots)}
     fields, functions, namespaced = wide_names(files)
     narrow_only = narrow_fields(files)
+    recs = records(files)
+    # Field names some record declares 64-bit that a bare read cannot tell apart: read through their records.
+    typed_fields = {name for fs, _ in recs.values() for name, kind in fs.items() if kind == "wide"} - fields
     # A field read as a number: not called, and no member of it read (an integer has none).
     field_use = re.compile(r"(?:\.|->)\s*(" + "|".join(sorted(fields)) + r")\b(?!\s*(?:\(|\.|->|\[))") if fields else None
     function_use = re.compile(r"\b(" + "|".join(sorted(functions)) + r")\s*\(") if functions else None
@@ -276,6 +398,11 @@ def check(roots):
         aliases = {m.group(1): m.group(2).split("::")[-1] for m in NAMESPACE_ALIAS.finditer(code)}
         # A function of this file's own that answers an int hides a header's 64-bit one of that name.
         own_narrow = {name for name, function, _ in declared(code, NARROW_DECL) if function}
+        # The file's own helpers answering a 64-bit value or none (a lenient reader's shape).
+        own_wide = {(name, ns) for name, function, ns in declared(code, WIDE_OPTIONAL_DECL)
+                    if function and name not in own_narrow}
+        own_use = re.compile(r"(?<![\w.>])(" + "|".join(sorted({n for n, _ in own_wide})) + r")\s*\(") if own_wide else None
+        own_namespaced = {(ns, name) for name, ns in own_wide if ns}
 
         def wide_use(span):
             """The 64-bit field or function span reads, none when it reads none."""
@@ -283,9 +410,31 @@ def check(roots):
                 for found in pattern.finditer(span) if pattern else ():
                     if pattern is field_use or found.group(1) not in own_narrow:
                         return found.group(1)
+            for found in own_use.finditer(span) if own_use else ():
+                return found.group(1)
             for q in QUALIFIED_CALL.finditer(span):
-                if (aliases.get(q.group(1), q.group(1)), q.group(2)) in namespaced:
+                key = (aliases.get(q.group(1), q.group(1)), q.group(2))
+                if key in namespaced or key in own_namespaced:
                     return q.group(2)
+            return None
+
+        def typed_use(span, at):
+            """A 64-bit field span reads through a variable whose record the file names."""
+            for m in MEMBER_CHAIN.finditer(span):
+                depth = sum(1 if c in "([" else -1 if c in ")]" else 0 for c in span[:m.start()])
+                if depth > 0:
+                    continue  # what a call or a masked group inside makes of it is that one's business
+                members = re.findall(r"\w+", m.group(2))
+                if members[-1] not in typed_fields:
+                    continue
+                record = type_of(code, m.group(1), at)
+                for member in members[:-1]:
+                    record = field_kind(recs, record, member) if record else None
+                    if record in (None, "wide", "narrow"):
+                        record = None
+                        break
+                if record and field_kind(recs, record, members[-1]) == "wide":
+                    return members[-1]
             return None
 
         # Local copies of a 64-bit value: the value within their block, until a comparison checks them.
@@ -295,7 +444,7 @@ def check(roots):
                 copies.append((m.group(1), m.end(), block_end(code, m.end())))
 
         def use_in(span, at):
-            used = wide_use(span)
+            used = wide_use(span) or typed_use(span, at)
             if used:
                 return used
             for name, start, end in copies:

@@ -2,11 +2,14 @@
 """check_number_casts.py against a small source tree: which casts of JSON doubles
 and of 64-bit values it refuses (limits, counts and a reader's integer of any
 name, declared after a comma too, called through a namespace alias; by any
-cast, an implicit int, an int field or a local copy), which JSON reads into 32
-bits, and what it leaves (range-checked reads and copies, bounded values, names
-a header also declares as int or as another type unless a namespace tells them
-apart, the file's own int function, members of a field, comparisons, comments
-and strings).
+cast, an implicit int, an int field or a local copy; a name also declared as
+int read through a variable of a record that holds it as 64 bits, along the
+record's optional and pointer members and its bases; a 64-bit optional a
+function of the file or a header answers), which JSON reads into 32 bits, and
+what it leaves (range-checked reads and copies, bounded values, names a header
+also declares as int or as another type unless a namespace or the record
+tells them apart, a variable held through auto, the file's own int function,
+members of a field, comparisons, comments and strings).
 Usage: number_casts_test.py <scripts dir>
 """
 import pathlib
@@ -36,6 +39,13 @@ qint64 integer(const Json& value);
 namespace entity_read {
 int integer(const Json& map, const char* key);
 }
+struct QrSeen { qint64 kind = 0; };
+struct ClaimSeen { std::optional<QrSeen> qr; QString note; };
+struct RowSeen { int method = 0; std::optional<ClaimSeen> claim; };
+struct KindSmall { int kind = 0; int type = 0; };
+struct AccountSeen { QString sn; qint64 type = 0, rank = 0; };
+struct StaffSeen : public AccountSeen { bool on = false; };
+std::optional<qint64> numberOf(const Json& v);
 '''
 
 BAD = r'''
@@ -65,6 +75,15 @@ void s(Setup& s, const Limits& l) { s.shown = l.count; }                        
 namespace rd = shop_read;
 int t(const Json& v) { return static_cast<int>(rd::integer(v)); }                          // 26
 int u(const Json& v) { return int(zk::shop_read::integer(v)); }                             // 27
+int v(const RowSeen& row) { return row.claim ? int(row.claim->qr->kind) : 0; }              // 28
+int w(const AccountSeen& a) { return static_cast<int>(a.type) + (int)a.rank; }              // 29 29
+void x(const StaffSeen* s, KindSmall& k) { k.type = int(s->type); }                         // 30
+namespace fav_detail {
+std::optional<qint64> intOf(const Json& v) { return std::nullopt; }
+}
+int y(const Json& v) { return int(fav_detail::intOf(v).value_or(1)); }                      // 34
+int z(const Json& v) { const int n = *numberOf(v); return n; }                              // 35
+int a(const Limits& l) { return int(l.max); }                                               // 36
 '''
 
 GOOD = r'''
@@ -79,9 +98,9 @@ qint64 i(const Json& v) {
 double j(const Json& v) { return static_cast<double>(v.get<float>()); }
 int k(const Limits& l) { return static_cast<int>(std::clamp<qint64>(l.titleMax, 0, INT_MAX)); }
 int m(const Limits& l) { return saturatedInt(l.storeCap); }
-int o(const Limits& l) { return int(l.max); }
+int o(const Other& l) { return int(l.max); }
 int p(qint64 titleMax) { const int titleMaxShown = 3; return int(titleMaxShown); }
-int q(const Limits& l) { return saturatedInt(l.imagemaxcount) + (int)l.max + saturatedInt(l.count); }
+int q(const Limits& l, const Other& o) { return saturatedInt(l.imagemaxcount) + (int)o.max + saturatedInt(l.count); }
 void r(Setup& s, const Limits& l) { s.maxChars = saturatedInt(l.contentmax); s.shown = saturatedInt(l.count); }
 int t(const Limits& l) { const int over = l.count > l.contentmax ? 1 : 0; return over; }
 qint64 u(const Json& v) { return v.get<qint64>() + v.value("n", qint64(0)); }
@@ -102,6 +121,12 @@ int a2(const Named& n, Setup& s) { s.shown = n.label; return int(n.when.date().y
 int a3(const Limits& l) { const qint64 s = l.storeCap; return s == 1 || s == 2 ? static_cast<int>(s) : 0; }
 int intOr(const Json& v, int fallback) { return fallback; }
 int a4(const Json& v) { const int n = intOr(v, 0); return n; }
+int a5(const KindSmall& k) { return int(k.kind) + static_cast<int>(k.type); }
+int a6(const RowSeen& row) { return row.claim && row.claim->qr ? saturatedInt(row.claim->qr->kind) : int(row.method); }
+int a7(const Json& v) { const auto& a = accountOf(v); return int(a.type); }
+std::optional<int> smallOf(const Json& v);
+int a8(const Json& v) { return int(smallOf(v).value_or(0)) + saturatedInt(numberOf(v).value_or(0)); }
+int a9(const ClaimSeen& c) { return int(c.note.size()); }
 '''
 
 
@@ -118,7 +143,8 @@ def main():
                                       ("features/a/bad.cpp", 6, "the JSON double")] +
                                      [("features/a/bad.cpp", n, "the 64-bit") for n in (8, 9, 10, 11, 12, 12)] +
                                      [("features/a/bad.cpp", n, "a JSON number read into 32 bits") for n in (13, 14, 15)] +
-                                     [("features/a/bad.cpp", n, "the 64-bit") for n in (16, 17, 18, 21, 23, 23, 24, 26, 27)])
+                                     [("features/a/bad.cpp", n, "the 64-bit") for n in (16, 17, 18, 21, 23, 23, 24, 26, 27)] +
+                                     [("features/a/bad.cpp", n, "the 64-bit") for n in (28, 29, 29, 30, 34, 35, 36)])
     return tally(2, failures)
 
 

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 #include "models/files/file_record.h"
 #include "platform/platform_pc.h"
 #include "repositories/account/user/user_repository.h"
@@ -36,8 +37,8 @@ public:
         info.sn = safe.sn;
         info.name = safe.name;
         info.antiphish = safe.antiphish;
-        info.type = static_cast<int>(safe.type);
-        info.rank = static_cast<int>(safe.rank);
+        info.type = saturatedInt(safe.type);
+        info.rank = saturatedInt(safe.rank);
         info.pro = safe.pro != 0;
         return info;
     }

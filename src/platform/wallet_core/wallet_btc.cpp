@@ -513,7 +513,7 @@ QString walletBtcSignTx(const BitcoinTransferRequest& request, const SecureBytes
     for (const BitcoinUtxo& u : planned.plan.inputs) {
         WalletBtcInput in;
         in.txid = u.txid.toLower();
-        in.vout = static_cast<quint32>(u.vout);
+        in.vout = static_cast<quint32>(std::clamp<qint64>(u.vout, 0, 4294967295LL));  // plans refuse any other
         in.sequence = 0xfffffffdU;  // replaceable, no lock time
         tx.inputs.append(in);
     }

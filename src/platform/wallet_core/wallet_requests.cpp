@@ -544,7 +544,7 @@ WalletTxPlan walletPlanFromChannel(const QVariant& answer) {
         const QVariant txid = in.value(QStringLiteral("txid"));
         if (txid.metaType().id() != QMetaType::QString || !wrd::isTxid(txid.toString())) throw bad();
         const std::optional<qint64> vout = wrd::intOf(in.value(QStringLiteral("vout")));
-        if (!vout || *vout < 0) throw bad();
+        if (!vout || *vout < 0 || *vout > 4294967295LL) throw bad();
         plan.inputs.append({txid.toString(), *vout, digits(in.value(QStringLiteral("value")))});
     }
     return plan;

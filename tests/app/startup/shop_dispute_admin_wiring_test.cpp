@@ -19,9 +19,14 @@
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/shop/refund/ui/shop_refund_entries.h"
+#include "core/translator.h"
 #include "support/composed_app_test.h"
+#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_select_field.h"
+#include "widgets/ui/app_select_field.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPointer>
@@ -85,6 +90,27 @@ protected:
         ASSERT_NE(claim, nullptr);
         claim->click();
         auto* ok = enabled<QPushButton>(QStringLiteral("confirm_dialog_ok"), 5000);
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+    }
+
+    // The open sheet's controller, none when no sheet is open.
+    ShopDisputeJudgeController* sheetController() { return window->findChild<ShopDisputeJudgeController*>(); }
+
+    // The first dispute claimed and its sheet filled with a partial refund, ready to send.
+    void claimFirstAndFillASheet() {
+        ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
+        window->resize(480, 1000);
+        find<Router>().open(routePath(RouteId::adminShopDispute));
+        ASSERT_NO_FATAL_FAILURE(openRow(ids.value(0)));
+        ASSERT_NO_FATAL_FAILURE(claimShown());
+        ASSERT_TRUE(test::spinUntil([&] { return disputes.assignee.value(ids.value(0)) == QLatin1String(kStaffSn); }, 10000));
+        ShopDisputeJudgeController* sheet = openSheet();
+        ASSERT_NE(sheet, nullptr);
+        sheet->setResult(QStringLiteral("partial"));
+        sheet->setLiable(QStringLiteral("store"));
+        sheet->setAmount(QStringLiteral("20.00"));
+        auto* ok = enabled<QPushButton>(QStringLiteral("admin_shopd_judge_ok"), 5000);
         ASSERT_NE(ok, nullptr);
         ok->click();
     }
@@ -163,35 +189,101 @@ TEST_F(ShopDisputeAdminWiringTest, ADisputeIsClaimedJudgedAndItsVerdictShownToTh
     shot(QStringLiteral("shopd-buyer-verdict"));
 }
 
-// The judgement lands but its answer is lost on the way: the sheet does not
-// stay open offering a second judgement; the page reads the dispute back and
-// shows the verdict that was made.
+// The judgement lands but its answer is lost on the way, and the server is slow
+// to answer the read that follows: the sheet does not stay open offering a
+// second judgement, the page says no answer came and keeps Judge locked until
+// the dispute is read back, then shows the verdict that was made.
 TEST_F(ShopDisputeAdminWiringTest, AJudgementWhoseAnswerIsLostShowsTheDisputeAsItNowStands) {
-    start({peer::AdminPeer::kStaffRole});
-    window->resize(480, 1000);
-    find<Router>().open(routePath(RouteId::adminShopDispute));
-    openRow(ids.value(0));
-    if (HasFatalFailure()) return;
-    claimShown();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(test::spinUntil([&] { return disputes.assignee.value(ids.value(0)) == QLatin1String(kStaffSn); }, 10000));
-    QPointer<ShopDisputeJudgeController> sheet = openSheet();
-    ASSERT_NE(sheet, nullptr);
-    sheet->setResult(QStringLiteral("partial"));
-    sheet->setLiable(QStringLiteral("store"));
-    sheet->setAmount(QStringLiteral("20.00"));
-    auto* ok = enabled<QPushButton>(QStringLiteral("admin_shopd_judge_ok"), 5000);
-    ASSERT_NE(ok, nullptr);
-    ok->click();
+    ASSERT_NO_FATAL_FAILURE(claimFirstAndFillASheet());
     ASSERT_NO_FATAL_FAILURE(test::awaitStepUpCode());
     peer.dropNextReply(QStringLiteral("/api/v1/admin/shop/dispute/judge"));
+    peer.holdNextReply(QStringLiteral("/api/v1/admin/shop/dispute/detail"));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return shop.disputes.dispute(ids.value(0))->state == peer::ShopDisputePeer::kClosed; },
                                 15000));
-    ASSERT_TRUE(test::spinUntil([&] { return sheet.isNull(); }, 10000)) << "the sheet offers a second judgement";
+    ASSERT_TRUE(test::spinUntil([&] { return sheetController() == nullptr; }, 10000)) << "the sheet offers a second judgement";
+    EXPECT_TRUE(toastShown(zk::tr(QStringLiteral("stepup_outcome_unknown"))));
+    ASSERT_TRUE(test::spinUntil([&] { return peer.heldCount() == 1; }, 10000));
+    auto* judge = shown<QPushButton>(QStringLiteral("admin_shopd_act_judge"), 5000);
+    ASSERT_NE(judge, nullptr) << "the dispute as it was read last stays in sight";
+    EXPECT_FALSE(judge->isEnabled()) << "Judge is offered before the dispute is read back";
+    peer.releaseHeld();
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopd_verdict"), 10000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shopd_act_judge"), 0), nullptr);
     EXPECT_EQ(disputes.bodies.value(QStringLiteral("/admin/shop/dispute/judge")).size(), 2) << "the first post and the verified one";
+}
+
+// The dispute moves on while its sheet is open. A read of the page that finds
+// it decided closes the sheet; a verified judgement the server then refuses is
+// said in the app's words, and only a refusal of a changed dispute closes the
+// sheet.
+TEST_F(ShopDisputeAdminWiringTest, ASheetOverADisputeThatMovedOnSaysSoInTheAppsWords) {
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
+    window->resize(480, 1000);
+    QStringList toasts;
+    test::onToast([&toasts](const QString& text, int) { toasts << text; });
+    disputes.assignee.insert(ids.value(1), QString::fromLatin1(kStaffSn));
+    find<Router>().open(routePath(RouteId::adminShopDispute));
+    openRow(ids.value(1));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(enabled<QPushButton>(QStringLiteral("admin_shopd_act_judge"), 10000), nullptr);
+    // Decided by someone else; the page's own read of it is slow to come back.
+    shop.disputes.dispute(ids.value(1))->state = peer::ShopDisputePeer::kClosed;
+    peer.holdNextReply(QStringLiteral("/api/v1/admin/shop/dispute/detail"));
+    auto* page = window->findChild<ShopDisputePageController*>();
+    ASSERT_NE(page, nullptr);
+    page->reload();
+    ASSERT_TRUE(test::spinUntil([&] { return peer.heldCount() == 1; }, 10000));
+    ASSERT_NE(openSheet(), nullptr);
+    peer.releaseHeld();
+    ASSERT_TRUE(test::spinUntil([&] { return sheetController() == nullptr; }, 10000)) << "the sheet stays over a decided dispute";
+    EXPECT_TRUE(toasts.contains(zk::tr(QStringLiteral("admin_shopd_judge_moved"))));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shopd_act_judge"), 0), nullptr);
+
+    const struct Case {
+        const char* name;
+        int row;
+        bool decided;  // else the claim is gone ("shop.forbidden")
+        const char* said;
+        bool closes;
+    } cases[] = {
+        {"decided meanwhile", 2, true, "admin_shopd_judge_moved", true},
+        {"claim gone meanwhile", 3, false, "admin_shopd_judge_refused", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.clear();
+        const QString id = ids.value(c.row);
+        disputes.assignee.insert(id, QString::fromLatin1(kStaffSn));
+        auto* back = enabled<QAbstractButton>(QStringLiteral("admin_shopd_page_back"), 5000);
+        ASSERT_NE(back, nullptr);
+        back->click();
+        openRow(id);
+        if (HasFatalFailure()) return;
+        ShopDisputeJudgeController* sheet = openSheet();
+        ASSERT_NE(sheet, nullptr);
+        sheet->setResult(QStringLiteral("keep"));
+        sheet->setLiable(QStringLiteral("buyer"));
+        auto* ok = enabled<QPushButton>(QStringLiteral("admin_shopd_judge_ok"), 5000);
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+        ASSERT_NO_FATAL_FAILURE(test::awaitStepUpCode());
+        if (c.decided) {
+            shop.disputes.dispute(id)->state = peer::ShopDisputePeer::kClosed;
+        } else {
+            disputes.assignee.remove(id);
+        }
+        test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+        ASSERT_TRUE(test::spinUntil([&] { return toasts.contains(zk::tr(QString::fromLatin1(c.said))); }, 10000))
+            << toasts.join(QLatin1Char('|')).toStdString();
+        if (c.closes) {
+            EXPECT_TRUE(test::spinUntil([&] { return sheetController() == nullptr; }, 10000));
+        } else {
+            // Left open to be corrected and sent again (the table's last case).
+            ASSERT_NE(sheetController(), nullptr);
+            EXPECT_FALSE(sheetController()->busy());
+        }
+    }
 }
 
 TEST_F(ShopDisputeAdminWiringTest, AHeavyPenaltyIsFiledForReview) {
@@ -219,6 +311,60 @@ TEST_F(ShopDisputeAdminWiringTest, AHeavyPenaltyIsFiledForReview) {
     EXPECT_EQ(flow.instance(inst)->data["judge"].value("penalty_code", 0), 5);
     EXPECT_NE(shop.disputes.dispute(ids.value(5))->state, peer::ShopDisputePeer::kClosed);
     shot(QStringLiteral("shopd-review"));
+}
+
+// A dispute of a kind this app does not know: the sheet offers no result and says why,
+// and a result of another kind's set does not reach the server.
+TEST_F(ShopDisputeAdminWiringTest, ADisputeOfAnUnknownKindOffersNoResult) {
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
+    window->resize(480, 1000);
+    ASSERT_NE(shop.disputes.dispute(ids.value(5)), nullptr);
+    shop.disputes.dispute(ids.value(5))->kind = 9;
+    disputes.assignee.insert(ids.value(5), QString::fromLatin1(kStaffSn));
+    find<Router>().open(routePath(RouteId::adminShopDispute));
+    openRow(ids.value(5));
+    if (HasFatalFailure()) return;
+    ShopDisputeJudgeController* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopd_kind_unknown"), 5000), nullptr);
+    auto* results = dynamic_cast<AppSelectField<QString>*>(shown<QWidget>(QStringLiteral("admin_shopd_judge_result"), 0));
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->args().options.empty()) << results->args().options.size() << " results offered";
+    shot(QStringLiteral("shopd-unknown-kind"));
+    sheet->setResult(QStringLiteral("paid"));
+// A dispute of a kind this app does not know: the sheet offers no result and says why,
+// and a result of another kind's set does not reach the server.
+TEST_F(ShopDisputeAdminWiringTest, ADisputeOfAnUnknownKindOffersNoResult) {
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
+    window->resize(480, 1000);
+    ASSERT_NE(shop.disputes.dispute(ids.value(5)), nullptr);
+    shop.disputes.dispute(ids.value(5))->kind = 9;
+    disputes.assignee.insert(ids.value(5), QString::fromLatin1(kStaffSn));
+    find<Router>().open(routePath(RouteId::adminShopDispute));
+    openRow(ids.value(5));
+    if (HasFatalFailure()) return;
+    ShopDisputeJudgeController* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopd_kind_unknown"), 5000), nullptr);
+    auto* results = dynamic_cast<AppSelectField<QString>*>(shown<QWidget>(QStringLiteral("admin_shopd_judge_result"), 0));
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->args().options.empty()) << results->args().options.size() << " results offered";
+    shot(QStringLiteral("shopd-unknown-kind"));
+    sheet->setResult(QStringLiteral("paid"));
+    sheet->setLiable(QStringLiteral("store"));
+    auto* ok = enabled<QPushButton>(QStringLiteral("admin_shopd_judge_ok"), 5000);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopd_judge_err"), 5000), nullptr);
+    EXPECT_TRUE(disputes.bodies.value(QStringLiteral("/admin/shop/dispute/judge")).isEmpty());
+}
+
+    sheet->setLiable(QStringLiteral("store"));
+    auto* ok = enabled<QPushButton>(QStringLiteral("admin_shopd_judge_ok"), 5000);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopd_judge_err"), 5000), nullptr);
+    EXPECT_TRUE(disputes.bodies.value(QStringLiteral("/admin/shop/dispute/judge")).isEmpty());
 }
 
 TEST_F(ShopDisputeAdminWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndAsksNothing) {

@@ -255,7 +255,7 @@ ShopEditSectionBuild specsSection(ShopServices* shop, const ShopEditSlots* slots
         a.data.specs = &p->specs;
         a.data.skus = &lists->skus;
         a.data.numbers = &shop->localNumbers();
-        a.data.cur = editor.store().currency;
+        a.data.cur = editor.currency();
         a.data.lang = editor.store().lang.isEmpty() ? QStringLiteral("zh") : editor.store().lang;
         a.data.maxDims = saturatedInt(p->limits.specDimsMax);
         a.data.maxValues = saturatedInt(p->limits.specValuesMax);

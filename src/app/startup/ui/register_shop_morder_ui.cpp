@@ -7,6 +7,7 @@
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
 #include "core/text/count_text.h"
+#include "core/util/int_range.h"
 #include "features/shop/morder/shop_morder_detail_controller.h"
 #include "features/shop/morder/shop_morder_list_controller.h"
 #include "features/shop/morder/shop_morder_page_deps.h"
@@ -192,7 +193,7 @@ ShopMOrderDetailViewParts detailParts(const ShopUiDeps& deps, const ApiRef& api)
         return name;
     };
     parts.payIcon = [](const ShopPayRow& row, QWidget* parent) -> QWidget* {
-        const int qrKind = row.claim && row.claim->qr ? int(row.claim->qr->kind) : 0;
+        const int qrKind = row.claim && row.claim->qr ? saturatedInt(row.claim->qr->kind) : 0;
         return new PayMethodIcon(shopMPayKind(row.method, qrKind, row.symbol), parent);
     };
     parts.cover = [shop](const ShopOrderLine& line, const QString& merchantid, QWidget* parent) -> QWidget* {

@@ -48,7 +48,7 @@ ImTransferSent sentOf(const WalletTransferOutcome& o) {
     card.contract = o.contract;
     card.symbol = o.symbol;
     card.amount = o.amount;
-    card.decimals = int(o.decimals);
+    card.decimals = saturatedInt(o.decimals);
     card.txid = o.txid;
     card.to = o.to;
     return ImTransferSent{o.txid, card.net.isEmpty() ? QString() : card.encode()};

@@ -343,7 +343,7 @@ QCoro::Task<> ChatRoomMediaSend::forward(ChatMessage message, Conversation targe
             draft.name = attachment->name;
             draft.bytes = *bytes;
             draft.mime = attachment->mime;
-            draft.seconds = int(attachment->seconds);
+            draft.seconds = saturatedInt(attachment->seconds);
             std::function<void(double)> progress = [self](double f) {
                 if (self) self->m_uploadProgress.set(f);
             };

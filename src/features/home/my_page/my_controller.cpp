@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "widgets/avatar_controller.h"
 
 #include <QHashFunctions>
@@ -51,7 +52,7 @@ void MyController::apply() {
     if (!a.sn.isEmpty()) m_sn.set(a.sn);
     if (!a.name.isEmpty()) m_name.set(a.name);
     m_remark.set(a.remark);
-    m_tier.set(UserTier{int(a.type), int(a.rank), a.pro != 0});
+    m_tier.set(UserTier{saturatedInt(a.type), saturatedInt(a.rank), a.pro != 0});
 }
 
 QCoro::Task<> MyController::loadMy() {

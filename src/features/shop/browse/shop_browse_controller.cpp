@@ -2,6 +2,7 @@
 
 #include "core/cache/resident_cache.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "services/shop/browse/shop_browse_api.h"
 #include "services/shop/kit/shop_category_repo.h"
 #include "services/shop/kit/shop_paged_list.h"
@@ -140,7 +141,7 @@ std::optional<int> ShopBrowseController::viewModeOf(const QString& categoryId) c
     if (!m_tree) return std::nullopt;
     const ShopCategoryNode* node = m_tree->find(categoryId);
     if (!node) return std::nullopt;
-    return int(node->viewMode);
+    return saturatedInt(node->viewMode);
 }
 
 ShopFilterSpec ShopBrowseController::filterSpec() const {

@@ -60,9 +60,7 @@ QString shopPayReasonText(const QString& reason) {
     return text == key ? zk::tr(QStringLiteral("shopc_na_other")) : text;
 }
 
-QString shopPayMethodLabelKey(qint64 method) {
-    return QStringLiteral("shoppay_kind_") + QString::number(std::clamp<qint64>(method, 1, 5));
-}
+QString shopPayMethodLabelKey(qint64 method) { return ShopPayMethod::labelKey(method); }
 
 QString shopCheckoutAutoLabel(const QStringList& names) {
     if (names.isEmpty()) return zk::tr(QStringLiteral("spromo_ck_auto"));
@@ -75,7 +73,7 @@ QList<ShopCheckoutPickRow> shopPayOptionRows(const QList<ShopPayOption>& options
     for (const ShopPayOption& o : options) {
         ShopCheckoutPickRow r;
         r.value = QString::number(o.method) + QLatin1Char(':') + o.pmid;
-        r.label = zk::tr(shopPayMethodLabelKey(o.method));
+        r.label = ShopPayKind::name(o.method);
         if (o.price && o.price->value()) r.subtitle = shopAmountString(*o.price);
         r.enabled = shop_checkout_controller_detail::payableNow(o);
         r.pay = o;

@@ -101,6 +101,10 @@ QCoro::Task<> ShopProductEditController::catalogMenuTask() {
     co_await load(m_state.get().dirty);
 }
 
+QString ShopProductEditController::currency() const {
+    return m_product && !m_product->currency.isEmpty() ? m_product->currency : m_args.store.currency;
+}
+
 bool ShopProductEditController::canEdit() const {
     return !m_args.store.locked() && m_args.store.my.can(QStringLiteral("product"));
 }
@@ -350,9 +354,9 @@ void ShopProductEditController::apply(ShopProductEdit fresh, bool keepEdits) {
         // The typed price stays unless the merge took the other side's.
         const bool single = !d::anyValues(*m_product) && !m_product->skus.isEmpty();
         const QString held = single ? m_product->skus.first().price : QString();
-        const std::optional<QString> typed = ShopMoney::parse(typedPrice, m_args.store.currency);
+        const std::optional<QString> typed = ShopMoney::parse(typedPrice, currency());
         if (single && typed.value_or(QString()) != held && !(typedPrice.trimmed().isEmpty() && held.isEmpty()))
-            m_priceText = ShopMoney::input(held, m_args.store.currency);
+            m_priceText = ShopMoney::input(held, currency());
         if (d::mediaKeys(m_product->media) != mineMedia) fillMedia();
     } else {
         m_product = fresh;
@@ -395,7 +399,7 @@ void ShopProductEditController::applyTexts() {
     m_subtitle = p.subtitle;
     m_unitNameText = p.unitName.of(m_args.store.lang);
     m_priceText = (!p.specs.isEmpty() || p.skus.isEmpty()) ? QString()
-                                                           : ShopMoney::input(p.skus.first().price, m_args.store.currency);
+                                                           : ShopMoney::input(p.skus.first().price, currency());
 }
 
 void ShopProductEditController::fillMedia() {
@@ -406,7 +410,7 @@ void ShopProductEditController::fillMedia() {
     for (const ShopMedia& m : m_product->media) {
         const bool video = m.t == 2;
         blocks << gallery.mediaBlock(video ? QStringLiteral("video") : QStringLiteral("img"), m.k, video ? QString() : m.th,
-                                     int(m.w), int(m.h), video ? m.th : QString(), int(m.sec));
+                                     saturatedInt(m.w), saturatedInt(m.h), video ? m.th : QString(), saturatedInt(m.sec));
     }
     gallery.appendBlocks(blocks);
 }
@@ -445,7 +449,7 @@ bool ShopProductEditController::collect() {
     p.specs.clear();
     std::optional<QString> price;
     if (!m_priceText.trimmed().isEmpty()) {
-        price = ShopMoney::parse(m_priceText, m_args.store.currency);
+        price = ShopMoney::parse(m_priceText, currency());
         if (!price) return false;
     }
     if (p.skus.isEmpty()) p.skus.append(ShopSku{});
@@ -723,7 +727,7 @@ void ShopProductEditController::specsChanged() {
         for (const ShopSku& sku : std::as_const(m_product->skus))
             if (!sku.price.isEmpty()) none = false;
         if (none) {
-            const QString price = ShopMoney::parse(m_priceText, m_args.store.currency).value_or(QString());
+            const QString price = ShopMoney::parse(m_priceText, currency()).value_or(QString());
             for (ShopSku& sku : m_product->skus) sku.price = price;
         }
     }

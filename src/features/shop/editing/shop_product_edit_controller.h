@@ -161,6 +161,9 @@ public:
     std::function<QCoro::Task<>()> keepEditsReload();
     bool isNewPage() const { return m_args.productid.isEmpty() || m_args.productid == QLatin1String("0"); }
     bool canEdit() const;  // the store is open and the user may edit products
+    // What every price of this product is typed and saved in: the product's own currency
+    // (points are whole), the store's for a new product.
+    QString currency() const;
 
     // The error text of a path, or of the first path below it.
     std::optional<QString> err(const QString& path) const;

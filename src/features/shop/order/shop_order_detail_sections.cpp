@@ -4,6 +4,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "core/util/int_range.h"
+#include "models/shop/common/shop_pay_method.h"
 #include "models/shop/order/shop_order_text.h"
 
 #include <QMap>
@@ -179,7 +180,7 @@ ShopOrderDetailSections shopOrderDetailSections(const ShopOrderDetail& detail,
         ShopOrderPayRowView v;
         v.payid = r.payid;
         v.method = r.method;
-        v.title = zk::tr(QStringLiteral("shoppay_kind_") + QString::number(std::clamp<qint64>(r.method, 1, 5)));
+        v.title = ShopPayKind::name(r.method);
         v.subtitle = d::joined({shopPayRowStateText(r.state), shopCryptoShortText(r)}, QStringLiteral(" · "));
         v.due = r.due;
         out.payRows.append(v);

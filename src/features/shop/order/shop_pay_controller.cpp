@@ -3,6 +3,7 @@
 #include "core/keep_captures.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_values.h"
 #include "platform/wallet_core/wallet_address.h"
 #include "services/money/balance/balance_api.h"
@@ -43,7 +44,7 @@ std::optional<ShopCryptoTarget> shopCryptoTargetOf(const QList<ShopCryptoNet>& n
     }
     const QString contract = token.contract;
     const QString symbol = token.symbol;
-    const int decimals = int(token.decimals);
+    const int decimals = saturatedInt(token.decimals);
     if (symbol != quote.symbol || decimals != quote.decimals) return std::nullopt;
     WalletMerchantPay pay;
     pay.network = net->network.key;

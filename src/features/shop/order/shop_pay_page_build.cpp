@@ -3,7 +3,9 @@
 
 #include "core/text/count_text.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_amount.h"
+#include "models/shop/common/shop_pay_method.h"
 #include "models/shop/order/shop_order_text.h"
 
 #include <QRegularExpression>
@@ -82,7 +84,7 @@ QString rawAmount(const QString& minor, int decimals, const QString& unit) {
     return unit.isEmpty() ? out : out + QLatin1Char(' ') + unit;
 }
 
-QString methodLabel(int method) { return zk::tr(QStringLiteral("shoppay_kind_") + QString::number(std::clamp(method, 1, 5))); }
+QString methodLabel(qint64 method) { return ShopPayKind::name(method); }
 
 BadgeTone rowTone(int state) {
     if (paid(state)) return BadgeTone::success;
@@ -425,7 +427,7 @@ void ShopPayController::qrBody(QList<ShopPayPart>& out, const ShopPayOrder& orde
         card.caption = tr0("shopo_qr_caption");
         card.fileName = QStringLiteral("shop-pay-") + (order.no.isEmpty() ? order.orderid : order.no) + QStringLiteral(".png");
         card.sharePrefix = QStringLiteral("shop_pay_qr");
-        card.qrKind = int(v.kind);
+        card.qrKind = saturatedInt(v.kind);
         out.append(card);
         ShopPayPart payee = part(K::text, QStringLiteral("shop_pay_qr_payee_") + id,
                                  zk::tr(QStringLiteral("shopo_qr_payee"), {{QStringLiteral("name"), v.payee}}));

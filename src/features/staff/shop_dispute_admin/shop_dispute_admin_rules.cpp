@@ -53,12 +53,16 @@ bool adminShopClaimVisible(const ShopDispute& dispute, const ShopDisputeQueueIte
 bool adminShopJudgeVisible(const ShopDispute& dispute) { return dispute.allows(QStringLiteral("judge")); }
 
 QStringList adminShopJudgeResults(const ShopDispute& dispute) {
-    if (dispute.kind != 1) return {QStringLiteral("paid"), QStringLiteral("unpaid")};
+    // The results of one kind judge nothing of another's.
+    if (dispute.kind == 2 || dispute.kind == 3) return {QStringLiteral("paid"), QStringLiteral("unpaid")};
+    if (dispute.kind != 1) return {};
     QStringList out{QStringLiteral("keep"), QStringLiteral("full")};
     if (adminShopDisputeUnit(dispute)) out << QStringLiteral("partial");
     out << QStringLiteral("return") << QStringLiteral("received");
     return out;
 }
+
+bool adminShopKindUnknown(const ShopDispute& dispute) { return dispute.kind < 1 || dispute.kind > 3; }
 
 bool adminShopPartialOff(const ShopDispute& dispute) { return dispute.kind == 1 && !adminShopDisputeUnit(dispute); }
 
@@ -81,7 +85,7 @@ std::optional<QString> adminShopJudgeAmountMinor(const ShopDispute& dispute, con
 }
 
 QString adminShopJudgeError(const ShopDispute& dispute, const AdminShopJudgeEntries& entries) {
-    if (entries.result.isEmpty()) return QStringLiteral("admin_shopd_err_result");
+    if (entries.result.isEmpty() || adminShopKindUnknown(dispute)) return QStringLiteral("admin_shopd_err_result");
     if (entries.liable.isEmpty()) return QStringLiteral("admin_shopd_err_liable");
     if (entries.result != QLatin1String("partial")) return {};
     const std::optional<QString> minor = adminShopJudgeAmountMinor(dispute, entries.amount);

@@ -33,8 +33,10 @@ bool adminShopClaimVisible(const ShopDispute& dispute, const ShopDisputeQueueIte
 bool adminShopJudgeVisible(const ShopDispute& dispute);
 
 // Kind 1: "keep", "full", "partial", "return", "received" ("partial" only with
-// a unit); any other kind: "paid", "unpaid".
+// a unit); kinds 2 and 3: "paid", "unpaid"; none for a kind this app does not know.
 QStringList adminShopJudgeResults(const ShopDispute& dispute);
+// A kind other than 1 to 3: the sheet offers no result and says why.
+bool adminShopKindUnknown(const ShopDispute& dispute);
 // Kind 1 without a unit: the partial refund cannot be offered.
 bool adminShopPartialOff(const ShopDispute& dispute);
 QStringList adminShopJudgeLiables();
@@ -49,7 +51,8 @@ struct AdminShopJudgeEntries {
 };
 // The typed amount in minor units at the unit's decimals (0 without one).
 std::optional<QString> adminShopJudgeAmountMinor(const ShopDispute& dispute, const QString& amount);
-// The key of the first broken rule, "" when the entries are complete.
+// The key of the first broken rule, "" when the entries are complete; any result of a
+// kind this app does not know counts as none chosen.
 QString adminShopJudgeError(const ShopDispute& dispute, const AdminShopJudgeEntries& entries);
 
 // A review's rows of the saved judgement, in their order.

@@ -1,7 +1,5 @@
 #include "features/staff/shop_dispute_admin/shop_dispute_judge_controller.h"
 
-#include "services/account/step_up/step_up_rules.h"
-
 #include <QPointer>
 
 namespace zk {
@@ -65,27 +63,44 @@ QCoro::Task<> ShopDisputeJudgeController::go() {
     }
     m_busy = true;
     changed();
-    auto failKey = std::make_shared<QString>();
-    std::optional<QString> inst;
+    WriteOutcome<QString> outcome = WriteOutcome<QString>::left();
     if (m_api) {
-        auto call = m_api->judge(m_dispute.merchantid, m_dispute.disputeid, judgement(),
-                                 [failKey](QString key) { *failKey = std::move(key); });
-        inst = co_await call;
+        auto call = m_api->judge(m_dispute.merchantid, m_dispute.disputeid, judgement());
+        outcome = co_await call;
     }
     // A sheet closed meanwhile shows nothing and reloads nothing.
     if (!guard || isClosed()) co_return;
     m_busy = false;
     changed();
-    if (!inst) {
-        // A judgement sent without an answer may have landed: the page reads
-        // the dispute again and shows whether it did, rather than leaving the
-        // sheet open for a second judgement.
-        if ((closingKeys().contains(*failKey) || step_up::isUnknownOutcomeKey(*failKey)) && onDone) onDone(true);
-        co_return;
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            showSnackBar(zk::tr(outcome.value().isEmpty() ? QStringLiteral("admin_shopd_judged")
+                                                          : QStringLiteral("admin_shopd_judged_review")),
+                         MessageType::success);
+            break;
+        case WriteEnd::unknown:
+            // A judgement sent without an answer may have landed: the page reads
+            // the dispute again and shows whether it did, rather than leaving the
+            // sheet open for a second judgement.
+            showSnackBar(zk::tr(QStringLiteral("stepup_outcome_unknown")), MessageType::warn);
+            break;
+        case WriteEnd::refused:
+            if (!closingKeys().contains(outcome.failure().key())) {
+                showSnackBar(zk::tr(QStringLiteral("admin_shopd_judge_refused")));
+                co_return;
+            }
+            showSnackBar(zk::tr(QStringLiteral("admin_shopd_judge_moved")), MessageType::warn);
+            break;
+        case WriteEnd::left:
+            co_return;
     }
-    showSnackBar(zk::tr(inst->isEmpty() ? QStringLiteral("admin_shopd_judged") : QStringLiteral("admin_shopd_judged_review")),
-                 MessageType::success);
     if (onDone) onDone(true);
+}
+
+void ShopDisputeJudgeController::dismiss() {
+    if (m_busy || isClosed()) return;
+    showSnackBar(zk::tr(QStringLiteral("admin_shopd_judge_moved")), MessageType::warn);
+    if (onDone) onDone(false);
 }
 
 }  // namespace zk

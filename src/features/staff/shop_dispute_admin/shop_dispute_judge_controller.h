@@ -3,7 +3,8 @@
 // submit itself: incomplete entries never leave; a complete judgement goes
 // through the client's step-up and the sheet closes on success, when the
 // dispute changed under the operator, or when no answer came back (the page
-// then shows the dispute as it now stands).
+// then shows the dispute as it now stands). Refusals are said in the app's
+// words: the server's text is not written for operators.
 #pragma once
 
 #include "core/controller/base_controller.h"
@@ -58,6 +59,9 @@ public:
     // The judgement as it would be sent.
     AdminShopJudge judgement() const;
     QCoro::Task<> go();
+    // Closes the sheet unchanged when no judgement is in flight (whose answer
+    // still has to be heard): the page found the dispute past judging.
+    void dismiss();
 
 private:
     void changed() { m_revision.set(m_revision.get() + 1); }

@@ -58,7 +58,9 @@ QCoro::Task<> ShopDisputePageController::load() {
     m_failed = false;
     m_failure.reset();
     m_dispute = std::move(dispute);
+    m_judgeLocked = false;
     changed();
+    if (m_sheet && !judgeVisible()) m_sheet->dismiss();
     // The loaded dispute names the merchant, not the row.
     std::optional<ShopCredit> credit;
     try {
@@ -109,10 +111,14 @@ QCoro::Task<> ShopDisputePageController::claim() {
 
 QCoro::Task<> ShopDisputePageController::judge() {
     QPointer<ShopDisputePageController> guard = this;
-    if (!m_dispute || !m_deps.judge) co_return;
-    auto sheet = m_deps.judge(m_deps.api, *m_dispute);
-    const bool changedThere = co_await sheet;
+    if (!m_dispute || !m_deps.judge || m_judgeLocked || m_sheet) co_return;
+    auto* sheet = new ShopDisputeJudgeController(m_deps.api, *m_dispute);
+    m_sheet = sheet;
+    auto shown = m_deps.judge(sheet);
+    const bool changedThere = co_await shown;
     if (!guard || isClosed() || !changedThere) co_return;
+    m_judgeLocked = true;
+    changed();
     co_await load();
 }
 

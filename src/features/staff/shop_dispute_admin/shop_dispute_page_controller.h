@@ -2,17 +2,22 @@
 // on every load (a reload keeps the one shown until the next arrives), then
 // its merchant's credit, whose failure changes nothing. The claim asks first
 // and reloads whatever the server said; the judgement sheet reloads the page
-// when it closes with true. Pictures load through the queue's client.
+// when it closes with true, and Judge stays locked until that read lands (a
+// judgement whose answer was lost may have been made). A sheet still open when
+// a read finds the dispute past judging is closed. Pictures load through the
+// queue's client.
 #pragma once
 
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/rx.h"
+#include "features/staff/shop_dispute_admin/shop_dispute_judge_controller.h"
 #include "models/shop/refund/shop_dispute.h"
 #include "repositories/staff/shop_ops/admin_shop_dispute_api.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -27,8 +32,9 @@ struct ShopDisputePageDeps {
     std::shared_ptr<AdminShopDisputeApi> api;  // the queue's
     // The claim's question; none: the window's dialogs.
     std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
-    // The judgement sheet; true when the dispute should be read again.
-    std::function<QCoro::Task<bool>(std::shared_ptr<AdminShopDisputeApi> api, ShopDispute dispute)> judge;
+    // Shows the judgement sheet over its controller (which it takes); true when
+    // the dispute should be read again.
+    std::function<QCoro::Task<bool>(ShopDisputeJudgeController* sheet)> judge;
     // Opens the flow instance that reviews a judgement.
     std::function<void(QString instid)> openReview;
 };
@@ -54,6 +60,8 @@ public:
     bool claimedHere() const { return m_claimedHere; }
     bool claimVisible() const;
     bool judgeVisible() const;
+    // Judge waits for the read after a judgement.
+    bool judgeLocked() const { return m_judgeLocked; }
 
     QCoro::Task<> load();
     void reload() { launch(load()); }
@@ -75,6 +83,8 @@ private:
     std::optional<AdminShopDisputeError> m_failure;
     bool m_claiming = false;
     bool m_claimedHere = false;
+    bool m_judgeLocked = false;
+    QPointer<ShopDisputeJudgeController> m_sheet;
     Rx<int> m_revision{0};
     LoadGeneration m_generation;
 };

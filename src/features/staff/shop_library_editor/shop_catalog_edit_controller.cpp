@@ -2,6 +2,7 @@
 
 #include "core/keep_captures.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_values.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "models/staff/shop_admin/shop_catalog_doc.h"
@@ -158,8 +159,8 @@ void ShopCatalogEditController::apply(const std::optional<AdminCatalogDetail>& e
         const ShopMedia m = ShopMedia::fromJson(item);
         const bool video = m.t == 2;
         blocks << m_mediaEdit->mediaBlock(video ? QStringLiteral("video") : QStringLiteral("img"), key,
-                                          video ? QString() : m.th, int(m.w), int(m.h), video ? m.th : QString(),
-                                          int(m.sec));
+                                          video ? QString() : m.th, saturatedInt(m.w), saturatedInt(m.h), video ? m.th : QString(),
+                                          saturatedInt(m.sec));
     }
     m_mediaEdit->appendBlocks(blocks);
     m_desc.clear();

@@ -1,6 +1,7 @@
 #include "features/staff/sys_roles/sys_roles_controller.h"
 
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "models/common/json_read.h"
 #include "services/account/step_up/step_up_rules.h"
 
@@ -191,7 +192,7 @@ QList<SysRole> SysRolesController::mine() const {
     const QList<int> held = m_deps.myRoles ? m_deps.myRoles() : QList<int>{};
     QList<SysRole> out;
     for (const SysRole& r : m_roles.get()) {
-        if (held.contains(int(r.id))) out.append(r);
+        if (held.contains(saturatedInt(r.id))) out.append(r);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include "core/text/big_int.h"
 #include "core/text/count_text.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/wallet/send/wallet_send_presets.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
@@ -243,7 +244,7 @@ bool WalletRelayCreateController::memoTooLong() const { return wallet_relay_crea
 std::optional<QString> WalletRelayCreateController::parsedAmount() const {
     const std::optional<WalletSendAsset> asset = m_asset.get();
     if (!asset) return std::nullopt;
-    const std::optional<QString> units = WalletAmount::parse(m_amount.get().trimmed(), int(asset->token.decimals));
+    const std::optional<QString> units = WalletAmount::parse(m_amount.get().trimmed(), saturatedInt(asset->token.decimals));
     if (!units) return std::nullopt;
     const std::optional<BigInt> value = parseBigInt(*units);
     if (!value) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "features/wallet/send/wallet_relay_wait_controller.h"
 
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
 #include "repositories/wallet/common/wallet_repository.h"
@@ -205,7 +206,7 @@ void WalletRelayWaitController::notifyDone(const WalletRelayRequest& request) {
     m_notified = true;
     if (!m_preset || !m_preset->onSent) return;
     WalletTransferOutcome outcome{walletNetText(request.net), request.family, request.network, request.symbol,
-                                  int(request.decimals),     request.amount, request.contract, request.txid,
+                                  saturatedInt(request.decimals),     request.amount, request.contract, request.txid,
                                   request.to};
     try {
         m_preset->onSent(outcome);

@@ -8,6 +8,7 @@
 #include "core/text/big_int.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 #include "features/wallet/send/wallet_send_form.h"
 #include "features/wallet/send/wallet_send_relay.h"
 #include "features/wallet/send/wallet_send_tracker.h"
@@ -91,11 +92,11 @@ QString walletExtShortText(const QList<WalletBalance>& balances, const WalletSen
     if (missing <= BigInt(0)) return zk::tr(QStringLiteral("wallet_send_amount_over"));
     const WalletToken& coin = asset.network.native;
     return zk::tr(token ? QStringLiteral("wallet_send_fee_short") : QStringLiteral("wallet_send_total_short"),
-                  {{QStringLiteral("amount"), d::amt(missing, int(coin.decimals), coin.symbol)}});
+                  {{QStringLiteral("amount"), d::amt(missing, saturatedInt(coin.decimals), coin.symbol)}});
 }
 
 WalletTransferOutcome walletExtOutcome(const ExtPendingTx& r) {
-    return WalletTransferOutcome{r.net, QStringLiteral("evm"), r.network, r.symbol, int(r.decimals), r.amount, r.contract, r.txid, r.to};
+    return WalletTransferOutcome{r.net, QStringLiteral("evm"), r.network, r.symbol, saturatedInt(r.decimals), r.amount, r.contract, r.txid, r.to};
 }
 
 WalletSendPreset walletSendPresetOf(const QVariantMap& args) {
@@ -387,7 +388,7 @@ QCoro::Task<std::optional<QString>> WalletSendExt::fillAllNative(WalletSendAsset
         m_form.setNote(zk::tr(QStringLiteral("wallet_send_all_not_enough")));
         co_return QStringLiteral("0");
     }
-    co_return amountTrimmed(left, int(asset.token.decimals));
+    co_return amountTrimmed(left, saturatedInt(asset.token.decimals));
 }
 
 void WalletSendExt::onSelect(const WalletSendAsset& asset) {
@@ -466,7 +467,7 @@ QCoro::Task<bool> WalletSendExt::next() {
     intent.source = source == QLatin1String("chat") || source == QLatin1String("news") ? source : QStringLiteral("wallet");
     intent.peer = m_context.preset() ? m_context.preset()->peer : QString();
     intent.chainId = asset->network.chainId;
-    intent.decimals = int(asset->token.decimals);
+    intent.decimals = saturatedInt(asset->token.decimals);
     intent.payer = *bound;
     intent.networkName = asset->network.name;
     m_context.setPreparing(true);

@@ -9,6 +9,7 @@
 #include "core/text/big_int.h"
 #include "core/text/count_text.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/wallet/send/wallet_send_presets.h"
 #include "features/wallet/send/wallet_send_recalc.h"
 #include "models/wallet/common/wallet_amount.h"
@@ -67,7 +68,7 @@ void WalletSendForm::choose(const WalletSendAsset& asset) {
 void WalletSendForm::applyLocks(const WalletSendAsset& asset) {
     if (const std::optional<WalletRelayRequest>& request = m_context.relayRequest()) {
         m_address = request->to;
-        m_amount = AmountFormat::trimmed(request->amount, int(request->decimals));
+        m_amount = AmountFormat::trimmed(request->amount, saturatedInt(request->decimals));
     } else if (const WalletMerchantPay* target = m_context.merchant()) {
         m_address = target->payTo;
         m_amount = amountTrimmed(parseBigInt(target->amount).value_or(0), target->decimals);
@@ -123,7 +124,7 @@ QString WalletSendForm::applyScanned(const QString& text) {
         scanned = scanned.forSolanaMint(mint);
         tokenMismatch = scanned.mintMismatch;
         if (scanned.amount) {
-            const std::optional<QString> units = WalletAmount::parse(*scanned.amount, int(asset->token.decimals));
+            const std::optional<QString> units = WalletAmount::parse(*scanned.amount, saturatedInt(asset->token.decimals));
             if (units && parseBigInt(*units).value_or(0) > 0) fill = *scanned.amount;
         }
     } else if (asset && asset->network.family == QLatin1String("evm")) {
@@ -132,7 +133,7 @@ QString WalletSendForm::applyScanned(const QString& text) {
         tokenMismatch = scanned.mintMismatch;
     } else if (asset && asset->network.family == QLatin1String("btc") && asset->token.contract.isEmpty() && scanned.sats &&
                *scanned.sats > 0) {
-        fill = amountTrimmed(BigInt(*scanned.sats), int(asset->token.decimals));
+        fill = amountTrimmed(BigInt(*scanned.sats), saturatedInt(asset->token.decimals));
     }
     m_address = scanned.address;
     m_formError = QString();
@@ -166,7 +167,7 @@ QStringList WalletSendForm::presetAmounts() const {
 std::optional<QString> WalletSendForm::parsedAmount() const {
     const std::optional<WalletSendAsset> asset = m_asset.get();
     if (!asset) return std::nullopt;
-    const std::optional<QString> units = WalletAmount::parse(m_amount.get().trimmed(), int(asset->token.decimals));
+    const std::optional<QString> units = WalletAmount::parse(m_amount.get().trimmed(), saturatedInt(asset->token.decimals));
     if (!units || parseBigInt(*units).value_or(0) <= 0) return std::nullopt;
     return units;
 }
@@ -347,7 +348,7 @@ QCoro::Task<std::optional<QString>> WalletSendForm::fillAll(ExternalFill externa
         m_note = zk::tr(QStringLiteral("wallet_send_balance_unknown"));
         co_return std::nullopt;
     }
-    const int decimals = int(asset.token.decimals);
+    const int decimals = saturatedInt(asset.token.decimals);
     if (!asset.token.contract.isEmpty()) co_return answer(amountTrimmed(*balance, decimals));
 
     const QString& family = asset.network.family;
@@ -430,7 +431,7 @@ QCoro::Task<std::optional<QString>> WalletSendForm::fillAllBtc(WalletSendAsset a
         co_return std::nullopt;
     }
     const WalletPreparedPtr keep = *reply.value;
-    const int decimals = int(asset.token.decimals);
+    const int decimals = saturatedInt(asset.token.decimals);
     const WalletTransferDraft draft{asset.network.key, m_context.fromOf(QStringLiteral("btc")), to, QString(), dust,
                                     asset.token.symbol, decimals, true};
     wallet::WalletTxPlan plan;

@@ -2,6 +2,7 @@
 
 #include "core/text/big_int.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "platform/wallet_core/wallet_address.h"
 #include "platform/wallet_signer.h"
 
@@ -14,7 +15,7 @@ QStringList walletPresetAmounts(const WalletToken& token) {
     if ((symbol != QLatin1String("USDT") && symbol != QLatin1String("USDC")) || token.decimals < 0 || token.decimals > 36)
         return {};
     QStringList out;
-    const QString zeros(int(token.decimals), u'0');
+    const QString zeros(saturatedInt(token.decimals), u'0');
     for (const char* whole : {"1", "5", "10", "50"}) out << QString::fromLatin1(whole) + zeros;
     return out;
 }

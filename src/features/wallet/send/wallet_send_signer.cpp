@@ -3,6 +3,7 @@
 #include "core/keep_captures.h"
 #include "core/text/big_int.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/wallet/send/wallet_send_form.h"
 #include "features/wallet/send/wallet_send_relay.h"
 #include "models/wallet/common/wallet_exception.h"
@@ -77,7 +78,7 @@ QCoro::Task<std::optional<WalletSendPlan>> WalletSendSigner::prepare(WalletSendI
     }
     const WalletPreparedPtr prepared = *reply.value;
     WalletTransferDraft draft{asset.network.key, input.from,  input.to,          asset.token.contract,
-                              input.amount,      asset.token.symbol, int(asset.token.decimals), input.sendMax};
+                              input.amount,      asset.token.symbol, saturatedInt(asset.token.decimals), input.sendMax};
     std::optional<wallet::WalletSignRequest> request;
     try {
         request = walletSendRequestOf(*prepared, draft);
@@ -105,7 +106,7 @@ QCoro::Task<std::optional<WalletSendPlan>> WalletSendSigner::prepare(WalletSendI
         const std::optional<BigInt> minimum = p ? parseBigInt(p->minSend) : std::nullopt;
         if (!input.sendMax && minimum && parseBigInt(input.amount).value_or(0) < *minimum) {
             m_form.setFormError(zk::tr(QStringLiteral("wallet_send_btc_min"),
-                                       {{QStringLiteral("amount"), amountTrimmed(*minimum, int(asset.token.decimals)) +
+                                       {{QStringLiteral("amount"), amountTrimmed(*minimum, saturatedInt(asset.token.decimals)) +
                                                                        QLatin1Char(' ') + asset.token.symbol}}));
             co_return finish(std::nullopt);
         }
@@ -120,7 +121,7 @@ QCoro::Task<std::optional<WalletSendPlan>> WalletSendSigner::prepare(WalletSendI
         }
         const auto& planned = std::get<wallet::BitcoinTransferRequest>(plan.request);
         if (input.sendMax && planned.expectedAmount && *planned.expectedAmount != input.amount) {
-            const QString text = amountTrimmed(parseBigInt(*planned.expectedAmount).value_or(0), int(asset.token.decimals));
+            const QString text = amountTrimmed(parseBigInt(*planned.expectedAmount).value_or(0), saturatedInt(asset.token.decimals));
             m_form.showSendMax(text);
             m_form.setFormError(QString());
             m_form.setNote(zk::tr(QStringLiteral("wallet_send_btc_max_changed")));

@@ -2,6 +2,7 @@
 
 #include "core/text/big_int.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/wallet/send/wallet_relay_rules.h"
 #include "features/wallet/send/wallet_send_form.h"
 #include "features/wallet/send/wallet_send_relay.h"
@@ -274,7 +275,7 @@ QCoro::Task<> WalletSendTracker::broadcast() {
                     if (a.network.key != record.network || a.token.contract != record.contract) continue;
                     m_form.select(a);
                     m_form.setAddress(record.to);
-                    m_form.setAmount(amountTrimmed(parseBigInt(record.amount).value_or(0), int(record.decimals)));
+                    m_form.setAmount(amountTrimmed(parseBigInt(record.amount).value_or(0), saturatedInt(record.decimals)));
                     break;
                 }
             }
@@ -298,7 +299,7 @@ WalletTransferOutcome WalletSendTracker::outcomeOf(const WalletPendingTx& record
                                  record.family,
                                  record.network,
                                  record.symbol,
-                                 int(record.decimals),
+                                 saturatedInt(record.decimals),
                                  record.amount,
                                  record.contract,
                                  txid,

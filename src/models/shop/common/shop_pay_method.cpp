@@ -56,6 +56,8 @@ QString ShopPayKind::label(qint64 kind) {
     return zk::tr(QStringLiteral("shoppay_kind_") + QString::number(kind));
 }
 
+QString ShopPayKind::name(qint64 kind) { return zk::tr(ShopPayMethod::labelKey(kind)); }
+
 QString ShopPayKind::detail(qint64 kind) {
     const qint64 k = (kind == 1 || kind == 2 || kind == 3 || kind == 5) ? kind : 4;
     return zk::tr(QStringLiteral("shoppay_detail_") + QString::number(k));
@@ -68,7 +70,8 @@ QString ShopPayKind::descKey(qint64 kind) {
 bool ShopPayKind::payable(qint64 kind) { return kind >= 2 && kind <= 5; }
 
 QString ShopPayMethod::labelKey(qint64 kind) {
-    return QStringLiteral("shoppay_kind_") + QString::number(std::clamp<qint64>(kind, 1, 5));
+    if (kind < 1 || kind > 5) return QStringLiteral("shoppay_kind_unknown");
+    return QStringLiteral("shoppay_kind_") + QString::number(kind);
 }
 
 QString ShopPayMethod::title() const {

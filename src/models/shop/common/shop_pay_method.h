@@ -23,6 +23,9 @@ namespace zk {
 struct ShopPayKind {
     // Translated "shoppay_kind_N" for 1..5; the number itself for any other kind.
     static QString label(qint64 kind);
+    // What checkout, payment and order pages call a method: translated labelKey, so a code
+    // this app does not know reads "Unknown method", never a known method's name.
+    static QString name(qint64 kind);
     // Translated "shoppay_detail_N" for 1, 2, 3 and 5; that of 4 for any other kind.
     static QString detail(qint64 kind);
     // "shoppay_desc_N" for 1..5 (the add sheet's option descriptions), untranslated.
@@ -73,7 +76,7 @@ struct ShopPayMethod {
 
     bool operator==(const ShopPayMethod&) const = default;
 
-    // "shoppay_kind_" and the kind clamped to 1..5.
+    // "shoppay_kind_N" for 1..5, "shoppay_kind_unknown" for any other kind.
     static QString labelKey(qint64 kind);
     // nowMs: the time the row is read, which "live_ms" counts from.
     static ShopPayMethod fromJson(const Json& value, qint64 nowMs);

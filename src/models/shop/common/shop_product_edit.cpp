@@ -187,6 +187,7 @@ ShopProductEdit ShopProductEdit::fromJson(const Json& value, ShopLocalNumbers& n
     p.shipWarn = rd::strList(rd::at(m, "ship_warn"));
     if (rd::at(m, "combo").is_object()) p.combo = rd::at(m, "combo");
     p.inputs = detail_pe::mapsOf(rd::at(m, "inputs"));
+    p.currency = rd::str(rd::at(m, "currency"));
     p.state = rd::integer(rd::at(m, "state"));
     p.audit = rd::integer(rd::at(m, "audit"));
     p.rejectCode = rd::integer(rd::at(m, "reject_code"));
@@ -345,6 +346,7 @@ void ShopProductEdit::applySaved(const ShopSaveResult& result) {
 
 void ShopProductEdit::takeServerFields(const ShopProductEdit& fresh) {
     version = fresh.version;
+    currency = fresh.currency;
     vis = fresh.vis;
     priv = fresh.priv;
     state = fresh.state;

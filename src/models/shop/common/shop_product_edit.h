@@ -111,6 +111,7 @@ public:
     std::optional<Json> combo;
     QList<Json> inputs;
     // Set by the server only.
+    QString currency;  // what its prices are in ("PTS": whole points); "" while new
     qint64 state = 0;
     qint64 audit = 0;
     qint64 rejectCode = 0;

@@ -45,8 +45,8 @@ AppEditBlockPtr shopEditBlockOf(AppBlockEditing& editing, const ShopDescBlock& b
         return editing.textBlock(block.t == QLatin1String("q") ? QStringLiteral("quote") : block.t, block.text);
     const ShopMedia media = block.media.value_or(ShopMedia{});
     const bool video = media.t == 2;
-    return editing.mediaBlock(block.t, media.k, video ? QString() : media.th, int(media.w), int(media.h),
-                              video ? media.th : QString(), int(media.sec));
+    return editing.mediaBlock(block.t, media.k, video ? QString() : media.th, saturatedInt(media.w), saturatedInt(media.h),
+                              video ? media.th : QString(), saturatedInt(media.sec));
 }
 
 std::optional<ShopDescBlock> shopDescBlockOf(const AppEditBlock& block) {

@@ -1,6 +1,7 @@
 #include "page_parts/shop/editing/shop_media_grid_model.h"
 
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_read.h"
 
 namespace zk {
@@ -27,7 +28,7 @@ void shopEditSeedImages(AppBlockEditing& editing, const Json& value, QMap<QStrin
         const std::optional<ShopMedia> m = item.is_object() ? ShopMedia::maybe(item) : std::nullopt;
         if (!m) continue;
         if (!known.contains(m->k)) known.insert(m->k, *m);
-        blocks << editing.mediaBlock(QStringLiteral("img"), m->k, m->th, int(m->w), int(m->h));
+        blocks << editing.mediaBlock(QStringLiteral("img"), m->k, m->th, saturatedInt(m->w), saturatedInt(m->h));
     }
     if (!blocks.isEmpty()) editing.appendBlocks(blocks);
 }

@@ -2,6 +2,7 @@
 
 #include "core/keep_captures.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "page_parts/staff/admin_reports/admin_report_rules.h"
 #include "page_parts/staff/kit/parse_list.h"
 #include "platform/oauth/external_launchers.h"
@@ -51,7 +52,7 @@ QCoro::Task<bool> AdminReportsController::decide(ReportGroup group, bool upheld)
     }
     auto failKey = std::make_shared<QString>();
     std::function<void(const Result&)> onFail = [failKey](const Result& r) { *failKey = r.key(); };
-    const Json body = AdminRepository::resolveReportBody(static_cast<int>(group.targettype), group.targetid, *reason, upheld);
+    const Json body = AdminRepository::resolveReportBody(saturatedInt(group.targettype), group.targetid, *reason, upheld);
     const std::optional<Json> accepted = co_await m_deps.stepUp(QStringLiteral("/admin/report/resolve"), body, onFail);
     if (!self) co_return false;
     m_deciding.remove(key);

@@ -74,25 +74,23 @@ QCoro::Task<QByteArray> AdminShopDisputeApi::file(QString merchantid, QString di
     co_return r.blobs().front().toByteArray();
 }
 
-QCoro::Task<std::optional<QString>> AdminShopDisputeApi::judge(QString merchantid, QString disputeid,
-                                                               AdminShopJudge judgement, OnFail onFail) {
+QCoro::Task<WriteOutcome<QString>> AdminShopDisputeApi::judge(QString merchantid, QString disputeid,
+                                                              AdminShopJudge judgement) {
     namespace d = admin_shop_dispute_api_detail;
-    if (!m_stepUp) co_return std::nullopt;
+    if (!m_stepUp) co_return WriteOutcome<QString>::left();
     Json body = d::ids(merchantid, disputeid);
     const Json entries = judgement.toJson();
     for (auto it = entries.begin(); it != entries.end(); ++it) body[it.key()] = *it;
-    std::function<void(const Result&)> fail;
-    if (onFail) fail = [onFail](const Result& r) { onFail(r.key()); };
-    const std::optional<Json> reply =
-        co_await m_stepUp(QStringLiteral("/admin/shop/dispute/judge"), std::move(body), std::move(fail));
-    if (!reply) co_return std::nullopt;
-    QString inst;
-    if (reply->is_object()) {
-        const auto it = reply->find("review_inst");
-        if (it != reply->end() && !it->is_null()) inst = jsonText(*it);
-    }
-    if (inst == QLatin1String("0")) inst.clear();
-    co_return inst;
+    const WriteOutcome<Json> reply = co_await m_stepUp(QStringLiteral("/admin/shop/dispute/judge"), std::move(body));
+    co_return reply.map([](const Json& value) {
+        QString inst;
+        if (value.is_object()) {
+            const auto it = value.find("review_inst");
+            if (it != value.end() && !it->is_null()) inst = jsonText(*it);
+        }
+        if (inst == QLatin1String("0")) inst.clear();
+        return inst;
+    });
 }
 
 QCoro::Task<ShopCredit> AdminShopDisputeApi::credit(QString merchantid) {

@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/util/load_fail.h"
+#include "core/write_outcome.h"
 #include "models/shop/refund/shop_dispute.h"
 #include "models/staff/shop_ops/admin_shop_dispute_records.h"
 
@@ -47,10 +48,8 @@ private:
 class AdminShopDisputeApi {
 public:
     using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
-    // The staff step-up (runStepUp): the accepted answer's value map, or none.
-    using StepUp =
-        std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
-    using OnFail = std::function<void(QString key)>;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
 
     AdminShopDisputeApi(Post post, StepUp stepUp) : m_post(std::move(post)), m_stepUp(std::move(stepUp)) {}
     // Plain posts through a repository that must outlive the client.
@@ -64,10 +63,8 @@ public:
     QCoro::Task<bool> claim(QString disputeid);
     // The first blob's bytes; none or an empty first one throws "shop.not_found".
     QCoro::Task<QByteArray> file(QString merchantid, QString disputeid, QString key);
-    // None when refused or left (onFail got the key when there was one);
-    // else the review instance's id, "" when the judgement took effect at once.
-    QCoro::Task<std::optional<QString>> judge(QString merchantid, QString disputeid, AdminShopJudge judgement,
-                                              OnFail onFail = {});
+    // Done with the review instance's id, "" when the judgement took effect at once.
+    QCoro::Task<WriteOutcome<QString>> judge(QString merchantid, QString disputeid, AdminShopJudge judgement);
     QCoro::Task<ShopCredit> credit(QString merchantid);
 
     QCoro::Task<Result> readRaw(QString path, Json body);

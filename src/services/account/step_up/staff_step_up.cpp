@@ -58,25 +58,35 @@ QCoro::Task<std::optional<Result>> post(SysadminRepository* repository, StepUpVe
     co_return co_await call;
 }
 
-// The failure's toast (unless the page shows it) and onFail; the refusal's toast.
-void tellFailure(const std::optional<Result>& outcome, const Run& run, const std::function<void(const Result&)>& onFail,
-                 StaffFailShown shown) {
+// The failure's toast, unless the page shows it; the busy dialog's toast.
+void tellFailure(const std::optional<Result>& outcome, const Run& run, StaffFailShown shown) {
     if (!outcome) {
         if (run.refusedForOpenDialog) SnackbarUtil::say(tr(QStringLiteral("sys_stepup_busy")));
         return;
     }
     const bool unknown = step_up::isUnknownOutcome(*outcome);
-    const bool pageSays =
-        onFail && (shown == StaffFailShown::byPage || (unknown && shown == StaffFailShown::unknownByPage));
-    if (!pageSays) {
-        // Not known is no failure: a warning that it may have been done.
-        if (unknown) {
-            SnackbarUtil::say(outcome->message(), MessageType::warn);
-        } else if (shouldToast(*outcome)) {
-            SnackbarUtil::show(*outcome);
-        }
+    if (shown == StaffFailShown::byPage || (unknown && shown == StaffFailShown::unknownByPage)) return;
+    // Not known is no failure: a warning that it may have been done.
+    if (unknown) {
+        SnackbarUtil::say(outcome->message(), MessageType::warn);
+    } else if (shouldToast(*outcome)) {
+        SnackbarUtil::show(*outcome);
     }
-    if (onFail) onFail(*outcome);
+}
+
+// The outcome of a write the runner has told of.
+template <typename T>
+WriteOutcome<T> failed(const std::optional<Result>& outcome) {
+    if (!outcome) return WriteOutcome<T>::left();
+    if (step_up::isUnknownOutcome(*outcome)) return WriteOutcome<T>::unknown(*outcome);
+    return WriteOutcome<T>::refused(*outcome);
+}
+
+// The callback form's answer: the value, or none after onFail heard the failure.
+std::optional<Json> handed(const WriteOutcome<Json>& outcome, const std::function<void(const Result&)>& onFail) {
+    if (outcome.isDone()) return outcome.value();
+    if (onFail && (outcome.isRefused() || outcome.isUnknown())) onFail(outcome.failure());
+    return std::nullopt;
 }
 
 Json mapOf(const Result& r) {
@@ -86,19 +96,36 @@ Json mapOf(const Result& r) {
 
 }  // namespace staff_step_up_detail
 
-QCoro::Task<std::optional<Json>> runStepUp(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
-                                           Json body, std::function<void(const Result&)> onFail,
-                                           QStringList failKeys, std::function<void()> onBeforeSubmit,
-                                           StaffFailShown shown) {
+QCoro::Task<WriteOutcome<Json>> stepUpWrite(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
+                                            Json body, QStringList failKeys, std::function<void()> onBeforeSubmit,
+                                            StaffFailShown shown) {
     namespace d = staff_step_up_detail;
-    if (!repository) co_return std::nullopt;
+    if (!repository) co_return WriteOutcome<Json>::left();
     auto run = std::make_shared<d::Run>();
     auto call = d::post(repository, verifier, std::move(path), std::move(body), std::move(failKeys),
                         std::move(onBeforeSubmit), run, false);
     const std::optional<Result> outcome = co_await call;
-    if (outcome && outcome->isSuccess()) co_return d::mapOf(*outcome);
-    d::tellFailure(outcome, *run, onFail, shown);
-    co_return std::nullopt;
+    if (outcome && outcome->isSuccess()) co_return WriteOutcome<Json>::done(d::mapOf(*outcome));
+    d::tellFailure(outcome, *run, shown);
+    co_return d::failed<Json>(outcome);
+}
+
+StaffStepUpWrite staffStepUpWriteOver(SysadminRepository* repository, StepUpVerifier* verifier, StaffFailShown shown) {
+    // Not a coroutine itself: the task holds its own copies, not the closure's.
+    return [repository, verifier, shown](QString path, Json body) {
+        return stepUpWrite(repository, verifier, std::move(path), std::move(body), {}, {}, shown);
+    };
+}
+
+QCoro::Task<std::optional<Json>> runStepUp(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
+                                           Json body, std::function<void(const Result&)> onFail,
+                                           QStringList failKeys, std::function<void()> onBeforeSubmit,
+                                           StaffFailShown shown) {
+    // The page can say only what reaches it.
+    auto call = stepUpWrite(repository, verifier, std::move(path), std::move(body), std::move(failKeys),
+                            std::move(onBeforeSubmit), onFail ? shown : StaffFailShown::byToast);
+    const WriteOutcome<Json> outcome = co_await call;
+    co_return staff_step_up_detail::handed(outcome, onFail);
 }
 
 QCoro::Task<std::optional<StaffBlobReply>> runStepUpBlobs(SysadminRepository* repository, StepUpVerifier* verifier,
@@ -124,7 +151,8 @@ QCoro::Task<std::optional<StaffBlobReply>> runStepUpBlobs(SysadminRepository* re
         }
         co_return reply;
     }
-    d::tellFailure(outcome, *run, onFail, StaffFailShown::byToast);
+    d::tellFailure(outcome, *run, StaffFailShown::byToast);
+    if (outcome && onFail) onFail(*outcome);
     co_return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "core/write_outcome.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,20 +22,42 @@ namespace zk {
 class SysadminRepository;
 class StepUpVerifier;
 
-// Who tells the user of a failure that reaches onFail: the runner's toast, or
-// the page itself (a banner or notice of its own, in the user's language), so
-// that the same failure is not said twice: every failure (byPage), or only a
-// write whose outcome is not known (unknownByPage; refusals are toasted).
+// Who tells the user of a failure: the runner's toast, or the page itself (a
+// banner or notice of its own, in the user's language), so that the same
+// failure is not said twice: every failure (byPage), or only a write whose
+// outcome is not known (unknownByPage; refusals are toasted). The callback
+// forms below count only when they have an onFail to hand the failure to.
 enum class StaffFailShown { byToast, byPage, unknownByPage };
 
 using StaffStepUpRun =
     std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)> onFail)>;
 
+// One staff write as its outcome.
+using StaffStepUpWrite = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
+
 // StaffStepUpRun with the "verify." keys that end the dialog as failures of the call.
 using StaffStepUpKeyedRun = std::function<QCoro::Task<std::optional<Json>>(
     QString path, Json body, QStringList failKeys, std::function<void(const Result&)> onFail)>;
 
-// A write ends one of three ways:
+// A write as one outcome (core/write_outcome.h): done with the accepted answer's
+// value as a map (an empty map when it is not one); refused with the refusal;
+// not known when it went out and no answer came back (failure() is
+// step_up::unknownOutcome), or left when the user closed the dialog before it
+// was sent or another verification dialog was open (which a toast says).
+// Unless the page says so itself, a refusal is toasted and an unknown outcome
+// gets a warning that it may have been done. A "verify." key among failKeys
+// ends the dialog like any other refusal instead of counting as a wrong
+// answer. The dialog runs onBeforeSubmit right before it re-posts the last step.
+QCoro::Task<WriteOutcome<Json>> stepUpWrite(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
+                                            Json body, QStringList failKeys = {},
+                                            std::function<void()> onBeforeSubmit = {},
+                                            StaffFailShown shown = StaffFailShown::byToast);
+
+// stepUpWrite bound to a repository and a dialog.
+StaffStepUpWrite staffStepUpWriteOver(SysadminRepository* repository, StepUpVerifier* verifier,
+                                      StaffFailShown shown = StaffFailShown::byToast);
+
+// The older callback form of stepUpWrite. A write ends one of three ways:
 // - done: the accepted answer's value as a map (an empty map when it is not one);
 // - failed: none, and onFail gets the refusal (after the failure toast, unless
 //   the page shows failures itself); none too when the user left the dialog

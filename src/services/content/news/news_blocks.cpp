@@ -1,5 +1,7 @@
 #include "services/content/news/news_blocks.h"
 
+#include "core/util/int_range.h"
+
 namespace zk {
 
 NewsPictureUrls newsPictureUrls(const QList<NewsBlock>& blocks, const NewsConfig& config) {
@@ -23,9 +25,9 @@ QList<AppViewBlock> newsViewBlocks(const QList<NewsBlock>& blocks) {
         v.thumb = b.thumb;
         v.cover = b.cover;
         v.caption = b.alt;
-        v.w = static_cast<int>(b.w);
-        v.h = static_cast<int>(b.h);
-        v.sec = static_cast<int>(b.sec);
+        v.w = saturatedInt(b.w);
+        v.h = saturatedInt(b.h);
+        v.sec = saturatedInt(b.sec);
         if (b.isShop()) {
             v.data = {{QStringLiteral("kind"), QString::number(b.kind)},
                       {QStringLiteral("merchantid"), b.merchantid},

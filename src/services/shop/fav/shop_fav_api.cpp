@@ -40,8 +40,11 @@ ShopFavPage ShopFavPage::fromJson(const Json& value, int kind) {
     if (items.is_array()) {
         for (const Json& e : items) {
             if (!e.is_object()) continue;
+            const qint64 entryKind = shop_fav_api_detail::intOf(rd::at(e, "kind")).value_or(kind);
+            // A kind this app does not know can be neither shown nor taken off: it is left out.
+            if (entryKind != ShopFavEntry::kProduct && entryKind != ShopFavEntry::kStore) continue;
             ShopFavEntry entry;
-            entry.kind = int(shop_fav_api_detail::intOf(rd::at(e, "kind")).value_or(kind));
+            entry.kind = entryKind == ShopFavEntry::kProduct ? ShopFavEntry::kProduct : ShopFavEntry::kStore;
             entry.merchantid = rd::str(rd::at(e, "merchantid"));
             entry.productid = rd::str(rd::at(e, "productid"));
             const Json& card = rd::at(e, "card");

@@ -2,6 +2,7 @@
 
 #include "core/keep_captures.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_read.h"
 #include "services/account/step_up/step_up_entry.h"
 
@@ -42,7 +43,7 @@ PayMethodKind shopPayIconOf(const ShopPayMethod& method) {
         case 3:
             return PayMethodKind::crypto(method.symbol, std::nullopt, false);
         case 5:
-            return PayMethodKind::qr(int(method.qrKind));
+            return PayMethodKind::qr(saturatedInt(method.qrKind));
         default:
             return PayMethodKind::offline();
     }

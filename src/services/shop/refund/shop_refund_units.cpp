@@ -1,6 +1,7 @@
 #include "services/shop/refund/shop_refund_units.h"
 
 #include "core/text/shop_money.h"
+#include "core/util/int_range.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ std::optional<ShopCryptoInfo> ShopCryptoInfo::of(const QList<ShopCryptoNet>& net
     info.name = net->network.name;
     info.chainId = net->network.chainId;
     info.symbol = token->symbol;
-    info.decimals = int(token->decimals);
+    info.decimals = saturatedInt(token->decimals);
     info.testnet = testnet;
     return info;
 }

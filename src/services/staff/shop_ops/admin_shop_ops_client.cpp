@@ -31,7 +31,9 @@ AdminShopOpsApi adminShopOpsApiOver(SysadminRepository* repository, StepUpVerifi
 }
 
 AdminShopDisputeApi adminShopDisputeApiOver(SysadminRepository* repository, StepUpVerifier* verifier) {
-    return AdminShopDisputeApi(AdminShopDisputeApi::httpPost(repository), staffStepUpOver(repository, verifier));
+    // The judgement sheet says its refusals in the app's words.
+    return AdminShopDisputeApi(AdminShopDisputeApi::httpPost(repository),
+                               staffStepUpWriteOver(repository, verifier, StaffFailShown::byPage));
 }
 
 }  // namespace zk

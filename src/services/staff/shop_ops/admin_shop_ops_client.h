@@ -12,7 +12,7 @@ class StepUpVerifier;
 
 // Both must outlive the client; a null verifier lets a plan fail the call.
 AdminShopOpsApi adminShopOpsApiOver(SysadminRepository* repository, StepUpVerifier* verifier);
-// The dispute client on the same two; its judgement runs through runStepUp.
+// The dispute client on the same two; its judgement runs through stepUpWrite.
 AdminShopDisputeApi adminShopDisputeApiOver(SysadminRepository* repository, StepUpVerifier* verifier);
 
 }  // namespace zk

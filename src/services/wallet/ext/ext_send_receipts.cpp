@@ -2,6 +2,7 @@
 
 #include "core/net/net_failure.h"
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 #include "repositories/wallet/common/wallet_repository.h"
 #include "services/wallet/ext/ext_errors.h"
 
@@ -68,7 +69,7 @@ void ExtSendReceipts::pollSoon(qint64 delayMs) {
 void ExtSendReceipts::maybeOnSent(const QString& key, const ExtPendingTx& record) {
     // Reported once per key, and only by the flow that received this hash from the wallet.
     if (m_rec.disposed() || record.txid.isEmpty() || m_rec.hashOf(key) != record.txid || !m_rec.reportOnce(key)) return;
-    ExtSentOutcome o{record.net, QStringLiteral("evm"), record.network, record.symbol, int(record.decimals),
+    ExtSentOutcome o{record.net, QStringLiteral("evm"), record.network, record.symbol, saturatedInt(record.decimals),
                      record.amount, record.contract, record.txid, record.to};
     try {
         m_rec.deps().onSent(o);

@@ -53,6 +53,23 @@ TEST(ShopOrderDetailSectionsTest, TheCloseReasonShowsOnlyForClosedStates) {
     EXPECT_TRUE(sectionsOf(detailOf({{"state", 10}})).status.desc.isEmpty());
 }
 
+// Each pay row is titled by its method; a code this app does not know (a 64-bit one
+// included) reads as unknown, never as balance, points or a QR code.
+TEST(ShopOrderDetailSectionsTest, APayRowIsTitledByItsMethodAndAnUnknownOneAsUnknown) {
+    const qint64 methods[] = {-1, 0, 1, 2, 3, 4, 5, 6, 4294967298};
+    Json rows = Json::array();
+    for (qint64 m : methods) rows.push_back(Json{{"payid", std::to_string(100 + rows.size())}, {"method", m}, {"state", 1}});
+    const ShopOrderDetailSections s = sectionsOf(detailOf(Json::object(), {{"pay", {{"rows", rows}}}}));
+    ASSERT_EQ(s.payRows.size(), qsizetype(std::size(methods)));
+    for (qsizetype i = 0; i < s.payRows.size(); ++i) {
+        const qint64 m = methods[i];
+        const QString key = m >= 1 && m <= 5 ? QStringLiteral("shoppay_kind_") + QString::number(m)
+                                             : QStringLiteral("shoppay_kind_unknown");
+        EXPECT_EQ(s.payRows[i].title, zk::tr(key)) << m;
+    }
+    EXPECT_NE(zk::tr(QStringLiteral("shoppay_kind_unknown")), zk::tr(QStringLiteral("shoppay_kind_2")));
+}
+
 TEST(ShopOrderDetailSectionsTest, TheNoEscrowWarningHasATextOnlyForQrCryptoAndOffline) {
     const struct {
         int method;

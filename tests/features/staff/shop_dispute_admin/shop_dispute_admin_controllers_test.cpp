@@ -40,12 +40,11 @@ protected:
     std::shared_ptr<AdminShopDisputeApi> makeApi() {
         return std::make_shared<AdminShopDisputeApi>(
             [this](QString path, Json body, bool) { return post(std::move(path), std::move(body)); },
-            keepCaptures([this](QString path, Json body, std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
+            keepCaptures([this](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
                 ++stepUps;
                 const Result r = co_await post(std::move(path), std::move(body));
-                if (r.isSuccess()) co_return r.value().value_or(Json::object());
-                if (onFail) onFail(r);
-                co_return std::nullopt;
+                if (r.isSuccess()) co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
+                co_return WriteOutcome<Json>::refused(r);
             }));
     }
 

@@ -35,10 +35,15 @@ TEST(ShopDisputeAdminRulesTest, ResultsFollowTheKindAndTheUnit) {
         {dispute(1, {}, {}), "keep,full,return,received", true},
         {dispute(2, QStringLiteral("MYR"), {}), "paid,unpaid", false},
         {dispute(3, {}, {}), "paid,unpaid", false},
+        // A kind this app does not know is offered nothing, and the sheet says why.
+        {dispute(0, QStringLiteral("MYR"), {}), "", false},
+        {dispute(4, QStringLiteral("MYR"), {}), "", false},
+        {dispute(-1, {}, {}), "", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(adminShopJudgeResults(c.d).join(u','), QString::fromLatin1(c.results));
+        EXPECT_EQ(adminShopJudgeResults(c.d).join(u','), QString::fromLatin1(c.results)) << c.d.kind;
         EXPECT_EQ(adminShopPartialOff(c.d), c.partialOff) << c.results;
+        EXPECT_EQ(adminShopKindUnknown(c.d), !*c.results) << c.d.kind;
     }
     EXPECT_EQ(adminShopDisputeUnit(viaRefund)->decimals, 0);
 }

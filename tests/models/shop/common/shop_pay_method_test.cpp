@@ -3,6 +3,8 @@
 // location and QR candidate readers, and the offline note checks.
 #include "models/shop/common/shop_pay_method.h"
 
+#include "core/translator.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -95,14 +97,19 @@ TEST(ShopPayMethodTest, KindTextsTitlesAndReasons) {
         {3, "shoppay_kind_3", "shoppay_detail_3", "shoppay_kind_3"},
         {4, "shoppay_kind_4", "shoppay_detail_4", "shoppay_kind_4"},
         {5, "shoppay_kind_5", "shoppay_detail_5", "shoppay_kind_5"},
-        {0, "0", "shoppay_detail_4", "shoppay_kind_1"},
-        {9, "9", "shoppay_detail_4", "shoppay_kind_5"},
-        {-2, "-2", "shoppay_detail_4", "shoppay_kind_1"},
+        // A code this app does not know is named as unknown, never as a known method.
+        {0, "0", "shoppay_detail_4", "shoppay_kind_unknown"},
+        {6, "6", "shoppay_detail_4", "shoppay_kind_unknown"},
+        {9, "9", "shoppay_detail_4", "shoppay_kind_unknown"},
+        {-1, "-1", "shoppay_detail_4", "shoppay_kind_unknown"},
+        {-2, "-2", "shoppay_detail_4", "shoppay_kind_unknown"},
+        {4294967298, "4294967298", "shoppay_detail_4", "shoppay_kind_unknown"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShopPayKind::label(c.kind), c.label) << c.kind;
         EXPECT_EQ(ShopPayKind::detail(c.kind), c.detail) << c.kind;
         EXPECT_EQ(ShopPayMethod::labelKey(c.kind), c.key) << c.kind;
+        EXPECT_EQ(ShopPayKind::name(c.kind), zk::tr(QString::fromLatin1(c.key))) << c.kind;
     }
 
     ShopPayMethod m;

@@ -60,6 +60,27 @@ TEST_F(ShopFavApiTest, AListPageReadsItsItemsLeniently) {
     EXPECT_EQ(sent[1].second["limit"], 30);
 }
 
+// Only products (1) and stores (2) are favourites this app knows; a kind past 32 bits is
+// no store for being 2 in its low bits.
+TEST_F(ShopFavApiTest, AFavouriteOfAnUnknownKindIsLeftOut) {
+    const Json kinds[] = {Json(qint64(4294967298)), Json(qint64(4294967297)), Json("4294967298"), Json(-1), Json(0),
+                          Json(3), Json(2), Json(1)};
+    Json items = Json::array();
+    int n = 0;
+    for (const Json& kind : kinds)
+        items.push_back(Json{{"kind", kind}, {"merchantid", std::to_string(800 + n++)}, {"productid", "5"},
+                             {"card", Json{{"merchantid", "800"}, {"name", "Kedai"}, {"title", "Tea"}}}});
+    reply = success(Json{{"items", items}});
+    const ShopFavPage page = test::await(api.list(2));
+    ASSERT_EQ(page.items.size(), 2) << "only the store and the product";
+    EXPECT_EQ(page.items[0].merchantid, "806");
+    EXPECT_EQ(page.items[0].kind, ShopFavEntry::kStore);
+    EXPECT_TRUE(page.items[0].store.has_value());
+    EXPECT_EQ(page.items[1].merchantid, "807");
+    EXPECT_EQ(page.items[1].kind, ShopFavEntry::kProduct);
+    EXPECT_TRUE(page.items[1].product.has_value());
+}
+
 TEST_F(ShopFavApiTest, ASwitchSendsTheProductOnlyForProductsAndReadsTheState) {
     reply = success(Json{{"followers", 12}});
     ShopFavSetResult r = test::await(api.set(2, "700", false, "9"));

@@ -5,6 +5,7 @@
 #include "core/snackbar_util.h"
 #include "core/text/count_text.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "repositories/content/news/news_repository.h"
 #include "services/content/news/news_feed_cache.h"
 #include "services/content/news/news_resident.h"
@@ -207,7 +208,7 @@ AppEditBlockPtr NewsPublishController::fromBlock(const NewsBlock& b) {
     if (b.isShop()) return m_editor->extraBlock(b.shopData());
     if (b.isText()) return m_editor->textBlock(b.t, b.text);
     // Media and kinds this editor does not know travel as stored blocks.
-    return m_editor->mediaBlock(b.t, b.key, b.thumb, int(b.w), int(b.h), b.cover, int(b.sec));
+    return m_editor->mediaBlock(b.t, b.key, b.thumb, saturatedInt(b.w), saturatedInt(b.h), b.cover, saturatedInt(b.sec));
 }
 
 std::optional<QString> NewsPublishController::validate() const {

@@ -2,6 +2,7 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/content/notice/notice_controllers.h"
 #include "features/content/notice/ui/notice_row_list.h"
 #include "themes/themes.h"
@@ -336,7 +337,7 @@ void InboxList::open(const QString& msgid) {
         const InboxItem target = item;
         m_state->markOpened(target.msgid);
         if (m_deps.openTarget && !target.targetid.isEmpty())
-            m_deps.openTarget(this, int(target.targettype), target.targetid);
+            m_deps.openTarget(this, saturatedInt(target.targettype), target.targetid);
         return;
     }
 }

@@ -3,6 +3,7 @@
 #include "core/rx.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/shop/catalog/shop_catalog_detail_controller.h"
 #include "layout/ui/appbar_widget.h"
 #include "services/shop/kit/ui/shop_feature_off_panel.h"
@@ -279,9 +280,9 @@ QWidget* ShopCatalogDetailView::list() {
             v.kind = b.t;
             v.text = b.isText() ? m_c.shown(QStringLiteral("desc.%1.%2").arg(lang).arg(i), b.text) : b.text;
             if (b.media) {
-                v.w = int(b.media->w);
-                v.h = int(b.media->h);
-                v.sec = int(b.media->sec);
+                v.w = saturatedInt(b.media->w);
+                v.h = saturatedInt(b.media->h);
+                v.sec = saturatedInt(b.media->sec);
             }
             view << v;
         }

@@ -309,7 +309,7 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
         ShopComboPorts ports;
         ports.list = deps.products;
         ports.get = deps.product;
-        return new ShopComboEditor(*p, sad::lang(editor), editor.store().currency, [guard] { if (guard) guard->touch(); },
+        return new ShopComboEditor(*p, sad::lang(editor), editor.currency(), [guard] { if (guard) guard->touch(); },
                                    std::move(ports), parent);
     };
 
@@ -317,7 +317,7 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
         ShopProductEdit* p = editor.product();
         if (!p) return nullptr;
         QPointer<ShopProductEditController> guard(&editor);
-        return new ShopInputsEditor(*p, sad::lang(editor), editor.store().currency, p->limits.inputsMax,
+        return new ShopInputsEditor(*p, sad::lang(editor), editor.currency(), p->limits.inputsMax,
                                     [guard] { if (guard) guard->touch(); }, {}, parent);
     };
 

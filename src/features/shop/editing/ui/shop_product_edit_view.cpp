@@ -415,7 +415,7 @@ QWidget* ShopProductEditView::requiredCard() {
         if (!dim.values.isEmpty()) values = true;
     if (!values) {
         AppTextFieldArgs price;
-        price.label = withBracketed(zk::tr(QStringLiteral("shopp_price")), c->store().currency);
+        price.label = withBracketed(zk::tr(QStringLiteral("shopp_price")), c->currency());
         price.errorText = c->err(QStringLiteral("skus[0].price")).value_or(c->err(QStringLiteral("skus")).value_or(QString()));
         price.onChanged = [c](const QString& text) { c->setPriceText(text); };
         price.enabled = c->canEdit();

@@ -1,6 +1,7 @@
 #include "features/shop/editing/ui/shop_product_preview_view.h"
 
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/shop/common/shop_read.h"
 #include "services/shop/kit/ui/shop_feature_off_panel.h"
@@ -295,9 +296,9 @@ QWidget* ShopProductPreviewView::desc(const ShopProductDetail& detail, QWidget* 
         if (b.media) {
             v.key = b.media->k;
             v.thumb = b.media->th;
-            v.w = int(b.media->w);
-            v.h = int(b.media->h);
-            v.sec = int(b.media->sec);
+            v.w = saturatedInt(b.media->w);
+            v.h = saturatedInt(b.media->h);
+            v.sec = saturatedInt(b.media->sec);
         }
         blocks.append(v);
     }

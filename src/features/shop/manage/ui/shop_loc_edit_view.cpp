@@ -1,6 +1,7 @@
 #include "features/shop/manage/ui/shop_loc_edit_view.h"
 
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/shop/manage/shop_loc_edit_controller.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/shop/manage/ui/shop_location_fields.h"
@@ -165,7 +166,7 @@ QWidget* ShopLocEditView::body() {
         fields << shopLocationField(std::move(a));
     }
     fields << shopBlurField(
-        edit, [c](int b) { c->setBlur(b); }, static_cast<int>(s.blur));
+        edit, [c](int b) { c->setBlur(b); }, saturatedInt(s.blur));
     {
         AppSelectFieldArgs<QString> a;
         for (const ShopTzOption& o : shopTzOptions(s.tz, m_c.deviceTz(), true)) {

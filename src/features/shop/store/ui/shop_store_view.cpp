@@ -2,6 +2,7 @@
 
 #include "core/text/count_text.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/shop/store/shop_store_controller.h"
 #include "features/shop/store/ui/shop_store_cart_views.h"
 #include "layout/ui/appbar_widget.h"
@@ -308,7 +309,7 @@ QWidget* ShopStoreView::header() {
         }
         column->addLayout(actions);
     }
-    if (m_page.signedIn() && !info.isStaff && m_parts.contactable && m_parts.contact && m_parts.contactable(int(info.kind))) {
+    if (m_page.signedIn() && !info.isStaff && m_parts.contactable && m_parts.contact && m_parts.contactable(saturatedInt(info.kind))) {
         auto* contact = new QPushButton(zk::tr(QStringLiteral("shopo_act_contact")), card);
         contact->setObjectName(QStringLiteral("shop_store_contact"));
         contact->setProperty("variant", QStringLiteral("outlined"));

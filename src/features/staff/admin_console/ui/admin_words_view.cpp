@@ -1,6 +1,7 @@
 #include "features/staff/admin_console/ui/admin_words_view.h"
 
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/staff/admin_console/admin_words_controller.h"
 #include "page_parts/staff/kit/ui/admin_paged_list_view.h"
 #include "themes/theme_color.h"
@@ -133,7 +134,7 @@ AppFormSheet* makeAdminWordSheet(const std::optional<SensitiveWord>& entry) {
     input->setMaxLength(64);
     input->setText(entry ? entry->word : QString());
     input->setEnabled(!entry);
-    auto level = std::make_shared<int>(entry ? int(entry->level) : SensitiveWord::kBlock);
+    auto level = std::make_shared<int>(entry ? saturatedInt(entry->level) : SensitiveWord::kBlock);
     if (*level < SensitiveWord::kBlock || *level > SensitiveWord::kReview) *level = SensitiveWord::kReview;
     auto* levels = new QWidget;
     levels->setObjectName(QStringLiteral("word_level"));

@@ -26,10 +26,7 @@ namespace zk {
 namespace register_shop_dispute_admin_detail {
 
 // True when the sheet closed after the dispute changed; the sheet takes the controller.
-QCoro::Task<bool> judgeSheet(std::shared_ptr<AdminShopDisputeApi> api, ShopDispute dispute) {
-    auto* controller = new ShopDisputeJudgeController(std::move(api), std::move(dispute));
-    return openShopDisputeJudgeSheet(controller);
-}
+QCoro::Task<bool> judgeSheet(ShopDisputeJudgeController* controller) { return openShopDisputeJudgeSheet(controller); }
 
 QCoro::Task<std::optional<bool>> mineFilter(bool mine) {
     AppFilterBuilder<bool> build = [](QWidget*, const bool& draft, std::function<void(bool)> update) {

@@ -76,6 +76,13 @@ ShopDisputeJudgeForm::ShopDisputeJudgeForm(ShopDisputeJudgeController* controlle
     col->addWidget(m_result);
     m_fields << m_result;
 
+    if (adminShopKindUnknown(dispute)) {
+        AppNoticeArgs none;
+        none.message = zk::tr(QStringLiteral("admin_shopd_kind_unknown"));
+        auto* notice = new AppNotice(std::move(none));
+        notice->setObjectName(QStringLiteral("admin_shopd_kind_unknown"));
+        col->addWidget(notice);
+    }
     if (adminShopPartialOff(dispute)) {
         AppNoticeArgs off;
         off.message = zk::tr(QStringLiteral("admin_shopd_partial_off"));

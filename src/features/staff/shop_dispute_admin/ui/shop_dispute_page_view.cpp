@@ -246,7 +246,8 @@ QWidget* ShopDisputePageView::body() {
     if (c->judgeVisible()) {
         const QString label = dispute.reviewInst.isEmpty() ? QStringLiteral("admin_shopd_act_judge")
                                                            : QStringLiteral("admin_shopd_act_rejudge");
-        sections << d::button(zk::tr(label), QStringLiteral("admin_shopd_act_judge"), true, !claiming, [g] {
+        sections << d::button(zk::tr(label), QStringLiteral("admin_shopd_act_judge"), true,
+                              !claiming && !c->judgeLocked(), [g] {
             if (g) g->launch(g->judge());
         });
     }

@@ -2,6 +2,7 @@
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "page_parts/wallet/parts/ui/wallet_choice_tile.h"
 #include "themes/theme_color.h"
 #include "widgets/ui/app_icons.h"
@@ -32,7 +33,7 @@ QWidget* walletQuickAmounts(WalletQuickAmountsArgs args) {
             delete item;
         }
         for (int i = 0; i < args.presets.size(); ++i) {
-            const QString text = AmountFormat::trimmed(args.presets[i], int(args.token.decimals));
+            const QString text = AmountFormat::trimmed(args.presets[i], saturatedInt(args.token.decimals));
             WalletChoiceTileArgs tile;
             tile.title = args.token.symbol;
             tile.subtitle = walletTileSubtitle(text + QLatin1Char(' ') + args.token.symbol);

@@ -5,6 +5,7 @@
 #include "core/text/big_int.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 #include "features/wallet/send/ui/wallet_confirm_sheet.h"
 #include "features/wallet/send/wallet_send_controller.h"
 #include "features/wallet/send/wallet_send_ext.h"
@@ -489,7 +490,7 @@ QCoro::Task<WalletConfirmResult> showWalletExtConfirmSheet(OverlayHost* host, Wa
         const BigInt need = plan->token.contract.isEmpty() ? parseBigInt(plan->intent.amount).value_or(BigInt(0)) + fee : fee;
         const BigInt shortBy = need > have ? BigInt(need - have) : BigInt(0);
         rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_fee_short"),
-                                         {{QStringLiteral("amount"), amountTrimmed(shortBy, int(native.decimals)) + QLatin1Char(' ') + native.symbol}}),
+                                         {{QStringLiteral("amount"), amountTrimmed(shortBy, saturatedInt(native.decimals)) + QLatin1Char(' ') + native.symbol}}),
                                   QStringLiteral("wallet_confirm_fee_warn"), AppIcon::warning, true));
     }
     if (plan->firstTime)

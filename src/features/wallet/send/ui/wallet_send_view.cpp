@@ -1,4 +1,5 @@
 #include "features/wallet/send/ui/wallet_send_view.h"
+#include "core/util/int_range.h"
 #include "page_parts/wallet/parts/ui/wallet_address_text.h"
 #include "page_parts/wallet/parts/ui/wallet_page_frame.h"
 
@@ -100,7 +101,7 @@ QWidget* otherNet(WalletSendController& c) {
         if (tx.net == QLatin1String("testnet")) what += QStringLiteral(" · ") + zk::tr(QStringLiteral("wallet_testnet"));
         QString amount;
         try {
-            amount = AmountFormat::trimmed(tx.amount, int(tx.decimals));
+            amount = AmountFormat::trimmed(tx.amount, saturatedInt(tx.decimals));
         } catch (...) {
             amount = tx.amount;
         }
@@ -328,7 +329,7 @@ QWidget* WalletSendView::formPage() {
             for (const WalletBalance& b : m_controller.balances().get().value(asset->network.key))
                 if (b.contract.compare(asset->token.contract, Qt::CaseInsensitive) == 0)
                     text = zk::tr(QStringLiteral("wallet_send_balance"),
-                                  {{QStringLiteral("amount"), AmountFormat::trimmed(b.amount, int(asset->token.decimals)) +
+                                  {{QStringLiteral("amount"), AmountFormat::trimmed(b.amount, saturatedInt(asset->token.decimals)) +
                                                                    QLatin1Char(' ') + asset->token.symbol}});
         }
         balance->setText(text);
@@ -366,7 +367,7 @@ QWidget* WalletSendView::retryPage() {
     QWidget* page = d::column(col);
     col->addWidget(d::heading(zk::tr(QStringLiteral("wallet_send_retry_title")), QStringLiteral("wallet_send_retry_title")));
     if (const std::optional<WalletPendingTx> record = m_controller.pending().get()) {
-        col->addWidget(d::paragraph(AmountFormat::trimmed(record->amount, int(record->decimals)) + QLatin1Char(' ') + record->symbol +
+        col->addWidget(d::paragraph(AmountFormat::trimmed(record->amount, saturatedInt(record->decimals)) + QLatin1Char(' ') + record->symbol +
                                         QStringLiteral(" → ") + record->to,
                                     QStringLiteral("secondary"), QStringLiteral("wallet_send_retry_what")));
         if (!record->txid.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "core/ready_task.h"
+#include "core/util/int_range.h"
 #include "models/shop/common/shop_read.h"
 #include "widgets/date_time_wheel.h"
 #include "widgets/text_controller.h"
@@ -122,7 +123,7 @@ QWidget* ShopAttrField::textInput(bool date) {
     a.icon = AppIcons::themed(f.type == QLatin1String("text") ? AppIcon::editNote : AppIcon::tune);
     a.readOnly = f.locked;
     a.errorText = m_args.error.value_or(QString());
-    if (f.type == QLatin1String("text") && f.max > 0) a.maxLength = int(f.max);
+    if (f.type == QLatin1String("text") && f.max > 0) a.maxLength = saturatedInt(f.max);
     a.fieldKey = baseKey() + QStringLiteral("_input");
     a.onChanged = [this](const QString& typed) { m_model->typed(typed); };
     m_text = new AppTextField(std::move(a));

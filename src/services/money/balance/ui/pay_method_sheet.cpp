@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 #include "models/money/balance/balance_values.h"
 #include "services/money/balance/ui/pay_method_icon.h"
 #include "themes/themes.h"
@@ -272,7 +273,7 @@ QCoro::Task<std::optional<PaySource>> showCoins(QList<PaySource> coins, std::opt
                                        unreviewedMark(c.token, key + QStringLiteral("_unreviewed")));
             lc->addWidget(withMark(symbolRow, bridge));
             const QString amount = c.balance ? AppAmountText::rawText(balanceAmountText(*c.balance),
-                                                                      int(c.token->decimals), c.token->symbol)
+                                                                      saturatedInt(c.token->decimals), c.token->symbol)
                                              : QStringLiteral("--");
             lc->addWidget(label(amount, key + QStringLiteral("_balance"), 12, true));
             if (c.token->user == 2) {
@@ -440,7 +441,7 @@ QWidget* makeBalancePayOptionTile(const BalancePayOption& o, std::function<void(
         break;
     case BalancePayOptionKind::qr:
         key = QStringLiteral("balance_pay_qr_") + o.pmid;
-        args.leading = new PayMethodIcon(PayMethodKind::qr(int(o.qrKind)));
+        args.leading = new PayMethodIcon(PayMethodKind::qr(saturatedInt(o.qrKind)));
         args.titleText = o.label;
         second = o.payee;
         if (o.nameMismatch) {

@@ -4,6 +4,8 @@
 #include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
+#include "models/shop/common/shop_pay_method.h"
 #include "services/money/balance/ui/pay_method_icon.h"
 #include "services/shop/kit/ui/shop_price_text.h"
 #include "services/shop/media/ui/shop_private_image.h"
@@ -66,10 +68,10 @@ ShopMClaimCard::ShopMClaimCard(ShopMClaimCardArgs args, QWidget* parent) : QWidg
 
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
-    head->addWidget(new PayMethodIcon(shopMPayKind(m_args.row.method, c.qr ? int(c.qr->kind) : 0), this), 0, Qt::AlignTop);
+    head->addWidget(new PayMethodIcon(shopMPayKind(m_args.row.method, c.qr ? saturatedInt(c.qr->kind) : 0), this), 0, Qt::AlignTop);
     auto* who = new QVBoxLayout;
     who->setSpacing(2);
-    const QString method = zk::tr(QStringLiteral("shoppay_kind_") + QString::number(qBound(1, m_args.row.method, 5)));
+    const QString method = ShopPayKind::name(m_args.row.method);
     who->addWidget(d::label(QStringLiteral("shopm_claim_qr"), c.qr && !c.qr->label.isEmpty() ? c.qr->label : method, 15,
                             this, true));
     if (c.qr && !c.qr->payee.isEmpty())

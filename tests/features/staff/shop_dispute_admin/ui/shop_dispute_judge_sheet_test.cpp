@@ -31,10 +31,10 @@ protected:
     ShopDisputeJudgeController* controller() {
         auto api = std::make_shared<AdminShopDisputeApi>(
             [](QString, Json, bool) -> QCoro::Task<Result> { co_return Result(); },
-            keepCaptures([this](QString, Json, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+            keepCaptures([this](QString, Json) -> QCoro::Task<WriteOutcome<Json>> {
                 ++judged;
                 co_await gate.pass();
-                co_return Json{{"review_inst", "0"}};
+                co_return WriteOutcome<Json>::done(Json{{"review_inst", "0"}});
             }));
         ShopDispute dispute;
         dispute.disputeid = QStringLiteral("9001");

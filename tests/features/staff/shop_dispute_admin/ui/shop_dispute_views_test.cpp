@@ -41,9 +41,7 @@ protected:
             if (!replies.contains(path)) co_return Result();
             co_return Result::fromMap(replies.value(path));
         };
-        auto stepUp = [](QString, Json, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
-            co_return std::nullopt;
-        };
+        auto stepUp = [](QString, Json) -> QCoro::Task<WriteOutcome<Json>> { co_return WriteOutcome<Json>::left(); };
         return std::make_shared<AdminShopDisputeApi>(std::move(read), std::move(stepUp));
     }
     std::unique_ptr<ShopDisputePageController> page() {

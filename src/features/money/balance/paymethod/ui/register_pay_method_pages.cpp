@@ -1,6 +1,7 @@
 #include "features/money/balance/paymethod/ui/register_pay_method_pages.h"
 
 #include "core/controller/base_binding.h"
+#include "core/util/int_range.h"
 #include "features/money/balance/paymethod/pm_add_bank_controller.h"
 #include "features/money/balance/paymethod/pm_add_qr_controller.h"
 #include "features/money/balance/paymethod/pm_list_controller.h"
@@ -29,7 +30,7 @@ void registerPayMethodPages(std::shared_ptr<const PayMethodPageDeps> deps) {
     list.page = [deps](const RoutePage& page, QWidget* parent) -> QWidget* {
         PmListParts parts;
         parts.icon = [](const BalancePayMethod& m) -> QWidget* {
-            return new PayMethodIcon(m.bank() ? PayMethodKind::bank(m.logo(), m.bankName) : PayMethodKind::qr(int(m.qrKind)));
+            return new PayMethodIcon(m.bank() ? PayMethodKind::bank(m.logo(), m.bankName) : PayMethodKind::qr(saturatedInt(m.qrKind)));
         };
         parts.time = &balanceEntryTime;
         return new PmListView(page.registry->find<PmListController>(), deps->dict ? deps->dict() : nullptr,
