@@ -8,6 +8,7 @@
 #include "core/rx.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "themes/themes.h"
 #include "widgets/badge_tone.h"
 #include "widgets/secure_clipboard.h"
@@ -307,7 +308,7 @@ bool AppCodeDisplay::hasRing() const { return m_args.expiresAt && m_args.periodM
 
 qint64 AppCodeDisplay::remainingMs() const {
     if (m_expired || !hasRing()) return 0;
-    return std::clamp<qint64>(*m_args.expiresAt - nowMs(), 0, *m_args.periodMs);
+    return std::clamp<qint64>(saturatedDistance(*m_args.expiresAt, nowMs()), 0, *m_args.periodMs);
 }
 
 void AppCodeDisplay::listenTo(const RxNotifier* tick) {

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 
 #include <QRegularExpression>
 
@@ -160,7 +161,7 @@ QString breakerEnableSourceName(BreakerEnableSource s) {
 bool BreakerHalt::maintenance() const { return breakerMaintenance(reason); }
 
 qint64 BreakerPending::leftHours(qint64 nowSeconds) const {
-    const qint64 left = expiresAt - nowSeconds;
+    const qint64 left = saturatedDistance(expiresAt, nowSeconds);
     // Rounded up without adding first: the reader takes times up to the 64-bit limit.
     return left > 0 ? left / 3600 + (left % 3600 != 0 ? 1 : 0) : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "core/util/int_range.h"
 #include "features/chat/sys_msg/sys_msg_controller.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -127,8 +128,9 @@ QCoro::Task<> showSysMsgCodeSheet(SysMsgInfo msg, RevealedCode code, std::functi
     AppCodeDisplayArgs args;
     args.code = code.code;
     args.source = d::channelOf(code.field).source;
-    args.expiresAt = code.exp * 1000;
-    if (code.exp - code.at > 0) args.periodMs = (code.exp - code.at) * 1000;
+    // The server's seconds may be any 64-bit number: as milliseconds they saturate.
+    args.expiresAt = saturatedProduct(code.exp, 1000);
+    if (const qint64 period = saturatedDistance(code.exp, code.at); period > 0) args.periodMs = saturatedProduct(period, 1000);
     args.label = codeActionLabel(msg.action);
     args.purpose = code.txline;
     args.expired = msg.expired;

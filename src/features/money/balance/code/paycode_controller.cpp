@@ -3,6 +3,7 @@
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "core/util/int_range.h"
 #include "models/money/balance/balance_values.h"
 #include "services/money/balance/balance_amount_rules.h"
 #include "services/money/balance/balance_send_flow.h"
@@ -195,7 +196,7 @@ QCoro::Task<> PaycodeController::regenerate() {
         m_issued.append(entry);
         while (m_issued.size() > kMaxIssued) m_issued.removeFirst();
         if (m_deps.issuedLog) m_deps.issuedLog->record(account, entry);
-        const qint64 left = fresh.exp - m_deps.time.clock->nowSec();
+        const qint64 left = saturatedDistance(fresh.exp, m_deps.time.clock->nowSec());
         const int life = left <= 0 || left > 60 ? 60 : int(left);
         m_lifetime.set(life);
         m_remaining.set(life);

@@ -19,13 +19,6 @@ void logFailure(const char* prefix, const std::exception& error) {
     qDebug().noquote() << QString::fromLatin1(prefix) + QString::fromUtf8(typeid(error).name());
 }
 
-// The server's exp may be any 64-bit number: the distance saturates instead of wrapping.
-qint64 secondsUntil(qint64 exp, qint64 now) {
-    qint64 left = 0;
-    if (!__builtin_sub_overflow(exp, now, &left)) return left;
-    return exp > now ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-
 }  // namespace balance_receive_code_detail
 
 BalanceReceiveCode::BalanceReceiveCode(BalanceReceiveCodeDeps deps, QObject* parent)
@@ -106,7 +99,7 @@ void BalanceReceiveCode::startTick() {
 
 void BalanceReceiveCode::tick() {
     if (m_closed || !m_amountCode.get()) return;
-    const qint64 left = balance_receive_code_detail::secondsUntil(m_amountCode.get()->exp, nowSec());
+    const qint64 left = saturatedDistance(m_amountCode.get()->exp, nowSec());
     if (left > 0) {
         m_secondsLeft.set(saturatedInt(left));
         return;
