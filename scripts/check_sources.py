@@ -27,6 +27,10 @@
 - a widget takes another's place in a layout through replaceInLayout
   (widgets/ui/layout_clear.h), never QLayout::replaceWidget itself: the item
   that held the old widget comes back to the caller, who must delete it.
+- the tests wait for a task through test::await (tests/support/await.h),
+  never QCoro::waitFor itself: QCoro 0.8's waitFor never leaves its loop when
+  the task threw, so the test hangs until CTest's timeout.
+
 Usage: check_sources.py <src dir> [<tests dir> ...]
 """
 import os
@@ -98,7 +102,10 @@ FROM_STD_STRING = re.compile(r"\bQString::fromStdString\s*\(")
 QT_JSON = re.compile(r"\bQJsonDocument\b")
 REPLACE_WIDGET = re.compile(r"\breplaceWidget\s*\(")
 REPLACE_WIDGET_HOME = "widgets/ui/layout_clear.h"
-FILE_SCOPE_USING = re.compile(r"^using namespace\s+(?!std::(\w+::)?\w*literals\b)[\w:]+\s*;")
+WAIT_FOR = re.compile(r"\bQCoro\s*::\s*waitFor\s*\(")
+WAIT_FOR_HOME = os.path.join("support", "await.h")
+FILE_SCOPE_USING = re.compile(
+r"^using namespace\s+(?!std::(\w+::)?\w*literals\b)[\w:]+\s*;")
 
 
 def strip_templates(text):
@@ -179,8 +186,12 @@ def check(roots):
             if not rel.startswith("..") and FIXED_FONT.search(code) and home not in FIXED_FONT_ALLOW:
                 errors.append(f"{path}:{no}: text of a fixed size: scale it with KitTextScale::points/pixels "
                               "(widgets/ui/text_scale.h) so it follows the user's text size")
+            if rel.startswith("..") and WAIT_FOR.search(code) and not path.endswith(WAIT_FOR_HOME):
+                errors.append(f"{path}:{no}: QCoro::waitFor never ends when the task throws: wait with "
+                              "test::await (tests/support/await.h)")
             if not rel.startswith(".."):
                 name = mutable_static(line)
+
                 if name and f"{rel}:{name}" not in STATIC_ALLOW:
                     errors.append(f"{path}:{no}: mutable static '{name}' (put it in a registry entry or an owned "
                                   "object; scripts/check_sources.py lists the few that stay)")

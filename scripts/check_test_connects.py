@@ -15,7 +15,9 @@ declared after them):
 
 The rule refuses a `connect(sender, signal, [captures](...) {...})` (three
 arguments, the third a lambda) whose captures take anything by reference:
-`[&]`, `[&x]`, `[=, &x]`. QCoro's connect always takes its context. The test
+`[&]`, `[&x]`, `[=, &x]`, and the same lambda stored in a variable first
+(`auto onRow = [&](int row) {...};` then `connect(model, &Model::changed,
+onRow)`). QCoro's connect always takes its context. The test
 peer's own program (peer/main/) is left out: its locals live until it ends.
 Comments and string literals are blanked first.
 
@@ -29,6 +31,9 @@ from lint_text import line_of, matching, report, sources, strip_code
 
 CONNECT = re.compile(r"(?<![\w.:>])(?:QObject\s*::\s*)?connect\s*\(")
 BY_REF = re.compile(r"(?:^|,)\s*&")
+# A lambda kept in a variable: `auto name = [`, `const auto name = [`, `std::function<...> name = [`.
+STORED = re.compile(r"(?:\bauto|\bstd::function\s*<[^;={}]*>)\s+(\w+)\s*=\s*\[")
+NAMED = re.compile(r"^(?:std::move\s*\(\s*(\w+)\s*\)|(\w+))$")
 
 
 def top_arguments(code, open_at):
@@ -48,14 +53,34 @@ def top_arguments(code, open_at):
     return [a.strip() for a in args]
 
 
+def stored_by_ref(code):
+    """name -> offsets where a lambda stored under it is defined, with whether it captures by reference."""
+    out = {}
+    for m in STORED.finditer(code):
+        open_at = m.end() - 1
+        captures = code[open_at + 1:matching(code, open_at) - 1]
+        out.setdefault(m.group(1), []).append((m.start(), bool(BY_REF.search(captures))))
+    return out
+
+
 def findings(code):
+    stored = stored_by_ref(code)
     for m in CONNECT.finditer(code):
         args = top_arguments(code, m.end() - 1)
-        if len(args) != 3 or not args[2].startswith("["):
+        if len(args) != 3:
             continue
-        captures = args[2][1:matching(args[2], 0) - 1]
-        if BY_REF.search(captures):
+        if args[2].startswith("["):
+            captures = args[2][1:matching(args[2], 0) - 1]
+            if BY_REF.search(captures):
+                yield line_of(code, m.start())
+            continue
+        named = NAMED.match(args[2])
+        name = named and (named.group(1) or named.group(2))
+        # The nearest definition before the connect is the one it names.
+        before = [by_ref for at, by_ref in stored.get(name, []) if at < m.start()] if name else []
+        if before and before[-1]:
             yield line_of(code, m.start())
+
 
 
 def main(argv):

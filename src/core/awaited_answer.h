@@ -10,6 +10,7 @@
 #include <any>
 #include <coroutine>
 #include <memory>
+#include <utility>
 
 namespace zk {
 
@@ -18,7 +19,17 @@ struct AwaitedAnswer {
     std::any result;
     // Held here until it resumes, so that an owner going first can still resume it.
     std::coroutine_handle<> waiter;
+
+    // Answers with value, once: false when it was answered before (that
+    // answer stays). Resuming the waiter is the owner's choice (below).
+    bool settle(std::any value = {}) {
+        if (done) return false;
+        done = true;
+        result = std::move(value);
+        return true;
+    }
 };
+
 
 // The waiter, if one waits, goes on at the next turn.
 void resumeNextTurn(std::shared_ptr<AwaitedAnswer> answer);

@@ -21,6 +21,10 @@ TEST(RelayTest, Echo) {
     QObject::connect(timer, &QTimer::timeout,                                                        // 8
                      [=, &n] { n += step; });
     QObject::connect(store.get(), &Store::failed, [&, id](const QString& e) { seen[id] = e; });     // 10
+    const auto onRow = [&](int row) { rows << row; };
+    QObject::connect(model, &Model::changed, onRow);                                                 // 12
+    std::function<void()> bump = [&n] { ++n; };
+    connect(timer, &QTimer::timeout, std::move(bump));                                               // 14
 }
 '''
 
@@ -43,7 +47,16 @@ TEST(RelayTest, Framed) {
     t->connect(&x, [&] { ++n; });
     auto m = [&](int v) { return v; };
     QObject::connect(&slider, &QSlider::valueChanged, &slider, m);
+    auto count2 = std::make_shared<int>(0);
+    auto tally = [count2] { ++*count2; };
+    QObject::connect(&service, &Service::announced, tally);
+    QObject::connect(&service, &Service::announced, &QCoreApplication::quit);
 }
+TEST(RelayTest, SameNameByValueLater) {
+    auto onRow = [rows = std::make_shared<QList<int>>()](int row) { *rows << row; };
+    QObject::connect(model, &Model::changed, onRow);
+}
+
 '''
 
 PEER = r'''
@@ -60,7 +73,7 @@ def main():
         src = pathlib.Path(tmp) / "tests"
         write_tree(src, {"services/bad_test.cpp": BAD, "services/good_test.cpp": GOOD, "peer/main/main.cpp": PEER})
         failures = faulty_then_clean(script, src, src / "services/bad_test.cpp", r"tests/([\w/.]+):(\d+): ",
-                                     [("services/bad_test.cpp", n) for n in (5, 7, 8, 10)])
+                                     [("services/bad_test.cpp", n) for n in (5, 7, 8, 10, 12, 14)])
     return tally(2, failures)
 
 

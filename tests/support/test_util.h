@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <qcoro/qcorotask.h>
+#include "support/await.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,45 +23,6 @@ namespace zk::test {
 // machine or under valgrind, never late; a test that gave up sooner would take
 // another path and read what is not there.
 inline constexpr std::chrono::milliseconds kTransportWait = std::chrono::minutes(5);
-
-namespace detail {
-// Wraps a task so that an exception it throws is carried out, not lost:
-// QCoro::waitFor would wait forever for a task that throws.
-template <typename T>
-QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, std::exception_ptr* error) {
-    try {
-        co_return co_await task;
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    co_return std::nullopt;
-}
-inline QCoro::Task<bool> captureVoid(QCoro::Task<> task, std::exception_ptr* error) {
-    try {
-        co_await task;
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    co_return true;
-}
-}  // namespace detail
-
-// Runs a coroutine to completion on the current event loop and gives its value;
-// an exception it throws is rethrown here.
-template <typename T>
-T await(QCoro::Task<T>&& task) {
-    std::exception_ptr error;
-    auto wrapped = detail::capture<T>(std::move(task), &error);
-    std::optional<T> out = QCoro::waitFor(std::move(wrapped));
-    if (error) std::rethrow_exception(error);
-    return std::move(*out);
-}
-inline void await(QCoro::Task<>&& task) {
-    std::exception_ptr error;
-    auto wrapped = detail::captureVoid(std::move(task), &error);
-    QCoro::waitFor(std::move(wrapped));
-    if (error) std::rethrow_exception(error);
-}
 
 // How many times longer every wait of these helpers runs: ZK_TEST_WAIT_SCALE,
 // for a run under valgrind or on a much slower machine (1 otherwise).

@@ -48,11 +48,20 @@ Router::Router(RouteEntryPtr root, Registry& registry, QObject* parent)
 
 // The pages still held leave as back() would take them, top first, so their
 // views and whatever else follows pageRemoved end with them. A page's waiter
-// hears at once that it closed without a value: no later turn of the event
-// loop may come (the app's end), and a waiter left for one would keep its frame
-// and every frame awaiting it. One that pushes again meanwhile is answered too.
+// hears at once that it closed without a value, and one closed before that
+// still waits for the next turn hears its answer now: no later turn of the
+// event loop may come (the app's end), and a waiter left for one would keep its
+// frame and every frame awaiting it. One that pushes or closes again meanwhile
+// is answered too.
 Router::~Router() {
-    while (!m_stack.empty()) {
+    for (;;) {
+        if (!m_closed.empty()) {
+            const std::shared_ptr<AwaitedAnswer> answer = std::move(m_closed.front());
+            m_closed.pop_front();
+            resumeNow(*answer);
+            continue;
+        }
+        if (m_stack.empty()) break;
         auto page = std::move(m_stack.back());
         m_stack.pop_back();
         Q_EMIT pageRemoved(page->id);
@@ -61,7 +70,7 @@ Router::~Router() {
         if (it == m_results.end()) continue;
         const std::shared_ptr<AwaitedAnswer> answer = it->second;
         m_results.erase(it);
-        answer->done = true;
+        answer->settle();
         resumeNow(*answer);
     }
 }
@@ -206,10 +215,13 @@ void Router::removePage(std::unique_ptr<RoutePage> page, std::any result) {
     if (it != m_results.end()) {
         auto answer = it->second;
         m_results.erase(it);
-        answer->result = std::move(result);
-        answer->done = true;
+        answer->settle(std::move(result));
+        // Those resumed on an earlier turn are done with.
+        std::erase_if(m_closed, [](const auto& closed) { return !closed->waiter; });
+        m_closed.push_back(answer);
         resumeNextTurn(std::move(answer));
     }
+
 }
 
 // The page back on top keeps the controllers its view was built on: its

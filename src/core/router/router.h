@@ -88,6 +88,10 @@ private:
     Registry& m_registry;
     std::deque<std::unique_ptr<RoutePage>> m_stack;
     std::map<int, std::shared_ptr<AwaitedAnswer>> m_results;
+    // Pages closed whose waiters go on at the next turn: the router that goes
+    // first resumes them itself, as that turn may never come (the app's end).
+    std::deque<std::shared_ptr<AwaitedAnswer>> m_closed;
+
     int m_nextId = 1;
 };
 

@@ -90,7 +90,7 @@ bool RootWindow::answerOpenNow() {
         auto it = std::find_if(m_plain.begin(), m_plain.end(), [](const auto& p) { return bool(p->answer->waiter); });
         if (it == m_plain.end()) return answered;
         const std::shared_ptr<AwaitedAnswer> answer = (*it)->answer;
-        answer->done = true;
+        answer->settle();
         answered = resumeNow(*answer) || answered;
     }
 }
@@ -206,10 +206,9 @@ void RootWindow::closePlainPages() {
 }
 
 void RootWindow::closePlain(Plain* plain, std::any result) {
-    if (plain->answer->done) return;
-    plain->answer->done = true;
-    plain->answer->result = std::move(result);
+    if (!plain->answer->settle(std::move(result))) return;
     if (plain->page) {
+
         // Taking a page out of the stack hides it: the focus leaves first, to the
         // page below or, while another plain page takes its place, once that shows.
         const bool lastPlain = m_plainHost->count() <= 1;

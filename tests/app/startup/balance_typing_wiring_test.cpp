@@ -298,8 +298,10 @@ const QList<TypingCase>& typingCases() {
          [](TypingT& t) {
              auto& c = t;
              ASSERT_NO_FATAL_FAILURE(c.click(QStringLiteral("balance_paycode_make")));
-             ASSERT_TRUE(test::spinUntil([&] { return c.codes.codes.last().amount == QLatin1String("50"); }, 10000))
-                 << c.codes.codes.last().amount.toStdString();
+             ASSERT_TRUE(test::spinUntil(
+                 [&] { return !c.codes.codes.isEmpty() && c.codes.codes.last().amount == QLatin1String("50"); }, 10000))
+                 << c.codes.codes.value(c.codes.codes.size() - 1).amount.toStdString();
+
          }},
         {"receive amount",
          [](TypingT& t) {

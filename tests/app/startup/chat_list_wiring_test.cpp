@@ -123,7 +123,9 @@ TEST_F(ChatListWiringTest, TheChatsTabListsThePeersConversationsWithTheirMarks) 
     // Pinning from the page reaches the server and lifts the row above the
     // older pinned one.
     controller->togglePin(rows.at(4).conv);
-    ASSERT_TRUE(test::spinUntil([&] { return controller->listModel().at(1).key == QLatin1String("1:1003"); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return controller->listModel().rowCount() > 1 && controller->listModel().at(1).key == QLatin1String("1:1003");
+    }, 5000));
     EXPECT_TRUE(test::spinUntil([&] {
         for (const auto& c : imHttp.calls())
             if (c.path == QLatin1String("/im/conv/flags") && jsonText(c.body.value("id", Json())) == "1003") return true;
@@ -266,7 +268,7 @@ TEST_F(ChatListPreviewWiringTest, SignedInAgainAConversationShowsItsNewestMessag
 TEST_F(ChatListPreviewWiringTest, PinAndMuteOfTheFriendOutlastARefresh) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
-    signInAndUnlock();
+    ASSERT_NO_FATAL_FAILURE(signInAndUnlock());
     ImService& service = find<ImService>();
     ASSERT_TRUE(test::spinUntil([&] { return friendConv(service).has_value(); }, 15000));
     find<Router>().replaceAll(routePath(RouteId::imList));

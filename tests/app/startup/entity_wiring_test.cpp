@@ -389,7 +389,8 @@ TEST_F(EntityWiringTest, ACancelGoesThroughTheStepUpAndABusyLineIsRefusedAtHome)
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("entity_cancel")));
     ASSERT_NO_FATAL_FAILURE(confirmDialog());
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoTradingPassword));
-    ASSERT_TRUE(test::spinUntil([&] { return entity.lines(me())[0].state == 4; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return !entity.lines(me()).isEmpty() && entity.lines(me())[0].state == 4; }, 15000));
+
     ASSERT_TRUE(test::spinUntil([&] { return app->line() && app->line()->state == 4 && !app->busy().get(); }, 10000));
     EXPECT_TRUE(app->actionError().get().isEmpty()) << app->actionError().get().toStdString();
     ASSERT_NE(shown<QWidget>(QStringLiteral("entity_notice")), nullptr);

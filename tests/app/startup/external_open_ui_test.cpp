@@ -1,6 +1,7 @@
 #include "app/startup/ui/external_open_ui.h"
 
 #include "core/translator.h"
+#include "support/await.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(ExternalOpenUiTest, AWebAddressNothingOpenedIsSaidAndARefusedOneNeverReache
             launched << url.toString();
             return c.desktopOpens;
         };
-        const bool opened = QCoro::waitFor(
+        const bool opened = test::await(
             openInBrowserOrSay(QString::fromLatin1(c.url), launcher, [&](const QString& text) { said << text; }));
         EXPECT_EQ(opened, c.desktopOpens && c.reachesDesktop) << c.url;
         EXPECT_EQ(!launched.isEmpty(), c.reachesDesktop) << c.url;

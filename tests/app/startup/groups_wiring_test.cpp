@@ -164,9 +164,18 @@ TEST_F(GroupsWiringTest, TheGroupListOpensAGroupWhoseTabsDriveThePeer) {
 
     page->selectTab(2);
     ASSERT_TRUE(test::spinUntil([&] { return group->requests().get().size() == 1 && !group->loadingRequests().get(); }, 20000));
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_req_accept_") + group->requests().get().first().id); }, 20000));
+    // The request's row is looked up in the turn the list holds it: a reload empties the list between turns.
+    QString acceptName;
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto requests = group->requests().get();
+        if (requests.isEmpty()) return false;
+        acceptName = QStringLiteral("group_req_accept_") + requests.first().id;
+        return shown<QWidget>(acceptName) != nullptr;
+    }, 20000));
     shot("groups-03-requests");
-    auto* accept = shown<QAbstractButton>(QStringLiteral("group_req_accept_") + group->requests().get().first().id);
+    auto* accept = shown<QAbstractButton>(acceptName);
+    ASSERT_NE(accept, nullptr);
+
     accept->click();
     ASSERT_TRUE(test::spinUntil([&] { return groups.member(team, QStringLiteral("1005")) != nullptr; }, 20000));
     ASSERT_TRUE(test::spinUntil([&] { return group->info().get()->membercount == 5; }, 20000));

@@ -95,7 +95,11 @@ TEST_F(NoticeWiringTest, BellCountsOpenTheCentreAndReadingAnAnnouncementCountsDo
             // Opening a notice reads it on the server; the counts follow.
             ASSERT_NO_FATAL_FAILURE(tapRow(system, firstKey));
             ASSERT_TRUE(
-                spinUntil([&] { return !system->rows()[system->rowOfKey(firstKey)].content.isEmpty(); }, 15000));
+                spinUntil([&] {
+                    const int row = system->rowOfKey(firstKey);
+                    return row >= 0 && row < system->rows().size() && !system->rows()[row].content.isEmpty();
+                }, 15000));
+
             --systemUnread;
             const QString fewer = QString::number(systemUnread);
             ASSERT_TRUE(

@@ -63,7 +63,8 @@ TEST_F(PaycodeWiringTest, ThePageShowsAPeerCodeAndWithdrawsItOnLeaving) {
         window->grab().save(test::shotPath(QStringLiteral("01-pay-code")));
     }
     find<Router>().back();
-    ASSERT_TRUE(test::spinUntil([&] { return codes.cancels.contains(codes.codes.last().hash); }, 10000));
+    ASSERT_TRUE(test::spinUntil([&] { return !codes.codes.isEmpty() && codes.cancels.contains(codes.codes.last().hash); }, 10000));
+
 }
 
 }  // namespace

@@ -171,7 +171,8 @@ TEST_F(ShopCheckoutWiringTest, APointsGoodIsPaidInPointsAndTheBalanceRowStaysShu
     ShopCheckoutController* page = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         page = tryFind<ShopCheckoutController>();
-        return page && !page->isLoading() && page->preview() && page->preview()->stores.first().method == 2;
+        return page && !page->isLoading() && page->preview() && !page->preview()->stores.isEmpty() &&
+               page->preview()->stores.first().method == 2;
     }, 15000)) << "the points row asked for and priced";
     ASSERT_TRUE(page->preview()->ptsTotal);
     const QString due = page->preview()->ptsTotal->amount;

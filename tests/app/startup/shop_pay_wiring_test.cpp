@@ -163,7 +163,9 @@ TEST_F(ShopPayWiringTest, ACryptoCheckoutIsPayableFromTheAppsOwnWallet) {
     ASSERT_TRUE(test::spinUntil([&] {
         page = tryFind<ShopPayController>();
         if (!page || !page->checkout() || page->checkout()->orders.isEmpty()) return false;
+        if (page->checkout()->orders.first().rows.isEmpty()) return false;
         payid = page->checkout()->orders.first().rows.last().payid;
+
         return shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_quote_") + payid) != nullptr;
     }, 15000));
     shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_quote_") + payid)->action();

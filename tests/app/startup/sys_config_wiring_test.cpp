@@ -202,7 +202,7 @@ TEST_F(SysConfigWiringTest, AnAdministratorEditsAJsonItemAndSavesThroughTheStepU
 // of the server's English; "Load the current value" then shows the colleague's
 // 4500, with nothing left to save.
 TEST_F(SysConfigWiringTest, AConflictSaysItOnceAndLoadingTheCurrentValueShowsTheColleagues) {
-    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     find<Locales>().updateLocale(QStringLiteral("zh_CN"));
     QStringList toasts;
     test::onToast([&toasts](const QString& text, int) { toasts << text; });

@@ -275,7 +275,7 @@ TEST_F(SysadminWiringTest, ACreationSendsSortedRolesAndAVerifierAndTheHandoverLe
 // can look the new account up, so it says the outcome is not known, keeps the
 // password it made on show, offers no second creation and hands nothing over.
 TEST_F(SysadminWiringTest, ACreationWhoseAnswerIsLostLocksThePageAndKeepsItsPassword) {
-    start(adminSn);
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
     ASSERT_NE(openList(), nullptr);
     SaveAction* save = fillCreatePage(QStringLiteral("newbie_3"), {2, 11});
     ASSERT_NE(save, nullptr);
@@ -285,7 +285,7 @@ TEST_F(SysadminWiringTest, ACreationWhoseAnswerIsLostLocksThePageAndKeepsItsPass
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     auto* notice = shown<QWidget>(QStringLiteral("sys_create_unknown"), 15000);
     ASSERT_NE(notice, nullptr);
-    shot(QStringLiteral("sysadmin-08-create-unknown"));
+    ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysadmin-08-create-unknown")));
     EXPECT_TRUE(accounts.account(QStringLiteral("newbie_3")).has_value()) << "made on the server";
     EXPECT_FALSE(save->hasAction()) << "a second creation is offered";
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_handover_sheet"), 0), nullptr);

@@ -224,7 +224,9 @@ TEST_F(WalletExtConnectWiringTest, TheSignInPageShowsACodeAndRefusesABindingChal
     ExtConnectDeps deps;
     deps.service = service;
     deps.repo = &find<WalletRepository>();
-    auto opening = openExtLoginPage(std::make_shared<ExtLoginSink>(challenge, true), deps);
+    auto sink = std::make_shared<ExtLoginSink>(challenge, true);
+    const std::weak_ptr<ExtLoginSink> held = sink;
+    auto opening = openExtLoginPage(std::move(sink), deps);
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_sign_connect_desc"), 15000));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_ext_connect_desc"), 0)) << "the sign-in page's own notice";
     ASSERT_TRUE(shown<AppQrImage>(QStringLiteral("wallet_ext_qr"), 15000));
@@ -233,6 +235,8 @@ TEST_F(WalletExtConnectWiringTest, TheSignInPageShowsACodeAndRefusesABindingChal
     const ExtLoginOutcome left = test::await(std::move(opening));
     EXPECT_FALSE(left.proof);
     EXPECT_FALSE(left.failed || left.timedOut) << "closed while a code was shown: refused";
+    // Left without a proof, the page waits for none: nothing keeps its sink, nor a frame that awaited it.
+    EXPECT_TRUE(test::spinUntil([&] { return held.expired(); }, 15000));
 
     // A challenge that carries the binding statement fails before any code; closing says failed.
     Json binding = challenge;
@@ -291,7 +295,7 @@ TEST_F(WalletExtConnectWiringTest, TheReceiveSwitchsStepUpIsSignedWithTheExterna
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_sign_connect_desc"), 30000));
     ASSERT_NO_FATAL_FAILURE(scan());
     ASSERT_TRUE(test::spinUntil([&] { return wallet.extReceiveSigned == 1; }, 60000)) << "the peer accepts the signature";
-    ASSERT_TRUE(test::spinUntil([&] { return wallet.externalOf(sn)[0]["receive"] == true; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return !wallet.externalOf(sn).isEmpty() && wallet.externalOf(sn)[0]["receive"] == true; }, 15000));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("ext_login_page"), 0)) << "the sign-in page closed with its proof";
 }
 

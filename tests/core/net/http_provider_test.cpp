@@ -1,11 +1,11 @@
 #include "net_test_doubles.h"
+#include "support/held_workers.h"
 
 #include "core/net/base_repository.h"
 #include "core/net_hooks.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -45,29 +45,29 @@ Json productsMap(int n, const Json& head = kSuccess) {
     return map;
 }
 
-// A pool's workers held until release() (or, should the call under test
-// never get there, a long while): a job started meanwhile waits its turn.
+// A pool narrowed to one worker, held until release() (or the hold's end): a
+// job started meanwhile waits its turn.
 class PoolHold {
 public:
-    explicit PoolHold(std::shared_ptr<QThreadPool> pool) : m_pool(std::move(pool)), m_max(m_pool->maxThreadCount()) {
-        m_pool->setMaxThreadCount(1);
-        m_pool->start([this] { m_gate.tryAcquire(1, 60000); });
-    }
+    explicit PoolHold(std::shared_ptr<QThreadPool> pool)
+        : m_pool(std::move(pool)), m_max(m_pool->maxThreadCount()), m_held(1, narrowed(m_pool.get())) {}
+
     ~PoolHold() {
         release();
         m_pool->waitForDone();
         m_pool->setMaxThreadCount(m_max);
     }
-    void release() {
-        if (!m_released) m_gate.release();
-        m_released = true;
-    }
+    void release() { m_held.release(); }
 
 private:
+    static QThreadPool* narrowed(QThreadPool* pool) {
+        pool->setMaxThreadCount(1);
+        return pool;
+    }
     std::shared_ptr<QThreadPool> m_pool;
-    QSemaphore m_gate;
     int m_max;
-    bool m_released = false;
+    test::HeldWorkers m_held;
+
 };
 
 QCoro::Task<> postNoting(HttpProvider* provider, QString path, Result* out, bool* done) {

@@ -249,5 +249,36 @@ TEST_F(RouterTest, DestroyedRouterAnswersThePushesStillWaitingAtOnce) {
     EXPECT_FALSE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("settings")));
 }
 
+QCoro::Task<> keepAnswer(Router* router, QString location, test::FrameEnd, std::optional<std::any>* got) {
+    *got = co_await router->push(location);
+}
+
+// A page closed in the router's last turn has its waiter go on at the next
+// turn, which never comes at the app's end: the router that goes resumes it
+// then, with the answer the page closed with.
+TEST_F(RouterTest, DestroyedRouterResumesThePagesClosedInItsLastTurn) {
+    signedIn = true;
+    router->open(QStringLiteral("/splash"));
+    int ended = 0;
+    std::optional<std::any> replaced, backed;
+    runDetached(keepAnswer(router.get(), QStringLiteral("/main/system"), test::FrameEnd(&ended), &replaced));
+    router->replace(QStringLiteral("/login"));
+    runDetached(keepAnswer(router.get(), QStringLiteral("/main/settings"), test::FrameEnd(&ended), &backed));
+    ASSERT_TRUE(router->back(std::any(42)));
+    ASSERT_EQ(ended, 0) << "a closed page's waiter goes on at the next turn";
+
+    router.reset();
+
+    EXPECT_EQ(ended, 2);
+    ASSERT_TRUE(backed.has_value());
+    EXPECT_EQ(std::any_cast<int>(*backed), 42);
+    ASSERT_TRUE(replaced.has_value());
+    EXPECT_FALSE(replaced->has_value());
+    // The turn that was asked for finds nobody left to resume.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 2);
+}
+
+
 }  // namespace
 }  // namespace zk

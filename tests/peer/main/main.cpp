@@ -86,6 +86,7 @@
 #include "peer/sys_ops_peer.h"
 #include "peer/ugc_peer.h"
 #include "peer/web_peer.h"
+#include "support/await.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -649,10 +650,10 @@ int main(int argc, char** argv) {
     {
         const QString seededPassword = QStringLiteral("Staff#2026"), operatorName = QStringLiteral("operator"),
                       operatorPassword = QStringLiteral("Operator#1");
-        for (const QString& line : sysadmin.seedDemo(QCoro::waitFor(zk::peer::AccountPeer::verifierOf(seededPassword))))
+        for (const QString& line : sysadmin.seedDemo(zk::test::await(zk::peer::AccountPeer::verifierOf(seededPassword))))
             QTextStream(stdout) << line << ", password " << seededPassword << '\n';
         // A staff member without the system administration, to see its refusal.
-        const QString operatorVerifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(operatorPassword));
+        const QString operatorVerifier = zk::test::await(zk::peer::AccountPeer::verifierOf(operatorPassword));
         const QString operatorSn =
             accounts.addAccount(operatorName, operatorVerifier, true, QString::number(zk::peer::SysadminPeer::kSeedSn + 100));
         sysadmin.addStaff(operatorName, QStringLiteral("Demo Operator"), operatorVerifier, {zk::peer::AdminPeer::kStaffRole});
@@ -661,7 +662,7 @@ int main(int argc, char** argv) {
                             << " only (the system pages refuse it)" << '\n' << Qt::flush;
         // A breaker requester: files resume requests that a system administrator confirms.
         const QString requesterName = QStringLiteral("requester"), requesterPassword = QStringLiteral("Requester#1");
-        const QString requesterVerifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(requesterPassword));
+        const QString requesterVerifier = zk::test::await(zk::peer::AccountPeer::verifierOf(requesterPassword));
         const QString requesterSn = accounts.addAccount(requesterName, requesterVerifier, true,
                                                         QString::number(zk::peer::SysadminPeer::kSeedSn + 102));
         sysadmin.addStaff(requesterName, QStringLiteral("Demo Requester"), requesterVerifier,
@@ -671,7 +672,7 @@ int main(int argc, char** argv) {
         // A new staff member: the one-time password signs in to the first-login set-up only.
         const QString newName = QStringLiteral("newstaff"), newPassword = QStringLiteral("Onetime#2026");
         zk::peer::SysadminPeer::User& fresh = sysadmin.addStaff(
-            newName, QStringLiteral("New Staff"), QCoro::waitFor(zk::peer::AccountPeer::verifierOf(newPassword)),
+            newName, QStringLiteral("New Staff"), zk::test::await(zk::peer::AccountPeer::verifierOf(newPassword)),
             {zk::peer::AdminPeer::kStaffRole}, zk::peer::SysadminPeer::Kind::staff,
             QString::number(zk::peer::SysadminPeer::kSeedSn + 101));
         fresh.deadlineMs = QDateTime::currentMSecsSinceEpoch() + zk::peer::SysadminPeer::kSetupWindowMs;
@@ -838,7 +839,7 @@ int main(int argc, char** argv) {
     // The demo stores' owner, so the merchant pages can be tried signed in.
     {
         const QString ownerName = QStringLiteral("shopowner"), ownerPassword = QStringLiteral("Shopowner#1");
-        shop.merchant.ownerSn = accounts.addAccount(ownerName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(ownerPassword)));
+        shop.merchant.ownerSn = accounts.addAccount(ownerName, zk::test::await(zk::peer::AccountPeer::verifierOf(ownerPassword)));
         bcasts.buyers.append(shop.merchant.ownerSn);
         // The owner is no invitee of the store he owns.
         shop.manage.dropMember(QString::fromLatin1(zk::peer::ShopManagePeer::kDemoStore), shop.merchant.ownerSn);
@@ -859,7 +860,7 @@ int main(int argc, char** argv) {
                             << Qt::flush;
         // Prices to find on the first visit, and a staff member who manages them at two places only.
         const QString staffName = QStringLiteral("shopstaff"), staffPassword = QStringLiteral("Shopstaff#1");
-        const QString staffSn = accounts.addAccount(staffName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(staffPassword)));
+        const QString staffSn = accounts.addAccount(staffName, zk::test::await(zk::peer::AccountPeer::verifierOf(staffPassword)));
         for (const QString& line : shop.prices.seedDemo(staffSn)) QTextStream(stdout) << line << '\n';
         QTextStream(stdout) << "shop staff: account " << staffName << " password " << staffPassword << " sn " << staffSn
                             << " manages the prices of store " << zk::peer::ShopProductPeer::kOwnStore
@@ -999,7 +1000,7 @@ int main(int argc, char** argv) {
     };
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
-        const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
+        const QString verifier = zk::test::await(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
         const QString sn = accounts.addAccount(name, verifier);
         if (parser.isSet(staffOption)) {
             // Staff, system administrator and finance; the flow definitions' role too, so the demo edits them.
@@ -1061,7 +1062,7 @@ int main(int argc, char** argv) {
             for (const QString& line : shopLibrary.seedDemo()) QTextStream(stdout) << line << '\n';
             for (const QString& line : shopIndustry.seedDemo()) QTextStream(stdout) << line << '\n';
             const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
-            const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));
+            const QString qrSn = accounts.addAccount(qrName, zk::test::await(zk::peer::AccountPeer::verifierOf(qrPassword)));
             admin.setStaff(qrSn, {});
             shopOps.grant(qrSn, {QStringLiteral("qr")}, {QStringLiteral("qr_claim"), QStringLiteral("qr_verdict")});
             // Over one page of open disputes, one held by a colleague.

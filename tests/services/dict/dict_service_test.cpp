@@ -220,7 +220,9 @@ TEST_F(DictServiceTest, ALanguageSwitchDropsTheLateReplyAndReloadsEveryName) {
     EXPECT_FALSE(KvBox::defaultBox().contains(storedKey("en_US")));
     ASSERT_TRUE(spinUntil([&] { return service->tree(QStringLiteral("news_sort")) &&
                                        service->tree(QStringLiteral("shop_category")) &&
+                                       !service->tree(QStringLiteral("shop_category"))->items.isEmpty() &&
                                        service->tree(QStringLiteral("shop_category"))->items[0].name ==
+
                                            QStringLiteral("食品"); }));
     EXPECT_EQ(service->tree(QStringLiteral("news_sort"))->items[0].name, QStringLiteral("新闻"));
     EXPECT_TRUE(KvBox::defaultBox().contains(storedKey("zh_CN")));

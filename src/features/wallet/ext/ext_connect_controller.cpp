@@ -11,11 +11,55 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <utility>
+
 namespace zk {
+
+namespace ext_connect_controller_detail {
+
+// The sign-in sink as the flow sees it: what it submits goes on to the sink,
+// and a proof the sink took is handed on in the same call. Awaiting the sink's
+// proof instead would keep a frame waiting for good when the page is left
+// without one.
+class ProofRelay : public ExtConnectSink {
+public:
+    ProofRelay(std::shared_ptr<ExtLoginSink> sink, std::function<void(const QString&)> proofed)
+        : m_sink(std::move(sink)), m_proofed(std::move(proofed)) {}
+
+    QCoro::Task<std::optional<ExtNonce>> nonce() override { return m_sink->nonce(); }
+    bool statementOk(const QString& statement) const override { return m_sink->statementOk(statement); }
+    bool binds() const override { return m_sink->binds(); }
+    QCoro::Task<ExtSinkResult> submit(QString address, QString message, QString signature, QString walletId) override {
+        // Copies: the relay may go while the sink answers.
+        const std::shared_ptr<ExtLoginSink> sink = m_sink;
+        const std::function<void(const QString&)> proofed = m_proofed;
+        auto submitting = sink->submit(std::move(address), std::move(message), std::move(signature), std::move(walletId));
+        ExtSinkResult result = co_await submitting;
+        if (sink->done()) {
+            // Taken already: the read ends without waiting.
+            auto reading = sink->proof();
+            const QString proof = co_await reading;
+            if (proofed) proofed(proof);
+        }
+        co_return result;
+    }
+
+private:
+    std::shared_ptr<ExtLoginSink> m_sink;
+    std::function<void(const QString&)> m_proofed;
+};
+
+}  // namespace ext_connect_controller_detail
 
 ExtConnectController::ExtConnectController(ExtConnectDeps deps, ExtConnectArgs args, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_args(std::move(args)) {
     if (!m_deps.service || !m_deps.repo) throw std::logic_error("the connect page needs the external-wallet service");
+    if (auto login = std::dynamic_pointer_cast<ExtLoginSink>(m_args.sink)) {
+        QPointer<ExtConnectController> self(this);
+        m_args.sink = std::make_shared<ext_connect_controller_detail::ProofRelay>(std::move(login), [self](const QString& proof) {
+            if (self) self->proofed(proof);
+        });
+    }
 }
 
 ExtConnectController::~ExtConnectController() {
@@ -230,16 +274,20 @@ void ExtConnectController::finish() {
     if (m_deps.leave) m_deps.leave();
 }
 
-void ExtConnectController::whenProofed(std::shared_ptr<ExtLoginSink> sink, std::function<void(QString proof)> done) {
-    if (sink) launch(waitProof(std::move(sink), std::move(done)));
+void ExtConnectController::whenProofed(std::function<void(QString proof)> done) {
+    m_onProof = std::move(done);
+    if (m_proof) proofed(*m_proof);
 }
 
-QCoro::Task<> ExtConnectController::waitProof(std::shared_ptr<ExtLoginSink> sink, std::function<void(QString proof)> done) {
-    QPointer guard = this;
-    auto waiting = sink->proof();
-    const QString proof = co_await waiting;
-    if (!guard || isClosed()) co_return;
-    if (done) done(proof);
+void ExtConnectController::proofed(const QString& proof) {
+    if (isClosed()) return;
+    // The first proof only, as the sink keeps it.
+    if (!m_proof) m_proof = proof;
+    if (!m_onProof) return;
+    // Once: the callback may close the page.
+    const std::function<void(QString)> done = std::exchange(m_onProof, {});
+    done(*m_proof);
 }
+
 
 }  // namespace zk

@@ -75,14 +75,18 @@ public:
     void clearRecords() { launch(clearRecordsTask()); }
     QCoro::Task<> clearRecordsTask();
     void finish();
-    // Sign-in: runs done with the first proof sink takes, while this controller lives.
-    void whenProofed(std::shared_ptr<ExtLoginSink> sink, std::function<void(QString proof)> done);
+    // Sign-in: runs done with the first proof the sign-in sink takes, while this
+    // controller lives (at once when it took one already). Nothing waits for
+    // the proof: a page left without one leaves no frame behind.
+    void whenProofed(std::function<void(QString proof)> done);
+
 
 protected:
     void retranslate() override;
 
 private:
-    QCoro::Task<> waitProof(std::shared_ptr<ExtLoginSink> sink, std::function<void(QString proof)> done);
+    void proofed(const QString& proof);
+
     enum class Attempt { none, qr };
     void onState(const ExtConnectState& state);
     void afterFailure();
@@ -104,7 +108,10 @@ private:
     Attempt m_attempt = Attempt::none;
     bool m_paired = false;
     bool m_closed = false;
+    std::optional<QString> m_proof;
+    std::function<void(QString proof)> m_onProof;
     std::unique_ptr<PageChrome> m_chrome;
+
 };
 
 }  // namespace zk

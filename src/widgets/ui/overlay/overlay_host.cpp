@@ -42,16 +42,11 @@ OverlayEntry::OverlayEntry(OverlayHost* host, QWidget* content, OverlayOptions o
 
 OverlayEntry::~OverlayEntry() {
     // Whoever awaits an entry that goes without an answer gets an empty one.
-    if (!m_outcome->done) {
-        m_outcome->done = true;
-        resumeNextTurn(m_outcome);
-    }
+    if (m_outcome->settle()) resumeNextTurn(m_outcome);
 }
 
 void OverlayEntry::finish(std::any result) {
-    if (m_outcome->done) return;
-    m_outcome->done = true;
-    m_outcome->result = std::move(result);
+    if (!m_outcome->settle(std::move(result))) return;
     returnFocus();
     hide();
     if (m_host) m_host->entryFinished(this);
@@ -195,8 +190,9 @@ bool OverlayHost::answerAllNow() {
     for (const QPointer<OverlayEntry>& entry : std::as_const(entries)) {
         if (!entry) continue;
         const std::shared_ptr<OverlayOutcome> outcome = entry->m_outcome;
-        outcome->done = true;
+        outcome->settle();
         answered = resumeNow(*outcome) || answered;
+
     }
     return answered;
 }

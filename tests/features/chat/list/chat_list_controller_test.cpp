@@ -168,7 +168,10 @@ TEST_F(ChatListControllerTest, RowsFollowTheEngineAndTheArchiveView) {
     controller->activateListRow(1);  // the archive entry
     EXPECT_TRUE(controller->showArchived().get());
     EXPECT_EQ(rowKeys(rows), (QStringList{"#sysmsg", "1:old"})) << "no archive entry inside the archive";
-    ASSERT_TRUE(test::spinUntil([&] { return controller->chrome().menus().get()[0].label == "chat_exit_archive"; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return !controller->chrome().menus().get().isEmpty() && controller->chrome().menus().get()[0].label == "chat_exit_archive";
+    }));
+
     controller->toggleArchive(rows.at(1).conv);
     EXPECT_EQ(engine.calls.last(), "flag 1:old 4");
     // The engine unarchives: the archive view is empty.

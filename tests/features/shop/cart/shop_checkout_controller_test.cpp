@@ -339,7 +339,11 @@ TEST_F(ShopCheckoutControllerTest, ASecondCheckoutStartsFromTheDeliveryLastOrder
         const std::optional<qint64> first = c.choiceOf(key) ? std::optional(c.choiceOf(key)->delivery) : std::nullopt;
         if (choose) {
             c.setDelivery(key, *choose);
-            EXPECT_TRUE(spinUntil([&] { return !c.isLoading() && c.preview()->stores.first().delivery == *choose; }));
+            EXPECT_TRUE(spinUntil([&] {
+                return !c.isLoading() && c.preview() && !c.preview()->stores.isEmpty() &&
+                       c.preview()->stores.first().delivery == *choose;
+            }));
+
         }
         const qsizetype before = results.size();
         c.submit();

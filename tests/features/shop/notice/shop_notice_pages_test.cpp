@@ -116,7 +116,9 @@ TEST_F(ShopNoticePagesTest, TheListMergesOnOpeningShrinksOnAPullAndAsksNothingFo
     EXPECT_EQ(c->state().next, "46");
     ASSERT_TRUE(spinUntil([&] { return server.count("/shop/notice/read") == 1; }));
     EXPECT_EQ(server.of("/shop/notice/read").first().body.dump(), R"({"cat":"promo"})");
-    ASSERT_TRUE(spinUntil([&] { return !held("promo").items.first().unread; })) << "the cache holds them read";
+    ASSERT_TRUE(spinUntil([&] { return !held("promo").items.isEmpty() && !held("promo").items.first().unread; }))
+        << "the cache holds them read";
+
     EXPECT_TRUE(c->state().items.first().unread) << "the rows keep their marks while the page is open";
 
     await(c->load(false));

@@ -4,6 +4,7 @@
 #include "features/shop/order/shop_pay_claim_form.h"
 
 #include "services/shop/order/shop_order_failure.h"
+#include "support/await.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
         return form;
     }
     static void run(QCoro::Task<> t) {
-        QCoro::waitFor(std::move(t));
+        test::await(std::move(t));
         QCoreApplication::processEvents();
     }
 };

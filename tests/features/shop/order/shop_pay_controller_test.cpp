@@ -241,7 +241,7 @@ TEST_F(ShopPayControllerTest, AReopenedPageSubmitsTheStoredPaymentsOfItsRowsOnly
         sent.o = QStringLiteral("1");
         sent.i = QStringLiteral("9001");
         sent.tx = kHash;
-        QCoro::waitFor(store.put(sent));
+        test::await(store.put(sent));
     }
     server.fail.insert(QStringLiteral("/shop/pay/crypto/submit"), {QStringLiteral("shop.crypto_tx_mismatch"), QStringLiteral("pending")});
     auto c = open();

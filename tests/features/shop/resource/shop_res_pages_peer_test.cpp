@@ -191,7 +191,12 @@ TEST_F(ShopResPagesPeerTest, ResourcesAndGroupsAreMadeReorderedAndDeleted) {
     // The new group goes first.
     test::await(p->sortGroups(3, 0));
     EXPECT_EQ(storedGroups(1, "1"), (QStringList{patio.rgid, "61", "62", "63"}));
-    ASSERT_TRUE(spinUntil([&] { return idsOf(p->state().get().bundle->groups).first() == patio.rgid; }, 30000));
+    ASSERT_TRUE(spinUntil([&] {
+        const auto& bundle = p->state().get().bundle;
+        return bundle && idsOf(bundle->groups).value(0) == patio.rgid;
+
+    }, 30000));
+
 
     // A cancelled delete sends nothing; a confirmed one deletes.
     const qsizetype writes = shop.resources.writeBodies.size();

@@ -149,7 +149,11 @@ TEST(ShopAdminListView, RowsKeepOrderIndentAndTapsAcrossRedrawsAndChangedRowsAlo
     const qsizetype third = std::find(f.tree->cats.begin(), f.tree->cats.end(), std::pair<int, int>{33, 0}) - f.tree->cats.begin();
     for (qsizetype i = 0; i < first.size(); ++i) f.tree->cats.insert(third + i, first.at(i));
     ASSERT_TRUE(f.reloaded());
-    ASSERT_TRUE(test::spinUntil([&] { return f.c->rows().first().node.id == QStringLiteral("17") && f.column()->rowAt(0) == f.row(QStringLiteral("17")); }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return !f.c->rows().isEmpty() && f.c->rows().first().node.id == QStringLiteral("17") &&
+               f.column()->rowAt(0) == f.row(QStringLiteral("17"));
+    }));
+
     ASSERT_NO_FATAL_FAILURE(f.expectRowsMatch());
     EXPECT_EQ(f.row(QStringLiteral("20")), untouched.data()) << "a row that did not change is kept";
     EXPECT_EQ(f.row(QStringLiteral("1")), formerFirst.data()) << "the row that was first is kept, its divider shown again";

@@ -9,9 +9,9 @@
 #include "core/waker.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 #include "support/test_util.h"
+#include "support/held_workers.h"
 
 #include <QCoreApplication>
-#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -251,8 +251,7 @@ TEST(ShopOpsFeeController, RulesReadOnTheReadersAreThoseReadInPlaceAndALateReadI
     readers->setMaxThreadCount(1);
     for (const bool gone : {false, true}) {
         SCOPED_TRACE(gone ? "the page gone" : "the page closed");
-        QSemaphore held;
-        readers->start([&held] { held.acquire(); });
+        test::HeldWorkers held(1, readers.get());
         auto api = std::make_shared<AdminShopOpsApi>(d::answering(cases[0].reply), AdminShopOpsApi::StepUp{},
                                                      AdminShopOpsApi::StepUpBlobs{});
         api->setReaders(readers);

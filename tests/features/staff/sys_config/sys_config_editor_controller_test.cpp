@@ -9,6 +9,7 @@
 #include "features/staff/sys_config/ui/sys_config_views.h"
 #include "services/account/step_up/step_up_rules.h"
 #include "widgets/ui/app_text_field.h"
+#include "support/await.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -35,7 +36,7 @@ TEST_F(SysConfigEditorTest, JsonEditsAndSecretsSaveThroughTheStepUpAndKeptSecret
     EXPECT_TRUE(c->canSave(false));
     EXPECT_FALSE(c->canSave(true));  // raw text that does not parse
     const QString before = v.detail()->version;
-    ASSERT_TRUE(QCoro::waitFor(c->save()));
+    ASSERT_TRUE(test::await(c->save()));
     ASSERT_EQ(sheets.size(), 1);
     EXPECT_EQ(sheets[0], (QList<JsonChange>{{"/port", ChangeKind::modified},
                                             {"/strict", ChangeKind::added},
@@ -73,10 +74,10 @@ TEST_F(SysConfigEditorTest, AnOutdatedVersionShowsTheConflictAndEachWayOutDoesWh
             auto c = open("GatewayTimeoutMs");
             c->value().valueText = QStringLiteral("7000");
             ASSERT_TRUE(config.otherAdminSaves("GatewayTimeoutMs", QStringLiteral("4500")));
-            EXPECT_FALSE(QCoro::waitFor(c->save()));
+            EXPECT_FALSE(test::await(c->save()));
             EXPECT_TRUE(c->writes().conflict);
             EXPECT_FALSE(c->writes().writeError.isEmpty());
-            ASSERT_TRUE(QCoro::waitFor(k.keep ? c->keepEditsOnCurrent() : c->loadCurrent()));
+            ASSERT_TRUE(test::await(k.keep ? c->keepEditsOnCurrent() : c->loadCurrent()));
             EXPECT_FALSE(c->writes().conflict);
             EXPECT_TRUE(c->writes().writeError.isEmpty());
             EXPECT_EQ(c->value().valueText, QString::fromLatin1(k.shown));
@@ -84,7 +85,7 @@ TEST_F(SysConfigEditorTest, AnOutdatedVersionShowsTheConflictAndEachWayOutDoesWh
             EXPECT_EQ(!c->value().changes().isEmpty(), k.changes);
             EXPECT_EQ(c->canSave(false), k.changes);
             if (!k.keep) continue;
-            ASSERT_TRUE(QCoro::waitFor(c->save()));
+            ASSERT_TRUE(test::await(c->save()));
             EXPECT_EQ(config.item("GatewayTimeoutMs")->value, QStringLiteral("7000"));
         }
     }
@@ -95,14 +96,14 @@ TEST_F(SysConfigEditorTest, AnOutdatedVersionShowsTheConflictAndEachWayOutDoesWh
     const auto theirs = parseJsonDocument(config.item("GatewayConfig")->value);
     theirs->at("/host")->text = "edge.zemko.test";
     ASSERT_TRUE(config.otherAdminSaves("GatewayConfig", theirs->render()));
-    EXPECT_FALSE(QCoro::waitFor(c->save()));
+    EXPECT_FALSE(test::await(c->save()));
     EXPECT_TRUE(c->writes().conflict);
-    ASSERT_TRUE(QCoro::waitFor(c->keepEditsOnCurrent()));
+    ASSERT_TRUE(test::await(c->keepEditsOnCurrent()));
     EXPECT_FALSE(c->writes().conflict);
     EXPECT_EQ(c->value().doc()->at("/port")->text, "8443");  // nothing typed is lost
     // Against what the server now holds: the port, and the host they changed reads as ours to undo.
     EXPECT_EQ(c->value().changes(), (QList<JsonChange>{{"/host", ChangeKind::modified}, {"/port", ChangeKind::modified}}));
-    ASSERT_TRUE(QCoro::waitFor(c->save()));
+    ASSERT_TRUE(test::await(c->save()));
     const auto stored = parseJsonDocument(config.item("GatewayConfig")->value);
     EXPECT_EQ(stored->at("/port")->text, "8443");
     EXPECT_EQ(stored->at("/tls/key")->text, "tls-key-1");  // the new markers kept the secrets
@@ -110,8 +111,8 @@ TEST_F(SysConfigEditorTest, AnOutdatedVersionShowsTheConflictAndEachWayOutDoesWh
     // Loading the current value instead shows their document, with nothing to save.
     ASSERT_TRUE(config.otherAdminSaves("GatewayConfig", theirs->render()));
     c->value().doc()->at("/port")->text = "9443";
-    EXPECT_FALSE(QCoro::waitFor(c->save()));
-    ASSERT_TRUE(QCoro::waitFor(c->loadCurrent()));
+    EXPECT_FALSE(test::await(c->save()));
+    ASSERT_TRUE(test::await(c->loadCurrent()));
     EXPECT_EQ(c->value().doc()->at("/host")->text, "edge.zemko.test");
     EXPECT_EQ(c->value().doc()->at("/port")->text, parseJsonDocument(config.item("GatewayConfig")->value)->at("/port")->text);
     EXPECT_TRUE(c->value().changes().isEmpty());
@@ -129,7 +130,7 @@ TEST_F(SysConfigEditorTest, AJsonItemEditedAsTextSavesOnlyTextThatParsesOrBlankT
     EXPECT_EQ(v.textJsonError()->line, 2);
     v.valueText = QStringLiteral("{\"ios\":1,\"android\":3}");
     EXPECT_TRUE(c->canSave(false));
-    ASSERT_TRUE(QCoro::waitFor(c->save()));
+    ASSERT_TRUE(test::await(c->save()));
     EXPECT_EQ(v.format(), ConfigFormat::json);  // it parses now
 
     auto blank = open("SmsTemplates");
@@ -142,7 +143,7 @@ TEST_F(SysConfigEditorTest, AJsonItemEditedAsTextSavesOnlyTextThatParsesOrBlankT
 TEST_F(SysConfigEditorTest, SuspectAndOtherRefusalsKeepTheEdits) {
     auto c = open(peer::SysConfigPeer::kSuspectItem);
     c->value().doc()->at("/maxDaily")->text = "1";
-    EXPECT_FALSE(QCoro::waitFor(c->save()));
+    EXPECT_FALSE(test::await(c->save()));
     EXPECT_EQ(c->writes().suspectText, "sys_config_suspect_desc");
     EXPECT_TRUE(c->suspect());
     EXPECT_TRUE(c->writes().writeError.isEmpty());
@@ -153,29 +154,29 @@ TEST_F(SysConfigEditorTest, SuspectAndOtherRefusalsKeepTheEdits) {
     auto other = open("WelcomeText");
     other->value().valueText = QStringLiteral("Hello");
     confirm = false;
-    EXPECT_FALSE(QCoro::waitFor(other->save()));
+    EXPECT_FALSE(test::await(other->save()));
     EXPECT_EQ(config.writes, 0);
-    EXPECT_FALSE(QCoro::waitFor(other->mayLeave()));
+    EXPECT_FALSE(test::await(other->mayLeave()));
     confirm = true;
-    EXPECT_TRUE(QCoro::waitFor(other->mayLeave()));
+    EXPECT_TRUE(test::await(other->mayLeave()));
 }
 
 TEST_F(SysConfigEditorTest, RollbackSaysWhenItReplacesPendingEditsAndRestoresTheEntry) {
     auto c = open("GatewayTimeoutMs");
     c->value().valueText = QStringLiteral("5000");
-    ASSERT_TRUE(QCoro::waitFor(c->save()));
-    const auto [entries, failure] = QCoro::waitFor(c->loadHistory());
+    ASSERT_TRUE(test::await(c->save()));
+    const auto [entries, failure] = test::await(c->loadHistory());
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 2);
     EXPECT_FALSE(entries->at(0).isRollback);
 
     c->value().valueText = QStringLiteral("6000");  // pending
-    ASSERT_TRUE(QCoro::waitFor(c->rollback(entries->last())));
+    ASSERT_TRUE(test::await(c->rollback(entries->last())));
     EXPECT_EQ(rollbackAsked, (QList<bool>{true}));
     EXPECT_EQ(c->value().valueText, "3000");
     EXPECT_EQ(config.item("GatewayTimeoutMs")->value, "3000");
-    EXPECT_TRUE(QCoro::waitFor(c->loadHistory()).first->first().isRollback);
-    ASSERT_TRUE(QCoro::waitFor(c->rollback(entries->last())));
+    EXPECT_TRUE(test::await(c->loadHistory()).first->first().isRollback);
+    ASSERT_TRUE(test::await(c->rollback(entries->last())));
     EXPECT_EQ(rollbackAsked, (QList<bool>{true, false}));
 
     // A read-only item neither saves nor rolls back.
@@ -183,7 +184,7 @@ TEST_F(SysConfigEditorTest, RollbackSaysWhenItReplacesPendingEditsAndRestoresThe
     EXPECT_TRUE(ro->value().readOnly());
     ro->value().doc()->at("/current")->text = "x";
     EXPECT_FALSE(ro->canSave(false));
-    EXPECT_FALSE(QCoro::waitFor(ro->rollback(entries->last())));
+    EXPECT_FALSE(test::await(ro->rollback(entries->last())));
     EXPECT_EQ(rollbackAsked.size(), 2);
 }
 
@@ -199,10 +200,10 @@ TEST_F(SysConfigEditorTest, AWriteWhoseReplyIsNoDetailCountsAsSavedAndReadsTheIt
             });
         };
         SysConfigEditorController odd(QStringLiteral("GatewayTimeoutMs"), d);
-        QCoro::waitFor(odd.load());
+        test::await(odd.load());
         odd.value().valueText = odd.value().valueText + QStringLiteral("0");
         const QString sent = odd.value().valueText;
-        ASSERT_TRUE(QCoro::waitFor(odd.save()));
+        ASSERT_TRUE(test::await(odd.save()));
         EXPECT_TRUE(odd.writes().saved);
         EXPECT_FALSE(odd.writes().busy);
         EXPECT_EQ(toasts, (QStringList{"sys_config_saved"}));
@@ -212,7 +213,7 @@ TEST_F(SysConfigEditorTest, AWriteWhoseReplyIsNoDetailCountsAsSavedAndReadsTheIt
         EXPECT_TRUE(odd.value().changes().isEmpty());
         // So the next write is not refused as outdated.
         odd.value().valueText = QStringLiteral("1234");
-        ASSERT_TRUE(QCoro::waitFor(odd.save()));
+        ASSERT_TRUE(test::await(odd.save()));
         EXPECT_FALSE(odd.writes().conflict);
         EXPECT_EQ(config.item("GatewayTimeoutMs")->value, "1234");
     }
@@ -253,10 +254,10 @@ TEST_F(SysConfigEditorTest, AWriteWithoutAnAnswerIsLookedUp) {
             return readyTask(std::optional<Json>());
         };
         SysConfigEditorController editor(QStringLiteral("GatewayTimeoutMs"), d);
-        QCoro::waitFor(editor.load());
+        test::await(editor.load());
         const QString sent = editor.value().valueText + QStringLiteral("0");
         editor.value().valueText = sent;
-        EXPECT_EQ(QCoro::waitFor(editor.save()), c.saved);
+        EXPECT_EQ(test::await(editor.save()), c.saved);
         EXPECT_EQ(editor.writes().saved, c.saved);
         EXPECT_FALSE(editor.writes().busy);
         EXPECT_FALSE(editor.writes().conflict);
@@ -268,7 +269,7 @@ TEST_F(SysConfigEditorTest, AWriteWithoutAnAnswerIsLookedUp) {
         lose = false;
         const QString again = QString::number(4000 + int(&c - cases));
         editor.value().valueText = again;
-        ASSERT_TRUE(QCoro::waitFor(editor.save())) << editor.writes().writeError.toStdString();
+        ASSERT_TRUE(test::await(editor.save())) << editor.writes().writeError.toStdString();
         EXPECT_EQ(config.item("GatewayTimeoutMs")->value, again);
     }
 }
@@ -298,7 +299,7 @@ TEST_F(SysConfigEditorTest, ScalarFormatsCheckTheirTextAndSecretItemsKeepReplace
     EXPECT_EQ(v.secretState(), ConfigSecretState::kept);
     v.secretClear();
     EXPECT_EQ(v.secretState(), ConfigSecretState::cleared);
-    ASSERT_TRUE(QCoro::waitFor(secret->save()));
+    ASSERT_TRUE(test::await(secret->save()));
     EXPECT_EQ(config.item("SessionSigningKey")->value, "");
     EXPECT_EQ(secret->value().secretState(), ConfigSecretState::unset);
 }
@@ -336,19 +337,19 @@ TEST_F(SysConfigEditorTest, TheListGroupsTheServersItemsAndReloadsOnlyAfterAWrit
     d.configs = [this] { return readyTask(call(QStringLiteral("/admin/sys/config/list"), Json::object())); };
     d.open = [&](QString) { return readyTask(wrote.at(opened++)); };
     SysConfigController list(d);
-    QCoro::waitFor(list.load());
+    test::await(list.load());
     EXPECT_EQ(list.loadState().get(), LoadState::ready);
     const auto groups = list.grouped();
     ASSERT_EQ(groups.size(), 5);
     EXPECT_EQ(groups[0].first, "gateway");
     const int calls = config.bodies.value("/admin/sys/config/list").size();
-    QCoro::waitFor(list.open("A"));
+    test::await(list.open("A"));
     EXPECT_EQ(config.bodies.value("/admin/sys/config/list").size(), calls);
-    QCoro::waitFor(list.open("B"));
+    test::await(list.open("B"));
     EXPECT_EQ(config.bodies.value("/admin/sys/config/list").size(), calls + 1);
     // A failed reload keeps the list.
     staff.setStaff(kAdminSn, {}, {peer::AdminPeer::kStaffRole});
-    QCoro::waitFor(list.load());
+    test::await(list.load());
     EXPECT_EQ(list.loadState().get(), LoadState::ready);
     EXPECT_EQ(list.items().get().size(), config.items.size());
     EXPECT_EQ(list.lastResult()->key(), "system.permission_denied");

@@ -153,7 +153,7 @@ TEST_F(SysBreakerViewTest, ActionSheetChecksInputsAndOffersOnlyUnhaltedAssets) {
     SysBreakerView page(new SysBreakerController(deps(kAdmin)));
     QCoreApplication::processEvents();
     BreakerActionState pick(&page.controller().model(), QString(), QStringLiteral("halt"), BreakerResumeUi::direct, deps(kAdmin).assets);
-    QCoro::waitFor(pick.loadAssets());
+    test::await(pick.loadAssets());
     QStringList labels;
     for (const BreakerSheetOption& o : pick.options()) labels << o.label;
     EXPECT_EQ(labels, (QStringList{QStringLiteral("MYR · RM"), QStringLiteral("ETH · Ether")}));
@@ -162,24 +162,24 @@ TEST_F(SysBreakerViewTest, ActionSheetChecksInputsAndOffersOnlyUnhaltedAssets) {
         ++asked;
         return readyTask(false);
     };
-    EXPECT_EQ(QCoro::waitFor(pick.submit(QString(), confirm)), BreakerSheetEnd::stay);
+    EXPECT_EQ(test::await(pick.submit(QString(), confirm)), BreakerSheetEnd::stay);
     EXPECT_TRUE(pick.pickError().get());
     EXPECT_FALSE(pick.reasonError().get().isEmpty());
     EXPECT_EQ(asked, 0);
     pick.pick(QStringLiteral("MYR"));
     // A cancelled danger question leaves the sheet open and idle, with nothing sent.
-    EXPECT_EQ(QCoro::waitFor(pick.submit(QStringLiteral("audit"), confirm)), BreakerSheetEnd::stay);
+    EXPECT_EQ(test::await(pick.submit(QStringLiteral("audit"), confirm)), BreakerSheetEnd::stay);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(pick.busy().get());
     EXPECT_FALSE(breaker.halts.contains(QStringLiteral("MYR")));
     const auto yes = [](QString, QString, QString) { return readyTask(true); };
-    EXPECT_EQ(QCoro::waitFor(pick.submit(QStringLiteral("audit"), yes)), BreakerSheetEnd::done);
+    EXPECT_EQ(test::await(pick.submit(QStringLiteral("audit"), yes)), BreakerSheetEnd::done);
     EXPECT_TRUE(breaker.halts.contains(QStringLiteral("MYR")));
     // Filing a request closes the sheet as a two-person reply.
     breaker.halts.insert(QStringLiteral("ETH"), {QStringLiteral("ETH"), QStringLiteral("auto"), QStringLiteral("R9"), now, {}});
     staff.setRoles(kAdmin, {peer::AdminPeer::kStaffRole, peer::BreakerPeer::kRequestRole});
     BreakerActionState apply(&page.controller().model(), QStringLiteral("ETH"), QStringLiteral("resume"), BreakerResumeUi::apply, {});
-    EXPECT_EQ(QCoro::waitFor(apply.submit(QStringLiteral("checked"), yes)), BreakerSheetEnd::twoPerson);
+    EXPECT_EQ(test::await(apply.submit(QStringLiteral("checked"), yes)), BreakerSheetEnd::twoPerson);
     EXPECT_FALSE(page.controller().model().notice().get().isEmpty());
 }
 
@@ -199,11 +199,11 @@ TEST_F(SysBreakerViewTest, BackfillSheetPreselectsTheCommandLineHaltAndRechecksT
     // The wheel's earliest value, submitted a moment later, is out of range.
     bf.chooseTime(now - 2'592'000);
     now += 5;
-    EXPECT_EQ(QCoro::waitFor(bf.submit(QStringLiteral("node swap"))), BreakerSheetEnd::stay);
+    EXPECT_EQ(test::await(bf.submit(QStringLiteral("node swap"))), BreakerSheetEnd::stay);
     EXPECT_FALSE(bf.timeError().get().isEmpty());
     EXPECT_TRUE(breaker.backfills.isEmpty());
     bf.chooseTime(now - 3600);
-    EXPECT_EQ(QCoro::waitFor(bf.submit(QStringLiteral("node swap"))), BreakerSheetEnd::done);
+    EXPECT_EQ(test::await(bf.submit(QStringLiteral("node swap"))), BreakerSheetEnd::done);
     ASSERT_EQ(breaker.backfills.size(), 1);
     EXPECT_EQ(breaker.backfills[0].scope, QStringLiteral("TRX"));
 }

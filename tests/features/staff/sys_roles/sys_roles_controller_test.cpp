@@ -83,7 +83,7 @@ protected:
         std::optional<QStringList> closed;
         page.onSaved = [&closed](QStringList ips) { closed = ips; };
         page.edited(nets(edited), false);
-        QCoro::waitFor(page.save());
+        test::await(page.save());
         return closed;
     }
 };
@@ -170,7 +170,7 @@ TEST_F(SysRolesTest, AListThatShutsTheAdministratorOutIsNeverSent) {
     page.edited(nets({"192.168.0.0/16"}), false);
     EXPECT_TRUE(page.locksMeOut());
     EXPECT_FALSE(page.canSave());
-    QCoro::waitFor(page.save());
+    test::await(page.save());
     EXPECT_TRUE(roles.bodies.value(QStringLiteral("/admin/role/ips")).isEmpty());
     // The server keeps the rule too.
     EXPECT_EQ(call(QStringLiteral("/admin/role/ips"), Json{{"roleid", 2}, {"ips", Json::array({"192.168.0.0/16"})}}).key(),
@@ -184,7 +184,7 @@ TEST_F(SysRolesTest, AListThatShutsTheAdministratorOutIsNeverSent) {
     late.edited(nets({"192.168.0.0/16"}), false);
     ASSERT_TRUE(late.canSave());
     beforeRead = [this] { roles.setIps(10, {QStringLiteral("10.0.0.0/8")}); };
-    QCoro::waitFor(late.save());
+    test::await(late.save());
     EXPECT_TRUE(late.locksMeOut());
     EXPECT_EQ(roles.writes, 0);
 }
@@ -237,10 +237,10 @@ TEST_F(SysRolesTest, TheListLoadsKeepsRowsOnAFailedReloadAndTakesASavedList) {
     d.openRole = [&](SysRole, QString, QList<SysRole>) { return readyTask(answer); };
     SysRolesController c(std::move(d));
     fail = true;
-    QCoro::waitFor(c.load());
+    test::await(c.load());
     EXPECT_EQ(c.loadState().get(), LoadState::failed);
     fail = false;
-    QCoro::waitFor(c.load());
+    test::await(c.load());
     EXPECT_EQ(c.loadState().get(), LoadState::ready);
     EXPECT_EQ(c.myIp().get(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(c.roles().get().size(), roles.roles.size());
@@ -248,17 +248,17 @@ TEST_F(SysRolesTest, TheListLoadsKeepsRowsOnAFailedReloadAndTakesASavedList) {
     for (const SysRole& r : c.mine()) held << r.id;
     EXPECT_EQ(held, (QList<qint64>{2, 10}));
     fail = true;
-    QCoro::waitFor(c.load());
+    test::await(c.load());
     EXPECT_EQ(c.loadState().get(), LoadState::ready);
     EXPECT_FALSE(c.roles().get().isEmpty());
 
     answer = QStringList{QStringLiteral("10.0.0.0/8")};
-    QCoro::waitFor(c.open(c.roles().get().at(3)));
+    test::await(c.open(c.roles().get().at(3)));
     EXPECT_EQ(c.roles().get().at(3).ips, *answer);
     // Role 50 never opens; a page left without a save changes nothing.
     EXPECT_FALSE(SysRolesController::opens(c.roles().get().last()));
     answer.reset();
-    QCoro::waitFor(c.open(c.roles().get().at(4)));
+    test::await(c.open(c.roles().get().at(4)));
     EXPECT_TRUE(c.roles().get().at(4).ips.isEmpty());
 }
 

@@ -941,7 +941,8 @@ TEST_F(ValidateAgainstPeerTest, ApprovalOnTheFakeClock) {
     auth.approve(auth.lastApprovalId(), QStringLiteral("FROM-PHONE"));
     ASSERT_TRUE(pauseScheduled());
     time.advance(1000);
-    ASSERT_TRUE(spinUntil([&] { return c.stepList().get()[0].done; }));
+    ASSERT_TRUE(spinUntil([&] { return !c.stepList().get().isEmpty() && c.stepList().get()[0].done; }));
+
     EXPECT_EQ(auth.toDo("/device/logout"), QStringList{"emailcode"});
 
     // Rejected, then expired, then a refused request cools down.

@@ -247,7 +247,8 @@ TEST_F(UgcCommentThreadTest, ALikedReplyUnderItsRootShowsLiked) {
     ASSERT_EQ(shown.size(), 1);
     ASSERT_FALSE(shown[0].liked);
     t->likeNow(shown[0]);
-    ASSERT_TRUE(test::spinUntil([&] { return t->shownReplies(t->items()[0]).value(0).liked; }, 30000));
+    ASSERT_TRUE(test::spinUntil([&] { return !t->items().isEmpty() && t->shownReplies(t->items()[0]).value(0).liked; }, 30000));
+
     EXPECT_EQ(t->shownReplies(t->items()[0])[0].likes, 1);
 }
 

@@ -1,6 +1,7 @@
 #include "page_parts/staff/json_tree/json_tree_state.h"
 
 #include "support/kit_fakes.h"
+#include "support/await.h"
 
 #include <gtest/gtest.h>
 
@@ -238,7 +239,7 @@ TEST(JsonTreeStateTest, ASheetsAnswerAppliesOnlyToTheDocumentItWasOpenedOn) {
         }
         h.doc.reset();
         gate.release();
-        QCoro::waitFor(std::move(edit));
+        test::await(std::move(edit));
         EXPECT_EQ(h.changes, 0);
         EXPECT_EQ(other->render(), parseJsonDocument(R"({"b":1})")->render());
         EXPECT_EQ(h.state.root()->render(), released ? JNode(JKind::object).render() : other->render());

@@ -6,6 +6,7 @@
 #include "core/async_util.h"
 #include "services/chat/im/im_outbox.h"
 #include "services/chat/im/im_sender.h"
+#include "support/await.h"
 
 #include <QtEndian>
 
@@ -196,7 +197,7 @@ TEST(ImSendRecordsTest, APassOfAGoneOutboxStopsAfterItsSend) {
         co_return;
     };
     Q_EMIT sendDone.done();
-    QCoro::waitFor(std::move(passing));
+    test::await(std::move(passing));
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(settled, 0);
 }

@@ -7,9 +7,9 @@
 #include "core/cache/resident_cache.h"
 #include "core/waker.h"
 #include "support/test_util.h"
+#include "support/held_workers.h"
 
 #include <QCoreApplication>
-#include <QSemaphore>
 #include <QSet>
 #include <QThreadPool>
 
@@ -147,8 +147,7 @@ TEST(ShopBrowseApiPagesTest, ALongPageReadsWholeAndInOrderAsAShortOne) {
 TEST(ShopBrowseReadersTest, ALongPageIsReadOnTheGivenReaders) {
     auto readers = std::make_shared<QThreadPool>();
     readers->setMaxThreadCount(1);
-    QSemaphore held;
-    readers->start([&held] { held.acquire(); });
+    test::HeldWorkers held(1, readers.get());
     const auto answerOf = [](int n) {
         Json items = Json::array();
         for (int i = 0; i < n; ++i) items.push_back(Json{{"merchantid", "7"}, {"productid", std::to_string(i)}});

@@ -5,6 +5,7 @@
 #include "peer/sys_ops_peer.h"
 #include "services/account/step_up/step_up_rules.h"
 #include "services/staff/sys_ops/sys_breaker_model.h"
+#include "support/await.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +59,11 @@ protected:
     }
     std::unique_ptr<SysBreakerModel> model(const QString& sn) {
         auto m = std::make_unique<SysBreakerModel>(api(sn), [this](QString t) { toasts << t; });
-        QCoro::waitFor(m->load());
+        test::await(m->load());
         return m;
     }
     BreakerOutcome resume(SysBreakerModel& m, const QString& scope) {
-        return QCoro::waitFor(m.write([&m, scope] { return m.api().set(scope, QStringLiteral("resume"), QStringLiteral(" checked ")); },
+        return test::await(m.write([&m, scope] { return m.api().set(scope, QStringLiteral("resume"), QStringLiteral(" checked ")); },
                                       scope));
     }
 };
@@ -82,13 +83,13 @@ TEST_F(SysBreakerModelTest, TwoPersonRuleHoldsOnTheServerAndTheNoticeFollowsIt) 
     EXPECT_EQ(resume(*requester, QStringLiteral("MYR")).key, QStringLiteral("balance.breaker_resume_same"));
     EXPECT_TRUE(breaker.halts.contains(QStringLiteral("MYR")));
     // A second operator who may set confirms; the requester's next load clears its notice.
-    QCoro::waitFor(admin->load());
+    test::await(admin->load());
     const BreakerHalt myr = admin->snapshot().get()->assetHalts().at(1);
     ASSERT_EQ(myr.scope, QStringLiteral("MYR"));
     EXPECT_EQ(breakerResumeUi(myr, admin->snapshot().get()->pendingOf(QStringLiteral("MYR")), true, true), BreakerResumeUi::confirm);
     EXPECT_TRUE(resume(*admin, QStringLiteral("MYR")).ok);
     EXPECT_FALSE(breaker.halts.contains(QStringLiteral("MYR")));
-    QCoro::waitFor(requester->load());
+    test::await(requester->load());
     EXPECT_TRUE(requester->notice().get().isEmpty());
 }
 
@@ -98,16 +99,16 @@ TEST_F(SysBreakerModelTest, NeedRequestNoticeOutlivesLoadsUntilTheNextOkWrite) {
     // The admin may set but nobody asked yet; for the admin the peer files nothing without a request right.
     const QString key = breaker.resumeAs(kAdmin, QStringLiteral("USDT"), false, true, QStringLiteral("x"));
     EXPECT_EQ(key, QStringLiteral("balance.breaker_need_request"));
-    auto need = QCoro::waitFor(admin->write(
+    auto need = test::await(admin->write(
         [] { return readyTask(BreakerOutcome{false, QStringLiteral("balance.breaker_need_request"), QString()}); },
         QStringLiteral("USDT")));
     EXPECT_FALSE(need.ok);
     const QString shown = admin->notice().get();
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(admin->noticeScope().isEmpty());
-    QCoro::waitFor(admin->load());
+    test::await(admin->load());
     EXPECT_EQ(admin->notice().get(), shown);
-    auto halted = QCoro::waitFor(admin->write(
+    auto halted = test::await(admin->write(
         [&] { return admin->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("audit")); }));
     EXPECT_TRUE(halted.ok);
     EXPECT_TRUE(admin->notice().get().isEmpty());
@@ -120,7 +121,7 @@ TEST_F(SysBreakerModelTest, RightsAreRefusedByTheServerAndShownInTheSnapshot) {
     EXPECT_FALSE(requester->snapshot().get()->canSet);
     EXPECT_TRUE(requester->snapshot().get()->canRequest);
     // A halt is refused to one who may only request, whatever the page shows.
-    auto refused = QCoro::waitFor(requester->write(
+    auto refused = test::await(requester->write(
         [&] { return requester->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("x")); }));
     EXPECT_EQ(refused.key, QStringLiteral("system.permission_denied"));
     EXPECT_FALSE(breaker.halts.contains(QStringLiteral("MYR")));
@@ -135,7 +136,7 @@ TEST_F(SysBreakerModelTest, RightsAreRefusedByTheServerAndShownInTheSnapshot) {
 TEST_F(SysBreakerModelTest, HaltRefusesTheAssetsTransfersWhileTheSwitchIsOn) {
     auto admin = model(kAdmin);
     EXPECT_TRUE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
-    ASSERT_TRUE(QCoro::waitFor(admin->write(
+    ASSERT_TRUE(test::await(admin->write(
         [&] { return admin->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("audit")); })).ok);
     EXPECT_FALSE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
     EXPECT_TRUE(breaker.haltOf(QStringLiteral("PTS")).isEmpty());
@@ -159,7 +160,7 @@ TEST_F(SysBreakerModelTest, AHaltWithoutAnAnswerIsReadBack) {
     ASSERT_TRUE(admin->snapshot().get());
     ASSERT_EQ(haltsMyr(), 0);
     answerLost = true;
-    const BreakerOutcome outcome = QCoro::waitFor(admin->write(
+    const BreakerOutcome outcome = test::await(admin->write(
         [&] { return admin->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("audit")); }));
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(breaker.haltOf(QStringLiteral("MYR")).isEmpty()) << "made on the server";
@@ -170,14 +171,14 @@ TEST_F(SysBreakerModelTest, AHaltWithoutAnAnswerIsReadBack) {
 
 TEST_F(SysBreakerModelTest, BackfillRecordsTheCommandLineHaltAndChecksItsTime) {
     auto admin = model(kAdmin);
-    auto ok = QCoro::waitFor(admin->write([&] {
+    auto ok = test::await(admin->write([&] {
         return admin->api().backfill(QStringLiteral("TRX"), QStringLiteral("halt"), QStringLiteral("node swap"), now - 3600);
     }));
     EXPECT_TRUE(ok.ok);
     ASSERT_EQ(breaker.backfills.size(), 1);
     EXPECT_EQ(breaker.backfills[0].at, now - 3600);
     EXPECT_EQ(breaker.halts.value(QStringLiteral("TRX")).operatorSn, kAdmin);
-    auto late = QCoro::waitFor(admin->write([&] {
+    auto late = test::await(admin->write([&] {
         return admin->api().backfill(QStringLiteral("TRX"), QStringLiteral("halt"), QStringLiteral("x"), now - 2'592'001);
     }));
     EXPECT_EQ(late.key, QStringLiteral("balance.breaker_backfill_range"));
@@ -222,7 +223,7 @@ TEST_F(SysBreakerModelTest, MalformedSnapshotIsALoadFailureAndLaterFailuresToast
     auto admin = model(kAdmin);
     ASSERT_TRUE(admin->snapshot().get());
     breaker.pending << peer::BreakerPeer::Pending{QStringLiteral("bad"), {}, now, now + 10};
-    QCoro::waitFor(admin->load());
+    test::await(admin->load());
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_TRUE(admin->snapshot().get());
     auto fresh = model(kAdmin);

@@ -103,7 +103,8 @@ QCoro::Task<ExtLoginOutcome> openExtLoginPage(std::shared_ptr<ExtLoginSink> sink
     OverlayEntry* entry = host->push(page, options);
     *entrySlot = entry;
     c->onInit();
-    c->whenProofed(sink, [entry = QPointer<OverlayEntry>(entry)](QString proof) {
+    c->whenProofed([entry = QPointer<OverlayEntry>(entry)](QString proof) {
+
         if (entry && !entry->isFinished()) entry->finish(ExtLoginOutcome{proof, false, false});
     });
     return overlayAnswerOr<ExtLoginOutcome>(overlayEntryAnswer(entry));

@@ -11,6 +11,7 @@
 #include "support/snackbar_recorder.h"
 #include "widgets/kit_ports.h"
 #include "widgets/ui/app_block_editor.h"
+#include "support/await.h"
 
 #include <QLabel>
 
@@ -186,7 +187,7 @@ protected:
         KvBox::closeAll();
         KvBox::open();
     }
-    std::optional<QString> submit(NewsPublishController& c) { return QCoro::waitFor(c.submit()); }
+    std::optional<QString> submit(NewsPublishController& c) { return test::await(c.submit()); }
     void fillValid(NewsPublishController& c) {
         c.titleInput().setText(QStringLiteral("A fine day 🌞"));
         c.selectSort(QStringLiteral("tech"));
@@ -204,7 +205,7 @@ protected:
 // ("no limit"), and 4294967297 pictures or videos are not 1.
 TEST_F(NewsPublishControllerTest, LimitsPastIntsRangeStayLarge) {
     news.configOver = Json{{"contentmax", 4294967296LL}, {"imagemaxcount", 4294967297LL}, {"videomaxcount", 4294967297LL}};
-    ASSERT_TRUE(QCoro::waitFor(service->ensure(true)));
+    ASSERT_TRUE(test::await(service->ensure(true)));
     ASSERT_EQ(service->config().get().contentmax, 4294967296LL);
     NewsPublishController& c = open();
     const AppBlockSetup s = c.setup();
@@ -221,12 +222,12 @@ TEST_F(NewsPublishControllerTest, NoContentLimitForTheCounterIsNoneForPublishing
     NewsPublishController& c = open();
     fillValid(c);
     platform.picks << QList<QByteArray>{QByteArray("sky")};
-    QCoro::waitFor(c.editor().addImages());
+    test::await(c.editor().addImages());
     ASSERT_TRUE(spinUntil([&] { return !c.uploading(); }, 30000));
     ASSERT_EQ(c.editor().imageCount(), 1);
 
     news.configOver = Json{{"contentmax", nullptr}, {"imagemaxcount", -2147483649LL}, {"videomaxcount", -4294967296LL}};
-    ASSERT_TRUE(QCoro::waitFor(service->ensure(true)));
+    ASSERT_TRUE(test::await(service->ensure(true)));
     ASSERT_EQ(service->config().get().contentmax, 0);
     const AppBlockSetup s = c.setup();
     EXPECT_EQ(s.maxChars, 0);
@@ -235,7 +236,7 @@ TEST_F(NewsPublishControllerTest, NoContentLimitForTheCounterIsNoneForPublishing
     EXPECT_EQ(s.maxVideos, 0);
 
     platform.picks << QList<QByteArray>{QByteArray("a"), QByteArray("b")};
-    QCoro::waitFor(c.editor().addImages());
+    test::await(c.editor().addImages());
     EXPECT_EQ(c.editor().imageCount(), 1);
     EXPECT_TRUE(toasts.contains(zk::tr(QStringLiteral("news_too_many_images"), {{QStringLiteral("n"), QStringLiteral("0")}})))
         << toasts.join(QLatin1Char('|')).toStdString();
@@ -258,7 +259,7 @@ TEST_F(NewsPublishControllerTest, DraftIsSavedASecondAfterTheLastChangeAndComesB
     EXPECT_FALSE(KvBox::defaultBox().contains(QStringLiteral("news_draft:1001")));  // still typing
     first.editor().blocks().get().first()->textCtrl->setText(QStringLiteral("Rain at noon."));
     platform.picks << QList<QByteArray>{QByteArray("sky")};
-    QCoro::waitFor(first.editor().addImages());
+    test::await(first.editor().addImages());
     ASSERT_TRUE(spinUntil([&] { return !first.uploading(); }, 30000));
     first.sourceUrlInput().setText(QStringLiteral("https://weather.example"));
     first.titleInput().setText(QStringLiteral("Draft 🌧️ title!"));

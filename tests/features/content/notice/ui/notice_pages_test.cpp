@@ -228,7 +228,8 @@ TEST_F(NoticePagesTest, AnnouncementsPutImportantUnreadFirstWithAnAccent) {
     // Read, it loses its accent and moves among the read ones.
     ASSERT_TRUE(spinUntil(
         [&] {
-            return rows->rows().last().name == QLatin1String("announce_row_2") &&
+            return !rows->rows().isEmpty() && rows->rows().last().name == QLatin1String("announce_row_2") &&
+
                    !rowOf(rows, QStringLiteral("announce_row_2"))->accent.isValid();
         },
         30000));

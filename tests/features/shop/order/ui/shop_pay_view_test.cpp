@@ -271,8 +271,8 @@ TEST_F(ShopPayViewTest, TheClaimAndHashSheets) {
         window.show();
         QCoreApplication::processEvents();
         ASSERT_TRUE(shown(sheet, QStringLiteral("shop_pay_claim_shot_add")));
-        QCoro::waitFor(form->pickShot());
-        QCoro::waitFor(form->go());  // the upload fails: the mark and its message
+        test::await(form->pickShot());
+        test::await(form->go());  // the upload fails: the mark and its message
         QCoreApplication::processEvents();
         EXPECT_TRUE(shown(sheet, QStringLiteral("shop_pay_claim_shot_failed")));
         EXPECT_TRUE(shown(sheet, QStringLiteral("shop_pay_claim_shot_err")));

@@ -179,7 +179,11 @@ TEST(ShopShipEditViewTest, KindIsFixedOnceSavedAndErrorsShowFromTheFirstSaveOn) 
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), list->mapToGlobal(QPointF(10, 1)), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(handle, &release);
-    ASSERT_TRUE(test::spinUntil([&] { return saved.c->tpl().regions[0].match[0].c == QLatin1String("SG"); }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto& regions = saved.c->tpl().regions;
+        return !regions.isEmpty() && !regions[0].match.isEmpty() && regions[0].match[0].c == QLatin1String("SG");
+    }));
+
     EXPECT_TRUE(saved.c->state().get().dirty);
 
     // Staff who may not edit: nothing to tap, drag, add or delete.

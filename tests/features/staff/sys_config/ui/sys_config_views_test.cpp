@@ -149,9 +149,9 @@ TEST_F(SysConfigPageTest, AfterAConflictARestoredSecretGoesBackToTheCurrentReads
     JsonTreeState& state = p.tree()->state();
     state.applySecret(state.root()->at("/tls/key"), QStringLiteral("tls-key-2"));
     ASSERT_TRUE(config.otherAdminSaves("GatewayConfig"));
-    EXPECT_FALSE(QCoro::waitFor(controller->save()));
+    EXPECT_FALSE(test::await(controller->save()));
     ASSERT_TRUE(controller->writes().conflict);
-    ASSERT_TRUE(QCoro::waitFor(controller->keepEditsOnCurrent()));
+    ASSERT_TRUE(test::await(controller->keepEditsOnCurrent()));
 
     JNode* secret = p.tree()->state().root()->at("/tls/key");
     const QString current = controller->value().baseline()->at("/tls/key")->text;
@@ -161,7 +161,7 @@ TEST_F(SysConfigPageTest, AfterAConflictARestoredSecretGoesBackToTheCurrentReads
     EXPECT_EQ(p.tree()->state().secretBadge(*secret), JsonSecretBadge::kept);
     for (const JsonChange& change : controller->value().changes()) EXPECT_NE(change.path, "/tls/key");
     p.tree()->state().applyEdit(p.tree()->state().root()->at("/port"), std::nullopt, JNode(JKind::number, "8443"));
-    ASSERT_TRUE(QCoro::waitFor(controller->save()));
+    ASSERT_TRUE(test::await(controller->save()));
     const QString sent = QString::fromStdString(
         config.bodies.value(QStringLiteral("/admin/sys/config/save")).last().value("value", std::string()));
     EXPECT_EQ(parseJsonDocument(sent)->at("/tls/key")->text, current);
@@ -173,7 +173,7 @@ TEST_F(SysConfigPageTest, TheConflictBannerSaysItOnce) {
     SysConfigEditorView& p = show("GatewayConfig");
     controller->value().doc()->at("/port")->text = "8443";
     ASSERT_TRUE(config.otherAdminSaves("GatewayConfig"));
-    EXPECT_FALSE(QCoro::waitFor(controller->save()));
+    EXPECT_FALSE(test::await(controller->save()));
     ASSERT_TRUE(controller->writes().conflict);
     const QString serverWords = controller->writes().writeError;
     ASSERT_FALSE(serverWords.isEmpty());

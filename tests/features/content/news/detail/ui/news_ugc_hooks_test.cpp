@@ -2,6 +2,7 @@
 // keeps one spec and the hooks already there.
 #include "services/content/news/ui/news_ugc_hooks.h"
 #include "services/content/ugc/ugc_services.h"
+#include "support/await.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(NewsUgcHooksTest, TypeOneOpensTheArticleAndASecondRunKeepsTheFirstHooks) {
     spec->open(nullptr, QStringLiteral("42"));
     EXPECT_EQ(opened, QStringList{QStringLiteral("b:42")});  // the newer spec replaced the older
     // A hook another feature filled first stays its own.
-    QCoro::waitFor(ugc.hooks.report(nullptr));
+    test::await(ugc.hooks.report(nullptr));
     EXPECT_TRUE(ownReport);
 }
 

@@ -13,6 +13,7 @@
 #include "themes/themes.h"
 #include "widgets/kit_ports.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "support/await.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -103,7 +104,7 @@ TEST_F(NewsPublishWiringTest, ArticleWithAPictureAndAShopBlockGoesOutFromTheWrit
     ASSERT_TRUE(spinUntil([&] { return c->titleInput().value() == QStringLiteral("Sunny market day ☀️"); }));
     c->selectSort(QStringLiteral("3"));
     c->editor().blocks().get().first()->textCtrl->setText(QStringLiteral("Stalls opened early."));
-    QCoro::waitFor(c->editor().addImages());
+    test::await(c->editor().addImages());
     ASSERT_TRUE(spinUntil([&] { return c->editor().imageCount() == 1 && !c->uploading(); }, 30000));
     c->addShop({{QStringLiteral("kind"), QStringLiteral("1")},
                 {QStringLiteral("merchantid"), product.merchantid},
