@@ -12,6 +12,7 @@
 #include "core/keep_captures.h"
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "core/text/account_sn.h"
 #include "features/staff/balance_admin/account_query_controller.h"
 #include "features/staff/balance_admin/bank_catalogue_controller.h"
 #include "features/staff/balance_admin/recon_list_controller.h"
@@ -160,7 +161,7 @@ TEST_F(BalanceAdminWiringTest, StaffQueryAnAccountWithMaskedCounterparts) {
     QTest::keyClicks(input, QStringLiteral("2000x2"));
     EXPECT_EQ(input->text(), QStringLiteral("2000x2"));
     QTest::keyClick(input, Qt::Key_Return);
-    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("20")}})));
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QString::number(kAccountSnMaxDigits)}})));
     EXPECT_TRUE(c.query().get().isEmpty());
     input = shown<QLineEdit>(QStringLiteral("bal_acct_sn"), 5000);  // looked up again after the wait
     ASSERT_NE(input, nullptr);

@@ -8,6 +8,7 @@
 
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "core/text/account_sn.h"
 #include "core/translator.h"
 #include "features/money/balance/balance_home_controller.h"
 #include "features/account/settings/password_controllers.h"
@@ -297,7 +298,7 @@ TEST_F(BalancePagesWiringTest, ATransferToAFriendAndOneBySnSettleOnceEach) {
     QTest::keyClicks(input, typo);
     EXPECT_EQ(input->text(), typo);
     QTest::keyClick(input, Qt::Key_Return);
-    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("20")}})));
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QString::number(kAccountSnMaxDigits)}})));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("balance_transfer_found"), 0), nullptr);
     input = visible<QLineEdit>(QStringLiteral("balance_transfer_sn_input"));  // the page may have drawn it anew
     ASSERT_NE(input, nullptr);

@@ -14,6 +14,7 @@
 #include "widgets/ui/app_record_row.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -234,6 +235,48 @@ TEST_F(ShopManageInviteTest, ASecondTapOnAcceptSendsNothingAndTheConsoleShowsThe
         EXPECT_FALSE(shownRows.contains(QString::fromLatin1(owner))) << owner;
     EXPECT_EQ(buttons(), QStringList{QStringLiteral("shop_manage_leave")});
     shot(QStringLiteral("walk_console_cashier"));
+}
+
+}  // namespace zk::shop_manage_wiring_test
+
+namespace zk::shop_manage_wiring_test {
+
+// The transfer's recipient keeps what was typed: "1001,2" is no account (never
+// 10012), shows the field's error and sends nothing; a real number is sent as typed.
+TEST_F(ShopManageWiringTest, ATransferRecipientIsSentAsTypedOrNotAtAll) {
+    composeSignedInWithRoles(sessionSn, {});
+    if (HasFatalFailure()) return;
+    window->resize(420, 900);
+    openConsole();
+    if (HasFatalFailure()) return;
+    tap(QStringLiteral("shop_manage_transfer"));
+    if (HasFatalFailure()) return;
+    auto* input = shown<QLineEdit>(QStringLiteral("shop_transfer_sn"), 30000);
+    ASSERT_NE(input, nullptr);
+    const auto error = [&] {
+        for (QWidget* w = input; w; w = w->parentWidget())
+            if (auto* l = w->findChild<QLabel*>(QStringLiteral("app_text_field_error"))) return l->isVisible() ? l->text() : QString();
+        return QString();
+    };
+    input->setFocus();
+    QTest::keyClicks(input, QStringLiteral("1001,2"));
+    EXPECT_EQ(input->text(), QStringLiteral("1001,2"));
+    EXPECT_EQ(error(), zk::tr(QStringLiteral("shopm_err_sn")));
+    tap(QStringLiteral("shop_transfer_start"));
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(shop.manage.posts(QStringLiteral("/shop/transfer/start")), 0);
+    EXPECT_EQ(error(), zk::tr(QStringLiteral("shopm_err_sn")));
+
+    input->selectAll();
+    QTest::keyClicks(input, QStringLiteral("10012"));
+    EXPECT_EQ(error(), QString());
+    tap(QStringLiteral("shop_transfer_start"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return shop.manage.posts(QStringLiteral("/shop/transfer/start")) >= 1; }, 30000));
+    const std::optional<Json> body = shop.manage.lastBody(QStringLiteral("/shop/transfer/start"));
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->value("to_sn", ""), "10012");
 }
 
 }  // namespace zk::shop_manage_wiring_test

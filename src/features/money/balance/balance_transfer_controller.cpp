@@ -1,6 +1,7 @@
 #include "features/money/balance/balance_transfer_controller.h"
 
 #include "core/net/http_provider.h"
+#include "core/text/account_sn.h"
 #include "core/translator.h"
 #include "models/money/balance/balance_values.h"
 #include "services/money/balance/balance_amount_rules.h"
@@ -10,16 +11,12 @@
 
 #include <QDebug>
 #include <QPointer>
-#include <QRegularExpression>
 
 namespace zk {
 
 namespace balance_transfer_detail {
 
-bool snDigits(const QString& sn) {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,20}")));
-    return re.match(sn).hasMatch();
-}
+bool snDigits(const QString& sn) { return accountSnText(sn); }
 
 bool transferable(const BalanceAsset& a) { return a.caps.transfer.ok; }
 
@@ -102,7 +99,7 @@ QCoro::Task<> TransferPickController::searchSn() {
     m_found.set(std::nullopt);
     const QString sn = snCtl.value().trimmed();
     // The field keeps what was typed: what is no account number is refused, never read as another payee.
-    if (const std::optional<QString> error = idSearchError(sn, 20)) {
+    if (const std::optional<QString> error = idSearchError(sn, kAccountSnMaxDigits)) {
         if (m_warn) m_warn(*error);
         co_return;
     }

@@ -1,6 +1,7 @@
 #include "features/shop/manage/shop_oplog_controller.h"
 
 #include "core/translator.h"
+#include "models/shop/common/shop_values.h"
 
 #include <QPointer>
 
@@ -14,6 +15,11 @@ ShopOplogController::ShopOplogController(ShopOplogDeps deps, QString merchantid,
 void ShopOplogController::onClose() {
     ++m_gen;
     BaseController::onClose();
+}
+
+QString ShopOplogController::actorError(const QString& sn) {
+    if (sn.trimmed().isEmpty() || shopSnOk(sn)) return {};
+    return zk::tr(QStringLiteral("shopm_err_sn"));
 }
 
 void ShopOplogController::retranslate() {
@@ -61,6 +67,8 @@ QCoro::Task<> ShopOplogController::runFilter() {
     QPointer<ShopOplogController> self = this;
     const std::optional<ShopOplogFilter> picked = co_await m_deps.filterSheet(m_state.get().filter);
     if (!self || isClosed() || !picked) co_return;
+    // The sheet refuses what is no serial number; nothing else is asked for.
+    if (!actorError(picked->sn).isEmpty()) co_return;
     m_state.update([&](ShopOplogState& s) { s.filter = *picked; });
     co_await loadPage(true);
 }

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace zk {
 
 namespace shop_staff_sheet_detail {
@@ -40,9 +42,11 @@ ShopStaffSheetController::ShopStaffSheetController(ShopStaffSheetDeps deps, Shop
             if (m_args.row->roles.contains(r.roleid) && !grantableAt(r, s.loc)) m_readOnly = true;
     }
     m_state.set(std::move(s));
-    // Once a submit was tried the serial number's fault follows the typing.
+    // The serial number's fault follows the typing once a submit was tried, and
+    // whenever the text turns into no number or back (the field keeps what was typed).
     m_sn.text().changes(this, [this](const QString&) {
-        if (m_state.get().tried) m_state.refresh();
+        const bool fault = !snError().isEmpty();
+        if (m_state.get().tried || std::exchange(m_snFault, fault) != fault) m_state.refresh();
     });
 }
 
@@ -81,7 +85,8 @@ QList<ShopStaffScopeOption> ShopStaffSheetController::scopeOptions() const {
 }
 
 QString ShopStaffSheetController::snError() const {
-    if (!inviting() || !m_state.get().tried || shopSnOk(m_sn.value())) return {};
+    if (!inviting() || shopSnOk(m_sn.value())) return {};
+    if (!m_state.get().tried && m_sn.value().trimmed().isEmpty()) return {};
     return zk::tr(QStringLiteral("shopm_err_sn"));
 }
 

@@ -117,6 +117,7 @@ private:
     TextController m_sn;
     QStringList m_unknown;
     bool m_readOnly = false;
+    bool m_snFault = false;  // what the error showed at the last change of the number
     Rx<ShopStaffSheetState> m_state;
 };
 

@@ -15,7 +15,9 @@ ShopTransferController::ShopTransferController(ShopTransferDeps deps, ShopManage
 
 QString ShopTransferController::snError() const {
     const ShopTransferState& s = m_state.get();
-    return s.tried && !shopSnOk(s.sn) ? zk::tr(QStringLiteral("shopm_err_sn")) : QString();
+    // Kept as typed: a text that is no number shows the error at once, a blank one from the first press.
+    if (shopSnOk(s.sn) || (!s.tried && s.sn.trimmed().isEmpty())) return {};
+    return zk::tr(QStringLiteral("shopm_err_sn"));
 }
 
 QStringList ShopTransferController::noticeLines() const {

@@ -1,6 +1,7 @@
 // The store transfer sheet: the recipient's serial number, whether the owner
 // stays on as staff, and the start under verification. The number's error
-// shows from the first press on; an invalid number never reaches the server.
+// shows while what was typed is none, a blank one's from the first press on;
+// an invalid number never reaches the server.
 // The sheet closes with true once a transfer started, or when its outcome is
 // unknown ("shop.uncertain"), so the console reloads and shows the server's
 // view; a failure keeps the sheet and what was typed.
@@ -42,7 +43,7 @@ public:
 
     const Rx<ShopTransferState>& state() const { return m_state; }
     const ShopManage& store() const { return m_store; }
-    // "shopm_err_sn" once tried while the number is not valid; else empty.
+    // "shopm_err_sn" while the typed text is no serial number, and for a blank one once tried; else empty.
     QString snError() const;
     // The notice's lines, translated.
     QStringList noticeLines() const;

@@ -63,7 +63,7 @@ QCoro::Task<> ShopPayClaimForm::pickShot() {
 }
 
 QCoro::Task<> ShopPayClaimForm::go() {
-    if (m_submitting) co_return;
+    if (m_submitting || m_ref.trimmed().size() > kRefMax) co_return;
     const std::weak_ptr<bool> alive = m_alive;
     const auto gone = [&alive] {
         const auto live = alive.lock();

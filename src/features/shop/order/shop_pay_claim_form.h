@@ -1,4 +1,4 @@
-// The paid claim sheet's logic: an optional reference (at most 64 characters)
+// The paid claim sheet's logic: an optional reference (at most 64 characters, a longer one is not filed)
 // and an optional screenshot. Submitting first uploads a screenshot that has
 // no file key yet (a failed upload marks it and posts nothing), then files the
 // claim with the trimmed reference; a repeated submit reuses the key. The
@@ -29,7 +29,8 @@ public:
     explicit ShopPayClaimForm(ShopPayClaimOps ops, QObject* parent = nullptr);
     ~ShopPayClaimForm() override;
 
-    void setReference(const QString& text) { m_ref = text.left(kRefMax); }
+    // Kept as typed; a reference past kRefMax (trimmed) is not filed.
+    void setReference(const QString& text) { m_ref = text; }
     const QString& reference() const { return m_ref; }
     bool submitting() const { return m_submitting; }
     bool picking() const { return m_picking; }

@@ -5,6 +5,7 @@
 
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
+#include "core/text/account_sn.h"
 #include "features/staff/balance_admin/balance_admin_deps.h"
 
 #include <QHash>
@@ -17,7 +18,7 @@ namespace zk {
 class AccountQueryController : public BaseController {
     Q_OBJECT
 public:
-    static constexpr int kMaxSnDigits = 20;
+    static constexpr int kMaxSnDigits = kAccountSnMaxDigits;
 
     explicit AccountQueryController(BalanceAdminDeps deps, QObject* parent = nullptr);
     ~AccountQueryController() override;

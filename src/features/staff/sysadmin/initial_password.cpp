@@ -1,5 +1,6 @@
 #include "features/staff/sysadmin/initial_password.h"
 
+#include "core/text/count_text.h"
 #include "models/staff/admin/staff_rules.h"
 #include "page_parts/staff/kit/one_time_secret.h"
 #include "widgets/password_controller.h"
@@ -16,7 +17,12 @@ InitialPassword::~InitialPassword() {
     OneTimeSecret::zeroFill(m_typed);
 }
 
-bool InitialPassword::valid() const { return !passwordRuleError(value()).has_value(); }
+bool InitialPassword::valid() const { return !passwordRuleError(value()).has_value() && !lengthError(); }
+
+std::optional<QString> InitialPassword::lengthError() const {
+    if (value().size() <= kMaxLength) return std::nullopt;
+    return zk::trCount(QStringLiteral("sys_pwd_too_long"), kMaxLength);
+}
 
 void InitialPassword::regenerate() {
     m_custom = false;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zk {
 
@@ -14,6 +15,8 @@ class InitialPassword : public QObject {
     Q_OBJECT
 public:
     using Generator = std::function<QString()>;
+    // The longest first password; a longer typed one is refused, never cut.
+    static constexpr int kMaxLength = 32;
 
     // generate: generateStrongPassword unless a test gives its own.
     explicit InitialPassword(Generator generate = {}, QObject* parent = nullptr);
@@ -27,6 +30,8 @@ public:
     // The typed text in custom mode, else the generated one.
     const QString& value() const { return m_custom ? m_typed : m_generated; }
     bool valid() const;
+    // The typed text's error while it is longer than kMaxLength; none otherwise.
+    std::optional<QString> lengthError() const;
 
     // Back to generated mode with a new password.
     void regenerate();

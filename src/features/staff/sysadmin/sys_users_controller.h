@@ -6,6 +6,7 @@
 #include "core/controller/base_controller.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "core/text/account_sn.h"
 #include "models/staff/admin/sys_user.h"
 #include "page_parts/staff/kit/admin_paged_state.h"
 
@@ -32,7 +33,7 @@ struct SysUsersDeps {
 class SysUsersController : public BaseController {
     Q_OBJECT
 public:
-    static constexpr int kSnDigits = 19;
+    static constexpr int kSnDigits = kAccountSnMaxDigits;
 
     explicit SysUsersController(SysUsersDeps deps, QObject* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "models/shop/common/shop_values.h"
 
+#include "core/text/account_sn.h"
 #include "models/shop/common/shop_read.h"
 
 #include <QHashFunctions>
@@ -112,10 +113,7 @@ bool shopIdOk(const QString& id) {
     return !id.isEmpty() && id != QLatin1String("0");
 }
 
-bool shopSnOk(const QString& sn) {
-    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,19}")));
-    return shape.match(sn.trimmed()).hasMatch();
-}
+bool shopSnOk(const QString& sn) { return accountSnText(sn.trimmed()); }
 
 bool shopCartIdOk(const QString& id) { return shopIdValid(id); }
 

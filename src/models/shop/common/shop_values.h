@@ -65,7 +65,7 @@ struct ShopQty {
 
 // Non-empty and not "0"; nothing else is checked.
 bool shopIdOk(const QString& id);
-// A user serial number: 1 to 20 digits without a leading zero, after trimming.
+// A user serial number (accountSnText), after trimming.
 bool shopSnOk(const QString& sn);
 // A positive signed 64-bit integer text without a leading zero.
 bool shopCartIdOk(const QString& id);

@@ -208,7 +208,7 @@ Json ShopShipFree::toJson() const {
 }
 
 const QRegularExpression& ShopShipLimits::zipRe() {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("\\d{1,10}")));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,10}")));
     return re;
 }
 

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace zk {
 
 void ShopMSheetForm::submit() {
@@ -237,7 +239,10 @@ void ShopMPickupForm::lock(qint64 until) {
 
 bool ShopMPickupForm::inputOk() {
     if (m_locked.get()) return false;
-    if (m_code.value().trimmed().size() != m_codeLen) {
+    // The field keeps what was typed: only codeLen ASCII digits are a code.
+    const QString code = m_code.value().trimmed();
+    const bool digits = std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (code.size() != m_codeLen || !digits) {
         m_error.set(zk::trCount(QStringLiteral("shopm_pickup_len"), m_codeLen));
         return false;
     }

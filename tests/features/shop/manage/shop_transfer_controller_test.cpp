@@ -45,13 +45,19 @@ TEST_F(ShopTransferControllerTest, OnlyAValidSerialNumberIsSent) {
         const char* sn;
         bool ok;
     };
-    const Case cases[] = {
-        {"", false}, {"0123", false}, {"12345678901234567890", true}, {"123456789012345678901", false}, {" 42 ", true}};
+    const Case cases[] = {{"", false},
+                          {"0123", false},
+                          {"9223372036854775807", true},
+                          {"9223372036854775808", false},
+                          {"12345678901234567890", false},
+                          {"1001,2", false},
+                          {" 42 ", true}};
     for (const Case& k : cases) {
         sent.clear();
         auto c = open();
         c->setSn(QString::fromLatin1(k.sn));
-        EXPECT_EQ(c->snError(), QString()) << "no error before the first press";
+        // A blank number waits for the first press; what is no number shows its error as it is typed.
+        EXPECT_EQ(c->snError().isEmpty(), k.ok || !*k.sn) << k.sn;
         test::await(c->start());
         EXPECT_EQ(sent.size(), k.ok ? 1 : 0) << k.sn;
         EXPECT_EQ(c->snError().isEmpty(), k.ok) << k.sn;

@@ -45,8 +45,12 @@ protected:
 
 TEST_F(ShopPayClaimFormTest, AClaimWithoutAnythingPostsEmptyTextsAndCloses) {
     auto form = make();
-    form->setReference(QStringLiteral("  ") + QString(70, QLatin1Char('7')) + QStringLiteral("  "));
-    EXPECT_EQ(form->reference().size(), ShopPayClaimForm::kRefMax);
+    // A reference past its 64 characters is kept as typed and not filed, never cut to its head.
+    const QString longer = QStringLiteral("  ") + QString(70, QLatin1Char('7')) + QStringLiteral("  ");
+    form->setReference(longer);
+    EXPECT_EQ(form->reference(), longer);
+    run(form->go());
+    EXPECT_TRUE(posted.isEmpty());
     form->setReference(QStringLiteral("  TRX-991  "));
     run(form->go());
     ASSERT_EQ(posted.size(), 1);

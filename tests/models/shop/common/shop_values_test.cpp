@@ -262,8 +262,11 @@ TEST(ShopIdTest, Checks) {
     EXPECT_TRUE(shopIdOk(" "));
     EXPECT_FALSE(shopIdOk("0"));
     EXPECT_FALSE(shopIdOk(""));
-    EXPECT_TRUE(shopSnOk(" 12345678901234567890 "));
-    EXPECT_FALSE(shopSnOk("123456789012345678901"));
+    // A serial number fits a signed 64-bit number: 19 digits up to 2^63 - 1.
+    EXPECT_TRUE(shopSnOk(" 9223372036854775807 "));
+    EXPECT_FALSE(shopSnOk("9223372036854775808"));
+    EXPECT_FALSE(shopSnOk("12345678901234567890"));
+    EXPECT_FALSE(shopSnOk("1001,2"));
     EXPECT_FALSE(shopSnOk("012"));
     EXPECT_TRUE(shopCartIdOk("9223372036854775807"));
     EXPECT_FALSE(shopCartIdOk("9223372036854775808"));

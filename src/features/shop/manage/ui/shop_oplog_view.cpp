@@ -5,7 +5,6 @@
 #include "core/translator.h"
 #include "features/shop/manage/shop_console_rules.h"
 #include "layout/ui/appbar_widget.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_filter_button.h"
@@ -20,7 +19,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -56,12 +55,15 @@ QWidget* entryRow(const ShopOplog& log, bool first) {
     return box;
 }
 
-QList<QWidget*> actorGroup(QWidget*, const ShopOplogFilter& draft, std::function<void(ShopOplogFilter)> update) {
+QList<QWidget*> actorGroup(QWidget* sheet, const ShopOplogFilter& draft, std::function<void(ShopOplogFilter)> update) {
     auto* title = new AppFormSection(zk::tr(QStringLiteral("shopm_oplog_actor")), true, true);
     AppTextFieldArgs a;
     a.label = zk::tr(QStringLiteral("shopm_sn_digits"));
     a.icon = AppIcons::themed(AppIcon::search);
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+    // Kept as typed: a text that is no serial number shows the error and cannot be confirmed.
+    a.errorText = ShopOplogController::actorError(draft.sn);
+    if (auto* confirm = sheet->findChild<QPushButton*>(QStringLiteral("shop_oplog_filter_confirm")))
+        confirm->setEnabled(a.errorText.isEmpty());
     a.fieldKey = QStringLiteral("shop_oplog_actor");
     a.onChanged = [update](const QString& text) { update(ShopOplogFilter{text.trimmed()}); };
     auto* field = new AppTextField(std::move(a));

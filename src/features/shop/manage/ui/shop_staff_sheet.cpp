@@ -4,7 +4,6 @@
 #include "features/shop/manage/shop_staff_sheet_controller.h"
 #include "features/shop/manage/ui/shop_staff_rows.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -153,7 +151,6 @@ void ShopStaffSheet::redraw() {
             a.controller = &m_c.sn();
             a.label = zk::tr(QStringLiteral("shopm_sn_digits"));
             a.icon = AppIcons::themed(AppIcon::search);
-            a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
             a.errorText = m_c.snError();
             a.fieldKey = QStringLiteral("shop_staff_sn_input");
             auto* sn = new AppTextField(std::move(a));

@@ -2,7 +2,6 @@
 
 #include "core/translator.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
@@ -11,7 +10,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -42,7 +40,6 @@ ShopTransferSheet::ShopTransferSheet(ShopTransferController& controller, Parts p
     AppTextFieldArgs sn;
     sn.label = zk::tr(QStringLiteral("shopm_transfer_to"));
     sn.icon = AppIcons::themed(AppIcon::person);
-    sn.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
     sn.fieldKey = QStringLiteral("shop_transfer_sn");
     sn.onChanged = [c](const QString& text) { c->setSn(text); };
     m_sn = new AppTextField(std::move(sn));

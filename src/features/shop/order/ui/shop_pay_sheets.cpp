@@ -5,7 +5,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/picked_image_thumb.h"
-#include "widgets/text_input_formatter.h"
+#include "widgets/search_query.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_text_field.h"
@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace zk {
 
@@ -27,8 +26,7 @@ AppFormSheet* shopPayHashSheet(std::function<bool(const QString&)> valid) {
     f.label = zk::tr(QStringLiteral("shopo_crypto_hash"));
     f.icon = AppIcons::themed(AppIcon::localOffer);
     f.fieldKey = QStringLiteral("shop_pay_hash");
-    f.inputFormatters = {denyFormatter(QRegularExpression(QStringLiteral("[^0-9A-Za-z]"))), lengthLimitFormatter(128)};
-    f.enforceMaxLength = false;
+    // Kept as typed: the check refuses what is no hash, nothing is dropped to make one.
     auto* field = new AppTextField(std::move(f));
     if (auto* input = field->findChild<QLineEdit*>(QStringLiteral("shop_pay_hash"))) input->setFont(monoStyle(14));
 
@@ -130,6 +128,8 @@ AppFormSheet* shopPayClaimSheet(ShopPayClaimForm* form) {
     f.icon = AppIcons::themed(AppIcon::localOffer);
     f.fieldKey = QStringLiteral("shop_pay_claim_ref");
     f.maxLength = ShopPayClaimForm::kRefMax;
+    f.enforceMaxLength = false;  // kept as typed: a longer one shows the error and is not filed
+    f.validator = [](const QString& typed) { return textSearchError(typed, ShopPayClaimForm::kRefMax); };
     f.onChanged = [form](const QString& text) { form->setReference(text); };
     auto* field = new AppTextField(std::move(f));
     auto* shots = new QWidget;

@@ -107,6 +107,9 @@ void InitialPasswordField::showTyped() {
     if (m_typed->text() != text) m_typed->setText(text);
     m_typed->setEchoMode(m_password.obscured() ? QLineEdit::Password : QLineEdit::Normal);
     m_eye->setIcon(AppIcons::themed(m_password.obscured() ? AppIcon::eye : AppIcon::eyeOff));
+    const std::optional<QString> error = m_password.lengthError();
+    m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value());
     const bool met[] = {CoreUtil::isContainEightChars(text), CoreUtil::isContainUppercase(text), CoreUtil::isContainLowercase(text),
                         CoreUtil::isContainNumber(text), CoreUtil::isContainSpecial(text)};
     for (int i = 0; i < m_marks.size(); ++i) {
@@ -123,6 +126,7 @@ void InitialPasswordField::rebuild() {
     const bool custom = m_password.custom();
     m_typed = nullptr;
     m_eye = nullptr;
+    m_error = nullptr;
     m_marks.clear();
     clearLayoutLater(m_body);
     auto* head = new QWidget(box);
@@ -173,7 +177,8 @@ void InitialPasswordField::rebuild() {
         typed->setObjectName(QStringLiteral("custom-pwd"));
         typed->setFrame(false);
         typed->setPlaceholderText(zk::tr(QStringLiteral("sys_pwd_custom_hint")));
-        typed->setMaxLength(32);
+        // No cut at the limit: a longer one stays as typed and shows the error below.
+        typed->setMaxLength(32767);
         typed->setFont(monoStyle(16));
         typed->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
         connect(typed, &QLineEdit::textEdited, pwd, [pwd](const QString& text) { pwd->setTyped(text); });
@@ -184,6 +189,13 @@ void InitialPasswordField::rebuild() {
         connect(m_eye, &QToolButton::clicked, line, [pwd] { pwd->toggleObscure(); });
         row->addWidget(m_eye);
         m_body->addWidget(line);
+        m_error = new QLabel(box);
+        m_error->setObjectName(QStringLiteral("pwd-error"));
+        m_error->setTextFormat(Qt::PlainText);
+        m_error->setWordWrap(true);
+        m_error->setFont(KitTextScale::sized(box, 12));
+        m_error->setProperty("textRole", QStringLiteral("danger"));
+        m_body->addWidget(m_error);
         for (const char* key : {"sys_pwd_rule_len", "sys_pwd_rule_upper", "sys_pwd_rule_lower", "sys_pwd_rule_digit",
                                 "sys_pwd_rule_special"}) {
             const QString ruleKey = QString::fromLatin1(key);

@@ -38,6 +38,7 @@ private:
     QVBoxLayout* m_body = nullptr;
     QLineEdit* m_typed = nullptr;
     QToolButton* m_eye = nullptr;
+    QLabel* m_error = nullptr;  // "pwd-error": a typed one past the limit
     QList<IconLabel*> m_marks;
 };
 

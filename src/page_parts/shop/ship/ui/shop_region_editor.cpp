@@ -8,7 +8,6 @@
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/location_services.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
@@ -16,13 +15,13 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/text_scale.h"
+#include "widgets/ui/typed_number.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -183,15 +182,15 @@ void ShopRegionEditor::redraw() {
 
 namespace shop_region_editor_detail {
 
-// Digits only, at most 10, one line, the numeric keyboard.
+// Digits only, at most 10, one line, the numeric keyboard. Kept as typed: what
+// is no postcode shows the error at once and the form refuses it.
 AppTextField* zipField(const QString& key, const QString& label, AppIcon icon, TextController& text,
                        const QString& error) {
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.icon = AppIcons::themed(icon);
-    a.maxLength = 10;
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+    a.validator = [](const QString& typed) { return wholeNumberError(typed, WholeNumberRule{.maxDigits = 10}); };
     a.errorText = error;
     a.fieldKey = key + QStringLiteral("_input");
     auto* f = new AppTextField(std::move(a));

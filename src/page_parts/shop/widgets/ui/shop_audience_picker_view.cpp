@@ -3,9 +3,9 @@
 #include "core/translator.h"
 #include "page_parts/shop/widgets/shop_audience_picker.h"
 #include "page_parts/shop/widgets/ui/shop_letter_icon.h"
+#include "services/shop/kit/shop_typed_ids.h"
 #include "themes/themes.h"
 #include "widgets/text_controller.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -100,11 +99,14 @@ ShopAudiencePickerView::ShopAudiencePickerView(ShopAudiencePickerController& con
         a.controller = sn;
         a.label = zk::tr(QStringLiteral("shopm_aud_by_sn"));
         a.icon = AppIcons::themed(AppIcon::person);
-        a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]*")))};
         a.fieldKey = QStringLiteral("shop_aud_sn_input");
         a.onSubmitted = [add](const QString&) { add(); };
         auto* field = new AppTextField(std::move(a));
         field->setObjectName(QStringLiteral("shop_aud_sn"));
+        // Kept as typed: a text that is no serial number shows the error and is not added.
+        sn->text().changes(field, [field](const QString& text) {
+            field->setErrorText(shopSnFieldError(text).value_or(QString()));
+        });
         h->addWidget(field, 1);
         auto* plus = new QToolButton;
         plus->setObjectName(QStringLiteral("shop_aud_sn_add"));

@@ -8,6 +8,7 @@
 #include "routing/scan_picker.h"
 #include "services/shop/morder/shop_morder_api.h"
 #include "services/shop/cart/ui/shop_qty_stepper.h"
+#include "services/shop/kit/shop_typed_ids.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/kit_ports.h"
@@ -28,6 +29,7 @@
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
+#include "widgets/ui/typed_number.h"
 #include "widgets/ui/user_name_widget.h"
 
 #include <QHBoxLayout>
@@ -36,6 +38,9 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
 
 namespace zk {
 
@@ -91,15 +96,26 @@ void setSelect(AppSelectField<T>* field, std::optional<T> value, const QString& 
     field->setArgs(std::move(a));
 }
 
-QRegularExpression trackChars() { return QRegularExpression(QStringLiteral("[A-Za-z0-9-]")); }
+using FieldCheck = std::function<std::optional<QString>(const QString&)>;
 
+// A tracking number's field check: what can no longer become one shows errorKey's text.
+FieldCheck trackCheck(const char* errorKey) {
+    return [errorKey](const QString& typed) -> std::optional<QString> {
+        if (shopTrackNoTypedOk(typed)) return std::nullopt;
+        return zk::tr(QString::fromLatin1(errorKey));
+    };
+}
+
+// With a check the field keeps what was typed past maxLength (its counter shows
+// it) and the check shows the error; without one it stops at maxLength.
 AppTextField* textField(const QString& key, const QString& label, TextController& text, int maxLength,
-                        QList<TextInputFormatter> formatters = {}) {
+                        FieldCheck check = {}) {
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.maxLength = maxLength;
-    a.inputFormatters = std::move(formatters);
+    a.enforceMaxLength = !check;
+    a.validator = std::move(check);
     a.autovalidateMode = AutovalidateMode::always;
     auto* f = new AppTextField(std::move(a));
     f->setObjectName(key);
@@ -155,7 +171,8 @@ QWidget* parcelBlock(ShopMShipForm* form, int i, ScanPicker* scan, QWidget* shee
     a.controller = &form->trackNo(i);
     a.label = t("shopm_ship_track");
     a.maxLength = 40;
-    a.inputFormatters = {allowFormatter(trackChars())};
+    a.enforceMaxLength = false;  // kept as typed: the check and the form refuse what is no tracking number
+    a.validator = trackCheck("shopm_ship_err_track");
     if (scan) {
         auto* button = new QToolButton;
         button->setObjectName(QStringLiteral("shopm_ship_scan_") + idx);
@@ -329,7 +346,7 @@ AppFormSheet* shopMShipSheet(ShopMShipSends sends, bool express, QList<ShopMShip
         phone->setObjectName(QStringLiteral("shopm_ship_phone"));
         v->addWidget(phone);
         AppTextField* third = d::textField(QStringLiteral("shopm_ship_third"), d::t("shopm_ship_third_no"),
-                                           form->thirdNo(), 40, {allowFormatter(d::trackChars())});
+                                           form->thirdNo(), 40, d::trackCheck("shopm_ship_err_third"));
         v->addWidget(third);
         AppSelectOptions<int> etas;
         for (int m : ShopMShipForm::etaChoices())
@@ -358,7 +375,9 @@ AppFormSheet* shopMPickupSheet(ShopMPickupForm::Send send, int codeLen, qint64 l
     auto* lockedLayout = new QVBoxLayout(lockedBox);
     lockedLayout->setContentsMargins(0, 0, 0, 0);
     AppTextField* code = d::textField(QStringLiteral("shopm_pickup_code"), d::t("shopm_pickup_code"), form->code(),
-                                      form->codeLen(), {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))});
+                                      form->codeLen(), [len = form->codeLen()](const QString& typed) {
+                                          return wholeNumberError(typed, WholeNumberRule{.maxDigits = len});
+                                      });
     if (code->lineEdit()) code->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     auto* submit = new ShopMSubmit(QStringLiteral("shopm_pickup_ok"), d::t("shopm_pickup_ok"), false);
     AppFormSheet* sheet =

@@ -4,7 +4,6 @@
 #include "core/uncaught_error.h"
 #include "services/shop/morder/ui/shop_morder_sheets.h"
 #include "themes/themes.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -25,11 +24,13 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace zk {
 
@@ -67,13 +68,31 @@ void showError(QLabel* line, const QString& text) {
     line->setVisible(!text.isEmpty());
 }
 
+using FieldCheck = std::function<std::optional<QString>(const QString&)>;
+
+// What a field takes: past it, or with a character outside allowed, the text shows errorKey's error.
+FieldCheck fieldCheck(int maxLength, const char* errorKey, const QString& allowed = {}) {
+    return [maxLength, errorKey, allowed](const QString& typed) -> std::optional<QString> {
+        const QString t = typed.trimmed();
+        const bool chars = allowed.isEmpty() || std::all_of(t.cbegin(), t.cend(), [&](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || allowed.contains(c);
+        });
+        if (chars && t.size() <= maxLength) return std::nullopt;
+        return zk::tr(QString::fromLatin1(errorKey));
+    };
+}
+
+// With a check (an identifier's) the field keeps what was typed past maxLength,
+// its counter shows it, and the check and the form refuse it; without one it
+// stops at maxLength.
 AppTextField* textField(const QString& key, const QString& label, TextController& text, int maxLength,
-                        QList<TextInputFormatter> formatters = {}, int minLines = 1, int maxLines = 1) {
+                        FieldCheck check = {}, int minLines = 1, int maxLines = 1) {
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.maxLength = maxLength;
-    a.inputFormatters = std::move(formatters);
+    a.enforceMaxLength = !check;
+    a.validator = std::move(check);
     if (minLines > 1) a.minLines = minLines;
     a.maxLines = maxLines;
     auto* f = new AppTextField(std::move(a));
@@ -272,7 +291,7 @@ AppFormSheet* shopRefundShipSheet(ShopRefundShipForm::Send send, bool reship) {
     carrier->setObjectName(QStringLiteral("shopr_ship_carrier"));
     AppTextField* track = d::textField(QStringLiteral("shopr_ship_track"), d::t("shopr_ship_track"), form->trackNo(),
                                        ShopRefundShipForm::kTrackMax,
-                                       {allowFormatter(QRegularExpression(QStringLiteral("[A-Za-z0-9-]")))});
+                                       d::fieldCheck(ShopRefundShipForm::kTrackMax, "shopr_ship_err_track", QStringLiteral("-")));
     d::mono(track);
     QLabel* err = d::errorLine(QStringLiteral("shopr_ship_err"));
     auto* submit = new ShopMSubmit(QStringLiteral("shopr_ship_ok"),
@@ -358,7 +377,8 @@ AppFormSheet* shopMRefundProofSheet(ShopRefundProofLeg leg, ShopMRefundProofForm
             children << d::notice(QStringLiteral("shopmr_proof_addr_changed"), AppIcon::warning,
                                   d::t("shopmr_proof_addr_changed"), true);
         AppTextField* hash = d::textField(QStringLiteral("shopmr_proof_hash"), d::t("shopmr_proof_hash"), form->input(),
-                                          ShopMRefundProofForm::kHashMax);
+                                          ShopMRefundProofForm::kHashMax,
+                                          d::fieldCheck(ShopMRefundProofForm::kHashMax, "shopmr_proof_err_hash", QStringLiteral("x")));
         d::mono(hash);
         hash->setSizePolicy(QSizePolicy::Ignored, hash->sizePolicy().verticalPolicy());
         children << hash;
@@ -366,7 +386,8 @@ AppFormSheet* shopMRefundProofSheet(ShopRefundProofLeg leg, ShopMRefundProofForm
     } else {
         children << d::notice(QStringLiteral("shopmr_proof_offplat"), AppIcon::info, d::t("shopmr_proof_offplat"), false);
         AppTextField* ref = d::textField(QStringLiteral("shopmr_proof_ref"), d::t("shopmr_proof_ref"), form->input(),
-                                         ShopMRefundProofForm::kRefMax);
+                                         ShopMRefundProofForm::kRefMax,
+                                         d::fieldCheck(ShopMRefundProofForm::kRefMax, "shopmr_proof_err_ref"));
         children << ref;
         inputs << ref;
         children << d::pickerOver(form, 1, QStringLiteral("shopmr_proof_shot"), std::move(pick));

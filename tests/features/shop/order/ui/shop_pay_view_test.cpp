@@ -289,9 +289,12 @@ TEST_F(ShopPayViewTest, TheClaimAndHashSheets) {
         QCoreApplication::processEvents();
         auto* input = shown<QLineEdit>(hash, QStringLiteral("shop_pay_hash"));
         ASSERT_TRUE(input);
-        QTest::keyClicks(input, QStringLiteral("0x12-34 ") + QString(140, QLatin1Char('a')));
-        EXPECT_EQ(input->text().size(), 128);  // only letters and digits, at most 128
-        EXPECT_FALSE(input->text().contains(QLatin1Char('-')));
+        const QString typed = QStringLiteral("0x12-34") + QString(140, QLatin1Char('a'));
+        QTest::keyClicks(input, typed);
+        EXPECT_EQ(input->text(), typed) << "kept as typed, nothing dropped or cut";
+        shown<QPushButton>(hash, QStringLiteral("shop_pay_hash_ok"))->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown(hash, QStringLiteral("app_text_field_error")));
         input->setText(QString(31, QLatin1Char('a')));
         shown<QPushButton>(hash, QStringLiteral("shop_pay_hash_ok"))->click();
         QCoreApplication::processEvents();

@@ -167,7 +167,10 @@ TEST_F(ShopMOrderSheetsTest, ExpressParcelsTakeTheirOwnFieldsAndShowTheFirstProb
         auto* track = child<AppTextField>("shopm_ship_track_0");
         ASSERT_TRUE(track);
         QTest::keyClicks(track->lineEdit(), "SF_0001 x");
-        EXPECT_EQ(track->text(), "SF0001x") << "only letters, digits and hyphens go in";
+        EXPECT_EQ(track->text(), "SF_0001 x") << "kept as typed";
+        EXPECT_TRUE(track->findChild<QLabel*>("app_text_field_error")->isVisibleTo(shown.get())) << "and refused at once";
+        track->lineEdit()->selectAll();
+        QTest::keyClicks(track->lineEdit(), "SF0001x");
 
         auto* err = child<QLabel>("shopm_ship_err");
         EXPECT_FALSE(err->isVisibleTo(shown.get())) << "errors wait for a submit";
@@ -253,7 +256,7 @@ TEST_F(ShopMOrderSheetsTest, PickupLockShowsItsEndAndLiftsOnTime) {
         EXPECT_TRUE(code->isEnabled());
         EXPECT_TRUE(ok->isEnabled());
         QTest::keyClicks(code->lineEdit(), "12a34567");
-        EXPECT_EQ(code->text(), "123456") << "digits only, at most the code's length";
+        EXPECT_EQ(code->text(), "12a34567") << "kept as typed: the field shows its error, the form refuses it";
     }
     show(shopMPickupSheet([](QString) -> QCoro::Task<> { co_return; }, 6, time.clock.nowMs() + 60'000, time.source()));
     EXPECT_EQ(time.live(), 1);

@@ -134,7 +134,12 @@ TEST_F(ShopRefundSheetsTest, ShipSheetChecksCarrierAndTrackingNumberBeforeSendin
         carrierField->dictArgs().onChanged(QStringLiteral("3"));
         EXPECT_EQ(carrierField->dictArgs().value, QStringLiteral("3"));
         QTest::keyClicks(track->lineEdit(), "SF/1 2");
-        EXPECT_EQ(track->text(), QStringLiteral("SF12")) << "spaces and slashes never go in";
+        EXPECT_EQ(track->text(), QStringLiteral("SF/1 2")) << "kept as typed";
+        EXPECT_EQ(track->findChild<QLabel*>(QStringLiteral("app_text_field_error"))->text(),
+                  zk::tr(QStringLiteral("shopr_ship_err_track")))
+            << "and refused on the field at once";
+        ok->click();
+        EXPECT_TRUE(sent.isEmpty());
         f->trackNo().setText(QStringLiteral("SF1"));
         EXPECT_EQ(child<QLabel>(QStringLiteral("shopr_ship_err"))->text(), zk::tr(QStringLiteral("shopr_ship_err_track")));
         ASSERT_NO_FATAL_FAILURE(picture(QStringLiteral("shopr_ship_errors"), s));
@@ -142,7 +147,9 @@ TEST_F(ShopRefundSheetsTest, ShipSheetChecksCarrierAndTrackingNumberBeforeSendin
         EXPECT_TRUE(sent.isEmpty());
         track->lineEdit()->setText(QString(40, QLatin1Char('A')));
         QTest::keyClicks(track->lineEdit(), "B");
-        EXPECT_EQ(track->text().size(), 40) << "a 41st character is refused";
+        EXPECT_EQ(track->text().size(), 41) << "a 41st character is kept, never cut";
+        ok->click();
+        EXPECT_TRUE(sent.isEmpty()) << "and refused";
         f->trackNo().setText(QStringLiteral("SF123456"));
         QSignalSpy done(f, &ShopMSheetForm::done);
         ok->click();
