@@ -202,7 +202,8 @@ int main(int argc, char** argv) {
     parser.addOption(plansOption);
     parser.addOption(approveOption);
     QCommandLineOption staffOption(QStringLiteral("staff"),
-                                   QStringLiteral("--account is a staff account with a few pending items."));
+                                   QStringLiteral("--account is the staff account the consoles' items belong to, "
+                                                  "in place of the seeded \"staff\"."));
     parser.addOption(staffOption);
     QCommandLineOption friendEveryOption(QStringLiteral("friend-every"),
                                          QStringLiteral("The scripted friend writes again every N seconds while the "
@@ -245,7 +246,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const auto port = intOption(parser, portOption, 0, 65535);
+    // The port plus 10 and plus 20 are taken too.
+    const auto port = intOption(parser, portOption, 0, 65515);
     const auto kex = intOption(parser, kexOption, 1, 255);
     const auto cipher = intOption(parser, cipherOption, 1, 2);
     const auto friendEvery = intOption(parser, friendEveryOption, 0, 86400);
@@ -256,6 +258,16 @@ int main(int argc, char** argv) {
     if (!port || !kex || !cipher || !friendEvery || !conversations || !conversationPush || !claimsConfirmedAfter ||
         !seededProducts)
         return 2;
+
+    // The app's WalletConnect relay is compiled in on the port plus 10: a peer without it there would
+    // leave the app's relay failing without a word, so a taken port stops it here.
+    zk::peer::WcRelayPeer wcRelay;
+    const quint16 relayPort = *port == 0 ? 0 : static_cast<quint16>(*port + 10);
+    if (!wcRelay.listen(relayPort)) {
+        QTextStream(stderr) << "cannot listen on 127.0.0.1:" << relayPort
+                            << " for the WalletConnect relay (the port plus 10): is another program using it?\n";
+        return 1;
+    }
 
     zk::peer::KexPeer kexPeer;
     kexPeer.setKexAlgoId(*kex);
@@ -610,7 +622,7 @@ int main(int argc, char** argv) {
     sysConfig.seed();
     sysConfig.install(peer);
     zk::peer::installSysConfigDevPage(peer, sysConfig);
-    // The wallet back end's chain catalogue (seeded under --staff), its writes behind the authenticator
+    // The wallet back end's chain catalogue, its writes behind the authenticator
     // code; "/dev/syschain" renames a network or a provider as a second administrator.
     zk::peer::ChainCatalogPeer chainCatalog(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
     chainCatalog.install(peer);
@@ -622,7 +634,7 @@ int main(int argc, char** argv) {
     // The client error reports: the app's own reports grouped into issues beside seeded ones.
     zk::peer::ErrorsPeer errorReports(&admin, &plans, [] { return QDateTime::currentSecsSinceEpoch(); });
     errorReports.install(peer, &appPeer);
-    // The feature switches (seeded under --staff); their rules drive the app's feature answer; "/dev/features"
+    // The feature switches; their rules drive the app's feature answer; "/dev/features"
     // sets a rule as a second administrator.
     zk::peer::FeaturesPeer featureSwitches(&admin, &plans);
     featureSwitches.install(peer, &appPeer);
@@ -633,7 +645,7 @@ int main(int argc, char** argv) {
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);
-    // The identity reviews (seeded under --staff): commits file them on the desk.
+    // The identity reviews: commits file them on the desk.
     zk::peer::KycReviewPeer kycReview(&admin, &kyc, &flow);
     kycReview.install(peer);
     // Approved unlock and restore requests act on the accounts; the role list names the staff roles.
@@ -641,7 +653,7 @@ int main(int argc, char** argv) {
     // The roles with their IP allow-lists, over the flow engine's role list; enforced on every staff call.
     zk::peer::SysRolesPeer sysRoles(admin, plans);
     sysRoles.install(peer);
-    // The staff devices and their registration requests on the flow desk (seeded under --staff).
+    // The staff devices and their registration requests on the flow desk.
     zk::peer::SysDevicesPeer sysDevices(admin, plans, &flow, [] { return QDateTime::currentMSecsSinceEpoch(); });
     sysDevices.install(peer);
     // The staff signing key per account: applied for, approved on the flow desk, then checked on staff calls.
@@ -751,7 +763,7 @@ int main(int argc, char** argv) {
     // The stores' business licences, their photographs checked against the file area.
     zk::peer::ShopLicensePeer licenses(&shop.merchant.ownerSn, &files);
     licenses.install(peer);
-    // The entity and licence reviews (seeded under --staff): commits and submissions file them on the desk.
+    // The entity and licence reviews: commits and submissions file them on the desk.
     zk::peer::EntityReviewPeer entityReview(&admin, &entity, &flow, &kyc);
     entityReview.install(peer);
     zk::peer::ShopLicenseReviewPeer licenseReview(&admin, &licenses, &flow);
@@ -971,7 +983,7 @@ int main(int argc, char** argv) {
     // The news review queue and the sensitive words its publishing consults.
     zk::peer::AdminNewsPeer adminNews(&news, &notices, &admin);
     adminNews.install(peer);
-    // The dictionaries staff edit (seeded under --staff); saves reach the users' dictionaries, flag changes
+    // The dictionaries staff edit; saves reach the users' dictionaries, flag changes
     // are filed on the flow desk; "/dev/dict" saves one as a second administrator.
     zk::peer::AdminDictPeer adminDict(&admin, &plans, &data);
     adminDict.install(peer, &flow);
@@ -998,11 +1010,31 @@ int main(int argc, char** argv) {
         if (added) added(sn);
         imSeed.seed(sn);
     };
-    if (parser.isSet(accountOption)) {
-        const QString name = parser.value(accountOption).trimmed();
-        const QString verifier = zk::test::await(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
-        const QString sn = accounts.addAccount(name, verifier);
-        if (parser.isSet(staffOption)) {
+    // --account is one more account to sign in with. The staff consoles' items are there without options:
+    // they belong to --account under --staff (or when it is named "staff"), else to the seeded "staff".
+    const QString seededStaffName = QStringLiteral("staff"), seededStaffPassword = QStringLiteral("Staffpass#1");
+    const QString accountName = parser.isSet(accountOption) ? parser.value(accountOption).trimmed() : QString();
+    const bool accountIsStaff = !accountName.isEmpty() && (parser.isSet(staffOption) || accountName == seededStaffName);
+    if (!accountName.isEmpty() && !accountIsStaff) {
+        const QString sn = accounts.addAccount(
+            accountName, zk::test::await(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption))));
+        bcasts.buyers.append(sn);
+        QTextStream(stdout) << "account " << accountName << " sn " << sn << '\n' << Qt::flush;
+    }
+    {
+        const QString name = accountIsStaff ? accountName : seededStaffName;
+        const QString verifier = zk::test::await(
+            zk::peer::AccountPeer::verifierOf(accountIsStaff ? parser.value(passwordOption) : seededStaffPassword));
+        // The seeded one has a number of its own beside the other demo staff, so a session can be bound to it (--sn).
+        const QString sn = accountIsStaff ? accounts.addAccount(name, verifier)
+                                          : accounts.addAccount(name, verifier, true,
+                                                                QString::number(zk::peer::SysadminPeer::kSeedSn + 103));
+        {
+            // The super administrator opens the same consoles, the news review and every shop operation too.
+            const QString superSn = QString::number(zk::peer::SysadminPeer::kSeedSn);
+            news.staff.insert(superSn);
+            shopOps.grant(superSn, zk::peer::ShopOpsPeer::allSections() << QStringLiteral("bcast"),
+                          zk::peer::ShopOpsPeer::allActs());
             // Staff, system administrator and finance; the flow definitions' role too, so the demo edits them.
             admin.setStaff(sn, zk::peer::AdminPeer::demoCounts(),
                            {zk::peer::AdminPeer::kSysadminRole, zk::peer::FlowPeer::kDefsRole,
@@ -1076,7 +1108,11 @@ int main(int argc, char** argv) {
                                 << qrPassword << " sees the payment-code claims only" << '\n';
         }
         bcasts.buyers.append(sn);
-        QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
+        QTextStream(stdout) << "staff: account " << name
+                            << (accountIsStaff ? QString() : QStringLiteral(" password ") + seededStaffPassword) << " sn "
+                            << sn << " has pending items, a flow desk and every staff console's items; a system"
+                               " administrator (sign-in asks for its e-mail code first: the \"code email\" line)"
+                            << '\n' << Qt::flush;
     }
     if (flow.balanceAssets.isEmpty()) flow.seedBalance(&ledger);
     if (!flow.startChecks.contains(QStringLiteral("shop_adjust"))) flow.seedShopOps(&shopOps, &shop.orders);
@@ -1108,8 +1144,6 @@ int main(int argc, char** argv) {
                             << Qt::flush;
     });
     // WalletConnect: a relay on its own port and a fake wallet driven from "/dev/wallet".
-    zk::peer::WcRelayPeer wcRelay;
-    if (!wcRelay.listen(static_cast<quint16>(*port == 0 ? 0 : *port + 10))) wcRelay.listen(0);
     zk::peer::WcFakeWallet wcWallet(wcRelay.url(),
                                     QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));
     // What the fake wallet sends comes off the bound address's balance.
@@ -1187,16 +1221,14 @@ int main(int argc, char** argv) {
         for (const QString& line : ugc.seedDemo(demoStore, demoProducts, newest)) QTextStream(stdout) << line << '\n';
     }
     // The content moderators' console over the user content: a post with a review word (the news review's
-    // words of level 3, or "giveaway") or an author's first post waits for review; under --staff a few
-    // published posts are drawn for sampling. Takedown jobs move on the wall clock.
+    // words of level 3, or "giveaway") or an author's first post waits for review; a few published posts
+    // are drawn for sampling. Takedown jobs move on the wall clock.
     zk::peer::AdminUgcPeer adminUgc(&ugc, &admin);
     adminUgc.wordLevel = [&adminNews](const QString& text) { return adminNews.levelIn(text); };
     adminUgc.install(peer);
-    if (parser.isSet(staffOption)) {
-        adminUgc.seedDemo();
-        QTextStream(stdout) << "content moderation: a post with \"giveaway\" (or a new author's first post) waits in "
-                               "the review queue at /admin/ugc\n";
-    }
+    adminUgc.seedDemo();
+    QTextStream(stdout) << "content moderation: a post with \"giveaway\" (or a new author's first post) waits in "
+                           "the review queue at /admin/ugc\n";
     // The user reports staff decide, behind the authenticator step: every report "/report" took (after
     // every handler of it), grouped by target; upheld, an article leaves the feed and a post is removed.
     zk::peer::AdminReportsPeer adminReports(&admin, &plans);
@@ -1232,7 +1264,7 @@ int main(int argc, char** argv) {
         },
         {}});
     adminReports.install(peer);
-    if (parser.isSet(staffOption)) {
+    {
         QStringList newest;
         for (auto it = news.articles.crbegin(); it != news.articles.crend() && newest.size() < 2; ++it)
             if (it->state == 2) newest << it->newsid;
@@ -1250,6 +1282,15 @@ int main(int argc, char** argv) {
         if (added) added(sn);
         ugc.seedAccount(sn);
     };
+    // A buyer to sign in with at once, made last so it gets what every new account gets.
+    {
+        const QString buyerName = QStringLiteral("buyer"), buyerPassword = QStringLiteral("Buyer#2026");
+        const QString buyerSn = accounts.addAccount(buyerName, zk::test::await(zk::peer::AccountPeer::verifierOf(buyerPassword)));
+        bcasts.buyers.append(buyerSn);
+        QTextStream(stdout) << "buyer: account " << buyerName << " password " << buyerPassword << " sn " << buyerSn
+                            << " (a chat friend, a cart, delivered orders, a balance; its wallet gets demo coins)" << '\n'
+                            << Qt::flush;
+    }
     appPeer.versionValue = zk::Json{{"mode", "pkg"},
                                     {"hasupdate", true},
                                     {"version", "9.9.9"},
