@@ -3,12 +3,15 @@
 // product rows, and the product editor the console's pages open saves a new
 // product's draft and reads it back by its new id; a draft whose answer was
 // lost on the way is found among the store's products, not made twice; a saved
-// product of a store writing in another language offers its title translated.
+// product of a store writing in another language offers its title translated;
+// a product priced in points edits and saves whole points in a store of money.
 #include "app/startup/app_extensions.h"
+#include "core/text/shop_money.h"
 #include "core/uncaught_error.h"
 #include "core/registry.h"
 #include "peer/data_peer.h"
 #include "features/shop/editing/shop_product_edit_controller.h"
+#include "page_parts/shop/editing/ui/shop_spec_matrix.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/shop/media/ui/shop_media_image.h"
@@ -19,6 +22,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -213,5 +217,81 @@ TEST_F(ShopEditingWiringTest, ASavedProductOfAStoreInAnotherLanguageOffersItsTit
         return en && en->text() == QStringLiteral("Kopi from the hills");
     }, 15000));
 }
+
+// The store keeps its money in ringgit; some of its products are sold for points. A SKU's
+// price sheet shows and takes its own product's unit, and the save carries that.
+struct CurrencyCase {
+    const char* currency;
+    const char* refused;  // what the unit cannot hold
+    const char* typed;
+    const char* saved;
+};
+
+class ShopEditingCurrencyTest : public ShopEditingWiringTest, public testing::WithParamInterface<CurrencyCase> {};
+
+TEST_P(ShopEditingCurrencyTest, ASkuPriceIsEditedAndSavedInItsProductsCurrency) {
+    const CurrencyCase& c = GetParam();
+    const QString currency = QString::fromLatin1(c.currency);
+    const peer::ShopPeer::Store& first = shop.stores().at(0);
+    ASSERT_EQ(first.currency, QStringLiteral("MYR"));
+    const peer::ShopPeer::Product* product = nullptr;
+    for (const peer::ShopPeer::Product& p : shop.products())
+        if (p.merchantid == first.merchantid && p.currency == currency) {
+            product = &p;
+            break;
+        }
+    ASSERT_NE(product, nullptr);
+    const QString productid = product->productid;
+    const QString held = product->skus.at(0).price;
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    const ShopProductPages* pages = productPages();
+    ASSERT_TRUE(pages && pages->editor);
+    ShopManage store;
+    store.merchantid = first.merchantid;
+    store.currency = first.currency;
+    store.lang = QStringLiteral("en");
+    store.my.rel = 1;
+    runDetached(pages->editor(store, productid), QStringLiteral("editor"));
+    tap(QStringLiteral("shop_edit_more"));
+    if (HasFatalFailure()) return;
+    auto* matrix = shown<ShopSpecMatrix>(QStringLiteral("shop_spec_matrix"), 15000);
+    ASSERT_NE(matrix, nullptr);
+    matrix->model().openSku(0);
+    QPointer<QWidget> sheet = shown<QWidget>(QStringLiteral("shop_sku_sheet"), 15000);
+    ASSERT_FALSE(sheet.isNull());
+    auto* price = test::enabledIn<QLineEdit>(sheet, QStringLiteral("shop_sku_price"), 15000);
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->text(), ShopMoney::input(held, currency)) << "held " << held.toStdString();
+    auto* save = test::enabledIn<QPushButton>(sheet, QStringLiteral("shop_sku_save"), 15000);
+    ASSERT_NE(save, nullptr);
+    price->selectAll();
+    QTest::keyClicks(price, QString::fromLatin1(c.refused));
+    save->click();
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isVisible()) << "the sheet took " << c.refused;
+    price->selectAll();
+    QTest::keyClicks(price, QString::fromLatin1(c.typed));
+    save->click();
+    auto* editor = window->findChild<ShopProductEditController*>();
+    ASSERT_NE(editor, nullptr);
+    // The matrix writes the sheet's SKU into the product once the sheet has closed.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return editor->product() && !editor->product()->skus.isEmpty() &&
+               editor->product()->skus.first().price == QLatin1String(c.saved);
+    }, 15000)) << "the sheet's price never reached the product";
+    tap(QStringLiteral("shop_edit_draft"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 1; }, 15000));
+    const Json skus = shop.merchant.saveBodies.first().value("skus", Json::array());
+    ASSERT_FALSE(skus.empty());
+    EXPECT_EQ(skus.at(0).value("price", ""), c.saved);
+}
+
+// Points are whole; ringgit have two decimals.
+INSTANTIATE_TEST_SUITE_P(Units, ShopEditingCurrencyTest,
+                         testing::Values(CurrencyCase{"PTS", "2.50", "250", "250"},
+                                         CurrencyCase{"MYR", "2.505", "2.50", "250"}),
+                         [](const testing::TestParamInfo<CurrencyCase>& info) { return std::string(info.param.currency); });
 
 }  // namespace zk::shop_editing_wiring_test
