@@ -277,6 +277,10 @@ void TestPeer::answer(QTcpSocket* socket, const PeerRequest& request) {
         --m_dropNext[request.path];
         reply.cutAfter = 0;
     }
+    if (m_closeNext.value(request.path) > 0) {
+        --m_closeNext[request.path];
+        reply.dropConnection = true;
+    }
     if (m_holdNext.value(request.path) > 0) {
         --m_holdNext[request.path];
         m_held.append({QPointer<QTcpSocket>(socket), reply});

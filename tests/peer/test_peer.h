@@ -140,9 +140,10 @@ public:
 
     // The next times answers of path are worked out as usual (their effects stay),
     // then break off after their headers, so the client cannot know the outcome.
-    // (A connection closed before any answer would make the HTTP client send the
-    // request again by itself.)
     void dropNextReply(const QString& path, int times = 1) { m_dropNext[path] += times; }
+    // The same, but the connection closes before any byte of the answer: what
+    // an HTTP client may take as a reason to send the request again by itself.
+    void closeNextReply(const QString& path, int times = 1) { m_closeNext[path] += times; }
     // The next times answers of path are worked out as usual (their effects
     // stay), then wait until releaseHeld: a slow server, on the test's cue.
     void holdNextReply(const QString& path, int times = 1) { m_holdNext[path] += times; }
@@ -178,6 +179,7 @@ private:
     QList<PeerRequest> m_requests;
     QStringList m_unserved;
     QHash<QString, int> m_dropNext;
+    QHash<QString, int> m_closeNext;
     QHash<QString, int> m_holdNext;
     QList<QPair<QPointer<QTcpSocket>, PeerReply>> m_held;
     QHash<QTcpSocket*, std::shared_ptr<Connection>> m_connections;

@@ -18,4 +18,10 @@ QCoro::Task<Result> BaseRepository::postPacket(QString path, DataPacket packet) 
     co_return co_await provider->postApi(std::move(path), std::move(packet), false, {});
 }
 
+QCoro::Task<Result> BaseRepository::postQuietWhenUnanswered(QString path, Json data) {
+    QPointer<HttpProvider> provider = m_provider;
+    if (!provider) co_return Result();
+    co_return co_await provider->postApi(std::move(path), DataPacket(std::move(data)), TransportNotices::answersOnly, {});
+}
+
 }  // namespace zk

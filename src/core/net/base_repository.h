@@ -30,6 +30,9 @@ public:
     virtual QCoro::Task<Result> post(QString path, std::optional<Json> data = std::nullopt, bool silent = false,
                              QList<QByteArray> blobs = {});
     QCoro::Task<Result> postPacket(QString path, DataPacket packet);
+    // As post, but a call without a readable answer is not told by the
+    // transport (the server's answers are): for a caller that says it itself.
+    QCoro::Task<Result> postQuietWhenUnanswered(QString path, Json data);
 
 private:
     QPointer<HttpProvider> m_provider;

@@ -7,6 +7,7 @@
 #include "core/net/helper_util.h"
 #include "core/net/local_tz.h"
 #include "core/net/network_util.h"
+#include "core/net/one_shot_body.h"
 #include "core/net/session_gateway.h"
 #include "core/net_hooks.h"
 #include "core/snackbar_util.h"
@@ -168,7 +169,15 @@ void HttpProvider::setTimeouts(std::chrono::milliseconds headers, std::chrono::m
 
 QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket> params, bool silent,
                                           QList<QByteArray> blobs) {
+    return postApi(std::move(path), std::move(params), silent ? TransportNotices::none : TransportNotices::all,
+                   std::move(blobs));
+}
+
+QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket> params, TransportNotices notices,
+                                          QList<QByteArray> blobs) {
     using namespace http_provider_detail;
+    // Its own failures are the transport's to say unless the caller says them.
+    const bool silent = notices != TransportNotices::all;
     QPointer<HttpProvider> guard(this);
     struct Counted {
         std::shared_ptr<int> n;
@@ -237,7 +246,9 @@ QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket
                                 m_signer == signer && signer->adoptServerTime(result.value());
             if (!resend) break;
         }
-        if (!silent && shouldToast(result)) SnackbarUtil::show(result);
+        const bool said = notices == TransportNotices::none ||
+                          (notices == TransportNotices::answersOnly && outcomeNotKnown(result));
+        if (!said && shouldToast(result)) SnackbarUtil::show(result);
         co_return result;
     } catch (...) {
         error = std::current_exception();
@@ -349,7 +360,9 @@ QCoro::Task<HttpProvider::Received> HttpProvider::send(QNetworkRequest request, 
     using namespace http_provider_detail;
     if (!m_client) throw StateError("the HTTP client is closed");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QPointer<QNetworkReply> reply = m_client->post(request, body.value_or(QByteArray()));
+    // Read once: a connection lost after the write went out fails the call,
+    // it is never sent again behind the app's back.
+    QPointer<QNetworkReply> reply = sendOnce(*m_client, request, "POST", body.value_or(QByteArray()));
     // Through the guarded pointer: a client closed meanwhile has deleted the reply.
     const auto owner = qScopeGuard([reply] {
         if (reply) reply->deleteLater();
@@ -542,6 +555,15 @@ HeaderList SafeHeaderUtil::filter(const HeaderList& headers) {
 
 bool isAuthFailure(const Result& result) {
     return response_code::isAuthFailure(response_code::parseCode(response_code::numberOf(result.code())));
+}
+
+bool outcomeNotKnown(const Result& result) {
+    if (!result.isFailure() || !result.key().isEmpty()) return false;
+    if (result.value() && result.value()->is_object()) return false;
+    if (result.code().isEmpty()) return true;
+    const ResponseCode code = response_code::parseCode(response_code::numberOf(result.code()));
+    return code == ResponseCode::packetError || code == ResponseCode::serviceUnavailable ||
+           code == ResponseCode::serverError;
 }
 
 bool shouldToast(const Result& result) {

@@ -42,6 +42,13 @@ class SessionGateway;
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
+// What the transport tells the user by itself about a call.
+enum class TransportNotices {
+    all,          // its own failures, and the server's answers by the toast rule
+    answersOnly,  // the server's answers only: the caller says itself that no answer came
+    none,         // nothing (silent)
+};
+
 // When each sign-in notice was last shown: one pace per transport.
 struct SignInNotices {
     std::optional<qint64> blockedShown;
@@ -72,7 +79,12 @@ public:
     QNetworkAccessManager* client() const { return m_client; }
     void onClose() override;
 
+    // A call's body is sent once: a connection lost after it went out fails
+    // the call as not known (outcomeNotKnown), whatever the server did; only
+    // the caller may decide to send it again.
     QCoro::Task<Result> postApi(QString path, std::optional<DataPacket> params = std::nullopt, bool silent = false,
+                                QList<QByteArray> blobs = {});
+    QCoro::Task<Result> postApi(QString path, std::optional<DataPacket> params, TransportNotices notices,
                                 QList<QByteArray> blobs = {});
 
     // The sealed body and its content type ("application/octet-stream").
@@ -141,6 +153,9 @@ public:
 
 // Whether the transport shows a result to the user.
 bool shouldToast(const Result& result);
+// A failure that carries no answer of the server (none came, it broke off or
+// could not be read, or a gateway answered for it): what the call did is not known.
+bool outcomeNotKnown(const Result& result);
 // The result's code maps to an authentication failure.
 bool isAuthFailure(const Result& result);
 // None for 200; else the "http_unavailable" failure with 9994, 9998 or 9999.

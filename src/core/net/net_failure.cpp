@@ -189,6 +189,8 @@ std::exception_ptr netErrorOfReply(QNetworkReply::NetworkError error, const QStr
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
+    // The connection closed before the reply, and the body is not sent twice.
+    case QNetworkReply::ContentReSendError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TimeoutError:
     case QNetworkReply::TemporaryNetworkFailureError:

@@ -1,5 +1,6 @@
 #include "services/files/file_service.h"
 
+#include "core/net/one_shot_body.h"
 #include "core/net_hooks.h"
 #include "core/waker.h"
 #include "core/result.h"
@@ -273,7 +274,8 @@ QCoro::Task<bool> FileService::putPresigned(QString url, QByteArray body, PutHea
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : std::as_const(headers)) request.setRawHeader(name.toUtf8(), value.toUtf8());
-    QPointer<QNetworkReply> reply = client->put(request, body);
+    // Read once: Qt never sends the upload again by itself.
+    QPointer<QNetworkReply> reply = sendOnce(*client, request, "PUT", body);
     bool timedOut = false;
     auto timer = m_time.oneShot(kPutTimeoutMs, [reply, &timedOut] {
         timedOut = true;

@@ -27,6 +27,7 @@
 #include "services/account/auth/auth_service.h"
 #include "services/chat/im/im_service.h"
 #include "support/composed_app_test.h"
+#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_record_row.h"
@@ -362,6 +363,29 @@ TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheS
     EXPECT_EQ(ledger.transferBodies.last()["idem"], firstKey);
     EXPECT_EQ(ledger.transfersCommitted(), 1);
     EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kMe), QStringLiteral("MYR")), "124650");
+}
+
+// The ledger pays and the connection closes before any byte of its answer:
+// the transfer reached it once (no copy answered as paid behind the page's
+// back), and the page says the payment is uncertain.
+TEST_F(BalancePagesWiringTest, ATransferWhoseConnectionClosesIsSentOnceAndUncertain) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(toConfirm(QStringLiteral("4"), QStringLiteral("rent")));
+    sheetButton()->click();
+    ASSERT_NE(shownDialog(), nullptr);
+    QStringList toasts;
+    test::onToast([&toasts](const QString& text, int) { toasts << text; });
+    const QString transfer = QStringLiteral("/api/v1/balance/transfer");
+    peer.closeNextReply(transfer);
+    ASSERT_NO_FATAL_FAILURE(answerTradingPassword());
+    ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get().has_value(); }, 10000));
+    EXPECT_EQ(page().flow().notice().get(), SendNotice::uncertain);
+    EXPECT_NE(page().step().get(), TransferStep::result);
+    EXPECT_NE(visible<QWidget>(QStringLiteral("balance_confirm_notice")), nullptr);
+    EXPECT_EQ(ledger.transfersCommitted(), 1);
+    EXPECT_EQ(ledger.transferBodies.size(), 1);
+    EXPECT_EQ(peer.countFor(transfer), 2) << "the first post and the verified one, each once";
+    EXPECT_FALSE(toasts.contains(zk::tr(QStringLiteral("unable_connect")))) << toasts.join(QLatin1Char('|')).toStdString();
 }
 
 // The user sees the lost answer, leaves, and later sends the same transfer

@@ -94,6 +94,37 @@ TEST_F(ShopCheckoutWiringTest, ALostSubmitAnswerAndARetryMakeOneCheckoutAndOpenT
     EXPECT_EQ(shop.checkout.reservations.size(), 1);
 }
 
+// The checkout is made and the connection closes before any byte of its answer:
+// the submit reached the server once, the page stays for the buyer to decide,
+// and the buyer's retry under the same key opens the one payment.
+TEST_F(ShopCheckoutWiringTest, ASubmitWhoseConnectionClosesIsSentOnceUntilTheBuyerTriesAgain) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    cartLine();
+    ASSERT_TRUE(openRoute(RouteId::shopCheckout, {}, std::any(Json{{"items", Json::array({"8801"})}})));
+    QPushButton* submit = enabled<QPushButton>(QStringLiteral("shop_checkout_submit"), 15000);
+    ASSERT_TRUE(submit);
+    const QString path = QStringLiteral("/api/v1/shop/checkout/submit");
+    peer.closeNextReply(path);
+    submit->click();
+    ASSERT_TRUE(test::spinUntil([&] { return peer.countFor(path) == 1; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* page = tryFind<ShopCheckoutController>();
+        auto* button = shown<QPushButton>(QStringLiteral("shop_checkout_submit"), 0);
+        return page && !page->submitting() && button && button->isEnabled();
+    }, 30000)) << currentRouteName().toStdString();
+    EXPECT_NE(currentRouteName(), routePath(RouteId::shopPay));
+    EXPECT_EQ(shop.checkout.submitBodies.size(), 1);
+    EXPECT_EQ(shop.checkout.checkouts(), 1) << "made, but its answer was lost";
+
+    enabled<QPushButton>(QStringLiteral("shop_checkout_submit"))->click();
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::shopPay); }, 30000));
+    EXPECT_EQ(peer.countFor(path), 2);
+    ASSERT_EQ(shop.checkout.submitBodies.size(), 2);
+    EXPECT_EQ(shop.checkout.submitBodies[1]["idem"], shop.checkout.submitBodies[0]["idem"]);
+    EXPECT_EQ(shop.checkout.checkouts(), 1);
+}
+
 TEST_F(ShopCheckoutWiringTest, TheChosenPayOptionShowsItsMethodsIcon) {
     composeSignedIn(QString::fromLatin1(kSn));
     if (HasFatalFailure()) return;

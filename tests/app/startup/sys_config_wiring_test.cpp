@@ -297,6 +297,26 @@ TEST_F(SysConfigWiringTest, ASaveWhoseAnswerIsLostIsLookedUpAndShownSaved) {
     expectSavedAndASecondSaveGoesThrough(2);
 }
 
+// The save is written and the connection closes before any byte of the answer:
+// written once (no copy refused as outdated), looked up and shown saved, and
+// the loss not said by the transport besides the dialog.
+TEST_F(SysConfigWiringTest, ASaveWhoseConnectionClosesIsWrittenOnceAndShownSaved) {
+    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
+    JsonTreeEditor* tree = openItem("GatewayConfig");
+    ASSERT_NE(tree, nullptr);
+    tree->state().applyEdit(tree->state().root()->at("/port"), std::nullopt, JNode(JKind::number, "8443"));
+    ASSERT_NE(saveToTheDialog(), nullptr);
+    const QString save = QStringLiteral("/api/v1/admin/sys/config/save");
+    peer.closeNextReply(save);
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(savedSaid());
+    EXPECT_FALSE(toastShown(zk::tr(QStringLiteral("unable_connect")), 0)) << "the same loss said twice";
+    EXPECT_FALSE(dialog()->dialogOpen());
+    EXPECT_EQ(config.writes, 1);
+    EXPECT_EQ(peer.countFor(save), 2) << "the first post and the verified one, each once";
+    expectSavedAndASecondSaveGoesThrough(2);
+}
+
 TEST_F(SysConfigWiringTest, RawTextThatDoesNotParseBlocksTheSaveAndARollbackRestoresAnEntry) {
     ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole}));
     find<Router>().open(routePath(RouteId::adminSysConfig));

@@ -35,6 +35,7 @@
 #include "services/clipboard/clipboard_guard.h"
 #include "support/banner_log.h"
 #include "support/composed_app_test.h"
+#include "support/snackbar_recorder.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 #include "widgets/ui/password_widget.h"
@@ -303,6 +304,29 @@ TEST_F(SysadminWiringTest, ACreationWhoseAnswerIsLostLocksThePageAndKeepsItsPass
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->isEnabled());
     EXPECT_EQ(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/create")).size(), 2) << "the first post and the verified one";
+}
+
+// The account is made and the connection closes before any byte of the
+// answer: the creation reached the server once, so no copy is refused as a
+// taken name; the page says the outcome is not known, once.
+TEST_F(SysadminWiringTest, ACreationWhoseConnectionClosesIsMadeOnceAndNotKnown) {
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
+    ASSERT_NE(openList(), nullptr);
+    SaveAction* save = fillCreatePage(QStringLiteral("newbie_4"), {2, 11});
+    ASSERT_NE(save, nullptr);
+    save->click();
+    ASSERT_NO_FATAL_FAILURE(test::awaitStepUpCode());
+    QStringList toasts;
+    test::onToast([&toasts](const QString& text, int) { toasts << text; });
+    const QString create = QStringLiteral("/api/v1/admin/sys/user/create");
+    peer.closeNextReply(create);
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_create_unknown"), 15000), nullptr);
+    EXPECT_TRUE(accounts.account(QStringLiteral("newbie_4")).has_value()) << "made on the server";
+    EXPECT_EQ(peer.countFor(create), 2) << "the first post and the verified one, each once";
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_handover_sheet"), 0), nullptr);
+    EXPECT_FALSE(toasts.contains(QStringLiteral("This user name is taken."))) << toasts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(toasts.contains(zk::tr(QStringLiteral("unable_connect")))) << "the same loss said twice";
 }
 
 // The role chips of the creation page read, and are as wide as, the names the role list gives.

@@ -2,14 +2,17 @@
 #include "support/held_workers.h"
 
 #include "core/net/base_repository.h"
+#include "core/net/one_shot_body.h"
 #include "core/net_hooks.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <cstring>
+#include <string_view>
 
 namespace zk::test {
 
@@ -69,6 +72,7 @@ private:
     test::HeldWorkers m_held;
 
 };
+
 
 QCoro::Task<> postNoting(HttpProvider* provider, QString path, Result* out, bool* done) {
     auto posting = provider->postApi(std::move(path), std::nullopt, true);
@@ -492,6 +496,111 @@ TEST_F(HttpProviderTest, BrokenConnectionAndNoNetwork) {
     EXPECT_TRUE(post(QStringLiteral("/drop")).isEmptyFailure());
     EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|network_unavailable")});
     EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+// The server makes the write, then its connection goes without an answer
+// (before any byte of it, or after its headers): the write reached the server
+// once, whatever Qt's HTTP layer would do, and the call fails as not known.
+TEST_F(HttpProviderTest, AWriteWhoseAnswerIsLostReachesTheServerOnceAndIsNotKnown) {
+    struct Case {
+        const char* name;
+        void (peer::TestPeer::*lose)(const QString&, int);
+        std::optional<Json> data;
+    };
+    const std::vector<Case> cases = {
+        {"closed before the answer, sealed body", &peer::TestPeer::closeNextReply, Json{{"amount", "5.00"}}},
+        {"closed before the answer, empty body", &peer::TestPeer::closeNextReply, std::nullopt},
+        {"broken off after the headers", &peer::TestPeer::dropNextReply, Json{{"amount", "5.00"}}},
+    };
+    const QString path = QStringLiteral("/api/v1/balance/transfer");
+    peer.on(path, sealedJsonReply(kSuccess));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.clearRequests();
+        toasts.clear();
+        (peer.*c.lose)(path, 1);
+        const Result silent = post(QStringLiteral("/balance/transfer"), c.data, true);
+        EXPECT_EQ(peer.countFor(path), 1);
+        EXPECT_TRUE(outcomeNotKnown(silent)) << silent.code().toStdString();
+        EXPECT_EQ(silent.message(), QStringLiteral("unable_connect"));
+        EXPECT_TRUE(toasts.isEmpty());
+
+        (peer.*c.lose)(path, 1);
+        EXPECT_TRUE(post(QStringLiteral("/balance/transfer"), c.data).isEmptyFailure());
+        EXPECT_EQ(peer.countFor(path), 2);
+        EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|unable_connect")});
+
+        // The next call goes out as usual.
+        EXPECT_TRUE(post(QStringLiteral("/balance/transfer"), c.data).isSuccess());
+        EXPECT_EQ(peer.countFor(path), 3);
+    }
+}
+
+// A caller that says a lost answer itself hears the server's answers from the
+// transport, and nothing for a call whose answer never came or cannot be read.
+TEST_F(HttpProviderTest, ACallerThatSaysLostAnswersItselfHearsOnlyTheServersAnswers) {
+    const Json refused = {{"state", -1}, {"code", 1000}, {"key", "verify.code_wrong"}, {"message", "wrong code"}};
+    const std::vector<std::pair<const char*, peer::PeerReply>> cases = {
+        {"server refusal", sealedJsonReply(refused)},
+        {"lost answer", [] {
+             peer::PeerReply r = sealedJsonReply(kSuccess);
+             r.dropConnection = true;
+             return r;
+         }()},
+        {"gateway 503", peer::PeerReply::json("{}", 503)},
+        {"unreadable answer", peer::PeerReply::bytes("not sealed")},
+    };
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        peer.on(QStringLiteral("/api/v1/step"), reply);
+        for (const TransportNotices notices : {TransportNotices::all, TransportNotices::answersOnly}) {
+            toasts.clear();
+            const Result r = zk::test::await(provider->postApi(QStringLiteral("/step"), DataPacket(Json{{"v", 1}}), notices));
+            const bool notKnown = std::string_view(name) != "server refusal";
+            EXPECT_EQ(outcomeNotKnown(r), notKnown);
+            EXPECT_EQ(toasts.size(), notices == TransportNotices::all || !notKnown ? 1 : 0) << toasts.join(' ').toStdString();
+            if (notices == TransportNotices::answersOnly && notKnown) EXPECT_FALSE(r.message().isEmpty());
+        }
+    }
+    BaseRepository repo(provider.get());
+    peer.closeNextReply(QStringLiteral("/api/v1/step"));
+    peer.on(QStringLiteral("/api/v1/step"), sealedJsonReply(kSuccess));
+    toasts.clear();
+    const Result lost = zk::test::await(repo.postQuietWhenUnanswered(QStringLiteral("/step"), Json{{"v", 2}}));
+    EXPECT_EQ(lost.message(), QStringLiteral("unable_connect"));
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+// Every other write (an upload's PUT, a relay's custom verb) goes out once too,
+// with its length.
+TEST_F(HttpProviderTest, AnyVerbSentOnceIsNeverSentAgainByQt) {
+    QNetworkAccessManager client;
+    const QByteArray body(70 * 1024, 'u');
+    for (const QByteArray& verb : {QByteArray("PUT"), QByteArray("PATCH"), QByteArray("POST")}) {
+        SCOPED_TRACE(verb.toStdString());
+        peer.clearRequests();
+        const QString path = QStringLiteral("/up/") + QString::fromLatin1(verb);
+        peer.on(path, peer::PeerReply::json("{}"));
+        peer.closeNextReply(path);
+        QNetworkRequest request(peer.baseUrl().resolved(QUrl(path)));
+        QPointer<QNetworkReply> reply = sendOnce(client, request, verb, body);
+        ASSERT_TRUE(test::spinUntil([&] { return !reply || reply->isFinished(); }));
+        ASSERT_TRUE(reply);
+        EXPECT_NE(reply->error(), QNetworkReply::NoError);
+        EXPECT_FALSE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+        reply->deleteLater();
+        ASSERT_EQ(peer.countFor(path), 1);
+        EXPECT_EQ(peer.requests().first().method, verb);
+        EXPECT_EQ(peer.requests().first().header("content-length"), QByteArray::number(body.size()));
+        EXPECT_EQ(peer.requests().first().body, body);
+
+        QPointer<QNetworkReply> again = sendOnce(client, request, verb, body);
+        ASSERT_TRUE(test::spinUntil([&] { return !again || again->isFinished(); }));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        again->deleteLater();
+        EXPECT_EQ(peer.countFor(path), 2);
+    }
 }
 
 TEST_F(HttpProviderTest, SealingFailureIsALocalError) {

@@ -452,6 +452,9 @@ QCoro::Task<std::optional<Result>> ValidateController::postAnswer(Json body, boo
         unknown(reply);
         co_return std::nullopt;
     }
+    // The transport leaves a lost answer to the dialog (postStep): a step that
+    // completes nothing says the transport's own words.
+    if (step_up::outcomeUnknown(reply) && !reply.message().isEmpty()) toast(reply.message());
     co_return reply;
 }
 

@@ -5,7 +5,9 @@
 namespace zk {
 
 QCoro::Task<Result> AccountRepository::postStep(QString path, Json body) {
-    return post(std::move(path), std::move(body));
+    // The dialog says a lost answer itself ("this may have been done"): the
+    // transport saying it too would show two notices for one call.
+    return postQuietWhenUnanswered(std::move(path), std::move(body));
 }
 
 QCoro::Task<Result> AccountRepository::login(QString account) {

@@ -22,6 +22,7 @@ public:
     using BaseRepository::BaseRepository;
 
     // Posts a body to a sensitive call's own path: a step-up answer or restart.
+    // A call without an answer is not told by the transport: the dialog says it.
     QCoro::Task<Result> postStep(QString path, Json body);
 
     // The first reply of each carries the verification plan in its failure value.

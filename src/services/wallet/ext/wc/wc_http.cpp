@@ -1,5 +1,6 @@
 #include "services/wallet/ext/wc/wc_http.h"
 
+#include "core/net/one_shot_body.h"
 #include "core/net_hooks.h"
 
 #include <QNetworkAccessManager>
@@ -62,7 +63,7 @@ QCoro::Task<WcHttpResponse> WcNetworkSender::send(WcHttpRequest request) {
     QPointer<QNetworkReply> reply;
     if (request.method == "GET") reply = m_manager->get(req);
     else if (request.method == "HEAD") reply = m_manager->head(req);
-    else reply = m_manager->sendCustomRequest(req, request.method, request.body);
+    else reply = sendOnce(*m_manager, req, request.method, request.body);  // never sent twice by Qt
     m_live.removeIf([](const QPointer<QNetworkReply>& r) { return !r || r->isFinished(); });
     m_live.append(reply);
     auto tooLarge = std::make_shared<bool>(false);
