@@ -2,7 +2,8 @@
 # compile takes up to 1.8 GB, a test executable's link 2.4 GB with lld (4.3 GB
 # and 35 s with ld.bfd), and beside other work the kernel kills the biggest.
 # Links get a pool of one per 6 GB of the memory free at configure time, and
-# compiles one per 1.5 GB of what the links leave, at least one each.
+# compiles one per 1.5 GB of what is left after 2.5 GB for each link, at least
+# one each.
 # -DZK_LINK_JOBS=N and -DZK_COMPILE_JOBS=N set them by hand.
 set(ZK_LINK_JOBS "" CACHE STRING "Parallel link steps (empty: from the memory free at configure time)")
 set(ZK_COMPILE_JOBS "" CACHE STRING "Parallel compile steps (empty: from the memory free at configure time)")
