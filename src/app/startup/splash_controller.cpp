@@ -36,7 +36,10 @@ QCoro::Task<> SplashController::initServices() {
     const LocalStartupHooks h = m_deps.localStartup;
     const std::vector<std::function<QCoro::Task<>()>> steps = m_deps.localSteps;
     PlatformPC& pf = PlatformService::to().pf();
+    QPointer<PlatformPC> platform(&pf);
     co_await pf.initDb();
+    // The app closed while the file was made: nothing is left to start.
+    if (!platform) co_return;
     if (!isRegistered<StorageService>()) Registry::instance().put(std::make_unique<StorageService>(), {}, true);
     if (h.legacyStorageCleanup) {
         auto cleanup = h.legacyStorageCleanup();

@@ -557,15 +557,6 @@ bool isAuthFailure(const Result& result) {
     return response_code::isAuthFailure(response_code::parseCode(response_code::numberOf(result.code())));
 }
 
-bool outcomeNotKnown(const Result& result) {
-    if (!result.isFailure() || !result.key().isEmpty()) return false;
-    if (result.value() && result.value()->is_object()) return false;
-    if (result.code().isEmpty()) return true;
-    const ResponseCode code = response_code::parseCode(response_code::numberOf(result.code()));
-    return code == ResponseCode::packetError || code == ResponseCode::serviceUnavailable ||
-           code == ResponseCode::serverError;
-}
-
 bool shouldToast(const Result& result) {
     if (result.message().isEmpty()) return false;
     if (isAuthFailure(result)) return false;

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/net/net_failure.h"
 #include "core/net/response_code.h"
+#include "core/net/not_known.h"
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
 #include "core/result.h"
@@ -153,9 +154,6 @@ public:
 
 // Whether the transport shows a result to the user.
 bool shouldToast(const Result& result);
-// A failure that carries no answer of the server (none came, it broke off or
-// could not be read, or a gateway answered for it): what the call did is not known.
-bool outcomeNotKnown(const Result& result);
 // The result's code maps to an authentication failure.
 bool isAuthFailure(const Result& result);
 // None for 200; else the "http_unavailable" failure with 9994, 9998 or 9999.

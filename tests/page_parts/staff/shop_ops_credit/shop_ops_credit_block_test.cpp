@@ -54,7 +54,7 @@ protected:
         d.makeApi = [this] {
             return std::make_shared<AdminShopDisputeApi>(
                 [this](QString path, Json body, bool) { return post(std::move(path), std::move(body)); },
-                [](QString, Json, std::function<void(const Result&)>) { return readyTask(std::optional<Json>()); });
+                [](QString, Json) { return readyTask(WriteOutcome<Json>::left()); });
         };
         d.canStart = [this](QString biztype) {
             asked << biztype;

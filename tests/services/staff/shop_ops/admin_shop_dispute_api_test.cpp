@@ -37,14 +37,11 @@ struct StepUpFake {
     QString refusedKey;
 };
 
-QCoro::Task<std::optional<Json>> stepUpVia(StepUpFake* f, QString path, Json body,
-                                           std::function<void(const Result&)> onFail) {
+QCoro::Task<WriteOutcome<Json>> stepUpVia(StepUpFake* f, QString path, Json body) {
     f->calls << Call{std::move(path), std::move(body), false};
-    if (!f->refusedKey.isEmpty()) {
-        if (onFail) onFail(Result::fromMap(Json{{"state", -1}, {"key", toStd(f->refusedKey)}}));
-        co_return std::nullopt;
-    }
-    co_return std::as_const(f->value);
+    if (!f->refusedKey.isEmpty())
+        co_return WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", toStd(f->refusedKey)}}));
+    co_return WriteOutcome<Json>::done(f->value.value_or(Json::object()));
 }
 
 Json rows(int n, int from = 1) {
@@ -69,8 +66,8 @@ protected:
     AdminShopDisputeApi api{[this](QString path, Json body, bool silent) {
                                 return answer(&server, std::move(path), std::move(body), silent);
                             },
-                            [this](QString path, Json body, std::function<void(const Result&)> onFail) {
-                                return stepUpVia(&stepUp, std::move(path), std::move(body), std::move(onFail));
+                            [this](QString path, Json body) {
+                                return stepUpVia(&stepUp, std::move(path), std::move(body));
                             }};
 };
 
@@ -173,9 +170,9 @@ TEST_F(AdminShopDisputeApiTest, JudgementGoesThroughTheStepUpAndAnswersTheReview
     };
     for (const Case& c : cases) {
         stepUp.value = c.reply;
-        const std::optional<QString> review = test::await(api.judge("3001", "9", j));
-        ASSERT_TRUE(review.has_value());
-        EXPECT_EQ(*review, QString::fromLatin1(c.review)) << c.reply.dump();
+        const WriteOutcome<QString> review = test::await(api.judge("3001", "9", j));
+        ASSERT_TRUE(review.isDone());
+        EXPECT_EQ(review.value(), QString::fromLatin1(c.review)) << c.reply.dump();
     }
     EXPECT_EQ(stepUp.calls.last().path, QStringLiteral("/admin/shop/dispute/judge"));
     EXPECT_EQ(stepUp.calls.last().body.dump(),
@@ -190,9 +187,9 @@ TEST_F(AdminShopDisputeApiTest, JudgementGoesThroughTheStepUpAndAnswersTheReview
     EXPECT_FALSE(stepUp.calls.last().body.contains("refund_amount"));
 
     stepUp.refusedKey = QStringLiteral("shop.dispute_reviewing");
-    QString told;
-    EXPECT_FALSE(test::await(api.judge("3001", "9", j, [&](QString key) { told = key; })).has_value());
-    EXPECT_EQ(told, QStringLiteral("shop.dispute_reviewing"));
+    const WriteOutcome<QString> refused = test::await(api.judge("3001", "9", j));
+    ASSERT_TRUE(refused.isRefused());
+    EXPECT_EQ(refused.failure().key(), QStringLiteral("shop.dispute_reviewing"));
 }
 
 }  // namespace zk::admin_shop_dispute_api_test
