@@ -2,12 +2,14 @@
 // owner's console has the promotions row; it opens the list of the demo
 // store's promotions; a new coupon "5 off 30" with its period picked on the
 // wheel is saved, started (the editor turns to the running promotion's few
-// fields) and listed again when the editor closes.
+// fields) and listed again when the editor closes; a rate typed with a decimal
+// comma is refused at its field and writes nothing.
 #include "core/translator.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
 
 #include <QLabel>
@@ -182,6 +184,57 @@ TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSa
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_tabs"), kReplyWaitMs), nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + saved.promoid, kReplyWaitMs), nullptr);
+}
+
+// A rate typed with a decimal comma stays as typed, the field says why and no
+// save is written; the same rate with a point is saved as 7.5 % off.
+TEST_F(ShopPromoMerchantWiringTest, ARateWithADecimalCommaIsRefusedAndNothingIsWritten) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    window->resize(480, 1200);
+    openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), kStore}});
+    tap(QStringLiteral("shop_manage_promo"));
+    if (HasFatalFailure()) return;
+    tap(QStringLiteral("shop_promo_add"));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_edit_page"), kReplyWaitMs), nullptr);
+    tap(QStringLiteral("shop_promo_mode"));
+    if (HasFatalFailure()) return;
+    tap(QStringLiteral("shop_promo_mode_opt-true"));
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_promo_name_input"), QStringLiteral("Rate off")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_promo_pct_input"), QStringLiteral("7,5")));
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_promo_issue_max_input"), QStringLiteral("100")));
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    pickTime(QStringLiteral("shop_promo_time_start"), QDateTime(tomorrow, QTime(10, 0)));
+    if (HasFatalFailure()) return;
+    pickTime(QStringLiteral("shop_promo_time_end"), QDateTime(tomorrow.addDays(10), QTime(22, 0)));
+    if (HasFatalFailure()) return;
+    const int promos = int(shop.promos.promos.size());
+    const int writes = int(shop.promos.writeBodies.size());
+
+    tap(QStringLiteral("shop_promo_save"));
+    if (HasFatalFailure()) return;
+    const auto pctError = [&] {
+        auto* f = shown<AppTextField>(QStringLiteral("shop_promo_pct"), 0);
+        auto* l = f ? f->findChild<QLabel*>(QStringLiteral("app_text_field_error")) : nullptr;
+        return l && !l->isHidden() ? l->text() : QString();
+    };
+    EXPECT_EQ(pctError(), zk::tr(QStringLiteral("typed_dec_bad")));
+    auto* pct = shown<QLineEdit>(QStringLiteral("shop_promo_pct_input"), 0);
+    ASSERT_NE(pct, nullptr);
+    EXPECT_EQ(pct->text(), QStringLiteral("7,5")) << "kept as typed, not read as 75";
+
+    ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("shop_promo_pct_input"), QStringLiteral("7.5")));
+    EXPECT_EQ(pctError(), QString());
+    tap(QStringLiteral("shop_promo_save"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shop_promo_status"), 0) != nullptr; },
+                                kReplyWaitMs));
+    // Writes answer in turn: the refused save would be in before this one.
+    ASSERT_EQ(int(shop.promos.writeBodies.size()), writes + 1) << "the refused save wrote nothing";
+    ASSERT_EQ(int(shop.promos.promos.size()), promos + 1);
+    EXPECT_EQ(shop.promos.promos.last().action, (Json{{"bps", 750}}));
 }
 
 }  // namespace zk::shop_promo_merchant_wiring_test

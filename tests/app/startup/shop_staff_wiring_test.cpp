@@ -71,13 +71,39 @@ TEST_F(ShopStaffWiringTest, StaffAreInvitedAndRolesEditedThroughThePages) {
     const QString cashier = staff.roleNamed(QStringLiteral("1001"), QStringLiteral("Cashier"));
     click(QStringLiteral("shop_staff_invite"));
     if (HasFatalFailure()) return;
-    auto* sn = enabled<QLineEdit>(QStringLiteral("shop_staff_sn_input"), 15000);
+    const QString snName = QStringLiteral("shop_staff_sn_input");
+    // The sheet draws its rows again when the number turns bad or good: each look finds the field anew.
+    const auto snError = [&] {
+        QLineEdit* input = enabled<QLineEdit>(snName, 0);
+        for (QWidget* w = input; w; w = w->parentWidget())
+            if (auto* l = w->findChild<QLabel*>(QStringLiteral("app_text_field_error")))
+                return l->isVisible() ? l->text() : QString();
+        return QString();
+    };
+    auto* sn = enabled<QLineEdit>(snName, 15000);
     ASSERT_NE(sn, nullptr);
+    sn->setFocus();
     QTest::keyClicks(sn, QStringLiteral("6100x0088"));
-    EXPECT_EQ(sn->text(), "61000088") << "digits only";
+    ASSERT_TRUE(test::spinUntil([&] { return snError() == zk::tr(QStringLiteral("shopm_err_sn")); }, 15000))
+        << "no serial number: the field's error at once";
+    sn = enabled<QLineEdit>(snName, 15000);
+    ASSERT_NE(sn, nullptr);
+    EXPECT_EQ(sn->text(), "6100x0088") << "kept as typed, never read as 61000088";
     auto* box = enabled<QCheckBox>(QStringLiteral("shop_staff_role_") + cashier, 15000);
     ASSERT_NE(box, nullptr);
     box->click();
+    click(QStringLiteral("shop_staff_ok"));
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(shop.manage.posts(QStringLiteral("/shop/staff/invite")), 0) << "nothing is sent";
+    EXPECT_EQ(snError(), zk::tr(QStringLiteral("shopm_err_sn")));
+
+    sn = enabled<QLineEdit>(snName, 15000);
+    ASSERT_NE(sn, nullptr);
+    sn->setFocus();
+    sn->selectAll();
+    QTest::keyClicks(sn, QStringLiteral("61000088"));
+    ASSERT_TRUE(test::spinUntil([&] { return snError().isEmpty(); }, 15000));
     shot("app_staff_invite_sheet");
     click(QStringLiteral("shop_staff_ok"));
     if (HasFatalFailure()) return;

@@ -1,18 +1,30 @@
-// The identifier fields and the first password keep what is typed or pasted:
-// a text a field cannot take stays as it was entered, shows the field's error
-// and is never sent, instead of being filtered or cut into another value
-// ("1001,2" into 10012, "12345-6789" into 1234567890, 33 characters into 32).
+// The identifier and number fields and the first password keep what is typed
+// or pasted: a text a field cannot take stays as it was entered, shows the
+// field's error and is never sent, instead of being filtered or cut into
+// another value ("1001,2" into 10012, "12345-6789" into 1234567890, 33
+// characters into 32, "7,5" into 75).
+#include "features/shop/catalog/shop_catalog_add_controller.h"
+#include "features/shop/catalog/ui/shop_catalog_add_sheet.h"
+#include "features/shop/manage/shop_staff_sheet_controller.h"
 #include "features/shop/manage/shop_transfer_controller.h"
 #include "features/shop/manage/ui/shop_oplog_view.h"
+#include "features/shop/manage/ui/shop_staff_sheet.h"
 #include "features/shop/manage/ui/shop_transfer_sheet.h"
+#include "features/shop/order/shop_pay_claim_form.h"
 #include "features/shop/order/ui/shop_pay_sheets.h"
 #include "features/staff/sysadmin/initial_password.h"
 #include "features/staff/sysadmin/ui/initial_password_field.h"
 #include "page_parts/shop/ship/ui/shop_region_editor.h"
+#include "page_parts/shop/widgets/shop_audience_picker.h"
+#include "page_parts/shop/widgets/ui/shop_audience_picker_view.h"
+#include "services/shop/cart/shop_pick_rules.h"
+#include "services/shop/cart/ui/shop_pick_panel.h"
 #include "services/shop/morder/ui/shop_morder_sheets.h"
 #include "services/shop/order/shop_pay_rules.h"
+#include "services/shop/refund/ui/shop_refund_sheets.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QApplication>
@@ -21,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +49,26 @@ struct Shown {
     std::function<void()> submit;
     std::function<bool()> sent;
     QString errorName = QStringLiteral("app_text_field_error");
+    // Where the field is once the form drew itself again; none: the focused one.
+    std::function<QLineEdit*()> find;
 };
+
+// An audience source with no friends and no groups: numbers come typed only.
+class NoAudience : public ShopAudienceSource {
+public:
+    QCoro::Task<ShopAudiencePage> contacts(QString) override { co_return ShopAudiencePage{}; }
+    QCoro::Task<QList<ShopAudienceItem>> groups() override { co_return QList<ShopAudienceItem>{}; }
+};
+
+// A product with one number option, 1 to 10.
+ShopProductDetail numberOption() {
+    return ShopProductDetail::fromJson(Json::parse(R"({
+      "merchantid": "1001", "productid": "2001", "title": "Ice block",
+      "price_range": {"min": "500", "max": "500", "currency": "MYR"},
+      "skus": [{"skuid": "100", "spec": {}, "price": {"unit_price": "500"}, "stock": {"in_stock": true}}],
+      "inputs": [{"inid": "4", "type": "number", "label": "Weight", "min": "1", "max": "10", "unit": "kg"}]
+    })"));
+}
 
 class TypedIdFieldsTest : public ::testing::Test {
 protected:
@@ -61,8 +93,9 @@ protected:
     }
     // The field that has the focus: a sheet that draws its fields anew hands it on.
     static QLineEdit* focused() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+    static QLineEdit* current(const Shown& f) { return f.find ? f.find() : focused(); }
     QLabel* errorOf(const Shown& f) {
-        for (QWidget* w = focused(); w; w = w->parentWidget())
+        for (QWidget* w = current(f); w; w = w->parentWidget())
             if (auto* l = w->findChild<QLabel*>(f.errorName)) return l;
         return nullptr;
     }
@@ -137,6 +170,157 @@ TEST_F(TypedIdFieldsTest, WhatAFieldCannotTakeStaysAsTypedShowsItsErrorAndIsNotS
                             QStringLiteral("shop_pay_hash_ok")); },
          {QStringLiteral("0x") + QString(30, QLatin1Char('a')) + QStringLiteral("-") + QString(33, QLatin1Char('b')),
           QString(129, QLatin1Char('c'))}},
+        {"staff member's number",
+         [&] {
+             auto invites = std::make_shared<int>(0);
+             ShopStaffSheetDeps d;
+             d.invite = [invites](QString, QString, QString, QStringList) -> QCoro::Task<Result> {
+                 ++*invites;
+                 co_return Result::fromMap(Json::object());
+             };
+             ShopStaffSheetArgs a;
+             a.store.merchantid = QStringLiteral("7");
+             a.store.my.rel = 1;
+             ShopRole cashier;
+             cashier.roleid = QStringLiteral("r1");
+             cashier.name = QStringLiteral("Cashier");
+             a.roles = {cashier};
+             auto* c = new ShopStaffSheetController(std::move(d), std::move(a));
+             c->setRole(QStringLiteral("r1"), true);  // only the number can hold the invitation back
+             auto* s = new ShopStaffSheet(*c, {});
+             c->setParent(s);
+             Shown out = sheet(s, QStringLiteral("shop_staff_sn_input"), QStringLiteral("shop_staff_ok"));
+             out.sent = [invites] { return *invites > 0; };
+             return out;
+         },
+         {"6100x0088", "1001,2", "+5", "-5", "12345678901234567890", QStringLiteral("5") + QChar(0) + "abc"}},
+        {"audience picker's number",
+         [&] {
+             auto source = std::make_shared<NoAudience>();
+             ShopAudiencePickerArgs a;
+             a.source = source.get();
+             ShopAudiencePickerPorts ports;
+             ports.toast = [](const QString&, MessageType) {};
+             auto* c = new ShopAudiencePickerController(std::move(a), std::move(ports));
+             auto* view = new ShopAudiencePickerView(*c, {}, &window);
+             c->setParent(view);
+             view->resize(400, 600);
+             view->show();
+             Shown out;
+             out.keep = std::shared_ptr<QObject>(view, [source](QObject* v) { delete v; });
+             out.input = view->findChild<QLineEdit*>(QStringLiteral("shop_aud_sn_input"));
+             out.submit = [view] { view->findChild<QToolButton*>(QStringLiteral("shop_aud_sn_add"))->click(); };
+             out.sent = [c] { return !c->state().get().chosen.isEmpty(); };
+             return out;
+         },
+         {"1001,2", "+5", "12345678901234567890", QStringLiteral("5") + QChar(0) + "abc"}},
+        {"refund proof reference",
+         [&] {
+             auto proofs = std::make_shared<int>(0);
+             AppFormSheet* s = shopMRefundProofSheet(ShopRefundProofLeg{false, QString(), false},
+                                                     [proofs](QString, QString, QString) -> QCoro::Task<> {
+                                                         ++*proofs;
+                                                         co_return;
+                                                     });
+             Shown out = sheet(s, QString(), QStringLiteral("shopmr_proof_ok"));
+             auto* field = s->findChild<AppTextField*>(QStringLiteral("shopmr_proof_ref"));
+             out.input = field ? field->lineEdit() : nullptr;
+             out.sent = [proofs] { return *proofs > 0; };
+             return out;
+         },
+         {QString(65, QLatin1Char('R'))}},
+        {"refund proof hash",
+         [&] {
+             auto proofs = std::make_shared<int>(0);
+             AppFormSheet* s = shopMRefundProofSheet(
+                 ShopRefundProofLeg{true, QStringLiteral("0x52908400098527886E0F7030069857D2E4169EE7"), false},
+                 [proofs](QString, QString, QString) -> QCoro::Task<> {
+                     ++*proofs;
+                     co_return;
+                 });
+             Shown out = sheet(s, QString(), QStringLiteral("shopmr_proof_ok"));
+             auto* field = s->findChild<AppTextField*>(QStringLiteral("shopmr_proof_hash"));
+             out.input = field ? field->lineEdit() : nullptr;
+             out.sent = [proofs] { return *proofs > 0; };
+             return out;
+         },
+         {QStringLiteral("0x") + QString(30, QLatin1Char('a')) + QStringLiteral("-") + QString(33, QLatin1Char('b')),
+          QString(131, QLatin1Char('c'))}},
+        {"paid claim reference",
+         [&] {
+             auto claims = std::make_shared<int>(0);
+             ShopPayClaimOps ops;
+             ops.submit = [claims](QString, QString) -> QCoro::Task<> {
+                 ++*claims;
+                 co_return;
+             };
+             Shown out = sheet(shopPayClaimSheet(new ShopPayClaimForm(std::move(ops))),
+                               QStringLiteral("shop_pay_claim_ref"), QStringLiteral("shop_pay_claim_submit"));
+             out.sent = [claims] { return *claims > 0; };
+             return out;
+         },
+         {QString(65, QLatin1Char('R'))}},
+        {"product option number",
+         [&] {
+             struct Pick {
+                 ShopProductDetail detail = numberOption();
+                 QMap<QString, QString> spec;
+                 ShopPickState pick;
+             };
+             auto owner = std::make_shared<Pick>();
+             owner->pick = shopPickInitial(owner->detail, QStringLiteral("100"));
+             const auto args = [o = owner.get()](bool errors) {
+                 ShopPickPanelArgs a;
+                 a.detail = &o->detail;
+                 a.specPick = &o->spec;
+                 a.pick = &o->pick;
+                 a.changed = [] {};
+                 a.showErrors = errors;
+                 a.errorTick = errors ? 1 : 0;
+                 return a;
+             };
+             auto* panel = new ShopPickPanel(args(false), &window);
+             panel->resize(400, 400);
+             panel->show();
+             Shown out;
+             out.keep = std::shared_ptr<QObject>(panel, [owner](QObject* p) { delete p; });
+             out.input = panel->findChild<QLineEdit*>(QStringLiteral("shop_pick_in_4_field"));
+             // The owner's add: the errors show, and only a pick without any goes to the cart.
+             out.submit = [panel, args] { panel->setArgs(args(true)); };
+             out.sent = [o = owner.get()] {
+                 return shopPickErrors(o->detail, QStringLiteral("100"), o->pick).isEmpty();
+             };
+             out.errorName = QStringLiteral("shop_pick_in_4_err");
+             return out;
+         },
+         {"7,5", "+5", "-5", "1e3", "1.2.3", QStringLiteral("5") + QChar(0) + "abc"}},
+        {"catalogue price",
+         [&] {
+             auto uses = std::make_shared<int>(0);
+             ShopCatalogAddDeps d;
+             d.use = [uses](QString, QList<ShopCatalogUseItem>) -> QCoro::Task<ShopCatalogUseOutcome> {
+                 ++*uses;
+                 co_return ShopCatalogUseOutcome{};
+             };
+             ShopManage store;
+             store.merchantid = QStringLiteral("7");
+             store.currency = QStringLiteral("MYR");
+             ShopCatalogItem item;
+             item.catalogid = QStringLiteral("5001");
+             auto* s = new ShopCatalogAddSheet(new ShopCatalogAddController(std::move(d), store, {item}));
+             Shown out = sheet(s, QStringLiteral("shopcat_add_price_input"), QStringLiteral("shopcat_add_ok"));
+             out.sent = [uses] { return *uses > 0; };
+             // The sheet draws its fields again with the form's errors.
+             out.find = [s = QPointer<QWidget>(s)]() -> QLineEdit* {
+                 if (!s) return nullptr;
+                 for (QLineEdit* e : s->findChildren<QLineEdit*>(QStringLiteral("shopcat_add_price_input")))
+                     if (e->isVisibleTo(s)) return e;
+                 return nullptr;
+             };
+             return out;
+         },
+         {"7,5", "12.345", "-5", "+5", "1234567890123456", "12345678901234567890",
+          QStringLiteral("5") + QChar(0) + "abc"}},
         {"first password",
          [&] {
              auto pwd = std::make_shared<InitialPassword>([] { return QStringLiteral("Ab3$Ab3$Ab3$Ab3$"); });
@@ -171,13 +355,16 @@ TEST_F(TypedIdFieldsTest, WhatAFieldCannotTakeStaysAsTypedShowsItsErrorAndIsNotS
                 ASSERT_NE(focused(), nullptr);
                 EXPECT_EQ(focused()->text(), text);
                 shown.submit();
-                QCoreApplication::processEvents();
+                // A form that draws its rows again shows them, and the error, once they are laid out.
+                EXPECT_TRUE(test::spinUntil([&] {
+                    QLabel* e = errorOf(shown);
+                    return e && e->isVisibleTo(&window);
+                }));
                 EXPECT_FALSE(shown.sent());
-                ASSERT_NE(focused(), nullptr);
-                EXPECT_EQ(focused()->text(), text) << "nothing was dropped or cut to make it fit";
+                ASSERT_NE(current(shown), nullptr);
+                EXPECT_EQ(current(shown)->text(), text) << "nothing was dropped or cut to make it fit";
                 QLabel* error = errorOf(shown);
                 ASSERT_NE(error, nullptr);
-                EXPECT_TRUE(error->isVisibleTo(&window));
                 EXPECT_FALSE(error->text().isEmpty());
                 // The next case starts on an empty window: every sheet closed and gone.
                 while (host.closeTop()) {

@@ -49,7 +49,9 @@ struct ShopPriceCondState {
 class ShopPriceCondController : public BaseController {
     Q_OBJECT
 public:
-    static constexpr int kQtyMaxLen = 11;
+    // A quantity as a condition bound takes it: up to 7 whole digits and 3 decimals.
+    static constexpr int kQtyWholeDigits = 7;
+    static constexpr int kQtyPlaces = 3;
 
     ShopPriceCondController(ShopPriceCondDeps deps, ShopPriceCondArgs args, QObject* parent = nullptr);
 

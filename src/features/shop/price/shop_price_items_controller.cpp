@@ -128,8 +128,6 @@ QString ShopPriceItemSheetController::subtitle() const {
     return parts.join(QString::fromUtf8(" \u00b7 "));
 }
 
-int ShopPriceItemSheetController::priceMaxLength() const { return shopAmountMaxLen(m_store.currency); }
-
 bool ShopPriceItemSheetController::price(std::optional<QString>& out) const {
     const QString text = m_price.value().trimmed();
     out.reset();

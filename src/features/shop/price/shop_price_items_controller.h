@@ -116,8 +116,6 @@ public:
     TextController& pointsInput() { return m_points; }
     // The sheet's subtitle: the SKU's options label and the follow price.
     QString subtitle() const;
-    // The greatest number of characters of the price field.
-    int priceMaxLength() const;
     // Translated, once a save was tried.
     std::optional<QString> priceError() const;
     std::optional<QString> pointsError() const;

@@ -165,8 +165,6 @@ void ShopPriceListEditController::keepMine(const QString& field) {
     m_state.update([&](ShopPriceListEditState& s) { s.clashes.removeAll(field); });
 }
 
-int ShopPriceListEditController::roundMaxLength() const { return shopAmountMaxLen(m_store.currency); }
-
 QString ShopPriceListEditController::limitedLocation() const {
     const QStringList& locs = m_state.get().orig.locations;
     return locs.isEmpty() ? QString() : locs.first();

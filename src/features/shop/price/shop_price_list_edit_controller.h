@@ -91,8 +91,6 @@ public:
     QString theirText(const QString& field) const;
     // The list a save sends now.
     ShopPriceList edited() const;
-    // The greatest number of characters of the rounding field.
-    int roundMaxLength() const;
     // The location a limited user saves with: the list's first, or "".
     QString limitedLocation() const;
 

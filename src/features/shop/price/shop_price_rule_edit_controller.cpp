@@ -6,7 +6,6 @@
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
 #include "services/shop/price/shop_price_texts.h"
-#include "services/shop/price/shop_price_values.h"
 
 #include <QPointer>
 
@@ -63,14 +62,6 @@ ShopPriceRuleEditController::ShopPriceRuleEditController(ShopPriceRuleEditDeps d
 bool ShopPriceRuleEditController::editable() const { return !m_state.get().saving && !m_store.locked(); }
 
 const QStringList& ShopPriceRuleEditController::scopeKinds() { return ShopPriceScopeKinds::all(); }
-
-int ShopPriceRuleEditController::moneyMaxLen() const { return shopAmountMaxLen(m_store.currency); }
-
-int ShopPriceRuleEditController::actMaxLen() const {
-    const QString& a = m_state.get().act;
-    const bool money = a == QLatin1String("set") || a == QLatin1String("minus") || a == QLatin1String("plus");
-    return money ? moneyMaxLen() : 15;
-}
 
 QString ShopPriceRuleEditController::lang() const { return m_refs->uiLang(); }
 

@@ -113,9 +113,6 @@ public:
     bool personal() const { return m_store.kind == 1; }
     // Neither saving nor in a locked store.
     bool editable() const;
-    // The longest value the action field takes for the present kind, and a money field.
-    int actMaxLen() const;
-    int moneyMaxLen() const;
     bool canAddCond() const { return editable() && m_state.get().conds.size() < kMaxConds; }
     // The form as it stands.
     ShopPriceRuleForm form() const;

@@ -13,6 +13,15 @@ qint64 intOr(const QString& text, qint64 fallback) {
     return ok ? v : fallback;
 }
 
+// The priority as its field takes it: "+5", "-3", "1,0" or "5" and a NUL are no
+// priority and go as -1, which the check refuses, never as 5.
+qint64 priorityOf(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.size() > ShopPriceRuleForm::kPriorityDigits) return -1;
+    const std::optional<QString> digits = shopPointsParse(t);
+    return digits ? digits->toLongLong() : -1;
+}
+
 }  // namespace shop_price_rule_form_detail
 
 QString ShopPriceRuleForm::actInput(const ShopPriceAction& action, const QString& currency) {
@@ -62,7 +71,7 @@ ShopPriceRule ShopPriceRuleForm::rule(const ShopPriceRule& orig, const QString& 
     r.conds = conds;
     r.action.kind = act;
     r.action.value = actParsed(act, actText, currency).value_or(QString());
-    r.priority = shop_price_rule_form_detail::intOr(priorityText, -1);
+    r.priority = shop_price_rule_form_detail::priorityOf(priorityText);
     r.excl = exclText.trimmed();
     r.stop = stop;
     const QString floor = floorText.trimmed();

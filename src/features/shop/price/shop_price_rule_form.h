@@ -23,6 +23,9 @@
 namespace zk {
 
 struct ShopPriceRuleForm {
+    // A priority is digits only, at most this many (leading zeros counted), as its field takes it.
+    static constexpr int kPriorityDigits = 4;
+
     ShopLabels name;  // each language trimmed
     QString scopeKind = QStringLiteral("all");
     QStringList scopeIds;

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "repositories/shop/common/shop_price_repository.h"
 #include "services/shop/kit/shop_category_repo.h"
+#include "services/shop/price/shop_price_check.h"
 #include "services/shop/product/shop_product_api.h"
 
 #include <QPointer>
@@ -23,6 +24,11 @@ ShopPriceSimController::ShopPriceSimController(ShopPriceSimDeps deps, ShopManage
 QString ShopPriceSimController::qtyText() const {
     const QString t = m_qty.value().trimmed();
     return t.isEmpty() ? QStringLiteral("1") : t;
+}
+
+bool ShopPriceSimController::qtyOk() const {
+    // "1,5" or "-2" stays in its field with the field's error; it is never sent as another quantity.
+    return !shopCondError(ShopPriceCond::fromJson(Json{{"t", "qty"}, {"min", qtyText().toStdString()}}));
 }
 
 QString ShopPriceSimController::locationName(const ShopLocation& location) const {
@@ -140,7 +146,7 @@ QCoro::Task<> ShopPriceSimController::pickTime() {
 }
 
 QCoro::Task<> ShopPriceSimController::run() {
-    if (!canRun() || !m_deps.simulate) co_return;
+    if (!canRun() || !qtyOk() || !m_deps.simulate) co_return;
     const ShopPriceSimState& s = m_state.get();
     ShopSimQuery q;
     q.as = s.as;

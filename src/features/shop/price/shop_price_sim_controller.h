@@ -61,7 +61,9 @@ struct ShopPriceSimState {
 class ShopPriceSimController : public BaseController {
     Q_OBJECT
 public:
-    static constexpr int kQtyMaxLen = 11;
+    // A quantity as a condition bound takes it: up to 7 whole digits and 3 decimals.
+    static constexpr int kQtyWholeDigits = 7;
+    static constexpr int kQtyPlaces = 3;
 
     ShopPriceSimController(ShopPriceSimDeps deps, ShopManage store, QObject* parent = nullptr);
 
@@ -69,8 +71,10 @@ public:
     const ShopManage& store() const { return m_store; }
     bool personal() const { return m_store.kind == 1; }
     TextController& qty() { return m_qty; }
-    // The field's text trimmed, "1" when blank; the server judges the rest.
+    // The field's text trimmed, "1" when blank; qtyOk judges its form, the server the rest.
     QString qtyText() const;
+    // Whether the quantity reads as a quantity condition's bound does; a run sends no other.
+    bool qtyOk() const;
     // A location's name in the app's language, then the store's, then zh, en, ms.
     QString locationName(const ShopLocation& location) const;
     bool canRun() const;

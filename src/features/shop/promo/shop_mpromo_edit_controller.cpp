@@ -2,7 +2,6 @@
 
 #include "core/translator.h"
 #include "models/shop/promo/shop_promo_failure.h"
-#include "services/shop/price/shop_price_values.h"
 
 #include <QPointer>
 
@@ -56,8 +55,6 @@ bool ShopMPromoEditController::fullOrLimited() const {
     const ShopPromoActs a = acts();
     return ((a.save && !a.limited) || a.limited) && !m_state.get().busy;
 }
-
-int ShopMPromoEditController::moneyMaxLen() const { return shopAmountMaxLen(m_store.currency); }
 
 void ShopMPromoEditController::fill(const std::optional<ShopPromo>& promo) {
     const ShopPromoForm f = promo ? ShopPromoForm::of(*promo, m_store.currency) : ShopPromoForm{};

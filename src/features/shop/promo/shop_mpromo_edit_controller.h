@@ -133,7 +133,6 @@ public:
     // Budget, issue limit and end: also while running; not busy.
     bool fullOrLimited() const;
     bool limited() const { return acts().limited; }
-    int moneyMaxLen() const;
     // The form as it stands.
     ShopPromoForm form() const;
     // The translated error of the last failed check when it names field.

@@ -56,9 +56,13 @@ std::optional<QString> ShopResEditController::nameErr() const {
 
 std::optional<qint64> ShopResEditController::seatsVal() const {
     if (isStaff()) return 1;
-    bool ok = false;
-    const qint64 n = m_seats.value().trimmed().toLongLong(&ok, 10);
-    if (!ok || n < 1 || n > kSeatsMax) return std::nullopt;
+    // ASCII digits only: "+5" and "5\0" are no 5, as the field shows.
+    const QString text = m_seats.value().trimmed();
+    if (text.isEmpty() || text.size() > 4) return std::nullopt;
+    for (const QChar ch : text)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
+    const qint64 n = text.toLongLong();
+    if (n < 1 || n > kSeatsMax) return std::nullopt;
     return n;
 }
 

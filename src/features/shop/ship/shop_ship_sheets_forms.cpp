@@ -12,7 +12,7 @@ namespace zk {
 namespace shop_ship_sheets_forms_detail {
 
 const QRegularExpression& countRe() {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9]\\d{0,8}")));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,8}")));
     return re;
 }
 
@@ -173,7 +173,7 @@ std::optional<qint64> ShopShipTierForm::toVal() const {
     const QString text = m_to.value().trimmed();
     if (text.isEmpty()) return std::nullopt;
     for (const QChar ch : text)
-        if (!ch.isDigit() || ch.unicode() > '9') return std::nullopt;
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
     bool ok = false;
     const qint64 v = text.toLongLong(&ok);
     if (!ok || v < 1 || v > ShopShipLimits::kRadiusMax) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/shop/stock/shop_stock_edit_slots.h"
+#include "features/shop/stock/shop_stock_typed.h"
 #include "models/shop/common/shop_hours.h"
 #include "models/shop/common/shop_values.h"
 #include "services/shop/stock/shop_stock_texts.h"
@@ -102,6 +103,11 @@ void ShopSkuStockForm::takePool(const ShopStockItem& pool) {
     error.reset();
 }
 
+void ShopSkuStockForm::setShipDays(qint64 days) {
+    m_shipDaysRefused = days < 0;
+    if (!m_shipDaysRefused) shipDays = std::clamp<qint64>(days, 0, 365);
+}
+
 bool ShopSkuStockForm::canShare(const ShopStockItem& pool) const {
     if (m_product.capOn(QStringLiteral("stock_pool"))) return true;
     if (pool.bindsTotal == 0) return true;
@@ -140,7 +146,9 @@ std::optional<ShopSkuStockEdit> ShopSkuStockForm::change(std::optional<QString>*
     }
     const int m = mode();
     if (m == 2) *err = reset.error();
-    if (m == 3) *err = slot.error(QStringLiteral("0"), false);
+    if (m == 3) *err = shopSlotRuleError(slot, QStringLiteral("0"), false);
+    // Ship days the field refused are never sent as some other number.
+    if (!*err && m != 3 && oversell && m_shipDaysRefused) *err = QStringLiteral("shopstk_err_field");
     if (*err) return std::nullopt;
     ShopSkuStockEdit e;
     e.op = QStringLiteral("new");

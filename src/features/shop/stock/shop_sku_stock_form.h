@@ -53,7 +53,10 @@ public:
 
     // A new way clears the message; true when the store's today should be loaded for it.
     bool choose(const QString& way);
-    void setShipDays(qint64 days) { shipDays = std::clamp<qint64>(days, 0, 365); }
+    // What the ship days field reports: a number, kept within a year, or -1 for a
+    // text it refuses, which keeps the last days and holds the confirmation.
+    void setShipDays(qint64 days);
+    bool shipDaysRefused() const { return m_shipDaysRefused; }
     void takePool(const ShopStockItem& pool);
 
     // Whether this SKU may draw from the pool.
@@ -82,6 +85,7 @@ private:
     ShopProductEdit& m_product;
     int m_sku;
     ShopSkuStock m_cur;
+    bool m_shipDaysRefused = false;
 };
 
 struct ShopStockPickState {

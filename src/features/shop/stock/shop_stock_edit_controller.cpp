@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/text/count_text.h"
 #include "core/translator.h"
+#include "features/shop/stock/shop_stock_typed.h"
 #include "models/shop/common/shop_query.h"
 #include "models/shop/common/shop_values.h"
 #include "services/shop/stock/shop_stock_merge.h"
@@ -39,6 +40,9 @@ QString localText(const QString& key) {
     return zk::tr(QStringLiteral("shopstk_err_field"));
 }
 
+// Ship days as their field takes them: at most three digits, 0 when blank.
+std::optional<qint64> shipDaysOf(const QString& text) { return shopStockWhole(text, 3); }
+
 ShopStockItem withDefaults(ShopStockItem p) {
     if (!p.reset) p.reset = ShopStockReset{};
     if (!p.slot) p.slot = ShopSlotRule{};
@@ -64,9 +68,7 @@ ShopStockEditController::ShopStockEditController(ShopStockEditDeps deps, ShopMan
     // The inputs' texts are the fields' own; each change edits the pool.
     m_name.text().changes(this, [this](const QString& text) { setName(text); });
     m_shipDays.text().changes(this, [this](const QString& text) {
-        bool ok = false;
-        const qint64 n = text.toLongLong(&ok);
-        setShipDays(ok ? n : 0);
+        if (const auto days = shop_stock_edit_detail::shipDaysOf(text)) setShipDays(*days);
     });
 }
 
@@ -118,12 +120,17 @@ QList<QPair<QString, QString>> ShopStockEditController::locOptions() const {
     return out;
 }
 
+bool ShopStockEditController::shipDaysRefused() const {
+    return !shop_stock_edit_detail::shipDaysOf(m_shipDays.value()).has_value();
+}
+
 std::optional<QPair<QString, QString>> ShopStockEditController::localError(const ShopStockItem& p) const {
     if (isNew() && p.name.trimmed().isEmpty()) return QPair<QString, QString>{QStringLiteral("name"), QStringLiteral("shopstk_err_name")};
     if (p.mode == 2)
         if (auto e = p.reset.value_or(ShopStockReset{}).error()) return QPair<QString, QString>{QStringLiteral("reset"), *e};
     if (p.mode == 3)
-        if (auto e = p.slot.value_or(ShopSlotRule{}).error(p.rgid, true)) return QPair<QString, QString>{QStringLiteral("slot"), *e};
+        if (auto e = shopSlotRuleError(p.slot.value_or(ShopSlotRule{}), p.rgid, true)) return QPair<QString, QString>{QStringLiteral("slot"), *e};
+    if (p.oversell && shipDaysRefused()) return QPair<QString, QString>{QStringLiteral("ship_days"), QStringLiteral("shopstk_err_field")};
     return std::nullopt;
 }
 
@@ -133,6 +140,9 @@ std::optional<QString> ShopStockEditController::errAt(const QString& path) const
     if (!s.pool) return std::nullopt;
     if (!s.errPath.isEmpty() && d::under(s.errPath, path))
         return s.errText.isEmpty() ? zk::tr(QStringLiteral("shopstk_err_field")) : s.errText;
+    // Refused ship days show at once, as the field shows its own error.
+    if (path == QLatin1String("ship_days") && s.pool->oversell && shipDaysRefused())
+        return zk::tr(QStringLiteral("shopstk_err_field"));
     if (s.tried)
         if (auto e = localError(*s.pool); e && e->first == path) return shop_stock_edit_detail::localText(e->second);
     return std::nullopt;
@@ -189,18 +199,18 @@ void ShopStockEditController::keepTheirs(const QString& field) {
         if (s.pool) shopStockTakeTheirs(*s.pool, *m_theirs, field);
         s.clashes.removeAll(field);
     });
-    if (m_state.get().pool) fillInputs(*m_state.get().pool);
+    if (m_state.get().pool) fillInputs(*m_state.get().pool, field != QLatin1String("ship_days"));
 }
 
 void ShopStockEditController::keepMine(const QString& field) {
     m_state.update([&](ShopStockEditState& s) { s.clashes.removeAll(field); });
 }
 
-void ShopStockEditController::fillInputs(const ShopStockItem& p) {
+void ShopStockEditController::fillInputs(const ShopStockItem& p, bool keepRefused) {
     if (m_name.value() != p.name) m_name.setText(p.name);
-    bool ok = false;
-    const qint64 shown = m_shipDays.value().toLongLong(&ok);
-    if (!ok || std::clamp<qint64>(shown, 0, 365) != p.shipDays) m_shipDays.setText(QString::number(p.shipDays));
+    const std::optional<qint64> shown = shop_stock_edit_detail::shipDaysOf(m_shipDays.value());
+    if (!shown && keepRefused) return;  // left as typed, still holding the save
+    if (!shown || std::clamp<qint64>(*shown, 0, 365) != p.shipDays) m_shipDays.setText(QString::number(p.shipDays));
 }
 
 void ShopStockEditController::say(const QString& key, MessageType type) {

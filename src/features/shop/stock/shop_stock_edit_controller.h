@@ -101,6 +101,9 @@ public:
     bool canUnbind(const ShopStockBind& bind) const;
     QList<QPair<QString, QString>> locOptions() const;
     QString locName(const QString& locationid) const;
+    // The ship days text is no number of at most three digits; it keeps the pool's
+    // last days and, while the pool is oversold, holds the save.
+    bool shipDaysRefused() const;
     // (path, key) of the first local error.
     std::optional<QPair<QString, QString>> localError(const ShopStockItem& pool) const;
     // The translated error to show at a field, if any.
@@ -147,7 +150,8 @@ Q_SIGNALS:
 private:
     void sayInUse(const Result& r);
     void say(const QString& key, MessageType type);
-    void fillInputs(const ShopStockItem& pool);
+    // keepRefused: a ship days text that does not read stays as typed.
+    void fillInputs(const ShopStockItem& pool, bool keepRefused = true);
     // After a conflict: the merging reload, then what it came to.
     QCoro::Task<> mergeConflict();
     // A new pool whose last save got no answer: true when the save goes on.

@@ -53,7 +53,7 @@ QString shopStockCheckText(const QString& key) {
         "shopstk_err_reset_n",       "shopstk_err_reset_days",      "shopstk_err_slot_week",
         "shopstk_err_slot_cap",      "shopstk_err_slot_cap_required", "shopstk_err_slot_rgid",
         "shopstk_err_slot_ahead",    "shopstk_err_slot_cutoff",     "shopstk_err_exc_too_many",
-        "shopstk_err_exc_dup",       "shopstk_err_exc_overlap",
+        "shopstk_err_exc_dup",       "shopstk_err_exc_overlap",     "shopstk_err_field",
     };
     for (const char* known : keys)
         if (key == QLatin1String(known)) return zk::tr(QString::fromLatin1(known));

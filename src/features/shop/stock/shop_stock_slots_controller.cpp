@@ -1,6 +1,7 @@
 #include "features/shop/stock/shop_stock_slots_controller.h"
 
 #include "core/translator.h"
+#include "features/shop/stock/shop_stock_typed.h"
 #include "models/shop/common/shop_hours.h"
 #include "models/shop/common/shop_stock.h"
 #include "repositories/shop/common/shop_stock_repository.h"
@@ -15,7 +16,7 @@ namespace shop_stock_slots_detail {
 
 const QString kDash = QString::fromUtf8(" \u2013 ");
 
-// Whole numbers only: "1.5" and "x" count 0.
+// The server's whole counts: "1.5" and "x" count 0.
 qint64 wholeOf(const QString& text) {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
@@ -209,8 +210,19 @@ QCoro::Task<> ShopSlotEditController::saveTask() {
     s.err.reset();
     m_state.set(s);
     const QString typed = m_cap.value().trimmed();
-    // Digits read as a number and written back plainly, so "008" is 8.
-    std::optional<QString> cap = typed.isEmpty() ? QString() : QString::number(d::wholeOf(typed));
+    // Digits read as a number and written back plainly, so "008" is 8; any other
+    // text stays in the field with its error and sends nothing.
+    std::optional<QString> cap;
+    if (typed != m_initialCap) {
+        const std::optional<qint64> n = shopStockWhole(typed, kShopSlotCapDigits);
+        if (!n) {
+            s.busy = false;
+            s.err = zk::tr(QStringLiteral("shopstk_err_slot_cap"));
+            m_state.set(s);
+            co_return;
+        }
+        cap = typed.isEmpty() ? QString() : QString::number(*n);
+    }
     if (cap == m_initialCap) cap.reset();
     const std::optional<bool> closed = s.closed != m_args.slot.closed ? std::optional<bool>(s.closed) : std::nullopt;
     if (!cap && !closed) {

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace zk {
 
 namespace shop_promo_form_detail {
@@ -23,12 +25,13 @@ BigInt valueOf(const QString& minor) {
 
 bool positive(const QString& minor) { return !minor.isEmpty() && valueOf(minor) > 0; }
 
-// A whole number of the trimmed text, an empty one reading as 0; none for anything else.
-std::optional<qint64> whole(const QString& typed) {
+// A whole number of the trimmed text, 1 to maxDigits ASCII digits, an empty one
+// reading as 0; none for anything else ("1,0", "+5", "-3").
+std::optional<qint64> whole(const QString& typed, int maxDigits) {
     const QString t = typed.trimmed();
     if (t.isEmpty()) return 0;
-    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
-    if (!digits.match(t).hasMatch()) return std::nullopt;
+    if (t.size() > maxDigits || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
     return t.toLongLong();
 }
 
@@ -158,7 +161,7 @@ ShopPromoBuilt shopPromoBuild(const ShopPromoForm& f, const std::optional<ShopPr
         if (f.gifts.isEmpty()) return d::fault(QStringLiteral("gifts"), "spromo_err_gifts");
         Json gifts = Json::array();
         for (const ShopPromoGiftRow& g : f.gifts) {
-            const std::optional<qint64> qty = d::whole(g.qty);
+            const std::optional<qint64> qty = d::whole(g.qty, ShopPromoForm::kGiftQtyDigits);
             if (g.qty.trimmed().isEmpty() || !qty || *qty < 1 || *qty > 99) return d::fault(QStringLiteral("gifts"), "spromo_err_gift_qty");
             gifts.push_back(Json{{"productid", toStd(g.productid)}, {"skuid", toStd(g.skuid)}, {"qty", toStd(QString::number(*qty))}});
         }
@@ -185,15 +188,15 @@ ShopPromoBuilt shopPromoBuild(const ShopPromoForm& f, const std::optional<ShopPr
     // 5. Coupons only: validity and the issue limit.
     qint64 issueMax = 0;
     if (f.kind == 1) {
-        const std::optional<qint64> days = d::whole(f.validDays);
+        const std::optional<qint64> days = d::whole(f.validDays, ShopPromoForm::kValidDaysDigits);
         if (!days || *days > 365) return d::fault(QStringLiteral("valid_days"), "spromo_err_valid_days");
         if (*days > 0) cond["valid_days"] = *days;
-        const std::optional<qint64> issue = d::whole(f.issueMax);
+        const std::optional<qint64> issue = d::whole(f.issueMax, ShopPromoForm::kIssueMaxDigits);
         if (!issue || *issue > 10000000) return d::fault(QStringLiteral("issue_max"), "spromo_err_int");
         issueMax = *issue;
     }
     // 6. Per user.
-    const std::optional<qint64> perUser = d::whole(f.perUser);
+    const std::optional<qint64> perUser = d::whole(f.perUser, ShopPromoForm::kPerUserDigits);
     if (!perUser || *perUser > 100) return d::fault(QStringLiteral("per_user"), "spromo_err_per_user");
     // 7. Budget: empty for none.
     const std::optional<QString> budget = d::amt(f.budget, currency);

@@ -35,6 +35,14 @@ struct ShopPromoForm {
     static constexpr int kNameMax = 64;
     static constexpr int kTiersMax = 5;
     static constexpr int kGiftsMax = 3;
+    // The digits a number field takes, leading zeros counted, as the field reads
+    // them; a longer text is refused here too, never cut.
+    static constexpr int kPerUserDigits = 3;
+    static constexpr int kIssueMaxDigits = 8;
+    static constexpr int kValidDaysDigits = 3;
+    static constexpr int kGiftQtyDigits = 2;
+    static constexpr int kPctWholeDigits = 2;     // a rate below 100 %, two decimals
+    static constexpr int kMoneyWholeDigits = 15;  // as ShopMoney::parse takes
 
     qint64 kind = 1;
     QString name;

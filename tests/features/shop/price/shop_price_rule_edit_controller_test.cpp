@@ -5,16 +5,26 @@
 // a rule gone meanwhile, a new rule whose save got no answer looked for before
 // it goes again, the scope's pickers and names, the condition list,
 // leaving with edits and a locked store; on the page, a comma typed into a money
-// field groups thousands or is refused, never dropped.
+// field groups thousands or is refused, never dropped; and every pricing number
+// field (the rule's, the list's, the item sheet's, the quantity condition's and
+// the simulation's) keeps what it refuses and sends nothing.
 #include "features/shop/price/shop_price_rule_edit_controller.h"
 
+#include "features/shop/price/ui/shop_price_cond_page.h"
+#include "features/shop/price/ui/shop_price_items_view.h"
+#include "features/shop/price/ui/shop_price_list_edit_view.h"
 #include "features/shop/price/ui/shop_price_rule_edit_view.h"
+#include "features/shop/price/ui/shop_price_sim_sheet.h"
 
 #include "core/translator.h"
 #include "core/waker.h"
 #include "services/shop/price/shop_price_texts.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_text_field.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -576,6 +586,214 @@ TEST_F(ShopPriceRuleEditTest, ACommaTypedIntoAMoneyFieldGroupsThousandsOrIsRefus
             EXPECT_EQ(body.value("floor", ""), *k.sent);
         else
             EXPECT_EQ(body["action"], (Json{{"a", "set"}, {"price", *k.sent}}));
+    }
+}
+
+// The input of that name shown now: a form drawn again hides the old one before it goes.
+QLineEdit* shownEdit(QWidget& root, const QString& name) {
+    QLineEdit* edit = nullptr;
+    const bool shown = test::spinUntil([&] {
+        edit = nullptr;
+        for (QLineEdit* e : root.findChildren<QLineEdit*>(name))
+            if (e->isVisible()) edit = e;
+        return edit != nullptr;
+    });
+    return shown ? edit : nullptr;
+}
+
+AppTextField* fieldOf(QWidget* input) {
+    for (QWidget* w = input; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<AppTextField*>(w)) return f;
+    return nullptr;
+}
+
+// Over what the field starts with, as a user would.
+void enter(QLineEdit* edit, const QString& text, bool paste) {
+    edit->setFocus();
+    edit->selectAll();
+    if (paste) {
+        QApplication::clipboard()->setText(text);
+        edit->paste();
+    } else {
+        QTest::keyClicks(edit, text);
+    }
+}
+
+// What a pricing number field cannot take stays in it as typed or pasted, with the
+// field's error, and its save, confirm or run sends nothing: no "12.5" points as
+// 125, no sixteen digits as fifteen, no "+5" or "5\0abc" priority as 5, no "1,5"
+// pieces as 15. The same field then takes a text it can read, and that one goes.
+TEST_F(ShopPriceRuleEditTest, APricingNumberFieldKeepsWhatItRefusesAndSendsNothing) {
+    enum class On { rule, list, item, cond, sim };
+    struct Case {
+        const char* name;
+        On on;
+        const char* field;  // the input's object name
+        QString typed;
+        bool paste;
+        QString good;             // a text the field takes, which is then sent
+        const char* act = "pct";  // the rule's action kind
+    };
+    const QString nul = QStringLiteral("5") + QChar(u'\0') + QStringLiteral("abc");
+    const QString sixteen(16, QLatin1Char('7'));
+    const Case cases[] = {
+        {"points price with a point", On::rule, "shopr_act_value_input", "12.5", false, "125", "points_set"},
+        {"points price of 16 digits", On::rule, "shopr_act_value_input", sixteen, true, sixteen.left(15), "points_set"},
+        {"rate with a decimal comma", On::rule, "shopr_act_value_input", "7,5", true, "7.5"},
+        {"negative price cut", On::rule, "shopr_act_value_input", "-5", false, "5", "minus"},
+        {"signed priority", On::rule, "shopr_priority_input", "+5", false, "5"},
+        {"negative priority", On::rule, "shopr_priority_input", "-3", false, "3"},
+        {"priority with a comma", On::rule, "shopr_priority_input", "1,0", true, "10"},
+        {"priority pasted with a nul", On::rule, "shopr_priority_input", nul, true, "5"},
+        {"priority of 5 digits", On::rule, "shopr_priority_input", "10000", false, "9999"},
+        {"negative floor", On::rule, "shopr_floor_input", "-5", false, "5"},
+        {"adjustment with a decimal comma", On::list, "shopr_pl_adjust", "110,5", false, "110.5"},
+        {"rounding with a decimal comma", On::list, "shopr_pl_round", "0,50", true, "0.50"},
+        {"item points with a point", On::item, "shopr_item_points", "12.5", false, "125"},
+        {"item points of 16 digits", On::item, "shopr_item_points", sixteen, true, sixteen.left(15)},
+        {"negative item points", On::item, "shopr_item_points", "-5", false, "5"},
+        {"item price of 16 whole digits", On::item, "shopr_item_price", "1234567890123456", true, "1,000,000,000,000.99"},
+        {"negative item price", On::item, "shopr_item_price", "-5", false, "5"},
+        {"lowest quantity with a decimal comma", On::cond, "shopr_qty_min_input", "1,5", false, "1.5"},
+        {"negative highest quantity", On::cond, "shopr_qty_max_input", "-2", true, "2"},
+        {"simulated quantity with a decimal comma", On::sim, "shopr_sim_qty_input", "1,5", false, "1.5"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        server = Server{};
+        server.replies[QStringLiteral("/shop/pricerule/save")] = {ok()};
+        int sent = 0;
+        QString last;  // the last value sent of the field's kind
+        std::unique_ptr<QObject> owner;
+        std::unique_ptr<QWidget> root;
+        std::function<QCoro::Task<>()> send;
+        switch (k.on) {
+        case On::rule: {
+            auto c = open(ShopPriceRule::fromJson(ruleJson("3")));
+            c->setAct(QString::fromLatin1(k.act));
+            c->actValueInput().setText(QStringLiteral("9"));
+            root = std::make_unique<ShopPriceRuleEditView>(*c);
+            auto* ctl = c.get();
+            send = [ctl] { return ctl->save(); };
+            owner = std::move(c);
+            break;
+        }
+        case On::list: {
+            ShopPriceListEditDeps d;
+            d.save = [&](QString, ShopPriceList list, QString, std::optional<QStringList>) -> QCoro::Task<Result> {
+                ++sent;
+                last = QString::number(list.adjustBp) + QLatin1Char('/') + list.roundTo;
+                co_return ok(Json{{"plid", "31"}, {"version", "1"}});
+            };
+            d.lists = [](QString) -> QCoro::Task<QList<ShopPriceList>> { co_return QList<ShopPriceList>{}; };
+            auto c = std::make_unique<ShopPriceListEditController>(std::move(d), store(), std::nullopt, QList<ShopLocation>{});
+            c->nameInput().setText(QStringLiteral("Members"));
+            c->adjustInput().setText(QStringLiteral("90"));
+            c->roundInput().setText(QStringLiteral("0.10"));
+            root = std::make_unique<ShopPriceListEditPage>(*c);
+            auto* ctl = c.get();
+            send = [ctl] { return ctl->save(); };
+            owner = std::move(c);
+            break;
+        }
+        case On::item: {
+            ShopPriceItemSheetDeps d;
+            d.save = [&](QString, QString, QList<ShopPriceItemRow> rows, QString) -> QCoro::Task<Result> {
+                ++sent;
+                last = rows.value(0).price.value_or(QString()) + QLatin1Char('/') + rows.value(0).points.value_or(QString());
+                co_return Result::fromSuccess({});
+            };
+            ShopPriceItem item;
+            item.skuid = QStringLiteral("a0");
+            item.title = QStringLiteral("Latte");
+            item.base = QStringLiteral("1250");
+            item.follow = QStringLiteral("1130");
+            item.price = QStringLiteral("990");
+            auto c = std::make_unique<ShopPriceItemSheetController>(std::move(d), store(), QStringLiteral("31"), QString(),
+                                                                    item, true);
+            root.reset(shopPriceItemSheet(*c));
+            auto* ctl = c.get();
+            send = [ctl] { return ctl->save(); };
+            owner = std::move(c);
+            break;
+        }
+        case On::cond: {
+            auto c = std::make_unique<ShopPriceCondController>(
+                ShopPriceCondDeps{}, ShopPriceCondArgs{ShopPriceCond::fromJson(Json{{"t", "qty"}, {"min", "1"}, {"max", "9"}}), {}, {}});
+            QObject::connect(c.get(), &ShopPriceCondController::done, c.get(), [&](const ShopPriceCond& r) {
+                ++sent;
+                last = r.str("min") + QLatin1Char('/') + r.str("max");
+            });
+            root = std::make_unique<ShopPriceCondPage>(*c, [] {});
+            auto* ctl = c.get();
+            send = [ctl]() -> QCoro::Task<> {
+                ctl->ok();
+                co_return;
+            };
+            owner = std::move(c);
+            break;
+        }
+        case On::sim: {
+            ShopPriceSimDeps d;
+            d.locations = [](QString) -> QCoro::Task<QList<ShopLocation>> { co_return QList<ShopLocation>{}; };
+            d.productSkus = [](QString, QString) -> QCoro::Task<QList<QPair<QString, QString>>> {
+                co_return QList<QPair<QString, QString>>{{"71", "Size M"}, {"72", "Size L"}};
+            };
+            d.pickProduct = [](QString) -> QCoro::Task<std::optional<QPair<QString, QString>>> {
+                co_return QPair<QString, QString>{"7", "Iced kopi"};
+            };
+            d.simulate = [&](QString, ShopSimQuery q) -> QCoro::Task<std::optional<ShopPriceBreakdown>> {
+                ++sent;
+                last = q.qty;
+                co_return ShopPriceBreakdown::fromJson(Json{{"currency", "MYR"}, {"line", "2250"}});
+            };
+            auto c = std::make_unique<ShopPriceSimController>(std::move(d), store());
+            root.reset(shopPriceSimSheet(*c));
+            test::await(c->load());
+            test::await(c->choose());
+            c->setSku(QStringLiteral("71"));
+            auto* ctl = c.get();
+            send = [ctl] { return ctl->run(); };
+            owner = std::move(c);
+            break;
+        }
+        }
+        root->show();
+        const QString name = QString::fromLatin1(k.field);
+        const auto sentNow = [&] { return k.on == On::rule ? int(server.bodies(QStringLiteral("/shop/pricerule/save")).size()) : sent; };
+
+        QLineEdit* edit = shownEdit(*root, name);
+        ASSERT_NE(edit, nullptr);
+        enter(edit, k.typed, k.paste);
+        EXPECT_EQ(edit->text(), k.typed);
+        test::await(send());
+        edit = shownEdit(*root, name);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), k.typed) << "kept as typed after the form is drawn again";
+        ASSERT_NE(fieldOf(edit), nullptr);
+        EXPECT_TRUE(fieldOf(edit)->shownError().has_value()) << "the field says why";
+        EXPECT_EQ(sentNow(), 0);
+
+        enter(edit, k.good, false);
+        edit = shownEdit(*root, name);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_FALSE(fieldOf(edit)->shownError().has_value()) << "a text the field takes shows no error";
+        test::await(send());
+        EXPECT_EQ(sentNow(), 1) << "the same field's readable text goes";
+        if (k.on == On::rule) {
+            const QList<Json> bodies = server.bodies(QStringLiteral("/shop/pricerule/save"));
+            if (!bodies.isEmpty() && name == QLatin1String("shopr_priority_input"))
+                EXPECT_EQ(bodies.first().value("priority", qint64(-1)), k.good.toLongLong());
+            if (!bodies.isEmpty() && name == QLatin1String("shopr_floor_input")) EXPECT_EQ(bodies.first().value("floor", ""), "500");
+        }
+        if (k.on == On::item && name == QLatin1String("shopr_item_price"))
+            EXPECT_TRUE(last.startsWith(k.good == QLatin1String("5") ? QStringLiteral("500/") : QStringLiteral("100000000000099/")))
+                << "the cents stay: " << last.toStdString();
+        if (k.on == On::item && name == QLatin1String("shopr_item_points")) EXPECT_EQ(last, QStringLiteral("990/") + k.good);
+        if (k.on == On::cond) EXPECT_TRUE(last.contains(k.good)) << last.toStdString();
+        if (k.on == On::sim) EXPECT_EQ(last, k.good);
+        if (k.on == On::list)
+            EXPECT_EQ(last, name == QLatin1String("shopr_pl_adjust") ? QStringLiteral("11050/10") : QStringLiteral("9000/50"));
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace zk {
 namespace shop_price_rule_form_test {
 
@@ -53,11 +55,19 @@ TEST(ShopPriceRuleFormTest, ValuesThatDoNotParseGoAsWhatTheCheckRefuses) {
         f.actText = QString::fromLatin1(k.text);
         EXPECT_EQ(f.rule(ShopPriceRule{}, QStringLiteral("MYR")).action.value, QString::fromLatin1(k.value));
     }
+    // A priority is digits only, as its field takes it: anything else goes as -1.
+    const QString nul = QStringLiteral("5") + QChar(u'\0') + QStringLiteral("abc");
+    for (const auto& [text, priority] : {std::pair{QString(), qint64(-1)}, std::pair{QStringLiteral("+5"), qint64(-1)},
+                                         std::pair{QStringLiteral("-3"), qint64(-1)}, std::pair{QStringLiteral("1,0"), qint64(-1)},
+                                         std::pair{nul, qint64(-1)}, std::pair{QStringLiteral(" 12 "), qint64(12)}}) {
+        SCOPED_TRACE(text.toStdString());
+        ShopPriceRuleForm f;
+        f.priorityText = text;
+        EXPECT_EQ(f.rule(ShopPriceRule{}, QStringLiteral("MYR")).priority, priority);
+    }
     ShopPriceRuleForm f;
-    f.priorityText = QString();
     f.floorText = QStringLiteral("1.2.3");
     ShopPriceRule sent = f.rule(ShopPriceRule{}, QStringLiteral("MYR"));
-    EXPECT_EQ(sent.priority, -1);
     EXPECT_EQ(sent.floor, QStringLiteral("-1"));
     f.floorText = QStringLiteral("  ");
     EXPECT_EQ(f.rule(ShopPriceRule{}, QStringLiteral("MYR")).floor, QStringLiteral("0")) << "an empty floor goes as 0";

@@ -200,6 +200,13 @@ TEST(ShopSkuStockFormTest, ConfirmingRecordsOneChangeByWayOrStaysWithItsMessage)
               {"new",
                {{"mode", 1}, {"qty", "10"}, {"reset", nullptr}, {"slot", nullptr}, {"oversell", true},
                 {"ship_days", 365}, {"show_left", "5"}, {"low_at", "0"}}}}},
+        {"sold beyond its stock with ship days that do not read", false, "fixed",
+         [](ShopSkuStockForm& f) {
+             f.oversell = true;
+             f.setShipDays(3);
+             f.setShipDays(-1);  // what the field reports for a text it refuses
+         },
+         "shopstk_err_field", std::nullopt},
         {"oversell off keeps no ship days", false, "fixed",
          [](ShopSkuStockForm& f) {
              f.setShipDays(3);

@@ -1,9 +1,10 @@
 // The pool editor over injected replies: local errors after the first save
 // attempt, the server's rejected field at its field or toasted, a conflict
 // merged field by field, "in use" with its counts, the unbind flow's guards,
-// ship days kept in range and past slot exceptions dropped only against the
-// location's own today; a clash holds the save until it is decided, and a new
-// pool whose save got no answer is looked for before it goes again.
+// ship days kept in range (a text that is no number saves nothing) and past
+// slot exceptions dropped only against the location's own today; a clash holds
+// the save until it is decided, and a new pool whose save got no answer is
+// looked for before it goes again.
 #include "features/shop/stock/shop_stock_edit_controller.h"
 
 #include "core/translator.h"
@@ -364,6 +365,37 @@ TEST_F(ShopStockEditTest, ShipDaysAreKeptWithinAYear) {
     EXPECT_EQ(c->shipDaysInput().value(), QStringLiteral("999"));
     c->shipDaysInput().clear();
     EXPECT_EQ(c->state().get().pool->shipDays, 0);
+}
+
+// A ship days text that is no number keeps the pool's last days and holds the
+// save with the field's error; it is never sent as 0, 5 or 1.
+TEST_F(ShopStockEditTest, ShipDaysThatDoNotReadSaveNothing) {
+    const QString nul = QStringLiteral("5") + QChar(u'\0') + QStringLiteral("abc");
+    for (const QString& typed : {QStringLiteral("1,5"), QStringLiteral("-1"), QStringLiteral("+5"), nul,
+                                 QStringLiteral("0012")}) {
+        SCOPED_TRACE(typed.toStdString());
+        server = Server{};
+        ShopStockItem p = pool();
+        p.oversell = true;
+        p.shipDays = 4;
+        server.gets = {p};
+        auto c = open(QStringLiteral("7"));
+        test::await(c->load());
+        c->shipDaysInput().setText(typed);
+        EXPECT_EQ(c->state().get().pool->shipDays, 4);
+        test::await(c->save());
+        EXPECT_TRUE(server.saved.isEmpty());
+        EXPECT_TRUE(c->errAt(QStringLiteral("ship_days")));
+        EXPECT_EQ(c->shipDaysInput().value(), typed) << "kept as typed";
+        c->reload();
+        ASSERT_TRUE(test::spinUntil([&] { return server.getCalls == 2 && !c->state().get().loading; }));
+        EXPECT_EQ(c->shipDaysInput().value(), typed) << "a reload keeping the edits keeps it too";
+        c->shipDaysInput().setText(QStringLiteral("6"));
+        EXPECT_FALSE(c->errAt(QStringLiteral("ship_days")));
+        test::await(c->save());
+        ASSERT_EQ(server.saved.size(), 1);
+        EXPECT_EQ(server.saved.first().shipDays, 6);
+    }
 }
 
 TEST_F(ShopStockEditTest, PastSlotExceptionsGoOnlyAgainstTheLocationsToday) {

@@ -8,6 +8,7 @@
 #include "peer/auth_peer.h"
 #include "peer/sys_config_peer.h"
 #include "support/kit_fakes.h"
+#include "support/await.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ protected:
     }
     std::unique_ptr<SysConfigEditorController> open(const char* name) {
         auto c = std::make_unique<SysConfigEditorController>(QString::fromLatin1(name), deps());
-        QCoro::waitFor(c->load());
+        test::await(c->load());
         EXPECT_TRUE(c->value().detail()) << name;
         return c;
     }

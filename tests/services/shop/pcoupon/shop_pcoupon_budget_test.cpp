@@ -137,11 +137,11 @@ TEST(ShopPCouponBudgetTest, ViewReadsLeniently) {
     EXPECT_FALSE(m["spromo_budget_pts"].amount);
     EXPECT_EQ(m["spromo_budget_pts"].value, QStringLiteral("lots"));
 
-    // A kind given as text counts as 0: labelled and worded as kind 1.
+    // A kind given as text counts as 0: labelled as no kind this app knows, worded as kind 1.
     data["kind"] = "2";
     data["action"] = Json{{"bps", 1250}, {"cap", "30"}};
     m = byLabel(shopPCouponBudgetRows(data, true, {}));
-    EXPECT_EQ(m["spromo_kind"].value, zk::tr(QStringLiteral("spromo_pkind_1")));
+    EXPECT_EQ(m["spromo_kind"].value, zk::tr(QStringLiteral("spromo_pkind_unknown")));
     ShopPromoRule pct;
     pct.bps = 1250;
     pct.cap = shopPCouponBudgetPts(Json("30"), "PTS");
@@ -168,11 +168,18 @@ TEST(ShopPCouponBudgetTest, FormStartsWithTheSavedBudgetAndShowsItsError) {
     ASSERT_TRUE(data);
     EXPECT_EQ((*data)["budget_pts"], "250");
     EXPECT_FALSE(form.findChild<QLabel*>(QStringLiteral("pcoupon_budget_pts_error"))->isVisibleTo(&form));
-    // The field takes no sixteenth digit.
-    QLineEdit* edit = form.findChild<AppTextField*>(QStringLiteral("pcoupon_budget_pts"))->lineEdit();
-    edit->clear();
-    QTest::keyClicks(edit, QString(16, QLatin1Char('7')) + QStringLiteral("x"));
-    EXPECT_EQ(form.budgetInput().value(), QString(15, QLatin1Char('7')));
+    // A sixteenth digit or a letter stays as typed, the field says why and nothing is filed.
+    for (const QString& typed : {QString(16, QLatin1Char('7')), QString(15, QLatin1Char('7')) + QStringLiteral("x")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QLineEdit* edit = form.findChild<AppTextField*>(QStringLiteral("pcoupon_budget_pts"))->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        EXPECT_EQ(form.budgetInput().value(), typed);
+        EXPECT_TRUE(form.findChild<AppTextField*>(QStringLiteral("pcoupon_budget_pts"))->shownError());
+        EXPECT_FALSE(form.collect());
+        EXPECT_EQ(form.budgetInput().value(), typed) << "kept once the form is drawn again";
+        EXPECT_TRUE(form.findChild<AppTextField*>(QStringLiteral("pcoupon_budget_pts"))->shownError());
+    }
     // Busy: the input is disabled.
     form.setBusy(true);
     EXPECT_FALSE(form.findChild<AppTextField*>(QStringLiteral("pcoupon_budget_pts"))->lineEdit()->isEnabled());

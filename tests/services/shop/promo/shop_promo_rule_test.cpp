@@ -213,7 +213,8 @@ TEST(ShopPromoTextTest, RefusalsAndWarningsFallBackToTheirOwnTexts) {
     for (const Case& c : cases) EXPECT_EQ(shopPromoWarnText(c.key, c.params), c.want) << c.key;
 }
 
-TEST(ShopPromoTextTest, LabelKeysClampTheirValues) {
+// A code the app has no text for is named as unknown, never as its nearest known one.
+TEST(ShopPromoTextTest, LabelKeysNameAnUnknownCodeAsUnknown) {
     struct Case {
         qint64 value;
         const char* kind;
@@ -221,13 +222,14 @@ TEST(ShopPromoTextTest, LabelKeysClampTheirValues) {
         const char* pkind;
     };
     const Case cases[] = {
-        {-1, "spromo_kind_1", "spromo_state_0", "spromo_pkind_1"},
-        {0, "spromo_kind_1", "spromo_state_0", "spromo_pkind_1"},
+        {-1, "spromo_kind_unknown", "spromo_state_unknown", "spromo_pkind_unknown"},
+        {0, "spromo_kind_unknown", "spromo_state_0", "spromo_pkind_unknown"},
+        {1, "spromo_kind_1", "spromo_state_1", "spromo_pkind_1"},
         {2, "spromo_kind_2", "spromo_state_2", "spromo_pkind_2"},
-        {3, "spromo_kind_3", "spromo_state_3", "spromo_pkind_2"},
-        {5, "spromo_kind_5", "spromo_state_3", "spromo_pkind_2"},
-        {7, "spromo_kind_5", "spromo_state_3", "spromo_pkind_2"},
-        {9, "spromo_kind_5", "spromo_state_3", "spromo_pkind_2"},
+        {3, "spromo_kind_3", "spromo_state_3", "spromo_pkind_unknown"},
+        {5, "spromo_kind_5", "spromo_state_unknown", "spromo_pkind_unknown"},
+        {6, "spromo_kind_unknown", "spromo_state_unknown", "spromo_pkind_unknown"},
+        {4'294'967'298, "spromo_kind_unknown", "spromo_state_unknown", "spromo_pkind_unknown"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShopPromoKind::labelKey(c.value), QString(c.kind)) << c.value;

@@ -1,6 +1,7 @@
 #include "features/shop/catalog/ui/shop_catalog_add_sheet.h"
 
 #include "core/text/count_text.h"
+#include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "features/shop/catalog/shop_catalog_add_controller.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
@@ -9,6 +10,7 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/layout_clear.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -21,13 +23,15 @@ namespace zk {
 
 namespace shop_catalog_add_sheet_detail {
 
+// Kept as typed, read as the controller reads it (commas group thousands only,
+// fewer than 16 integer digits, the currency's decimals): what it refuses shows at once.
 AppTextField* priceField(TextController* text, const QString& label, const QString& error, const QString& key,
-                         int maxLength) {
+                         int scale) {
     AppTextFieldArgs a;
     a.controller = text;
     a.label = label;
     a.errorText = error;
-    a.maxLength = maxLength;
+    keepTypedDecimal(a, DecimalRule{.scale = scale, .maxWholeDigits = 15, .grouping = true});
     a.fieldKey = key + QStringLiteral("_input");
     auto* f = new AppTextField(std::move(a));
     f->setObjectName(key);
@@ -111,10 +115,10 @@ QWidget* ShopCatalogAddSheet::fields() {
         for (const ShopCatalogSkuView& sku : m_c->skus())
             col->addWidget(d::priceField(m_c->skuPrice(sku.specKey), sku.label.isEmpty() ? sku.specKey : sku.label,
                                          s.errors.value(sku.specKey), QStringLiteral("shopcat_add_sku_") + sku.specKey,
-                                         m_c->priceMaxLength()));
+                                         ShopCurrency::scale(m_c->currency())));
     } else {
         col->addWidget(d::priceField(&m_c->price(), m_c->priceLabel(), s.errors.value(QString()),
-                                     QStringLiteral("shopcat_add_price"), m_c->priceMaxLength()));
+                                     QStringLiteral("shopcat_add_price"), ShopCurrency::scale(m_c->currency())));
     }
     if (m_c->batch() || m_c->tooMany()) {
         AppNoticeArgs n;

@@ -6,20 +6,19 @@
 #include "layout/ui/appbar_widget.h"
 #include "services/shop/places/ui/shop_time_segments.h"
 #include "themes/themes.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/text_scale.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -138,8 +137,7 @@ AppTextField* qtyField(ShopPriceCondController& c, const QString& name, TextCont
     a.label = zk::tr(QStringLiteral("shopr_qty_") + name);
     a.hint = zk::tr(QStringLiteral("shopr_qty_hint"));
     a.icon = AppIcons::themed(AppIcon::numbers);
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9.]"))),
-                         lengthLimitFormatter(ShopPriceCondController::kQtyMaxLen)};
+    keepTypedDecimal(a, DecimalRule{.scale = ShopPriceCondController::kQtyPlaces, .maxWholeDigits = ShopPriceCondController::kQtyWholeDigits});
     a.onChanged = [&c](const QString&) { c.qtyEdited(); };
     a.fieldKey = QStringLiteral("shopr_qty_") + name + QStringLiteral("_input");
     auto* f = new AppTextField(std::move(a));

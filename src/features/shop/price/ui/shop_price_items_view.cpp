@@ -2,20 +2,20 @@
 
 #include "widgets/ui/layout_clear.h"
 
+#include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "features/shop/price/ui/shop_price_items_list.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/pull_refresh.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QHBoxLayout>
 #include <QLayoutItem>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -95,7 +95,8 @@ AppFormSheet* shopPriceItemSheet(ShopPriceItemSheetController& c) {
     price.controller = &c.priceInput();
     price.label = zk::tr(QStringLiteral("shopr_items_price"), {{QStringLiteral("cur"), c.store().currency}});
     price.hint = zk::tr(QStringLiteral("shopr_items_price_hint"));
-    price.inputFormatters = {shopMoneyFormatter(), lengthLimitFormatter(c.priceMaxLength())};
+    // What is typed stays as typed, with its read's error; the save reads the same text.
+    keepTypedDecimal(price, DecimalRule{.scale = ShopCurrency::scale(c.store().currency), .maxWholeDigits = 15, .grouping = true});
     price.fieldKey = QStringLiteral("shopr_item_price");
     auto* priceField = new AppTextField(std::move(price));
     children << priceField;
@@ -105,7 +106,7 @@ AppFormSheet* shopPriceItemSheet(ShopPriceItemSheetController& c) {
         points.controller = &c.pointsInput();
         points.label = zk::tr(QStringLiteral("shopr_items_points"));
         points.hint = zk::tr(QStringLiteral("shopr_items_points_hint"));
-        points.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]"))), lengthLimitFormatter(15)};
+        keepTypedWhole(points, WholeNumberRule{.maxDigits = 15});
         points.fieldKey = QStringLiteral("shopr_item_points");
         pointsField = new AppTextField(std::move(points));
         children << pointsField;

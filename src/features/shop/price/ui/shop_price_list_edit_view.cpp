@@ -2,10 +2,10 @@
 
 #include "widgets/ui/layout_clear.h"
 
+#include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "services/shop/kit/ui/shop_filter_groups.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
@@ -17,13 +17,13 @@
 #include "widgets/ui/clamped_label.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -46,11 +46,13 @@ QWidget* faint(const QString& text, int lines, const QString& key = {}) {
     return l;
 }
 
-QList<TextInputFormatter> decimal(int maxLength) {
-    return {allowFormatter(QRegularExpression(QStringLiteral("[0-9.]"))), lengthLimitFormatter(maxLength)};
-}
+// A rate of 50 % to 300 % with two decimals, as shopBpParse reads it.
+constexpr DecimalRule kAdjust{.scale = 2, .maxWholeDigits = 3};
 
-QList<TextInputFormatter> money(int maxLength) { return {shopMoneyFormatter(), lengthLimitFormatter(maxLength)}; }
+// An amount in the store currency's decimals; thousands may be grouped with commas.
+DecimalRule money(const QString& currency) {
+    return DecimalRule{.scale = ShopCurrency::scale(currency), .maxWholeDigits = 15, .grouping = true};
+}
 
 }  // namespace shop_price_list_edit_view_detail
 
@@ -86,14 +88,14 @@ ShopPriceListEditPage::ShopPriceListEditPage(ShopPriceListEditController& contro
     adjust.controller = &m_c.adjustInput();
     adjust.label = zk::tr(QStringLiteral("shopr_pl_adjust"));
     adjust.hint = zk::tr(QStringLiteral("shopr_pl_adjust_hint"));
-    adjust.inputFormatters = d::decimal(7);
+    keepTypedDecimal(adjust, d::kAdjust);
     adjust.fieldKey = QStringLiteral("shopr_pl_adjust");
     m_adjust = new AppTextField(std::move(adjust));
     AppTextFieldArgs round;
     round.controller = &m_c.roundInput();
     round.label = zk::tr(QStringLiteral("shopr_pl_round"), {{QStringLiteral("cur"), store.currency}});
     round.hint = zk::tr(QStringLiteral("shopr_pl_round_hint"));
-    round.inputFormatters = d::money(m_c.roundMaxLength());
+    keepTypedDecimal(round, d::money(store.currency));
     round.fieldKey = QStringLiteral("shopr_pl_round");
     m_round = new AppTextField(std::move(round));
     children << new AppFormCard({m_name, m_adjust, m_round});

@@ -1,5 +1,6 @@
 #include "features/shop/price/ui/shop_price_rule_edit_view.h"
 
+#include "core/text/shop_money.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/shop/price/ui/shop_price_rule_rows.h"
@@ -13,6 +14,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -23,6 +25,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace zk {
 
@@ -54,16 +58,39 @@ QLabel* errorLine(const std::optional<QString>& text, const QString& key) {
     return l;
 }
 
-TextInputFormatter allowed(const QString& chars) { return allowFormatter(QRegularExpression(chars)); }
+// What a field takes: a number field keeps what is typed or pasted and shows its
+// read's error at once (the rule check refuses the same text); the group name
+// field lets only its own characters through.
+using FieldRule = std::function<void(AppTextFieldArgs&)>;
 
-AppTextField* textField(TextController& text, const QString& key, const QString& label, const QString& hint, int maxLength,
-                        TextInputFormatter allowed, bool decimal, std::optional<QString> error, bool enabled) {
+FieldRule whole(WholeNumberRule rule) {
+    return [rule](AppTextFieldArgs& a) { keepTypedWhole(a, rule); };
+}
+
+FieldRule decimal(DecimalRule rule) {
+    return [rule](AppTextFieldArgs& a) { keepTypedDecimal(a, rule); };
+}
+
+// An amount in the store currency's decimals; thousands may be grouped with commas.
+FieldRule money(const QString& currency) {
+    return decimal(DecimalRule{.scale = ShopCurrency::scale(currency), .maxWholeDigits = 15, .grouping = true});
+}
+
+// The action value by kind: money as money, a points price as whole points, a
+// percentage to two decimals (shopBpParse's four whole digits).
+FieldRule actRule(const QString& kind, const QString& currency) {
+    if (moneyKind(kind)) return money(currency);
+    if (kind == QLatin1String("points_set")) return whole(WholeNumberRule{.maxDigits = 15});
+    return decimal(DecimalRule{.scale = 2, .maxWholeDigits = 4});
+}
+
+AppTextField* textField(TextController& text, const QString& key, const QString& label, const QString& hint,
+                        const FieldRule& rule, bool decimal, std::optional<QString> error, bool enabled) {
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.hint = hint;
-    a.maxLength = maxLength;
-    a.inputFormatters = {std::move(allowed)};
+    rule(a);
     a.errorText = error.value_or(QString());
     a.enabled = enabled;
     a.fieldKey = key + QStringLiteral("_input");
@@ -290,8 +317,8 @@ QWidget* ShopPriceRuleEditView::actionCard() {
         label = zk::tr(QStringLiteral("shopr_act_value_pct"), {{QStringLiteral("cur"), cur}});
         if (s.act == QLatin1String("points_pct")) hint = zk::tr(QStringLiteral("shopr_act_points_hint"));
     }
-    rows << d::textField(m_c.actValueInput(), QStringLiteral("shopr_act_value"), label, hint, m_c.actMaxLen(),
-                         d::moneyKind(s.act) ? shopMoneyFormatter() : d::allowed(QStringLiteral("[0-9.]")), true,
+    rows << d::textField(m_c.actValueInput(), QStringLiteral("shopr_act_value"), label, hint, d::actRule(s.act, cur),
+                         s.act != QLatin1String("points_set"),
                          m_c.errAt(QStringLiteral("action")), editable);
     return new AppFormCard(rows);
 }
@@ -302,14 +329,20 @@ QWidget* ShopPriceRuleEditView::orderCard() {
     const QString cur = m_c.store().currency;
     QList<QWidget*> rows;
     rows << d::textField(m_c.priorityInput(), QStringLiteral("shopr_priority"), zk::tr(QStringLiteral("shopr_priority")),
-                         zk::tr(QStringLiteral("shopr_priority_hint")), 4, d::allowed(QStringLiteral("[0-9]")), false,
+                         zk::tr(QStringLiteral("shopr_priority_hint")),
+                         d::whole(WholeNumberRule{.maxDigits = ShopPriceRuleForm::kPriorityDigits}), false,
                          m_c.errAt(QStringLiteral("priority")), editable);
     rows << d::textField(m_c.exclInput(), QStringLiteral("shopr_excl"), zk::tr(QStringLiteral("shopr_excl")),
-                         zk::tr(QStringLiteral("shopr_excl_hint")), 16, d::allowed(QStringLiteral("[a-z0-9_]")), false,
+                         zk::tr(QStringLiteral("shopr_excl_hint")),
+                         [](AppTextFieldArgs& a) {
+                             a.maxLength = 16;
+                             a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[a-z0-9_]")))};
+                         },
+                         false,
                          m_c.errAt(QStringLiteral("excl")), editable);
     rows << d::textField(m_c.floorInput(), QStringLiteral("shopr_floor"),
                          zk::tr(QStringLiteral("shopr_floor"), {{QStringLiteral("cur"), cur}}), zk::tr(QStringLiteral("shopr_floor_hint")),
-                         m_c.moneyMaxLen(), shopMoneyFormatter(), true, m_c.errAt(QStringLiteral("floor")), editable);
+                         d::money(cur), true, m_c.errAt(QStringLiteral("floor")), editable);
     return new AppFormCard(rows);
 }
 

@@ -7,7 +7,6 @@
 #include "core/translator.h"
 #include "services/shop/price/ui/shop_price_breakdown_view.h"
 #include "themes/themes.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
@@ -15,11 +14,11 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/text_scale.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -180,8 +179,7 @@ AppFormSheet* shopPriceSimSheet(ShopPriceSimController& c) {
     q.controller = &c.qty();
     q.label = zk::tr(QStringLiteral("shopr_sim_qty"));
     q.icon = AppIcons::themed(AppIcon::numbers);
-    q.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9.]"))),
-                         lengthLimitFormatter(ShopPriceSimController::kQtyMaxLen)};
+    keepTypedDecimal(q, DecimalRule{.scale = ShopPriceSimController::kQtyPlaces, .maxWholeDigits = ShopPriceSimController::kQtyWholeDigits});
     q.fieldKey = QStringLiteral("shopr_sim_qty_input");
     auto* qty = new AppTextField(std::move(q));
     qty->setObjectName(QStringLiteral("shopr_sim_qty"));

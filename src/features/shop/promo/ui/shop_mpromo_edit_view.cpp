@@ -1,10 +1,10 @@
 #include "features/shop/promo/ui/shop_mpromo_edit_view.h"
 
+#include "core/text/shop_money.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/shop/promo/shop_mpromo_edit_controller.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_amount_text.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_divider.h"
@@ -14,44 +14,54 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <variant>
 
 namespace zk {
 
 namespace shop_mpromo_edit_view_detail {
 
-// What a field lets through: a whole count, a rate, or an amount, whose comma
-// reaches the check ("1,500.00" groups; "2,75" is refused, never read as 275).
-enum class Chars { digits, decimal, money };
+// A number field keeps what is typed or pasted: its rule's read shows the error
+// at once ("7,5" % is no 75, "2,75" no 275.00, "1,500.00" groups), and the check
+// refuses the same text, so nothing it cannot take is saved.
+using NumberRule = std::variant<WholeNumberRule, DecimalRule>;
 
 AppTextField* textField(TextController& text, const QString& key, const QString& label, const QString& hint,
-                        int maxLength, Chars chars, const std::optional<QString>& error, bool enabled) {
-    const bool decimal = chars != Chars::digits;
+                        const NumberRule& rule, const std::optional<QString>& error, bool enabled) {
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.hint = hint;
-    a.maxLength = maxLength;
-    a.inputFormatters = {chars == Chars::money ? shopMoneyFormatter()
-                                               : allowFormatter(QRegularExpression(
-                                                     chars == Chars::decimal ? QStringLiteral("[0-9.]") : QStringLiteral("[0-9]")))};
+    if (const auto* whole = std::get_if<WholeNumberRule>(&rule))
+        keepTypedWhole(a, *whole);
+    else
+        keepTypedDecimal(a, std::get<DecimalRule>(rule));
     a.errorText = error.value_or(QString());
     a.enabled = enabled;
     a.fieldKey = key + QStringLiteral("_input");
     auto* f = new AppTextField(std::move(a));
     f->setObjectName(key);
-    if (QLineEdit* edit = f->lineEdit()) edit->setInputMethodHints(decimal ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
+    if (QLineEdit* edit = f->lineEdit())
+        edit->setInputMethodHints(std::holds_alternative<DecimalRule>(rule) ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
     return f;
 }
+
+// An amount in the store currency's decimals; thousands may be grouped with commas.
+DecimalRule money(const QString& currency) {
+    return DecimalRule{.scale = ShopCurrency::scale(currency), .maxWholeDigits = ShopPromoForm::kMoneyWholeDigits, .grouping = true};
+}
+
+WholeNumberRule count(int digits) { return WholeNumberRule{.maxDigits = digits}; }
 
 QLabel* line(const QString& text, const QString& key, const char* role = "muted", int lines = 3) {
     QLabel* l = shopFormLine(text, role, lines);
@@ -219,21 +229,22 @@ QList<QWidget*> ShopMPromoEditView::ruleFields() {
     const ShopMPromoEditState& s = m_c.state().get();
     const bool full = m_c.full();
     const QString cur = m_c.store().currency;
-    const int money = m_c.moneyMaxLen();
+    const DecimalRule money = d::money(cur);
     const QMap<QString, QString> curArg{{QStringLiteral("cur"), cur}};
     QList<QWidget*> rows;
     const auto minField = [&](const QString& labelKey, const QString& hint) {
         return d::textField(m_c.minInput(), QStringLiteral("shop_promo_min"), zk::tr(labelKey, curArg), hint, money,
-                            d::Chars::money, m_c.errAt(QStringLiteral("min")), full);
+                            m_c.errAt(QStringLiteral("min")), full);
     };
     const auto pctField = [&](const QString& labelKey, const QString& hintKey) {
-        return d::textField(m_c.pctInput(), QStringLiteral("shop_promo_pct"), zk::tr(labelKey), zk::tr(hintKey), 5,
-                            d::Chars::decimal, m_c.errAt(QStringLiteral("pct")), full);
+        return d::textField(m_c.pctInput(), QStringLiteral("shop_promo_pct"), zk::tr(labelKey), zk::tr(hintKey),
+                            DecimalRule{.scale = 2, .maxWholeDigits = ShopPromoForm::kPctWholeDigits},
+                            m_c.errAt(QStringLiteral("pct")), full);
     };
     const auto capField = [&] {
         return d::textField(m_c.capInput(), QStringLiteral("shop_promo_cap"),
                             zk::tr(QStringLiteral("spromo_cap"), curArg), zk::tr(QStringLiteral("spromo_cap_hint")),
-                            money, d::Chars::money, m_c.errAt(QStringLiteral("cap")), full);
+                            money, m_c.errAt(QStringLiteral("cap")), full);
     };
     if (s.kind == 1 || s.kind == 3) {
         rows << minField(QStringLiteral("spromo_min"), zk::tr(QStringLiteral("spromo_min_hint")));
@@ -254,7 +265,7 @@ QList<QWidget*> ShopMPromoEditView::ruleFields() {
             rows << pctField(QStringLiteral("spromo_pct"), QStringLiteral("spromo_pct_hint")) << capField();
         } else {
             rows << d::textField(m_c.offInput(), QStringLiteral("shop_promo_off"),
-                                 zk::tr(QStringLiteral("spromo_off"), curArg), QString(), money, d::Chars::money,
+                                 zk::tr(QStringLiteral("spromo_off"), curArg), QString(), money,
                                  m_c.errAt(QStringLiteral("off")), full);
         }
     } else if (s.kind == 2) {
@@ -268,11 +279,11 @@ QList<QWidget*> ShopMPromoEditView::ruleFields() {
             ShopMPromoEditController::TierInputs& t = m_c.tierInputs(i);
             h->addWidget(d::textField(t.min, QStringLiteral("shop_promo_tier_min_") + n,
                                       zk::tr(QStringLiteral("spromo_tier_min"), curArg), QString(), money,
-                                      d::Chars::money, m_c.errAt(QStringLiteral("tier") + n), full),
+                                      m_c.errAt(QStringLiteral("tier") + n), full),
                          1);
             h->addWidget(d::textField(t.off, QStringLiteral("shop_promo_tier_off_") + n,
                                       zk::tr(QStringLiteral("spromo_tier_off"), curArg), QString(), money,
-                                      d::Chars::money, std::nullopt, full),
+                                      std::nullopt, full),
                          1);
             if (full && s.tiers >= 2)
                 h->addWidget(shopFormDelete(QStringLiteral("shop_promo_tier_del_") + n, [this, i] { m_c.removeTier(i); }),
@@ -295,8 +306,8 @@ QList<QWidget*> ShopMPromoEditView::ruleFields() {
             h->setSpacing(8);
             h->addWidget(shopFormLine(m_c.giftLabel(i), "", 2, 14), 1);
             AppTextField* qty = d::textField(m_c.giftQty(i), QStringLiteral("shop_promo_gift_qty_") + n,
-                                             zk::tr(QStringLiteral("spromo_gift_qty")), QString(), 2, d::Chars::digits,
-                                             std::nullopt, full);
+                                             zk::tr(QStringLiteral("spromo_gift_qty")), QString(),
+                                             d::count(ShopPromoForm::kGiftQtyDigits), std::nullopt, full);
             qty->setMaximumWidth(96);
             h->addWidget(qty);
             if (full) h->addWidget(shopFormDelete(QStringLiteral("shop_promo_gift_del_") + n, [this, i] { m_c.removeGift(i); }));
@@ -355,20 +366,20 @@ QWidget* ShopMPromoEditView::limitCard() {
     QList<QWidget*> rows;
     rows << d::textField(
         m_c.perUserInput(), QStringLiteral("shop_promo_per_user"), zk::tr(QStringLiteral("spromo_per_user")),
-        zk::tr(s.kind == 1 ? QStringLiteral("spromo_per_user_hint_coupon") : QStringLiteral("spromo_per_user_hint")), 3,
-        d::Chars::digits, m_c.errAt(QStringLiteral("per_user")), full);
+        zk::tr(s.kind == 1 ? QStringLiteral("spromo_per_user_hint_coupon") : QStringLiteral("spromo_per_user_hint")),
+        d::count(ShopPromoForm::kPerUserDigits), m_c.errAt(QStringLiteral("per_user")), full);
     rows << d::textField(m_c.budgetInput(), QStringLiteral("shop_promo_budget"),
                          zk::tr(QStringLiteral("spromo_budget"), curArg), zk::tr(QStringLiteral("spromo_budget_hint")),
-                         m_c.moneyMaxLen(), d::Chars::money, m_c.errAt(QStringLiteral("budget")), either);
+                         d::money(m_c.store().currency), m_c.errAt(QStringLiteral("budget")), either);
     if (s.kind == 1) {
         rows << d::textField(m_c.issueMaxInput(), QStringLiteral("shop_promo_issue_max"),
                              zk::tr(QStringLiteral("spromo_issue_max")),
-                             zk::tr(QStringLiteral("spromo_issue_max_hint")), 8, d::Chars::digits,
-                             m_c.errAt(QStringLiteral("issue_max")), either);
+                             zk::tr(QStringLiteral("spromo_issue_max_hint")),
+                             d::count(ShopPromoForm::kIssueMaxDigits), m_c.errAt(QStringLiteral("issue_max")), either);
         rows << d::textField(m_c.validDaysInput(), QStringLiteral("shop_promo_valid_days"),
                              zk::tr(QStringLiteral("spromo_valid_days_field")),
-                             zk::tr(QStringLiteral("spromo_valid_days_hint")), 3, d::Chars::digits,
-                             m_c.errAt(QStringLiteral("valid_days")), full);
+                             zk::tr(QStringLiteral("spromo_valid_days_hint")),
+                             d::count(ShopPromoForm::kValidDaysDigits), m_c.errAt(QStringLiteral("valid_days")), full);
     }
     return new AppFormCard(rows);
 }

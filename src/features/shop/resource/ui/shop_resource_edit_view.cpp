@@ -11,7 +11,6 @@
 #include "models/shop/common/shop_values.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
@@ -22,10 +21,10 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/clamped_label.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -151,8 +150,7 @@ QWidget* ShopResourceEditView::basicCard() {
         AppTextFieldArgs a;
         a.controller = &m_c.seatsInput();
         a.label = zk::tr(QStringLiteral("shopres_seats"));
-        a.maxLength = 4;
-        a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+        keepTypedWhole(a, WholeNumberRule{4, false});
         if (s.tried && !m_c.seatsVal()) a.errorText = zk::tr(QStringLiteral("shopres_err_seats"));
         a.enabled = edit;
         a.fieldKey = QStringLiteral("shopres_seats_input");

@@ -368,7 +368,7 @@ QList<QWidget*> ShopShipTplEditView::local() {
     QList<QWidget*> place;
     place << dispatch();
     place << shopShipTextField(m_c.radiusInput(), QStringLiteral("shopship_radius"),
-                               zk::tr(QStringLiteral("shopship_radius")), QString(), 6, false, can,
+                               zk::tr(QStringLiteral("shopship_radius")), QString(), ShopShipNumber::whole(6), can,
                                sev::translated([c] { return c->radiusError(); }));
     out << sev::section(zk::tr(QStringLiteral("shopship_sec_local"))) << new AppFormCard(place);
 
@@ -447,11 +447,10 @@ QList<QWidget*> ShopShipTplEditView::other() {
     const bool can = m_c.canEdit();
     ShopShipTplEditController* c = &m_c;
     const QString cur = m_c.currency();
-    const int money = m_c.moneyMaxLen();
     QList<QWidget*> rows;
     rows << shopShipTextField(m_c.minOrderInput(), QStringLiteral("shopship_min_order"),
                               sev::withUnit(QStringLiteral("shopship_min_order"), cur),
-                              zk::tr(QStringLiteral("shopship_min_order_hint")), money, true, can,
+                              zk::tr(QStringLiteral("shopship_min_order_hint")), ShopShipNumber::money(cur), can,
                               sev::translated([c] { return c->minOrderError(); }));
     AppSelectOptions<QString> packs;
     packs.push_back({QString(), zk::tr(QStringLiteral("shopship_pack_none"))});
@@ -468,7 +467,7 @@ QList<QWidget*> ShopShipTplEditView::other() {
     rows << new AppSelectField<QString>(std::move(pack));
     if (!t.packPer.isEmpty())
         rows << shopShipTextField(m_c.packFeeInput(), QStringLiteral("shopship_pack_fee"),
-                                  sev::withUnit(QStringLiteral("shopship_pack_fee"), cur), QString(), money, true, can,
+                                  sev::withUnit(QStringLiteral("shopship_pack_fee"), cur), QString(), ShopShipNumber::money(cur), can,
                                   sev::translated([c] { return c->packFeeError(); }));
     return {sev::section(zk::tr(QStringLiteral("shopship_sec_other"))), new AppFormCard(rows)};
 }

@@ -1,18 +1,18 @@
 #include "features/shop/ship/ui/shop_ship_sheets_view.h"
 
 #include "core/text/lang_marks.h"
+#include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -88,14 +88,18 @@ QCoro::Task<std::optional<T>> shown(AppFormSheet* sheet) {
 namespace ssv = shop_ship_sheets_view_detail;
 
 AppTextField* shopShipTextField(TextController& text, const QString& key, const QString& label, const QString& hint,
-                                int maxLength, bool decimal, bool enabled,
+                                ShopShipNumber number, bool enabled,
                                 std::function<std::optional<QString>()> errorOf, bool readOnly) {
+    const bool decimal = number.currency.has_value();
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.hint = hint;
-    a.maxLength = maxLength;
-    a.inputFormatters = {decimal ? shopMoneyFormatter() : allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+    // The rules ShopMoney::parse and the count checks read by.
+    if (decimal)
+        keepTypedDecimal(a, DecimalRule{ShopMoney::scale(*number.currency), 15, false, true});
+    else
+        keepTypedWhole(a, WholeNumberRule{number.digits, false});
     if (errorOf) a.errorText = errorOf().value_or(QString());
     a.enabled = enabled;
     a.readOnly = readOnly;
@@ -118,7 +122,6 @@ QList<AppTextField*> shopShipFeeFields(ShopShipFeeForm& ctl, int calc, const QSt
                                        const QString& keyPrefix, bool enabled, std::function<void()> onChanged,
                                        ShopShipFieldError errorOf) {
     const QString unit = shopShipUnitText(calc);
-    const int money = shopShipMoneyMaxLen(currency);
     struct Row {
         const char* field;
         const char* label;
@@ -141,7 +144,8 @@ QList<AppTextField*> shopShipFeeFields(ShopShipFeeForm& ctl, int calc, const QSt
                 return shopShipErrText(*key);
             };
         AppTextField* f =
-            shopShipTextField(text, keyPrefix + field, label, QString(), r.amount ? money : 9, r.amount, enabled, err);
+            shopShipTextField(text, keyPrefix + field, label, QString(),
+                              r.amount ? ShopShipNumber::money(currency) : ShopShipNumber::whole(9), enabled, err);
         if (onChanged) text.text().changes(f, [onChanged](const QString&) { onChanged(); });
         out << f;
     }
@@ -217,11 +221,11 @@ AppFormSheet* shopShipFreeSheet(std::unique_ptr<ShopShipFreeForm> form, ShopShip
         column->addWidget(shopShipTextField(m->amount(), QStringLiteral("shopship_free_amount"),
                                             ssv::withUnit(QStringLiteral("shopship_free_amount"), currency),
                                             zk::tr(QStringLiteral("shopship_free_blank")),
-                                            shopShipMoneyMaxLen(currency), true, true,
+                                            ShopShipNumber::money(currency), true,
                                             ssv::shownError([m] { return m->amountError(); })));
         column->addWidget(shopShipTextField(m->qty(), QStringLiteral("shopship_free_qty"),
                                             zk::tr(QStringLiteral("shopship_free_qty")),
-                                            zk::tr(QStringLiteral("shopship_free_blank")), 9, false, true,
+                                            zk::tr(QStringLiteral("shopship_free_blank")), ShopShipNumber::whole(9), true,
                                             ssv::shownError([m] { return m->qtyError(); })));
     };
     AppFormSheet* sheet = f.sheet;
@@ -245,12 +249,12 @@ AppFormSheet* shopShipTierSheet(std::unique_ptr<ShopShipTierForm> form) {
     held->draw = [column, m] {
         shopFormClear(column);
         column->addWidget(shopShipTextField(m->to(), QStringLiteral("shopship_tier_to"),
-                                            zk::tr(QStringLiteral("shopship_tier_to")), QString(), 6, false, true,
+                                            zk::tr(QStringLiteral("shopship_tier_to")), QString(), ShopShipNumber::whole(6), true,
                                             ssv::shownError([m] { return m->toError(); }), m->fixed()));
         const QString currency = m->currency();
         column->addWidget(shopShipTextField(
             m->fee(), QStringLiteral("shopship_tier_fee"), ssv::withUnit(QStringLiteral("shopship_tier_fee"), currency),
-            QString(), shopShipMoneyMaxLen(currency), true, true, ssv::shownError([m] { return m->feeError(); })));
+            QString(), ShopShipNumber::money(currency), true, ssv::shownError([m] { return m->feeError(); })));
     };
     AppFormSheet* sheet = f.sheet;
     QObject::connect(f.ok, &QPushButton::clicked, sheet, [sheet, m, held] {

@@ -44,10 +44,20 @@ using ShopShipRegionEditorBuild = std::function<QWidget*(ShopShipRegionEditorArg
 // What a fee field shows as its error; none: no error line.
 using ShopShipFieldError = std::function<std::optional<QString>(const QString& field)>;
 
-// A text field of the shipping pages: digits only (or, decimal, a money amount), one line, at most
-// maxLength; objectName key, its input key + "_input". The error follows errorOf on every change.
+// What a number field of the shipping pages takes: ASCII digits, at most digits of them,
+// or (currency set) an amount of that currency, commas grouping thousands only.
+struct ShopShipNumber {
+    int digits = 9;
+    std::optional<QString> currency;
+    static ShopShipNumber whole(int digits) { return {digits, std::nullopt}; }
+    static ShopShipNumber money(const QString& currency) { return {0, currency}; }
+};
+
+// A number field of the shipping pages, one line; objectName key, its input key + "_input".
+// What is typed or pasted stays as it is: a text the number refuses shows why at once,
+// else the error follows errorOf on every change.
 AppTextField* shopShipTextField(TextController& text, const QString& key, const QString& label, const QString& hint,
-                                int maxLength, bool decimal, bool enabled,
+                                ShopShipNumber number, bool enabled,
                                 std::function<std::optional<QString>()> errorOf = {}, bool readOnly = false);
 
 // The four fields of a fee in the order first units, first fee, additional units, additional fee.

@@ -26,6 +26,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zk {
 
 namespace shop_sku_stock_sheet_detail {
@@ -232,7 +234,11 @@ QList<QWidget*> ShopSkuStockSheet::fields() {
 void ShopSkuStockSheet::redraw() {
     if (!m_box) return;
     shop_sku_stock_sheet_detail::clear(m_box);
-    m_shipCtl.setText(QString::number(m_c.form().shipDays));
+    // A refused text stays as typed; a readable one follows the form's days.
+    const ShopSkuStockForm& f = m_c.form();
+    const qint64 shown = shopIntFieldValue(m_shipCtl.value(), 3);
+    if (!f.shipDaysRefused() && (shown < 0 || std::clamp<qint64>(shown, 0, 365) != f.shipDays))
+        m_shipCtl.setText(QString::number(f.shipDays));
     addGapBetween(m_box, fields());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop/stock/shop_stock_slots_controller.h"
+#include "features/shop/stock/shop_stock_typed.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/part_builder.h"
@@ -14,16 +15,15 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/first_screen.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/pull_refresh.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimeZone>
 #include <QToolButton>
@@ -222,8 +222,7 @@ AppFormSheet* shopSlotEditSheet(ShopSlotEditController& controller) {
     f.label = zk::tr(QStringLiteral("shopstk_slot_cap_custom"));
     f.maxLines = 1;
     f.enabled = !s.busy;
-    static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
-    f.inputFormatters = {denyFormatter(nonDigit), lengthLimitFormatter(6)};
+    keepTypedWhole(f, WholeNumberRule{kShopSlotCapDigits, false});
     auto* cap = new AppTextField(std::move(f));
     QLabel* hint = d::line(zk::tr(QStringLiteral("shopstk_slot_cap_custom_hint")), "faint", 2);
     auto* closed = new QWidget;

@@ -23,7 +23,7 @@
 
 #include <QDate>
 #include <QLabel>
-#include <QRegularExpression>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
@@ -213,7 +213,6 @@ public:
                 a.helperText = d::joinNonEmpty({d::joinNonEmpty({d::text(input, "min"), d::text(input, "max")}, QStringLiteral(" – ")),
                                                 d::text(input, "unit")},
                                                QStringLiteral(" "));
-                a.inputFormatters << allowFormatter(QRegularExpression(QStringLiteral("[-0-9.]")));
             } else {
                 a.helperText = d::text(input, "unit");
                 if (const int n = d::whole(input, "max_len"); n >= 1) {
@@ -226,6 +225,9 @@ public:
             a.fieldKey = key + QStringLiteral("_field");
             a.onChanged = [this](const QString& typed) { typedText(typed); };
             m_text = new AppTextField(std::move(a), this);
+            // A number is kept as typed ("7,5" is no 75): the pick's check refuses what is none.
+            if (number)
+                if (QLineEdit* edit = m_text->lineEdit()) edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             box->addWidget(m_text);
         }
         m_error = d::label(QString(), 12, false, this, key + QStringLiteral("_err"));

@@ -7,12 +7,12 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/mono_style.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -81,8 +81,8 @@ void ShopPCouponBudgetForm::build() {
     a.label = zk::tr(QStringLiteral("spromo_budget_pts"));
     a.icon = AppIcons::themed(AppIcon::toll);
     a.hint = zk::tr(QStringLiteral("spromo_budget_pts_hint"));
-    a.maxLength = 15;
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+    // Points as shopPointsParse reads them: what it cannot take stays as typed, with the field's error.
+    keepTypedWhole(a, WholeNumberRule{.maxDigits = 15});
     a.enabled = !busy();
     a.fieldKey = QStringLiteral("pcoupon_budget_pts_input");
     auto* field = new AppTextField(std::move(a));

@@ -291,7 +291,11 @@ TEST_F(ShopCatalogViewsTest, TheAddSheetsOfOneProductAndOfABatch) {
         s1.name = ShopLabels({{"en", "Drinks"}});
         return ready(QList<ShopSection>{s1});
     };
-    d.use = [this](QString m, QList<ShopCatalogUseItem> items) { return api.use(m, items); };
+    int used = 0;
+    d.use = [this, &used](QString m, QList<ShopCatalogUseItem> items) {
+        ++used;
+        return api.use(m, items);
+    };
     const ShopCatalogDetail three = test::await(api.get(kStore, "5004"));
     auto* single = new ShopCatalogAddController(d, store(), {}, three);
     ShopCatalogAddSheet sheet(single);
@@ -304,8 +308,10 @@ TEST_F(ShopCatalogViewsTest, TheAddSheetsOfOneProductAndOfABatch) {
     for (AppTextField* f : sheet.findChildren<AppTextField*>(QStringLiteral("shopcat_add_sku_1:2")))
         if (f->isVisibleTo(&sheet)) medium = f;
     ASSERT_TRUE(medium);
-    EXPECT_EQ(medium->shownError(), std::optional<QString>(zk::tr("shopcat_err_price")))
-        << "a decimal comma is refused";
+    EXPECT_EQ(medium->shownError(), std::optional<QString>(zk::tr("typed_dec_bad")))
+        << "a decimal comma is refused by the field's own read";
+    EXPECT_EQ(medium->controller().value(), "1,5") << "kept as typed";
+    EXPECT_EQ(used, 0) << "nothing is added";
     EXPECT_TRUE(child(&sheet, "shopcat_add_sku_1:1"));
     EXPECT_TRUE(child(&sheet, "shopcat_add_sec_clear"));
     EXPECT_FALSE(child(&sheet, "shopcat_add_edit_hint"));

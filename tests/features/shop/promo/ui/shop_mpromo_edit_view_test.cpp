@@ -13,6 +13,7 @@
 #include "widgets/ui/app_text_field.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -28,6 +29,17 @@ struct Shown {
         ShopMPromoEditDeps d;
         d.time.clock = &clock;
         d.toast = [](const QString&, MessageType) {};
+        d.save = [count = &saves](QString, ShopPromoSaveBody) -> QCoro::Task<QString> {
+            ++*count;
+            co_return QStringLiteral("p9");
+        };
+        // A gift picked: one product without SKUs.
+        d.pickProduct = [](QString, QSet<QString>) -> QCoro::Task<std::optional<QPair<QString, QString>>> {
+            co_return QPair<QString, QString>{QStringLiteral("1"), QStringLiteral("Mug")};
+        };
+        d.productSkus = [](QString, QString) -> QCoro::Task<QList<QPair<QString, QString>>> {
+            co_return QList<QPair<QString, QString>>{};
+        };
         ShopManage s;
         s.merchantid = "1001";
         s.currency = "MYR";
@@ -50,6 +62,7 @@ struct Shown {
         return f && f->canTap();
     }
     test::ManualClock clock{kNow};
+    int saves = 0;  // the save calls sent
     std::unique_ptr<ShopMPromoEditController> c;
     std::unique_ptr<ShopMPromoEditView> view;
 };
@@ -132,8 +145,8 @@ TEST(ShopMPromoEditViewTest, ACouponOverBeforeItsEndShowsTheDeleteLockAndNoButto
     EXPECT_EQ(other.at("shop_promo_delete_locked"), nullptr);
 }
 
-// A comma typed into a money field reaches the check: "2,75" is refused with the
-// field's error instead of losing its comma and saving 275.00; "1,500.00" groups.
+// A comma typed into a money field stays: "2,75" is refused with the field's
+// error instead of losing its comma and saving 275.00; "1,500.00" groups.
 TEST(ShopMPromoEditViewTest, ADecimalCommaTypedIntoAnAmountIsRefusedNotDropped) {
     Shown s(std::nullopt);
     s.c->nameInput().setText("Comma");
@@ -149,17 +162,81 @@ TEST(ShopMPromoEditViewTest, ADecimalCommaTypedIntoAnAmountIsRefusedNotDropped) 
         auto* l = f ? f->findChild<QLabel*>(QStringLiteral("app_text_field_error")) : nullptr;
         return l && !l->isHidden() ? l->text() : QString();
     };
+    const auto textOf = [&](const char* key) {
+        auto* edit = s.at<QLineEdit>(QString::fromLatin1(key) + QStringLiteral("_input"));
+        return edit ? edit->text() : QString();
+    };
     EXPECT_EQ(typeInto("shop_promo_min", "12.50"), "12.50");
     EXPECT_EQ(typeInto("shop_promo_off", "2,75"), "2,75");
     test::await(s.c->save());
-    EXPECT_EQ(errorOf("shop_promo_off"), zk::tr("spromo_err_amount"));
+    EXPECT_EQ(errorOf("shop_promo_off"), zk::tr("typed_dec_bad")) << "the field's own read says why";
+    EXPECT_EQ(textOf("shop_promo_off"), "2,75");
+    EXPECT_EQ(s.saves, 0);
 
     EXPECT_EQ(typeInto("shop_promo_off", "2.75"), "2.75");
     EXPECT_EQ(typeInto("shop_promo_budget", "100,50"), "100,50");
     test::await(s.c->save());
-    EXPECT_EQ(errorOf("shop_promo_budget"), zk::tr("spromo_err_amount"));
+    EXPECT_EQ(errorOf("shop_promo_budget"), zk::tr("typed_dec_bad"));
+    EXPECT_EQ(textOf("shop_promo_budget"), "100,50");
+    EXPECT_EQ(s.saves, 0);
     EXPECT_EQ(typeInto("shop_promo_budget", "1,500.00"), "1,500.00");
-    EXPECT_EQ(typeInto("shop_promo_per_user", "1,0"), "10") << "counts take digits only";
+    EXPECT_EQ(errorOf("shop_promo_budget"), QString()) << "a grouping comma reads";
+    EXPECT_EQ(typeInto("shop_promo_per_user", "1,0"), "1,0") << "a count keeps its comma and is refused";
+}
+
+// What a number field cannot take stays in it as typed or pasted, with the field's
+// error, and nothing is saved: no "7,5" % read as 75, no count cut to its first digits.
+TEST(ShopMPromoEditViewTest, ANumberFieldKeepsWhatItRefusesAndNothingIsSaved) {
+    struct Case {
+        const char* name;
+        qint64 kind;
+        const char* field;
+        QString typed;
+        bool paste;
+    };
+    const QString nul = QStringLiteral("5") + QChar(u'\0') + QStringLiteral("abc");
+    const Case cases[] = {
+        {"rate with a decimal comma", 3, "shop_promo_pct", QStringLiteral("7,5"), false},
+        {"rate pasted with a comma", 4, "shop_promo_pct", QStringLiteral("7,5"), true},
+        {"count past its digits", 1, "shop_promo_per_user", QStringLiteral("1000"), false},
+        {"count with a decimal comma", 1, "shop_promo_valid_days", QStringLiteral("1,5"), true},
+        {"coupon limit past its digits", 1, "shop_promo_issue_max", QStringLiteral("123456789"), true},
+        {"negative amount", 3, "shop_promo_min", QStringLiteral("-5"), false},
+        {"amount past 15 whole digits", 3, "shop_promo_cap", QStringLiteral("1234567890123456"), true},
+        {"count pasted with a nul", 1, "shop_promo_per_user", nul, true},
+        {"gift quantity past its digits", 5, "shop_promo_gift_qty_0", QStringLiteral("100"), false},
+        {"gift quantity with a decimal comma", 5, "shop_promo_gift_qty_0", QStringLiteral("1,5"), true},
+        {"tier amount with a decimal comma", 2, "shop_promo_tier_min_0", QStringLiteral("12,5"), false},
+        {"tier cut past 15 whole digits", 2, "shop_promo_tier_off_0", QStringLiteral("1234567890123456"), true},
+        {"negative budget", 1, "shop_promo_budget", QStringLiteral("-5"), true},
+        {"coupon cut with a decimal comma", 1, "shop_promo_off", QStringLiteral("2,75"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s(std::nullopt);
+        s.c->setKind(c.kind);
+        s.c->nameInput().setText("Typed");
+        if (c.kind == 5) test::await(s.c->addGiftTask());  // the row its quantity field is on
+        auto* edit = s.at<QLineEdit>(QString::fromLatin1(c.field) + QStringLiteral("_input"));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();  // replaces what the form starts with
+        if (c.paste) {
+            QApplication::clipboard()->setText(c.typed);
+            edit->paste();
+        } else {
+            QTest::keyClicks(edit, c.typed);
+        }
+        EXPECT_EQ(edit->text(), c.typed);
+        test::await(s.c->save());
+        auto* field = s.at<AppTextField>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->shownError().has_value()) << "the field says why";
+        auto* again = s.at<QLineEdit>(QString::fromLatin1(c.field) + QStringLiteral("_input"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->text(), c.typed) << "kept as typed after the form is drawn again";
+        EXPECT_EQ(s.saves, 0);
+    }
 }
 
 }  // namespace zk::shop_mpromo_edit_view_test

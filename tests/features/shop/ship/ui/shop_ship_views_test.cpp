@@ -10,6 +10,7 @@
 #include "features/shop/ship/ui/shop_ship_sim_line_sheet.h"
 
 #include "core/ready_task.h"
+#include "core/text/count_text.h"
 #include "features/shop/ship/shop_ship_edit_controller.h"
 #include "features/shop/ship/shop_ship_list_controller.h"
 #include "models/shop/ship/shop_ship_sim.h"
@@ -208,14 +209,27 @@ TEST(ShopShipSheetsViewTest, AConfirmThatDoesNotReadKeepsTheSheetAndShowsWhy) {
     ASSERT_TRUE(to->shownError());
     EXPECT_EQ(*to->shownError(), zk::tr(QStringLiteral("shopship_err_radius")));
 
-    std::unique_ptr<AppFormSheet> free(
-        shopShipFreeSheet(std::make_unique<ShopShipFreeForm>(ShopShipFree{}, QStringLiteral("MYR"), false), {}));
+    auto freeForm = std::make_unique<ShopShipFreeForm>(ShopShipFree{}, QStringLiteral("MYR"), false);
+    ShopShipFreeForm* freeRule = freeForm.get();
+    std::unique_ptr<AppFormSheet> free(shopShipFreeSheet(std::move(freeForm), {}));
     free->resize(420, 600);
     free->show();
     EXPECT_EQ(at<QWidget>(free.get(), QStringLiteral("shopship_free_anywhere")), nullptr)
         << "local delivery has no regions";
-    ASSERT_NE(at<AppTextField>(free.get(), QStringLiteral("shopship_free_qty")), nullptr);
-    EXPECT_EQ(at<AppTextField>(free.get(), QStringLiteral("shopship_free_qty"))->args().maxLength, 9);
+    // A tenth digit stays, refused with the field's error, instead of being cut to nine.
+    auto* qtyEdit = at<QLineEdit>(free.get(), QStringLiteral("shopship_free_qty_input"));
+    ASSERT_NE(qtyEdit, nullptr);
+    QTest::keyClicks(qtyEdit, QStringLiteral("1234567890"));
+    at<QPushButton>(free.get(), QStringLiteral("shopship_free_ok"))->click();
+    auto* qty = at<AppTextField>(free.get(), QStringLiteral("shopship_free_qty"));
+    ASSERT_NE(qty, nullptr);
+    EXPECT_EQ(qty->controller().value(), QStringLiteral("1234567890"));
+    ASSERT_TRUE(qty->shownError());
+    EXPECT_EQ(*qty->shownError(), zk::trCount(QStringLiteral("typed_num_long"), 9));
+    EXPECT_FALSE(freeRule->confirm());
+    qty->controller().setText(QStringLiteral("123456789"));
+    ASSERT_TRUE(freeRule->confirm()) << "nine digits read";
+    EXPECT_EQ(freeRule->confirm()->qty, QStringLiteral("123456789"));
     auto* regional =
         shopShipFreeSheet(std::make_unique<ShopShipFreeForm>(ShopShipFree{}, QStringLiteral("MYR"), true), {});
     std::unique_ptr<AppFormSheet> keep(regional);
@@ -237,13 +251,14 @@ TEST(ShopShipSheetsViewTest, AConfirmThatDoesNotReadKeepsTheSheetAndShowsWhy) {
     ASSERT_TRUE(first->shownError()) << "once tried, the error follows the typing";
 }
 
-// Each sheet's money field: "2,75" reaches the check and is refused with its
+// Each sheet's money field: "2,75" stays as typed and is refused with the field's
 // error instead of reading as 275.00; "1,500.00" reads as 1500.00.
 TEST(ShopShipSheetsViewTest, ACommaTypedIntoAMoneyFieldGroupsThousandsOrIsRefused) {
     struct Sheet {
         std::unique_ptr<AppFormSheet> sheet;
         QString field, ok;
         std::function<std::optional<QString>()> read;  // what confirm takes; none: refused
+        QString refused = QStringLiteral("typed_dec_bad");  // the error a refused text shows
     };
     const QString cur = QStringLiteral("MYR");
     const std::map<std::string, std::function<Sheet()>> sheets{
@@ -294,7 +309,8 @@ TEST(ShopShipSheetsViewTest, ACommaTypedIntoAMoneyFieldGroupsThousandsOrIsRefuse
                               auto* f = sheet->findChild<AppTextField*>(QStringLiteral("shopship_sim_amount"));
                               if (f->shownError()) return std::nullopt;
                               return shopShipSimAmount(f->controller().value(), cur);
-                          }};
+                          },
+                          QStringLiteral("shopship_err_money")};
          }},
     };
     struct Case {
@@ -318,7 +334,8 @@ TEST(ShopShipSheetsViewTest, ACommaTypedIntoAMoneyFieldGroupsThousandsOrIsRefuse
             ASSERT_NE(field, nullptr);
             if (!k.read) {
                 ASSERT_TRUE(field->shownError());
-                EXPECT_EQ(*field->shownError(), zk::tr(QStringLiteral("shopship_err_money")));
+                EXPECT_EQ(*field->shownError(), zk::tr(s.refused));
+                EXPECT_EQ(field->controller().value(), QString::fromLatin1(k.typed)) << "kept once refused";
             } else {
                 EXPECT_FALSE(field->shownError());
             }

@@ -5,15 +5,21 @@
 #include "features/shop/stock/shop_stock_edit_slots.h"
 #include "features/shop/stock/ui/shop_sku_stock_sheet.h"
 #include "features/shop/stock/ui/shop_stock_edit_sections.h"
+#include "features/shop/stock/ui/shop_stock_slots_view.h"
+#include "features/shop/stock/shop_stock_slots_controller.h"
 #include "services/shop/stock/shop_stock_texts.h"
 
 #include "core/registry.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_text_field.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,6 +230,107 @@ TEST_F(ShopStockEditViewsTest, TheSheetShowsItsMessageAndThePickerRefusesAPoolOf
     bool needs = false;
     for (QLabel* l : other->findChildren<QLabel*>()) needs = needs || l->text().contains(zk::tr(QStringLiteral("shopstk_pick_need_pool")));
     EXPECT_TRUE(needs);
+}
+
+// The stock pages' other number fields keep what is typed or pasted: a text
+// the field's rule refuses stays, shows why, and its sheet records or sends
+// nothing ("1,5" is no 15, "+5" no 5, a fourth ship day digit no three-digit
+// number, "1.5" no capacity).
+TEST_F(ShopStockEditViewsTest, ARefusedNumberStaysAsTypedShowsWhyAndIsNeverRecorded) {
+    namespace d = shop_stock_edit_views_test_detail;
+    struct Case {
+        const char* name;
+        const char* way;  // the SKU sheet's way; "" for the slot's own sheet
+        const char* field;
+        QString typed;
+        bool paste;
+        QString error;
+    };
+    const QString digits = zk::tr(QStringLiteral("typed_num_digits"));
+    const Case cases[] = {
+        {"ship days, a decimal comma", "fixed", "shopstk_sku_ship_days", "1,5", false, digits},
+        {"ship days, a fourth digit", "fixed", "shopstk_sku_ship_days", "0012", false,
+         zk::trCount(QStringLiteral("typed_num_long"), 3)},
+        {"ship days, a minus", "fixed", "shopstk_sku_ship_days", "-5", true, zk::tr(QStringLiteral("typed_num_negative"))},
+        {"slot capacity, a point", "slot", "shopstk_sku_slot_cap", "1.5", false, digits},
+        {"slot capacity, a seventh digit", "slot", "shopstk_sku_slot_cap", "1234567", true,
+         zk::trCount(QStringLiteral("typed_num_long"), 6)},
+        {"slot capacity, a nul pasted", "slot", "shopstk_sku_slot_cap", QStringLiteral("5") + QChar(u'\0') + "abc", true,
+         digits},
+        {"a slot's own capacity, a comma", "", "shopstk_slot_cap_input", "1,5", false, digits},
+        {"a slot's own capacity, pasted with a plus", "", "shopstk_slot_cap_input", "+8", true, digits},
+    };
+    const auto enter = [](QLineEdit* edit, const Case& k) {
+        edit->setFocus();
+        edit->selectAll();
+        if (k.paste) {
+            QApplication::clipboard()->setText(k.typed);
+            edit->paste();
+        } else {
+            QTest::keyClicks(edit, k.typed);
+        }
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (QString::fromLatin1(k.way).isEmpty()) {
+            int sent = 0;
+            ShopSlotEditDeps deps;
+            deps.slotSave = [&sent](QString, QString, qint64, QString, std::optional<QString>,
+                                    std::optional<bool>) -> QCoro::Task<Result> {
+                ++sent;
+                co_return Result::fromSuccess({});
+            };
+            ShopStockSlot slot;
+            slot.startMs = 1774569600000;
+            ShopSlotEditController c(deps, ShopSlotEditArgs{QStringLiteral("1001"), QStringLiteral("5"), slot, 60,
+                                                            QDateTime::fromMSecsSinceEpoch(slot.startMs)});
+            std::unique_ptr<AppFormSheet> sheet(shopSlotEditSheet(c));
+            sheet->resize(420, 500);
+            sheet->show();
+            auto* edit = sheet->findChild<QLineEdit*>(QString::fromLatin1(k.field));
+            ASSERT_NE(edit, nullptr);
+            enter(edit, k);
+            sheet->findChild<QPushButton*>(QStringLiteral("shopstk_slot_save"))->click();
+            ASSERT_TRUE(spinUntil([&] { return c.state().get().err.has_value(); }));
+            EXPECT_EQ(sent, 0) << "nothing sent";
+            EXPECT_FALSE(c.state().get().done);
+            EXPECT_EQ(edit->text(), k.typed) << "kept as typed";
+            auto* field = sheet->findChild<AppTextField*>();
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->shownError(), std::optional<QString>(k.error));
+            continue;
+        }
+        ShopProductEdit p = d::product({"stock", "oversell", "stock_slot"});
+        bool closed = false;
+        ShopSkuStockSheetDeps deps;
+        deps.close = [&closed](bool) { closed = true; };
+        ShopSkuStockSheetController c(deps, QStringLiteral("1001"), p, 0);
+        c.form().storeToday = QDate(2026, 3, 27);
+        ShopSkuStockSheet sheet(c, QStringLiteral("S"));
+        sheet.resize(420, 900);
+        sheet.show();
+        c.choose(QString::fromLatin1(k.way));
+        if (c.form().way == QLatin1String("slot")) {
+            c.form().slot.follow = true;
+            c.form().slot.cap = QStringLiteral("4");
+            c.choose(QStringLiteral("slot"));  // drawn again with a rule that reads
+        } else {
+            c.setOversell(true);
+        }
+        auto* edit = sheet.findChild<QLineEdit*>(QString::fromLatin1(k.field));
+        ASSERT_NE(edit, nullptr);
+        enter(edit, k);
+        sheet.findChild<QPushButton*>(QStringLiteral("shopstk_sku_ok"))->click();
+        EXPECT_FALSE(closed) << "the sheet stays";
+        EXPECT_FALSE(p.skus[0].stock && p.skus[0].stock->pending) << "nothing recorded";
+        edit = sheet.findChild<QLineEdit*>(QString::fromLatin1(k.field));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), k.typed) << "kept as typed, also once drawn again";
+        auto* field = qobject_cast<AppTextField*>(edit->parentWidget());
+        for (QWidget* w = edit; w && !field; w = w->parentWidget()) field = qobject_cast<AppTextField*>(w);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->shownError(), std::optional<QString>(k.error));
+    }
 }
 
 TEST_F(ShopStockEditViewsTest, Pictures) {

@@ -1,9 +1,13 @@
-// The whole-number field refuses what is no digit or past its length and
-// reports every change as a number.
+// The whole-number field keeps what is typed or pasted: a text of digits within
+// its length reports its number, anything else stays as it is, shows the field's
+// error and reports -1, so no other number reaches the page.
 #include "services/shop/stock/ui/shop_int_field.h"
 
+#include "core/text/count_text.h"
 #include "widgets/text_controller.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -13,20 +17,45 @@
 
 namespace zk::test {
 
-TEST(ShopIntFieldTest, TypedTextIsFilteredAndReportedAsANumber) {
+TEST(ShopIntFieldTest, WhatIsTypedStaysAndReportsItsNumberOrARefusal) {
+    struct Case {
+        const char* name;
+        QString typed;
+        bool paste;
+        qint64 reported;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"digits with leading zeros", QStringLiteral("007"), false, 7, false},
+        {"six digits", QStringLiteral("123456"), true, 123456, false},
+        {"letters and a minus inside", QStringLiteral("0a0-7"), false, -1, true},
+        {"a seventh digit", QStringLiteral("1234567"), false, -1, true},
+        {"a decimal comma", QStringLiteral("1,5"), false, -1, true},
+        {"a plus sign", QStringLiteral("+5"), false, -1, true},
+        {"a nul pasted", QStringLiteral("5") + QChar(u'\0') + QStringLiteral("abc"), true, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextController text;
+        QList<qint64> reported;
+        std::unique_ptr<AppTextField> field(shopIntField(&text, QIcon(), "cap", "Capacity",
+                                                         [&reported](qint64 n) { reported.append(n); }));
+        if (c.paste) {
+            QApplication::clipboard()->setText(c.typed);
+            field->lineEdit()->paste();
+        } else {
+            QTest::keyClicks(field->lineEdit(), c.typed);
+        }
+        EXPECT_EQ(field->text(), c.typed) << "nothing dropped or cut";
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(reported.last(), c.reported);
+        EXPECT_EQ(field->shownError().has_value(), c.refused);
+        field->clear();
+        EXPECT_EQ(reported.last(), 0) << "an empty field is 0";
+        EXPECT_FALSE(field->shownError());
+    }
     TextController text;
-    QList<qint64> reported;
-    std::unique_ptr<AppTextField> field(shopIntField(&text, QIcon(), "cap", "Capacity",
-                                                     [&reported](qint64 n) { reported.append(n); }));
-    QTest::keyClicks(field->lineEdit(), "0a0-7");
-    EXPECT_EQ(field->text(), "007");
-    ASSERT_FALSE(reported.isEmpty());
-    EXPECT_EQ(reported.last(), 7);
-    QTest::keyClicks(field->lineEdit(), "12345");
-    EXPECT_EQ(field->text(), "007123") << "a seventh digit is refused";
-    EXPECT_EQ(reported.last(), 7123);
-    field->clear();
-    EXPECT_EQ(reported.last(), 0);
+    std::unique_ptr<AppTextField> field(shopIntField(&text, QIcon(), "cap", "Capacity", {}));
     EXPECT_EQ(field->objectName(), "app_text_field");
     EXPECT_EQ(field->lineEdit()->objectName(), "cap");
 }
@@ -38,10 +67,18 @@ TEST(ShopIntFieldTest, TheCallerDecidesLengthEnabledAndError) {
     EXPECT_FALSE(field->lineEdit()->isEnabled());
     EXPECT_EQ(field->shownError(), std::optional<QString>("Too many"));
     TextController shortText;
-    std::unique_ptr<AppTextField> two(shopIntField(&shortText, QIcon(), "ahead", "Ahead", {}, ShopIntFieldOpts{true, std::nullopt, 2}));
-    QTest::keyClicks(two->lineEdit(), "345");
-    EXPECT_EQ(two->text(), "34") << "cut to the given length";
+    QList<qint64> reported;
+    std::unique_ptr<AppTextField> two(shopIntField(&shortText, QIcon(), "ahead", "Ahead",
+                                                   [&reported](qint64 n) { reported.append(n); },
+                                                   ShopIntFieldOpts{true, std::nullopt, 2}));
+    QTest::keyClicks(two->lineEdit(), "34");
     EXPECT_FALSE(two->shownError());
+    EXPECT_EQ(reported.last(), 34);
+    QTest::keyClicks(two->lineEdit(), "5");
+    EXPECT_EQ(two->text(), "345") << "a third digit stays, refused, instead of being cut off";
+    ASSERT_TRUE(two->shownError());
+    EXPECT_EQ(*two->shownError(), zk::trCount(QStringLiteral("typed_num_long"), 2));
+    EXPECT_EQ(reported.last(), -1);
 }
 
 }  // namespace zk::test
