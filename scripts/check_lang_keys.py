@@ -23,9 +23,12 @@ A key missing from a pack shows as the raw key on screen. The key of each tr()
 A tr() whose key cannot be followed back fails the check, unless it is in
 ALLOWED below: texts the server sends, with a flag saying they are keys.
 
-Counts: a text with a singular (key + "_one") given its parameters through a
-plain tr() shows the plural for one too; it goes through trCount (every pack
-then holds the singular) or trCountOf (the count read from a parameter).
+Counts: a text with forms (key + "_one", "_few"...) given its parameters through
+a plain tr() shows the plural for one too; it goes through trCount or trCountOf
+(the count read from a parameter). A pack holds a trCount text in each form its
+language has (PLURAL_FORMS: English "_one", Russian "_one", "_few", "_many",
+Chinese and Malay none), and a counted text in no form its language lacks: that
+one is never read (docs/system/lang_packs.md lists the forms).
 
 Marks (mark_findings): a mark of Chinese or Japanese punctuation (、；：（）「」。！？
 and the full-width forms) the code writes into a text, as a character, an
@@ -104,6 +107,30 @@ TR_CALL = re.compile(r'(?<![\w.>:])(?:zk::)?(tr|trCount|trCountOf)\s*\(')
 PLACEHOLDER = re.compile(r'@([A-Za-z][A-Za-z0-9_]*)')
 # Where trCount itself picks a count's form.
 COUNT_HOME = "core/text/count_text.cpp"
+# The forms besides "other" (the plain key) each language says whole counts with, as
+# core/text/count_text.cpp picks them (CLDR): (forms a pack must give, forms it may give).
+FORM_SUFFIXES = ("zero", "one", "two", "few", "many")
+_NO_FORMS = (set(), set())
+_ONE = ({"one"}, {"one"})
+_ROMANCE = ({"one"}, {"one", "many"})  # "many": whole millions, which read as the plain key if missing
+PLURAL_FORMS = {
+    **{lang: _NO_FORMS for lang in ("zh", "ja", "ko", "ms", "id", "in", "th", "vi", "lo", "km", "my", "dz", "to",
+                                    "bo", "jv", "yo", "ig")},
+    **{lang: ({"one", "few", "many"},) * 2 for lang in ("ru", "uk", "be", "pl")},
+    **{lang: ({"one", "few"},) * 2 for lang in ("cs", "sk", "hr", "bs", "sr", "sh", "lt", "ro")},
+    "ar": ({"zero", "one", "two", "few", "many"},) * 2,
+    "mt": ({"one", "two", "few", "many"},) * 2,
+    "he": ({"one", "two"},) * 2, "iw": ({"one", "two"},) * 2,
+    "sl": ({"one", "two", "few"},) * 2,
+    "lv": ({"zero", "one"},) * 2,
+    **{lang: _ROMANCE for lang in ("fr", "pt", "es", "it", "ca")},
+}
+
+
+def plural_forms(pack):
+    """(needed, allowed) forms of the language of a pack's file name ("en_US.json", "pt-rPT.json")."""
+    code = os.path.splitext(os.path.basename(pack))[0].replace('-', '_')
+    return PLURAL_FORMS.get(code.split('_')[0].lower(), _ONE)
 BODY = re.compile(r'\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?(?:mutable\s*)?'
                   r'(?:->\s*[\w:<>,*& ]{1,80}?)?\s*\{')
 DECL_TYPE = (r'(?:static\s+)?(?:constexpr\s+)?(?:const\s+)?(?:QString|auto|char\s*const|char|QLatin1String|QStringView|'
@@ -463,6 +490,18 @@ class Tracer:
                 return self.values(inner[0], src, pos, depth + 1) if inner else NOTHING
         if expr.startswith('*'):
             return self.values(expr[1:], src, pos, depth + 1)
+        # codeKey(QLatin1String("p_"), code, lo, hi): p_lo .. p_hi and p_unknown.
+        m = re.match(r'^(?:zk\s*::\s*)?codeKey\s*\(', expr)
+        if m and matching(expr, m.end() - 1) == len(expr):
+            args = args_of(expr, m.end() - 1)[0]
+            prefix = STRING_ONLY.match(unwrap(args[0]).strip()) if args else None
+            bounds = [re.fullmatch(r'\s*(-?\d+)\s*', a) for a in args[2:4]]
+            if prefix and len(bounds) == 2 and all(bounds):
+                lo, hi = (int(b.group(1)) for b in bounds)
+                if hi - lo <= 100:
+                    p = prefix.group(1)
+                    return Found({p + str(n) for n in range(lo, hi + 1)} | {p + 'unknown'})
+            return Found(prefixes={prefix.group(1)}) if prefix else NOTHING
         # map.value(k, QStringLiteral("fallback")): a table of keys read with a fallback.
         m = re.match(r'^(' + IDENT + r')\s*\.\s*value\s*\(', expr)
         if m and matching(expr, m.end() - 1) == len(expr):
@@ -1063,19 +1102,29 @@ def check(src_dir, packs, allowed=None, not_followed=None):
             counted = m.group(1) != 'tr'
             for key in sorted(found.keys):
                 for name, keys in packs.items():
+                    needed, may = plural_forms(name)
                     if key not in keys:
                         missing.append(f"{src.rel}:{line}: \"{key}\" missing from {name}")
-                    elif m.group(1) == 'trCount' and key + '_one' not in keys:
-                        missing.append(f"{src.rel}:{line}: \"{key}_one\", the singular trCount takes, missing from {name}")
+                    elif m.group(1) == 'trCount':
+                        for form in sorted(needed):
+                            if f"{key}_{form}" not in keys:
+                                missing.append(f"{src.rel}:{line}: \"{key}_{form}\", the {form} form trCount takes, "
+                                               f"missing from {name}")
+                    if counted:
+                        for form in FORM_SUFFIXES:
+                            if form not in may and f"{key}_{form}" in keys:
+                                missing.append(f"{src.rel}:{line}: \"{key}_{form}\" in {name}: its language has no "
+                                               f"{form} form, the text is never read")
                     # trCount with the count alone fills "@n" only.
                     if m.group(1) == 'trCount' and len(args) == 2 and isinstance(keys, dict):
-                        for form in (key, key + '_one'):
+                        for form in [key] + [f"{key}_{f}" for f in sorted(may)]:
                             for param in sorted(set(PLACEHOLDER.findall(str(keys.get(form, '')))) - {'n'}):
                                 missing.append(f"{src.rel}:{line}: \"@{param}\" of {form} in {name} is left unfilled")
-                # A text with a singular read by tr() with its parameters shows the plural for one too
+                # A text with forms read by tr() with its parameters shows the plural for one too
                 # (without parameters it shows no count: a unit's name).
-                if not counted and len(args) > 1 and any(key + '_one' in keys for keys in packs.values()):
-                    missing.append(f"{src.rel}:{line}: \"{key}\" has a singular form: look it up with trCount")
+                if not counted and len(args) > 1 and any(f"{key}_{form}" in keys for name, keys in packs.items()
+                                                         for form in plural_forms(name)[1]):
+                    missing.append(f"{src.rel}:{line}: \"{key}\" has plural forms: look it up with trCount")
             for pattern in sorted(found.prefixes):
                 prefix, _, suffix = pattern.partition('\0')
                 shown = prefix + ('…' + suffix if suffix else '')
@@ -1086,6 +1135,10 @@ def check(src_dir, packs, allowed=None, not_followed=None):
                     missing.append(f"{src.rel}:{line}: no key is built as \"{shown}\"")
                 for name, keys in sets.items():
                     for k in sorted(union - keys):
+                        # A count's forms are the pack's language's own; its plain key is what all share.
+                        base = re.sub(r'_(?:' + '|'.join(FORM_SUFFIXES) + r')$', '', k)
+                        if base != k and base in keys:
+                            continue
                         missing.append(f"{src.rel}:{line}: \"{k}\" (built as \"{shown}\") missing from {name}")
             if site in not_followed:
                 seen.add(site)

@@ -1,6 +1,7 @@
 #include "features/shop/fund/shop_mfund_controller.h"
 
 #include "core/text/big_int.h"
+#include "core/text/code_key.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
 #include "services/shop/fund/shop_fund_texts.h"
@@ -97,7 +98,7 @@ QList<ShopMFundRow> ShopMFundController::stmtRows(const ShopFundStatement& line)
 }
 
 QString ShopMFundController::methodKey(qint64 method) {
-    return QStringLiteral("shoppay_kind_") + QString::number(std::clamp<qint64>(method, 1, 5));
+    return codeKey(QLatin1String("shoppay_kind_"), method, 1, 5);
 }
 
 ShopMFundExportRow ShopMFundController::exportRow(const ShopFundExport& job, qint64 nowMs) {

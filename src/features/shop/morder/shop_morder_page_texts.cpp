@@ -1,11 +1,13 @@
 #include "features/shop/morder/shop_morder_page_texts.h"
 
+#include "core/text/code_key.h"
+
 #include <algorithm>
 
 namespace zk {
 
 QString shopMPayMethodKey(qint64 method) {
-    return QStringLiteral("shoppay_kind_") + QString::number(std::clamp<qint64>(method, 1, 5));
+    return codeKey(QLatin1String("shoppay_kind_"), method, 1, 5);
 }
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "features/shop/promo/shop_coupons_controller.h"
 
+#include "core/text/code_key.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_query.h"
 #include "models/shop/promo/shop_promo_failure.h"
@@ -13,7 +14,7 @@
 namespace zk {
 
 QString ShopCouponState::labelKey(qint64 state) {
-    return QStringLiteral("spromo_cstate_") + QString::number(std::clamp<qint64>(state, 1, 5));
+    return codeKey(QLatin1String("spromo_cstate_"), state, 1, 5);
 }
 
 QString shopMyCouponTitle(const ShopMyCoupon& coupon) {

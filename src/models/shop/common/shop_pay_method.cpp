@@ -1,5 +1,6 @@
 #include "models/shop/common/shop_pay_method.h"
 
+#include "core/text/code_key.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_read.h"
 
@@ -64,7 +65,7 @@ QString ShopPayKind::detail(qint64 kind) {
 }
 
 QString ShopPayKind::descKey(qint64 kind) {
-    return QStringLiteral("shoppay_desc_") + QString::number(std::clamp<qint64>(kind, 1, 5));
+    return codeKey(QLatin1String("shoppay_desc_"), kind, 1, 5);
 }
 
 bool ShopPayKind::payable(qint64 kind) { return kind >= 2 && kind <= 5; }

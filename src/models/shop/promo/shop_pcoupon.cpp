@@ -1,5 +1,6 @@
 #include "models/shop/promo/shop_pcoupon.h"
 
+#include "core/text/code_key.h"
 #include "models/shop/common/shop_read.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ QString ShopPCoupon::asset() const {
 }
 
 QString ShopPCouponKind::labelKey(qint64 kind) {
-    return QStringLiteral("spromo_pkind_") + QString::number(std::clamp<qint64>(kind, 1, 2));
+    return codeKey(QLatin1String("spromo_pkind_"), kind, 1, 2);
 }
 
 ShopPCouponActs ShopPCouponActs::of(const ShopPCoupon& coupon, qint64 nowMs) {

@@ -1,6 +1,7 @@
 #include "models/shop/promo/shop_promo_rule.h"
 
 #include "core/text/big_int.h"
+#include "core/text/code_key.h"
 #include "models/shop/common/shop_read.h"
 
 #include <algorithm>
@@ -140,11 +141,11 @@ bool ShopPromoRule::hasMin() const {
 }
 
 QString ShopPromoKind::labelKey(qint64 kind) {
-    return QStringLiteral("spromo_kind_") + QString::number(std::clamp<qint64>(kind, 1, 5));
+    return codeKey(QLatin1String("spromo_kind_"), kind, 1, 5);
 }
 
 QString ShopPromoState::labelKey(qint64 state) {
-    return QStringLiteral("spromo_state_") + QString::number(std::clamp<qint64>(state, 0, 3));
+    return codeKey(QLatin1String("spromo_state_"), state, 0, 3);
 }
 
 }  // namespace zk

@@ -315,8 +315,8 @@ TEST_F(ShopMFundControllerTest, StatementRowsShowOnlyWhatIsNotZero) {
     names.clear();
     for (const ShopMFundRow& r : ShopMFundController::stmtRows(s)) names << r.name;
     EXPECT_EQ(names, (QStringList{"fee", "subsidy", "adjusted", "reserve_out"}));
-    EXPECT_EQ(ShopMFundController::methodKey(9), "shoppay_kind_5");
-    EXPECT_EQ(ShopMFundController::methodKey(0), "shoppay_kind_1");
+    EXPECT_EQ(ShopMFundController::methodKey(9), "shoppay_kind_unknown");
+    EXPECT_EQ(ShopMFundController::methodKey(0), "shoppay_kind_unknown");
     ShopFundOffplat crypto{3, QStringLiteral("1:0"), "1", "0", QStringLiteral("ETH"), -1};
     EXPECT_FALSE(ShopMFundController::offplatUnit(crypto));
     crypto.decimals = 18;

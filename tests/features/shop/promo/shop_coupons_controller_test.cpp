@@ -188,8 +188,8 @@ TEST(ShopCouponTextsTest, TitlesAndStates) {
     const ShopMyCoupon tiered = held(Json{{"kind", 3}, {"rule", {{"tiers", Json::array({Json{{"min", {{"fiat", "MYR"}, {"amount", "1000"}}},
                                                                                           {"off", {{"fiat", "MYR"}, {"amount", "100"}}}}})}}}});
     EXPECT_EQ(ShopCouponsController::ruleText(tiered), shopPromoRuleText(2, tiered.rule));
-    EXPECT_EQ(ShopCouponState::labelKey(7), "spromo_cstate_5");
-    EXPECT_EQ(ShopCouponState::labelKey(0), "spromo_cstate_1");
+    EXPECT_EQ(ShopCouponState::labelKey(7), "spromo_cstate_unknown");
+    EXPECT_EQ(ShopCouponState::labelKey(0), "spromo_cstate_unknown");
     EXPECT_EQ(ShopCouponState::labelKey(3), "spromo_cstate_3");
 }
 

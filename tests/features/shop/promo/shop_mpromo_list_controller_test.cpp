@@ -151,8 +151,8 @@ TEST_F(ShopMPromoListTest, TheEditorsCloseReloadsTheFirstPageWhateverItAnswered)
 TEST_F(ShopMPromoListTest, CardsWordTheirKindStateIssueCountAndBudget) {
     const ShopMPromoCard odd = ShopMPromoListController::cardOf(promo("1", {{"kind", 0}, {"state", 7}}));
     EXPECT_EQ(odd.key, "shop_promo_item_1");
-    EXPECT_EQ(odd.kindLabel, zk::tr("spromo_kind_1"));
-    EXPECT_EQ(odd.stateLabel, zk::tr("spromo_state_3"));
+    EXPECT_EQ(odd.kindLabel, zk::tr("spromo_kind_unknown"));
+    EXPECT_EQ(odd.stateLabel, zk::tr("spromo_state_unknown"));
     EXPECT_EQ(odd.stateTone, "neutral");
     EXPECT_EQ(ShopMPromoListController::cardOf(promo("1", {{"state", 2}})).stateTone, "success");
 

@@ -239,8 +239,8 @@ TEST_F(ShopPromoStoreBlockTest, RowsWordTheirKindValidityAndWhyNot) {
     const auto badgeOf = [&](const char* id) {
         return child(block, QStringLiteral("shop_promo_") + QLatin1String(id))->findChild<AppBadge*>()->text();
     };
-    EXPECT_EQ(badgeOf("31"), zk::tr(QStringLiteral("spromo_kind_5"))) << "kind 7 wears kind 5's label";
-    EXPECT_EQ(badgeOf("32"), zk::tr(QStringLiteral("spromo_kind_1")));
+    EXPECT_EQ(badgeOf("31"), zk::tr(QStringLiteral("spromo_kind_unknown"))) << "kind 7 is no kind this app knows";
+    EXPECT_EQ(badgeOf("32"), zk::tr(QStringLiteral("spromo_kind_unknown"))) << "nor is kind 0";
     const auto texts = [&](const char* name) {
         QStringList out;
         QWidget* row = child(block, QLatin1String(name));

@@ -1,5 +1,6 @@
 #include "features/shop/cart/ui/shop_checkout_view.h"
 
+#include "core/text/code_key.h"
 #include "core/translator.h"
 #include "features/shop/cart/shop_checkout_controller.h"
 #include "layout/ui/appbar_widget.h"
@@ -454,7 +455,7 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
             h->setContentsMargins(16, 2, 16, 2);
             const bool platformPaid = pr.payer == 2;
             const QString name = !pr.name.isEmpty() ? pr.name
-                                 : platformPaid ? zk::tr(QStringLiteral("spromo_pkind_") + QString::number(std::clamp<qint64>(pr.kind, 1, 2)))
+                                 : platformPaid ? zk::tr(codeKey(QLatin1String("spromo_pkind_"), pr.kind, 1, 2))
                                                 : zk::tr(ShopPromoKind::labelKey(pr.kind));
             // The name gives way (cut short) before the badge and the amount do.
             auto* title = new ElidedLabel(name, row);

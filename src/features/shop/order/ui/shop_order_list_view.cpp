@@ -1,6 +1,7 @@
 #include "features/shop/order/ui/shop_order_list_view.h"
 
 #include "core/ready_task.h"
+#include "core/text/code_key.h"
 #include "core/translator.h"
 #include "features/shop/order/shop_order_list_controller.h"
 #include "layout/ui/appbar_widget.h"
@@ -60,7 +61,7 @@ QStringList tabLabels() {
 
 QString methodLabel(int method) {
     if (method == 0) return zk::tr(QStringLiteral("shopo_filter_all"));
-    return zk::tr(QStringLiteral("shoppay_kind_") + QString::number(std::clamp(method, 1, 5)));
+    return zk::tr(codeKey(QLatin1String("shoppay_kind_"), method, 1, 5));
 }
 
 QList<QWidget*> filterGroups(const ShopOrderFilterPick& draft, const QList<QPair<QString, QString>>& stores,

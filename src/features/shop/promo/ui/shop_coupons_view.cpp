@@ -1,6 +1,7 @@
 #include "features/shop/promo/ui/shop_coupons_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/code_key.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/shop/promo/shop_coupons_controller.h"
@@ -243,7 +244,7 @@ QWidget* ShopCouponsView::couponTile(const ShopMyCoupon& coupon, QWidget* parent
     h->setSpacing(8);
     h->addWidget(d::oneLine(shopMyCouponTitle(coupon), 14, false, true, head), 1);
     if (platform) h->addWidget(new AppBadge(zk::tr(QStringLiteral("spromo_platform")), BadgeTone::primary, std::nullopt, head));
-    if (std::clamp<qint64>(coupon.state, 1, 5) != 1) {
+    if (coupon.state != 1) {  // every state but usable, an unknown one too, wears its badge
         auto* badge = new AppBadge(zk::tr(ShopCouponState::labelKey(coupon.state)), BadgeTone::neutral, std::nullopt, head);
         badge->setObjectName(QStringLiteral("shop_coupon_state_") + coupon.couponid);
         h->addWidget(badge);

@@ -1,5 +1,6 @@
 #include "services/shop/order/ui/shop_order_card_tile.h"
 
+#include "core/text/code_key.h"
 #include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/shop/order/shop_order_text.h"
@@ -158,7 +159,7 @@ PayMethodKind kindOf(int method) {
 
 }  // namespace shop_order_card_tile_detail
 
-QString shopOrderPayLabelKey(int method) { return QStringLiteral("shoppay_kind_") + QString::number(std::clamp(method, 1, 5)); }
+QString shopOrderPayLabelKey(int method) { return codeKey(QLatin1String("shoppay_kind_"), method, 1, 5); }
 
 ShopOrderCardTile::ShopOrderCardTile(ShopOrderCardTileArgs args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
     namespace d = shop_order_card_tile_detail;
