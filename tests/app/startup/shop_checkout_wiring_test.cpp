@@ -19,6 +19,7 @@
 #include "services/money/balance/ui/pay_method_icon.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "support/banner_log.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "step_up_answer.h"
@@ -106,8 +107,12 @@ TEST_F(ShopCheckoutWiringTest, ASubmitWhoseConnectionClosesIsSentOnceUntilTheBuy
     ASSERT_TRUE(submit);
     const QString path = QStringLiteral("/api/v1/shop/checkout/submit");
     peer.closeNextReply(path);
+    test::BannerLog banners;
     submit->click();
     ASSERT_TRUE(test::spinUntil([&] { return peer.countFor(path) == 1; }, 15000));
+    // Said once, as not known: no failure and no connection error beside it.
+    ASSERT_TRUE(test::spinUntil([&] { return banners.messages().contains(zk::tr(QStringLiteral("shopc_submit_unknown"))); },
+                                30000));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* page = tryFind<ShopCheckoutController>();
         auto* button = shown<QPushButton>(QStringLiteral("shop_checkout_submit"), 0);
@@ -116,6 +121,8 @@ TEST_F(ShopCheckoutWiringTest, ASubmitWhoseConnectionClosesIsSentOnceUntilTheBuy
     EXPECT_NE(currentRouteName(), routePath(RouteId::shopPay));
     EXPECT_EQ(shop.checkout.submitBodies.size(), 1);
     EXPECT_EQ(shop.checkout.checkouts(), 1) << "made, but its answer was lost";
+    EXPECT_FALSE(banners.messages().contains(zk::tr(QStringLiteral("shopc_submit_failed"))));
+    EXPECT_FALSE(banners.messages().contains(zk::tr(QStringLiteral("unable_connect"))));
 
     enabled<QPushButton>(QStringLiteral("shop_checkout_submit"))->click();
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::shopPay); }, 30000));

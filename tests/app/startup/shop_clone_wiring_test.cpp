@@ -1,9 +1,12 @@
 // Store cloning as the composed app builds it, against the test peer: a
 // finished job's page, pushed above the root stack, leads to the new store's
-// console and leaves nothing above it.
+// console and leaves nothing above it; a start whose answer is lost locks the
+// options as sent, and sent again by the user gets the job it made.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/app_extensions.h"
+#include "features/shop/clone/shop_clone_controller.h"
+#include "features/shop/clone/shop_clone_job_controller.h"
 #include "core/uncaught_error.h"
 #include "page_parts/shop/clone/shop_clone_pages.h"
 #include "routing/app_pages.h"
@@ -12,6 +15,7 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,6 +55,44 @@ TEST_F(ShopCloneWiringTest, AFinishedJobsPageOpensTheStoresConsoleWithNothingAbo
         },
         60000));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_manage_view"), 60000));
+}
+
+TEST_F(ShopCloneWiringTest, ALostStartLocksTheOptionsAndSentAgainGetsTheJobItMade) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    const ShopClonePages* pages = nullptr;
+    for (const std::unique_ptr<ExtensionBag>& bag : find<AppExtensions>().windowBags)
+        if (auto* p = dynamic_cast<const ShopClonePages*>(bag.get())) pages = p;
+    ASSERT_TRUE(pages && pages->wizard);
+    runDetached(pages->wizard(ShopCloneSetup{1, QStringLiteral("1001"), std::nullopt, 2, QStringLiteral("1002")}),
+                QStringLiteral("clone wizard"));
+    auto* check = enabled<QPushButton>(QStringLiteral("shop_clone_check"), 60000);
+    ASSERT_TRUE(check);
+    QTest::mouseClick(check, Qt::LeftButton);
+    auto* start = enabled<QPushButton>(QStringLiteral("shop_clone_start"), 60000);
+    ASSERT_TRUE(start);
+    // The server starts the job, and its answer never arrives.
+    peer.dropNextReply(QStringLiteral("/api/v1/shop/clone/start"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_clone_start_unknown"), 60000));
+    ASSERT_EQ(shop.clones.startBodies.size(), 1);
+    auto* wizard = window->findChild<ShopCloneController*>();
+    ASSERT_TRUE(wizard);
+    EXPECT_FALSE(window->findChild<ShopCloneJobController*>()) << "no job is known yet";
+    EXPECT_FALSE(enabled<QPushButton>(QStringLiteral("shop_clone_check"), 0)) << "the options are locked";
+    const std::string sent = wizard->form().opts().sig();
+    wizard->setPart(QStringLiteral("roles"), false);
+    EXPECT_EQ(wizard->form().opts().sig(), sent) << "a change would start under a new key";
+
+    start = enabled<QPushButton>(QStringLiteral("shop_clone_start"), 60000);
+    ASSERT_TRUE(start);
+    QTest::mouseClick(start, Qt::LeftButton);
+    ShopCloneJobController* job = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (job = window->findChild<ShopCloneJobController*>()) != nullptr; }, 60000));
+    ASSERT_EQ(shop.clones.startBodies.size(), 2);
+    EXPECT_EQ(shop.clones.startBodies[1]["idem"], shop.clones.startBodies[0]["idem"]);
+    EXPECT_EQ(job->jobid(), shop.clones.startFor(shop.merchant.ownerSn, shop.clones.startBodies[0]))
+        << "the job the lost start made, not a second one";
 }
 
 }  // namespace zk::shop_clone_wiring_test

@@ -24,7 +24,6 @@
 #include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_select_field.h"
-#include "widgets/ui/app_select_field.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -213,6 +212,26 @@ TEST_F(ShopDisputeAdminWiringTest, AJudgementWhoseAnswerIsLostShowsTheDisputeAsI
     EXPECT_EQ(disputes.bodies.value(QStringLiteral("/admin/shop/dispute/judge")).size(), 2) << "the first post and the verified one";
 }
 
+// The server makes the judgement and closes the connection before any byte of
+// its answer: the judgement reaches it once (no copy to refuse as "closed"),
+// the not-known is said once, and the page reads the verdict back.
+TEST_F(ShopDisputeAdminWiringTest, AJudgementWhoseConnectionClosesIsMadeOnceAndReadBack) {
+    ASSERT_NO_FATAL_FAILURE(claimFirstAndFillASheet());
+    ASSERT_NO_FATAL_FAILURE(test::awaitStepUpCode());
+    QStringList toasts;
+    test::onToast([&toasts](const QString& text, int) { toasts << text; });
+    const QString judge = QStringLiteral("/api/v1/admin/shop/dispute/judge");
+    peer.closeNextReply(judge);
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return sheetController() == nullptr; }, 15000)) << "the sheet offers a second judgement";
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopd_verdict"), 10000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shopd_act_judge"), 0), nullptr);
+    EXPECT_EQ(shop.disputes.dispute(ids.value(0))->state, peer::ShopDisputePeer::kClosed);
+    EXPECT_EQ(peer.countFor(judge), 2) << "the first post and the verified one, each once";
+    EXPECT_EQ(toasts.count(zk::tr(QStringLiteral("stepup_outcome_unknown"))), 1) << toasts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(toasts.contains(zk::tr(QStringLiteral("unable_connect")))) << "the same loss said twice";
+}
+
 // The dispute moves on while its sheet is open. A read of the page that finds
 // it decided closes the sheet; a verified judgement the server then refuses is
 // said in the app's words, and only a refusal of a changed dispute closes the
@@ -332,33 +351,6 @@ TEST_F(ShopDisputeAdminWiringTest, ADisputeOfAnUnknownKindOffersNoResult) {
     EXPECT_TRUE(results->args().options.empty()) << results->args().options.size() << " results offered";
     shot(QStringLiteral("shopd-unknown-kind"));
     sheet->setResult(QStringLiteral("paid"));
-// A dispute of a kind this app does not know: the sheet offers no result and says why,
-// and a result of another kind's set does not reach the server.
-TEST_F(ShopDisputeAdminWiringTest, ADisputeOfAnUnknownKindOffersNoResult) {
-    ASSERT_NO_FATAL_FAILURE(start({peer::AdminPeer::kStaffRole}));
-    window->resize(480, 1000);
-    ASSERT_NE(shop.disputes.dispute(ids.value(5)), nullptr);
-    shop.disputes.dispute(ids.value(5))->kind = 9;
-    disputes.assignee.insert(ids.value(5), QString::fromLatin1(kStaffSn));
-    find<Router>().open(routePath(RouteId::adminShopDispute));
-    openRow(ids.value(5));
-    if (HasFatalFailure()) return;
-    ShopDisputeJudgeController* sheet = openSheet();
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopd_kind_unknown"), 5000), nullptr);
-    auto* results = dynamic_cast<AppSelectField<QString>*>(shown<QWidget>(QStringLiteral("admin_shopd_judge_result"), 0));
-    ASSERT_NE(results, nullptr);
-    EXPECT_TRUE(results->args().options.empty()) << results->args().options.size() << " results offered";
-    shot(QStringLiteral("shopd-unknown-kind"));
-    sheet->setResult(QStringLiteral("paid"));
-    sheet->setLiable(QStringLiteral("store"));
-    auto* ok = enabled<QPushButton>(QStringLiteral("admin_shopd_judge_ok"), 5000);
-    ASSERT_NE(ok, nullptr);
-    ok->click();
-    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopd_judge_err"), 5000), nullptr);
-    EXPECT_TRUE(disputes.bodies.value(QStringLiteral("/admin/shop/dispute/judge")).isEmpty());
-}
-
     sheet->setLiable(QStringLiteral("store"));
     auto* ok = enabled<QPushButton>(QStringLiteral("admin_shopd_judge_ok"), 5000);
     ASSERT_NE(ok, nullptr);

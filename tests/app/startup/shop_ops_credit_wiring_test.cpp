@@ -118,8 +118,9 @@ TEST_F(ShopOpsCreditWiringTest, APenaltyIsAskedForAndLiftedThroughItsFormAndAppr
     ops.grantAll(QString::fromLatin1(kStaffSn));
     ASSERT_NO_FATAL_FAILURE(start());
     find<Router>().open(routePath(RouteId::adminShopOps), std::any(Json{{"section", "credit"}}));
-    // A search with a leading zero names nobody and asks nothing.
+    // A search with a leading zero names nobody: it is refused with the box's error and asks nothing.
     ASSERT_NO_FATAL_FAILURE(search("0123"));
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_credit_need_merchant"), 10000), nullptr);
     EXPECT_EQ(disputes.bodies.value(QStringLiteral("/admin/shop/credit/get")).size(), 0);
     shot(QStringLiteral("shopops-credit-01-search"));

@@ -183,7 +183,7 @@ TEST_F(ShopOpsOrdersWiringTest, SearchByNumberFiltersAndPages) {
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ord_8001"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_ord_more"), 0), nullptr);
 
-    // A buyer's key takes ids only: "0123" is none, so nothing is sent.
+    // A buyer's key takes ids only: "0123" is none, so it is refused and nothing is sent.
     ASSERT_NO_FATAL_FAILURE(tap(shown<AppPickField>(QStringLiteral("shopops_ord_by"))));
     ASSERT_NO_FATAL_FAILURE(tap(shown<QWidget>(QStringLiteral("shopops_ord_by_opt-buyer_sn"))));
     ASSERT_TRUE(test::spinUntil([&] {
@@ -192,8 +192,8 @@ TEST_F(ShopOpsOrdersWiringTest, SearchByNumberFiltersAndPages) {
         return label && label->text() == QStringLiteral("Buyer SN");
     }, 5000));
     ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("0123")));
+    ASSERT_TRUE(toastShown(zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QStringLiteral("19")}})));
     EXPECT_EQ(calls(kSearch), 5);
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_need_q")), nullptr);
 
     // What is typed stays as typed and is refused with the box's error: "1001,2" is no buyer 10012, and an
     // order number past the server's 40 characters is never cut to them and sent.

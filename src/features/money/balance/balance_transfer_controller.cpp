@@ -6,7 +6,7 @@
 #include "models/money/balance/balance_values.h"
 #include "services/money/balance/balance_amount_rules.h"
 #include "services/money/balance/balance_uncertain_keys.h"
-#include "widgets/search_query.h"
+#include "core/text/search_query.h"
 #include "core/text/amount_format.h"
 
 #include <QDebug>

@@ -733,6 +733,8 @@ QCoro::Task<> ShopCheckoutController::runSubmit(std::optional<QString> sign) {
         if (m_deps.submitted) co_await m_deps.submitted(result->withPreview(shown));
     } else if (failure && failure->key() == QLatin1String("shop.price_changed")) {
         co_await priceChangedWith(failure->value());
+    } else if (failure && failure->key() == QLatin1String(kSubmitUnknownKey)) {
+        tell(zk::tr(QStringLiteral("shopc_submit_unknown")), MessageType::warn);
     } else if (failure) {
         tell(failure->message().isEmpty() ? zk::tr(QStringLiteral("shopc_submit_failed")) : failure->message(),
              MessageType::error);

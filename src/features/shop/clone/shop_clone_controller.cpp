@@ -5,6 +5,7 @@
 #include "models/shop/common/shop_query.h"
 #include "models/shop/common/shop_read.h"
 #include "models/shop/common/shop_values.h"
+#include "services/account/step_up/step_up_rules.h"
 #include "services/shop/kit/shop_idem_key.h"
 
 #include <QPointer>
@@ -179,6 +180,7 @@ QCoro::Task<> ShopCloneController::loadSrcLocs() {
 }
 
 void ShopCloneController::setSourceKind(qint64 kind) {
+    if (m_startUnknown) return;
     if (m_form.srcKind == 3 || kind == m_form.srcKind || (kind != 1 && kind != 2)) return;
     m_form.srcKind = kind;
     m_form.sourceTouched();
@@ -187,6 +189,7 @@ void ShopCloneController::setSourceKind(qint64 kind) {
 }
 
 void ShopCloneController::setSourceMine(const QString& merchantid) {
+    if (m_startUnknown) return;
     if (merchantid == m_form.srcMine) return;
     m_form.srcMine = merchantid;
     m_form.sourceTouched();
@@ -196,6 +199,7 @@ void ShopCloneController::setSourceMine(const QString& merchantid) {
 }
 
 QCoro::Task<> ShopCloneController::pickTemplateTask() {
+    if (m_startUnknown) co_return;
     if (!m_deps.pickIndustry) co_return;
     QPointer guard = this;
     const QList<ShopIndustryBrief> templates = m_form.sources ? m_form.sources->industries : QList<ShopIndustryBrief>{};
@@ -208,6 +212,7 @@ QCoro::Task<> ShopCloneController::pickTemplateTask() {
 }
 
 void ShopCloneController::setMode(qint64 mode) {
+    if (m_startUnknown) return;
     if (mode == m_form.mode || (mode != 1 && mode != 2)) return;
     m_form.mode = mode;
     m_form.overwrite.clear();
@@ -219,6 +224,7 @@ void ShopCloneController::setMode(qint64 mode) {
 }
 
 void ShopCloneController::setTarget(const QString& merchantid) {
+    if (m_startUnknown) return;
     if (merchantid == m_form.target) return;
     m_form.retarget(merchantid);
     bump();
@@ -226,12 +232,14 @@ void ShopCloneController::setTarget(const QString& merchantid) {
 }
 
 void ShopCloneController::touch() {
+    if (m_startUnknown) return;
     m_form.dirty = true;
     m_form.followOffline();
     bump();
 }
 
 void ShopCloneController::setLocBuild(const QString& id, bool on) {
+    if (m_startUnknown) return;
     const auto it = m_form.locDrafts.find(id);
     if (it == m_form.locDrafts.end()) return;
     it->second.build = on;
@@ -241,6 +249,7 @@ void ShopCloneController::setLocBuild(const QString& id, bool on) {
 }
 
 void ShopCloneController::setLocPlace(const QString& id, const ShopPlace& place) {
+    if (m_startUnknown) return;
     const auto it = m_form.locDrafts.find(id);
     if (it == m_form.locDrafts.end()) return;
     it->second.place = place;
@@ -249,12 +258,14 @@ void ShopCloneController::setLocPlace(const QString& id, const ShopPlace& place)
 }
 
 void ShopCloneController::setLocMap(const QString& id, const QString& to) {
+    if (m_startUnknown) return;
     m_form.locMap.insert(id, to);
     m_form.dirty = true;
     bump();
 }
 
 void ShopCloneController::setPart(const QString& part, bool on) {
+    if (m_startUnknown) return;
     if (!ShopCloneOpts::partKeys().contains(part)) return;
     m_form.parts.insert(part, on);
     m_form.dirty = true;
@@ -262,6 +273,7 @@ void ShopCloneController::setPart(const QString& part, bool on) {
 }
 
 void ShopCloneController::choosePick(const QString& mode) {
+    if (m_startUnknown) return;
     if (mode == QLatin1String("all")) {
         m_form.pick = ShopClonePick{};
         m_form.dirty = true;
@@ -272,6 +284,7 @@ void ShopCloneController::choosePick(const QString& mode) {
 }
 
 QCoro::Task<> ShopCloneController::openPickTask(bool byProducts) {
+    if (m_startUnknown) co_return;
     if (!m_deps.pick) co_return;
     QPointer guard = this;
     ShopClonePickArgs args;
@@ -293,6 +306,7 @@ QCoro::Task<> ShopCloneController::openPickTask(bool byProducts) {
 }
 
 QCoro::Task<> ShopCloneController::openOverwriteTask() {
+    if (m_startUnknown) co_return;
     const QList<ShopCloneOverwriteView> offered = m_form.overwriteItems();
     if (!m_deps.pickOverwrite || offered.isEmpty()) co_return;
     QPointer guard = this;
@@ -333,16 +347,21 @@ QCoro::Task<> ShopCloneController::runCheck() {
 }
 
 QCoro::Task<> ShopCloneController::startTask() {
-    if (!m_form.checkValid() || m_starting || !m_deps.start) co_return;
+    if ((!m_startUnknown && !m_form.checkValid()) || m_starting || !m_deps.start) co_return;
     QPointer guard = this;
     m_starting = true;
     bump();
-    const ShopCloneOpts opts = m_form.opts();
+    // Sent again, it is what went out, whatever the form says now.
+    const ShopCloneOpts opts = m_startUnknown && m_sentOpts ? *m_sentOpts : m_form.opts();
+    m_sentOpts = opts;
     const std::function<QString()> makeKey = m_deps.idemKey ? m_deps.idemKey : std::function<QString()>(&shopIdemKey);
     const QString idem = m_form.idemFor(opts.sig(), makeKey);
     const Result result = co_await m_deps.start(opts, idem);
     if (!guard) co_return;
     m_starting = false;
+    // A start that got no answer may have begun: the options stay as sent, so
+    // sending again keeps its key and gets that job rather than a second one.
+    m_startUnknown = !result.isSuccess() && step_up::outcomeUnknown(result);
     bump();
     if (!result.isSuccess()) co_return;
     const QString jobid = shop_clone_controller_detail::jobIdOf(result);
@@ -353,6 +372,7 @@ QCoro::Task<> ShopCloneController::startTask() {
 }
 
 QCoro::Task<> ShopCloneController::addCategoryTask() {
+    if (m_startUnknown) co_return;
     if (!m_deps.pickCategory || m_form.draft.categories.size() >= ShopNewStoreDraft::kCategoriesMax) co_return;
     QPointer guard = this;
     const std::optional<QString> id = co_await m_deps.pickCategory();

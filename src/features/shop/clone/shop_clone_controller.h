@@ -6,7 +6,8 @@
 // passed for the options as they are now, and sends them with an idempotency
 // key kept while the options keep the signature it was first sent with. Late
 // answers are dropped by the change generation with the source, mode and
-// target, and by the locations generation with the source.
+// target, and by the locations generation with the source. A start that got
+// no answer locks the options until one sent again answers.
 #pragma once
 
 #include "core/controller/base_controller.h"
@@ -69,6 +70,9 @@ public:
     bool loadFailed() const { return m_loadFailed; }
     bool checking() const { return m_checking; }
     bool starting() const { return m_starting; }
+    // The last start went out and got no answer: the options are locked as
+    // sent until a start sent again answers.
+    bool startUnknown() const { return m_startUnknown; }
     bool loaded() const { return m_form.sources && m_form.openCheck; }
     // The field's message once errors show.
     QString err(const QString& key) const;
@@ -130,6 +134,8 @@ private:
     bool m_checking = false;
     bool m_starting = false;
     bool m_started = false;
+    bool m_startUnknown = false;
+    std::optional<ShopCloneOpts> m_sentOpts;
 };
 
 }  // namespace zk

@@ -45,6 +45,8 @@ public:
     void onClose() override;
 
     const Rx<ShopOplogState>& state() const { return m_state; }
+    // The actor filter's error for what was typed: "shopm_err_sn" unless blank or a serial number.
+    static QString actorError(const QString& sn);
 
     void start();
     void more() { launch(loadPage(false)); }

@@ -2,7 +2,7 @@
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "widgets/search_query.h"
+#include "core/text/search_query.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "models/staff/shop_ops/shop_ops_credit_records.h"
-#include "widgets/search_query.h"
+#include "core/text/search_query.h"
 
 namespace zk {
 

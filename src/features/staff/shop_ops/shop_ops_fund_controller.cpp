@@ -6,7 +6,7 @@
 #include "models/staff/shop_ops/shop_ops_read.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 #include "services/staff/shop_ops/shop_ops_form_rules.h"
-#include "widgets/search_query.h"
+#include "core/text/search_query.h"
 
 #include <QPointer>
 
@@ -84,17 +84,11 @@ void ShopOpsFundController::search(const QString& text) {
     // The box keeps what was typed: what is no store id ("3001,2", "0", "0123", past 2^63 - 1) is refused, never
     // read as another store or as all of them; only a blank box reads every store.
     const QString typed = text.trimmed();
-    const QString id = shopOpsId(Json(toStd(typed)));
-    bool fits = false;
-    id.toLongLong(&fits);
-    std::optional<QString> error = idSearchError(typed, kIdDigits);
-    if (!error && !typed.isEmpty() && !fits)
-        error = zk::tr(QStringLiteral("search_id_bad"), {{QStringLiteral("n"), QString::number(kIdDigits)}});
-    if (error) {
+    if (const std::optional<QString> error = idSearchError(typed, kIdDigits)) {
         SnackbarUtil::say(*error, MessageType::warn);
         return;
     }
-    m_merchantid = id;
+    m_merchantid = shopOpsId(Json(toStd(typed)));
     reload();
 }
 

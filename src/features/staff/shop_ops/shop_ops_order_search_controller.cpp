@@ -3,7 +3,7 @@
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/util/load_fail.h"
-#include "widgets/search_query.h"
+#include "core/text/search_query.h"
 
 #include <QPointer>
 

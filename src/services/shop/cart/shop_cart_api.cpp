@@ -1,5 +1,7 @@
 #include "services/shop/cart/shop_cart_api.h"
 
+#include "core/net/not_known.h"
+
 #include "models/shop/common/shop_query.h"
 #include "models/shop/common/shop_read.h"
 #include "models/shop/common/shop_values.h"
@@ -133,9 +135,16 @@ QCoro::Task<ShopCheckoutResult> ShopCartApi::submit(ShopCheckoutRequest req, QSt
     Json body = req.toJson();
     body["idem"] = toStd(idem);
     body["sign"] = toStd(sign);
-    auto send = call(QStringLiteral("/shop/checkout/submit"), std::move(body));
-    const Json reply = co_await send;
-    co_return ShopCheckoutResult::fromJson(reply);
+    auto post = m_post(QStringLiteral("/shop/checkout/submit"), std::move(body), true);
+    const Result result = co_await post;
+    // No answer of the server: the order may have been placed. The caller
+    // says so; sending again under the same key places it once.
+    if (!result.isSuccess() && outcomeNotKnown(result))
+        throw ShopCartFailure(QString::fromLatin1(kSubmitUnknownKey), result.message(), Json());
+    if (result.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
+    if (!result.isSuccess()) throw ShopCartFailure(result.key(), result.message(), result.value().value_or(Json()));
+    const std::optional<Json>& value = result.value();
+    co_return ShopCheckoutResult::fromJson(value && value->is_object() ? *value : Json::object());
 }
 
 }  // namespace zk

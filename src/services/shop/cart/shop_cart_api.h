@@ -25,6 +25,9 @@ namespace zk {
 // the reply; silent false lets the transport toast a failure.
 using ShopCartPost = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
 
+// The key of a submit whose answer never came: whether the order was placed is not known.
+inline constexpr const char* kSubmitUnknownKey = "shop.submit_unknown";
+
 // A failed cart reply other than "feature.off".
 class ShopCartFailure : public std::runtime_error {
 public:

@@ -239,7 +239,7 @@ TEST_F(ShopOpsFundTest, AFailedFurtherPageIsKeptAndRetried) {
 }
 
 // A store cleared while a settlement page is in flight drops it: nothing more
-// is asked and the late reply lands nowhere; an id with a leading zero is no store.
+// is asked and the late reply lands nowhere; an id with a leading zero is refused.
 TEST_F(ShopOpsFundTest, TheStoreRuleDropsALoadInFlight) {
     auto c = make(QStringLiteral("3001"));
     test::ReplyGate gate;
@@ -249,7 +249,12 @@ TEST_F(ShopOpsFundTest, TheStoreRuleDropsALoadInFlight) {
     settle();
     ASSERT_TRUE(c->loading());
     const qsizetype before = sent.size();
+    // An id with a leading zero is refused: the store and its load stay.
     c->search(QStringLiteral(" 03001 "));
+    settle();
+    EXPECT_EQ(c->merchantid(), QStringLiteral("3001"));
+    EXPECT_TRUE(c->loading());
+    c->search(QStringLiteral("  "));
     settle();
     EXPECT_TRUE(c->merchantid().isEmpty());
     EXPECT_EQ(sent.size(), before);

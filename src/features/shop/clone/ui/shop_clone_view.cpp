@@ -202,6 +202,12 @@ QWidget* ShopCloneView::body() {
     children << locationSection() << contentSection();
     if (f.mode == 2) children << overwriteSection();
     if (f.checked) children << checkSection();
+    if (m_c.startUnknown()) {
+        // The options stay as sent until a start sent again answers.
+        for (QWidget* w : children) w->setEnabled(false);
+        children << shop_clone_view_detail::notice(QStringLiteral("shop_clone_start_unknown"), AppIcon::warning,
+                                                   zk::tr(QStringLiteral("shopcln_start_unknown")), true, false);
+    }
     children << buttons();
     auto* form = new AppFormBody(children);
     form->setObjectName(QStringLiteral("shop_clone_form"));
@@ -515,13 +521,15 @@ QWidget* ShopCloneView::buttons() {
         zk::tr(!f.checked || f.checkValid() ? QStringLiteral("shopcln_check") : QStringLiteral("shopcln_recheck")));
     check->setObjectName(QStringLiteral("shop_clone_check"));
     check->setProperty("variant", QStringLiteral("outlined"));
-    check->setEnabled(!m_c.checking() && !m_c.starting());
+    check->setEnabled(!m_c.checking() && !m_c.starting() && !m_c.startUnknown());
     connect(check, &QPushButton::clicked, this, [c] { c->check(); });
-    auto* start = new QPushButton(
-        zk::tr(f.mode == 2 ? QStringLiteral("shopcln_start_import") : QStringLiteral("shopcln_start_clone")));
+    const QString startKey = m_c.startUnknown() ? QStringLiteral("shopcln_start_again")
+                             : f.mode == 2      ? QStringLiteral("shopcln_start_import")
+                                                : QStringLiteral("shopcln_start_clone");
+    auto* start = new QPushButton(zk::tr(startKey));
     start->setObjectName(QStringLiteral("shop_clone_start"));
     start->setProperty("variant", QStringLiteral("filled"));
-    start->setEnabled(f.checkValid() && !m_c.starting());
+    start->setEnabled((f.checkValid() || m_c.startUnknown()) && !m_c.starting());
     connect(start, &QPushButton::clicked, this, [c] { c->startJob(); });
     h->addWidget(check, 1);
     h->addWidget(start, 1);

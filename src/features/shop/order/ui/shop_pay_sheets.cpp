@@ -5,7 +5,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/picked_image_thumb.h"
-#include "widgets/search_query.h"
+#include "core/text/search_query.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_text_field.h"

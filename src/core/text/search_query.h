@@ -10,7 +10,8 @@
 
 namespace zk {
 
-// A trimmed text of 1 to maxDigits digits is a number query.
+// A trimmed text of 1 to maxDigits digits, a positive 64-bit number without
+// a leading zero, is a number query.
 std::optional<QString> idSearchError(const QString& typed, int maxDigits);
 // A trimmed text of at most maxLength characters (UTF-16 code units) is a text query.
 std::optional<QString> textSearchError(const QString& typed, int maxLength);
