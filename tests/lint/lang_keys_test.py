@@ -18,13 +18,12 @@ import sys
 from lint_harness import tally, view_then_fixed
 
 EXPECTED = [
-    'counts.cpp:4: "count_n" has a singular form: look it up with trCount',
-    'counts.cpp:5: "plain_n_one", the singular trCount takes, missing from en_US.json',
-    'counts.cpp:5: "plain_n_one", the singular trCount takes, missing from zh_CN.json',
+    'counts.cpp:3: "count_n_one" in zh_CN.json: its language has no one form, the text is never read',
+    'counts.cpp:4: "count_n" has plural forms: look it up with trCount',
+    'counts.cpp:5: "plain_n_one", the one form trCount takes, missing from en_US.json',
     'counts.cpp:8: "@max" of count_max in en_US.json is left unfilled',
     'counts.cpp:8: "@max" of count_max in zh_CN.json is left unfilled',
     'counts.cpp:8: "@max" of count_max_one in en_US.json is left unfilled',
-    'counts.cpp:8: "@max" of count_max_one in zh_CN.json is left unfilled',
     'rows.cpp:12: "lost_table" missing from en_US.json',
     'rows.cpp:12: "lost_table" missing from zh_CN.json',
     'rows.cpp:17: "lost_local" missing from en_US.json',
@@ -85,6 +84,46 @@ PACK_CASES = [
 ]
 
 
+# The forms a pack gives a counted text, by its language: (pack, keys it holds, the findings' words).
+FORM_CASES = [
+    ("en_US.json", ["files_n"], ['"files_n_one", the one form trCount takes, missing from en_US.json']),
+    ("en_US.json", ["files_n", "files_n_one"], []),
+    ("en_US.json", ["files_n", "files_n_one", "files_n_few"], ['"files_n_few" in en_US.json: its language has no few']),
+    ("ru_RU.json", ["files_n", "files_n_one", "files_n_few"], ['"files_n_many", the many form trCount takes']),
+    ("uk_UA.json", ["files_n", "files_n_one", "files_n_few", "files_n_many"], []),
+    ("pl_PL.json", ["files_n", "files_n_one", "files_n_many"], ['"files_n_few", the few form']),
+    ("cs_CZ.json", ["files_n", "files_n_one", "files_n_few", "files_n_many"], ['"files_n_many" in cs_CZ.json']),
+    ("ar_EG.json", ["files_n"] + [f"files_n_{f}" for f in ("zero", "one", "two", "few", "many")], []),
+    ("ar_EG.json", ["files_n", "files_n_one", "files_n_two", "files_n_few", "files_n_many"], ['"files_n_zero", the zero']),
+    ("he_IL.json", ["files_n", "files_n_one"], ['"files_n_two", the two form']),
+    ("fr_FR.json", ["files_n", "files_n_one"], []),  # whole millions may read as the plain key
+    ("pt-rPT.json", ["files_n", "files_n_one", "files_n_many"], []),
+    ("zh_CN.json", ["files_n"], []),
+    ("zh_CN.json", ["files_n", "files_n_one"], ['"files_n_one" in zh_CN.json: its language has no one form']),
+    ("in_ID.json", ["files_n", "files_n_few"], ['"files_n_few" in in_ID.json']),
+    ("ms_MY.json", ["left_n", "left_n_one"], ['"left_n_one" in ms_MY.json']),  # trCountOf reads forms too
+]
+FORMS_SRC = """namespace zk {
+QString files(qint64 n) { return trCount(QStringLiteral("files_n"), n); }
+QString left(const QString& n) { return trCountOf(QStringLiteral("left_n"), {{QStringLiteral("n"), n}}); }
+}  // namespace zk
+"""
+
+
+def form_cases(check):
+    import tempfile
+    failures = 0
+    with tempfile.TemporaryDirectory() as src:
+        pathlib.Path(src, "forms.cpp").write_text(FORMS_SRC, encoding="utf-8")
+        for pack, keys, words in FORM_CASES:
+            texts = {k: "@n" for k in ["files_n", "left_n"] + keys}
+            rows = check.check(src, {pack: texts}, set(), set())
+            if len(rows) != len(words) or not all(any(w in r for r in rows) for w in words):
+                failures += 1
+                print(f"{pack} {keys}: wanted {words}, got {rows}")
+    return failures
+
+
 def pack_cases(check):
     failures = 0
     texts = {}
@@ -133,7 +172,8 @@ def main():
         failures += 1
         print(f"a stale home: {stale_home}")
     failures += pack_cases(check_lang_keys)
-    return tally(4 + len(PACK_CASES), failures)
+    failures += form_cases(check_lang_keys)
+    return tally(4 + len(PACK_CASES) + len(FORM_CASES), failures)
 
 
 if __name__ == "__main__":

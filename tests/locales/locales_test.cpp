@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -181,19 +183,57 @@ TEST_F(LocalesTest, CountsTakeTheFormTheLanguageUsesForThem) {
     EXPECT_EQ(trCountOf("news_views", P({{"n", "1.2K"}})), "1.2K views");
     EXPECT_EQ(trCountOf("addr_count", P({{"n", "0"}, {"max", "1"}}), "max"), "0 of 1 address");
     EXPECT_EQ(trCountOf("addr_count", P({{"n", "1"}, {"max", "5"}}), "max"), "1 of 5 addresses");
+    EXPECT_EQ(trCount("addr_count", 1, P({{"n", "0"}}), "max"), "0 of 1 address") << "the count fills the parameter it is named";
 }
 
-TEST(PluralIsOne, SingularByLanguage) {
+TEST(PluralForms, EachLanguageSaysACountWithItsForm) {
+    using F = PluralForm;
     struct Case {
         const char* code;
         qint64 n;
-        bool one;
+        F form;
     } cases[] = {
-        {"en_US", 1, true}, {"en_US", 0, false}, {"en_US", -1, false}, {"en_US", 11, false}, {"de", 1, true},
-        {"fr_FR", 0, true}, {"fr_FR", 1, true},  {"fr_FR", 2, false},  {"zh_CN", 1, false}, {"ms_MY", 1, false},
-        {"ja", 1, false},   {"id-ID", 1, false}, {"", 1, true},
+        {"ru_RU", 1, F::one},    {"ru_RU", 2, F::few},    {"ru_RU", 5, F::many},   {"ru_RU", 11, F::many},
+        {"ru_RU", 21, F::one},   {"ru_RU", 22, F::few},   {"ru_RU", 25, F::many},  {"ru_RU", 111, F::many},
+        {"ru_RU", 0, F::many},   {"ru_RU", 12, F::many},  {"ru_RU", -21, F::one},  {"uk_UA", 4, F::few},
+        {"be_BY", 14, F::many},  {"pl_PL", 1, F::one},    {"pl_PL", 2, F::few},    {"pl_PL", 5, F::many},
+        {"pl_PL", 12, F::many},  {"pl_PL", 22, F::few},   {"pl_PL", 21, F::many},  {"cs_CZ", 1, F::one},
+        {"cs_CZ", 2, F::few},    {"cs_CZ", 5, F::other},  {"sk_SK", 4, F::few},    {"hr_HR", 21, F::one},
+        {"sr_RS", 23, F::few},   {"bs_BA", 5, F::other},  {"ar_EG", 0, F::zero},   {"ar_EG", 1, F::one},
+        {"ar_EG", 2, F::two},    {"ar_EG", 3, F::few},    {"ar_IL", 11, F::many},  {"ar_EG", 100, F::other},
+        {"ar_EG", 102, F::other}, {"ar_EG", 103, F::few}, {"he_IL", 2, F::two},    {"he_IL", 20, F::other},
+        {"lt_LT", 21, F::one},   {"lt_LT", 12, F::other}, {"lt_LT", 9, F::few},    {"lv_LV", 10, F::zero},
+        {"lv_LV", 21, F::one},   {"in_ID", 1, F::other},  {"id-ID", 1, F::other},  {"zh_CN", 1, F::other},
+        {"ms_MY", 1, F::other},  {"ja", 1, F::other},     {"en_US", 1, F::one},    {"en_US", 0, F::other},
+        {"en_US", -1, F::one},   {"en_US", 11, F::other}, {"de", 1, F::one},       {"", 1, F::one},
+        {"fr_FR", 0, F::one},    {"fr_FR", 1, F::one},    {"fr_FR", 2, F::other},  {"fr_FR", 1'000'000, F::many},
+        {"pt_BR", 0, F::one},    {"pt_PT", 0, F::other},  {"pt-rPT", 0, F::other}, {"pt_PT", 1, F::one},
+        {"ru_RU", std::numeric_limits<qint64>::min(), F::many},
     };
-    for (const Case& c : cases) EXPECT_EQ(pluralIsOne(c.code, c.n), c.one) << c.code << " " << c.n;
+    for (const Case& c : cases)
+        EXPECT_EQ(pluralForm(c.code, c.n), c.form) << c.code << " " << c.n;
+}
+
+// A pack gives the forms its language has; one it lacks falls back to the plain key.
+TEST_F(LocalesTest, APackForALanguageWithMoreFormsShowsEach) {
+    Locales& loc = make();
+    auto s = std::make_shared<FakePackSource>();
+    loc.setDownloader(s);
+    s->next = fresh(R"({"files_n":"@n файлов","files_n_one":"@n файл","files_n_few":"@n файла",)"
+                    R"("left_n":"осталось @n","left_n_one":"остался @n"})");
+    ASSERT_EQ(test::await(loc.downloadPack("ru_RU")), Locales::DownloadOutcome::Saved);
+    loc.updateLocale("ru_RU");
+    struct Case {
+        const char* key;
+        qint64 n;
+        const char* want;
+    } cases[] = {
+        {"files_n", 1, "1 файл"},     {"files_n", 3, "3 файла"},     {"files_n", 22, "22 файла"},
+        {"files_n", 5, "5 файлов"},   {"files_n", 12, "12 файлов"},  {"files_n", -2, "-2 файла"},
+        {"left_n", 21, "остался 21"}, {"left_n", 4, "осталось 4"},  // no few in the pack
+    };
+    for (const Case& c : cases) EXPECT_EQ(trCount(c.key, c.n), QString::fromUtf8(c.want)) << c.key << " " << c.n;
+    EXPECT_EQ(trCountOf("files_n", P({{"n", "24"}})), QString::fromUtf8("24 файла"));
 }
 
 TEST_F(LocalesTest, SwitchingStoresTheCodeAndSurvivesRestart) {
@@ -545,8 +585,23 @@ TEST(BuiltInPacks, HaveTheSameKeysAndParameters) {
         return out;
     };
     const LangPack& en = packs["en_US"];
+    // A plural form the pack's language never says a count with (Chinese and Malay have no "_one").
+    auto formUnsaid = [&en](const QString& code, const QString& key) {
+        // The built-in packs' counted texts have no forms past "_one"; "_zero" and "_many" name other texts.
+        for (const QString& suffix : {QStringLiteral("_one")}) {
+            if (!key.endsWith(suffix) || !en.contains(key.chopped(suffix.size()))) continue;
+            for (qint64 n = 0; n < 1000; ++n)
+                if (pluralSuffix(pluralForm(code, n)) == suffix) return false;
+            return true;
+        }
+        return false;
+    };
     for (const auto& [code, pack] : packs) {
         for (auto it = en.begin(); it != en.end(); ++it) {
+            if (formUnsaid(code, it.key())) {
+                EXPECT_FALSE(pack.contains(it.key())) << code.toStdString() << " holds the unread " << it.key().toStdString();
+                continue;
+            }
             ASSERT_TRUE(pack.contains(it.key())) << code.toStdString() << " lacks " << it.key().toStdString();
             EXPECT_FALSE(pack.value(it.key()).isEmpty()) << code.toStdString() << " " << it.key().toStdString();
             EXPECT_EQ(paramsOf(pack.value(it.key())), paramsOf(it.value()))

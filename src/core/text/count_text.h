@@ -1,5 +1,7 @@
-// Texts of counts. A pack holds a count's plural under its key and the singular
-// under key + "_one"; the present language decides which one a count takes.
+// Texts of counts. A pack holds a count's text for each plural form its
+// language has: "other" under the key itself, the rest under the key with the
+// form's suffix ("_zero", "_one", "_two", "_few", "_many"). The forms and the
+// counts each takes follow the CLDR cardinal rules for whole numbers.
 #pragma once
 
 #include <QMap>
@@ -7,13 +9,19 @@
 
 namespace zk {
 
-// Whether the language of code ("en_US", "zh") says n with its singular form:
-// n == 1 in most, 0 and 1 in French, never in languages without plural forms.
-bool pluralIsOne(const QString& languageCode, qint64 n);
+enum class PluralForm { zero, one, two, few, many, other };
 
-// The text of key for n ("@n" is n unless params give it): key + "_one" when
-// the present language says n in the singular and a pack has that key, else key.
-QString trCount(const QString& key, qint64 n, QMap<QString, QString> params = {});
+// The form the language of code ("en_US", "pt-PT", "in_ID") says n with; a
+// negative count takes the form of its magnitude.
+PluralForm pluralForm(const QString& languageCode, qint64 n);
+// The key suffix of form: "_one" and the like, "" for other.
+QString pluralSuffix(PluralForm form);
+
+// The text of key for n ("@n" is n unless params give it, "@<count>" when
+// count names another parameter): the key of the form the present language
+// says n with when a pack has it, else key.
+QString trCount(const QString& key, qint64 n, QMap<QString, QString> params = {},
+                const QString& count = QStringLiteral("n"));
 // As trCount, the count read from the parameter named count ("n" unless said):
 // a count written as other text ("1.2K", "1,024") takes the plain key's text.
 QString trCountOf(const QString& key, const QMap<QString, QString>& params, const QString& count = QStringLiteral("n"));

@@ -280,6 +280,7 @@ AppTabStrip::AppTabStrip(QStringList labels, int index, std::function<void(int)>
     m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     m_row = new QWidget;
     auto* row = new QHBoxLayout(m_row);
+    m_inset = inset;
     row->setContentsMargins(inset);
     row->setSpacing(0);
     for (int i = 0; i < m_labels.size(); ++i) {
@@ -379,8 +380,32 @@ void AppTabStrip::reveal(qint64 durationMs) {
     if (!t) return;
     if (QLayout* l = m_row->layout()) l->activate();
     QScrollBar* bar = m_scroll->horizontalScrollBar();
-    const int centre = t->geometry().center().x() - m_scroll->viewport()->width() / 2;
-    const int target = std::clamp(centre, bar->minimum(), bar->maximum());
+    const int view = m_scroll->viewport()->width();
+    const int centre = t->geometry().center().x() - view / 2;
+    int target = std::clamp(centre, bar->minimum(), bar->maximum());
+    if (m_share > 0 && !m_tabs.isEmpty()) {
+        // Few, long tabs: the row starts at a tab's edge, so the first one in
+        // view is never cut (a stray "uthenticator"), with the selected one
+        // whole; past the last tab the row gets room to scroll that far.
+        const QRect at = t->geometry();
+        const int natural = std::max(0, m_tabs.last()->geometry().right() + 1 + m_inset.right() - view);
+        std::optional<int> best;
+        for (int j = 0; j < m_tabs.size(); ++j) {
+            const int edge = j == 0 ? 0 : m_tabs.at(j)->geometry().left();
+            if (edge < at.right() + 1 - view || edge > at.left()) continue;
+            if (!best || std::abs(edge - target) < std::abs(*best - target)) best = edge;
+        }
+        if (best) {
+            const int tail = std::max(0, *best - natural);
+            if (tail != m_tail) {
+                m_tail = tail;
+                m_row->layout()->setContentsMargins(m_inset + QMargins(0, 0, tail, 0));
+                m_row->layout()->activate();
+                m_row->resize(std::max(m_scroll->viewport()->width(), m_row->sizeHint().width()), m_row->height());
+            }
+            target = std::clamp(*best, bar->minimum(), bar->maximum());
+        }
+    }
     const int from = bar->value();
     m_scrollAnim->stop();
     if (durationMs <= 0 || KitMotion::reduced().get() || from == target) {

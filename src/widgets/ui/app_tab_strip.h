@@ -144,7 +144,8 @@ public:
     // Where the row is scrolled to.
     int scrollOffset() const;
     // Each tab at most this share of the strip's width, its label cut to what
-    // is left (instead of the fixed 160 pixels); 0 keeps the fixed cap.
+    // is left (instead of the fixed 160 pixels); 0 keeps the fixed cap. Such
+    // a row scrolls by whole tabs: the first tab in view starts at its edge.
     void setTabShare(qreal share);
     // Tab i's finished mark.
     void setDone(int i, bool done);
@@ -173,6 +174,8 @@ private:
     bool m_revealPending = false;
     qint64 m_pendingMs = 0;
     qreal m_share = 0;
+    QMargins m_inset;
+    int m_tail = 0;  // room after the last tab, so a shared row can scroll to its edge
 };
 
 }  // namespace zk

@@ -184,6 +184,33 @@ TEST_F(AppTabStripTest, SelectedTabIsRevealed) {
     QApplication::processEvents();
 }
 
+// A row of few long tabs (each up to a share of the width, as the step-up
+// dialog's) scrolls by whole tabs: wherever the selection goes, the row starts
+// at a tab's edge and the selected tab shows whole, even at the row's end.
+TEST_F(AppTabStripTest, ASharedRowScrollsByWholeTabs) {
+    KitMotion::reduced().set(true);
+    AppTabStrip strip({QStringLiteral("Authenticator"), QStringLiteral("Trading password"), QStringLiteral("Email")}, 0,
+                      [](int) {}, true, QMargins{}, time.source());
+    strip.setTabShare(0.8);
+    strip.setDone(0, true);
+    strip.resize(300, AppTabStrip::height(&strip));
+    strip.show();
+    QApplication::processEvents();
+    ASSERT_GT(strip.scrollArea()->horizontalScrollBar()->maximum(), 0) << "the row must overflow";
+    for (int i : {2, 1, 0, 2, 1}) {
+        SCOPED_TRACE(i);
+        strip.setIndex(i);
+        QApplication::processEvents();
+        const int offset = strip.scrollOffset();
+        QList<int> edges{0};
+        for (int j = 1; j < strip.count(); ++j) edges << strip.tab(j)->geometry().left();
+        EXPECT_TRUE(edges.contains(offset)) << "a tab is cut at the left at " << offset;
+        EXPECT_GE(strip.tab(i)->geometry().left(), offset);
+        EXPECT_LE(strip.tab(i)->geometry().right(), offset + strip.scrollArea()->viewport()->width());
+    }
+    KitMotion::reduced().set(false);
+}
+
 TEST_F(AppTabStripTest, CountBadgeFollowsTheCountAndHidesAtZero) {
     auto strip = make(0);
     AppTabButton* tab = strip->tab(1);

@@ -76,11 +76,14 @@ void LanguagesController::onSearch(const QString& text) {
         return;
     }
     const QString needle = text.toLower();
+    // The code under each row finds it too, typed with "_" or "-".
+    const QString codeNeedle = QString(needle).replace(QLatin1Char('-'), QLatin1Char('_'));
     QList<LangRow> out;
     for (const LangRow& row : all) {
         const QString name = row.nativeName.toLower();
         const QString english = langEnglishName(row.code).toLower();
-        if (name.contains(needle) || needle.contains(name) || (!english.isEmpty() && english.contains(needle)))
+        if (name.contains(needle) || needle.contains(name) || (!english.isEmpty() && english.contains(needle)) ||
+            row.code.toLower().contains(codeNeedle))
             out.append(row);
     }
     m_shown.set(out);

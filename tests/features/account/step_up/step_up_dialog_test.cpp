@@ -420,6 +420,53 @@ TEST_F(StepUpDialogTest, AnAnswerOutHoldsTheDialogAndItsReplyReachesItsCaller) {
     EXPECT_EQ(dialog->controller(), nullptr);
 }
 
+// The wait line stands only while a step's answer is out: on a later step,
+// built while the dialog is on the screen, it is hidden until that step posts.
+TEST_F(StepUpDialogTest, TheWaitLineShowsOnlyWhileAStepsAnswerIsOut) {
+    central.show();
+    auto task = dialog->showValidate(request(sd::planToDo({"totpcode", "loginpwd", "emailcode"})), recorder());
+    settle();
+    auto waiting = [this] {
+        QWidget* w = child("step_up_waiting");
+        return w && w->isVisible();
+    };
+    EXPECT_FALSE(waiting()) << "first step, nothing sent";
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(dialog->controller()->stepIndex().get(), step);
+        const auto steps = dialog->controller()->stepList().get();
+        std::vector<const char*> left;
+        for (int j = step + 1; j < steps.size(); ++j)
+            for (const char* n : {"totpcode", "loginpwd", "emailcode"})
+                if (steps[j].name == QLatin1String(n)) left.push_back(n);
+        ASSERT_EQ(left.size(), size_t(2 - step));
+        const QString name = steps[step].name;
+        if (name == QLatin1String("totpcode")) {
+            dialog->controller()->totpCodeText().set(QStringLiteral("123456"));
+        } else if (name == QLatin1String("loginpwd")) {
+            ASSERT_NO_FATAL_FAILURE(typePassword(QStringLiteral("Passw0rd!")));
+        } else {
+            auto* code = view().findChild<VerifyCodeWidget*>();
+            ASSERT_NE(code, nullptr);
+            code->field()->lineEdit()->setText(QStringLiteral("123456"));
+        }
+        FlightSignal held;
+        gate = &held;
+        gatedReply = sd::failure("verify.required",
+                                 left.size() == 2 ? sd::planToDo({left[0], left[1]}) : sd::planToDo({left[0]}));
+        ASSERT_NO_FATAL_FAILURE(press());
+        settle();
+        EXPECT_TRUE(waiting()) << "an answer is out";
+        Q_EMIT held.done();
+        settle();
+        EXPECT_EQ(dialog->controller()->stepIndex().get(), step + 1);
+        EXPECT_FALSE(waiting()) << "the next step has sent nothing yet";
+    }
+    dialog->closeShown();
+    settle();
+    await(std::move(task));
+}
+
 TEST_F(StepUpDialogTest, LockNoticeAndButtonFollowTheLockedStep) {
     const qint64 future = time.clock.nowMs() / 1000 + 3600;
     auto task = dialog->showValidate(

@@ -11,6 +11,7 @@
 #include "features/system/pages/ui/register_system_pages.h"
 #include "features/system/pages/ui/system_views.h"
 #include "peer/system_peer.h"
+#include "support/english_pack.h"
 #include "repositories/system/app/app_repository.h"
 #include "core/router/router.h"
 #include "routing/app_pages.h"
@@ -218,6 +219,64 @@ TEST_F(SystemViewTest, ListsKeepToTheChosenContentWidth) {
             EXPECT_GT(wide.width(), narrow.width() + 600) << c.page << " " << c.row;
         }
         Registry::instance().remove<ContentWidthService>();
+    }
+    KvBox::closeAll();
+}
+
+// A search finds a language by the code under its row as well as by name, one
+// that finds none says so, and the row standing for the languages not offered
+// yet speaks of one or of many as it counts.
+TEST_F(SystemViewTest, LanguageSearchFindsCodesAndSaysWhenNothingMatches) {
+    QTemporaryDir dir;
+    KvBox::closeAll();
+    KvBox::setDirectory(dir.path());
+    {
+        Locales locales(QLocale(QLocale::English, QLocale::UnitedStates), true);
+        LanguagesController languages(&locales, nullptr, std::nullopt);
+        languages.start();
+        EnglishPack english;
+        Registry::instance().bind<Translator>(&english);
+        LanguagesView view(languages, [](std::optional<QString>) {});
+        view.resize(600, 900);
+        view.show();
+        struct Case {
+            const char* search;
+            const char* row;  // a language row shown, or none
+            const char* more;  // the "more" row's title and subtitle, or none
+            const char* moreSubtitle;
+            bool noMatch;
+        } cases[] = {
+            {"ms_MY", "lang-ms_MY", nullptr, nullptr, false},
+            {"zh-cn", "lang-zh_CN", nullptr, nullptr, false},
+            {"ko_KR", nullptr, "1 more language", "This language is not available yet", false},
+            {"", "lang-en_US", nullptr, "These languages are not available yet", false},
+            {"qqqq", nullptr, nullptr, nullptr, true},
+        };
+        // Replaced rows linger hidden until deleted: only the shown ones count.
+        const auto shown = [&view]<typename T = QWidget>(const char* name, T* = nullptr) -> T* {
+            for (T* w : view.findChildren<T*>(QString::fromLatin1(name)))
+                if (w->isVisible()) return w;
+            return nullptr;
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.search);
+            languages.onSearch(QString::fromLatin1(c.search));
+            QCoreApplication::processEvents();
+            if (c.row) EXPECT_NE(shown(c.row), nullptr);
+            QWidget* more = shown("lang_more");
+            if (c.moreSubtitle) {
+                ASSERT_NE(more, nullptr);
+                auto* title = more->findChild<QLabel*>(QStringLiteral("app_record_title"));
+                auto* subtitle = more->findChild<QLabel*>(QStringLiteral("app_record_subtitle"));
+                ASSERT_TRUE(title && subtitle);
+                if (c.more) EXPECT_EQ(title->text(), QString::fromLatin1(c.more));
+                EXPECT_EQ(subtitle->text(), QString::fromLatin1(c.moreSubtitle));
+            }
+            QLabel* none = shown("lang_no_match", static_cast<QLabel*>(nullptr));
+            EXPECT_EQ(none != nullptr, c.noMatch);
+            if (c.noMatch && none) EXPECT_EQ(none->text(), QStringLiteral("Nothing matches your search."));
+        }
+        Registry::instance().remove<Translator>();
     }
     KvBox::closeAll();
 }

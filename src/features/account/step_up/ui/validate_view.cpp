@@ -534,6 +534,9 @@ void ValidateView::rebuildAction() {
     row->addWidget(new AppInlineSpinner, 0, Qt::AlignVCenter);
     row->addWidget(vv::plain(zk::tr(QStringLiteral("step_up_waiting")), QStringLiteral("step_up_waiting_text"), true), 1);
     col->addWidget(waiting);
+    // Hidden for good until a post: added to a dialog on the screen, the row
+    // would otherwise be shown on the next turn by its layout.
+    waiting->hide();
     m_waiting = waiting;
     m_actionEnabled = !m_controller.approvalWaiting().get() && m_controller.approvalSeconds().get() <= 0 &&
                       !m_controller.lockedFor(s.name) && !m_controller.restarting().get();
@@ -566,7 +569,7 @@ void ValidateView::showPosting(bool out) {
     // While an answer is out the dialog cannot be closed or answered again, and says it waits.
     m_close->setEnabled(!out);
     if (m_action) m_action->setEnabled(m_actionEnabled && !out);
-    if (!m_waiting || m_waiting->isVisibleTo(this) == out) return;
+    if (!m_waiting || m_waiting->isHidden() != out) return;
     m_waiting->setVisible(out);
     // The row takes room of its own: the dialog grows by it rather than
     // scrolling the button out of sight, and where the window leaves no more
@@ -574,7 +577,7 @@ void ValidateView::showPosting(bool out) {
     fitHeight();
     QTimer::singleShot(0, this, [this] {
         fitHeight();
-        if (m_action && m_waiting && m_waiting->isVisibleTo(this)) m_scroll->ensureWidgetVisible(m_action, 0, 0);
+        if (m_action && m_waiting && !m_waiting->isHidden()) m_scroll->ensureWidgetVisible(m_action, 0, 0);
     });
 }
 

@@ -164,7 +164,7 @@ void LanguagesView::rebuild() {
     if (hidden > 0) {
         AppRecordRowArgs a;
         a.titleText = zk::trCount(QStringLiteral("lang_more"), hidden);
-        a.subtitleText = zk::tr(QStringLiteral("lang_not_ready"));
+        a.subtitleText = zk::trCount(QStringLiteral("langs_not_ready"), hidden);
         a.padding = QMargins(0, 8, 0, 8);
         a.onTap = [this] {
             m_showUnavailable = true;
@@ -173,6 +173,15 @@ void LanguagesView::rebuild() {
         auto* more = new AppRecordRow(std::move(a));
         more->setObjectName(QStringLiteral("lang_more"));
         m_rows->addWidget(more);
+    }
+    if (c->shown().get().isEmpty()) {
+        // A search that finds nothing says so rather than leaving a blank page.
+        auto* none = new QLabel(zk::tr(QStringLiteral("select_pick_no_match")));
+        none->setObjectName(QStringLiteral("lang_no_match"));
+        none->setTextFormat(Qt::PlainText);
+        none->setAlignment(Qt::AlignCenter);
+        none->setContentsMargins(0, 24, 0, 24);
+        m_rows->addWidget(none);
     }
     m_rows->addStretch(1);
 }

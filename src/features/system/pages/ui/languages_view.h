@@ -3,7 +3,8 @@
 // Object names: "languages_view", the search field "lang_search", each row
 // "lang-" + code, in a row "lang_download" / "lang_refresh" (the lead action),
 // "lang_progress" (while its pack downloads) and "row_check"; "lang_more", the
-// one row that stands for the languages not available yet until it is tapped.
+// one row that stands for the languages not available yet until it is tapped;
+// "lang_no_match", the line of a search that found none.
 #pragma once
 
 #include <QWidget>
