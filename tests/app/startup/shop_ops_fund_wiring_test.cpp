@@ -83,6 +83,7 @@ protected:
             QStringLiteral("/admin/flow/act"), Json{{"instid", toStd(inst->instid)}, {"ver", inst->ver}, {"action", "approve"}}, s);
         ASSERT_EQ(r.map.value("state", 0), 1) << r.map.dump();
     }
+    void releaseWithoutAnAnswer(bool readBackLost);
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         ASSERT_TRUE(test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000));
@@ -234,5 +235,75 @@ TEST_F(ShopOpsFundWiringTest, AHoldsLinkOpensItsInstanceOnTop) {
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("flow_detail_error"), 0));
     shot(QStringLiteral("shopops-fund-06-hold-request"));
 }
+
+// A release whose connection closes before any answer: filed once, said once,
+// and no second release of a hold is offered until the tab has been read back;
+// the request made stays pending on the engine, so a second one is refused.
+// When the read back itself gets no answer, the page says so and offers none
+// until it is reloaded.
+void ShopOpsFundWiringTest::releaseWithoutAnAnswer(bool readBackLost) {
+    const QString startPath = QStringLiteral("/api/v1/admin/flow/start");
+    const QString holds = QStringLiteral("/api/v1/admin/shop/fund/hold");
+    {
+        start();
+        if (HasFatalFailure()) return;
+        const QString unsure = zk::tr(QStringLiteral("shopops_start_unsure"));
+        test::BannerLog banners;
+        find<Router>().open(routePath(RouteId::adminShopOps));
+        ASSERT_TRUE(click(QStringLiteral("admin_shop_ops_sec_fund"), 15000));
+        tab(1);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(click(QStringLiteral("shopops_hold_release_6101")));
+        ASSERT_NE(shown<QWidget>(QStringLiteral("flow_form_page"), 10000), nullptr);
+        ASSERT_NO_FATAL_FAILURE(type("shopops_hold_note", QStringLiteral("Identity checked")));
+        const int sent = peer.countFor(startPath);
+        peer.closeNextReply(startPath);
+        if (readBackLost) {
+            peer.dropNextReply(holds);
+        } else {
+            peer.holdNextReply(holds);
+        }
+        ASSERT_TRUE(click(QStringLiteral("flow_form_submit")));
+        ASSERT_TRUE(test::spinUntil([&] { return banners.messages().contains(unsure); }, 10000))
+            << banners.messages().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("flow_form_page"), 0) == nullptr; }, 10000));
+        EXPECT_EQ(peer.countFor(startPath), sent + 1);
+        int pending = 0;
+        for (const auto& i : flow.instances) pending += i.biztype == QLatin1String("shop_settle_hold") && i.state == 1;
+        EXPECT_EQ(pending, 1);
+        if (!readBackLost) ASSERT_TRUE(test::spinUntil([&] { return peer.heldCount() == 1; }, 10000));
+        // Until read back no release is offered; when the read back fails the page says it is not known.
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_hold_release_6101"), 0), nullptr);
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_hold_release_6102"), 0), nullptr);
+        if (readBackLost) {
+            ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_fund_error"), 10000), nullptr);
+            ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_start_unknown"), 10000), nullptr);
+            EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_hold_release_6101"), 0), nullptr);
+            ASSERT_TRUE(click(QStringLiteral("shopops_start_unknown_reload")));
+        } else {
+            peer.releaseHeld();
+        }
+        ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_hold_release_6101"), 10000), nullptr);
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_start_unknown"), 0), nullptr);
+        EXPECT_EQ(banners.messages().count(unsure), 1);
+        EXPECT_EQ(peer.countFor(startPath), sent + 1);
+        // The request that was made is pending: a second release of the hold is refused.
+        ASSERT_TRUE(click(QStringLiteral("shopops_hold_release_6101")));
+        ASSERT_NE(shown<QWidget>(QStringLiteral("flow_form_page"), 10000), nullptr);
+        ASSERT_NO_FATAL_FAILURE(type("shopops_hold_note", QStringLiteral("Identity checked")));
+        ASSERT_TRUE(click(QStringLiteral("flow_form_submit")));
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return banners.messages().contains(zk::tr(QStringLiteral("shopops_dup_open"))); }, 10000));
+        EXPECT_EQ(peer.countFor(startPath), sent + 2);
+        pending = 0;
+        for (const auto& i : flow.instances) pending += i.biztype == QLatin1String("shop_settle_hold") && i.state == 1;
+        EXPECT_EQ(pending, 1);
+        EXPECT_EQ(banners.messages().count(unsure), 1);
+    }
+}
+
+TEST_F(ShopOpsFundWiringTest, AReleaseWithoutAnAnswerIsReadBackBeforeItIsOfferedAgain) { releaseWithoutAnAnswer(false); }
+
+TEST_F(ShopOpsFundWiringTest, AReleaseWithoutAnAnswerWhoseReadBackFailsWaitsForAReload) { releaseWithoutAnAnswer(true); }
 
 }  // namespace zk::shop_ops_fund_wiring_test

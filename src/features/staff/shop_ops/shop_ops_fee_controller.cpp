@@ -82,6 +82,8 @@ QCoro::Task<> ShopOpsFeeController::load() {
         m_groups = adminShopFeeRuleGroups(rules);
         m_rules = std::move(rules);
         m_error = {};
+        // Read back: the rules as the server has them after a start without an answer.
+        m_unsure = false;
     } else if (shopOpsFailKey(failure) == QLatin1String("system.permission_denied")) {
         m_denied = true;
         m_error = failure;
@@ -114,13 +116,14 @@ QCoro::Task<> ShopOpsFeeController::checkStartable() {
 
 QCoro::Task<> ShopOpsFeeController::launchTask(QWidget* context, Json data) {
     QPointer<ShopOpsFeeController> guard = this;
-    if (m_launching || !m_deps.launch) co_return;
+    if (m_launching || m_unsure || !m_deps.launch) co_return;
     m_launching = true;
     bump();
     auto launching = m_deps.launch(context, QStringLiteral("shop_fee_rule"), std::move(data));
     const std::optional<ShopOpsStartResult> outcome = co_await launching;
     if (!guard || isClosed()) co_return;
     m_launching = false;
+    m_unsure = outcome == ShopOpsStartResult::unsure;
     bump();
     if (outcome) co_await load();
 }

@@ -58,13 +58,16 @@ public:
     bool startableChecked() const { return m_startableChecked; }
     bool denied() const { return m_denied; }
     bool launching() const { return m_launching; }
+    // A start went out without an answer and the rules have not been read back
+    // since: it may have been filed, so no second one is offered.
+    bool unsure() const { return m_unsure; }
     const std::optional<QString>& errorText() const { return m_errorText; }
     const std::exception_ptr& error() const { return m_error; }
     qint64 nowMs() const;
     bool opensInstances() const { return static_cast<bool>(m_deps.openInstance); }
 
     // The new-rule action and each rule's edit, from the state above.
-    bool newOffered() const { return m_mayEdit == true && !m_denied; }
+    bool newOffered() const { return m_mayEdit == true && !m_denied && !m_unsure; }
     bool editOffered(const AdminShopFeeRule& newest) const;
     bool startableUnknown() const { return m_startableChecked && !m_mayEdit; }
 
@@ -89,6 +92,7 @@ private:
     bool m_startableChecked = false;
     bool m_denied = false;
     bool m_launching = false;
+    bool m_unsure = false;
     std::optional<QString> m_errorText;
     std::exception_ptr m_error;
     bool m_started = false;

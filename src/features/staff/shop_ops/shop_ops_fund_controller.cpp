@@ -164,6 +164,8 @@ QCoro::Task<> ShopOpsFundController::load(bool more) {
     m_loadingMore = false;
     if (!failure) {
         if (apply) apply();
+        // The tab as the server has it now: a request filed without an answer shows there or not at all.
+        if (!more) m_unsure.clear();
     } else {
         m_error = failure;
         if (shopOpsFailKey(failure) == QLatin1String("system.permission_denied")) {
@@ -210,18 +212,19 @@ QCoro::Task<> ShopOpsFundController::filterTask(QWidget* context) {
 
 QCoro::Task<> ShopOpsFundController::launchTask(QWidget* context, QString biztype, Json values) {
     QPointer<ShopOpsFundController> guard = this;
-    if (m_launching || !m_deps.launch) co_return;
+    if (m_launching || !m_deps.launch || m_unsure.contains(biztype)) co_return;
     m_launching = true;
     bump();
     std::optional<ShopOpsStartResult> result;
     try {
-        auto launching = m_deps.launch(context, std::move(biztype), std::move(values));
+        auto launching = m_deps.launch(context, biztype, std::move(values));
         result = co_await launching;
     } catch (...) {
         result.reset();
     }
     if (!guard || isClosed()) co_return;
     m_launching = false;
+    if (result == ShopOpsStartResult::unsure) m_unsure.insert(biztype);
     bump();
     if (result) co_await load(false);
 }

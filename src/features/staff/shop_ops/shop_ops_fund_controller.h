@@ -6,7 +6,8 @@
 // page shares the generation of the list it extends and its failure only stops
 // the spinner. A denial makes the page the denied state for good. Holds are
 // placed and released and debts decided only through approval flows, one
-// launch at a time, reloading the tab only when a form was sent.
+// launch at a time, reloading the tab only when a form was sent; a start
+// without an answer offers no second one of its flow until the tab is read back.
 #pragma once
 
 #include "core/async_util.h"
@@ -16,6 +17,7 @@
 #include "features/staff/shop_ops/shop_ops_fund_parts.h"
 #include "models/staff/shop_ops/shop_ops_parse.h"
 
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -48,6 +50,8 @@ public:
     static constexpr int kTabs = 5;
     // A store id: a positive 64-bit number.
     static constexpr int kIdDigits = 19;
+    static constexpr const char* kHoldFlow = "shop_settle_hold";
+    static constexpr const char* kAdjustFlow = "shop_adjust";
 
     // merchantid: the store to start with ("" or anything but an id: all stores).
     ShopOpsFundController(ShopOpsFundDeps deps, QString merchantid = {}, int tab = 0, QObject* parent = nullptr);
@@ -84,9 +88,17 @@ public:
     static QString minorText(const QString& minor, const QString& asset);
     // Whether the tab's filter is on (tabs 0 and 1).
     bool filtered() const;
-    bool offersHoldAdd() const { return m_tab == 1 && m_mayHold == true && !m_denied; }
-    bool offersRelease(const AdminShopHold& hold) const { return hold.active() && m_mayHold == true; }
-    bool offersDecide(const AdminShopDebt& debt) const { return debt.open() && m_mayAdjust == true; }
+    bool offersHoldAdd() const { return m_tab == 1 && m_mayHold == true && !m_denied && !unsure(kHoldFlow); }
+    bool offersRelease(const AdminShopHold& hold) const {
+        return hold.active() && m_mayHold == true && !unsure(kHoldFlow);
+    }
+    bool offersDecide(const AdminShopDebt& debt) const {
+        return debt.open() && m_mayAdjust == true && !unsure(kAdjustFlow);
+    }
+    // A start of the flow went out without an answer and the tab has not been
+    // read back since: it may have been filed, so no second one is offered.
+    bool unsure(const char* biztype) const { return m_unsure.contains(QLatin1String(biztype)); }
+    bool anyUnsure() const { return !m_unsure.isEmpty(); }
     // The "cannot tell" notice of the hold (1) and debt (3) tabs.
     bool startableUnknown() const;
 
@@ -125,6 +137,7 @@ private:
     std::optional<bool> m_mayAdjust;
     bool m_checked = false;
     bool m_launching = false;
+    QSet<QString> m_unsure;
     bool m_loading = false;
     bool m_loadingMore = false;
     bool m_denied = false;

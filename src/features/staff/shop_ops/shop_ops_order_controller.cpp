@@ -38,7 +38,7 @@ void ShopOpsOrderController::retranslate() { updateTitle(zk::tr(QStringLiteral("
 
 bool ShopOpsOrderController::forceRefundOffered() const {
     namespace d = shop_ops_order_controller_detail;
-    if (!m_detail || m_mayForceRefund != true) return false;
+    if (!m_detail || m_mayForceRefund != true || m_unsure) return false;
     return m_detail->order.paidMs > 0 && d::positive(m_detail->refundCap()) && m_detail->order.unit().templ.has_value();
 }
 
@@ -77,7 +77,7 @@ bool ShopOpsOrderController::fundInFlight(const AdminShopOrderFund& fund) const 
 
 bool ShopOpsOrderController::adjustOffered(const AdminShopOrderFund& fund) const {
     namespace d = shop_ops_order_controller_detail;
-    return m_mayAdjust == true && fund.escrow == 1 && d::positive(fund.r()) && m_adjusts.has_value() &&
+    return !m_unsure && m_mayAdjust == true && fund.escrow == 1 && d::positive(fund.r()) && m_adjusts.has_value() &&
            !fundInFlight(fund) && fundUnit(fund).templ.has_value();
 }
 
@@ -127,6 +127,8 @@ QCoro::Task<> ShopOpsOrderController::load() {
         m_adjusts = std::move(adjusts);
         m_adjustsWanted = wanted;
         m_busy = false;
+        // Read back: a flow filed without an answer now shows among the adjustments, or was not filed.
+        m_unsure = false;
         changed();
     } catch (const AdminShopOpsError& e) {
         if (!guard || isClosed() || !m_generation.isCurrent(ticket)) co_return;
@@ -174,13 +176,14 @@ QCoro::Task<std::optional<QList<AdminShopFundAdjust>>> ShopOpsOrderController::l
 
 QCoro::Task<> ShopOpsOrderController::launchFlow(QString biztype, Json data) {
     QPointer<ShopOpsOrderController> guard = this;
-    if (m_launching || !m_deps.launch) co_return;
+    if (m_launching || m_unsure || !m_deps.launch) co_return;
     m_launching = true;
     changed();
     auto launching = m_deps.launch(std::move(biztype), std::move(data));
     const std::optional<ShopOpsStartResult> outcome = co_await launching;
     if (!guard || isClosed()) co_return;
     m_launching = false;
+    m_unsure = outcome == ShopOpsStartResult::unsure;
     changed();
     if (outcome) co_await load();
 }

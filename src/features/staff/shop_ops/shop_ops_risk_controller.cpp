@@ -192,7 +192,8 @@ QCoro::Task<> ShopOpsRiskController::closeTask(AdminShopRiskCase c) {
     ShopOpsRiskCloseController::Penalty penalty;
     auto penaltyAsked = std::make_shared<bool>(false);
     const QString merchantid = c.subject;
-    if (m_mayPenalise.value_or(false) && c.subjectKind == 1 && !c.subject.isEmpty() && m_deps.launch)
+    if (m_mayPenalise.value_or(false) && !m_penaltyUnsure && c.subjectKind == 1 && !c.subject.isEmpty() &&
+        m_deps.launch)
         penalty = [penaltyAsked] { *penaltyAsked = true; };
     auto* sheet = new ShopOpsRiskCloseController(std::move(c), m_deps.api, std::move(penalty));
     auto shown = m_ports.closeSheet(sheet);
@@ -200,8 +201,9 @@ QCoro::Task<> ShopOpsRiskController::closeTask(AdminShopRiskCase c) {
     if (!guard || isClosed()) co_return;
     if (*penaltyAsked && m_deps.launch) {
         auto started = m_deps.launch(nullptr, QStringLiteral("shop_penalty"), shopOpsPenaltyAskValues(merchantid));
-        co_await started;
+        const std::optional<ShopOpsStartResult> outcome = co_await started;
         if (!guard || isClosed()) co_return;
+        if (outcome == ShopOpsStartResult::unsure) m_penaltyUnsure = true;
     }
     co_await load(false);
 }

@@ -71,6 +71,9 @@ public:
     const QString& cursor() const { return m_cursor; }
     const std::optional<AdminShopOpsHome>& home() const { return m_home; }
     const std::optional<bool>& mayPenalise() const { return m_mayPenalise; }
+    // A penalty start went out without an answer: the list shows no penalties
+    // to read it back from, so none is offered until the page is reloaded.
+    bool penaltyUnsure() const { return m_penaltyUnsure; }
     bool busy() const { return m_busy; }
     bool busyMore() const { return m_busyMore; }
     bool denied() const { return m_denied; }
@@ -83,7 +86,11 @@ public:
     bool opensHistory() const { return static_cast<bool>(m_ports.openHistory); }
 
     void selectTab(int tab);
-    void reload() { launch(load(false)); }
+    // Also offers the penalty again after one whose start got no answer.
+    void reload() {
+        m_penaltyUnsure = false;
+        launch(load(false));
+    }
     void more();
     void pickFilter() { launch(filterTask()); }
     void close(const AdminShopRiskCase& c) { launch(closeTask(c)); }
@@ -113,6 +120,7 @@ private:
     std::optional<QString> m_errorText;
     std::exception_ptr m_error;
     bool m_started = false;
+    bool m_penaltyUnsure = false;
     Rx<int> m_revision{0};
     LoadGeneration m_generation;
 };

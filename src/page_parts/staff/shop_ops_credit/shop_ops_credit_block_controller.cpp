@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace zk {
 
 ShopOpsCreditBlockController::ShopOpsCreditBlockController(ShopOpsCreditBlockDeps deps, QString merchantid,
@@ -57,6 +59,8 @@ QCoro::Task<> ShopOpsCreditBlockController::load() {
         m_state.credit = std::move(credit);
         m_state.denied = false;
         m_error = {};
+        // Read back: a penalty filed without an answer shows in the credit or was not filed.
+        if (std::exchange(m_unsure, false)) m_state.launching = false;
     } else {
         try {
             std::rethrow_exception(failure);
@@ -89,13 +93,15 @@ QCoro::Task<> ShopOpsCreditBlockController::checkStartable() {
 
 QCoro::Task<> ShopOpsCreditBlockController::launchFlow(QWidget* context, Json values) {
     QPointer<ShopOpsCreditBlockController> guard = this;
-    if (m_state.launching || !m_deps.launch || m_state.mayPenalise != true) co_return;
+    if (m_state.launching || m_unsure || !m_deps.launch || m_state.mayPenalise != true) co_return;
     m_state.launching = true;
     bump();
     auto launching = m_deps.launch(context, QString::fromLatin1(kFlow), std::move(values));
     const std::optional<ShopOpsStartResult> outcome = co_await launching;
     if (!guard || isClosed()) co_return;
-    m_state.launching = false;
+    m_unsure = outcome == ShopOpsStartResult::unsure;
+    // Without an answer the actions stay taken until the credit is read back.
+    if (!m_unsure) m_state.launching = false;
     bump();
     // Submitted, whatever came of it: the credit as the server now has it.
     if (outcome) co_await load();

@@ -62,6 +62,9 @@ public:
     const ShopOpsCreditState& state() const { return m_state; }
     ShopOpsCreditShown shown() const { return shopOpsCreditShown(m_state, m_standalone); }
     const std::exception_ptr& error() const { return m_error; }
+    // A penalty start went out without an answer and the credit has not been
+    // read back since: it may have been filed, so no second one is taken.
+    bool unsure() const { return m_unsure; }
 
     void reload() { launch(load()); }
     QCoro::Task<> load();
@@ -83,6 +86,7 @@ private:
     ShopOpsCreditState m_state;
     std::exception_ptr m_error;
     bool m_started = false;
+    bool m_unsure = false;
     Rx<int> m_revision{0};
     LoadGeneration m_generation;
 };

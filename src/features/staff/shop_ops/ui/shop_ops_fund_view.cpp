@@ -387,6 +387,19 @@ void ShopOpsFundView::rebuild() {
         m_body->addWidget(error);
     }
     if (m_c.startableUnknown()) m_body->addWidget(d::notice("shopops_startable_unknown", true, host));
+    if (m_c.anyUnsure()) {
+        // Said until the tab is read back; the reload is the way out when that read failed.
+        AppNoticeArgs n;
+        n.icon = AppIcon::error;
+        n.warn = true;
+        n.message = zk::tr(QStringLiteral("flow_request_unknown"));
+        n.actionLabel = zk::tr(QStringLiteral("refresh"));
+        n.actionKey = QStringLiteral("shopops_start_unknown_reload");
+        n.onAction = [c] { c->reload(); };
+        auto* unknown = new AppNotice(std::move(n), host);
+        unknown->setObjectName(QStringLiteral("shopops_start_unknown"));
+        m_body->addWidget(unknown);
+    }
     const bool noMerchant = m_c.merchantid().isEmpty();
     switch (tab) {
         case 0: {
