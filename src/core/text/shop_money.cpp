@@ -54,9 +54,10 @@ QString ShopMoney::range(const QString& lowest, const QString& highest, const QS
 
 std::optional<QString> ShopMoney::parse(const QString& typed, const QString& currency, std::optional<int> scale) {
     static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]+)(?:\\.([0-9]*))?")));
-    // "1,500.00" groups thousands; "12,50" is a decimal comma, refused rather than read as 1250.
+    // "1,500.00" groups thousands; "12,50" is a decimal comma and "1234,567" no grouping at all,
+    // both refused rather than read as 1250 or 1234567, as the amount fields refuse them.
     static const QRegularExpression grouped(
-        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(,[0-9]{3})+(\\.[0-9]*)?")));
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?")));
     QString text = typed.trimmed();
     if (text.contains(QLatin1Char(',')) && !grouped.match(text).hasMatch()) return std::nullopt;
     text.remove(QLatin1Char(','));

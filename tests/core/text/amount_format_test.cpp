@@ -137,6 +137,8 @@ TEST(ShopMoneyTest, ParseTypedAmounts) {
         {"00000000000000000000001", 0, "1"},   // 23 characters
         {"000000000000000000000001", 0, nullptr},  // 24
         {"\xd9\xa3", 0, nullptr},  // an Arabic-Indic digit
+        {"1,\xd9\xa3\xd9\xa3\xd9\xa3", 0, nullptr},  // nor in a thousands group
+        {"\xef\xbc\x91\xef\xbc\x92", 0, nullptr},  // fullwidth digits
     };
     for (const Case& c : cases) {
         const std::optional<QString> got = ShopMoney::parse(QString::fromUtf8(c.typed), QStringLiteral("MYR"), c.scale);
@@ -165,6 +167,16 @@ TEST(ShopMoneyTest, TheCurrencyDecidesTheDecimalsWhateverItsCase) {
         {"1,2.5", "USD", nullptr},  // a comma only groups thousands
         {"12,50", "USD", nullptr},
         {"1,250.50", "USD", "125050"},
+        {"12,345,678", "USD", "1234567800"},
+        {"1234,567", "USD", nullptr},  // a first group of four is no grouping
+        {"0001,500", "USD", nullptr},
+        {",500", "USD", nullptr},
+        {"1,500,", "USD", nullptr},
+        {"1,5000", "USD", nullptr},
+        {"1,,500", "USD", nullptr},
+        {"1,500.0,0", "USD", nullptr},
+        {"1500", "USD", "150000"},
+        {"12.5", "USD", "1250"},
         {"1.2.3", "USD", nullptr},
         {"1 2", "USD", nullptr},
         {"999999999999999.999", "KWD", "999999999999999999"},  // beyond 2^53: no double in the way

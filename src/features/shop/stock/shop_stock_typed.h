@@ -12,13 +12,13 @@
 
 namespace zk {
 
-// The slot rule editor's capacity field takes at most six digits.
-inline constexpr int kShopSlotCapDigits = 6;
+// The slot rule editor's capacity field takes at most six digits, as the rule reads it.
+inline constexpr int kShopSlotCapDigits = ShopSlotRule::kCapDigits;
 
 // Blanks around allowed; 0 for a blank text, none for one the field refuses.
 std::optional<qint64> shopStockWhole(const QString& text, int maxDigits);
-// The rule's first problem as a translation key: its own check, then a capacity
-// that is not a whole number the capacity field takes ("shopstk_err_slot_cap").
+// The rule's first problem as a translation key: ShopSlotRule::error, whose capacity
+// check is the capacity field's rule ("shopstk_err_slot_cap").
 std::optional<QString> shopSlotRuleError(const ShopSlotRule& rule, const QString& rgid, bool groups);
 
 }  // namespace zk

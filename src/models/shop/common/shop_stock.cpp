@@ -25,6 +25,15 @@ Json weekJsonOf(const QMap<int, QList<ShopSeg>>& week) {
     return hours.weekJson();
 }
 
+// A capacity as sent: digits only, so "1.5" or "1,5" never stands for a whole count, and
+// no more than the field takes; the value at least 1.
+bool capReads(const QString& cap) {
+    if (cap.isEmpty() || cap.size() > ShopSlotRule::kCapDigits) return false;
+    for (const QChar c : cap)
+        if (c < u'0' || c > u'9') return false;
+    return cap.toLongLong() >= 1;
+}
+
 }  // namespace shop_stock_detail
 
 QString shopQtyTrim(const QString& text) {
@@ -111,7 +120,7 @@ std::optional<QString> ShopSlotRule::check() const {
 
 std::optional<QString> ShopSlotRule::error(const QString& rgid, bool groups) const {
     if (!follow && weekEmpty()) return QStringLiteral("shopstk_err_slot_week");
-    if (!cap.isEmpty() && ShopQty::milli(cap).value_or(0) < 1) return QStringLiteral("shopstk_err_slot_cap");
+    if (!cap.isEmpty() && !shop_stock_detail::capReads(cap)) return QStringLiteral("shopstk_err_slot_cap");
     if (cap.isEmpty() && !groups) return QStringLiteral("shopstk_err_slot_cap_required");
     if (cap.isEmpty() && (rgid.isEmpty() || rgid == QLatin1String("0"))) return QStringLiteral("shopstk_err_slot_rgid");
     if (aheadDays < 1) return QStringLiteral("shopstk_err_slot_ahead");

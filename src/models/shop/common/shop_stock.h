@@ -41,6 +41,9 @@ struct ShopStockReset {
 };
 
 struct ShopSlotRule {
+    // A capacity is 1 to this many ASCII digits, as its field takes it.
+    static constexpr int kCapDigits = 6;
+
     qint64 len = 60;
     qint64 step = 60;
     qint64 aheadDays = 30;
@@ -56,6 +59,7 @@ struct ShopSlotRule {
     // "shopstk_err_slot_week" when the rule keeps its own week and that week is empty.
     std::optional<QString> check() const;
     // The first problem as a translation key. groups: the store has resource groups to take capacity from.
+    // A capacity that is not a whole number of at most kCapDigits digits, or is 0, is "shopstk_err_slot_cap".
     std::optional<QString> error(const QString& rgid, bool groups = true) const;
     // Exceptions dated today or later, in order; all of them without a today.
     QList<ShopExc> excLive(const QString& today) const;

@@ -74,8 +74,9 @@ QString ShopShipSimResult::why() const {
 }
 
 std::optional<QString> shopShipSimQty(const QString& typed) {
+    // ASCII digit ranges, as the quantity field reads: no other script's digits, whatever the options.
     static const QRegularExpression re(
-        QRegularExpression::anchoredPattern(QStringLiteral("(?!0+(\\.0+)?$)\\d{1,9}(\\.\\d{1,3})?")));
+        QRegularExpression::anchoredPattern(QStringLiteral("(?!0+(\\.0+)?$)[0-9]{1,9}(\\.[0-9]{1,3})?")));
     const QString t = typed.trimmed();
     if (!re.match(t).hasMatch()) return std::nullopt;
     return t;
@@ -87,7 +88,9 @@ std::optional<QString> shopShipSimAmount(const QString& typed, const QString& cu
 }
 
 std::optional<qint64> shopShipSimDistance(const QString& typed) {
-    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("\\d{1,18}")));
+    // As many characters as the field takes, leading zeros too, so a text the field refuses never runs.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9]{1,%1}").arg(ShopShipSimLimits::kDistanceMaxLen)));
     const QString t = typed.trimmed();
     if (!digits.match(t).hasMatch()) return std::nullopt;
     bool ok = false;

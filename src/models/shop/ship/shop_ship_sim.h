@@ -66,19 +66,19 @@ struct ShopShipSimResult {
 
 struct ShopShipSimLimits {
     static constexpr int kLinesMax = 20;
-    static constexpr int kQtyMaxLen = 13;
     static constexpr int kDistanceMaxLen = 8;
     static constexpr qint64 kDistanceMax = 10000000;  // 10,000 km
     static constexpr int kPostcodeMaxLen = 16;
 };
 
-// The trimmed quantity when it is 1 to 9 digits with up to 3 fraction digits
-// and not zero; else none.
+// The trimmed quantity when it is 1 to 9 ASCII digits with up to 3 fraction
+// digits and not zero; else none.
 std::optional<QString> shopShipSimQty(const QString& typed);
 // "" for an empty input (the current price), else the amount in minor units;
 // none when it does not parse in the currency.
 std::optional<QString> shopShipSimAmount(const QString& typed, const QString& currency);
-// The distance in whole metres from 0 to 10,000 km, else none.
+// The distance in whole metres from 0 to 10,000 km, as 1 to kDistanceMaxLen ASCII
+// digits (leading zeros counted, as the field counts them); else none.
 std::optional<qint64> shopShipSimDistance(const QString& typed);
 
 // The destination sent: express {"country", "region1_id" ("0" when empty),

@@ -1,5 +1,7 @@
 #include "services/shop/pcoupon/shop_pcoupon_form.h"
 
+#include "core/text/ascii_whole.h"
+
 #include "core/text/big_int.h"
 #include "models/shop/promo/shop_promo_rule.h"
 #include "services/shop/price/shop_price_values.h"
@@ -34,18 +36,7 @@ int compareAmounts(const QString& a, const QString& b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-// 1 to 18 ASCII digits, the whole trimmed text: no sign, and nothing after a
-// U+0000 that a C-string read would stop at.
-std::optional<qint64> readInt(const QString& typed) {
-    const QString t = typed.trimmed();
-    if (t.isEmpty() || t.size() > 18) return std::nullopt;
-    qint64 n = 0;
-    for (QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
-}
+std::optional<qint64> readInt(const QString& typed) { return asciiWhole(typed); }
 
 // Empty reads as 0.
 std::optional<qint64> readCount(const QString& typed) {

@@ -1,5 +1,7 @@
 #include "services/staff/shop_admin/shop_industry_parts.h"
 
+#include "core/text/ascii_whole.h"
+
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
@@ -16,18 +18,7 @@ namespace rd = shop_admin_read;
 
 const QString kZh = QStringLiteral("zh");
 
-// 1 to 18 ASCII digits, the whole trimmed text: no sign, and nothing after a
-// U+0000 that a C-string read would stop at.
-std::optional<qint64> whole(const QString& typed) {
-    const QString t = typed.trimmed();
-    if (t.isEmpty() || t.size() > 18) return std::nullopt;
-    qint64 n = 0;
-    for (QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
-}
+std::optional<qint64> whole(const QString& typed) { return asciiWhole(typed); }
 
 Json textsMap(const Json& value) {
     Json out = Json::object();

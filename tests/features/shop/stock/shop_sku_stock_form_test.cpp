@@ -221,6 +221,18 @@ TEST(ShopSkuStockFormTest, ConfirmingRecordsOneChangeByWayOrStaysWithItsMessage)
         {"slot pool without a capacity", false, "slot",
          [](ShopSkuStockForm& f) { f.slot.follow = true; },
          "shopstk_err_slot_cap_required", std::nullopt},
+        {"slot pool with a fractional capacity", false, "slot",
+         [](ShopSkuStockForm& f) {
+             f.slot.follow = true;
+             f.slot.cap = "1.5";
+         },
+         "shopstk_err_slot_cap", std::nullopt},
+        {"slot pool with a capacity past six digits", false, "slot",
+         [](ShopSkuStockForm& f) {
+             f.slot.follow = true;
+             f.slot.cap = "1234567";
+         },
+         "shopstk_err_slot_cap", std::nullopt},
     };
     for (const Case& c : cases) {
         ShopProductEdit p = d::productWith({"stock", "stock_slot", "oversell"});

@@ -87,6 +87,16 @@ TEST(ShopStockSlotsTest, SlotRuleErrors) {
          }, "0", true, std::nullopt},
         {"zero cap", [](ShopSlotRule& r) { r.cap = "0"; }, "9", true, "shopstk_err_slot_cap"},
         {"odd cap", [](ShopSlotRule& r) { r.cap = "lots"; }, "9", true, "shopstk_err_slot_cap"},
+        {"fractional cap", [](ShopSlotRule& r) { r.cap = "1.5"; }, "9", true, "shopstk_err_slot_cap"},
+        {"decimal comma cap", [](ShopSlotRule& r) { r.cap = "1,5"; }, "9", true, "shopstk_err_slot_cap"},
+        {"signed cap", [](ShopSlotRule& r) { r.cap = "+5"; }, "9", true, "shopstk_err_slot_cap"},
+        {"seven digit cap", [](ShopSlotRule& r) { r.cap = "1234567"; }, "9", true, "shopstk_err_slot_cap"},
+        {"Arabic-Indic cap", [](ShopSlotRule& r) { r.cap = QString(QChar(0x0663)); }, "9", true, "shopstk_err_slot_cap"},
+        {"six digit cap", [](ShopSlotRule& r) { r.cap = "999999"; }, "9", true, std::nullopt},
+        {"cap before a later problem", [](ShopSlotRule& r) {
+             r.cap = "1.5";
+             r.aheadDays = 0;
+         }, "9", true, "shopstk_err_slot_cap"},
         {"cap needed", [](ShopSlotRule& r) { r.cap.clear(); }, "0", false, "shopstk_err_slot_cap_required"},
         {"no group", [](ShopSlotRule& r) { r.cap.clear(); }, "0", true, "shopstk_err_slot_rgid"},
         {"empty group", [](ShopSlotRule& r) { r.cap.clear(); }, "", true, "shopstk_err_slot_rgid"},

@@ -59,6 +59,7 @@ TEST(ShopShipSimInputTest, Quantities) {
         {"-1", ""},     {"1.", ""},   {".5", ""},      {"", ""},           {"1e3", ""},
         {"0.5", "0.5"}, {"12", "12"}, {" 3 ", "3"},    {"0.001", "0.001"}, {"123456789.123", "123456789.123"},
         {"007", "007"},
+        {"\xd9\xa3", ""},  {"1.\xd9\xa3", ""},  // Arabic-Indic digits
     };
     for (const Case& c : cases) {
         const auto v = shopShipSimQty(QString::fromUtf8(c.typed));
@@ -80,6 +81,9 @@ TEST(ShopShipSimInputTest, AmountsAndDistances) {
     EXPECT_FALSE(shopShipSimDistance("-5"));
     EXPECT_FALSE(shopShipSimDistance("1.5"));
     EXPECT_FALSE(shopShipSimDistance("99999999999999999999999"));
+    EXPECT_EQ(shopShipSimDistance("00001500"), 1500);
+    EXPECT_FALSE(shopShipSimDistance("000000001")) << "more characters than the field takes";
+    EXPECT_FALSE(shopShipSimDistance(QString::fromUtf8("\xd9\xa3")));
 }
 
 TEST(ShopShipSimInputTest, DestinationAndBody) {

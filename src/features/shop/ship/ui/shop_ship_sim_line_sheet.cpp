@@ -1,18 +1,18 @@
 #include "features/shop/ship/ui/shop_ship_sim_line_sheet.h"
 
+#include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "features/shop/ship/shop_ship_sim_line_form.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_answer.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include <memory>
 
@@ -21,14 +21,14 @@ namespace zk {
 namespace shop_ship_sim_line_sheet_detail {
 
 AppTextField* decimalField(TextController& text, const QString& key, const QString& label, const QString& hint,
-                           AppIcon icon, int maxLength, TextInputFormatter allowed) {
+                           AppIcon icon, DecimalRule rule) {
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.hint = hint;
     a.icon = AppIcons::themed(icon);
-    a.maxLength = maxLength;
-    a.inputFormatters = {std::move(allowed)};
+    // Kept as typed and refused with the field's error, never filtered or cut into another number.
+    keepTypedDecimal(a, rule);
     a.fieldKey = key + QStringLiteral("_input");
     auto* f = new AppTextField(std::move(a));
     f->setObjectName(key);
@@ -41,14 +41,14 @@ AppTextField* decimalField(TextController& text, const QString& key, const QStri
 AppFormSheet* shopShipSimLineSheet(ShopShipSimLine line, QString currency) {
     namespace d = shop_ship_sim_line_sheet_detail;
     auto form = std::make_shared<ShopShipSimLineForm>(std::move(line), std::move(currency));
+    // The rules shopShipSimQty and ShopMoney::parse read by.
     AppTextField* qty =
         d::decimalField(form->qty(), QStringLiteral("shopship_sim_qty"), zk::tr(QStringLiteral("shopship_sim_qty")),
-                        QString(), AppIcon::numbers, ShopShipSimLimits::kQtyMaxLen,
-                        allowFormatter(QRegularExpression(QStringLiteral("[0-9.]"))));
-    AppTextField* amount =
-        d::decimalField(form->amount(), QStringLiteral("shopship_sim_amount"), form->amountLabel(),
-                        zk::tr(QStringLiteral("shopship_sim_amount_hint")), AppIcon::payments, form->amountMaxLen(),
-                        shopMoneyFormatter());
+                        QString(), AppIcon::numbers, DecimalRule{3, 9, false, false});
+    AppTextField* amount = d::decimalField(
+        form->amount(), QStringLiteral("shopship_sim_amount"), form->amountLabel(),
+        zk::tr(QStringLiteral("shopship_sim_amount_hint")), AppIcon::payments,
+        DecimalRule{ShopMoney::scale(form->currency()), 15, false, true});
     QPushButton* ok = shopFormConfirm(QStringLiteral("shopship_sim_line_ok"));
     AppFormSheet* sheet = shopFormSheet(QStringLiteral("shopship_sim_line_sheet"), form->line().productTitle,
                                         {qty, amount}, ok, form->line().specText);

@@ -5,7 +5,6 @@
 #include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/dict_service.h"
 #include "widgets/location_services.h"
-#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_amount_text.h"
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_divider.h"
@@ -19,12 +18,12 @@
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/gap_between.h"
+#include "widgets/ui/typed_number.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -37,14 +36,14 @@ QWidget* gap(int height) {
     return w;
 }
 
-AppTextField* numberField(TextController& text, const QString& key, const QString& label, AppIcon icon, int maxLength,
+AppTextField* numberField(TextController& text, const QString& key, const QString& label, AppIcon icon, int maxDigits,
                           const std::optional<QString>& error) {
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.icon = AppIcons::themed(icon);
-    a.maxLength = maxLength;
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+    // Kept as typed and refused with the field's error, never filtered or cut into another number.
+    keepTypedWhole(a, WholeNumberRule{maxDigits, false});
     a.errorText = error.value_or(QString());
     a.fieldKey = key + QStringLiteral("_input");
     auto* f = new AppTextField(std::move(a));

@@ -1,11 +1,13 @@
 // The simulation page as drawn: every refusal's text in the failure notice,
 // the result card's rows (a group without a template, a group without
 // weight), the full basket's inactive add row, the missing line and distance
-// errors after a run was asked for, and the region field only for a country
-// whose tree is there.
+// errors after a run was asked for, the distance kept as typed and refused
+// with the field's error, and the region field only for a country whose tree
+// is there.
 #include "features/shop/ship/ui/shop_ship_sim_view.h"
 
 #include "features/shop/ship/shop_ship_sim_controller.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_record_row.h"
@@ -13,7 +15,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +37,10 @@ QCoro::Task<T> ready(T v) {
 struct Shown {
     Shown() {
         ShopShipSimDeps d;
-        d.simulate = [this](QString, int, QList<ShopShipSimLine>, Json) { return answer(reply); };
+        d.simulate = [this](QString, int, QList<ShopShipSimLine>, Json dest) {
+            sent.append(dest);
+            return answer(reply);
+        };
         d.pickProduct = [](QString) {
             return ready(std::optional<QPair<QString, QString>>(QPair<QString, QString>{"501", "Kopi"}));
         };
@@ -68,6 +75,7 @@ struct Shown {
     }
 
     ShopShipSimResult reply;
+    QList<Json> sent;  // the destination of each simulation asked for
     bool regions = true;
     std::unique_ptr<ShopShipSimController> c;
     std::unique_ptr<ShopShipSimView> view;
@@ -157,6 +165,58 @@ TEST(ShopShipSimViewTest, MissingInputShowsOnlyOnceARunWasAsked) {
     EXPECT_EQ(s.at(QStringLiteral("shopship_sim_postcode")), nullptr);
     s.c->setDelivery(1);
     EXPECT_NE(s.at(QStringLiteral("shopship_sim_postcode")), nullptr);
+}
+
+// Types text key by key; keyClicks takes only Latin-1 keys, so any other
+// character goes as a key event carrying its text, as an input method sends it.
+void typeInto(QWidget* edit, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) QTest::keyClick(edit, c.toLatin1());
+        else QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Whatever is typed stays; a text the field refuses shows its error and runs
+// nothing, never cut to eight digits or stripped of what is not a digit.
+TEST(ShopShipSimViewTest, TheDistanceKeepsWhatIsTypedAndRunsOnlyWhatReads) {
+    struct Case {
+        QString typed;
+        std::optional<QString> error;  // shown after the run was asked for; none: it runs
+    };
+    const QString digits = zk::tr(QStringLiteral("typed_num_digits"));
+    const QString tooLong = zk::trCount(QStringLiteral("typed_num_long"), 8);
+    const QList<Case> cases{
+        {"123456789", tooLong},
+        {"000000001", tooLong},  // leading zeros count as the field counts them
+        {"1,500", digits},
+        {"1.5", digits},
+        {"-5", zk::tr(QStringLiteral("typed_num_negative"))},
+        {QString(QChar(0x0663)), digits},  // an Arabic-Indic digit
+        {"10000001", zk::tr(QStringLiteral("shopship_err_distance"))},  // past 10,000 km
+        {"00001500", std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed.toStdString());
+        Shown s;
+        s.addLines(1);
+        s.c->setDelivery(2);
+        auto* edit = s.at<QLineEdit>(QStringLiteral("shopship_sim_distance_input"));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        typeInto(edit, k.typed);
+        EXPECT_EQ(edit->text(), k.typed) << "nothing typed is dropped or cut";
+        test::await(s.c->runTask());
+        auto* field = s.at<AppTextField>(QStringLiteral("shopship_sim_distance"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->controller().value(), k.typed);
+        EXPECT_EQ(field->shownError(), k.error);
+        if (k.error) {
+            EXPECT_TRUE(s.sent.isEmpty()) << "nothing runs";
+        } else {
+            ASSERT_EQ(s.sent.size(), 1);
+            EXPECT_EQ(s.sent.first(), (Json{{"distance_m", 1500}}));
+        }
+    }
 }
 
 TEST(ShopShipSimViewTest, AFullBasketLeavesTheAddRowInactive) {

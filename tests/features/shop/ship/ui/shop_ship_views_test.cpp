@@ -2,8 +2,9 @@
 // for those who may edit, swipe and long press only then, the switched-off
 // badge; the editor's kind fixed once saved, inline errors after the first
 // save attempt that follow the typing, the rules reordered by their handles,
-// the sheets' confirm refusing until their fields read, and a comma typed into
-// a money field grouping thousands or refused, never dropped.
+// the sheets' confirm refusing until their fields read, a comma typed into
+// a money field grouping thousands or refused, never dropped, and the basket
+// line's fields keeping what is typed.
 #include "features/shop/ship/ui/shop_ship_edit_view.h"
 #include "features/shop/ship/ui/shop_ship_list_view.h"
 #include "features/shop/ship/ui/shop_ship_sheets_view.h"
@@ -309,15 +310,17 @@ TEST(ShopShipSheetsViewTest, ACommaTypedIntoAMoneyFieldGroupsThousandsOrIsRefuse
                               auto* f = sheet->findChild<AppTextField*>(QStringLiteral("shopship_sim_amount"));
                               if (f->shownError()) return std::nullopt;
                               return shopShipSimAmount(f->controller().value(), cur);
-                          },
-                          QStringLiteral("shopship_err_money")};
+                          }};
          }},
     };
     struct Case {
         const char* typed;
         std::optional<QString> read;
     };
-    const QList<Case> cases{{"2,75", std::nullopt}, {"100,50", std::nullopt}, {"1,500.00", QString("150000")}};
+    const QList<Case> cases{{"2,75", std::nullopt},
+                            {"100,50", std::nullopt},
+                            {"1234,567", std::nullopt},  // a first group of four groups nothing
+                            {"1,500.00", QString("150000")}};
     for (const auto& [name, make] : sheets) {
         for (const Case& k : cases) {
             SCOPED_TRACE(name + " " + k.typed);
@@ -341,6 +344,67 @@ TEST(ShopShipSheetsViewTest, ACommaTypedIntoAMoneyFieldGroupsThousandsOrIsRefuse
             }
             EXPECT_EQ(s.read(), k.read);
         }
+    }
+}
+
+// Types text key by key; keyClicks takes only Latin-1 keys, so any other
+// character goes as a key event carrying its text, as an input method sends it.
+void typeInto(QWidget* edit, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) QTest::keyClick(edit, c.toLatin1());
+        else QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The basket line sheet's quantity and amount keep what is typed: a text the
+// field's rule refuses stays, shows the field's error, and does not read as a
+// line; a quantity the field takes but the simulation does not (zero) shows the
+// sheet's own error once confirmed.
+TEST(ShopShipSheetsViewTest, TheBasketLineKeepsWhatIsTypedAndRefusesWithTheFieldsError) {
+    struct Case {
+        const char* field;
+        QString typed;
+        std::optional<QString> error;  // the shown error after confirm; none: reads
+        std::optional<QString> read;   // the model's reading of the text
+    };
+    const QString cur = QStringLiteral("MYR");
+    const QString bad = zk::tr(QStringLiteral("typed_dec_bad"));
+    const QList<Case> cases{
+        {"shopship_sim_qty", "1234567890", zk::trCount(QStringLiteral("typed_dec_long"), 9), std::nullopt},
+        {"shopship_sim_qty", "1.2345", zk::trCount(QStringLiteral("typed_dec_places"), 3), std::nullopt},
+        {"shopship_sim_qty", "1,5", bad, std::nullopt},
+        {"shopship_sim_qty", "-1", zk::tr(QStringLiteral("typed_num_negative")), std::nullopt},
+        {"shopship_sim_qty", QString(QChar(0x0663)), bad, std::nullopt},  // an Arabic-Indic digit
+        {"shopship_sim_qty", "0", zk::tr(QStringLiteral("shopship_err_qty")), std::nullopt},
+        {"shopship_sim_qty", "123456789.125", std::nullopt, QString("123456789.125")},
+        {"shopship_sim_amount", "1.234", zk::trCount(QStringLiteral("typed_dec_places"), 2), std::nullopt},
+        {"shopship_sim_amount", "1234567890123456", zk::trCount(QStringLiteral("typed_dec_long"), 15), std::nullopt},
+        {"shopship_sim_amount", QString(QChar(0x0663)), bad, std::nullopt},
+        {"shopship_sim_amount", "12,345.60", std::nullopt, QString("1234560")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(k.field), k.typed).toStdString());
+        ShopShipSimLine line;
+        line.productid = QStringLiteral("501");
+        line.skuid = QStringLiteral("5011");
+        std::unique_ptr<AppFormSheet> sheet(shopShipSimLineSheet(line, cur));
+        sheet->resize(420, 600);
+        sheet->show();
+        const QString key = QString::fromLatin1(k.field);
+        auto* edit = at<QLineEdit>(sheet.get(), key + QStringLiteral("_input"));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        typeInto(edit, k.typed);
+        EXPECT_EQ(edit->text(), k.typed) << "nothing typed is dropped or cut";
+        at<QPushButton>(sheet.get(), QStringLiteral("shopship_sim_line_ok"))->click();
+        auto* field = at<AppTextField>(sheet.get(), key);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->shownError(), k.error);
+        EXPECT_EQ(field->controller().value(), k.typed) << "kept once confirmed";
+        const QString value = field->controller().value();
+        EXPECT_EQ(key == QLatin1String("shopship_sim_qty") ? shopShipSimQty(value) : shopShipSimAmount(value, cur),
+                  k.read);
     }
 }
 
