@@ -11,6 +11,10 @@ bool outcomeNotKnown(const Result& result) {
     if (!result.key().isEmpty()) return false;
     if (result.value() && result.value()->is_object()) return false;
     if (result.code().isEmpty()) return true;
+    // The transport's own codes are numbers; any other code is the server's word.
+    bool numeric = false;
+    result.code().toLongLong(&numeric);
+    if (!numeric) return false;
     const ResponseCode code = response_code::parseCode(response_code::numberOf(result.code()));
     return code == ResponseCode::packetError || code == ResponseCode::serviceUnavailable ||
            code == ResponseCode::serverError;

@@ -66,11 +66,16 @@ TEST_F(ShopCloneWiringTest, ALostStartLocksTheOptionsAndSentAgainGetsTheJobItMad
     ASSERT_TRUE(pages && pages->wizard);
     runDetached(pages->wizard(ShopCloneSetup{1, QStringLiteral("1001"), std::nullopt, 2, QStringLiteral("1002")}),
                 QStringLiteral("clone wizard"));
-    auto* check = enabled<QPushButton>(QStringLiteral("shop_clone_check"), 60000);
-    ASSERT_TRUE(check);
-    QTest::mouseClick(check, Qt::LeftButton);
-    auto* start = enabled<QPushButton>(QStringLiteral("shop_clone_start"), 60000);
-    ASSERT_TRUE(start);
+    // The places join after the first screen and change the options: a check
+    // made before them is stale, and the page asks for it again.
+    QPushButton* start = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        if ((start = enabled<QPushButton>(QStringLiteral("shop_clone_start"), 0))) return true;
+        auto* wizard = window->findChild<ShopCloneController*>();
+        auto* check = enabled<QPushButton>(QStringLiteral("shop_clone_check"), 0);
+        if (wizard && check && wizard->loaded() && !wizard->checking()) QTest::mouseClick(check, Qt::LeftButton);
+        return false;
+    }, 60000));
     // The server starts the job, and its answer never arrives.
     peer.dropNextReply(QStringLiteral("/api/v1/shop/clone/start"));
     QTest::mouseClick(start, Qt::LeftButton);

@@ -122,7 +122,7 @@ QCoro::Task<std::optional<FlowDef>> FlowDefsController::save(FlowBiz biz, LangNa
     auto unknown = std::make_shared<bool>(false);
     auto sent = api.stepUp(QStringLiteral("/admin/flow/def/save"), std::move(body),
                            [unknown, onFail = std::move(onFail)](const Result& r) {
-                               *unknown = step_up::isUnknownOutcome(r);
+                               *unknown = outcomeNotKnown(r);
                                if (onFail) onFail(r);
                            });
     const std::optional<Json> value = co_await sent;
@@ -151,7 +151,7 @@ QCoro::Task<bool> FlowDefsController::setEnabled(FlowDef def, bool enable) {
         const FlowDefsApi api = m_deps.api();
         auto unknown = std::make_shared<bool>(false);
         auto sent = api.stepUp(QStringLiteral("/admin/flow/def/state"), std::move(body),
-                               [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
+                               [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
         const std::optional<Json> value = co_await sent;
         if (guard && !isClosed() && value) {
             co_await load();

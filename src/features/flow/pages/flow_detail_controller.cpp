@@ -161,7 +161,7 @@ QCoro::Task<bool> FlowDetailController::act(QString action, QString comment, std
         auto unknown = std::make_shared<bool>(false);
         const bool publishes = keys != nullptr;
         std::function<void(const Result&)> onFail = [self, unknown, publishes](const Result& r) {
-            *unknown = step_up::isUnknownOutcome(r);
+            *unknown = outcomeNotKnown(r);
             if (self && publishes && !*unknown) self->publish(r.key());
         };
         Json body = flowActBody(shown->instid, shown->ver, action, comment, data, rejectCode);
@@ -206,7 +206,7 @@ QCoro::Task<bool> FlowDetailController::terminate(QString comment) {
     Json body{{"instid", toStd(shown->instid)}, {"comment", toStd(comment.trimmed())}};
     auto unknown = std::make_shared<bool>(false);
     std::function<void(const Result&)> onFail = [self, unknown](const Result& r) {
-        *unknown = step_up::isUnknownOutcome(r);
+        *unknown = outcomeNotKnown(r);
         if (self && !*unknown) self->publish(r.key());
     };
     auto run = m_deps.stepUp(QStringLiteral("/admin/flow/terminate/stepup"), std::move(body), {}, onFail);

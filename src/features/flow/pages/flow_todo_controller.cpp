@@ -238,7 +238,7 @@ QCoro::Task<> FlowTodoController::startFlowHere() {
     auto submit = keepCaptures([repo, stepUp, item](Json data) -> QCoro::Task<bool> {
         auto unknown = std::make_shared<bool>(false);
         auto starting = startFlow(repo, stepUp, item, std::move(data),
-                                  [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
+                                  [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
         const std::optional<QString> instId = co_await starting;
         // No answer: it may have been filed. The form closes on the list of
         // one's applications, read again, which shows whether it was.

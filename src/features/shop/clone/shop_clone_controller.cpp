@@ -361,7 +361,7 @@ QCoro::Task<> ShopCloneController::startTask() {
     m_starting = false;
     // A start that got no answer may have begun: the options stay as sent, so
     // sending again keeps its key and gets that job rather than a second one.
-    m_startUnknown = !result.isSuccess() && step_up::outcomeUnknown(result);
+    m_startUnknown = !result.isSuccess() && outcomeNotKnown(result);
     bump();
     if (!result.isSuccess()) co_return;
     const QString jobid = shop_clone_controller_detail::jobIdOf(result);

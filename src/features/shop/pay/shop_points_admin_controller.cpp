@@ -142,7 +142,7 @@ QCoro::Task<> ShopPointsAdminController::saveList(QList<ShopPointsRule> rules) {
     m_state.update([](ShopPointsAdminState& s) { s.saving = true; });
     std::function<void(const Result&)> onFail = [conflict](const Result& r) {
         // No answer is read back the same way: the list may have been written.
-        if (r.key() == QLatin1String("shop.conflict") || step_up::isUnknownOutcome(r)) *conflict = true;
+        if (r.key() == QLatin1String("shop.conflict") || outcomeNotKnown(r)) *conflict = true;
     };
     const QString version = m_state.get().version;
     const std::optional<Json> reply = co_await m_deps.save(std::move(rules), version, std::move(onFail));

@@ -284,7 +284,7 @@ QCoro::Task<> AdminShopPCouponEditController::save() {
         co_return;
     }
     const std::optional<ShopPCoupon>& loaded = m_state.get().coupon;
-    const bool unknown = step_up::isUnknownOutcomeKey(*failKey);
+    const bool unknown = *failKey == kNotKnownKey;
     if (!loaded) {
         // A new one sent without an answer may exist, and has no id to read back by.
         if (unknown) m_state.update([](AdminShopPCouponEditState& s) { s.unknown = true; });

@@ -279,7 +279,7 @@ QCoro::Task<> AdminDictEditController::save() {
         say(QStringLiteral("saved"), MessageType::success);
         co_return;
     }
-    if (step_up::isUnknownOutcomeKey(*key)) {
+    if (*key == kNotKnownKey) {
         // No answer: it may have been saved. The dictionary read back shows
         // whether, and the next save carries its version.
         co_await load();
@@ -326,7 +326,7 @@ QCoro::Task<> AdminDictEditController::startFlagsFlow() {
     auto unknown = std::make_shared<bool>(false);
     const AdminDictFail onFail = [refused, unknown](const Result& r) {
         if (r.key() == d::kInUse) *refused = dictFlagsInUseIds(r.value().value_or(Json()));
-        if (step_up::isUnknownOutcome(r)) *unknown = true;
+        if (outcomeNotKnown(r)) *unknown = true;
     };
     const auto start = m_deps.startFlow;
     const FlowStartItem started = *item;

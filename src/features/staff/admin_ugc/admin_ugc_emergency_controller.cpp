@@ -254,7 +254,7 @@ QCoro::Task<> AdminUgcEmergencyController::submit() {
     if (!guard || isClosed()) co_return;
     m_submitting = false;
     // No answer is no refusal: the takedown may have been made.
-    if (outcome.error && step_up::isUnknownOutcomeKey(*outcome.error)) {
+    if (outcome.error && *outcome.error == kNotKnownKey) {
         outcome.error.reset();
         outcome.submitted = true;
     }

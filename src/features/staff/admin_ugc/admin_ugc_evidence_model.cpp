@@ -79,7 +79,7 @@ QCoro::Task<> AdminUgcEvidenceModel::lookup() {
     if (!self || m_disposed) co_return;
     m_busy = false;
     // No answer is no refusal: it is told as a lookup to make again.
-    if (result.error && step_up::isUnknownOutcomeKey(*result.error)) {
+    if (result.error && *result.error == kNotKnownKey) {
         result.error.reset();
         result.submitted = true;
     }

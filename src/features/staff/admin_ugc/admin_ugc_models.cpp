@@ -167,7 +167,7 @@ QCoro::Task<> AdminUgcQueueModel::act(AdminUgcItem item, QString action, bool mi
     m_busy.remove(postid);
     Q_EMIT changed();
     if (!outcome) co_return;
-    if (step_up::isUnknownOutcomeKey(*outcome)) {
+    if (*outcome == kNotKnownKey) {
         // Sent without an answer: the queue read afresh shows whether it was decided.
         refresh();
         co_return;
@@ -313,7 +313,7 @@ QCoro::Task<> AdminUgcPostModel::finish(std::optional<QString> outcome, bool jud
     if (outcome->isEmpty()) {
         if (judged) m_changed = true;
         if (m_ports.done) m_ports.done(zk::tr(QStringLiteral("admin_ugc_done")));
-    } else if (admin_ugc_models_detail::settled(outcome) || step_up::isUnknownOutcomeKey(*outcome)) {
+    } else if (admin_ugc_models_detail::settled(outcome) || *outcome == kNotKnownKey) {
         // Without an answer it may have been done: the queue reads it again on the way back.
         m_changed = true;
     }

@@ -182,7 +182,7 @@ QCoro::Task<> BankEditController::runSave() {
     try {
         auto call = m_api.saveBank(m_bank ? m_bank->bankid : QStringLiteral("0"), m_code().trimmed(), m_country(),
                                    m_newLogo(), m_name().trimmed(), m_nameEn().trimmed(), *seq,
-                                   [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
+                                   [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
         saved = co_await call;
     } catch (const std::exception& error) {
         // A malformed answer counts as no answer.
@@ -211,7 +211,7 @@ QCoro::Task<> BankEditController::runToggle(bool value) {
     bool ok = false;
     auto unknown = std::make_shared<bool>(false);
     try {
-        auto call = m_api.setBankState(m_bank->bankid, value, [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
+        auto call = m_api.setBankState(m_bank->bankid, value, [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
         ok = co_await call;
     } catch (const std::exception& error) {
         if (self) logFailure("state", error);

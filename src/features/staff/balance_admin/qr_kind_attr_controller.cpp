@@ -107,7 +107,7 @@ QCoro::Task<> QrKindAttrController::runSave() {
     auto unknown = std::make_shared<bool>(false);
     try {
         auto call = m_api.saveQrAttr(m_currencies(), m_itemid, m_patternText(), prefixes,
-                                     [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
+                                     [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
         ok = co_await call;
     } catch (const std::exception& error) {
         if (m_deps.log)

@@ -127,7 +127,7 @@ QCoro::Task<> ReconListController::runRecon() {
     std::optional<QString> runid;
     auto unknown = std::make_shared<bool>(false);
     try {
-        auto call = m_api.reconRun(day, [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
+        auto call = m_api.reconRun(day, [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
         runid = co_await call;
     } catch (const std::exception& error) {
         if (m_deps.log)

@@ -289,7 +289,7 @@ QCoro::Task<> ShopAdminListController::restoreAll() {
     std::shared_ptr<ShopAdminApi> api = m_deps.api;
     auto saving = api->saveScope(QString(), m_scope.version, [conflict](const Result& r) {
         // No answer is read back the same way: the write may have been made.
-        *conflict = r.key() == QLatin1String("shop.conflict") || step_up::isUnknownOutcome(r);
+        *conflict = r.key() == QLatin1String("shop.conflict") || outcomeNotKnown(r);
     });
     const std::optional<ShopMallScope> scope = co_await saving;
     if (!guard || isClosed()) co_return;

@@ -370,7 +370,7 @@ QCoro::Task<> ShopCapPackController::publish() {
 
 QCoro::Task<> ShopCapPackController::fail(Result result) {
     QPointer<ShopCapPackController> guard = this;
-    if (step_up::isUnknownOutcome(result)) {
+    if (outcomeNotKnown(result)) {
         // No answer: it may have been written. The stored pack read back
         // shows whether, as after a conflict.
         m_changed = true;

@@ -128,7 +128,7 @@ QCoro::Task<> ShopCapsAdminController::write(QList<AdminCapOff> rules, AdminCaps
     auto conflict = std::make_shared<bool>(false);
     auto saving = api->save(std::move(rules), review, m_caps->version, [conflict](const Result& r) {
         // No answer is read back the same way: the write may have been made.
-        *conflict = r.key() == QLatin1String("shop.conflict") || step_up::isUnknownOutcome(r);
+        *conflict = r.key() == QLatin1String("shop.conflict") || outcomeNotKnown(r);
     });
     const std::optional<Json> reply = co_await saving;
     if (!guard || isClosed()) co_return;

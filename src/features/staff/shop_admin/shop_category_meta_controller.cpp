@@ -403,7 +403,7 @@ QCoro::Task<> ShopCategoryMetaController::save() {
 
 QCoro::Task<> ShopCategoryMetaController::fail(Result result) {
     QPointer<ShopCategoryMetaController> guard = this;
-    if (step_up::isUnknownOutcome(result)) {
+    if (outcomeNotKnown(result)) {
         // No answer: it may have been written. What is stored, read back, shows whether.
         m_changed = true;
         co_await reload();
@@ -483,7 +483,7 @@ QCoro::Task<> ShopCategoryMetaController::setRoot() {
     bump();
     if (!scope) {
         if (!*failed) co_return;
-        const bool unknown = step_up::isUnknownOutcome(**failed);
+        const bool unknown = outcomeNotKnown(**failed);
         if ((*failed)->key() != QLatin1String("shop.conflict") && !unknown) {
             co_await fail(**failed);
             co_return;

@@ -227,7 +227,7 @@ QCoro::Task<> ShopTemplateController::publish() {
 
 QCoro::Task<> ShopTemplateController::fail(Result result) {
     QPointer<ShopTemplateController> guard = this;
-    if (step_up::isUnknownOutcome(result)) {
+    if (outcomeNotKnown(result)) {
         // No answer: it may have been written. The stored template read back
         // shows whether, as after a conflict.
         m_changed = true;

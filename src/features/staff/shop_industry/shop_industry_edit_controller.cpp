@@ -183,7 +183,7 @@ void ShopIndustryEditController::copyForm() {
 }
 
 void ShopIndustryEditController::onFail(const Result& result) {
-    if (step_up::isUnknownOutcome(result)) {
+    if (outcomeNotKnown(result)) {
         // No answer: the write may have been made. A stored template is read
         // back as it now stands; a new one cannot be found again from here,
         // so the page says so and writes nothing more until opened anew.

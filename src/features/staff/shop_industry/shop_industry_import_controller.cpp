@@ -87,7 +87,7 @@ QCoro::Task<> ShopIndustryImportController::submit() {
             guard->m_formError = zk::tr(QStringLiteral("shoplib_import_err_official"));
         // No answer: a job may have started, and nothing here names it. The
         // page says so and starts no second one until it is opened anew.
-        if (guard && step_up::isUnknownOutcome(r)) {
+        if (guard && outcomeNotKnown(r)) {
             guard->m_unknown = true;
             guard->m_formError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
         }

@@ -77,7 +77,7 @@ QCoro::Task<> ShopIndustryRolesController::save() {
     bump();
     auto unknown = std::make_shared<bool>(false);
     auto writing = api->industryRoles(m_deps.detail.industryid, m_deps.detail.version, m_roles,
-                                      [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
+                                      [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
     const std::optional<Json> reply = co_await writing;
     if (!guard || isClosed()) co_return;
     m_busy = false;

@@ -65,7 +65,7 @@ QCoro::Task<> ShopLibCloneJobController::act(bool retryIt) {
     m_busy.set(true);
     std::shared_ptr<ShopLibraryAdminApi> api = m_deps.api;
     auto unknown = std::make_shared<bool>(false);
-    ShopLibraryAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    ShopLibraryAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
     auto acting = retryIt ? api->cloneRetry(m_deps.jobid, std::move(heard))
                           : api->cloneCancel(m_deps.jobid, std::move(heard));
     const bool done = co_await acting;

@@ -620,7 +620,7 @@ void ShopCatalogEditController::onFail(const Result& result) {
     // Another staff member saved first: show the stored entry, the edits go.
     if (result.key() == QLatin1String("shop.conflict") && !m_catalogid.isEmpty()) launch(load());
     // No answer: the write may have been made; the stored entry read back shows whether.
-    if (step_up::isUnknownOutcome(result) && !m_catalogid.isEmpty()) {
+    if (outcomeNotKnown(result) && !m_catalogid.isEmpty()) {
         m_changed = true;
         launch(load());
     }

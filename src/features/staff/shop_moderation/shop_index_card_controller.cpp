@@ -59,7 +59,7 @@ QCoro::Task<> ShopIndexCardController::rebuild() {
     m_shown.set(m_shown.get() + 1);
     std::shared_ptr<ShopIndexAdminApi> api = m_deps.api;
     auto unknown = std::make_shared<bool>(false);
-    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
     auto rebuilding = api->rebuild(std::move(heard));
     const bool taken = co_await rebuilding;
     if (!guard || isClosed()) co_return;

@@ -109,7 +109,7 @@ QCoro::Task<> ShopOfficialController::submit() {
     m_busy.set(true);
     std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
     auto unknown = std::make_shared<bool>(false);
-    const ShopStoreAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    const ShopStoreAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
     auto creating = api->createOfficial(d.body(), heard);
     const std::optional<QString> id = co_await creating;
     if (!guard || isClosed()) co_return;

@@ -193,7 +193,7 @@ QCoro::Task<> ShopProductModDetailController::act(bool banIt) {
     std::shared_ptr<ShopProductAdminApi> api = m_deps.api;
     const QString merchantid = m_detail->text("merchantid"), productid = m_detail->text("productid");
     auto unknown = std::make_shared<bool>(false);
-    const ShopProductAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    const ShopProductAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
     const bool ok = banIt ? co_await api->ban(merchantid, productid, *m_reason, heard)
                           : co_await api->unban(merchantid, productid, heard);
     if (!guard || isClosed()) co_return;

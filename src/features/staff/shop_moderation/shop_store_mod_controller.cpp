@@ -188,7 +188,7 @@ QCoro::Task<> ShopStoreModDetailController::act(bool banIt) {
     m_busy.set(true);
     std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
     auto unknown = std::make_shared<bool>(false);
-    const ShopStoreAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    const ShopStoreAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
     const bool done = banIt ? co_await api->ban(m_deps.merchantid, reason, heard) : co_await api->unban(m_deps.merchantid, heard);
     if (!guard || isClosed()) co_return;
     m_busy.set(false);

@@ -202,7 +202,7 @@ QCoro::Task<bool> ShopOpsClaimController::submitVerdict(qint64 result) {
     m_inFlight = false;
     // Sent without an answer: no refusal to show; the claim read again says
     // whether it was recorded, and the sheet closes on it.
-    const bool unknown = !recorded && step_up::isUnknownOutcomeKey(*key);
+    const bool unknown = !recorded && *key == kNotKnownKey;
     m_failKey = unknown ? QString() : *key;
     bump();
     co_await load();

@@ -52,7 +52,7 @@ QCoro::Task<> ShopOpsRiskCloseController::submit() {
     bump();
     // Closed first by someone else, or sent without an answer: done all the
     // same, the list read again shows how it stands.
-    if (closed || *key == QLatin1String("shop.conflict") || step_up::isUnknownOutcomeKey(*key)) Q_EMIT done();
+    if (closed || *key == QLatin1String("shop.conflict") || *key == kNotKnownKey) Q_EMIT done();
 }
 
 }  // namespace zk

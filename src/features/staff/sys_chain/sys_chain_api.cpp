@@ -70,7 +70,7 @@ QCoro::Task<SysChainOutcome> SysChainApi::send(SysChainRepository::Write write) 
     auto stale = std::make_shared<bool>(false);
     std::function<void(const Result&)> onFail = [stale](const Result& failed) {
         // No answer is read back the same way: the write may have been made.
-        *stale = failed.key() == QLatin1String("walletnode.stale") || step_up::isUnknownOutcome(failed);
+        *stale = failed.key() == QLatin1String("walletnode.stale") || outcomeNotKnown(failed);
     };
     const std::optional<Json> reply = co_await m_deps.run(write.path, std::move(write.body), std::move(onFail));
     SysChainOutcome out;

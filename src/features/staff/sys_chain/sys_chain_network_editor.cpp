@@ -135,7 +135,7 @@ QCoro::Task<bool> SysChainNetworkEditor::reprobe() {
     told();
     bool accepted = false;
     auto unknown = std::make_shared<bool>(false);
-    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
     try {
         auto probing = m_model->api().reprobe(live->net, live->netkey, std::move(heard));
         accepted = co_await probing;

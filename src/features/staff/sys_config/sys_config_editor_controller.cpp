@@ -86,7 +86,7 @@ QCoro::Task<bool> SysConfigEditorController::write(QString path, Json body) {
     // A write that went out without an answer is no refusal: it is looked up.
     auto unanswered = std::make_shared<bool>(false);
     auto sent = m_deps.stepUp(std::move(path), std::move(body), [guard, unanswered](const Result& r) {
-        if (step_up::isUnknownOutcome(r)) {
+        if (outcomeNotKnown(r)) {
             *unanswered = true;
         } else if (guard) {
             guard->onWriteFail(r);

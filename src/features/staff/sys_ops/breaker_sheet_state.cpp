@@ -124,7 +124,7 @@ QCoro::Task<BreakerSheetEnd> BreakerActionState::submit(
     if (outcome.ok) co_return BreakerSheetEnd::done;
     if (outcome.resumeFlow()) co_return BreakerSheetEnd::twoPerson;
     // Sent without an answer: the sheet closes on the state read back.
-    if (step_up::isUnknownOutcomeKey(outcome.key)) co_return BreakerSheetEnd::unknown;
+    if (outcome.key == kNotKnownKey) co_return BreakerSheetEnd::unknown;
     co_return BreakerSheetEnd::stay;
 }
 
@@ -207,7 +207,7 @@ QCoro::Task<BreakerSheetEnd> BreakerBackfillState::submit(QString reason) {
     const BreakerOutcome outcome = co_await writing;
     if (!self) co_return BreakerSheetEnd::stay;
     m_busy.set(false);
-    if (!outcome.ok && step_up::isUnknownOutcomeKey(outcome.key)) co_return BreakerSheetEnd::unknown;
+    if (!outcome.ok && outcome.key == kNotKnownKey) co_return BreakerSheetEnd::unknown;
     co_return outcome.ok ? BreakerSheetEnd::done : BreakerSheetEnd::stay;
 }
 

@@ -70,7 +70,7 @@ QCoro::Task<std::optional<QString>> FeatureRuleSheetState::run(FeatureRuleOp op,
     if (!self) co_return std::nullopt;
     m_op.set(FeatureRuleOp::none);
     // Sent without an answer: the sheet closes on the table read back, which shows what became of it.
-    if (!outcome.rev && step_up::isUnknownOutcomeKey(outcome.key)) co_return std::nullopt;
+    if (!outcome.rev && outcome.key == kNotKnownKey) co_return std::nullopt;
     if (!outcome.rev) co_return std::optional<QString>(std::as_const(outcome.key));
     if (successToast) successToast(zk::tr(QStringLiteral("saved")));
     co_return std::nullopt;

@@ -161,7 +161,7 @@ QCoro::Task<bool> SysErrorStateForm::save() {
     QPointer<SysErrorStateForm> self = this;
     bool saved = false;
     auto unknown = std::make_shared<bool>(false);
-    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
     try {
         auto call = m_api->setState(m_issue.fingerprint, m_chosen.get(), general, perPlatform, m_note.value().trimmed(),
                                     std::move(heard));

@@ -122,7 +122,7 @@ QCoro::Task<> SysDeviceDetailController::remove() {
     m_revision.set(m_revision.get() + 1);
     auto unknown = std::make_shared<bool>(false);
     // Named, not a temporary of the awaited expression: g++ destroys those twice.
-    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
     auto removing = m_deps.api->remove(m_device.sn, m_device.deviceId, std::move(heard));
     const bool removed = co_await removing;
     if (!self) co_return;

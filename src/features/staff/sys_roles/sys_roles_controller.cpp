@@ -118,7 +118,7 @@ QCoro::Task<> RoleIpsController::save() {
     Json body{{"roleid", m_role.id}, {"ips", ips}};
     std::optional<Json> answer;
     auto unknown = std::make_shared<bool>(false);
-    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
     if (m_deps.write) answer = co_await m_deps.write(savePath(), std::move(body), std::move(heard));
     if (!guard) co_return;
     if (!answer && *unknown && m_deps.roles) {

@@ -59,7 +59,7 @@ QCoro::Task<> SysUserCreateController::submit() {
         const QString verifier = co_await m_deps.hash(secret->text());
         if (!guard) co_return;
         // Named, not a temporary of the awaited expression: g++ destroys those twice.
-        std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); };
+        std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
         auto writing = m_deps.write(SysadminRepository::createPath(),
                                     SysadminRepository::createBody(m_uname, m_name, verifier, m_roles), std::move(heard));
         reply = co_await writing;

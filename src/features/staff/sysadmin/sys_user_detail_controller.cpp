@@ -28,7 +28,7 @@ SysUserRolesPorts rolesPorts(const SysUserDetailPorts& p, std::shared_ptr<bool> 
     r.confirm = p.confirmRoles;
     r.write = [write = p.write, unknown](QString path, Json body) {
         *unknown = false;
-        return write(std::move(path), std::move(body), [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
+        return write(std::move(path), std::move(body), [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
     };
     r.notice = p.notice;
     r.roleName = p.roleName;
@@ -158,7 +158,7 @@ QCoro::Task<bool> SysUserDetailController::block(BlockKind kind) {
         const SysadminRepository::Write w =
             kind == BlockKind::freeze ? SysadminRepository::freeze(sn, reason) : SysadminRepository::ban(sn, reason);
         self->setBusy(true);
-        auto sent = write(w.path, w.body, [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
+        auto sent = write(w.path, w.body, [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
         const std::optional<Json> reply = co_await sent;
         if (self) self->setBusy(false);
         // No answer: the sheet closes, and the account read again shows whether it was blocked.
@@ -204,7 +204,7 @@ QCoro::Task<bool> SysUserDetailController::reset() {
         const QString hash = co_await hashing;
         if (!self) co_return false;
         const SysadminRepository::Write w = SysadminRepository::resetPassword(m_sn, hash);
-        auto sent = m_ports.write(w.path, w.body, [unknown](const Result& r) { *unknown = step_up::isUnknownOutcome(r); });
+        auto sent = m_ports.write(w.path, w.body, [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
         reply = co_await sent;
     } catch (...) {
         if (self) setBusy(false);

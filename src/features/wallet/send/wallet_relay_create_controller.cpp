@@ -299,7 +299,7 @@ bool WalletRelayCreateController::canSubmit() const {
 bool WalletRelayCreateController::uncertainFailure(const Result& result) {
     const QString key = result.key();
     // The step-up's own key for a verified post that got no answer.
-    if (key.isEmpty() || key == QLatin1String("wallet.upstream_failed") || step_up::isUnknownOutcome(result)) return true;
+    if (key.isEmpty() || key == QLatin1String("wallet.upstream_failed") || outcomeNotKnown(result)) return true;
     if (key == QLatin1String("system.domain_closed") || key == QLatin1String("system.rate_limit")) return false;
     return key.startsWith(QLatin1String("system."));
 }

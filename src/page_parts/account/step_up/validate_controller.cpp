@@ -448,13 +448,13 @@ QCoro::Task<std::optional<Result>> ValidateController::postAnswer(Json body, boo
         Q_EMIT back->done();
         co_return std::nullopt;
     }
-    if (mayComplete && step_up::outcomeUnknown(reply)) {
+    if (mayComplete && outcomeNotKnown(reply)) {
         unknown(reply);
         co_return std::nullopt;
     }
     // The transport leaves a lost answer to the dialog (postStep): a step that
     // completes nothing says the transport's own words.
-    if (step_up::outcomeUnknown(reply) && !reply.message().isEmpty()) toast(reply.message());
+    if (outcomeNotKnown(reply) && !reply.message().isEmpty()) toast(reply.message());
     co_return reply;
 }
 
@@ -466,7 +466,7 @@ void ValidateController::settleDismissed(const Result& reply, bool mayComplete, 
         return;
     }
     if (m_args.onFinishBlobs) validate_reply::zeroFill(reply);
-    if (mayComplete && step_up::outcomeUnknown(reply)) {
+    if (mayComplete && outcomeNotKnown(reply)) {
         unknown(reply);
         return;
     }
@@ -508,9 +508,9 @@ void ValidateController::unknown(const Result& reply) {
     if (onUnknown) {
         onUnknown(reply);
     } else if (onError) {
-        onError(step_up::unknownOutcome(reply));
+        onError(notKnownOutcome(reply));
     } else if (say) {
-        say(step_up::unknownOutcome(reply).message(), MessageType::warn);
+        say(notKnownOutcome(reply).message(), MessageType::warn);
     }
 }
 

@@ -56,7 +56,7 @@ QCoro::Task<bool> AdminReportsController::decide(ReportGroup group, bool upheld)
     const std::optional<Json> accepted = co_await m_deps.stepUp(QStringLiteral("/admin/report/resolve"), body, onFail);
     if (!self) co_return false;
     m_deciding.remove(key);
-    if (!accepted && step_up::isUnknownOutcomeKey(*failKey)) {
+    if (!accepted && *failKey == kNotKnownKey) {
         // No answer: it may have been decided; the list read again shows whether.
         Q_EMIT rowChanged(key);
         co_await m_paged->reload();

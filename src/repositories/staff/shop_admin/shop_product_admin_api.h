@@ -23,7 +23,7 @@ public:
     // The staff step-up (runStepUp): the accepted reply's value map, or none.
     using StepUp =
         std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
-    // Hears a write's refusal, or that no answer came back (step_up::isUnknownOutcome).
+    // Hears a write's refusal, or that no answer came back (outcomeNotKnown).
     using OnFail = std::function<void(const Result&)>;
 
     inline static constexpr int kPageSize = 50;

@@ -64,7 +64,7 @@ void tellFailure(const std::optional<Result>& outcome, const Run& run, StaffFail
         if (run.refusedForOpenDialog) SnackbarUtil::say(tr(QStringLiteral("sys_stepup_busy")));
         return;
     }
-    const bool unknown = step_up::isUnknownOutcome(*outcome);
+    const bool unknown = outcomeNotKnown(*outcome);
     if (shown == StaffFailShown::byPage || (unknown && shown == StaffFailShown::unknownByPage)) return;
     // Not known is no failure: a warning that it may have been done.
     if (unknown) {
@@ -78,7 +78,7 @@ void tellFailure(const std::optional<Result>& outcome, const Run& run, StaffFail
 template <typename T>
 WriteOutcome<T> failed(const std::optional<Result>& outcome) {
     if (!outcome) return WriteOutcome<T>::left();
-    if (step_up::isUnknownOutcome(*outcome)) return WriteOutcome<T>::unknown(*outcome);
+    if (outcomeNotKnown(*outcome)) return WriteOutcome<T>::unknown(*outcome);
     return WriteOutcome<T>::refused(*outcome);
 }
 

@@ -42,7 +42,7 @@ using StaffStepUpKeyedRun = std::function<QCoro::Task<std::optional<Json>>(
 // A write as one outcome (core/write_outcome.h): done with the accepted answer's
 // value as a map (an empty map when it is not one); refused with the refusal;
 // not known when it went out and no answer came back (failure() is
-// step_up::unknownOutcome), or left when the user closed the dialog before it
+// notKnownOutcome), or left when the user closed the dialog before it
 // was sent or another verification dialog was open (which a toast says).
 // Unless the page says so itself, a refusal is toasted and an unknown outcome
 // gets a warning that it may have been done. A "verify." key among failKeys
@@ -63,8 +63,8 @@ StaffStepUpWrite staffStepUpWriteOver(SysadminRepository* repository, StepUpVeri
 //   the page shows failures itself); none too when the user left the dialog
 //   before anything was sent;
 // - not known: the write went out and no answer came back. It may have been
-//   made, so it is no refusal: onFail gets step_up::unknownOutcome
-//   (step_up::isUnknownOutcome), and the caller reads the item back and shows
+//   made, so it is no refusal: onFail gets notKnownOutcome
+//   (outcomeNotKnown), and the caller reads the item back and shows
 //   it as it stands, or, where nothing can be read back, says the outcome is
 //   not known and takes no further input on the form until it is reloaded.
 //   Unless the page says so itself, a warning toast says it may have been done.

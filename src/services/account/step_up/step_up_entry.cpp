@@ -45,7 +45,7 @@ QCoro::Task<std::optional<Result>> userStepUp(QString path, Json body, StepUpBeg
     const Result reply = co_await first;
     const std::optional<Json> plan = planFromFirstReply(reply);
     // A first post without an answer may have been carried out all the same.
-    if (!plan) co_return step_up::outcomeUnknown(reply) ? step_up::unknownOutcome(reply) : reply;
+    if (!plan) co_return outcomeNotKnown(reply) ? notKnownOutcome(reply) : reply;
     StepUpOpen open = options.open;
     if (!open) {
         StepUpVerifier* verifier = options.verifier;
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<Result>> userStepUp(QString path, Json body, StepUpBeg
         if (!state->outcome) state->outcome = failure;
     };
     request.onUnknown = [state](const Result& reply) {
-        if (!state->outcome) state->outcome = step_up::unknownOutcome(reply);
+        if (!state->outcome) state->outcome = notKnownOutcome(reply);
     };
     StepUpCompletion onFinish = [state](Json value) -> QCoro::Task<> {
         if (!state->outcome)

@@ -52,7 +52,7 @@ struct UserStepUpOptions {
 // final map), the failure that ended the dialog, the first reply itself when
 // it carries no plan (or there is no dialog to answer it), or none when the
 // user left before anything was sent or a dialog was already up. A post that
-// got no answer, the first or the dialog's last, gives step_up::unknownOutcome:
+// got no answer, the first or the dialog's last, gives notKnownOutcome:
 // the caller looks up what the server did instead of taking it as refused.
 QCoro::Task<std::optional<Result>> userStepUp(QString path, Json body, StepUpBegin begin,
                                               UserStepUpOptions options = {});

@@ -38,9 +38,9 @@ struct StepUpRequest {
     // leave the dialog open.
     std::function<void(const Result&)> onBusinessError;
     // Called with the transport's reply when an answer that may have carried
-    // out the call went out and none came back (step_up::outcomeUnknown):
+    // out the call went out and none came back (outcomeNotKnown):
     // nobody knows whether it was done, so the caller looks it up. Without
-    // it onBusinessError hears step_up::unknownOutcome, and without that the
+    // it onBusinessError hears notKnownOutcome, and without that the
     // dialog says it.
     std::function<void(const Result&)> onUnknown;
     // Further entries of the last post, asked once before it; none cancels.

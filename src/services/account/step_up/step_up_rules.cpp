@@ -192,24 +192,4 @@ QString deviceLabelOf(const QString& name, const QString& osVersion, const QStri
     return parts.join(QStringLiteral(" · "));
 }
 
-bool outcomeUnknown(const Result& reply) {
-    if (!reply.isFailure() || !reply.key().isEmpty()) return false;
-    if (reply.value() && reply.value()->is_object()) return false;
-    if (reply.code().isEmpty()) return true;
-    const ResponseCode code = response_code::parseCode(response_code::numberOf(reply.code()));
-    return code == ResponseCode::packetError || code == ResponseCode::serviceUnavailable ||
-           code == ResponseCode::serverError;
-}
-
-Result unknownOutcome(const Result& reply) {
-    return Result::fromMap(Json{{"state", -1},
-                                {"key", "stepup.outcome_unknown"},
-                                {"code", toStd(reply.code())},
-                                {"message", toStd(zk::tr(QStringLiteral("stepup_outcome_unknown")))}});
-}
-
-bool isUnknownOutcome(const Result& result) { return result.isFailure() && isUnknownOutcomeKey(result.key()); }
-
-bool isUnknownOutcomeKey(const QString& key) { return key == QLatin1String("stepup.outcome_unknown"); }
-
 }  // namespace zk::step_up

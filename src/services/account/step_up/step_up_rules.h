@@ -4,6 +4,8 @@
 // body of every step post.
 #pragma once
 
+#include "core/net/not_known.h"
+
 #include "core/json.h"
 #include "core/result.h"
 #include "models/account/common/send_channel.h"
@@ -118,17 +120,6 @@ CheckedSignText approvalMessage(const QString& sn, ValidateType type, const QStr
 // each trimmed, the blank ones left out, joined by " · ".
 QString deviceLabelOf(const QString& name, const QString& osVersion, const QString& model);
 
-// A failed reply that says nothing of what the server did: the transport gave
-// up after the request may have gone out (no answer, a timeout, a cut or
-// unreadable reply, a gateway or server error without the server's own key).
-// Any reply with a key, a plan or a success is the server's answer.
-bool outcomeUnknown(const Result& reply);
-// What a caller hears when a call that may have been carried out got no answer:
-// a failure with the key "stepup.outcome_unknown" and the text that says so.
-Result unknownOutcome(const Result& reply = {});
-bool isUnknownOutcome(const Result& result);
-// The same for callers that hear only a failure's key.
-bool isUnknownOutcomeKey(const QString& key);
 
 }  // namespace step_up
 }  // namespace zk

@@ -14,7 +14,7 @@ namespace flow_zones_detail {
 QCoro::Task<bool> submitStart(FlowFormStart start, FlowFailed onFail, std::shared_ptr<bool> unknown, Json data) {
     if (!start) co_return false;
     FlowFailed heard = [unknown, onFail](const Result& r) {
-        if (step_up::isUnknownOutcome(r)) *unknown = true;
+        if (outcomeNotKnown(r)) *unknown = true;
         if (onFail) onFail(r);
     };
     auto starting = start(std::move(data), std::move(heard));

@@ -45,7 +45,7 @@ public:
     // The new run's id ("" when the answer names none); none when the call
     // failed or the verification was left.
     // onFail (every write's) hears the refusal, or that no answer came back
-    // (step_up::isUnknownOutcome): the page then reads what it shows again.
+    // (outcomeNotKnown): the page then reads what it shows again.
     QCoro::Task<std::optional<QString>> reconRun(QString day, std::function<void(const Result&)> onFail = {}) const;
     QCoro::Task<AdminReconDetail> reconDetail(QString runid) const;
     QCoro::Task<AdminAccountView> accountQuery(QString sn) const;

@@ -6,7 +6,7 @@ namespace zk {
 
 // The step-up says so by its own key when the verified post got no answer.
 bool shopReplyUncertain(const Result& reply) {
-    return reply.isFailure() && (reply.key().isEmpty() || step_up::isUnknownOutcome(reply));
+    return reply.isFailure() && (reply.key().isEmpty() || outcomeNotKnown(reply));
 }
 
 QString shopCreateSeenKey(ShopCreateSeen seen) {

@@ -79,7 +79,7 @@ QCoro::Task<BreakerOutcome> SysBreakerModel::write(std::function<QCoro::Task<Bre
         m_noticeScope.clear();
     } else {
         // No answer: the breaker may have been set; its state read back shows it.
-        if (step_up::isUnknownOutcomeKey(outcome.key)) {
+        if (outcome.key == kNotKnownKey) {
             co_await load();
             co_return outcome;
         }

@@ -87,7 +87,7 @@ QCoro::Task<SysFeatureOutcome> SysFeatureModel::write(Write op) {
     }
     // No answer too: the rule may have been written, and the table read back shows it.
     if (outcome.key == QLatin1String("feature.stale") || outcome.key == QLatin1String("feature.min_build_low") ||
-        outcome.key == QLatin1String("feature.clear_denied") || step_up::isUnknownOutcomeKey(outcome.key))
+        outcome.key == QLatin1String("feature.clear_denied") || outcome.key == kNotKnownKey)
         co_await load();
     co_return outcome;
 }

@@ -784,12 +784,12 @@ TEST(StepUpEntryTest, UserStepUpTurnsTheDialogsOutcomeIntoAResult) {
     d.mode = sd::ScriptedDialog::Mode::unanswered;
     r = await(userStepUp(QStringLiteral("/p"), body, begin, options));
     ASSERT_TRUE(r);
-    EXPECT_TRUE(step_up::isUnknownOutcome(*r));
+    EXPECT_TRUE(outcomeNotKnown(*r));
     EXPECT_EQ(r->message(), QStringLiteral("stepup_outcome_unknown"));
     first = Result();
     r = await(userStepUp(QStringLiteral("/p"), body, begin, options));
     ASSERT_TRUE(r);
-    EXPECT_TRUE(step_up::isUnknownOutcome(*r));
+    EXPECT_TRUE(outcomeNotKnown(*r));
     first = sd::failure("verify.required", plan);
 
     // Through a dialog: none is stacked on one already shown.

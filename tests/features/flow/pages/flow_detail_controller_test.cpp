@@ -239,7 +239,7 @@ TEST_F(FlowDetailControllerTest, AnActOrATerminationWithoutAnAnswerEndsOnTheInst
                                               std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
         auto run = real(std::move(path), std::move(body), std::move(keys), {});
         co_await run;
-        if (onFail) onFail(step_up::unknownOutcome());
+        if (onFail) onFail(notKnownOutcome());
         co_return std::nullopt;
     });
     const QString grant = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 2, kFiler);

@@ -282,7 +282,7 @@ TEST_F(AdminShopPCouponEditTest, WritesSentWithoutAnAnswerAreNotSentAgain) {
     j["budget_form"] = {{"pcouponid", "41"}, {"ver", 1}};
     auto c = open(j);
     instance.reset();
-    startFails = step_up::unknownOutcome();
+    startFails = notKnownOutcome();
     toasts.clear();
     c->budgetNow();
     ASSERT_TRUE(spinUntil([&] { return c->state().get().budgetUnknown; }));

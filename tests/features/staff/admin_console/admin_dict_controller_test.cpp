@@ -269,7 +269,7 @@ TEST_F(AdminDictEditTest, AFlagRequestSentWithoutAnAnswerIsNotFiledAgainUntilThe
     auto c = open("entity_doc");
     giveTheCompanyAnotherProof(*c);
     ASSERT_EQ(c->flagChanges().size(), 1);
-    refuseStart = step_up::unknownOutcome();
+    refuseStart = notKnownOutcome();
     await(c->save());
     ASSERT_EQ(filed.size(), 1);
     EXPECT_TRUE(c->state().get().flagsUnknown);

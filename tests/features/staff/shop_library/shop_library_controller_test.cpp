@@ -72,7 +72,7 @@ protected:
             s.sn = kStaff;
             const Result r = Result::fromMap(server.answer(path, body, s).map);
             if (std::exchange(loseNextAnswer, false)) {
-                if (onFail) onFail(step_up::unknownOutcome());
+                if (onFail) onFail(notKnownOutcome());
                 co_return std::nullopt;
             }
             if (!r.isSuccess()) co_return std::nullopt;

@@ -66,7 +66,7 @@ protected:
             const Result r = Result::fromMap(moderation.answer(path, body, kStaff).map);
             // Made on the server, but its answer never comes back.
             if (loseAnswer) {
-                if (onFail) onFail(step_up::unknownOutcome());
+                if (onFail) onFail(notKnownOutcome());
                 co_return std::nullopt;
             }
             if (!r.isSuccess()) co_return std::nullopt;

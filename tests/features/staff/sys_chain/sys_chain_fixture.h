@@ -73,7 +73,7 @@ protected:
             }
             std::optional<Json> out;
             if (std::exchange(loseAnswer, false)) {
-                if (onFail) onFail(step_up::unknownOutcome());
+                if (onFail) onFail(notKnownOutcome());
                 return readyTask(out);
             }
             if (r.isFailure()) {

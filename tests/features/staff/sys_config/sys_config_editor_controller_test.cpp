@@ -250,7 +250,7 @@ TEST_F(SysConfigEditorTest, AWriteWithoutAnAnswerIsLookedUp) {
             if (c.server != Server::didNot) (void)answer(path, body, {});
             if (c.server == Server::wroteThenColleague) config.otherAdminSaves(QStringLiteral("GatewayTimeoutMs"), "999");
             detailFails = c.server == Server::unreadable;
-            if (onFail) onFail(step_up::unknownOutcome());
+            if (onFail) onFail(notKnownOutcome());
             return readyTask(std::optional<Json>());
         };
         SysConfigEditorController editor(QStringLiteral("GatewayTimeoutMs"), d);

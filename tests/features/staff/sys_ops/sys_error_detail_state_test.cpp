@@ -29,7 +29,7 @@ std::shared_ptr<SysErrorsApi> apiOver(std::shared_ptr<Bodies> b, std::function<R
         [detail](QString, Json body) { return readyTask(detail ? detail(body) : Result::fromError(QString())); },
         [b](QString, Json body, std::function<void(const Result&)> onFail) {
             b->sent << body;
-            if (!b->accept && b->lost && onFail) onFail(step_up::unknownOutcome());
+            if (!b->accept && b->lost && onFail) onFail(notKnownOutcome());
             return readyTask(b->accept ? std::optional<Json>(Json::object()) : std::optional<Json>());
         });
 }

@@ -172,7 +172,7 @@ TEST(SysUserCreateController, AFailedOrRecordlessCreateAndAFailingHasher) {
         bool unknown;
     } refusals[] = {{"refused", Result::fromErrorCode(QStringLiteral("sysadmin.uname_taken"), QStringLiteral("taken")), false},
                     {"refused, nothing said", std::nullopt, false},
-                    {"no answer", step_up::unknownOutcome(), true}};
+                    {"no answer", notKnownOutcome(), true}};
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.name);
         sucd::FakeCreate server;

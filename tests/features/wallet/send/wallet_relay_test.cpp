@@ -437,7 +437,7 @@ TEST_F(WalletRelayTest, TheCreatePageKeepsTheClientIdWhileTheOutcomeIsUncertain)
     next = Result::fromMap(Json{{"state", -1}, {"key", "system.rate_limit"}, {"message", "slow down"}});
     await(again.submit());
     EXPECT_FALSE(again.uncertain().get()) << "a refused create made nothing";
-    next = step_up::unknownOutcome();
+    next = notKnownOutcome();
     await(again.submit());
     EXPECT_TRUE(again.uncertain().get()) << "the verified post got no answer";
     next = Result();

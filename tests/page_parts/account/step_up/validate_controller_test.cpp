@@ -543,7 +543,7 @@ TEST_F(ValidateControllerTest, AnAnswerOutReachesTheCallerWhateverBecameOfTheDia
     aborted.clear();
     await(controller->submitStep(verify_name::emailcode));
     ASSERT_EQ(aborted.size(), 1);
-    EXPECT_TRUE(step_up::isUnknownOutcome(aborted[0]));
+    EXPECT_TRUE(outcomeNotKnown(aborted[0]));
 }
 
 TEST_F(ValidateControllerTest, CaptchaRoutesItsAnswer) {

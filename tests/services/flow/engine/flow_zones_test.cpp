@@ -126,7 +126,7 @@ TEST(FlowFormFiling, TheFormClosesOnAFiledStartOrOneWithoutAnAnswer) {
             const Reply reply = replies.value(data.value("try", 0));
             if (reply == filed) return readyTask(std::optional<QString>(QStringLiteral("i7")));
             if (onFail)
-                onFail(reply == lost ? step_up::unknownOutcome()
+                onFail(reply == lost ? notKnownOutcome()
                                      : Result::fromMap(Json{{"state", 0}, {"key", "flow.resource_busy"}}));
             return readyTask(std::optional<QString>());
         };

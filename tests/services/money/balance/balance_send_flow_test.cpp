@@ -99,7 +99,7 @@ struct FakeLedger {
             const Result answer = commit(request.data);
             if (answer.isSuccess()) {
                 co_await onFinish(*answer.value());
-            } else if (step_up::outcomeUnknown(answer)) {
+            } else if (outcomeNotKnown(answer)) {
                 request.onUnknown(answer);
             } else {
                 request.onBusinessError(answer);

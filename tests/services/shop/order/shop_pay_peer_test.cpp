@@ -74,7 +74,7 @@ protected:
             const Result answer = route(request.path, body);
             // As the dialog: a reply that says nothing of the outcome is heard as unknown.
             if (answer.isSuccess()) co_await onFinish(*answer.value());
-            else if (step_up::outcomeUnknown(answer) && request.onUnknown) request.onUnknown(answer);
+            else if (outcomeNotKnown(answer) && request.onUnknown) request.onUnknown(answer);
             else if (answer.kind() == Result::Kind::Failure && !answer.key().isEmpty() && request.onBusinessError)
                 request.onBusinessError(answer);
         });

@@ -48,7 +48,7 @@ protected:
                 std::optional<Json> out;
                 if (answerLost) {
                     // Written on the peer; its answer never came.
-                    if (onFail) onFail(step_up::unknownOutcome());
+                    if (onFail) onFail(notKnownOutcome());
                 } else if (r.isFailure()) {
                     if (onFail) onFail(r);
                 } else {
