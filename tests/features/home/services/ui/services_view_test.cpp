@@ -323,11 +323,11 @@ TEST_F(ServicesViewTest, NoticeTilesShowTheUnreadCountsAndFollowThem) {
     favourites.resize(360, 400);
     favourites.show();
     favourites.rebuild();
-    settle();
-    auto* fav = favourites.findChild<QWidget*>(QStringLiteral("home_fav_11"));
-    ASSERT_NE(fav, nullptr);
-    auto* favBadge = fav->findChild<ServiceCountBadge*>(QStringLiteral("svc_notice_1"));
-    ASSERT_NE(favBadge, nullptr);
+    // Its tiles may join over later turns.
+    QWidget* fav = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (fav = favourites.findChild<QWidget*>(QStringLiteral("home_fav_11"))) != nullptr; }));
+    ServiceCountBadge* favBadge = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (favBadge = fav->findChild<ServiceCountBadge*>(QStringLiteral("svc_notice_1"))) != nullptr; }));
     EXPECT_EQ(favBadge->shownText(), QStringLiteral("3"));
     // The system tab builds its categories when it is shown.
     view.selectTab(1);
