@@ -11,7 +11,7 @@ namespace zk {
 QString receivePmName(const BalancePayMethod& method) {
     if (method.bank()) return method.bankName.isEmpty() ? zk::tr(QStringLiteral("balance_cards")) : method.bankName;
     if (!method.label.isEmpty()) return method.label;
-    return zk::tr(QStringLiteral("balance_pm_qr_group"));
+    return zk::tr(QStringLiteral("balance_pm_qr_one"));
 }
 
 QString receiveMethodName(const ReceiveChoice& choice) {

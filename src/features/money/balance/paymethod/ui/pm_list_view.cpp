@@ -81,7 +81,7 @@ QWidget* row(PmListController* c, DictService* dict, const PmListParts& parts, c
                             QStringLiteral("pm_tail_") + id, 12, inner, true));
     } else {
         QString kindName = pmQrKindName(dict, m.qrKind);
-        if (kindName.isEmpty()) kindName = zk::tr(QStringLiteral("balance_pm_qr_group"));
+        if (kindName.isEmpty()) kindName = zk::tr(QStringLiteral("balance_pm_qr_one"));
         col->addWidget(text(kindName, QStringLiteral("pm_kind_") + id, 12, inner, true));
     }
     auto* badges = new QWidget(inner);

@@ -19,6 +19,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_qr_image.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/visibility_gate.h"
@@ -195,10 +196,7 @@ void BalanceReceiveView::rebuildSoon() {
 void BalanceReceiveView::rebuild() {
     namespace d = balance_receive_view_detail;
     QLayout* col = m_content->layout();
-    while (QLayoutItem* item = col->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(col);
     m_controller.setCodeRegion(nullptr);
     m_controller.setMethodQrRegion(nullptr);
     if (m_controller.phase().get() == BalancePagePhase::loading) {
@@ -554,7 +552,7 @@ AppFormSheet* makeReceiveMethodSheet(BalanceReceiveController& controller, const
             } else if (m.bank()) {
                 subtitle = d::sub(zk::tr(QStringLiteral("balance_pm_tail"), {{QStringLiteral("last4"), m.cardLast4}}));
             } else {
-                subtitle = d::sub(zk::tr(QStringLiteral("balance_pm_qr_group")));
+                subtitle = d::sub(zk::tr(QStringLiteral("balance_pm_qr_one")));
             }
             const bool selected = current.method && current.method->pmid == m.pmid;
             std::function<void()> tap;
@@ -645,10 +643,7 @@ private:
         m_amountField = nullptr;
         m_remarkField = nullptr;
         QLayout* col = layout();
-        while (QLayoutItem* item = col->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        clearLayoutLater(col);
         const QList<BalanceAsset> assets = m_c.assets().get();
         if (assets.isEmpty()) {
             auto* empty = new AppEmptyState(AppIcon::wallet, zk::tr(QStringLiteral("balance_receive_no_asset")));

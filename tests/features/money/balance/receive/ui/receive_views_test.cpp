@@ -123,6 +123,13 @@ TEST(ReceiveNamesTest, MaskGroupCoolHoursAndTheAmountCheck) {
     EXPECT_EQ(receiveOffReasonKey("kyc_required"), "balance_kyc_badge");
     EXPECT_EQ(receiveOffReasonKey("paused"), "balance_paused");
     EXPECT_EQ(receiveOffReasonKey("other"), "balance_not_open");
+
+    // One QR method without a label is named as one code, not as the group.
+    BalancePayMethod qr;
+    EXPECT_EQ(receivePmName(qr), zk::tr("balance_pm_qr_one"));
+    EXPECT_NE(zk::tr("balance_pm_qr_one"), zk::tr("balance_pm_qr_group"));
+    qr.label = QStringLiteral("Shop till");
+    EXPECT_EQ(receivePmName(qr), QStringLiteral("Shop till"));
 }
 
 TEST(ReceiveViewTest, PlatformCardThenTheBankCardMaskedAndShown) {
