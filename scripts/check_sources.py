@@ -27,6 +27,10 @@
 - a widget takes another's place in a layout through replaceInLayout
   (widgets/ui/layout_clear.h), never QLayout::replaceWidget itself: the item
   that held the old widget comes back to the caller, who must delete it.
+- a layout is emptied through clearLayoutLater or takeLayoutWidgets
+  (widgets/ui/layout_clear.h), never a `takeAt(0)` loop of its own: such a
+  loop leaves the widgets of a layout inside it orphaned in the page, and a
+  widget it lets go with deleteLater stays findable and shown until then.
 - the tests wait for a task through test::await (tests/support/await.h),
   never QCoro::waitFor itself: QCoro 0.8's waitFor never leaves its loop when
   the task threw, so the test hangs until CTest's timeout.
@@ -102,6 +106,12 @@ FROM_STD_STRING = re.compile(r"\bQString::fromStdString\s*\(")
 QT_JSON = re.compile(r"\bQJsonDocument\b")
 REPLACE_WIDGET = re.compile(r"\breplaceWidget\s*\(")
 REPLACE_WIDGET_HOME = "widgets/ui/layout_clear.h"
+TAKE_FIRST = re.compile(r"(?<![\w.])takeAt\s*\(\s*0\s*\)")
+# file (relative to src/) -> why it still empties a layout by hand.
+TAKE_FIRST_ALLOW = {
+    "app/startup/ui/register_shop_library_editor_ui.cpp": "the SKU reference sheet's rows, which still go by "
+                                                          "hand; they move to clearLayoutLater",
+}
 WAIT_FOR = re.compile(r"\bQCoro\s*::\s*waitFor\s*\(")
 WAIT_FOR_HOME = os.path.join("support", "await.h")
 FILE_SCOPE_USING = re.compile(
@@ -183,6 +193,10 @@ def check(roots):
             if not rel.startswith("..") and REPLACE_WIDGET.search(code) and home != REPLACE_WIDGET_HOME:
                 errors.append(f"{path}:{no}: QLayout::replaceWidget hands back an item to delete: use "
                               "replaceInLayout (widgets/ui/layout_clear.h)")
+            if not rel.startswith("..") and TAKE_FIRST.search(code) and home != REPLACE_WIDGET_HOME \
+                    and home not in TAKE_FIRST_ALLOW:
+                errors.append(f"{path}:{no}: a layout emptied by hand: use clearLayoutLater, or takeLayoutWidgets "
+                              "to keep the widgets (widgets/ui/layout_clear.h)")
             if not rel.startswith("..") and FIXED_FONT.search(code) and home not in FIXED_FONT_ALLOW:
                 errors.append(f"{path}:{no}: text of a fixed size: scale it with KitTextScale::points/pixels "
                               "(widgets/ui/text_scale.h) so it follows the user's text size")

@@ -1,4 +1,5 @@
 #include "layout/ui/appbar_widget.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 
@@ -167,13 +168,7 @@ QString AppbarWidget::titleText() const { return m_title->fullText(); }
 
 void AppbarWidget::setItems(QHBoxLayout* box, const QList<ActionItem>& items, const QString& prefix,
                             bool tooltips) {
-    while (QLayoutItem* it = box->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete it;
-    }
+    clearLayoutLater(box);
     for (int i = 0; i < items.size(); ++i) {
         const ActionItem item = items[i];
         auto* b = iconButton(item.icon(), tooltips ? item.tooltip() : QString(), this);
@@ -199,13 +194,7 @@ void AppbarWidget::setMenus(const QList<MenuItem>& items) {
 }
 
 void AppbarWidget::setAvatar(const std::optional<TitleAvatar>& avatar) {
-    while (QLayoutItem* it = m_avatarBox->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete it;
-    }
+    clearLayoutLater(m_avatarBox);
     m_avatar = avatar;
     QWidget* built = avatar && m_args.avatarBuilder ? m_args.avatarBuilder(*avatar, this) : nullptr;
     if (built) m_avatarBox->addWidget(built);

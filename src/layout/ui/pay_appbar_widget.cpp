@@ -1,4 +1,5 @@
 #include "layout/ui/pay_appbar_widget.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 #include "core/registry.h"
 
@@ -82,13 +83,7 @@ void PayAppbarWidget::goBack() {
 }
 
 void PayAppbarWidget::setItems(const QList<ActionItem>& items) {
-    while (QLayoutItem* it = m_itemBox->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete it;
-    }
+    clearLayoutLater(m_itemBox);
     for (int i = 0; i < items.size(); ++i) {
         const ActionItem item = items[i];
         auto* b = AppbarWidget::iconButton(item.icon(), item.tooltip(), this);

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_block_editor.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
@@ -200,15 +201,7 @@ void AppBlockMediaTile::syncState() {
     const AppMediaState state = m_block->state().get();
     // Replace what the overlay held.
     QLayout* box = m_dim->layout();
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Later: the retry button may be the caller.
-            w->hide();
-            w->setObjectName(QString());
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(box);
     m_dim->setVisible(state != AppMediaState::done);
     if (state == AppMediaState::failed) {
         auto* retry = new QToolButton(m_dim);
@@ -377,7 +370,7 @@ QList<AppBlockTile*> AppBlockEditor::tiles() const {
 void AppBlockEditor::rebuild(const QList<AppEditBlockPtr>& blocks) {
     // Rows are kept by block number, so a field keeps its focus across moves.
     QMap<int, QPointer<AppBlockTile>> kept;
-    while (QLayoutItem* item = m_column->takeAt(0)) delete item;
+    takeLayoutWidgets(m_column);
     const int count = int(blocks.size());
     for (int i = 0; i < count; ++i) {
         const AppEditBlockPtr& b = blocks[i];

@@ -7,6 +7,7 @@
 #include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QHBoxLayout>
@@ -198,10 +199,7 @@ AppDictDrillSheet::AppDictDrillSheet(DictTree tree, QString value, const std::op
 void AppDictDrillSheet::rebuild() {
     m_back->setVisible(m_state.canGoBack());
     static_cast<ElidedLabel*>(m_title)->setFullText(m_state.title());
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     const auto rows = m_state.rows();
     for (int i = 0; i < rows.size(); ++i) {
         const auto& r = rows.at(i);
@@ -265,10 +263,7 @@ void AppDictPicker::setSelected(const QString& code) {
 }
 
 void AppDictPicker::rebuild() {
-    while (QLayoutItem* item = m_col->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(m_col);
     DictService* service = dictService();
     const auto tree = service ? service->tree(m_args.dictName) : nullptr;
     if (!tree || tree->items.isEmpty()) return;

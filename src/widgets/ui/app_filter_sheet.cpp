@@ -9,6 +9,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
 
@@ -284,9 +285,7 @@ void AppFilterSheetFrame::arrange() {
     }
     m_arranged = true;
     m_fixed = fixed;
-    for (QVBoxLayout* layout : {m_columnLayout, m_scrollLayout}) {
-        while (QLayoutItem* item = layout->takeAt(0)) delete item;
-    }
+    for (QVBoxLayout* layout : {m_columnLayout, m_scrollLayout}) takeLayoutWidgets(layout);
     if (fixed) {
         // Only the body scrolls.
         m_columnLayout->addWidget(m_header);
@@ -461,13 +460,7 @@ void AppFilterChoiceFrame::syncFold() {
 }
 
 void AppFilterChoiceFrame::fillChips() {
-    while (QLayoutItem* item = m_gridBox->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_gridBox);
     QList<QWidget*> chips;
     const int shown = shownCount();
     for (int i = 0; i < shown; ++i) {

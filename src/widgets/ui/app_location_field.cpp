@@ -1,4 +1,5 @@
 #include "widgets/ui/app_location_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/registry.h"
@@ -218,10 +219,7 @@ void AppLocationPage::render(const AppLocationPageController::State& s) {
     if (!m_resultsShown || s.results != m_shownResults) {
         m_resultsShown = true;
         m_shownResults = s.results;
-        while (QLayoutItem* item = m_results->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        clearLayoutLater(m_results);
         for (int i = 0; i < s.results.size(); ++i) {
             AppRecordRowArgs ra;
             ra.titleText = s.results.at(i).label;

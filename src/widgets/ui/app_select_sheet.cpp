@@ -5,6 +5,7 @@
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QHBoxLayout>
@@ -74,10 +75,7 @@ AppSelectSheet::AppSelectSheet(AppSelectSheetArgs args, QWidget* parent) : QWidg
 }
 
 void AppSelectSheet::rebuild() {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     const std::vector<AppSelectRowView> rows = m_args.source ? m_args.source() : std::vector<AppSelectRowView>{};
     for (const AppSelectRowView& r : rows) {
         const QString id = r.id;

@@ -2,6 +2,7 @@
 
 #include "themes/themes.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QLabel>
@@ -18,7 +19,7 @@ public:
         addWidget(value);
     }
     ~ApprovalFieldLayout() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
+        takeLayoutWidgets(this);
     }
 
     void addItem(QLayoutItem* item) override { m_items.append(item); }

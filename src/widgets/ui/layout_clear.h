@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QLayoutItem>
+#include <QList>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -30,11 +31,27 @@ inline void deleteWidgetLater(QWidget* w, QWidget* keeper = nullptr) {
     w->deleteLater();
 }
 
-inline void clearLayoutLater(QLayout* layout) {
+// layout emptied: its items, spacers and the layouts inside it deleted. The
+// widgets they held come back in order, still where they were (children of
+// their parent, shown as they were): the caller's to add again or to let go.
+inline QList<QWidget*> takeLayoutWidgets(QLayout* layout) {
+    QList<QWidget*> taken;
+    if (!layout) return taken;
     while (QLayoutItem* item = layout->takeAt(0)) {
-        deleteWidgetLater(item->widget(), layout->parentWidget());
-        delete item;
+        if (QLayout* inner = item->layout()) taken += takeLayoutWidgets(inner);
+        if (QWidget* w = item->widget()) taken.append(w);
+        delete item;  // a nested layout's item is that layout
     }
+    return taken;
+}
+
+// layout emptied, the widgets of the layouts inside it too: each leaves the
+// tree now and is deleted later. keeper (by default the layout's widget) takes
+// the focus when one of them holds it.
+inline void clearLayoutLater(QLayout* layout, QWidget* keeper = nullptr) {
+    if (!layout) return;
+    if (!keeper) keeper = layout->parentWidget();
+    for (QWidget* w : takeLayoutWidgets(layout)) deleteWidgetLater(w, keeper);
 }
 
 // content shown in scroll in place of what it showed, which goes later (plain

@@ -1,5 +1,7 @@
 #include "widgets/ui/wrap_layout.h"
 
+#include "widgets/ui/layout_clear.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -11,7 +13,7 @@ WrapLayout::WrapLayout(QWidget* parent, int gap, int runGap) : QLayout(parent), 
 }
 
 WrapLayout::~WrapLayout() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
+    takeLayoutWidgets(this);
 }
 
 void WrapLayout::addItem(QLayoutItem* item) { m_items.append(item); }

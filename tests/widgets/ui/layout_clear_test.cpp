@@ -1,12 +1,14 @@
 // Emptying a page's layout to draw it again: the control that had the focus
 // leaves with it, and the page stays where the user had scrolled it. A part
 // drawn anew in its place: the layout's item that held the old part goes too.
+// A layout emptied takes the rows of the layouts inside it along.
 #include "widgets/ui/layout_clear.h"
 
 #include "support/test_util.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zk {
 namespace layout_clear_test {
@@ -113,6 +117,91 @@ TEST(LayoutClearTest, ReplacingAPartDeletesTheItemThatHeldIt) {
         EXPECT_FALSE(top->hasFocus()) << "the focus stays off the page's first control";
         EXPECT_TRUE(page.hasFocus()) << "the page keeps the focus the part had";
     }
+}
+
+TEST(LayoutClearTest, ClearingTakesTheRowsOfNestedLayoutsOutAtOnceAndDeletesThemNextTurn) {
+    struct Case {
+        const char* name;
+        bool ownKeeper;
+    };
+    const Case cases[] = {{"the page keeps the focus", false}, {"a given keeper takes it", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        auto* outer = new QVBoxLayout(&page);
+        auto* body = new QVBoxLayout;
+        outer->addLayout(body);
+        auto* keeper = new QPushButton(QStringLiteral("keeper"), &page);
+        outer->addWidget(keeper);
+        auto* top = new QPushButton(QStringLiteral("top"), &page);
+        top->setObjectName(QStringLiteral("row_top"));
+        body->addWidget(top);
+        body->addSpacing(12);
+        // A row of its own, two layouts deep, as a card's buttons sit in a page's column.
+        auto* row = new QHBoxLayout;
+        body->addLayout(row);
+        auto* inner = new QVBoxLayout;
+        row->addLayout(inner);
+        row->addStretch(1);
+        auto* edit = new QLineEdit(&page);
+        edit->setObjectName(QStringLiteral("row_edit"));
+        inner->addWidget(edit);
+        auto* side = new QPushButton(QStringLiteral("side"), &page);
+        side->setObjectName(QStringLiteral("row_side"));
+        row->addWidget(side);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(test::spinUntil([&] { return edit->hasFocus(); }));
+        const QList<QPointer<QWidget>> rows = {top, edit, side};
+        const QPointer<QLayout> nested = row, deeper = inner;
+
+        clearLayoutLater(body, c.ownKeeper ? keeper : nullptr);
+
+        EXPECT_EQ(body->count(), 0);
+        EXPECT_FALSE(nested) << "the nested layouts go with their items";
+        EXPECT_FALSE(deeper);
+        for (const QString& name : {QStringLiteral("row_top"), QStringLiteral("row_edit"), QStringLiteral("row_side")})
+            EXPECT_EQ(page.findChild<QWidget*>(name), nullptr) << name.toStdString() << " is out of the tree";
+        for (const QPointer<QWidget>& w : rows) {
+            ASSERT_TRUE(w) << "deleted later, not under the event being handled";
+            EXPECT_TRUE(w->isHidden());
+        }
+        EXPECT_EQ(c.ownKeeper ? static_cast<QWidget*>(keeper) : &page, QApplication::focusWidget())
+            << "the focus the row had goes to the keeper, not down the tab chain";
+        EXPECT_TRUE(test::spinUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return std::none_of(rows.begin(), rows.end(), [](const QPointer<QWidget>& w) { return bool(w); });
+        })) << "every row is deleted once control is back in the event loop";
+    }
+}
+
+TEST(LayoutClearTest, TakingTheWidgetsLeavesThemInPlaceForTheCallerInOrder) {
+    QWidget page;
+    auto* body = new QVBoxLayout(&page);
+    auto* first = new QPushButton(QStringLiteral("first"), &page);
+    body->addWidget(first);
+    body->addStretch(1);
+    auto* row = new QHBoxLayout;
+    body->addLayout(row);
+    auto* nested = new QPushButton(QStringLiteral("nested"), &page);
+    row->addWidget(nested);
+    auto* last = new QPushButton(QStringLiteral("last"), &page);
+    body->addWidget(last);
+    page.show();
+    const QPointer<QLayout> rowLeft = row;
+
+    const QList<QWidget*> taken = takeLayoutWidgets(body);
+
+    EXPECT_EQ(taken, (QList<QWidget*>{first, nested, last}));
+    EXPECT_EQ(body->count(), 0);
+    EXPECT_FALSE(rowLeft);
+    for (QWidget* w : taken) {
+        EXPECT_EQ(w->parentWidget(), &page);
+        EXPECT_FALSE(w->isHidden()) << "kept as it was, to go back in";
+    }
+    body->addWidget(last);
+    EXPECT_EQ(body->indexOf(last), 0);
 }
 
 }  // namespace layout_clear_test

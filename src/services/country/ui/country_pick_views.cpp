@@ -1,4 +1,5 @@
 #include "services/country/ui/country_pick_views.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
@@ -97,12 +98,10 @@ QVBoxLayout* listIn(QVBoxLayout* page) {
     return rows;
 }
 
+// The rows go; the stretch below them stays last.
 void clearRows(QVBoxLayout* rows) {
-    while (rows->count() > 1) {
-        QLayoutItem* item = rows->takeAt(0);
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(rows);
+    rows->addStretch(1);
 }
 
 }  // namespace country_pick_views_detail

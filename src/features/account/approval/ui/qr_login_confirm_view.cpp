@@ -8,6 +8,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/approval_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/settings_page_widget.h"
 #include "widgets/ui/slide_confirm.h"
 
@@ -41,10 +42,7 @@ void QrLoginConfirmView::rebuild() {
 void QrLoginConfirmView::showRemaining() {
     if (!m_remainBox) return;
     QLayout* box = m_remainBox->layout();
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(box);
     AppNoticeArgs a;
     a.icon = AppIcon::hourglass;
     a.warn = true;

@@ -13,6 +13,7 @@
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "layout/ui/appbar_widget.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -109,13 +110,7 @@ AuthenticatorController* AuthenticatorView::live() const {
 }
 
 void AuthenticatorView::rebuild() {
-    while (QLayoutItem* item = m_listBox->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_listBox);
     AuthenticatorController* c = live();
     if (!c) return;
     const auto& accounts = c->accounts().get();

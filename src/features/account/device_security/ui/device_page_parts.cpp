@@ -1,4 +1,5 @@
 #include "features/account/device_security/ui/device_page_parts.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
@@ -32,15 +33,7 @@ DeviceTabPage::DeviceTabPage(int index, QWidget* parent) : QWidget(parent), m_in
 }
 
 void DeviceTabPage::setContent(const QList<QWidget*>& blocks) {
-    while (QLayoutItem* item = m_box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the page at once (a control being clicked may be among them), deleted later.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_box);
     for (QWidget* b : blocks) {
         if (b) m_box->addWidget(b);
     }

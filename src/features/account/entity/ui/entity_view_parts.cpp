@@ -11,6 +11,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/focus_handoff.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -56,13 +57,7 @@ QVBoxLayout* entitySummaryBox(QWidget* view, EntitySummaryPage& page, const QStr
 void entityPhaseContent(QWidget* view, QVBoxLayout* box, EntitySummaryPage& page, const QString& errorKey,
                         const QString& retryKey, const std::function<QWidget*()>& ready) {
     handFocusOff(view, nullptr);
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(box);
     switch (page.phase().get()) {
     case EntityPhase::loading: {
         AppLogoBusyArgs busy;

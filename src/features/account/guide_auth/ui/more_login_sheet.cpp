@@ -1,4 +1,5 @@
 #include "features/account/guide_auth/ui/more_login_sheet.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
@@ -174,10 +175,7 @@ void MoreLoginSheet::showTab(int tab) {
 void MoreLoginSheet::fillProviders(const std::optional<QStringList>& providers) {
     namespace d = more_login_sheet_detail;
     auto* col = static_cast<QVBoxLayout*>(m_providersPage->layout());
-    while (QLayoutItem* item = col->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutLater(col);
     m_titles.clear();
     if (!providers) {
         col->addWidget(d::busy(QStringLiteral("login-providers-loading"), m_providersPage));
@@ -202,10 +200,7 @@ void MoreLoginSheet::fillProviders(const std::optional<QStringList>& providers) 
 void MoreLoginSheet::fillCrypto(const std::optional<CryptoEntries>& crypto) {
     namespace d = more_login_sheet_detail;
     auto* col = static_cast<QVBoxLayout*>(m_cryptoPage->layout());
-    while (QLayoutItem* item = col->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutLater(col);
     if (!crypto) {
         col->addWidget(d::busy(QStringLiteral("login-crypto-loading"), m_cryptoPage));
     } else if (!crypto->any()) {

@@ -15,6 +15,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QApplication>
@@ -289,13 +290,7 @@ QWidget* KycDocView::form(QWidget* owner) {
 
 void KycDocView::syncError() {
     if (!m_errorBox) return;
-    while (QLayoutItem* item = m_errorBox->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_errorBox);
     const QString text = m_controller.error().get();
     if (text.isEmpty()) return;
     QWidget* slot = m_errorBox->parentWidget();

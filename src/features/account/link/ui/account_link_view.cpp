@@ -15,6 +15,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_oauth_icon.h"
 #include "widgets/ui/focus_handoff.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -132,13 +133,7 @@ void AccountLinkView::rebuild() {
     m_narrow = narrowNow();
     const int rowWidth = width() - 32;
     handFocusOff(this, nullptr);
-    while (QLayoutItem* item = m_box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_box);
     if (!c.loaded().get()) {
         AppLogoBusyArgs busy;
         busy.caption = zk::tr(QStringLiteral("loading"));

@@ -17,6 +17,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/focus_handoff.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/list_builders.h"
 #include "widgets/ui/password_widget.h"
 #include "widgets/ui/settings_page_widget.h"
@@ -33,16 +34,6 @@
 namespace zk {
 
 namespace account_settings_views_detail {
-
-void clearBox(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QPushButton* button(const QString& textKey, const char* variant, const QString& name, std::function<void()> onTap) {
     auto* b = new QPushButton(zk::tr(textKey));
@@ -76,7 +67,7 @@ QWidget* busy(const QString& name) {
 // The page's whole content inside the controller's form, replacing what the box held.
 void showForm(QVBoxLayout* box, BaseController& controller, QWidget* content, QWidget* view) {
     handFocusOff(view, nullptr);
-    clearBox(box);
+    clearLayoutLater(box);
     box->addWidget(new FormScope(&controller, content, view));
 }
 
@@ -164,7 +155,7 @@ SettingsView::SettingsView(SettingsController& controller, QWidget* parent) : QW
 void SettingsView::rebuild() {
     SettingsController& c = m_controller;
     handFocusOff(this, nullptr);
-    asv::clearBox(m_column);
+    clearLayoutLater(m_column);
     if (!c.hasAntiPhish().get()) {
         AppNoticeArgs remind;
         remind.icon = AppIcon::verifiedUser;
@@ -242,7 +233,7 @@ void BindPageView::rebuild() {
     const BindPageSpec& spec = c.spec();
     if (!c.loaded().get()) {
         handFocusOff(this, nullptr);
-        asv::clearBox(m_box);
+        clearLayoutLater(m_box);
         QWidget* state = c.loadFailed().get()
                              ? asv::loadFailed(c.loadResult(), [&c] { c.loadState(); }, QStringLiteral("bind_load_failed"))
                              : asv::busy(QStringLiteral("bind_loading"));
@@ -344,7 +335,7 @@ void UsernameView::rebuild() {
     UsernameController& c = m_controller;
     if (!c.loaded().get()) {
         handFocusOff(this, nullptr);
-        asv::clearBox(m_box);
+        clearLayoutLater(m_box);
         QWidget* state = c.loadFailed().get()
                              ? asv::loadFailed(c.loadResult(), [&c] { c.loadUsername(); }, QStringLiteral("username_load_failed"))
                              : asv::busy(QStringLiteral("username_loading"));

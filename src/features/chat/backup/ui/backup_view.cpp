@@ -9,6 +9,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
@@ -40,16 +41,6 @@ QPushButton* button(const QString& name, const QString& text, const QString& var
     b->setProperty("variant", variant);
     b->setIcon(AppIcons::themed(icon));
     return b;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QWidget* codeCard(BackupController& c) {
@@ -182,7 +173,7 @@ BackupView::BackupView(BackupController& controller, QWidget* parent) : QWidget(
 
 void BackupView::rebuildExport() {
     using namespace backup_view_detail;
-    clearLayout(m_export);
+    clearLayoutLater(m_export);
     switch (m_controller.step().get()) {
     case 0: {
         QPushButton* start = button(QStringLiteral("backup_export"), zk::tr(QStringLiteral("backup_export")),

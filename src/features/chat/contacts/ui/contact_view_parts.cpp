@@ -1,6 +1,7 @@
 #include "features/chat/contacts/ui/contact_view_parts.h"
 
 #include "widgets/ui/app_page_frame.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -39,13 +40,7 @@ QLabel* text(const QString& value, double points, const QColor& color, QFont::We
 }
 
 void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(layout);
 }
 
 }  // namespace zk::contact_view_parts

@@ -12,6 +12,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,16 +23,6 @@
 namespace zk {
 
 namespace group_entry_view_detail {
-
-void clear(QVBoxLayout* box) {
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QPushButton* filled(const QString& name, const QString& label) {
     auto* b = new QPushButton(label);
@@ -133,7 +124,7 @@ GroupNewView::GroupNewView(GroupNewController& controller, FriendPickBuilder pic
 }
 
 void GroupNewView::rebuildList() {
-    gev::clear(m_listBox);
+    clearLayoutLater(m_listBox);
     const QList<Friend> candidates = m_controller.candidates();
     if (candidates.isEmpty()) {
         auto* e = new AppEmptyState(AppIcon::groups, zk::tr(QStringLiteral("contacts_empty")));
@@ -211,7 +202,7 @@ GroupFindView::GroupFindView(GroupFindController& controller, GroupViewParts par
 }
 
 void GroupFindView::rebuildResult() {
-    gev::clear(m_result);
+    clearLayoutLater(m_result);
     const std::optional<GroupBrief> found = m_controller.found().get();
     if (!found) {
         if (!m_controller.searched().get()) return;

@@ -9,6 +9,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,16 +40,6 @@ QScrollArea* scroller(QVBoxLayout*& col) {
     col->setSpacing(0);
     area->setWidget(body);
     return area;
-}
-
-void clear(QVBoxLayout* box) {
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 void empty(QVBoxLayout* box, AppIcon icon, const QString& key, const QString& name) {
@@ -126,7 +117,7 @@ QWidget* GroupListView::icon() {
 
 void GroupListView::rebuildMine() {
     if (!m_mine) return;
-    glv::clear(m_mine);
+    clearLayoutLater(m_mine);
     const QList<GroupBrief> list = m_controller.groups();
     if (list.isEmpty()) {
         glv::empty(m_mine, AppIcon::groups, QStringLiteral("group_none"), QStringLiteral("group_none"));
@@ -150,7 +141,7 @@ void GroupListView::rebuildMine() {
 
 void GroupListView::rebuildInvites() {
     if (!m_invites) return;
-    glv::clear(m_invites);
+    clearLayoutLater(m_invites);
     const QList<GroupRequest>& list = m_controller.invites().get();
     if (list.isEmpty()) {
         glv::empty(m_invites, AppIcon::mail, QStringLiteral("group_no_invites"), QStringLiteral("group_no_invites"));
@@ -179,7 +170,7 @@ void GroupListView::rebuildInvites() {
 
 void GroupListView::rebuildApplies() {
     if (!m_applies) return;
-    glv::clear(m_applies);
+    clearLayoutLater(m_applies);
     const QList<GroupRequest>& list = m_controller.applies().get();
     if (list.isEmpty() && !m_controller.moreApplies()) {
         glv::empty(m_applies, AppIcon::assignment, QStringLiteral("group_no_applies"), QStringLiteral("group_no_applies"));

@@ -13,6 +13,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
@@ -395,13 +396,7 @@ QWidget* GroupView::membersTab() {
 
 void GroupView::rebuildMembers() {
     if (!m_membersBox) return;
-    while (QLayoutItem* item = m_membersBox->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_membersBox);
     const GroupRights rights = m_controller.rights();
     const bool removing = m_controller.removing().get();
     // Header: invite and removing mode, or the removing bar.
@@ -480,13 +475,7 @@ QWidget* GroupView::requestsTab() {
 
 void GroupView::rebuildRequests() {
     if (!m_requestsBox) return;
-    while (QLayoutItem* item = m_requestsBox->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_requestsBox);
     const QList<GroupRequest>& list = m_controller.requests().get();
     const bool loading = m_controller.loadingRequests().get();
     if (list.isEmpty()) {

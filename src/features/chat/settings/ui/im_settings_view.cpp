@@ -12,6 +12,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -99,13 +100,7 @@ void ImSettingsView::showEvent(QShowEvent* e) {
 
 void ImSettingsView::rebuild() {
     using namespace im_settings_view_detail;
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_column);
     ImSettingsController& c = m_controller;
     const ImSettingsDeps& deps = c.deps();
     const ThemeColor tc = presentThemeColor();

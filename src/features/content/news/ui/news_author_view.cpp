@@ -14,6 +14,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/visibility_gate.h"
@@ -229,13 +230,7 @@ QWidget* NewsAuthorView::headerCard(QWidget* parent) {
 
 void NewsAuthorView::rebuild() {
     namespace d = news_author_view_detail;
-    while (QLayoutItem* item = m_headerBox->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_headerBox);
     auto* pad = new QWidget(m_header);
     auto* padBox = new QVBoxLayout(pad);
     padBox->setContentsMargins(16, 12, 16, 8);

@@ -11,6 +11,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QPointer>
@@ -157,13 +158,7 @@ NewsFollowView::NewsFollowView(NewsFollowController& controller, NewsViewDeps de
 void NewsFollowView::rebuild(int tab) {
     namespace d = news_follow_view_detail;
     QVBoxLayout* states = m_states[tab];
-    while (QLayoutItem* item = states->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(states);
     QWidget* host = states->parentWidget();
     QList<NewsRow> rows;
     bool empty = true;

@@ -13,6 +13,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -201,13 +202,7 @@ QWidget* NewsMineView::chips(QWidget* parent) {
 }
 
 void NewsMineView::rebuild() {
-    while (QLayoutItem* item = m_headerBox->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_headerBox);
     QWidget* host = m_headerBox->parentWidget();
     m_headerBox->addWidget(scoreCard(host));
     m_headerBox->addWidget(chips(host));

@@ -355,14 +355,7 @@ void FlowDetailView::rebuildActions() {
     const std::optional<FlowDetail>& shown = c->detail().get();
     if (!m_actions || !shown || !c->registries()) return;
     auto* col = static_cast<QVBoxLayout*>(m_actions->layout());
-    while (QLayoutItem* item = col->takeAt(0)) {
-        // Hidden now, freed later: the click that asked for this may come from inside.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(col);
     QWidget* owner = m_actions;
     const bool busy = c->busy().get();
     const FlowDetailActions actions = flowDetailActions(*shown, *c->registries());

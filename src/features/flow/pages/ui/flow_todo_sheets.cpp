@@ -8,6 +8,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_sheet_title.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/text_scale.h"
 
@@ -35,13 +36,7 @@ public:
 
 private:
     void fill() {
-        while (QLayoutItem* it = m_col->takeAt(0)) {
-            if (QWidget* w = it->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete it;
-        }
+        clearLayoutLater(m_col);
         if (!m_desk) return;
         const QString title = zk::tr(QStringLiteral("flow_zone_group"));
         const LoadState state = m_desk->zonesState().get();

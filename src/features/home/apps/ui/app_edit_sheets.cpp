@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "widgets/ui/app_icon_view.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/service_icon.h"
 #include "features/home/apps/ui/apps_ui_util.h"
@@ -88,13 +89,6 @@ QWidget* defaultIcon(const EditMineRow& row, int size, QWidget* parent) {
     return makeServiceIcon(entry, size, false, parent);
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
-
 }  // namespace app_edit_sheets_detail
 
 QWidget* buildEditMineSheet(EditMineState& state, EditMineIcon icon, std::function<void()> done) {
@@ -133,7 +127,7 @@ QWidget* buildEditMineSheet(EditMineState& state, EditMineIcon icon, std::functi
     EditMineState* s = &state;
     auto move = [s](int from, int to) { s->move(from, std::min<int>(to, int(s->rows().get().size()) - 1)); };
     state.rows().subscribe(body, [rows, body, s, icon, move](const QList<EditMineRow>& list) {
-        d::clearLayout(rows);
+        clearLayoutLater(rows);
         const QColor muted = presentThemeColor().muted();
         for (int i = 0; i < list.size(); ++i) {
             const EditMineRow& r = list[i];

@@ -20,6 +20,7 @@
 #include "widgets/ui/app_star_rating.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/dict_service.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,13 +36,6 @@
 namespace zk {
 
 namespace public_list_view_detail {
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
 
 // A row or tile that runs an action when clicked (pressed and released inside).
 class Tappable : public QWidget {
@@ -241,7 +235,7 @@ void PublicListView::buildSearch() {
 
 void PublicListView::rebuild() {
     namespace d = public_list_view_detail;
-    d::clearLayout(m_rows);
+    clearLayoutLater(m_rows);
     const QList<PublicApp>& apps = m_controller.apps().get();
     QWidget* body = m_scroll->widget();
     for (int i = 0; i < apps.size(); ++i) {
@@ -308,7 +302,7 @@ PublicPanel::PublicPanel(AppsActions actions, std::function<void()> more, QWidge
 }
 
 void PublicPanel::rebuild() {
-    public_list_view_detail::clearLayout(m_body);
+    clearLayoutLater(m_body);
     const QList<PublicApp> apps = m_actions.publicApps ? m_actions.publicApps->get() : QList<PublicApp>();
     if (apps.isEmpty()) {
         AppStatusPanelArgs empty;

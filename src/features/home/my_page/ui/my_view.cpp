@@ -1,4 +1,5 @@
 #include "features/home/my_page/ui/my_view.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/view_scope.h"
@@ -48,16 +49,6 @@ QFont sized(QFont f, double points, bool bold = false) {
     f.setPointSizeF(KitTextScale::points(points));
     f.setBold(bold);
     return f;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 }  // namespace my_view_detail
@@ -232,7 +223,7 @@ MyEntryGroups::MyEntryGroups(QWidget* parent) : QWidget(parent) {
 
 void MyEntryGroups::rebuild() {
     namespace d = my_view_detail;
-    d::clearLayout(m_column);
+    clearLayoutLater(m_column);
     QList<QWidget*> assets{myEntryRow(AppIcon::apps, QStringLiteral("services"), QStringLiteral("my_services"),
                                       [] { d::go(RouteId::homeServices); })};
     if (FeatureGate::isOn(QStringLiteral("balance")) || FeatureGate::isOn(QStringLiteral("wallet"))) {

@@ -7,6 +7,7 @@
 #include "features/home/services/ui/service_tiles.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -155,13 +156,7 @@ void HomeFavMenu::goPage(int index) {
 }
 
 void HomeFavMenu::renderDots() {
-    while (QLayoutItem* item = m_dotRow->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_dotRow);
     m_dots->setVisible(m_pageCount > 1);
     if (m_pageCount <= 1) return;
     const int shown = std::min(m_page, m_pageCount - 1);

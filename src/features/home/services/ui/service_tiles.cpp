@@ -7,6 +7,7 @@
 #include "routing/app_pages.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/service_box_icon.h"
 #include "widgets/ui/text_scale.h"
 
@@ -189,7 +190,7 @@ void ServiceGrid::rebuild() {
     m_tiles.clear();
     qDeleteAll(m_fillers);
     m_fillers.clear();
-    while (m_grid->count()) delete m_grid->takeAt(0);
+    takeLayoutWidgets(m_grid);
     m_empty->setVisible(m_entries.isEmpty());
     m_grid->parentWidget()->setVisible(!m_entries.isEmpty());
     const int h = services_rules::tileHeight(KitTextScale::of(this));

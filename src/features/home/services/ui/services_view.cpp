@@ -7,6 +7,7 @@
 #include "routing/navigation.h"
 #include "core/translator.h"
 #include "features/home/services/services_rules.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "features/home/services/ui/service_tiles.h"
 #include "layout/ui/appbar_widget.h"
@@ -59,14 +60,7 @@ public:
         });
     }
     void rebuild() {
-        while (QLayoutItem* item = m_column->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete item;
-        }
+        clearLayoutLater(m_column);
         m_build(m_column, this);
     }
 

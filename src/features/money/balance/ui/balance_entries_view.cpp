@@ -9,6 +9,7 @@
 #include "widgets/ui/app_filter_button.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_page_frame.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLayoutItem>
@@ -68,13 +69,7 @@ BalanceEntriesView::BalanceEntriesView(BalanceEntriesController& controller, Bal
 }
 
 void BalanceEntriesView::rebuild() {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     BalanceEntriesController* c = &m_controller;
     const QList<BalanceEntry>& entries = c->entries().get();
     for (qsizetype i = 0; i < entries.size(); ++i) {

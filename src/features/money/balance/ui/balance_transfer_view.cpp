@@ -16,6 +16,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QGraphicsOpacityEffect>
@@ -209,10 +210,7 @@ void BalanceTransferView::rebuildFriends() {
     namespace d = balance_transfer_view_detail;
     if (!m_friends) return;
     auto* list = static_cast<QVBoxLayout*>(m_friends->layout());
-    while (QLayoutItem* item = list->takeAt(0)) {
-        if (QWidget* old = item->widget()) old->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(list);
     BalanceTransferController* c = &m_controller;
     const QList<Friend> friends = m_controller.pick().friends();
     if (friends.isEmpty()) {
@@ -247,10 +245,7 @@ void BalanceTransferView::rebuildFound() {
     namespace d = balance_transfer_view_detail;
     if (!m_found) return;
     QLayout* col = m_found->layout();
-    while (QLayoutItem* item = col->takeAt(0)) {
-        if (QWidget* old = item->widget()) old->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(col);
     const auto& found = m_controller.pick().found().get();
     if (!found) return;
     BalanceTransferController* c = &m_controller;

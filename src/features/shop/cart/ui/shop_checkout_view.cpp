@@ -278,13 +278,7 @@ void ShopCheckoutView::fillList() {
     for (const StoreSlot& slot : m_stores)
         if (slot.widget) heights.insert(slot.key, slot.widget->height());
     m_stores.clear();
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_list);
     QVBoxLayout* v = m_list;
     QWidget* inner = m_list->parentWidget();
     if (p.loadFailed()) {

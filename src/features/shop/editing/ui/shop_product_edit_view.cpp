@@ -21,6 +21,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/app_translate_bar.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
@@ -156,10 +157,7 @@ void ShopProductEditView::refreshChrome() {
     if (!s.loaded || s.featureOff) return;
     if (auto* form = m_body ? m_body->findChild<QWidget*>(QStringLiteral("shop_edit_notices")) : nullptr) {
         auto* col = qobject_cast<QVBoxLayout*>(form->layout());
-        while (QLayoutItem* item = col->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        clearLayoutLater(col);
         for (QWidget* n : notices()) col->addWidget(n);
         form->setVisible(col->count() > 0);
     }

@@ -17,6 +17,7 @@
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
@@ -44,17 +45,6 @@ BadgeTone toneOf(const QString& tone) {
 QString badgeText(const ShopRowBadge& b) {
     if (b.n) return zk::tr(b.key, {{QStringLiteral("n"), QString::number(*b.n)}});
     return zk::tr(b.key);
-}
-
-void clear(QLayout* box) {
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QLabel* smallLabel(const QString& text, int px, const QColor& colour, int lines, QWidget* parent) {
@@ -217,8 +207,8 @@ void ShopProductListView::redraw() {
     if (appendRows()) return;
     // The rows are drawn again in place: the list keeps where it was scrolled to.
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    d::clear(m_tabsBox);
-    d::clear(m_contentBox);
+    clearLayoutLater(m_tabsBox);
+    clearLayoutLater(m_contentBox);
     m_sortRows.clear();
     m_scroll = nullptr;
     m_rows = nullptr;
@@ -388,7 +378,7 @@ bool ShopProductListView::appendRows() {
     for (int i = 0; i < ShopProductListController::tabs().size(); ++i) labels << m_c.tabLabel(i);
     // Redrawn only when a count changed: every replaced piece lays the page out again.
     if (labels != m_tabLabels) {
-        d::clear(m_tabsBox);
+        clearLayoutLater(m_tabsBox);
         m_tabLabels = labels;
         auto* tabs = new AppTabStrip(labels, m_c.tab().get(), [this](int i) { m_c.switchTab(i); }, true, {}, {}, this);
         tabs->setObjectName(QStringLiteral("shop_product_tabs"));

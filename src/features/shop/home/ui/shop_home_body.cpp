@@ -11,6 +11,7 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_status_panel.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
@@ -30,13 +31,6 @@
 namespace zk {
 
 namespace shop_home_body_detail {
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
 
 QLabel* label(const QString& text, double points, bool faint, QWidget* parent, QFont::Weight weight = QFont::Normal) {
     auto* l = new QLabel(parent);
@@ -250,7 +244,7 @@ QWidget* ShopHomeBody::header() {
 
 void ShopHomeBody::rebuildCategories() {
     using namespace shop_home_body_detail;
-    clear(m_categories);
+    clearLayoutLater(m_categories);
     if (!m_state.tree().get()) return;
     const ShopCategoryTree& tree = *m_state.tree().get();
     auto* strip = new QScrollArea;
@@ -286,7 +280,7 @@ void ShopHomeBody::rebuildCategories() {
 
 void ShopHomeBody::rebuildNearby() {
     using namespace shop_home_body_detail;
-    clear(m_nearby);
+    clearLayoutLater(m_nearby);
     auto* head = new QWidget;
     head->setObjectName(QStringLiteral("shop_home_nearby_row"));
     auto* row = new QHBoxLayout(head);
@@ -311,7 +305,7 @@ void ShopHomeBody::rebuildNearby() {
 }
 
 void ShopHomeBody::rebuildFooter() {
-    shop_home_body_detail::clear(m_footer);
+    clearLayoutLater(m_footer);
     if (m_state.stores().get().isEmpty()) {
         if (m_state.firstLoading().get()) {
             AppLogoBusyArgs busy;

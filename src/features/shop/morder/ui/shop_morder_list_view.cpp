@@ -11,6 +11,7 @@
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QHBoxLayout>
@@ -233,13 +234,7 @@ void ShopMOrderListView::rebuild() {
     m_busyDrawn.clear();
     m_list = nullptr;
     m_more = nullptr;
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     m_drawnError = s.error;
     m_drawnRevision = s.listRevision;
     ShopMOrderListController* c = &m_controller;

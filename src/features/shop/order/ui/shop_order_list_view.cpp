@@ -14,6 +14,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -325,13 +326,7 @@ bool ShopOrderListView::reusesList(const ShopOrderListShown& s) const {
 
 void ShopOrderListView::clearCards() {
     // What a redraw replaces is hidden until it goes.
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_list);
     m_trailing = nullptr;
     m_slots.clear();
     m_places.clear();

@@ -4,6 +4,7 @@
 #include "features/shop/order/shop_pay_claim_form.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/picked_image_thumb.h"
 #include "core/text/search_query.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -58,13 +59,7 @@ namespace shop_pay_sheets_detail {
 
 // The screenshot part, drawn again at every change of the form.
 void fillShot(QVBoxLayout* col, QWidget* host, ShopPayClaimForm* form) {
-    while (QLayoutItem* item = col->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(col);
     if (!form->shot()) {
         AppActionRowArgs a;
         a.label = zk::tr(QStringLiteral("shopo_claim_shot_add"));

@@ -5,6 +5,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -67,14 +68,7 @@ QWidget* shopRuleSwitch(const QString& key, const QString& title, const QString&
 
 void shopRuleClear(QLayout* layout) {
     // A row may be clearing itself from its own click: it leaves the tree now, memory later.
-    while (QLayoutItem* it = layout->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete it;
-    }
+    clearLayoutLater(layout);
 }
 
 }  // namespace zk

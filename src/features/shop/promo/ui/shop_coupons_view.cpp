@@ -18,6 +18,7 @@
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/clamped_label.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -122,13 +123,7 @@ void ShopCouponsView::rebuild() {
         return;
     }
     m_tabs->setIndex(s.tab);
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     QWidget* host = m_rows->parentWidget();
     ShopCouponsController* c = &m_c;
     const bool nothing = s.items.isEmpty() && s.platform.isEmpty();

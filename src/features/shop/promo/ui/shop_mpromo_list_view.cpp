@@ -13,6 +13,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/pull_refresh.h"
 
@@ -147,13 +148,7 @@ void ShopMPromoListView::rebuild() {
         return;
     }
     m_tabs->setIndex(s.tab);
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     ShopMPromoListController* c = &m_c;
     const auto retry = [c] { c->reload(); };
     if (s.loading && s.rows.isEmpty()) {

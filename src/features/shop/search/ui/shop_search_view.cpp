@@ -13,6 +13,7 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -29,13 +30,6 @@
 namespace zk {
 
 namespace shop_search_view_detail {
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
 
 QLabel* faintLabel(const QString& text, double points, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -157,7 +151,7 @@ ShopSearchView::ShopSearchView(ShopSearchViewState& state, QWidget* parent) : QW
 ShopSearchView::~ShopSearchView() = default;
 
 void ShopSearchView::rebuildBar() {
-    shop_search_view_detail::clear(m_bar);
+    clearLayoutLater(m_bar);
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(4, 8, 16, 8);
@@ -185,7 +179,7 @@ void ShopSearchView::rebuildBar() {
 
 void ShopSearchView::rebuildTabs() {
     using namespace shop_search_view_detail;
-    clear(m_tabs);
+    clearLayoutLater(m_tabs);
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 8, 0);
@@ -218,7 +212,7 @@ void ShopSearchView::rebuildBody() {
     const bool off = m_state.featureOff().get();
     m_off->setVisible(off);
     m_main->setVisible(!off);
-    clear(m_hints);
+    clearLayoutLater(m_hints);
     if (m_state.tooShort().get()) {
         QLabel* hint = faintLabel(zk::tr(QStringLiteral("shopb_query_short")), 12, nullptr);
         hint->setObjectName(QStringLiteral("shop_search_short"));
@@ -238,7 +232,7 @@ void ShopSearchView::rebuildBody() {
         return;
     }
     dropResults();
-    clear(m_body);
+    clearLayoutLater(m_body);
     m_footer = nullptr;
     if (!active) {
         if (QWidget* history = historyList()) m_body->addWidget(history, 1);
@@ -278,7 +272,7 @@ void ShopSearchView::rebuildResults() {
                                      : QStringLiteral("shop_search_stores");
         if (m_results && m_listKey == listKey()) return;
         dropResults();
-        clear(m_body);
+        clearLayoutLater(m_body);
         m_listKey = listKey();
         auto* footer = new QWidget;
         m_footer = new QVBoxLayout(footer);
@@ -310,7 +304,7 @@ void ShopSearchView::rebuildResults() {
         return;
     }
     dropResults();
-    clear(m_body);
+    clearLayoutLater(m_body);
     m_footer = nullptr;
     if (m_state.firstLoading().get()) {
         AppLogoBusyArgs busy;
@@ -337,7 +331,7 @@ void ShopSearchView::rebuildResults() {
 
 void ShopSearchView::rebuildFooter() {
     if (!m_footer) return;
-    shop_search_view_detail::clear(m_footer);
+    clearLayoutLater(m_footer);
     if (m_state.loadingMore().get()) {
         auto* spin = new QProgressBar;
         spin->setObjectName(QStringLiteral("shop_search_more"));
@@ -457,7 +451,7 @@ QWidget* ShopSearchView::attrBlock(const QString& category, const ShopBrowseFilt
     col->setSpacing(0);
     ShopSearchViewState* state = &m_state;
     auto fill = [block, col, state, category, draft, update](const QHash<QString, QList<ShopField>>& all) {
-        shop_search_view_detail::clear(col);
+        clearLayoutLater(col);
         if (!all.contains(category)) {
             auto* spin = new QProgressBar(block);
             spin->setRange(0, 0);

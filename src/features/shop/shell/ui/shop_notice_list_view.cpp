@@ -8,6 +8,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice_row.h"
 #include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QPushButton>
@@ -31,16 +32,6 @@ QWidget* divider(QWidget* parent) {
     h->setContentsMargins(16, 0, 0, 0);
     h->addWidget(line);
     return host;
-}
-
-void clear(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 }  // namespace shop_notice_list_view_detail
@@ -125,7 +116,7 @@ void ShopNoticeListView::rebuild() {
         return;
     }
     m_scroll->show();
-    d::clear(m_rows);
+    clearLayoutLater(m_rows);
     QWidget* host = m_rows->parentWidget();
     if (s.items.isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::notifications, zk::tr(QStringLiteral("shop_ntc_empty")), host);

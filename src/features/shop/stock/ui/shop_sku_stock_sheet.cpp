@@ -18,6 +18,7 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/gap_between.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QLabel>
@@ -47,17 +48,6 @@ QLabel* icon(AppIcon glyph) {
     auto* lead = new QLabel;
     lead->setPixmap(AppIcons::pixmap(glyph, presentThemeColor().muted(), 20, lead->devicePixelRatioF()));
     return lead;
-}
-
-void clear(QLayout* box) {
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QPushButton* footer() {
@@ -233,7 +223,7 @@ QList<QWidget*> ShopSkuStockSheet::fields() {
 
 void ShopSkuStockSheet::redraw() {
     if (!m_box) return;
-    shop_sku_stock_sheet_detail::clear(m_box);
+    clearLayoutLater(m_box);
     // A refused text stays as typed; a readable one follows the form's days.
     const ShopSkuStockForm& f = m_c.form();
     const qint64 shown = shopIntFieldValue(m_shipCtl.value(), 3);
@@ -297,7 +287,7 @@ QWidget* ShopStockPickPage::row(const ShopStockItem& pool) {
 }
 
 void ShopStockPickPage::redraw() {
-    shop_sku_stock_sheet_detail::clear(m_list);
+    clearLayoutLater(m_list);
     const ShopStockPickState& s = m_c.state().get();
     for (const ShopStockItem& pool : s.items) m_list->addWidget(row(pool));
     if (s.failed) {

@@ -9,6 +9,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/gap_between.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QLabel>
@@ -28,17 +29,6 @@ QLabel* line(const QString& text, const char* role, int lines, double points, co
     l->setMaximumHeight(l->fontMetrics().lineSpacing() * lines + 4);
     if (!key.isEmpty()) l->setObjectName(key);
     return l;
-}
-
-void clear(QLayout* box) {
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 AppSelectFieldArgs<QString> scopeArgs(const QString& value, std::function<void(const QString&)> onChanged) {
@@ -77,7 +67,7 @@ ShopStockSection::ShopStockSection(ShopProductEdit& product, Open open, std::fun
 
 void ShopStockSection::redraw() {
     namespace d = shop_stock_edit_sections_detail;
-    d::clear(m_box);
+    clearLayoutLater(m_box);
     if (shopStockPerSku(m_product)) {
         // Such a product sets stock per SKU in the SKU matrix.
         m_box->addWidget(d::line(zk::tr(QStringLiteral("shopstk_section_multi")), "faint", 3, 12,

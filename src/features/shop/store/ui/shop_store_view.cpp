@@ -18,6 +18,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -493,13 +494,7 @@ void ShopStoreView::refillItems() {
     // A section chosen in the rail replaces the listing inside the rail's own content.
     if (m_fillingContent || !m_itemsHolder || !m_page.menu().get()) return;
     QLayout* held = m_itemsHolder->layout();
-    while (QLayoutItem* item = held->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(held);
     const ShopStoreMenu menu = *m_page.menu().get();
     if (!m_page.query().get().isEmpty()) {
         // A search lists the whole store, without the rail.
@@ -560,13 +555,7 @@ QWidget* ShopStoreView::buyAction(const ShopCardValue& card, QWidget* parent) {
         if (!guard) return;
         const QRect before = box->geometry();
         const bool placed = box->isVisible();
-        while (QLayoutItem* old = row->takeAt(0)) {
-            if (QWidget* w = old->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete old;
-        }
+        clearLayoutLater(row);
         if (kind == ShopStoreBuyKind::pick) {
             auto* pick = new QPushButton(zk::tr(QStringLiteral("shopst_pick")), box);
             pick->setObjectName(QStringLiteral("shop_buy_pick_") + item.productid);

@@ -408,14 +408,7 @@ void AccountQueryView::rebuild() {
     namespace d = balance_admin_views_detail;
     AccountQueryController* c = &m_controller;
     m_go->setEnabled(!c->busy().get());
-    while (QLayoutItem* item = m_result->takeAt(0)) {
-        // Hidden now, freed later: the tap that asked for this rebuild may come from inside it.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_result);
     QWidget* owner = m_resultBox;
     if (c->query().get().isEmpty()) {
         m_result->addWidget(d::empty(AppIcon::search, zk::tr(QStringLiteral("bal_admin_account_hint")),

@@ -19,6 +19,7 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/gap_between.h"
 #include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/tap_target.h"
 
 #include <QHBoxLayout>
@@ -170,10 +171,7 @@ void SysChainNetworkView::redraw() {
     m_title.set(zk::tr(m_editor->form().creating() ? QStringLiteral("sys_chain_network_add") : QStringLiteral("sys_chain_network_edit")));
     syncTexts();
     redrawFormKeepingPlace(this, [this] {
-        while (QLayoutItem* item = m_column->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayoutLater(m_column);
         m_column->addWidget(body(), 1);
     });
 }

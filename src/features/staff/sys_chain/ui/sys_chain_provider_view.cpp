@@ -22,6 +22,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/gap_between.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -108,10 +109,7 @@ void SysChainProviderView::redraw() {
     for (std::size_t i = 0; i < m_texts.size(); ++i)
         if (m_texts[i].value() != *texts[i]) m_texts[i].setText(*texts[i]);
     redrawFormKeepingPlace(this, [this] {
-        while (QLayoutItem* item = m_column->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayoutLater(m_column);
         m_column->addWidget(body(), 1);
     });
 }

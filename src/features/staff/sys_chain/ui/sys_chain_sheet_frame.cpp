@@ -4,6 +4,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/gap_between.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QApplication>
@@ -39,10 +40,7 @@ void SysChainSheetFrame::redraw() {
         focused = edit->objectName();
         cursor = edit->cursorPosition();
     }
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutLater(m_column);
     auto* host = new QWidget(this);
     auto* col = new QVBoxLayout(host);
     col->setContentsMargins(0, 0, 0, 0);

@@ -586,10 +586,7 @@ QCoro::Task<> showSysFeatureRuleSheet(std::shared_ptr<FeatureRuleSheetState> sta
     const auto draw = [s, currentBox, currentBoxRow, field, reload, clearDenied, on, off, clear] {
         const bool busy = s->busy(), reloading = s->reloading().get();
         const SysFeature* f = s->feature();
-        while (QLayoutItem* item = currentBoxRow->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        clearLayoutLater(currentBoxRow);
         if (f) currentBoxRow->addWidget(d::cellBadge(*f, s->platform(), currentBox));
         currentBox->parentWidget()->setVisible(f != nullptr);
         field->setErrorText(s->error().get());

@@ -1,5 +1,6 @@
 #include "features/system/error_log/ui/error_log_view.h"
 #include "core/text/count_text.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/controller/action_item.h"
@@ -107,13 +108,7 @@ void ErrorLogView::rebuild() {
                                   zk::tr(QStringLiteral("error_log_clear")))});
     }
     m_stack->setCurrentIndex(logs.isEmpty() ? 0 : 1);
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     for (qsizetype i = 0; i < logs.size(); ++i) {
         if (i > 0) m_rows->addWidget(new AppDivider());
         const ErrorLog entry = logs[i];

@@ -1,5 +1,6 @@
 #include "features/system/pages/ui/feedback_view.h"
 #include "core/text/count_text.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/view_scope.h"
@@ -112,13 +113,7 @@ FeedbackView::FeedbackView(FeedbackController& controller, QWidget* parent) : QW
 }
 
 void FeedbackView::rebuildImages() {
-    while (QLayoutItem* item = m_wrap->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_wrap);
     FeedbackController* c = &m_controller;
     const QList<FeedbackImage> images = c->images().get();
     for (int i = 0; i < images.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QLabel>
 #include <QLayoutItem>
@@ -101,13 +102,7 @@ LanguagesView::LanguagesView(LanguagesController& controller, std::function<void
 
 void LanguagesView::rebuild() {
     namespace d = languages_view_detail;
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     LanguagesController* c = &m_controller;
     const QColor color = presentThemeColor().primary();
     const bool picker = c->pick().has_value();

@@ -1,5 +1,6 @@
 #include "features/system/pages/ui/system_views.h"
 #include "core/text/count_text.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
@@ -61,16 +62,6 @@ QLabel* mutedLabel(const QString& text, double points) {
     l->setProperty("textRole", QStringLiteral("secondary"));
     l->setFont(sized(l->font(), points));
     return l;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // A check mark for the row in force.
@@ -150,7 +141,7 @@ SystemView::SystemView(SystemController& controller, QWidget* parent) : QWidget(
 
 void SystemView::rebuild() {
     namespace d = system_views_detail;
-    d::clearLayout(m_column);
+    clearLayoutLater(m_column);
     SystemController* c = &m_controller;
     const SystemLayout layout = c->layout();
     const SystemPageParts& parts = c->parts();
@@ -355,7 +346,7 @@ ContentWidthView::ContentWidthView(ContentWidthController& controller, QWidget* 
 
 void ContentWidthView::rebuild(int level) {
     namespace d = system_views_detail;
-    d::clearLayout(m_rows);
+    clearLayoutLater(m_rows);
     ContentWidthController* c = &m_controller;
     for (int i = 0; i <= ContentWidthController::maxLevel(); ++i) {
         const double w = ContentWidthController::widthOf(i);

@@ -1,4 +1,5 @@
 #include "features/system/storage/ui/storage_view.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/view_scope.h"
@@ -52,16 +53,6 @@ ElidedLabel* oneLine(const QString& text, double points, QFont::Weight weight = 
     auto* l = new ElidedLabel(text);
     l->setFont(sized(l->font(), points, weight));
     return l;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QColor segmentColor(int index) {
@@ -317,7 +308,7 @@ void StorageView::rebuild() {
     StorageController& c = m_controller;
     const bool waiting = c.loading().get() && c.categories().get().isEmpty();
     m_stack->setCurrentWidget(waiting ? m_loading : m_bodyPage);
-    clearLayout(m_column);
+    clearLayoutLater(m_column);
     if (waiting) return;
     m_column->addWidget(summaryCard(c));
     for (const StorageCategory& category : StorageController::shown(c.categories().get()))

@@ -14,6 +14,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -39,13 +40,6 @@ QLabel* text(const QString& value, const QString& key, bool strong = false, bool
     }
     if (muted) l->setProperty("textRole", QStringLiteral("secondary"));
     return l;
-}
-
-void clear(QVBoxLayout* box) {
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
 }
 
 QWidget* row(QWidget* icon, QWidget* texts, QWidget* trailing, const QString& key) {
@@ -236,7 +230,7 @@ void WalletAddTokenView::rebuildLibrary() {
     namespace d = wallet_add_token_view_detail;
     m_libraryPending = false;
     if (!m_library) return;
-    d::clear(m_library);
+    clearLayoutLater(m_library);
     WalletAddTokenController* c = &m_controller;
     const QList<WalletLibToken>& items = c->items().get();
     if (c->searching().get() && items.isEmpty()) {
@@ -301,7 +295,7 @@ void WalletAddTokenView::rebuildPasted() {
     namespace d = wallet_add_token_view_detail;
     m_pastedPending = false;
     if (!m_pasted) return;
-    d::clear(m_pasted);
+    clearLayoutLater(m_pasted);
     WalletAddTokenController* c = &m_controller;
     const QList<WalletToken> pasted = c->pasted();
     if (pasted.isEmpty()) return;
@@ -349,7 +343,7 @@ void WalletAddTokenView::rebuildContract() {
     m_add->setVisible(preview.has_value());
     m_add->setEnabled(!busy);
     m_add->setText(zk::tr(c->adding().get() ? QStringLiteral("loading") : QStringLiteral("wallet_add_token_add")));
-    d::clear(m_preview);
+    clearLayoutLater(m_preview);
     if (!error.isEmpty()) {
         QLabel* e = d::text(error, QStringLiteral("wallet_add_token_contract_error"));
         e->setWordWrap(true);

@@ -7,6 +7,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,18 +18,6 @@
 namespace zk {
 
 namespace wallet_sign_step_detail {
-
-void clear(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once (it may be the button being clicked); deleted later.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 }  // namespace wallet_sign_step_detail
 
@@ -51,7 +40,7 @@ WalletSignStep::WalletSignStep(ValidateController& controller, QWidget* parent)
 
 void WalletSignStep::rebuild() {
     namespace d = wallet_sign_step_detail;
-    d::clear(m_column);
+    clearLayoutLater(m_column);
     const WalletSignState& w = m_controller.walletSign();
     if (w.loading().get()) {
         auto* spinner = new AppInlineSpinner;

@@ -6,6 +6,7 @@
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wallet_chain_tabs.h"
@@ -83,10 +84,7 @@ WalletAssetPicker::WalletAssetPicker(QList<WalletSendAsset> assets, const QStrin
 
 void WalletAssetPicker::fill() {
     namespace d = wallet_asset_picker_detail;
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();  // a tab tap refills, never a row's own tap
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     if (m_tabs) {
         // Later: the tap being handled is one of its own.
         m_tabs->hide();

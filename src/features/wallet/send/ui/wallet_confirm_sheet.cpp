@@ -12,6 +12,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
@@ -187,13 +188,7 @@ void WalletConfirmSheet::updateButton() {
 void WalletConfirmSheet::rebuild() {
     namespace d = wallet_confirm_sheet_detail;
     // Rows go on the next turn: a tier tile's own click may be what changed the plan.
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     const std::optional<WalletSendPlan> shown = m_controller.plan().get();
     if (!shown) return;
     const WalletSendPlan& plan = *shown;

@@ -6,6 +6,7 @@
 #include "page_parts/wallet/parts/ui/wallet_choice_tile.h"
 #include "themes/theme_color.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QGridLayout>
 #include <QToolButton>
@@ -25,13 +26,7 @@ QWidget* walletQuickAmounts(WalletQuickAmountsArgs args) {
     row->setColumnStretch(1, 1);
     // Built again when the amount changes, so the tile of the typed amount shows selected.
     const auto fill = [args, row] {
-        while (QLayoutItem* item = row->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
+        clearLayoutLater(row);
         for (int i = 0; i < args.presets.size(); ++i) {
             const QString text = AmountFormat::trimmed(args.presets[i], saturatedInt(args.token.decimals));
             WalletChoiceTileArgs tile;

@@ -12,6 +12,7 @@
 #include "page_parts/wallet/parts/wallet_token_notes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/visibility_gate.h"
 #include "features/wallet/send/wallet_relay_list_controller.h"
@@ -674,10 +675,7 @@ void WalletRelayListView::openDetail(const QString& reqid) {
     WalletRelayListController* controller = &m_controller;
     const auto fill = [controller, reqid, body, col, footerRow, held] {
         for (QWidget* w : body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->deleteLater();
-        while (QLayoutItem* item = footerRow->takeAt(0)) {
-            if (item->widget()) item->widget()->deleteLater();
-            delete item;
-        }
+        clearLayoutLater(footerRow);
         const std::optional<WalletRelayRequest> found = controller->find(reqid);
         if (!found) {
             col->addWidget(d::text(zk::tr(QStringLiteral("wallet_relay_gone")), QStringLiteral("secondary"),

@@ -22,6 +22,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_status_panel.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -343,13 +344,7 @@ private:
         });
     }
     void rebuild() {
-        while (QLayoutItem* item = m_col->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
+        clearLayoutLater(m_col);
         m_col->addWidget(resultPage(m_c));
     }
 

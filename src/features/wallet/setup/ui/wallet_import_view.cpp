@@ -185,13 +185,7 @@ void WalletImportView::pick(const QString& word) {
 }
 
 void WalletImportView::nextOrError() {
-    while (QLayoutItem* item = m_nextLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_nextLayout);
     if (!m_controller.wordList().get() && m_controller.wordsLoadFailed().get()) {
         AppErrorStateArgs args;
         args.compact = true;

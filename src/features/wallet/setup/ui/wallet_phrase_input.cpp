@@ -1,6 +1,7 @@
 #include "features/wallet/setup/ui/wallet_phrase_input.h"
 
 #include "core/translator.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/wallet_no_copy.h"
 #include "widgets/ui/wrap_layout.h"
@@ -104,13 +105,7 @@ void WalletWordSuggest::setQuery(const WalletBip39* list, const QString& query) 
     if (next == m_shown) return;  // the same chips stay; nothing moves
     m_shown = next;
     QLayout* wrap = m_chips->layout();
-    while (QLayoutItem* item = wrap->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(wrap);
     for (int i = 0; i < m_shown.size(); ++i) {
         auto* chip = new QPushButton(plainButtonText(m_shown[i]));
         chip->setObjectName(m_keyPrefix + QString::number(i));

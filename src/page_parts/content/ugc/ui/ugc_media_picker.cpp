@@ -9,6 +9,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_voice_recorder.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -298,7 +299,7 @@ void UgcMediaPicker::rebuild() {
             t->deleteLater();
         }
     m_tiles.clear();
-    while (QLayoutItem* item = m_tileLayout->takeAt(0)) delete item;
+    takeLayoutWidgets(m_tileLayout);
     const QList<AppEditBlockPtr> blocks = m_draft.items().get();
     if (m_args.showTiles) {
         for (int i = 0; i < blocks.size(); ++i) {

@@ -163,7 +163,7 @@ void UgcStatsView::resizeEvent(QResizeEvent* event) {
 
 void UgcStatsView::placeCells() {
     if (!m_cells) return;
-    while (m_cells->count() > 0) delete m_cells->takeAt(0);
+    takeLayoutWidgets(m_cells);  // the same cells go back in, in as many columns as fit
     m_columns = ugcStatsColumns(m_rows->contentsRect().width() > 0 ? m_rows->contentsRect().width() : width() - 32);
     for (int i = 0; i < m_cellWidgets.size(); ++i) m_cells->addWidget(m_cellWidgets[i], i / m_columns, i % m_columns);
     for (int c = 0; c < 3; ++c) m_cells->setColumnStretch(c, c < m_columns ? 1 : 0);

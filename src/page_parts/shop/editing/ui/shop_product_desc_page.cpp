@@ -12,6 +12,7 @@
 #include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/app_block_editor.h"
 #include "widgets/ui/app_translate_bar.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 
 #include <QLabel>
@@ -53,10 +54,7 @@ ShopProductDescPage::ShopProductDescPage(ShopDescPageArgs args, ShopDescPagePart
         lcol->setContentsMargins(0, 0, 0, 0);
         hcol->addWidget(lines);
         auto redraw = [this, lines, lcol](auto&&...) {
-            while (QLayoutItem* item = lcol->takeAt(0)) {
-                if (QWidget* w = item->widget()) w->deleteLater();
-                delete item;
-            }
+            clearLayoutLater(lcol);
             const bool shown = m_parts.translation->showing().get();
             m_state->setTranslated(m_parts.translation->translations().get().value_or(QMap<QString, QString>{}));
             if (!shown) return;

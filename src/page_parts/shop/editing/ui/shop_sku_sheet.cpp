@@ -8,6 +8,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/text_scale.h"
@@ -175,10 +176,7 @@ bool ShopSkuSheet::eventFilter(QObject* watched, QEvent* event) {
 void ShopSkuSheet::redrawImage() {
     if (!m_imageBox) return;
     QLayout* box = m_imageBox->layout();
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(box);
     if (m_form->busy) {
         box->addWidget(new AppInlineSpinner({}, m_imageBox));
     } else if (m_form->image && m_args.imageOf) {

@@ -570,10 +570,8 @@ void ShopSpecMatrix::refresh() {
     const QList<std::pair<QString, QPointer<QWidget>>> old = std::exchange(m_cards, {});
     // Everything but the cards and the SKU section is made again; the cards that
     // show what they showed stay (each is dozens of widgets).
-    while (QLayoutItem* item = col->takeAt(0)) {
-        QWidget* w = item->widget();
-        delete item;
-        if (!w || w == m_skus) continue;
+    for (QWidget* w : takeLayoutWidgets(col)) {
+        if (w == m_skus) continue;
         const bool card = std::any_of(old.begin(), old.end(), [w](const auto& c) { return c.second == w; });
         if (!card) discard(w);
     }
@@ -642,10 +640,7 @@ void ShopSpecMatrix::refreshSkus() {
     m_skuTable = nullptr;
     m_skuCards = nullptr;
     QLayout* box = m_skus->layout();
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) spend(w);
-        delete item;
-    }
+    for (QWidget* w : takeLayoutWidgets(box)) spend(w);
     m_table = width() >= kTableWidth;
     if (!m_model.skuSection()) return;
     auto* section = new QWidget(m_skus);

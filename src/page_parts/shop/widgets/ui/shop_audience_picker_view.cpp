@@ -14,6 +14,7 @@
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
@@ -41,17 +42,6 @@ QString subtitleOf(const ShopAudienceItem& item) {
     if (!item.note.isEmpty()) return item.note;
     if (item.kind == ShopAudienceKind::contact) return zk::tr(QStringLiteral("sn")) + QLatin1Char(' ') + item.id;
     return zk::tr(QStringLiteral("shopm_aud_group_no"), {{QStringLiteral("id"), item.id}});
-}
-
-void clearRows(QVBoxLayout* layout) {
-    while (QLayoutItem* it = layout->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete it;
-    }
 }
 
 }  // namespace shop_audience_picker_view_detail
@@ -236,7 +226,7 @@ QWidget* ShopAudiencePickerView::row(const ShopAudienceItem& item) {
 
 void ShopAudiencePickerView::rebuildList() {
     namespace d = shop_audience_picker_view_detail;
-    d::clearRows(m_rows);
+    clearLayoutLater(m_rows);
     m_checks.clear();
     const ShopAudiencePickerState& s = m_c.state().get();
     const bool contacts = m_c.kind() == ShopAudienceKind::contact;

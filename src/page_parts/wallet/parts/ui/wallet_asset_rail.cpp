@@ -4,6 +4,7 @@
 #include "themes/themes.h"
 #include "widgets/kit_animation.h"
 #include "widgets/kit_ports.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 
@@ -163,20 +164,8 @@ WalletRailMemory WalletAssetRail::memory() const {
 void WalletAssetRail::build() {
     namespace d = wallet_asset_rail_detail;
     m_offsets.reset();
-    while (QLayoutItem* item = m_contentCol->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    while (QLayoutItem* item = m_cellCol->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_contentCol);
+    clearLayoutLater(m_cellCol);
     m_titles.clear();
     m_cells.clear();
     const ThemeColor& tc = presentThemeColor();

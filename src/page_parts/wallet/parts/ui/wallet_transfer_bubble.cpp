@@ -9,6 +9,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
@@ -203,10 +204,7 @@ WalletCardDetailView::WalletCardDetailView(WalletCardDetail& detail, QWidget* pa
 
 void WalletCardDetailView::rebuild() {
     namespace d = wallet_transfer_bubble_detail;
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        delete item->widget();  // rebuilt from data changes, never from a child's own handler
-        delete item;
-    }
+    clearLayoutLater(m_column);
     const WalletTransferCard& card = m_detail.card();
     const WalletCardJudge judge = m_detail.judge();
     if (!m_detail.mine())

@@ -7,6 +7,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/text_scale.h"
 
@@ -97,15 +98,7 @@ void ForwardPicker::setQuery(const QString& query) {
 }
 
 void ForwardPicker::rebuild() {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the sheet at once; deleted once the event that typed the search is done.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     const QList<Conversation> found = targets(m_conversations, m_friends, m_query);
     if (found.isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::search, zk::tr(QStringLiteral("chat_forward_empty")));

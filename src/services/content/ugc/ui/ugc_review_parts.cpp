@@ -13,6 +13,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
@@ -371,7 +372,7 @@ public:
 
     QCoro::Task<> load() {
         QPointer<QWidget> guard = this;
-        clear();
+        clearLayoutLater(m_col);
         auto* spin = new AppInlineSpinner({}, this);
         m_col->addWidget(spin, 0, Qt::AlignHCenter);
         UgcRepository* repo = m_repo;
@@ -387,14 +388,8 @@ public:
     }
 
 private:
-    void clear() {
-        while (QLayoutItem* it = m_col->takeAt(0)) {
-            if (QWidget* w = it->widget()) w->deleteLater();
-            delete it;
-        }
-    }
     void show(const QList<UgcHistoryEntry>* items) {
-        clear();
+        clearLayoutLater(m_col);
         if (!items) {
             AppErrorStateArgs a;
             a.compact = true;

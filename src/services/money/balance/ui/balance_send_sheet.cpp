@@ -15,6 +15,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_status_panel.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
 
@@ -39,16 +40,9 @@ QLabel* faint(const QString& text, QWidget* parent) {
     return l;
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
-
 // The rows above the button, built again whenever what they show changes.
 void fillBody(QVBoxLayout* col, QWidget* owner, BalanceSendFlow& flow, const ImAvatarPorts& avatars) {
-    clearLayout(col);
+    clearLayoutLater(col);
     const BalanceSendHooks& hooks = flow.hooks();
     if (flow.firstTime().get()) {
         AppNoticeArgs warn;

@@ -14,6 +14,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_sheet_title.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/wallet_chain_tabs.h"
@@ -226,13 +227,7 @@ QCoro::Task<std::optional<PaySource>> showCoins(QList<PaySource> coins, std::opt
         // Hidden at once: the rows and tabs shown before never draw under the
         // new ones while they wait to be deleted (a tab's own tap refills).
         for (QLayout* layout : {static_cast<QLayout*>(listCol), static_cast<QLayout*>(tabs)})
-            while (QLayoutItem* item = layout->takeAt(0)) {
-                if (QWidget* w = item->widget()) {
-                    w->hide();
-                    w->deleteLater();
-                }
-                delete item;
-            }
+            clearLayoutLater(layout);
         std::optional<WalletNetwork> shown;
         for (const WalletNetwork& n : networks)
             if (n.key == *networkKey) shown = n;

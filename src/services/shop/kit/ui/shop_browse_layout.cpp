@@ -13,6 +13,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/clamped_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 
@@ -416,10 +417,7 @@ QWidget* ShopBrowseLayout::attrLead(const ShopBrowseFilter& draft, const std::fu
     QPointer<ShopBrowseLayout> self(this);
     const std::optional<ShopBrowseSelection> sel = m_state.selection();
     auto fill = [lead, column, draft, update, self, sel, weak = std::weak_ptr(holder)](const ShopAttrState& s) {
-        while (QLayoutItem* item = column->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        clearLayoutLater(column);
         auto single = [&](QWidget* body) {
             AppFilterGroupArgs g;
             g.title = zk::tr(QStringLiteral("shop_filter_attr"));

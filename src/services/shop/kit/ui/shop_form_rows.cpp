@@ -7,6 +7,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
@@ -100,14 +101,7 @@ QWidget* shopFormSwitchRow(const QString& key, const QString& title, bool on, st
 
 void shopFormClear(QLayout* layout) {
     // A row may be clearing itself from its own click: it leaves the tree now, memory later.
-    while (QLayoutItem* it = layout->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete it;
-    }
+    clearLayoutLater(layout);
 }
 
 AppTextField* shopFormText(const QString& key, const QString& label, AppIcon icon, TextController& text,

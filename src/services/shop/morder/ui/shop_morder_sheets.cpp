@@ -16,6 +16,7 @@
 #include "core/snackbar_util.h"
 #include "widgets/dict_options.h"
 #include "widgets/dict_service.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/user_name_controller.h"
 #include "widgets/ui/app_dict_field.h"
@@ -385,10 +386,7 @@ AppFormSheet* shopMPickupSheet(ShopMPickupForm::Send send, int codeLen, qint64 l
     const auto sync = [form, lockedBox, lockedLayout, code, submit] {
         const bool locked = form->locked().get();
         const bool busy = form->busy().get();
-        while (QLayoutItem* item = lockedLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayoutLater(lockedLayout);
         if (locked)
             lockedLayout->addWidget(d::notice(
                 QStringLiteral("shopm_pickup_locked"), AppIcon::lockPerson,

@@ -14,6 +14,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/clamped_label.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
@@ -31,18 +32,6 @@ ClampedLabel* line(const QString& text, int lines, double points, const QColor& 
     if (color.isValid()) l->setColor(color);
     l->setObjectName(key);
     return l;
-}
-
-void clear(QLayout* box) {
-    // A tick may be redrawing its own row: it leaves the tree now, memory later.
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 }  // namespace shop_pay_narrow_section_detail
@@ -66,7 +55,7 @@ ShopPayNarrowSection::ShopPayNarrowSection(QString merchantid, qint64 mask, QStr
 
 void ShopPayNarrowSection::redraw(const ShopPayNarrowState& s) {
     namespace d = shop_pay_narrow_section_detail;
-    d::clear(m_box);
+    clearLayoutLater(m_box);  // a tick may be redrawing its own row
     const ThemeColor& theme = presentThemeColor();
     if (s.failed) {
         AppErrorStateArgs a;

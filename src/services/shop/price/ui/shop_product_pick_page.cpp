@@ -9,6 +9,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/overlay/overlay_answer.h"
@@ -22,17 +23,6 @@
 namespace zk {
 
 namespace shop_product_pick_page_detail {
-
-void clear(QLayout* box) {
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QLabel* line(const QString& text) {
     auto* l = new QLabel(text);
@@ -68,7 +58,7 @@ ShopProductPickPage::ShopProductPickPage(ShopProductPickController& controller, 
 
 void ShopProductPickPage::redraw() {
     namespace d = shop_product_pick_page_detail;
-    d::clear(m_content);
+    clearLayoutLater(m_content);
     const ShopProductPickState& s = m_c.state().get();
     if (!s.loaded) {
         if (!s.error) {

@@ -19,6 +19,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/text_scale.h"
 
@@ -82,18 +83,6 @@ QWidget* column(QVBoxLayout** layout) {
     return w;
 }
 
-// Rows go later (a tapped tile may be the sender), hidden and nameless until then.
-void clear(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setObjectName(QString());
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 // One address on offer: its kind, the address and why it cannot sign; dimmed when unusable.
 QPushButton* addrTile(const ShopRefundAddrChoice& c, bool selected) {
     QString body = (c.local ? t("shopr_addr_local") : t("shopr_addr_ext")) + QLatin1Char('\n') + c.address;
@@ -132,7 +121,7 @@ AppFormSheet* shopRefundAddrSheet(ShopRefundAddrForm* form) {
     QObject::connect(ok, &QPushButton::clicked, form, [form] { runDetached(form->go(), QStringLiteral("shopr_addr_go")); });
 
     const auto rebuild = [form, rows, ok] {
-        d::clear(rows);
+        clearLayoutLater(rows);
         const ShopRefundAddrTarget& t = form->target();
         ok->setEnabled(form->canSubmit());
         if (!t.net) {
@@ -214,7 +203,7 @@ AppFormSheet* shopDisputeEvidenceSheet(ShopDisputeEvidenceForm* form, QWidget* p
     QPointer<QWidget> picturesGuard = pictures;
 
     const auto rebuild = [form, rows, ok, text, picturesGuard] {
-        d::clear(rows);
+        clearLayoutLater(rows);
         const bool busy = form->busy()();
         ok->setEnabled(!busy);
         text->setEnabled(!busy);
@@ -348,7 +337,7 @@ ShopImEvidencePicker::ShopImEvidencePicker(ShopImEvidencePickerState* state,
 ShopImEvidencePicker::~ShopImEvidencePicker() { m_state->close(); }
 
 void ShopImEvidencePicker::rebuild() {
-    d::clear(m_body);
+    clearLayoutLater(m_body);
     ShopImEvidencePickerState& s = *m_state;
     if (s.loading()()) {
         AppLogoBusyArgs a;

@@ -15,6 +15,7 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
+#include "widgets/ui/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,17 +43,6 @@ QWidget* minuteField(const QString& key, const QString& label, AppIcon icon, qin
     a.keyPrefix = key + QStringLiteral("_");
     a.key = key;
     return new AppSelectField<qint64>(std::move(a));
-}
-
-void clear(QVBoxLayout* layout) {
-    while (QLayoutItem* it = layout->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete it;
-    }
 }
 
 QWidget* box(QVBoxLayout** column, int spacing = kGap) {
@@ -140,7 +130,7 @@ bool ShopSlotRuleEditor::errorPlaced() const {
 
 void ShopSlotRuleEditor::build() {
     namespace d = shop_slot_rule_editor_detail;
-    d::clear(m_column);
+    clearLayoutLater(m_column);
     const QString K = m_args.keyPrefix;
     const ShopSlotRule& rule = m_args.rule;
     const bool on = m_args.enabled;

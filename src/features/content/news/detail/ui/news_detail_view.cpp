@@ -246,10 +246,7 @@ void NewsDetailView::rebuild() {
 
 void NewsDetailView::refreshRant() {
     QLayout* slot = m_rantSlot->layout();
-    while (QLayoutItem* item = slot->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(slot);
     const auto& area = m_c.area().get();
     const bool open = m_parts.rantButton && area && area->form(QStringLiteral("rant")).state == UgcAreaState::open;
     m_rantSlot->setVisible(open);

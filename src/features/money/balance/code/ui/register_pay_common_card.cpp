@@ -7,6 +7,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/catalog_grid.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QLabel>
@@ -50,10 +51,7 @@ private:
     }
 
     void rebuild() {
-        while (QLayoutItem* item = m_box->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        clearLayoutLater(m_box);
         const bool balance = on("balance"), wallet = on("wallet");
         if (!balance && !wallet) {
             const bool unit = m_deps->unitOff &&

@@ -12,6 +12,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_sheet_title.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
 
@@ -34,16 +35,9 @@ QLabel* label(const QString& text, const QString& key, int size = 13) {
     return l;
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
-
 void fill(QVBoxLayout* col, QWidget* owner, PendingSheetController& c, const ImAvatarPorts& avatars,
           std::function<void()> pick) {
-    clearLayout(col);
+    clearLayoutLater(col);
     const BalancePending& r = c.request;
     BalanceSendFlow& flow = c.flow;
     if (flow.firstTime().get()) {

@@ -19,6 +19,7 @@
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wallet_no_copy.h"
@@ -96,11 +97,7 @@ PmBankPickerPage::~PmBankPickerPage() = default;
 
 void PmBankPickerPage::rebuild() {
     namespace d = pm_add_bank_view_detail;
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (item->widget() && item->widget()->objectName() != QLatin1String("pm_bank_search_box"))
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(m_list);
     QWidget* owner = m_list->parentWidget();
     const bool failed = m_controller->failed().get();
     const std::optional<QList<BalanceBank>>& banks = m_controller->banks().get();
