@@ -97,6 +97,16 @@ TEST_F(SysDevicesWiringTest, RequestsOpenInTheFlowPageAndADeviceIsRemovedThrough
     find<Router>().open(routePath(RouteId::adminSysDevices));
     ASSERT_NE(shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-desk"), 10000), nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_dev_limits")), nullptr);
+    // A device never used says so alone, not "Last used Never used".
+    {
+        auto* unused = shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-cli"), 10000);
+        ASSERT_NE(unused, nullptr);
+        QStringList texts;
+        for (QLabel* l : unused->findChildren<QLabel*>()) texts << l->text();
+        const QString line = texts.join(QLatin1Char('|'));
+        EXPECT_TRUE(line.contains(zk::tr(QStringLiteral("sys_dev_never_used")))) << line.toStdString();
+        EXPECT_FALSE(line.contains(zk::tr(QStringLiteral("sys_dev_last_used")))) << line.toStdString();
+    }
     ASSERT_NO_FATAL_FAILURE(shot(QStringLiteral("sysdevices-01-devices")));
 
     auto* tabs = shown<AppTabStrip>(QStringLiteral("sys_dev_tabs"));

@@ -85,7 +85,9 @@ QWidget* deviceTile(const SysDevice& d, std::function<void()> onTap, QWidget* pa
     col->setSpacing(4);
     col->addWidget(sysTitleRow(QStringLiteral("sys_dev_title_") + d.deviceId, d.shownName(), x::deviceBadges(d, tile), tile));
     col->addWidget(x::muted(zk::tr(QStringLiteral("sys_dev_account")) + QLatin1Char(' ') + d.sn + QStringLiteral(" · ") +
-                                zk::tr(QStringLiteral("sys_dev_last_used")) + QLatin1Char(' ') + x::usedText(d.lastUsed),
+                                // "Never used" alone, not after "Last used".
+                                (d.lastUsed ? zk::tr(QStringLiteral("sys_dev_last_used")) + QLatin1Char(' ') + x::usedText(d.lastUsed)
+                                            : x::usedText(d.lastUsed)),
                             tile));
     row->addLayout(col, 1);
     row->addWidget(x::chevron(tile));
