@@ -28,7 +28,10 @@ constexpr int kPickMax = 10;
 
 QCoro::Task<std::optional<ShopRefund>> loadOne(ShopRefundApi* api, QString merchantid, QString refundid, bool store) {
     try {
-        co_return store ? co_await api->mDetail(merchantid, refundid) : co_await api->detail(merchantid, refundid);
+        // The task first, then one co_await: GCC 12 mishandles a co_await of a
+        // class value inside ?: (heap corruption seen in another page).
+        auto loading = store ? api->mDetail(merchantid, refundid) : api->detail(merchantid, refundid);
+        co_return co_await loading;
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
