@@ -51,16 +51,16 @@ std::shared_ptr<zk::ShopLibraryAdminApi> pagedApi() {
         const std::string after = body.value("after", std::string());
         co_return zk::Result::fromMap(pageJson(after.empty() ? 0 : std::stoi(after), kPage));
     };
-    auto step = [](QString, zk::Json, zk::ShopLibraryAdminApi::OnFail) -> QCoro::Task<std::optional<zk::Json>> {
-        co_return zk::Json::object();
+    auto step = [](QString, zk::Json) -> QCoro::Task<zk::WriteOutcome<zk::Json>> {
+        co_return zk::WriteOutcome<zk::Json>::done(zk::Json::object());
     };
     return std::make_shared<zk::ShopLibraryAdminApi>(post, step);
 }
 
 std::shared_ptr<zk::ShopLibraryAdminApi> fakeApi() {
     auto post = [](QString, zk::Json, bool) -> QCoro::Task<zk::Result> { co_return zk::Result::fromMap(pageJson()); };
-    auto step = [](QString, zk::Json, zk::ShopLibraryAdminApi::OnFail) -> QCoro::Task<std::optional<zk::Json>> {
-        co_return zk::Json::object();
+    auto step = [](QString, zk::Json) -> QCoro::Task<zk::WriteOutcome<zk::Json>> {
+        co_return zk::WriteOutcome<zk::Json>::done(zk::Json::object());
     };
     return std::make_shared<zk::ShopLibraryAdminApi>(post, step);
 }

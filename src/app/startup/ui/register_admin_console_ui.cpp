@@ -30,9 +30,8 @@ void registerAdminDictUi(AdminDictUiDeps deps) {
     AdminDictEditDeps& e = pages.editor;
     SysadminRepository* sysadmin = deps.sysadmin;
     const StepUpParts* stepUp = deps.stepUp;
-    e.stepUp = [sysadmin, stepUp](QString path, Json body, AdminDictFail onFail) {
-        return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                         std::move(onFail));
+    e.stepUp = [sysadmin, stepUp](QString path, Json body) {
+        return stepUpWrite(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body));
     };
     FlowRepository* flows = deps.flows;
     e.startable = keepCaptures([flows]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
@@ -49,13 +48,13 @@ void registerAdminDictUi(AdminDictUiDeps deps) {
         const FlowFormSpec copy = *spec;
         co_return co_await openFlowForm(nullptr, std::move(initial), std::move(submit), copy, item.bizname);
     });
-    e.startFlow = keepCaptures([flows, sysadmin, stepUp](FlowStartItem item, Json data, AdminDictFail onFail) -> QCoro::Task<std::optional<QString>> {
-        if (!flows) co_return std::nullopt;
+    e.startFlow = keepCaptures([flows, sysadmin, stepUp](FlowStartItem item, Json data) -> QCoro::Task<WriteOutcome<QString>> {
+        if (!flows) co_return WriteOutcome<QString>::left();
         // The dialog joins after the pages: read at each start. A request sent
         // without an answer is said by the editor.
-        const StaffStepUpRun steps =
-            staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
-        co_return co_await startFlow(flows, steps, std::move(item), std::move(data), std::move(onFail));
+        const StaffStepUpWrite steps =
+            staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
+        co_return co_await startFlow(flows, steps, std::move(item), std::move(data));
     });
     DictService* dicts = deps.dicts;
     e.reloadDict = [dicts](QString name) {

@@ -86,7 +86,7 @@ QrKindAttrOpener registerBalanceAdminUi(Registry& reg, BalanceAdminUiDeps admin)
     deps->api = [repository, sysadmin, stepUp, files] {
         // Read per page: the step-up dialog joins after this registration.
         return AdminBalanceApi(AdminBalanceApi::httpPost(repository),
-                               staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr), &d::pickLogo,
+                               staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr), &d::pickLogo,
                                [files](AdminBankLogoFile file) { return d::uploadLogo(files, std::move(file)); });
     };
     deps->open = [](RouteId route) { openRoute(route); };

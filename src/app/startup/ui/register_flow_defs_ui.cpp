@@ -36,7 +36,7 @@ void registerFlowDefsUi(FlowDefsUiDeps ui) {
     deps->api = [flows, sysadmin, names, stepUp] {
         // Read per page: the step-up dialog joins after this registration.
         return FlowDefsApi::over(flows, sysadmin, names,
-                                 staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
+                                 staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
     };
     deps->zoneNames = names;
     deps->edit.confirmDiscard = [] {

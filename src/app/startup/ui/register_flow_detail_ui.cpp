@@ -25,7 +25,10 @@ void registerFlowDetailUi(FlowDetailUiDeps deps) {
             d.repository = repository;
             d.registries = registries;
             d.zoneNames = zoneNames;
-            d.stepUp = staffStepUpKeyedOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
+            StepUpVerifier* verifier = stepUp ? stepUp->verifier.get() : nullptr;
+            d.stepUp = [sysadmin, verifier](QString path, Json body, QStringList failKeys) {
+                return stepUpWrite(sysadmin, verifier, std::move(path), std::move(body), std::move(failKeys));
+            };
             return d;
         },
         flow.detailPages);

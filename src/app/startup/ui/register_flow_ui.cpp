@@ -38,9 +38,8 @@ void registerFlowUi(FlowUiDeps deps) {
     SysadminRepository* sysadmin = deps.sysadmin;
     const StepUpParts* stepUp = deps.stepUp;
     // The dialog joins after the pages: read at each start.
-    desk->stepUp = [sysadmin, stepUp](QString path, Json body, std::function<void(const Result&)> onFail) {
-        return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                         std::move(onFail));
+    desk->stepUp = [sysadmin, stepUp](QString path, Json body) {
+        return stepUpWrite(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body));
     };
     // Back to a page of that instance on the stack, else a new one.
     FlowDetailPages* pages = flow.detailPages;

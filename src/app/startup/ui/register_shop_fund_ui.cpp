@@ -201,8 +201,8 @@ void registerPointsPage(std::shared_ptr<Ctx> ctx) {
                 ShopPointsApi* api = ctx->points.get();
                 ShopPointsAdminDeps d;
                 d.get = [api] { return api->get(); };
-                d.save = [api](QList<ShopPointsRule> rules, QString version, std::function<void(const Result&)> onFail) {
-                    return api->save(std::move(rules), std::move(version), std::move(onFail));
+                d.save = [api](QList<ShopPointsRule> rules, QString version) {
+                    return api->save(std::move(rules), std::move(version));
                 };
                 d.countryName = &countryNameOf;
                 d.ruleSheet = &ruleSheet;
@@ -234,10 +234,9 @@ ShopFundParts& registerShopFundUi(AppExtensions& extensions, ShopFundUiDeps deps
         SysadminRepository* sysadmin = deps.sysadmin;
         const StepUpParts* stepUp = deps.stepUp;
         // The dialog joins after the pages: read at each write.
-        ShopPointsApi::StepUp run = [sysadmin, stepUp](QString path, Json body, QStringList failKeys,
-                                                       std::function<void(const Result&)> onFail) {
-            return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                             std::move(onFail), std::move(failKeys));
+        ShopPointsApi::StepUp run = [sysadmin, stepUp](QString path, Json body, QStringList failKeys) {
+            return stepUpWrite(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
+                               std::move(failKeys));
         };
         ctx->points = std::make_unique<ShopPointsApi>(ShopPointsApi::httpPost(sysadmin), std::move(run));
         d::registerPointsPage(ctx);

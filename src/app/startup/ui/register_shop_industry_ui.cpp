@@ -28,9 +28,8 @@ std::shared_ptr<ShopLibraryAdminApi> apiOver(SysadminRepository* sysadmin, const
     auto post = [sysadmin](QString path, Json body, bool silent) {
         return postVia(sysadmin, std::move(path), std::move(body), silent);
     };
-    auto run = [sysadmin, stepUp](QString path, Json body, ShopLibraryAdminApi::OnFail onFail) {
-        return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                         std::move(onFail));
+    auto run = [sysadmin, stepUp](QString path, Json body) {
+        return stepUpWrite(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body));
     };
     return std::make_shared<ShopLibraryAdminApi>(std::move(post), std::move(run));
 }

@@ -30,9 +30,8 @@ void registerShopModerationUi(ShopModerationUiDeps ui) {
     HttpProvider* http = &needPart(ui.http, "session.http");
     SysadminRepository* sysadmin = ui.sysadmin;
     const StepUpParts* stepUp = ui.stepUp;
-    ShopStoreAdminApi::StepUp run = [sysadmin, stepUp](QString path, Json body, std::function<void(const Result&)> onFail) {
-        return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                         std::move(onFail));
+    ShopStoreAdminApi::StepUp run = [sysadmin, stepUp](QString path, Json body) {
+        return stepUpWrite(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body));
     };
     auto deps = std::make_shared<ShopModerationPagesDeps>();
     deps->storeApi = [http, run] { return std::make_shared<ShopStoreAdminApi>(http, run); };

@@ -35,9 +35,9 @@ QCoro::Task<FlowFiled> openForm(ShopOpsConfigUiDeps deps, QWidget* context, Flow
     const StepUpParts* stepUp = deps.stepUp;
     // The dialog joins after the pages: read at each start. A change sent
     // without an answer is said on the page.
-    StaffStepUpRun run = [sysadmin, stepUp](QString path, Json body, std::function<void(const Result&)> onFail) {
-        return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                         std::move(onFail), {}, {}, StaffFailShown::unknownByPage);
+    StaffStepUpWrite run = [sysadmin, stepUp](QString path, Json body) {
+        return stepUpWrite(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body), {},
+                           {}, StaffFailShown::unknownByPage);
     };
     auto filing = fileFlowForm(context, deps.flows, std::move(run), std::move(item), *spec, std::move(initial));
     co_return co_await filing;

@@ -67,12 +67,12 @@ ShopOpsExportParts& registerShopOpsExportUi(AppExtensions& extensions, ShopOpsEx
                         QString title) {
             return openFlowForm(context, std::move(initial), std::move(submit), std::move(spec), std::move(title));
         };
-        f.start = keepCaptures([flows, sysadmin, stepUp](FlowStartItem it, Json data,
-                                                         FlowFailed onFail) -> QCoro::Task<std::optional<QString>> {
-            if (!flows) co_return std::nullopt;
+        f.start = keepCaptures([flows, sysadmin, stepUp](FlowStartItem it,
+                                                         Json data) -> QCoro::Task<WriteOutcome<QString>> {
+            if (!flows) co_return WriteOutcome<QString>::left();
             StepUpVerifier* verifier = stepUp ? stepUp->verifier.get() : nullptr;
-            StaffStepUpRun run = staffStepUpOver(sysadmin, verifier);
-            co_return co_await startFlow(flows, std::move(run), std::move(it), std::move(data), std::move(onFail));
+            StaffStepUpWrite run = staffStepUpWriteOver(sysadmin, verifier);
+            co_return co_await startFlow(flows, std::move(run), std::move(it), std::move(data));
         });
         auto filing = shopOpsOpenStartForm(std::move(f), nullptr, std::move(item), Json::object());
         const FlowFiled filed = co_await filing;

@@ -77,14 +77,13 @@ std::shared_ptr<ShopOpsOrdersPagesDeps> ordersDeps(const ShopOpsUiDeps& ui, Sysa
     return deps;
 }
 
-QCoro::Task<std::pair<QString, ShopOpsStartResult>> start(FlowRepository* flows, StaffStepUpRun stepUp,
+QCoro::Task<std::pair<QString, ShopOpsStartResult>> start(FlowRepository* flows, StaffStepUpWrite stepUp,
                                                           FlowStartItem item, Json data) {
-    auto key = std::make_shared<QString>();
     const bool stepup = item.stepup;
-    FlowFailed onFail = [key](const Result& failed) { *key = failed.key(); };
-    const std::optional<QString> id =
-        co_await startFlow(flows, std::move(stepUp), std::move(item), std::move(data), std::move(onFail));
-    co_return shopOpsStartOutcome(id.has_value(), *key, stepup);
+    const WriteOutcome<QString> started =
+        co_await startFlow(flows, std::move(stepUp), std::move(item), std::move(data));
+    // A left verification has no failure, so no key.
+    co_return shopOpsStartOutcome(started.isDone(), started.isDone() ? QString() : started.failure().key(), stepup);
 }
 
 ShopOpsLaunchDeps launchDeps(FlowRepository* flows, const FlowRegistries* registries, SysadminRepository* sysadmin,
@@ -100,8 +99,8 @@ ShopOpsLaunchDeps launchDeps(FlowRepository* flows, const FlowRegistries* regist
         if (!flows) co_return std::pair<QString, ShopOpsStartResult>{QString(), ShopOpsStartResult::unsure};
         // The dialog joins after the pages: read at each start. A start without
         // an answer is said once, by the launch ("shopops_start_unsure").
-        StaffStepUpRun run =
-            staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
+        StaffStepUpWrite run =
+            staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
         co_return co_await start(flows, std::move(run), std::move(item), std::move(data));
     });
     deps.openForm = [](QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec spec,

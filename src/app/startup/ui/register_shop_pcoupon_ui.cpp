@@ -102,11 +102,17 @@ AdminShopPCouponEditDeps editDeps(const ShopPCouponUiDeps& deps) {
         return openFlowForm(nullptr, std::move(initial), std::move(submit), std::move(spec), std::move(title));
     };
     // A budget request sent without an answer is said by the page.
-    StaffStepUpRun stepUp = stepUpOf(deps, StaffFailShown::unknownByPage);
-    d.startFlow = keepCaptures([repository, stepUp](FlowStartItem item, Json data,
-                                                    FlowFailed onFail) -> QCoro::Task<std::optional<QString>> {
-        if (!repository) co_return std::nullopt;
-        co_return co_await startFlow(repository, stepUp, std::move(item), std::move(data), std::move(onFail));
+    SysadminRepository* sysadmin = deps.sysadmin;
+    const StepUpParts* stepUpParts = deps.stepUp;
+    // The dialog joins after the pages: read at each write.
+    StaffStepUpWrite stepUp = [sysadmin, stepUpParts](QString path, Json body) {
+        return stepUpWrite(sysadmin, stepUpParts ? stepUpParts->verifier.get() : nullptr, std::move(path),
+                           std::move(body), {}, {}, StaffFailShown::unknownByPage);
+    };
+    d.startFlow = keepCaptures([repository, stepUp](FlowStartItem item,
+                                                    Json data) -> QCoro::Task<WriteOutcome<QString>> {
+        if (!repository) co_return WriteOutcome<QString>::left();
+        co_return co_await startFlow(repository, stepUp, std::move(item), std::move(data));
     });
     d.confirm = &confirmAct;
     d.pickCategory = [](QString title) {

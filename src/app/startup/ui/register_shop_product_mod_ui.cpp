@@ -14,9 +14,8 @@ void registerShopProductModUi(ShopProductModUiDeps ui) {
     HttpProvider* http = &needPart(ui.http, "session.http");
     SysadminRepository* sysadmin = ui.sysadmin;
     const StepUpParts* stepUp = ui.stepUp;
-    ShopProductAdminApi::StepUp run = [sysadmin, stepUp](QString path, Json body, std::function<void(const Result&)> onFail) {
-        return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                         std::move(onFail));
+    ShopProductAdminApi::StepUp run = [sysadmin, stepUp](QString path, Json body) {
+        return stepUpWrite(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body));
     };
     auto deps = std::make_shared<ShopProductModPagesDeps>();
     deps->api = [http, run] { return std::make_shared<ShopProductAdminApi>(http, run); };

@@ -72,7 +72,7 @@ void registerSysChainUi(SysChainUiDeps ui) {
         SysChainApiDeps api;
         api.list = [repository](bool deleted) { return repository->list(deleted); };
         api.readers = readers;
-        api.run = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
+        api.run = staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
         return api;
     };
     deps->page.confirm = [](QString title, QString content) {

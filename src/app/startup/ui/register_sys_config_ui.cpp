@@ -56,7 +56,7 @@ void registerSysConfigUi(SysConfigUiDeps ui) {
         e.detail = [sysadmin](QString name) { return sysadmin->config(std::move(name)); };
         e.history = [sysadmin](QString name) { return sysadmin->configHistory(std::move(name)); };
         // Every refusal and a save without an answer show in the editor's own notices.
-        e.stepUp = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::byPage);
+        e.stepUp = staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::byPage);
         e.confirmRollback = [](ConfigHistory entry, bool pending) {
             ConfirmDialogArgs args;
             args.title = zk::tr(QStringLiteral("sys_rollback_title"));

@@ -36,7 +36,7 @@ void registerSysDevicesUi(SysDevicesUiDeps ui) {
     FlowDetailPages* pages = ui.flowPages;
     auto deps = std::make_shared<SysDevicesPagesDeps>();
     deps->post = [sysadmin](QString path, Json body) { return sysadmin->post(std::move(path), std::move(body), true); };
-    deps->write = [sysadmin, stepUp] { return staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr); };
+    deps->write = [sysadmin, stepUp] { return staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr); };
     deps->authSn = [auth] { return auth ? auth->sn() : QString(); };
     deps->openFlow = [pages](QString instId) -> QCoro::Task<> {
         if (!pages) return readyTask();

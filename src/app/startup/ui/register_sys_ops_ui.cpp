@@ -83,12 +83,9 @@ void registerSysOpsUi(SysOpsUiDeps ui) {
     });
     registerSysErrorsPage([source, sysadmin, stepUp] {
         SysErrorsPorts ports;
-        StaffStepUpKeyedRun run = staffStepUpKeyedOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
         ports.api = std::make_shared<SysErrorsApi>(
             [source](QString path, Json body) { return source->reads.post(std::move(path), std::move(body), true); },
-            [run](QString path, Json body, std::function<void(const Result&)> onFail) {
-                return run(std::move(path), std::move(body), {}, std::move(onFail));
-            });
+            staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
         ports.errorToast = [](QString text) { SnackbarUtil::say(text, MessageType::error); };
         ports.successToast = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
         ports.pickDay = [](QString title, QDate initial, QDate first, QDate last) {

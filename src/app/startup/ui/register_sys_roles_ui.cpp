@@ -27,7 +27,7 @@ void registerSysRolesUi(SysRolesUiDeps ui) {
     deps->roleIps = [sysadmin, stepUp] {
         RoleIpsDeps r;
         r.roles = [sysadmin] { return sysadmin->roles(); };
-        r.write = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
+        r.write = staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
         r.toastSuccess = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
         r.toastFailure = [](QString text) { SnackbarUtil::say(text, MessageType::fail); };
         return r;

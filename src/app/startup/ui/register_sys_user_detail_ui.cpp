@@ -39,7 +39,7 @@ QCoro::Task<bool> ask(ConfirmDialogArgs args) {
     return dialogs->confirmDialog(std::move(args));
 }
 
-SysFlowPorts flowPorts(const SysUserDetailUiDeps& deps, StaffStepUpRun stepUp) {
+SysFlowPorts flowPorts(const SysUserDetailUiDeps& deps, StaffStepUpWrite stepUp) {
     SysFlowPorts f;
     FlowRepository* repository = deps.flows;
     const FlowRegistries* registries = deps.registries;
@@ -74,9 +74,9 @@ SysUserDetailPorts portsOf(const SysUserDetailUiDeps& deps) {
     SysadminRepository* sysadmin = deps.sysadmin;
     const StepUpParts* stepUpParts = deps.stepUp;
     // The dialog joins after the pages: read at each write.
-    StaffStepUpRun stepUp = [sysadmin, stepUpParts](QString path, Json body, std::function<void(const Result&)> onFail) {
-        return runStepUp(sysadmin, stepUpParts ? stepUpParts->verifier.get() : nullptr, std::move(path), std::move(body),
-                         std::move(onFail));
+    StaffStepUpWrite stepUp = [sysadmin, stepUpParts](QString path, Json body) {
+        return stepUpWrite(sysadmin, stepUpParts ? stepUpParts->verifier.get() : nullptr, std::move(path),
+                           std::move(body));
     };
     p.load = [sysadmin](qint64 sn) { return sysadmin->user(sn); };
     p.write = stepUp;
@@ -114,10 +114,9 @@ SysUserDetailPorts portsOf(const SysUserDetailUiDeps& deps) {
     const Clock* clock = deps.time ? deps.time->clock : &Clock::system();
     p.now = [clock] { return QDateTime::fromMSecsSinceEpoch(clock->nowMs()); };
     // A request filed without an answer is said on the page, which takes no second one.
-    StaffStepUpRun fileStepUp = [sysadmin, stepUpParts](QString path, Json body,
-                                                        std::function<void(const Result&)> onFail) {
-        return runStepUp(sysadmin, stepUpParts ? stepUpParts->verifier.get() : nullptr, std::move(path),
-                         std::move(body), std::move(onFail), {}, {}, StaffFailShown::unknownByPage);
+    StaffStepUpWrite fileStepUp = [sysadmin, stepUpParts](QString path, Json body) {
+        return stepUpWrite(sysadmin, stepUpParts ? stepUpParts->verifier.get() : nullptr, std::move(path),
+                           std::move(body), {}, {}, StaffFailShown::unknownByPage);
     };
     p.flows = flowPorts(deps, std::move(fileStepUp));
     p.copy = &CopyableId::copy;

@@ -57,7 +57,7 @@ void registerSysadminUi(SysadminUiDeps ui) {
             co_return co_await auth->userSafe().passHasher().hash(std::move(password));
         });
         // The creation page says itself when no answer came back.
-        c.write = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
+        c.write = staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
         c.clipboard = clipboard.data();
         return c;
     };
@@ -66,8 +66,8 @@ void registerSysadminUi(SysadminUiDeps ui) {
         a.status = [sysadmin](qint64 sn) { return sysadmin->attemptStatus(sn); };
         a.resolveUnlock = [flows, registries] { return d::resolveLoginUnlock(flows, registries); };
         // A release filed without an answer is said on the page, which takes no second one.
-        StaffStepUpRun run =
-            staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
+        StaffStepUpWrite run =
+            staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, StaffFailShown::unknownByPage);
         a.fileRequest = keepCaptures([flows, registries, run](FlowStartItem item, Json initial) -> QCoro::Task<FlowFiled> {
             const FlowFormSpec* spec = registries ? registries->formOf(item.biztype, item.form) : nullptr;
             if (!spec || !flows) co_return FlowFiled::no;

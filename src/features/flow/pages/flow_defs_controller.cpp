@@ -5,7 +5,6 @@
 #include "core/uncaught_error.h"
 #include "models/flow/common/flow_read.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -14,7 +13,7 @@
 namespace zk {
 
 FlowDefsApi FlowDefsApi::over(FlowRepository* flows, SysadminRepository* sysadmin, FlowZoneNames* names,
-                              StaffStepUpRun stepUp) {
+                              StaffStepUpWrite stepUp) {
     FlowDefsApi api;
     api.bizList = [flows] { return flows->bizList(true); };
     api.defs = [flows] { return flows->defs(true); };
@@ -119,22 +118,25 @@ QCoro::Task<std::optional<FlowDef>> FlowDefsController::save(FlowBiz biz, LangNa
     body["nodes"] = std::move(list);
     std::optional<FlowDef> out;
     const FlowDefsApi api = m_deps.api();
-    auto unknown = std::make_shared<bool>(false);
-    auto sent = api.stepUp(QStringLiteral("/admin/flow/def/save"), std::move(body),
-                           [unknown, onFail = std::move(onFail)](const Result& r) {
-                               *unknown = outcomeNotKnown(r);
-                               if (onFail) onFail(r);
-                           });
-    const std::optional<Json> value = co_await sent;
+    auto sent = api.stepUp(QStringLiteral("/admin/flow/def/save"), std::move(body));
+    const WriteOutcome<Json> outcome = co_await sent;
+    // The editor hears a refusal or a lost answer even when this page has gone.
+    if ((outcome.isRefused() || outcome.isUnknown()) && onFail) onFail(outcome.failure());
     if (!guard || isClosed()) co_return out;
-    if (!value) {
-        // No answer: the list read again shows whether the definition was saved.
-        if (*unknown) co_await load();
-        co_return out;
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            break;
+        case WriteEnd::unknown:
+            // No answer: the list read again shows whether the definition was saved.
+            co_await load();
+            co_return out;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            co_return out;
     }
     co_await load();
     if (!guard) co_return out;
-    out = FlowDef::fromMap(*value);
+    out = FlowDef::fromMap(outcome.value());
     co_return out;
 }
 
@@ -149,16 +151,22 @@ QCoro::Task<bool> FlowDefsController::setEnabled(FlowDef def, bool enable) {
         body["defid"] = id.toStdString();
         body["state"] = enable ? 1 : 2;
         const FlowDefsApi api = m_deps.api();
-        auto unknown = std::make_shared<bool>(false);
-        auto sent = api.stepUp(QStringLiteral("/admin/flow/def/state"), std::move(body),
-                               [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
-        const std::optional<Json> value = co_await sent;
-        if (guard && !isClosed() && value) {
-            co_await load();
-            accepted = true;
-        } else if (guard && !isClosed() && *unknown) {
-            // No answer: the list read again shows whether the switch was made.
-            co_await load();
+        auto sent = api.stepUp(QStringLiteral("/admin/flow/def/state"), std::move(body));
+        const WriteOutcome<Json> outcome = co_await sent;
+        if (guard && !isClosed()) {
+            switch (outcome.end()) {
+                case WriteEnd::done:
+                    co_await load();
+                    accepted = true;
+                    break;
+                case WriteEnd::unknown:
+                    // No answer: the list read again shows whether the switch was made.
+                    co_await load();
+                    break;
+                case WriteEnd::refused:
+                case WriteEnd::left:
+                    break;
+            }
         }
     } catch (...) {
         if (guard) m_busyDefs.update([&id](QSet<QString>& ids) { ids.remove(id); });

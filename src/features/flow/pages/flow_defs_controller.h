@@ -41,10 +41,10 @@ struct FlowDefsApi {
     std::function<QCoro::Task<Reply<FlowDefList>>()> defs;
     std::function<QCoro::Task<Result>()> roles;
     std::function<QCoro::Task<std::optional<QList<FlowZone>>>(FlowFailed onFail)> zones;
-    StaffStepUpRun stepUp;
+    StaffStepUpWrite stepUp;
 
     static FlowDefsApi over(FlowRepository* flows, SysadminRepository* sysadmin, FlowZoneNames* names,
-                            StaffStepUpRun stepUp);
+                            StaffStepUpWrite stepUp);
 };
 
 // What the editor opens: its page, sheet and questions.

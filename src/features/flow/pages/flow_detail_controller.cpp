@@ -5,7 +5,6 @@
 #include "features/flow/pages/flow_detail_sheets.h"
 #include "repositories/flow/common/flow_repository.h"
 #include "services/flow/engine/flow_badges.h"
-#include "services/account/step_up/step_up_rules.h"
 #include "services/flow/engine/flow_zones.h"
 
 #include <QPointer>
@@ -158,19 +157,25 @@ QCoro::Task<bool> FlowDetailController::act(QString action, QString comment, std
             failKeys = QStringList(keys->cbegin(), keys->cend());
             failKeys.sort();
         }
-        auto unknown = std::make_shared<bool>(false);
-        const bool publishes = keys != nullptr;
-        std::function<void(const Result&)> onFail = [self, unknown, publishes](const Result& r) {
-            *unknown = outcomeNotKnown(r);
-            if (self && publishes && !*unknown) self->publish(r.key());
-        };
         Json body = flowActBody(shown->instid, shown->ver, action, comment, data, rejectCode);
-        auto run = m_deps.stepUp(QStringLiteral("/admin/flow/act/stepup"), std::move(body), failKeys, onFail);
-        const std::optional<Json> answered = co_await run;
+        auto run = m_deps.stepUp(QStringLiteral("/admin/flow/act/stepup"), std::move(body), failKeys);
+        const WriteOutcome<Json> outcome = co_await run;
         if (!self) co_return false;
-        // Sent without an answer it may have been done: the sheet or form
-        // closes on the instance read back below, not offering it again.
-        ok = answered.has_value() || *unknown;
+        switch (outcome.end()) {
+            case WriteEnd::done:
+                ok = true;
+                break;
+            case WriteEnd::unknown:
+                // Sent without an answer it may have been done: the sheet or form
+                // closes on the instance read back below, not offering it again.
+                ok = true;
+                break;
+            case WriteEnd::refused:
+                if (keys) publish(outcome.failure().key());
+                break;
+            case WriteEnd::left:
+                break;
+        }
     } else {
         auto call = m_deps.repository->act(shown->instid, shown->ver, action, comment, data, rejectCode);
         const Result result = co_await call;
@@ -204,18 +209,14 @@ QCoro::Task<bool> FlowDetailController::terminate(QString comment) {
     m_busy.set(true);
     flow_detail_controller_detail::BusyScope scope{self, &m_busy};
     Json body{{"instid", toStd(shown->instid)}, {"comment", toStd(comment.trimmed())}};
-    auto unknown = std::make_shared<bool>(false);
-    std::function<void(const Result&)> onFail = [self, unknown](const Result& r) {
-        *unknown = outcomeNotKnown(r);
-        if (self && !*unknown) self->publish(r.key());
-    };
-    auto run = m_deps.stepUp(QStringLiteral("/admin/flow/terminate/stepup"), std::move(body), {}, onFail);
-    const std::optional<Json> answered = co_await run;
+    auto run = m_deps.stepUp(QStringLiteral("/admin/flow/terminate/stepup"), std::move(body), {});
+    const WriteOutcome<Json> outcome = co_await run;
     if (!self) co_return false;
+    if (outcome.isRefused()) publish(outcome.failure().key());
     auto reload = load();
     co_await reload;
     // Without an answer the sheet closes too, on the instance as read back.
-    co_return answered.has_value() || *unknown;
+    co_return outcome.isDone() || outcome.isUnknown();
 }
 
 QCoro::Task<bool> FlowDetailController::retry() {

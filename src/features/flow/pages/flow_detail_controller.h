@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "core/write_outcome.h"
 #include "core/util/load_state.h"
 #include "models/flow/common/flow_records.h"
 #include "services/flow/engine/flow_registries.h"
@@ -19,6 +20,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -41,12 +43,15 @@ struct FlowFormRequest {
     std::function<QCoro::Task<bool>(Json data)> submit;
 };
 
+// stepUpWrite with the "verify." keys that end the dialog as refusals.
+using FlowStepUpWrite = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body, QStringList failKeys)>;
+
 struct FlowDetailDeps {
     FlowRepository* repository = nullptr;
     const FlowRegistries* registries = nullptr;
     FlowZoneNames* zoneNames = nullptr;  // none: zone names are never loaded
-    // runStepUp of the staff consoles; none: nothing under step-up is sent.
-    StaffStepUpKeyedRun stepUp;
+    // stepUpWrite of the staff consoles; none: nothing under step-up is sent.
+    FlowStepUpWrite stepUp;
     // Ports the page's registration fills; none: not asked (a confirmation then refuses).
     std::function<QCoro::Task<bool>(ConfirmDialogArgs args)> confirm;
     // Opens the form page; true when the form was submitted.

@@ -13,7 +13,6 @@
 #include "repositories/flow/common/flow_repository.h"
 #include "services/flow/engine/flow_registries.h"
 #include "services/flow/engine/flow_zones.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -233,16 +232,23 @@ QCoro::Task<> FlowTodoController::startFlowHere() {
         SnackbarUtil::say(zk::tr(QStringLiteral("flow_form_unsupported")), MessageType::warn);
         co_return;
     }
-    StaffStepUpRun stepUp = m_deps.stepUp;
+    StaffStepUpWrite stepUp = m_deps.stepUp;
     const FlowStartItem item = *picked;
     auto submit = keepCaptures([repo, stepUp, item](Json data) -> QCoro::Task<bool> {
-        auto unknown = std::make_shared<bool>(false);
-        auto starting = startFlow(repo, stepUp, item, std::move(data),
-                                  [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
-        const std::optional<QString> instId = co_await starting;
-        // No answer: it may have been filed. The form closes on the list of
-        // one's applications, read again, which shows whether it was.
-        co_return instId.has_value() || *unknown;
+        auto starting = startFlow(repo, stepUp, item, std::move(data));
+        const WriteOutcome<QString> outcome = co_await starting;
+        switch (outcome.end()) {
+            case WriteEnd::done:
+                co_return true;
+            case WriteEnd::unknown:
+                // It may have been filed. The form closes on the list of one's
+                // applications, read again, which shows whether it was.
+                co_return true;
+            case WriteEnd::refused:
+            case WriteEnd::left:
+                break;
+        }
+        co_return false;
     });
     auto opening = m_deps.ports.openForm(*spec, item.bizname, std::move(submit));
     const bool started = co_await opening;

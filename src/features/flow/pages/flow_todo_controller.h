@@ -59,7 +59,7 @@ struct FlowTodoDeps {
     // The forms of startable flows (none: no flow can be started here).
     const FlowRegistries* registries = nullptr;
     // Starts of flows that ask for step-up (none: such a start fails).
-    StaffStepUpRun stepUp = {};
+    StaffStepUpWrite stepUp = {};
     FlowTodoPorts ports = {};
     // The live instance pages: the desk refreshes when one closes (none: it does not).
     FlowDetailPages* detailPages = nullptr;

@@ -2,7 +2,6 @@
 
 #include "core/translator.h"
 #include "core/util/load_fail.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -138,17 +137,23 @@ QCoro::Task<> ShopPointsAdminController::removeTask(int index) {
 QCoro::Task<> ShopPointsAdminController::saveList(QList<ShopPointsRule> rules) {
     if (!m_deps.save || m_state.get().saving) co_return;
     QPointer guard = this;
-    auto conflict = std::make_shared<bool>(false);
     m_state.update([](ShopPointsAdminState& s) { s.saving = true; });
-    std::function<void(const Result&)> onFail = [conflict](const Result& r) {
-        // No answer is read back the same way: the list may have been written.
-        if (r.key() == QLatin1String("shop.conflict") || outcomeNotKnown(r)) *conflict = true;
-    };
     const QString version = m_state.get().version;
-    const std::optional<Json> reply = co_await m_deps.save(std::move(rules), version, std::move(onFail));
+    const WriteOutcome<Json> outcome = co_await m_deps.save(std::move(rules), version);
     if (!guard || isClosed()) co_return;
     m_state.update([](ShopPointsAdminState& s) { s.saving = false; });
-    if (reply || *conflict) co_await load();
+    switch (outcome.end()) {
+        // No answer is read back the same way: the list may have been written.
+        case WriteEnd::done:
+        case WriteEnd::unknown:
+            co_await load();
+            break;
+        case WriteEnd::refused:
+            if (outcome.failure().key() == QLatin1String("shop.conflict")) co_await load();
+            break;
+        case WriteEnd::left:
+            break;
+    }
 }
 
 }  // namespace zk

@@ -8,6 +8,7 @@
 #include "core/controller/base_controller.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "core/write_outcome.h"
 #include "models/shop/common/shop_points.h"
 
 #include <QList>
@@ -26,10 +27,8 @@ namespace zk {
 struct ShopPointsAdminDeps {
     // Throws the failed Result as a LoadFailError.
     std::function<QCoro::Task<ShopPointsRules>()> get;
-    // The reply map, or none; a refusal reaches onFail.
-    std::function<QCoro::Task<std::optional<Json>>(QList<ShopPointsRule> rules, QString version,
-                                                   std::function<void(const Result&)> onFail)>
-        save;
+    // Done with the reply map.
+    std::function<QCoro::Task<WriteOutcome<Json>>(QList<ShopPointsRule> rules, QString version)> save;
     // The rule sheet, showing countries as countryText does; none when it was dismissed.
     std::function<QCoro::Task<std::optional<ShopPointsRule>>(std::function<QString(const QString&)> countryText)> ruleSheet;
     // The country's display name, none when the table lacks the code.

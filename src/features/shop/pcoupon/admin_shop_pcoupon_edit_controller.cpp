@@ -392,9 +392,7 @@ QCoro::Task<FlowFiled> AdminShopPCouponEditController::openBudgetForm(Json initi
                             std::function<QCoro::Task<bool>(Json)> submit) {
         return openForm(initial, std::move(submit), form, title);
     };
-    FlowFormStart start = [startFlow, chosen](Json data, FlowFailed onFail) {
-        return startFlow(chosen, std::move(data), std::move(onFail));
-    };
+    FlowFormStart start = [startFlow, chosen](Json data) { return startFlow(chosen, std::move(data)); };
     auto filing = fileThroughFlowForm(std::move(open), std::move(start));
     co_return co_await filing;
 }

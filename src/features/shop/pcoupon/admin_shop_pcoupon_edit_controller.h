@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/snackbar_util.h"
+#include "core/write_outcome.h"
 #include "models/flow/common/flow_zone.h"
 #include "models/shop/promo/shop_pcoupon.h"
 #include "services/flow/engine/flow_registries.h"
@@ -41,11 +42,8 @@ struct AdminShopPCouponEditDeps {
     std::function<QCoro::Task<bool>(Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec spec,
                                     QString title)>
         openForm;
-    // Starts the flow (startFlow): the instance id, none when not started
-    // (onFail hears a refusal, or that no answer came back).
-    std::function<QCoro::Task<std::optional<QString>>(FlowStartItem item, Json data,
-                                                      std::function<void(const Result&)> onFail)>
-        startFlow;
+    // Starts the flow (startFlow): done with the instance id, refused, not known or left.
+    std::function<QCoro::Task<WriteOutcome<QString>>(FlowStartItem item, Json data)> startFlow;
     // The danger confirmation of "stop" or "delete".
     std::function<QCoro::Task<bool>(QString action)> confirm;
     // A "shop_category" code (title translated), none when dismissed.

@@ -1,8 +1,8 @@
 #include "features/staff/admin_console/admin_dict_controller.h"
 
+#include "core/net/not_known.h"
 #include "core/translator.h"
 #include "repositories/staff/admin/admin_repository.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -240,12 +240,24 @@ QCoro::Task<> AdminDictEditController::save() {
     const QString base = s.doc.base;
     const Json body = saveBody();
     std::optional<QString> version;
-    auto key = std::make_shared<QString>();
+    QString key;
+    bool notKnown = false;
     if (s.doc.stepup && m_deps.stepUp) {
-        const AdminDictFail onFail = [key](const Result& r) { *key = r.key(); };
-        const std::optional<Json> value = co_await m_deps.stepUp(QStringLiteral("/admin/dict/save_stepup"), body, onFail);
+        const WriteOutcome<Json> outcome = co_await m_deps.stepUp(QStringLiteral("/admin/dict/save_stepup"), body);
         if (!self || isClosed()) co_return;
-        if (value) version = d::versionOf(value, base);
+        switch (outcome.end()) {
+            case WriteEnd::done:
+                version = d::versionOf(outcome.value(), base);
+                break;
+            case WriteEnd::refused:
+                key = outcome.failure().key();
+                break;
+            case WriteEnd::unknown:
+                notKnown = true;
+                break;
+            case WriteEnd::left:
+                break;
+        }
     } else {
         const Json data = body.at("data"), names = body.at("names");
         const Result result = co_await m_deps.repository->dictSave(m_deps.dict, data, names, base);
@@ -260,10 +272,11 @@ QCoro::Task<> AdminDictEditController::save() {
             });
             co_return;
         } else {
-            *key = result.key();
+            key = result.key();
+            notKnown = key == kNotKnownKey;
         }
     }
-    if (!version && *key == d::kNeedFlow && m_state.get().doc.rule) {
+    if (!version && key == d::kNeedFlow && m_state.get().doc.rule) {
         co_await startFlagsFlow();
         if (self) m_state.update([](AdminDictEditState& st) { st.saving = false; });
         co_return;
@@ -279,14 +292,14 @@ QCoro::Task<> AdminDictEditController::save() {
         say(QStringLiteral("saved"), MessageType::success);
         co_return;
     }
-    if (*key == kNotKnownKey) {
+    if (notKnown) {
         // No answer: it may have been saved. The dictionary read back shows
         // whether, and the next save carries its version.
         co_await load();
         if (self && !isClosed() && m_deps.reloadDict) m_deps.reloadDict(m_deps.dict);
         co_return;
     }
-    if (*key == d::kConflict && m_deps.confirmConflict) {
+    if (key == d::kConflict && m_deps.confirmConflict) {
         const bool reload = co_await m_deps.confirmConflict();
         if (!self || isClosed() || !reload) co_return;
         co_await load();
@@ -322,31 +335,41 @@ QCoro::Task<> AdminDictEditController::startFlagsFlow() {
     // A refusal because the flags are in use, with the ids it names (none: all
     // changed); or a request sent without an answer, which closes the form too:
     // it may have been filed.
-    auto refused = std::make_shared<std::optional<std::optional<QSet<qint64>>>>();
-    auto unknown = std::make_shared<bool>(false);
-    const AdminDictFail onFail = [refused, unknown](const Result& r) {
-        if (r.key() == d::kInUse) *refused = dictFlagsInUseIds(r.value().value_or(Json()));
-        if (outcomeNotKnown(r)) *unknown = true;
+    struct Heard {
+        WriteEnd last = WriteEnd::left;
+        std::optional<std::optional<QSet<qint64>>> inUse;
     };
+    auto heard = std::make_shared<Heard>();
     const auto start = m_deps.startFlow;
     const FlowStartItem started = *item;
-    const std::function<QCoro::Task<bool>(Json)> submit = [start, started, onFail,
-                                                            unknown](Json data) -> QCoro::Task<bool> {
-        const std::optional<QString> instid = co_await start(started, std::move(data), onFail);
-        co_return instid.has_value() || *unknown;
+    const std::function<QCoro::Task<bool>(Json)> submit = [start, started, heard](Json data) -> QCoro::Task<bool> {
+        const WriteOutcome<QString> outcome = co_await start(started, std::move(data));
+        heard->last = outcome.end();
+        switch (outcome.end()) {
+            case WriteEnd::done:
+            case WriteEnd::unknown:
+                co_return true;
+            case WriteEnd::refused:
+                if (outcome.failure().key() == d::kInUse)
+                    heard->inUse = dictFlagsInUseIds(outcome.failure().value().value_or(Json()));
+                break;
+            case WriteEnd::left:
+                break;
+        }
+        co_return false;
     };
     const Json initial = flagsRequest();
     const bool filed = co_await m_deps.openForm(initial, *item, submit);
     if (!self || isClosed()) co_return;
-    if (*unknown) {
+    if (heard->last == WriteEnd::unknown) {
         // Nothing here shows whether it waits for approval now: said, and no
         // second request until the dictionary is loaded again.
         m_state.update([](AdminDictEditState& st) { st.flagsUnknown = true; });
         say(QStringLiteral("flow_request_unknown"), MessageType::warn);
         co_return;
     }
-    if (*refused) {
-        const std::optional<QSet<qint64>> ids = **refused;
+    if (heard->inUse) {
+        const std::optional<QSet<qint64>> ids = *heard->inUse;
         m_state.update([&ids](AdminDictEditState& st) {
             st.inUse = true;
             st.inUseIds = ids;

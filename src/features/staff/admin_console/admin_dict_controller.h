@@ -10,6 +10,7 @@
 #include "core/controller/base_controller.h"
 #include "core/result.h"
 #include "core/snackbar_util.h"
+#include "core/write_outcome.h"
 #include "features/staff/admin_console/admin_dict_tree.h"
 #include "models/flow/common/flow_zone.h"
 
@@ -78,13 +79,11 @@ struct AdminDictEdited {
     std::optional<DictFlagValues> values;
 };
 
-using AdminDictFail = std::function<void(const Result&)>;
-
 struct AdminDictEditDeps {
     AdminRepository* repository = nullptr;
     QString dict;
-    // The staff step-up runner: the reply's value, none when it failed or was left.
-    std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, AdminDictFail onFail)> stepUp;
+    // The staff step-up (stepUpWrite): done with the reply's value.
+    std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)> stepUp;
     // The node sheet; none when dismissed.
     std::function<QCoro::Task<std::optional<AdminDictEdited>>(AdminDictSheetInput input)> editNode;
     // The conflict question: true to load the server's dictionary.
@@ -101,7 +100,8 @@ struct AdminDictEditDeps {
     std::function<bool(const FlowStartItem& item)> hasForm;
     std::function<QCoro::Task<bool>(Json initial, FlowStartItem item, std::function<QCoro::Task<bool>(Json)> submit)>
         openForm;
-    std::function<QCoro::Task<std::optional<QString>>(FlowStartItem item, Json data, AdminDictFail onFail)> startFlow;
+    // Done with the started instance's id.
+    std::function<QCoro::Task<WriteOutcome<QString>>(FlowStartItem item, Json data)> startFlow;
     // "balance_qr_kind": the QR kind page of a saved top-level node (its id and label); the answer is not used.
     std::function<QCoro::Task<std::optional<bool>>(qint64 id, QString name)> openQrKind;
     // The page goes.

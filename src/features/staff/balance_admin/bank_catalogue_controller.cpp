@@ -2,7 +2,6 @@
 
 #include "core/translator.h"
 #include "services/money/balance/card_no_rules.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -177,57 +176,64 @@ QCoro::Task<> BankEditController::runSave() {
         co_return;
     m_saving.set(true);
     QPointer<BankEditController> self = this;
-    std::optional<QString> saved;
-    auto unknown = std::make_shared<bool>(false);
+    WriteOutcome<QString> outcome = WriteOutcome<QString>::left();
     try {
         auto call = m_api.saveBank(m_bank ? m_bank->bankid : QStringLiteral("0"), m_code().trimmed(), m_country(),
-                                   m_newLogo(), m_name().trimmed(), m_nameEn().trimmed(), *seq,
-                                   [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
-        saved = co_await call;
+                                   m_newLogo(), m_name().trimmed(), m_nameEn().trimmed(), *seq);
+        outcome = co_await call;
     } catch (const std::exception& error) {
         // A malformed answer counts as no answer.
         if (self) logFailure("save", error);
-        saved.reset();
+        outcome = WriteOutcome<QString>::left();
     }
     if (!self || isClosed()) co_return;
     m_saving.set(false);
-    if (!saved && *unknown) {
-        // No answer: it may have been saved. The catalogue read again on the way back shows whether.
-        m_changed = true;
-        if (onDone) onDone(true);
-        co_return;
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            m_changed = true;
+            m_dirty.set(false);
+            if (m_deps.done) m_deps.done(zk::tr(QStringLiteral("saved")));
+            if (onDone) onDone(true);
+            break;
+        case WriteEnd::unknown:
+            // No answer: it may have been saved. The catalogue read again on the way back shows whether.
+            m_changed = true;
+            if (onDone) onDone(true);
+            break;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            break;
     }
-    if (!saved) co_return;
-    m_changed = true;
-    m_dirty.set(false);
-    if (m_deps.done) m_deps.done(zk::tr(QStringLiteral("saved")));
-    if (onDone) onDone(true);
 }
 
 QCoro::Task<> BankEditController::runToggle(bool value) {
     if (creating() || m_switching()) co_return;
     m_switching.set(true);
     QPointer<BankEditController> self = this;
-    bool ok = false;
-    auto unknown = std::make_shared<bool>(false);
+    WriteOutcome<Json> outcome = WriteOutcome<Json>::left();
     try {
-        auto call = m_api.setBankState(m_bank->bankid, value, [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
-        ok = co_await call;
+        auto call = m_api.setBankState(m_bank->bankid, value);
+        outcome = co_await call;
     } catch (const std::exception& error) {
         if (self) logFailure("state", error);
-        ok = false;
+        outcome = WriteOutcome<Json>::left();
     }
     if (!self || isClosed()) co_return;
     m_switching.set(false);
-    if (!ok && *unknown) {
-        // No answer: the switch may have been made. The catalogue read again on the way back shows it.
-        m_changed = true;
-        if (onDone) onDone(true);
-        co_return;
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            m_on.set(value);
+            m_changed = true;
+            break;
+        case WriteEnd::unknown:
+            // No answer: the switch may have been made. The catalogue read again on the way back shows it.
+            m_changed = true;
+            if (onDone) onDone(true);
+            break;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            break;
     }
-    if (!ok) co_return;
-    m_on.set(value);
-    m_changed = true;
 }
 
 QCoro::Task<> BankEditController::runPickLogo() {

@@ -2,7 +2,6 @@
 
 #include "core/translator.h"
 #include "services/money/balance/admin_qr_kind_rules.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -103,28 +102,31 @@ QCoro::Task<> QrKindAttrController::runSave() {
     if (!canSave()) co_return;
     m_saving.set(true);
     QPointer<QrKindAttrController> self = this;
-    bool ok = false;
-    auto unknown = std::make_shared<bool>(false);
+    WriteOutcome<Json> outcome = WriteOutcome<Json>::left();
     try {
-        auto call = m_api.saveQrAttr(m_currencies(), m_itemid, m_patternText(), prefixes,
-                                     [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
-        ok = co_await call;
+        auto call = m_api.saveQrAttr(m_currencies(), m_itemid, m_patternText(), prefixes);
+        outcome = co_await call;
     } catch (const std::exception& error) {
         if (m_deps.log)
             m_deps.log(QStringLiteral("balance admin: qr kind save write failed: ") + QString::fromUtf8(error.what()));
-        ok = false;
+        outcome = WriteOutcome<Json>::left();
     }
     if (!self || isClosed()) co_return;
     m_saving.set(false);
-    if (!ok && *unknown) {
-        // No answer: it may have been saved. The list read again on the way back shows whether.
-        if (onDone) onDone(true);
-        co_return;
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            m_dirty.set(false);
+            if (m_deps.done) m_deps.done(zk::tr(QStringLiteral("saved")));
+            if (onDone) onDone(true);
+            break;
+        case WriteEnd::unknown:
+            // No answer: it may have been saved. The list read again on the way back shows whether.
+            if (onDone) onDone(true);
+            break;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            break;
     }
-    if (!ok) co_return;
-    m_dirty.set(false);
-    if (m_deps.done) m_deps.done(zk::tr(QStringLiteral("saved")));
-    if (onDone) onDone(true);
 }
 
 QCoro::Task<> QrKindAttrController::runLeave() {

@@ -2,7 +2,6 @@
 
 #include "core/text/date_input_formatter.h"
 #include "core/translator.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -124,29 +123,35 @@ QCoro::Task<> ReconListController::runRecon() {
     m_running.set(true);
     const QString day = m_day();
     QPointer<ReconListController> self = this;
-    std::optional<QString> runid;
-    auto unknown = std::make_shared<bool>(false);
+    WriteOutcome<QString> outcome = WriteOutcome<QString>::left();
     try {
-        auto call = m_api.reconRun(day, [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
-        runid = co_await call;
+        auto call = m_api.reconRun(day);
+        outcome = co_await call;
     } catch (const std::exception& error) {
         if (m_deps.log)
             m_deps.log(QStringLiteral("balance admin: recon run write failed: ") + QString::fromUtf8(error.what()));
-        runid.reset();
+        outcome = WriteOutcome<QString>::left();
     }
     if (!self || isClosed()) co_return;
     m_running.set(false);
-    if (!runid) {
-        // No answer: a run may have started; the list read again shows whether.
-        if (*unknown) co_await load();
-        co_return;
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            break;
+        case WriteEnd::unknown:
+            // No answer: a run may have started; the list read again shows whether.
+            co_await load();
+            co_return;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            co_return;
     }
+    const QString& runid = outcome.value();
     if (m_deps.done) {
         if (!day.isEmpty())
             m_deps.done(zk::tr(QStringLiteral("bal_admin_recon_run_done_day"),
-                               {{QStringLiteral("day"), day}, {QStringLiteral("id"), *runid}}));
+                               {{QStringLiteral("day"), day}, {QStringLiteral("id"), runid}}));
         else
-            m_deps.done(zk::tr(QStringLiteral("bal_admin_recon_run_done"), {{QStringLiteral("id"), *runid}}));
+            m_deps.done(zk::tr(QStringLiteral("bal_admin_recon_run_done"), {{QStringLiteral("id"), runid}}));
     }
     co_await load();
 }

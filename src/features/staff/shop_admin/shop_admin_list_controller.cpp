@@ -1,7 +1,6 @@
 #include "features/staff/shop_admin/shop_admin_list_controller.h"
 
 #include "core/translator.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 
@@ -285,23 +284,28 @@ QCoro::Task<> ShopAdminListController::restoreAll() {
     if (m_restoring.get() || !m_deps.api) co_return;
     QPointer<ShopAdminListController> guard = this;
     m_restoring.set(true);
-    auto conflict = std::make_shared<bool>(false);
     std::shared_ptr<ShopAdminApi> api = m_deps.api;
-    auto saving = api->saveScope(QString(), m_scope.version, [conflict](const Result& r) {
-        // No answer is read back the same way: the write may have been made.
-        *conflict = r.key() == QLatin1String("shop.conflict") || outcomeNotKnown(r);
-    });
-    const std::optional<ShopMallScope> scope = co_await saving;
+    auto saving = api->saveScope(QString(), m_scope.version);
+    const WriteOutcome<ShopMallScope> outcome = co_await saving;
     if (!guard || isClosed()) co_return;
     m_restoring.set(false);
-    if (scope) {
-        m_scope = *scope;
-        refresh();
-        toast(zk::tr(QStringLiteral("shop_scope_restored")), MessageType::success);
-        co_return;
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            m_scope = outcome.value();
+            refresh();
+            toast(zk::tr(QStringLiteral("shop_scope_restored")), MessageType::success);
+            break;
+        case WriteEnd::unknown:
+            // No answer is read back the same way: the write may have been made.
+            co_await load();
+            break;
+        case WriteEnd::refused:
+            // The scope's version was outdated: everything is read again.
+            if (outcome.failure().key() == QLatin1String("shop.conflict")) co_await load();
+            break;
+        case WriteEnd::left:
+            break;
     }
-    // The scope's version was outdated: everything is read again.
-    if (*conflict) co_await load();
 }
 
 }  // namespace zk

@@ -2,7 +2,6 @@
 
 #include "core/translator.h"
 #include "services/shop/price/shop_price_values.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -125,17 +124,24 @@ QCoro::Task<> ShopCapsAdminController::write(QList<AdminCapOff> rules, AdminCaps
     std::shared_ptr<ShopCapsAdminApi> api = m_deps.api;
     m_saving = true;
     bump();
-    auto conflict = std::make_shared<bool>(false);
-    auto saving = api->save(std::move(rules), review, m_caps->version, [conflict](const Result& r) {
-        // No answer is read back the same way: the write may have been made.
-        *conflict = r.key() == QLatin1String("shop.conflict") || outcomeNotKnown(r);
-    });
-    const std::optional<Json> reply = co_await saving;
+    auto saving = api->save(std::move(rules), review, m_caps->version);
+    const WriteOutcome<Json> outcome = co_await saving;
     if (!guard || isClosed()) co_return;
     m_saving = false;
     bump();
-    // A success shows the server's state; a conflict rereads so the next write carries the new version.
-    if (reply || *conflict) co_await load();
+    switch (outcome.end()) {
+        // A success shows the server's state; no answer is read back the same way: the write may have been made.
+        case WriteEnd::done:
+        case WriteEnd::unknown:
+            co_await load();
+            break;
+        case WriteEnd::refused:
+            // A conflict rereads so the next write carries the new version.
+            if (outcome.failure().key() == QLatin1String("shop.conflict")) co_await load();
+            break;
+        case WriteEnd::left:
+            break;
+    }
 }
 
 }  // namespace zk

@@ -475,17 +475,16 @@ QCoro::Task<> ShopCategoryMetaController::setRoot() {
     if (!yes) co_return;
     m_scopeBusy = true;
     bump();
-    auto failed = std::make_shared<std::optional<Result>>();
-    auto writing = api->saveScope(m_deps.node.id, m_scope.version, shop_category_meta_controller_detail::keep(failed));
-    const std::optional<ShopMallScope> scope = co_await writing;
+    auto writing = api->saveScope(m_deps.node.id, m_scope.version);
+    const WriteOutcome<ShopMallScope> outcome = co_await writing;
     if (!guard || isClosed()) co_return;
     m_scopeBusy = false;
     bump();
-    if (!scope) {
-        if (!*failed) co_return;
-        const bool unknown = outcomeNotKnown(**failed);
-        if ((*failed)->key() != QLatin1String("shop.conflict") && !unknown) {
-            co_await fail(**failed);
+    if (!outcome.isDone()) {
+        if (outcome.isLeft()) co_return;
+        const bool unknown = outcome.isUnknown();
+        if (outcome.failure().key() != QLatin1String("shop.conflict") && !unknown) {
+            co_await fail(outcome.failure());
             co_return;
         }
         // Only the scope is reread; the metadata edits stay. Without an answer
@@ -507,8 +506,8 @@ QCoro::Task<> ShopCategoryMetaController::setRoot() {
         }
         co_return;
     }
-    m_scope = *scope;
-    if (m_deps.scope.onScope) m_deps.scope.onScope(*scope);
+    m_scope = outcome.value();
+    if (m_deps.scope.onScope) m_deps.scope.onScope(outcome.value());
     toast(zk::tr(QStringLiteral("shop_scope_set_done")), MessageType::success);
     bump();
 }

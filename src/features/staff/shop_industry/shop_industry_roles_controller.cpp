@@ -2,7 +2,6 @@
 
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "services/staff/shop_admin/shop_industry_rules.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -75,19 +74,26 @@ QCoro::Task<> ShopIndustryRolesController::save() {
     m_error.clear();
     m_busy = true;
     bump();
-    auto unknown = std::make_shared<bool>(false);
-    auto writing = api->industryRoles(m_deps.detail.industryid, m_deps.detail.version, m_roles,
-                                      [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
-    const std::optional<Json> reply = co_await writing;
+    auto writing = api->industryRoles(m_deps.detail.industryid, m_deps.detail.version, m_roles);
+    const WriteOutcome<Json> outcome = co_await writing;
     if (!guard || isClosed()) co_return;
     m_busy = false;
     bump();
-    // No answer: the roles may have been written; the editor reads the template back.
-    if (!reply && *unknown && m_deps.done) m_deps.done(QString());
-    if (!reply) co_return;
-    const QString version = shop_admin_read::text(shop_admin_read::at(*reply, "version"));
-    if (m_deps.done)
-        m_deps.done(version.isEmpty() || version == QLatin1String("0") ? m_deps.detail.version : version);
+    switch (outcome.end()) {
+        case WriteEnd::done: {
+            const QString version = shop_admin_read::text(shop_admin_read::at(outcome.value(), "version"));
+            if (m_deps.done)
+                m_deps.done(version.isEmpty() || version == QLatin1String("0") ? m_deps.detail.version : version);
+            break;
+        }
+        case WriteEnd::unknown:
+            // No answer: the roles may have been written; the editor reads the template back.
+            if (m_deps.done) m_deps.done(QString());
+            break;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            break;
+    }
 }
 
 QCoro::Task<> ShopIndustryRolesController::leave() {

@@ -1,7 +1,6 @@
 #include "features/staff/shop_library/shop_lib_clone_job_controller.h"
 
 #include "core/translator.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -64,19 +63,22 @@ QCoro::Task<> ShopLibCloneJobController::act(bool retryIt) {
     QPointer<ShopLibCloneJobController> guard = this;
     m_busy.set(true);
     std::shared_ptr<ShopLibraryAdminApi> api = m_deps.api;
-    auto unknown = std::make_shared<bool>(false);
-    ShopLibraryAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
-    auto acting = retryIt ? api->cloneRetry(m_deps.jobid, std::move(heard))
-                          : api->cloneCancel(m_deps.jobid, std::move(heard));
-    const bool done = co_await acting;
+    auto acting = retryIt ? api->cloneRetry(m_deps.jobid) : api->cloneCancel(m_deps.jobid);
+    const WriteOutcome<Json> outcome = co_await acting;
     if (!guard || isClosed()) co_return;
     m_busy.set(false);
-    // A refusal the step-up said; without an answer the job read again shows
-    // whether it went through.
-    if (!done && !*unknown) co_return;
-    m_changed = true;
-    if (m_deps.onChanged) m_deps.onChanged();
-    co_await load();
+    switch (outcome.end()) {
+        case WriteEnd::done:
+        // Without an answer the job read again shows whether it went through.
+        case WriteEnd::unknown:
+            m_changed = true;
+            if (m_deps.onChanged) m_deps.onChanged();
+            co_await load();
+            break;
+        case WriteEnd::refused:  // the step-up said why
+        case WriteEnd::left:
+            break;
+    }
 }
 
 }  // namespace zk

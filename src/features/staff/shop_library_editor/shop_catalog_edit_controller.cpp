@@ -8,7 +8,6 @@
 #include "models/staff/shop_admin/shop_catalog_doc.h"
 #include "page_parts/shop/editing/shop_desc_blocks.h"
 #include "widgets/translate_handle.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -531,22 +530,20 @@ QCoro::Task<> ShopCatalogEditController::save() {
             co_return;
         }
     }
-    // Built before the wait: a temporary inside the awaited call would outlive its frame slot.
-    auto lost = std::make_shared<bool>(false);
-    ShopLibraryAdminApi::OnFail failed = [guard, lost](const Result& r) {
-        *lost = shopReplyUncertain(r);
-        if (guard) guard->onFail(r);
-    };
     Json doc = collected->first;
     Json refs = shopRefPricesJson(collected->second);
-    const std::optional<Json> reply =
-        co_await m_deps.api->catalogSave(m_catalogid, std::move(doc), m_lang, std::move(refs), m_version, std::move(failed));
+    // Started before the wait: no temporary of the call lives across it.
+    auto saving = m_deps.api->catalogSave(m_catalogid, std::move(doc), m_lang, std::move(refs), m_version);
+    const WriteOutcome<Json> outcome = co_await saving;
     if (!guard) co_return;
+    afterFailure(outcome);
     m_busy = false;
-    const QString id = reply ? shopIdText(shop_admin_read::at(*reply, "catalogid")) : QString();
+    const bool made = outcome.isDone();
+    const QString id = made ? shopIdText(shop_admin_read::at(outcome.value(), "catalogid")) : QString();
+    const bool lost = (outcome.isRefused() || outcome.isUnknown()) && shopReplyUncertain(outcome.failure());
     // A create that went without an answer, or whose answer names no entry, may have made one.
-    if (m_catalogid.isEmpty()) m_create.answered(*lost || (reply && id.isEmpty()), collected->first);
-    if (!reply) {
+    if (m_catalogid.isEmpty()) m_create.answered(lost || (made && id.isEmpty()), collected->first);
+    if (!made) {
         bump();
         co_return;
     }
@@ -616,13 +613,21 @@ QCoro::Task<bool> ShopCatalogEditController::checkCreate(Json doc) {
     co_return true;
 }
 
-void ShopCatalogEditController::onFail(const Result& result) {
-    // Another staff member saved first: show the stored entry, the edits go.
-    if (result.key() == QLatin1String("shop.conflict") && !m_catalogid.isEmpty()) launch(load());
-    // No answer: the write may have been made; the stored entry read back shows whether.
-    if (outcomeNotKnown(result) && !m_catalogid.isEmpty()) {
-        m_changed = true;
-        launch(load());
+void ShopCatalogEditController::afterFailure(const WriteOutcome<Json>& outcome) {
+    if (m_catalogid.isEmpty()) return;
+    switch (outcome.end()) {
+        case WriteEnd::refused:
+            // Another staff member saved first: show the stored entry, the edits go.
+            if (outcome.failure().key() == QLatin1String("shop.conflict")) launch(load());
+            break;
+        case WriteEnd::unknown:
+            // No answer: the write may have been made; the stored entry read back shows whether.
+            m_changed = true;
+            launch(load());
+            break;
+        case WriteEnd::done:
+        case WriteEnd::left:
+            break;
     }
 }
 
@@ -659,18 +664,16 @@ QCoro::Task<> ShopCatalogEditController::runState(QString op) {
     m_busy = true;
     bump();
     const QString id = m_detail ? m_detail->catalogid() : m_catalogid;
-    ShopLibraryAdminApi::OnFail failed = [guard](const Result& r) {
-        if (guard) guard->onFail(r);
-    };
     const QString target = id.isEmpty() ? m_catalogid : id;
     const QString why = unlist ? m_reason : QString();
     const bool down = (unlist || remove) && m_takedown;
-    const std::optional<Json> reply =
-        co_await m_deps.api->catalogState(target, m_version, op, why, down, std::move(failed));
+    auto changing = m_deps.api->catalogState(target, m_version, op, why, down);
+    const WriteOutcome<Json> outcome = co_await changing;
     if (!guard) co_return;
+    afterFailure(outcome);
     m_busy = false;
     bump();
-    if (!reply) co_return;
+    if (!outcome.isDone()) co_return;
     m_changed = true;
     if (remove) {
         if (m_deps.done) m_deps.done(true);

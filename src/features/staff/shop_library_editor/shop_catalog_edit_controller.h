@@ -202,7 +202,8 @@ private:
     Json mediaItems() const;
     void touch();
     void bump() { m_changes.set(m_changes.get() + 1); }
-    void onFail(const Result& result);
+    // A write that did not go as asked: what of the stored entry is read back.
+    void afterFailure(const WriteOutcome<Json>& outcome);
     bool editable() const { return !m_deps.readOnly; }
 
     ShopCatalogEditDeps m_deps;

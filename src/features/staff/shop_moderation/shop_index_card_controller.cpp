@@ -1,7 +1,6 @@
 #include "features/staff/shop_moderation/shop_index_card_controller.h"
 
 #include "core/translator.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -58,15 +57,21 @@ QCoro::Task<> ShopIndexCardController::rebuild() {
     m_busy = true;
     m_shown.set(m_shown.get() + 1);
     std::shared_ptr<ShopIndexAdminApi> api = m_deps.api;
-    auto unknown = std::make_shared<bool>(false);
-    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
-    auto rebuilding = api->rebuild(std::move(heard));
-    const bool taken = co_await rebuilding;
+    auto rebuilding = api->rebuild();
+    const WriteOutcome<Json> outcome = co_await rebuilding;
     if (!guard || isClosed()) co_return;
     m_busy = false;
     m_shown.set(m_shown.get() + 1);
-    // Without an answer the status read again shows whether a rebuild runs.
-    if (taken || *unknown) co_await load();
+    switch (outcome.end()) {
+        case WriteEnd::done:
+        // Without an answer the status read again shows whether a rebuild runs.
+        case WriteEnd::unknown:
+            co_await load();
+            break;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            break;
+    }
 }
 
 }  // namespace zk

@@ -1,7 +1,6 @@
 #include "features/staff/shop_moderation/shop_official_controller.h"
 
 #include "core/translator.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -108,15 +107,22 @@ QCoro::Task<> ShopOfficialController::submit() {
     QPointer<ShopOfficialController> guard = this;
     m_busy.set(true);
     std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
-    auto unknown = std::make_shared<bool>(false);
-    const ShopStoreAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
-    auto creating = api->createOfficial(d.body(), heard);
-    const std::optional<QString> id = co_await creating;
+    auto creating = api->createOfficial(d.body());
+    const WriteOutcome<QString> outcome = co_await creating;
     if (!guard || isClosed()) co_return;
-    m_unknown = *unknown;
+    m_unknown = outcome.isUnknown();
     m_busy.set(false);
-    if (m_unknown) changed();
-    if (id) Q_EMIT made(*id);
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            Q_EMIT made(outcome.value());
+            break;
+        case WriteEnd::unknown:
+            changed();
+            break;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            break;
+    }
 }
 
 }  // namespace zk

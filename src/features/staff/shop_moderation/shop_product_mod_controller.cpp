@@ -4,7 +4,6 @@
 #include "features/staff/shop_moderation/shop_product_mod_rules.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -192,22 +191,22 @@ QCoro::Task<> ShopProductModDetailController::act(bool banIt) {
     bump();
     std::shared_ptr<ShopProductAdminApi> api = m_deps.api;
     const QString merchantid = m_detail->text("merchantid"), productid = m_detail->text("productid");
-    auto unknown = std::make_shared<bool>(false);
-    const ShopProductAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
-    const bool ok = banIt ? co_await api->ban(merchantid, productid, *m_reason, heard)
-                          : co_await api->unban(merchantid, productid, heard);
+    auto acting = banIt ? api->ban(merchantid, productid, *m_reason) : api->unban(merchantid, productid);
+    const WriteOutcome<Json> outcome = co_await acting;
     if (!guard || isClosed()) co_return;
     m_busy = false;
     bump();
-    if (!ok && *unknown) {
+    switch (outcome.end()) {
+        case WriteEnd::done:
         // No answer: the product read again shows whether it was done.
-        m_changed = true;
-        co_await load();
-        co_return;
+        case WriteEnd::unknown:
+            m_changed = true;
+            co_await load();
+            break;
+        case WriteEnd::refused:  // the step-up said why
+        case WriteEnd::left:
+            break;
     }
-    if (!ok) co_return;  // the step-up said why
-    m_changed = true;
-    co_await load();
 }
 
 QCoro::Task<> ShopProductModDetailController::done(int result) {

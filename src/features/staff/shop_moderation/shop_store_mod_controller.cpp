@@ -3,7 +3,6 @@
 #include "core/translator.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 #include "services/shop/kit/shop_category_repo.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -187,23 +186,24 @@ QCoro::Task<> ShopStoreModDetailController::act(bool banIt) {
     if (banIt && !shopBanReasons().contains(reason)) co_return;
     m_busy.set(true);
     std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
-    auto unknown = std::make_shared<bool>(false);
-    const ShopStoreAdminApi::OnFail heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
-    const bool done = banIt ? co_await api->ban(m_deps.merchantid, reason, heard) : co_await api->unban(m_deps.merchantid, heard);
+    auto acting = banIt ? api->ban(m_deps.merchantid, reason) : api->unban(m_deps.merchantid);
+    const WriteOutcome<Json> outcome = co_await acting;
     if (!guard || isClosed()) co_return;
     m_busy.set(false);
-    if (!done && *unknown) {
-        // No answer: the store read again shows whether it was done.
-        m_changed = true;
-        if (m_deps.onChanged) m_deps.onChanged();
-        co_await load();
-        co_return;
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            if (m_deps.toast)
+                m_deps.toast(zk::tr(banIt ? QStringLiteral("shopm_store_banned") : QStringLiteral("shopm_store_unbanned")),
+                             MessageType::success);
+            break;
+        case WriteEnd::unknown:  // no answer: the store read again shows whether it was done
+            break;
+        case WriteEnd::refused:  // the step-up said why
+        case WriteEnd::left:
+            co_return;
     }
-    if (!done) co_return;  // the step-up said why
     m_changed = true;
     if (m_deps.onChanged) m_deps.onChanged();
-    if (m_deps.toast) m_deps.toast(zk::tr(banIt ? QStringLiteral("shopm_store_banned") : QStringLiteral("shopm_store_unbanned")),
-                                   MessageType::success);
     co_await load();
 }
 

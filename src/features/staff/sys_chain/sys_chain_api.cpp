@@ -2,7 +2,6 @@
 
 #include "core/translator.h"
 #include "core/worker_task.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 #include <QThreadPool>
@@ -67,17 +66,24 @@ QCoro::Task<SysChainListReply> SysChainApi::list(bool deleted) {
 }
 
 QCoro::Task<SysChainOutcome> SysChainApi::send(SysChainRepository::Write write) {
-    auto stale = std::make_shared<bool>(false);
-    std::function<void(const Result&)> onFail = [stale](const Result& failed) {
-        // No answer is read back the same way: the write may have been made.
-        *stale = failed.key() == QLatin1String("walletnode.stale") || outcomeNotKnown(failed);
-    };
-    const std::optional<Json> reply = co_await m_deps.run(write.path, std::move(write.body), std::move(onFail));
     SysChainOutcome out;
-    out.stale = *stale;
-    if (!reply) co_return out;
+    if (!m_deps.run) co_return out;
+    const WriteOutcome<Json> reply = co_await m_deps.run(write.path, std::move(write.body));
+    switch (reply.end()) {
+        case WriteEnd::done:
+            break;
+        case WriteEnd::refused:
+            out.stale = reply.failure().key() == QLatin1String("walletnode.stale");
+            co_return out;
+        case WriteEnd::unknown:
+            // No answer is read back the same way: the write may have been made.
+            out.stale = true;
+            co_return out;
+        case WriteEnd::left:
+            co_return out;
+    }
     try {
-        out.write = SysChainWrite::fromJson(*reply, write.idField);
+        out.write = SysChainWrite::fromJson(reply.value(), write.idField);
     } catch (const SysChainFormatError& e) {
         qWarning().noquote() << "sys chain: write reply unreadable" << e.what();
         out.unreadable = e.field();
@@ -85,10 +91,10 @@ QCoro::Task<SysChainOutcome> SysChainApi::send(SysChainRepository::Write write) 
     co_return out;
 }
 
-QCoro::Task<bool> SysChainApi::reprobe(QString net, QString netkey, std::function<void(const Result&)> onFail) {
+QCoro::Task<WriteOutcome<Json>> SysChainApi::reprobe(QString net, QString netkey) {
+    if (!m_deps.run) co_return WriteOutcome<Json>::left();
     SysChainRepository::Write w = SysChainRepository::reprobe(net, netkey);
-    const std::optional<Json> reply = co_await m_deps.run(w.path, std::move(w.body), std::move(onFail));
-    co_return reply.has_value();
+    co_return co_await m_deps.run(w.path, std::move(w.body));
 }
 
 QString sysChainErrorText(const SysChainListReply& reply) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "core/write_outcome.h"
 #include "models/staff/chain/sys_chain_records.h"
 #include "repositories/staff/chain/sys_chain_repository.h"
 #include "services/account/step_up/staff_step_up.h"
@@ -38,8 +39,8 @@ struct SysChainListReply {
 struct SysChainApiDeps {
     // Posts "/admin/walletnode/list" silently (SysChainRepository::list).
     std::function<QCoro::Task<Result>(bool deleted)> list;
-    // runStepUp over the sysadmin repository and the verification dialog.
-    StaffStepUpRun run;
+    // stepUpWrite over the sysadmin repository and the verification dialog.
+    StaffStepUpWrite run;
     // Where a large catalogue is read (the transport's reader threads); none:
     // where the reply comes in.
     std::shared_ptr<QThreadPool> readers;
@@ -52,9 +53,8 @@ public:
     QCoro::Task<SysChainListReply> list(bool deleted = false);
     // Sends one write of SysChainRepository and reads its reply.
     QCoro::Task<SysChainOutcome> send(SysChainRepository::Write write);
-    // True when the runner gave a reply.
-    // onFail hears a refusal, or that no answer came back.
-    QCoro::Task<bool> reprobe(QString net, QString netkey, std::function<void(const Result&)> onFail = {});
+    // Done with the reply's value when the probe was accepted.
+    QCoro::Task<WriteOutcome<Json>> reprobe(QString net, QString netkey);
 
 private:
     SysChainApiDeps m_deps;

@@ -3,13 +3,11 @@
 #include "core/uncaught_error.h"
 #include "core/translator.h"
 #include "features/staff/sys_chain/sys_chain_editing.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 
 #include <algorithm>
 #include <exception>
-#include <memory>
 
 namespace zk {
 
@@ -133,21 +131,32 @@ QCoro::Task<bool> SysChainNetworkEditor::reprobe() {
     if (!live || anyBusy() || !m_model) co_return false;
     m_reprobing = true;
     told();
-    bool accepted = false;
-    auto unknown = std::make_shared<bool>(false);
-    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
+    WriteEnd end = WriteEnd::left;
     try {
-        auto probing = m_model->api().reprobe(live->net, live->netkey, std::move(heard));
-        accepted = co_await probing;
+        auto probing = m_model->api().reprobe(live->net, live->netkey);
+        end = (co_await probing).end();
     } catch (const std::exception& e) {
         qWarning().noquote() << "sys chain: re-probe failed" << e.what();
     }
+    const bool accepted = end == WriteEnd::done;
     if (!guard) co_return accepted;
     m_reprobing = false;
     settle();
-    if (accepted && m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("sys_chain_reprobe_sent")));
-    // Without an answer the nodes read again show whether they were probed.
-    if ((accepted || *unknown) && m_model) runDetached(m_model->load(), QStringLiteral("sys chain: list"));
+    bool readBack = false;
+    switch (end) {
+        case WriteEnd::done:
+            if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("sys_chain_reprobe_sent")));
+            readBack = true;
+            break;
+        case WriteEnd::unknown:
+            // Without an answer the nodes read again show whether they were probed.
+            readBack = true;
+            break;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            break;
+    }
+    if (readBack && m_model) runDetached(m_model->load(), QStringLiteral("sys chain: list"));
     co_return accepted;
 }
 

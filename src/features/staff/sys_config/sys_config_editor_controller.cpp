@@ -3,7 +3,6 @@
 #include "core/keep_captures.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -83,31 +82,31 @@ QCoro::Task<bool> SysConfigEditorController::write(QString path, Json body) {
     m_writes.conflict = false;
     touched();
     const QString sentVersion = m_value.detail() ? m_value.detail()->version : QString();
-    // A write that went out without an answer is no refusal: it is looked up.
-    auto unanswered = std::make_shared<bool>(false);
-    auto sent = m_deps.stepUp(std::move(path), std::move(body), [guard, unanswered](const Result& r) {
-        if (outcomeNotKnown(r)) {
-            *unanswered = true;
-        } else if (guard) {
-            guard->onWriteFail(r);
-        }
-    });
-    const std::optional<Json> reply = co_await sent;
+    auto sent = m_deps.stepUp(std::move(path), std::move(body));
+    const WriteOutcome<Json> outcome = co_await sent;
     if (!guard || isClosed()) co_return false;
-    if (!reply && *unanswered) {
-        auto looking = lookUpUnanswered(sentVersion);
-        co_return co_await looking;
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            break;
+        case WriteEnd::unknown: {
+            // A write that went out without an answer is no refusal: it is looked up.
+            auto looking = lookUpUnanswered(sentVersion);
+            co_return co_await looking;
+        }
+        case WriteEnd::refused:
+            onWriteFail(outcome.failure());
+            [[fallthrough]];
+        case WriteEnd::left:
+            m_writes.busy = false;
+            touched();
+            co_return false;
     }
-    if (!reply) {
-        m_writes.busy = false;
-        touched();
-        co_return false;
-    }
+    const Json& reply = outcome.value();
     // The server wrote: the page says so even when the reply is not this item's detail.
     m_writes.saved = true;
     m_writes.suspectText.clear();
     if (m_deps.toast) m_deps.toast(QStringLiteral("sys_config_saved"));
-    const std::optional<SysConfigDetail> detail = SysConfigDetail::fromMap(*reply);
+    const std::optional<SysConfigDetail> detail = SysConfigDetail::fromMap(reply);
     if (!detail || detail->item.name != m_name) {
         // Without the new version the next write would be refused as outdated: read
         // it afresh, the value still taking no input until it is shown.

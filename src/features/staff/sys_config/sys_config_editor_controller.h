@@ -53,7 +53,7 @@ private:
 struct SysConfigEditorDeps {
     std::function<QCoro::Task<Result>(QString name)> detail;
     std::function<QCoro::Task<Result>(QString name)> history;
-    StaffStepUpRun stepUp;
+    StaffStepUpWrite stepUp;
     // The changes sheet; true: confirmed.
     std::function<QCoro::Task<bool>(QList<JsonChange> changes)> confirmChanges;
     // The rollback question; pendingEdits: the page holds edits a rollback replaces.

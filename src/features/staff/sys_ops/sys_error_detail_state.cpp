@@ -2,7 +2,6 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -159,21 +158,29 @@ QCoro::Task<bool> SysErrorStateForm::save() {
     m_platformErrors.set({});
     m_saving.set(true);
     QPointer<SysErrorStateForm> self = this;
-    bool saved = false;
-    auto unknown = std::make_shared<bool>(false);
-    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
+    WriteEnd end = WriteEnd::left;
     try {
-        auto call = m_api->setState(m_issue.fingerprint, m_chosen.get(), general, perPlatform, m_note.value().trimmed(),
-                                    std::move(heard));
-        saved = co_await call;
+        auto call = m_api->setState(m_issue.fingerprint, m_chosen.get(), general, perPlatform, m_note.value().trimmed());
+        end = (co_await call).end();
     } catch (const std::exception& e) {
         qWarning().noquote() << "sys errors: state write failed" << e.what();
-        saved = false;
+        end = WriteEnd::left;
     }
-    // Sent again it would set the same state, but the detail read again tells.
-    saved = saved || *unknown;
+    bool saved = false;
+    switch (end) {
+        case WriteEnd::done:
+            saved = true;
+            break;
+        case WriteEnd::unknown:
+            // Sent again it would set the same state, but the detail read again tells.
+            saved = true;
+            break;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            break;
+    }
     if (self) {
-        m_unknown = *unknown;
+        m_unknown = end == WriteEnd::unknown;
         m_saving.set(false);
         if (saved) m_saved.set(true);
     }

@@ -1,7 +1,6 @@
 #include "features/staff/sys_roles/sys_devices_controller.h"
 
 #include "core/translator.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -34,14 +33,13 @@ QCoro::Task<std::optional<SysDevicesData>> SysDevicesApi::list(std::function<voi
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> SysDevicesApi::remove(QString sn, QString deviceId, std::function<void(const Result&)> onFail) const {
-    if (!m_write) co_return false;
+QCoro::Task<WriteOutcome<Json>> SysDevicesApi::remove(QString sn, QString deviceId) const {
+    if (!m_write) co_return WriteOutcome<Json>::left();
     Json body = Json::object();
     body["sn"] = sn.toStdString();
     body["deviceid"] = deviceId.toStdString();
-    auto task = m_write(removePath(), std::move(body), std::move(onFail));
-    const std::optional<Json> reply = co_await std::move(task);
-    co_return reply && reply->is_object();
+    auto task = m_write(removePath(), std::move(body));
+    co_return co_await std::move(task);
 }
 
 SysDevicesController::SysDevicesController(SysDevicesDeps deps, QObject* parent)
@@ -120,19 +118,25 @@ QCoro::Task<> SysDeviceDetailController::remove() {
     if (!self || !yes || m_removing) co_return;
     m_removing = true;
     m_revision.set(m_revision.get() + 1);
-    auto unknown = std::make_shared<bool>(false);
     // Named, not a temporary of the awaited expression: g++ destroys those twice.
-    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
-    auto removing = m_deps.api->remove(m_device.sn, m_device.deviceId, std::move(heard));
-    const bool removed = co_await removing;
+    auto removing = m_deps.api->remove(m_device.sn, m_device.deviceId);
+    const WriteEnd end = (co_await removing).end();
     if (!self) co_return;
     m_removing = false;
     m_revision.set(m_revision.get() + 1);
-    // No answer: it may have been removed; the list read again on the way back shows whether.
-    if (!removed && *unknown && onRemoved) onRemoved();
-    if (!removed) co_return;
-    if (m_deps.toastSuccess) m_deps.toastSuccess(zk::tr(QStringLiteral("sys_dev_removed")));
-    if (onRemoved) onRemoved();
+    switch (end) {
+        case WriteEnd::done:
+            if (m_deps.toastSuccess) m_deps.toastSuccess(zk::tr(QStringLiteral("sys_dev_removed")));
+            if (onRemoved) onRemoved();
+            break;
+        case WriteEnd::unknown:
+            // It may have been removed; the list read again on the way back shows whether.
+            if (onRemoved) onRemoved();
+            break;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            break;
+    }
 }
 
 }  // namespace zk

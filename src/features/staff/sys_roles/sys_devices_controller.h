@@ -36,18 +36,17 @@ public:
     static QString removePath() { return QStringLiteral("/admin/sys/device/remove"); }
 
     // post: a silent plain post without step-up.
-    SysDevicesApi(std::function<QCoro::Task<Result>(QString path, Json body)> post, StaffStepUpRun write)
+    SysDevicesApi(std::function<QCoro::Task<Result>(QString path, Json body)> post, StaffStepUpWrite write)
         : m_post(std::move(post)), m_write(std::move(write)) {}
 
     // None after handing the failure to onFail; an unreadable reply fails as "sys_load_failed".
     QCoro::Task<std::optional<SysDevicesData>> list(std::function<void(const Result&)> onFail) const;
-    // Through the step-up runner, which reports a refusal itself; onFail hears
-    // it too, or that no answer came back.
-    QCoro::Task<bool> remove(QString sn, QString deviceId, std::function<void(const Result&)> onFail = {}) const;
+    // Through the step-up, which reports a refusal itself.
+    QCoro::Task<WriteOutcome<Json>> remove(QString sn, QString deviceId) const;
 
 private:
     std::function<QCoro::Task<Result>(QString path, Json body)> m_post;
-    StaffStepUpRun m_write;
+    StaffStepUpWrite m_write;
 };
 
 struct SysDevicesDeps {

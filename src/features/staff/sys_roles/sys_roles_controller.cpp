@@ -3,7 +3,6 @@
 #include "core/translator.h"
 #include "core/util/int_range.h"
 #include "models/common/json_read.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 #include <QSet>
@@ -116,12 +115,11 @@ QCoro::Task<> RoleIpsController::save() {
     Json ips = Json::array();
     for (const Cidr& c : m_nets) ips.push_back(c.toString().toStdString());
     Json body{{"roleid", m_role.id}, {"ips", ips}};
-    std::optional<Json> answer;
-    auto unknown = std::make_shared<bool>(false);
-    std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
-    if (m_deps.write) answer = co_await m_deps.write(savePath(), std::move(body), std::move(heard));
+    std::optional<WriteOutcome<Json>> outcome;
+    if (m_deps.write) outcome = co_await m_deps.write(savePath(), std::move(body));
     if (!guard) co_return;
-    if (!answer && *unknown && m_deps.roles) {
+    const WriteEnd end = outcome ? outcome->end() : WriteEnd::left;
+    if (end == WriteEnd::unknown && m_deps.roles) {
         // No answer: the list read back shows whether it was written. Written,
         // the page closes on it; not, the edits stay to be saved again.
         const Result fresh = co_await m_deps.roles();
@@ -141,9 +139,18 @@ QCoro::Task<> RoleIpsController::save() {
     }
     m_saving = false;
     bump();
-    if (!answer || !answer->is_object()) co_return;
+    switch (end) {
+        case WriteEnd::done:
+            break;
+        case WriteEnd::unknown:
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            co_return;
+    }
+    const Json& answer = outcome->value();
+    if (!answer.is_object()) co_return;
     QStringList saved;
-    if (const Json& list = json_read::at(*answer, "ips"); list.is_array()) {
+    if (const Json& list = json_read::at(answer, "ips"); list.is_array()) {
         for (const Json& e : list) saved.append(json_read::lenientStr(e));
     }
     if (m_deps.toastSuccess) m_deps.toastSuccess(zk::tr(QStringLiteral("sys_saved")));

@@ -35,7 +35,7 @@ struct SysRolesReply {
 
 struct RoleIpsDeps {
     std::function<QCoro::Task<Result>()> roles;  // silent
-    StaffStepUpRun write;
+    StaffStepUpWrite write;
     std::function<void(QString text)> toastSuccess;
     std::function<void(QString text)> toastFailure;
 };

@@ -5,7 +5,6 @@
 #include "models/staff/admin/sys_user.h"
 #include "page_parts/staff/kit/one_time_secret.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -54,15 +53,15 @@ QCoro::Task<> SysUserCreateController::submit() {
     const auto handOver = m_deps.handover;
     ClipboardGuard* const clipboard = m_deps.clipboard;
     std::optional<Json> reply;
-    auto unknown = std::make_shared<bool>(false);
+    WriteEnd end = WriteEnd::left;
     try {
         const QString verifier = co_await m_deps.hash(secret->text());
         if (!guard) co_return;
-        // Named, not a temporary of the awaited expression: g++ destroys those twice.
-        std::function<void(const Result&)> heard = [unknown](const Result& r) { *unknown = outcomeNotKnown(r); };
         auto writing = m_deps.write(SysadminRepository::createPath(),
-                                    SysadminRepository::createBody(m_uname, m_name, verifier, m_roles), std::move(heard));
-        reply = co_await writing;
+                                    SysadminRepository::createBody(m_uname, m_name, verifier, m_roles));
+        WriteOutcome<Json> outcome = co_await writing;
+        end = outcome.end();
+        if (outcome.isDone()) reply = std::move(outcome.value());
     } catch (...) {
         if (guard) {
             m_busy.set(false);
@@ -71,11 +70,19 @@ QCoro::Task<> SysUserCreateController::submit() {
         throw;
     }
     if (guard) {
-        m_unknown = m_unknown || *unknown;
+        m_unknown = m_unknown || end == WriteEnd::unknown;
         m_busy.set(false);
         Q_EMIT changed();
     }
-    if (!reply) co_return;
+    switch (end) {
+        case WriteEnd::done:
+            break;
+        case WriteEnd::unknown:
+            // The page says the account may exist; there is nothing to hand over.
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            co_return;
+    }
     // A reply without a record still hands the password over.
     const SysUser user = SysUser::fromMap(reply->is_object() ? *reply : Json::object()).value_or(SysUser{});
     SysHandover handover{user.sn, user.uname, secret, user.deadline, false, clipboard};

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "core/write_outcome.h"
 #include "features/staff/sysadmin/initial_password.h"
 #include "features/staff/sysadmin/sys_handover.h"
 
@@ -28,10 +29,8 @@ class OneTimeSecret;
 struct SysUserCreateDeps {
     // The session's password hasher: the verifier of a password.
     std::function<QCoro::Task<QString>(QString password)> hash;
-    // The write through the staff runner: the reply map, or none (already
-    // told); onFail hears the refusal, or that no answer came back.
-    std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)> onFail)>
-        write;
+    // The write through the staff step-up (stepUpWrite): done with the reply map.
+    std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)> write;
     // The handover sheet; completes when its done button closed it.
     std::function<QCoro::Task<>(SysHandover handover)> handover;
     InitialPassword::Generator generate;  // none: generateStrongPassword

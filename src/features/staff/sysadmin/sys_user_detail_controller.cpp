@@ -4,7 +4,6 @@
 #include "core/translator.h"
 #include "page_parts/staff/kit/one_time_secret.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -17,7 +16,7 @@ std::optional<SysUser> recordOf(const Result& result) {
     return SysUser::fromMap(*result.value());
 }
 
-SysUserRolesPorts rolesPorts(const SysUserDetailPorts& p, std::shared_ptr<bool> unknown) {
+SysUserRolesPorts rolesPorts(const SysUserDetailPorts& p) {
     SysUserRolesPorts r;
     auto load = p.load;
     r.reread = keepCaptures([load](qint64 sn) -> QCoro::Task<std::optional<SysUser>> {
@@ -26,10 +25,7 @@ SysUserRolesPorts rolesPorts(const SysUserDetailPorts& p, std::shared_ptr<bool> 
         co_return recordOf(result);
     });
     r.confirm = p.confirmRoles;
-    r.write = [write = p.write, unknown](QString path, Json body) {
-        *unknown = false;
-        return write(std::move(path), std::move(body), [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
-    };
+    r.write = p.write;
     r.notice = p.notice;
     r.roleName = p.roleName;
     return r;
@@ -42,7 +38,7 @@ SysUserDetailController::SysUserDetailController(qint64 sn, SysUser record, SysU
       m_sn(sn),
       m_record(std::move(record)),
       m_ports(std::move(ports)),
-      m_roles(sys_user_detail_controller_detail::rolesPorts(m_ports, m_rolesUnknown)) {
+      m_roles(sys_user_detail_controller_detail::rolesPorts(m_ports)) {
     m_roles.setRecord(m_record);
     m_roles.selection().changes(this, [this](const QList<qint64>&) { touched(); });
     m_roles.busy().changes(this, [this](bool) { touched(); });
@@ -132,7 +128,7 @@ QCoro::Task<bool> SysUserDetailController::saveRoles() {
     auto saving = m_roles.save();
     const bool saved = co_await saving;
     if (!self || isClosed()) co_return saved;
-    if (saved || *m_rolesUnknown) {
+    if (saved || m_roles.outcomeUnknown()) {
         // The part has said "sys_saved"; or no answer came back, and the account
         // read again shows whether the roles were written.
         m_changed = true;
@@ -152,23 +148,35 @@ QCoro::Task<bool> SysUserDetailController::block(BlockKind kind) {
     auto write = m_ports.write;
     SysBlockSheetState::Ports ports;
     ports.confirm = m_ports.confirmBlock;
-    auto unknown = std::make_shared<bool>(false);
-    ports.submit = keepCaptures([self, write, sn, kind, unknown](QString reason) -> QCoro::Task<bool> {
+    m_blockEnd = WriteEnd::left;
+    ports.submit = keepCaptures([self, write, sn, kind](QString reason) -> QCoro::Task<bool> {
         if (!self || !write) co_return false;
         const SysadminRepository::Write w =
             kind == BlockKind::freeze ? SysadminRepository::freeze(sn, reason) : SysadminRepository::ban(sn, reason);
         self->setBusy(true);
-        auto sent = write(w.path, w.body, [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
-        const std::optional<Json> reply = co_await sent;
-        if (self) self->setBusy(false);
-        // No answer: the sheet closes, and the account read again shows whether it was blocked.
-        co_return reply.has_value() || *unknown;
+        auto sent = write(w.path, w.body);
+        const WriteEnd end = (co_await sent).end();
+        if (self) {
+            self->setBusy(false);
+            self->m_blockEnd = end;
+        }
+        switch (end) {
+            case WriteEnd::done:
+                co_return true;
+            case WriteEnd::unknown:
+                // The sheet closes, and the account read again shows whether it was blocked.
+                co_return true;
+            case WriteEnd::refused:
+            case WriteEnd::left:
+                break;
+        }
+        co_return false;
     });
     auto sheet = std::make_shared<SysBlockSheetState>(kind, displayName(), std::move(ports));
     auto shown = m_ports.blockSheet(sheet);
     const bool blocked = co_await shown;
     if (!self || isClosed() || !blocked) co_return false;
-    if (*unknown) {
+    if (m_blockEnd == WriteEnd::unknown) {
         m_changed = true;
         launch(load());
         co_return false;
@@ -197,29 +205,36 @@ QCoro::Task<bool> SysUserDetailController::reset() {
     handover.uname = m_record.uname;
     handover.password = password;
     handover.reset = true;
-    std::optional<Json> reply;
-    auto unknown = std::make_shared<bool>(false);
+    std::optional<WriteOutcome<Json>> outcome;
     try {
         auto hashing = m_ports.hash(password->text());
         const QString hash = co_await hashing;
         if (!self) co_return false;
         const SysadminRepository::Write w = SysadminRepository::resetPassword(m_sn, hash);
-        auto sent = m_ports.write(w.path, w.body, [unknown](const Result& r) { *unknown = outcomeNotKnown(r); });
-        reply = co_await sent;
+        auto sent = m_ports.write(w.path, w.body);
+        outcome = co_await sent;
     } catch (...) {
         if (self) setBusy(false);
         throw;
     }
     if (self) setBusy(false);
-    // No answer: the password may have been reset, and a new reset replaces it
-    // whichever it was; the account read again shows its state meanwhile.
-    if (!reply && *unknown && self && !isClosed()) {
-        m_changed = true;
-        launch(load());
+    switch (outcome->end()) {
+        case WriteEnd::done:
+            break;
+        case WriteEnd::unknown:
+            // The password may have been reset, and a new reset replaces it
+            // whichever it was; the account read again shows its state meanwhile.
+            if (self && !isClosed()) {
+                m_changed = true;
+                launch(load());
+            }
+            co_return false;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            co_return false;
     }
-    if (!reply) co_return false;
     if (self) m_changed = true;
-    const std::optional<SysUser> written = SysUser::fromMap(*reply);
+    const std::optional<SysUser> written = SysUser::fromMap(outcome->value());
     handover.deadline = written ? written->deadline : std::nullopt;
     if (handOver) {
         auto handed = handOver(handover);

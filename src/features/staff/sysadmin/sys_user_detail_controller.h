@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "core/write_outcome.h"
 #include "features/staff/sysadmin/sys_handover.h"
 #include "features/staff/sysadmin/sys_user_detail_parts.h"
 #include "features/staff/sysadmin/sys_user_roles_part.h"
@@ -30,10 +31,9 @@ namespace zk {
 struct SysUserDetailPorts {
     // "/admin/sys/user/get", not silent.
     std::function<QCoro::Task<Result>(qint64 sn)> load;
-    // The staff runner: the reply map, or none (already told); onFail hears
-    // the refusal, or that no answer came back (the page then reads the account again).
-    std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)> onFail)>
-        write;
+    // The staff step-up (stepUpWrite): done with the reply map; without an
+    // answer the page reads the account again.
+    std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)> write;
     // The roles confirmation: title and one line each.
     std::function<QCoro::Task<bool>(QString title, QStringList lines)> confirmRoles;
     // The block sheet over its state; true when it closed after a written block.
@@ -107,9 +107,9 @@ private:
     qint64 m_sn;
     SysUser m_record;
     SysUserDetailPorts m_ports;
-    // The roles part's last write got no answer.
-    std::shared_ptr<bool> m_rolesUnknown = std::make_shared<bool>(false);
     SysUserRolesPart m_roles;
+    // How the block sheet's last write ended.
+    WriteEnd m_blockEnd = WriteEnd::left;
     LoadGeneration m_loads;
     bool m_busy = false;
     bool m_changed = false;

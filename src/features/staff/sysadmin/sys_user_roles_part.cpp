@@ -89,13 +89,22 @@ QCoro::Task<bool> SysUserRolesPart::save() {
     Json body = Json::object();
     body["sn"] = sn;
     body["roles"] = roles;
+    m_unknown = false;
     auto posted = m_ports.write(QStringLiteral("/admin/sys/user/roles"), body);
-    const std::optional<Json> reply = co_await posted;
+    const WriteEnd end = (co_await posted).end();
     if (!self) co_return false;
     m_busy.set(false);
-    if (!reply) co_return false;
-    if (m_ports.notice) m_ports.notice(zk::tr(QStringLiteral("sys_saved")), true);
-    co_return true;
+    m_unknown = end == WriteEnd::unknown;
+    switch (end) {
+        case WriteEnd::done:
+            if (m_ports.notice) m_ports.notice(zk::tr(QStringLiteral("sys_saved")), true);
+            co_return true;
+        case WriteEnd::refused:
+        case WriteEnd::unknown:
+        case WriteEnd::left:
+            break;
+    }
+    co_return false;
 }
 
 }  // namespace zk

@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "core/rx.h"
+#include "core/write_outcome.h"
 #include "models/staff/admin/sys_user.h"
 
 #include <QObject>
@@ -22,8 +23,8 @@ struct SysUserRolesPorts {
     std::function<QCoro::Task<std::optional<SysUser>>(qint64 sn)> reread;
     // The confirmation: title and one line each; true when confirmed.
     std::function<QCoro::Task<bool>(QString title, QStringList lines)> confirm;
-    // The write through the staff runner: the reply map, or none (already told).
-    std::function<QCoro::Task<std::optional<Json>>(QString path, Json body)> write;
+    // The write through the staff step-up (stepUpWrite): done with the reply map.
+    std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)> write;
     // A notice: the translated text, and whether it tells of a success.
     std::function<void(const QString& text, bool success)> notice;
     // A role's name ("#" and the id when unknown).
@@ -47,12 +48,15 @@ public:
     void cancel();
     // True when the roles were written; the page then marks itself changed and reloads.
     QCoro::Task<bool> save();
+    // The last write that was sent got no answer: the page reads the account again.
+    bool outcomeUnknown() const { return m_unknown; }
 
 private:
     SysUserRolesPorts m_ports;
     SysUser m_record;
     Rx<QList<qint64>> m_selection;
     Rx<bool> m_busy{false};
+    bool m_unknown = false;
 };
 
 }  // namespace zk

@@ -32,14 +32,12 @@ QCoro::Task<SysErrorDetail> SysErrorsApi::detail(QString fingerprint, qint64 fro
     co_return SysErrorDetail::fromJson(value);
 }
 
-QCoro::Task<bool> SysErrorsApi::setState(QString fingerprint, int state, qint64 fixedBuild,
-                                         QList<QPair<QString, qint64>> fixedBuilds, QString note,
-                                         std::function<void(const Result&)> onFail) {
-    if (!m_stepUp) co_return false;
-    auto call = m_stepUp(QStringLiteral("/admin/errors/state"), sysErrorStateBody(fingerprint, state, fixedBuild, fixedBuilds, note),
-                         std::move(onFail));
-    const std::optional<Json> answer = co_await call;
-    co_return answer.has_value();
+QCoro::Task<WriteOutcome<Json>> SysErrorsApi::setState(QString fingerprint, int state, qint64 fixedBuild,
+                                                       QList<QPair<QString, qint64>> fixedBuilds, QString note) {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
+    auto call = m_stepUp(QStringLiteral("/admin/errors/state"),
+                         sysErrorStateBody(fingerprint, state, fixedBuild, fixedBuilds, note));
+    co_return co_await call;
 }
 
 }  // namespace zk

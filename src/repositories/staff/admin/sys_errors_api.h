@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/util/load_fail.h"
+#include "core/write_outcome.h"
 #include "models/staff/admin/sys_error_records.h"
 
 #include <QString>
@@ -37,15 +38,15 @@ QString sysErrorText(const std::exception& error);
 class SysErrorsApi {
 public:
     using Post = std::function<QCoro::Task<Result>(QString path, Json body)>;
-    using StepUp = std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)> onFail)>;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
 
     SysErrorsApi(Post post, StepUp stepUp) : m_post(std::move(post)), m_stepUp(std::move(stepUp)) {}
 
     QCoro::Task<SysErrorPage> list(QString cursor, SysErrorQuery filter, qint64 from, QString q, qint64 to);
     QCoro::Task<SysErrorDetail> detail(QString fingerprint, qint64 from, qint64 to);
-    // True when the write went through; onFail hears a refusal, or that no answer came back.
-    QCoro::Task<bool> setState(QString fingerprint, int state, qint64 fixedBuild, QList<QPair<QString, qint64>> fixedBuilds,
-                               QString note, std::function<void(const Result&)> onFail = {});
+    QCoro::Task<WriteOutcome<Json>> setState(QString fingerprint, int state, qint64 fixedBuild,
+                                             QList<QPair<QString, qint64>> fixedBuilds, QString note);
 
 private:
     QCoro::Task<Json> read(QString path, Json body);

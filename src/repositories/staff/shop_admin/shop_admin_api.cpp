@@ -65,17 +65,19 @@ QCoro::Task<ShopMallScope> ShopAdminApi::mallScope() {
     co_return ShopMallScope::fromJson(co_await read(QStringLiteral("/admin/shop/category/scope/get"), Json::object()));
 }
 
-QCoro::Task<std::optional<ShopMallScope>> ShopAdminApi::saveScope(QString rootCatid, Json version, OnFail onFail) {
+QCoro::Task<WriteOutcome<ShopMallScope>> ShopAdminApi::saveScope(QString rootCatid, Json version) {
+    if (!m_ops.write) co_return WriteOutcome<ShopMallScope>::left();
     Json body = Json::object();
     body["root_catid"] = rootCatid.isEmpty() ? std::string("0") : toStd(rootCatid);
     body["version"] = version;
-    const std::optional<Json> reply =
-        co_await write(QStringLiteral("/admin/shop/category/scope/save"), std::move(body), std::move(onFail));
-    if (!reply) co_return std::nullopt;
-    ShopMallScope scope;
-    scope.rootCatid = rootCatid;
-    scope.version = reply->contains("version") ? reply->at("version") : version;
-    co_return scope;
+    const WriteOutcome<Json> reply =
+        co_await m_ops.write(QStringLiteral("/admin/shop/category/scope/save"), std::move(body));
+    co_return reply.map([&rootCatid, &version](const Json& value) {
+        ShopMallScope scope;
+        scope.rootCatid = rootCatid;
+        scope.version = value.is_object() && value.contains("version") ? value.at("version") : version;
+        return scope;
+    });
 }
 
 QCoro::Task<ShopScopeImpact> ShopAdminApi::scopeImpact(QString dictitem) {
@@ -190,19 +192,17 @@ QCoro::Task<AdminCaps> ShopCapsAdminApi::get() {
     co_return AdminCaps::fromJson(r.value().value_or(Json()));
 }
 
-QCoro::Task<std::optional<Json>> ShopCapsAdminApi::save(QList<AdminCapOff> rules, AdminCapsReview review,
-                                                        QString version, ShopAdminApi::OnFail onFail) {
-    if (!m_stepUp) co_return std::nullopt;
+QCoro::Task<WriteOutcome<Json>> ShopCapsAdminApi::save(QList<AdminCapOff> rules, AdminCapsReview review,
+                                                       QString version) {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
     Json off = Json::array();
     for (const AdminCapOff& rule : rules) off.push_back(rule.toJson());
     Json body = Json::object();
     body["off"] = std::move(off);
     body["review"] = review.toJson();
     body["version"] = toStd(version);
-    std::optional<Json> reply =
-        co_await m_stepUp(QStringLiteral("/admin/shop/caps/save"), std::move(body), std::move(onFail));
-    if (!reply) co_return std::nullopt;
-    co_return reply->is_object() ? std::move(*reply) : Json::object();
+    const WriteOutcome<Json> reply = co_await m_stepUp(QStringLiteral("/admin/shop/caps/save"), std::move(body));
+    co_return reply.map([](const Json& value) { return value.is_object() ? value : Json::object(); });
 }
 
 }  // namespace zk

@@ -1,7 +1,8 @@
 // The one client of the catalogue administration ("/admin/shop/category/...",
 // "/admin/shop/template/...", "/admin/shop/cappack/...", "/admin/shop/caps/...").
 // Reads post silently and throw ShopAdminError; writes run through the staff
-// step-up, never throw for a server failure and answer none (saveBans: false)
+// step-up and never throw for a server failure: the scope's save answers its
+// outcome (core/write_outcome.h); the others answer none (saveBans: false)
 // when they did not take place, after handing the failed Result to onFail.
 // The client holds nothing besides its replaceable operations.
 #pragma once
@@ -9,6 +10,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/util/load_fail.h"
+#include "core/write_outcome.h"
 #include "models/shop/common/shop_manage.h"
 #include "models/staff/shop_admin/shop_caps_records.h"
 #include "models/staff/shop_admin/shop_meta_records.h"
@@ -49,6 +51,8 @@ public:
     using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
     // The staff step-up: the accepted reply's value map, or none.
     using StepUp = std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, OnFail onFail)>;
+    // The staff step-up as one outcome (stepUpWrite).
+    using Write = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
     using PickIcon = std::function<QCoro::Task<std::optional<ShopImageFile>>()>;
     // The stored file's key, or none.
     using UploadIcon = std::function<QCoro::Task<std::optional<QString>>(ShopImageFile file)>;
@@ -56,6 +60,7 @@ public:
     struct Ops {
         Post post;
         StepUp stepUp;
+        Write write;  // the scope's save
         PickIcon pickIcon;
         UploadIcon uploadIcon;
     };
@@ -64,8 +69,9 @@ public:
 
     QCoro::Task<ShopMetaList> metaList();
     QCoro::Task<ShopMallScope> mallScope();
-    // rootCatid "" restores the whole tree (sent as "0").
-    QCoro::Task<std::optional<ShopMallScope>> saveScope(QString rootCatid, Json version, OnFail onFail = {});
+    // rootCatid "" restores the whole tree (sent as "0"). Done with the scope
+    // as saved: its version the reply's, else the one sent.
+    QCoro::Task<WriteOutcome<ShopMallScope>> saveScope(QString rootCatid, Json version);
     QCoro::Task<ShopScopeImpact> scopeImpact(QString dictitem);
     QCoro::Task<qint64> onSaleCount(QString dictitem);
     // The new version ("" when the reply names none: the write still counts as done).
@@ -96,18 +102,20 @@ private:
     Ops m_ops;
 };
 
-// The platform capability record's own client.
+// The platform capability record's own client. Its save answers its outcome
+// (core/write_outcome.h) and never throws for a server failure.
 class ShopCapsAdminApi {
 public:
     using Post = ShopAdminApi::Post;
-    using StepUp = ShopAdminApi::StepUp;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
 
     ShopCapsAdminApi(Post post, StepUp stepUp) : m_post(std::move(post)), m_stepUp(std::move(stepUp)) {}
 
     QCoro::Task<AdminCaps> get();
-    // The whole record: the rules in order, the review settings, the version as read.
-    QCoro::Task<std::optional<Json>> save(QList<AdminCapOff> rules, AdminCapsReview review, QString version,
-                                          ShopAdminApi::OnFail onFail = {});
+    // The whole record: the rules in order, the review settings, the version as
+    // read. Done with the reply's map (an empty one when it is none).
+    QCoro::Task<WriteOutcome<Json>> save(QList<AdminCapOff> rules, AdminCapsReview review, QString version);
 
 private:
     Post m_post;

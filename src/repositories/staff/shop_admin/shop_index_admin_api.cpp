@@ -15,12 +15,10 @@ QCoro::Task<std::optional<ShopIndexStatus>> ShopIndexAdminApi::status() {
     }
 }
 
-QCoro::Task<bool> ShopIndexAdminApi::rebuild(std::function<void(const Result&)> onFail) {
-    if (!m_stepUp) co_return false;
-    auto call = m_stepUp(QStringLiteral("/admin/shop/index/rebuild"), Json{{"merchantid", "0"}, {"what", "all"}},
-                         std::move(onFail));
-    const std::optional<Json> r = co_await call;
-    co_return r.has_value();
+QCoro::Task<WriteOutcome<Json>> ShopIndexAdminApi::rebuild() {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
+    auto call = m_stepUp(QStringLiteral("/admin/shop/index/rebuild"), Json{{"merchantid", "0"}, {"what", "all"}});
+    co_return co_await call;
 }
 
 }  // namespace zk

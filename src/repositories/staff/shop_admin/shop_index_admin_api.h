@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/net/base_repository.h"
+#include "core/write_outcome.h"
 #include "models/staff/shop_admin/shop_index_status.h"
 
 #include <qcoro/qcorotask.h>
@@ -16,15 +17,15 @@ namespace zk {
 
 class ShopIndexAdminApi : public BaseRepository {
 public:
-    using StepUp =
-        std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
 
     explicit ShopIndexAdminApi(HttpProvider* provider, StepUp stepUp = {})
         : BaseRepository(provider), m_stepUp(std::move(stepUp)) {}
 
     QCoro::Task<std::optional<ShopIndexStatus>> status();
-    // True when the server took the request; onFail hears a refusal, or that no answer came back.
-    QCoro::Task<bool> rebuild(std::function<void(const Result&)> onFail = {});
+    // Done with the accepted answer's map when the server took the request.
+    QCoro::Task<WriteOutcome<Json>> rebuild();
 
 private:
     StepUp m_stepUp;

@@ -62,11 +62,17 @@ QCoro::Task<Json> ShopLibraryAdminApi::read(QString path, Json body) {
     co_return r.value().value_or(Json());
 }
 
-QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::write(QString path, Json body, OnFail onFail) {
-    if (!m_stepUp) co_return std::nullopt;
-    std::optional<Json> reply = co_await m_stepUp(std::move(path), std::move(body), std::move(onFail));
-    if (!reply) co_return std::nullopt;
-    co_return reply->is_object() ? std::move(*reply) : Json::object();
+QCoro::Task<WriteOutcome<Json>> ShopLibraryAdminApi::write(QString path, Json body) {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
+    const WriteOutcome<Json> reply = co_await m_stepUp(std::move(path), std::move(body));
+    co_return reply.map([](const Json& value) { return value.is_object() ? value : Json::object(); });
+}
+
+QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::writeHanded(QString path, Json body, OnFail onFail) {
+    WriteOutcome<Json> reply = co_await write(std::move(path), std::move(body));
+    if (reply.isDone()) co_return std::move(reply.value());
+    if (onFail && (reply.isRefused() || reply.isUnknown())) onFail(reply.failure());
+    co_return std::nullopt;
 }
 
 QCoro::Task<QList<AdminIndustryRow>> ShopLibraryAdminApi::industryList() {
@@ -79,8 +85,8 @@ QCoro::Task<QList<AdminIndustryRow>> ShopLibraryAdminApi::industryList() {
 QCoro::Task<bool> ShopLibraryAdminApi::industrySort(QStringList ids) {
     Json body = Json::object();
     body["ids"] = shop_library_admin_api_detail::idList(ids);
-    const std::optional<Json> reply = co_await write(QStringLiteral("/admin/shop/industry/sort"), std::move(body), {});
-    co_return reply.has_value();
+    const WriteOutcome<Json> reply = co_await write(QStringLiteral("/admin/shop/industry/sort"), std::move(body));
+    co_return reply.isDone();
 }
 
 QCoro::Task<AdminIndustryDetail> ShopLibraryAdminApi::industryGet(QString industryid) {
@@ -89,7 +95,7 @@ QCoro::Task<AdminIndustryDetail> ShopLibraryAdminApi::industryGet(QString indust
 }
 
 QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::industrySave(AdminIndustryDetail detail, OnFail onFail) {
-    co_return co_await write(QStringLiteral("/admin/shop/industry/save"), detail.saveBody(), std::move(onFail));
+    co_return co_await writeHanded(QStringLiteral("/admin/shop/industry/save"), detail.saveBody(), std::move(onFail));
 }
 
 QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::industryState(QString industryid, QString version, QString op,
@@ -97,15 +103,15 @@ QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::industryState(QString indu
     Json body = shop_library_admin_api_detail::idBody("industryid", industryid);
     body["version"] = toStd(version);
     body["op"] = toStd(op);
-    co_return co_await write(QStringLiteral("/admin/shop/industry/state"), std::move(body), std::move(onFail));
+    co_return co_await writeHanded(QStringLiteral("/admin/shop/industry/state"), std::move(body), std::move(onFail));
 }
 
-QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::industryRoles(QString industryid, QString version,
-                                                                    QList<ShopTplRole> roles, OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> ShopLibraryAdminApi::industryRoles(QString industryid, QString version,
+                                                                   QList<ShopTplRole> roles) {
     Json body = shop_library_admin_api_detail::idBody("industryid", industryid);
     body["version"] = toStd(version);
     body["roles"] = shopTplRolesBody(roles);
-    co_return co_await write(QStringLiteral("/admin/shop/industry/roles_save"), std::move(body), std::move(onFail));
+    co_return co_await write(QStringLiteral("/admin/shop/industry/roles_save"), std::move(body));
 }
 
 QCoro::Task<std::optional<QString>> ShopLibraryAdminApi::importStore(QString merchantid, QMap<QString, bool> parts,
@@ -117,7 +123,7 @@ QCoro::Task<std::optional<QString>> ShopLibraryAdminApi::importStore(QString mer
     body["industryid"] = "0";
     body["parts"] = std::move(flags);
     const std::optional<Json> reply =
-        co_await write(QStringLiteral("/admin/shop/industry/import_store"), std::move(body), std::move(onFail));
+        co_await writeHanded(QStringLiteral("/admin/shop/industry/import_store"), std::move(body), std::move(onFail));
     if (!reply) co_return std::nullopt;
     const QString jobid = shopIdText(rd::at(*reply, "jobid"));
     if (jobid.isEmpty()) co_return std::nullopt;
@@ -149,33 +155,33 @@ QCoro::Task<AdminCatalogDetail> ShopLibraryAdminApi::catalogGet(QString catalogi
                                                          shop_library_admin_api_detail::idBody("catalogid", catalogid)));
 }
 
-QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::catalogSave(QString catalogid, Json doc, QString lang,
-                                                                  Json refPrice, QString version, OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> ShopLibraryAdminApi::catalogSave(QString catalogid, Json doc, QString lang,
+                                                                 Json refPrice, QString version) {
     Json body = Json::object();
     body["catalogid"] = catalogid.isEmpty() ? std::string("0") : toStd(catalogid);
     body["version"] = version.isEmpty() ? std::string("0") : toStd(version);
     body["lang"] = toStd(lang);
     body["doc"] = shopCatalogDocWrite(doc);
     body["ref_price"] = refPrice.is_object() ? std::move(refPrice) : Json::object();
-    co_return co_await write(QStringLiteral("/admin/shop/catalog/save"), std::move(body), std::move(onFail));
+    co_return co_await write(QStringLiteral("/admin/shop/catalog/save"), std::move(body));
 }
 
-QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::catalogState(QString catalogid, QString version, QString op,
-                                                                   QString reason, bool takedown, OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> ShopLibraryAdminApi::catalogState(QString catalogid, QString version, QString op,
+                                                                  QString reason, bool takedown) {
     const bool unlist = op == QLatin1String("unlist");
     Json body = shop_library_admin_api_detail::idBody("catalogid", catalogid);
     body["version"] = toStd(version);
     body["op"] = toStd(op);
     body["reason"] = unlist ? toStd(reason) : std::string();
     body["takedown"] = (unlist || op == QLatin1String("delete")) && takedown;
-    co_return co_await write(QStringLiteral("/admin/shop/catalog/state"), std::move(body), std::move(onFail));
+    co_return co_await write(QStringLiteral("/admin/shop/catalog/state"), std::move(body));
 }
 
 QCoro::Task<bool> ShopLibraryAdminApi::catalogSort(QString category, QStringList ids) {
     Json body = shop_library_admin_api_detail::idBody("category", category);
     body["ids"] = shop_library_admin_api_detail::idList(ids);
-    const std::optional<Json> reply = co_await write(QStringLiteral("/admin/shop/catalog/sort"), std::move(body), {});
-    co_return reply.has_value();
+    const WriteOutcome<Json> reply = co_await write(QStringLiteral("/admin/shop/catalog/sort"), std::move(body));
+    co_return reply.isDone();
 }
 
 QCoro::Task<ShopLibraryAdminApi::Signed> ShopLibraryAdminApi::catalogSign(QString catalogid, QStringList keys) {
@@ -201,18 +207,14 @@ QCoro::Task<AdminCloneJob> ShopLibraryAdminApi::cloneGet(QString jobid) {
         co_await read(QStringLiteral("/admin/shop/clone/get"), shop_library_admin_api_detail::idBody("jobid", jobid)));
 }
 
-QCoro::Task<bool> ShopLibraryAdminApi::cloneCancel(QString jobid, OnFail onFail) {
-    const std::optional<Json> reply = co_await write(QStringLiteral("/admin/shop/clone/cancel"),
-                                                     shop_library_admin_api_detail::idBody("jobid", jobid),
-                                                     std::move(onFail));
-    co_return reply.has_value();
+QCoro::Task<WriteOutcome<Json>> ShopLibraryAdminApi::cloneCancel(QString jobid) {
+    co_return co_await write(QStringLiteral("/admin/shop/clone/cancel"),
+                             shop_library_admin_api_detail::idBody("jobid", jobid));
 }
 
-QCoro::Task<bool> ShopLibraryAdminApi::cloneRetry(QString jobid, OnFail onFail) {
-    const std::optional<Json> reply = co_await write(QStringLiteral("/admin/shop/clone/retry"),
-                                                     shop_library_admin_api_detail::idBody("jobid", jobid),
-                                                     std::move(onFail));
-    co_return reply.has_value();
+QCoro::Task<WriteOutcome<Json>> ShopLibraryAdminApi::cloneRetry(QString jobid) {
+    co_return co_await write(QStringLiteral("/admin/shop/clone/retry"),
+                             shop_library_admin_api_detail::idBody("jobid", jobid));
 }
 
 }  // namespace zk

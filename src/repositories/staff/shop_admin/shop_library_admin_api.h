@@ -1,12 +1,14 @@
 // The client of the library's staff calls ("/admin/shop/industry/...",
 // "/admin/shop/catalog/...", "/admin/shop/clone/..."). Reads post silently and
-// throw ShopAdminError; writes run through the staff step-up, never throw for
-// a server failure and answer none (or false) when they did not take place,
-// after handing the failed Result to onFail where one is taken. The client
-// holds nothing besides its two replaceable operations.
+// throw ShopAdminError; writes run through the staff step-up and never throw
+// for a server failure: most answer with the write's outcome, the rest none
+// (or false) when they did not take place, after handing the failed Result to
+// onFail where one is taken. The client holds nothing besides its two
+// replaceable operations.
 #pragma once
 
 #include "core/json.h"
+#include "core/write_outcome.h"
 #include "models/staff/shop_admin/shop_industry_doc.h"
 #include "models/staff/shop_admin/shop_library_records.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
@@ -20,15 +22,17 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace zk {
 
 class ShopLibraryAdminApi {
 public:
-    using OnFail = ShopAdminApi::OnFail;
-    using Post = ShopAdminApi::Post;
-    using StepUp = ShopAdminApi::StepUp;
+    using OnFail = std::function<void(const Result&)>;
+    using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
     // Media key -> (signed URL, expiry in epoch ms).
     using Signed = QHash<QString, QPair<QString, qint64>>;
 
@@ -51,8 +55,7 @@ public:
     QCoro::Task<std::optional<Json>> industryState(QString industryid, QString version, QString op,
                                                    OnFail onFail = {});
     // The presets go numbered in list order; the answer map names the new "version".
-    QCoro::Task<std::optional<Json>> industryRoles(QString industryid, QString version, QList<ShopTplRole> roles,
-                                                   OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> industryRoles(QString industryid, QString version, QList<ShopTplRole> roles);
     // The import job's id; none when the write did not go through or named no job.
     QCoro::Task<std::optional<QString>> importStore(QString merchantid, QMap<QString, bool> parts, OnFail onFail = {});
     QCoro::Task<AdminCloneJob> importStatus(QString jobid);
@@ -62,12 +65,12 @@ public:
     QCoro::Task<AdminCatalogDetail> catalogGet(QString catalogid);
     // catalogid and version "" for a new entry; the document is prepared for
     // the server here. The answer map names the saved entry's "catalogid".
-    QCoro::Task<std::optional<Json>> catalogSave(QString catalogid, Json doc, QString lang, Json refPrice,
-                                                 QString version, OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> catalogSave(QString catalogid, Json doc, QString lang, Json refPrice,
+                                                QString version);
     // op: "list", "unlist", "delete", "promote", "demote". The reason travels
     // only with "unlist", the take-down flag with "unlist" and "delete".
-    QCoro::Task<std::optional<Json>> catalogState(QString catalogid, QString version, QString op, QString reason = {},
-                                                  bool takedown = false, OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> catalogState(QString catalogid, QString version, QString op, QString reason = {},
+                                                 bool takedown = false);
     // Order saves carry no version: the later save wins.
     QCoro::Task<bool> catalogSort(QString category, QStringList ids);
     // Sends at most the first kSignMax keys.
@@ -75,13 +78,15 @@ public:
 
     QCoro::Task<AdminLibPage<AdminCloneJob>> cloneList(AdminCloneFilter filter, QString after);
     QCoro::Task<AdminCloneJob> cloneGet(QString jobid);
-    // onFail hears a refusal, or that no answer came back.
-    QCoro::Task<bool> cloneCancel(QString jobid, OnFail onFail = {});
-    QCoro::Task<bool> cloneRetry(QString jobid, OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> cloneCancel(QString jobid);
+    QCoro::Task<WriteOutcome<Json>> cloneRetry(QString jobid);
 
 private:
     QCoro::Task<Json> read(QString path, Json body);
-    QCoro::Task<std::optional<Json>> write(QString path, Json body, OnFail onFail);
+    // Done with the answer's value as a map (an empty map when it is not one).
+    QCoro::Task<WriteOutcome<Json>> write(QString path, Json body);
+    // write in the callback form: the map, or none after onFail heard the failure.
+    QCoro::Task<std::optional<Json>> writeHanded(QString path, Json body, OnFail onFail);
 
     Post m_post;
     StepUp m_stepUp;

@@ -45,11 +45,10 @@ QCoro::Task<Json> ShopProductAdminApi::read(QString path, Json body) {
     co_return shop_admin_read::map(*r.value());
 }
 
-QCoro::Task<bool> ShopProductAdminApi::stepWrite(QString path, Json body, OnFail onFail) {
-    if (!m_stepUp) co_return false;
-    auto call = m_stepUp(std::move(path), std::move(body), std::move(onFail));
-    const std::optional<Json> reply = co_await call;
-    co_return reply.has_value();
+QCoro::Task<WriteOutcome<Json>> ShopProductAdminApi::stepWrite(QString path, Json body) {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
+    auto call = m_stepUp(std::move(path), std::move(body));
+    co_return co_await call;
 }
 
 QCoro::Task<AdminProductPage> ShopProductAdminApi::list(AdminProductFilter filter, QString after, QString keyword) {
@@ -82,15 +81,14 @@ QCoro::Task<AdminProductDetail> ShopProductAdminApi::detail(QString merchantid, 
     co_return AdminProductDetail(std::move(value));
 }
 
-QCoro::Task<bool> ShopProductAdminApi::ban(QString merchantid, QString productid, QString reason, OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> ShopProductAdminApi::ban(QString merchantid, QString productid, QString reason) {
     return stepWrite(QStringLiteral("/admin/shop/product/ban"),
-                     Json{{"merchantid", toStd(merchantid)}, {"productid", toStd(productid)}, {"reason", toStd(reason)}},
-                     std::move(onFail));
+                     Json{{"merchantid", toStd(merchantid)}, {"productid", toStd(productid)}, {"reason", toStd(reason)}});
 }
 
-QCoro::Task<bool> ShopProductAdminApi::unban(QString merchantid, QString productid, OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> ShopProductAdminApi::unban(QString merchantid, QString productid) {
     return stepWrite(QStringLiteral("/admin/shop/product/unban"),
-                     Json{{"merchantid", toStd(merchantid)}, {"productid", toStd(productid)}}, std::move(onFail));
+                     Json{{"merchantid", toStd(merchantid)}, {"productid", toStd(productid)}});
 }
 
 QCoro::Task<bool> ShopProductAdminApi::auditDone(QString auditid, int result) {

@@ -3,10 +3,11 @@
 // cursor, a product's detail at any revision, its ban and unban, and closing an
 // item of the audit queue. Reads post silently and throw ShopAdminError, which
 // keeps the server's key; ban and unban run through the staff step-up and
-// answer false when they did not take place.
+// answer with the write's outcome.
 #pragma once
 
 #include "core/net/base_repository.h"
+#include "core/write_outcome.h"
 #include "models/staff/shop_admin/shop_product_mod_records.h"
 
 #include <QString>
@@ -20,11 +21,8 @@ namespace zk {
 
 class ShopProductAdminApi : public BaseRepository {
 public:
-    // The staff step-up (runStepUp): the accepted reply's value map, or none.
-    using StepUp =
-        std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
-    // Hears a write's refusal, or that no answer came back (outcomeNotKnown).
-    using OnFail = std::function<void(const Result&)>;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
 
     inline static constexpr int kPageSize = 50;
     // The audit results: passed, banned (for a catalogue entry: unlisted).
@@ -38,8 +36,8 @@ public:
     // rev 0 or less asks for the server's default revision.
     QCoro::Task<AdminProductDetail> detail(QString merchantid, QString productid, qint64 rev = 0);
     // reason: one of shopProductBanReasons().
-    QCoro::Task<bool> ban(QString merchantid, QString productid, QString reason, OnFail onFail = {});
-    QCoro::Task<bool> unban(QString merchantid, QString productid, OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> ban(QString merchantid, QString productid, QString reason);
+    QCoro::Task<WriteOutcome<Json>> unban(QString merchantid, QString productid);
     // Not silent: a refusal is told by the transport.
     QCoro::Task<bool> auditDone(QString auditid, int result);
 
@@ -47,7 +45,7 @@ private:
     // The successful reply; a failure throws.
     QCoro::Task<Result> reply(QString path, Json body);
     QCoro::Task<Json> read(QString path, Json body);
-    QCoro::Task<bool> stepWrite(QString path, Json body, OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> stepWrite(QString path, Json body);
 
     StepUp m_stepUp;
 };

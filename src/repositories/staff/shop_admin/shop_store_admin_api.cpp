@@ -13,11 +13,10 @@ QCoro::Task<Json> ShopStoreAdminApi::read(QString path, Json body) {
     co_return r.value().value_or(Json());
 }
 
-QCoro::Task<std::optional<Json>> ShopStoreAdminApi::stepWrite(QString path, Json body, OnFail onFail) {
-    if (!m_stepUp) co_return std::nullopt;
-    auto call = m_stepUp(std::move(path), std::move(body), std::move(onFail));
-    std::optional<Json> reply = co_await call;
-    co_return reply;
+QCoro::Task<WriteOutcome<Json>> ShopStoreAdminApi::stepWrite(QString path, Json body) {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
+    auto call = m_stepUp(std::move(path), std::move(body));
+    co_return co_await call;
 }
 
 QCoro::Task<ShopStorePage> ShopStoreAdminApi::list(ShopStoreFilter filter, QString keyword, QString after) {
@@ -45,24 +44,19 @@ QCoro::Task<ShopStoreDetail> ShopStoreAdminApi::detail(QString merchantid) {
     co_return ShopStoreDetail::fromJson(value, Clock::registered().nowMs());
 }
 
-QCoro::Task<bool> ShopStoreAdminApi::ban(QString merchantid, QString reason, OnFail onFail) {
-    auto call = stepWrite(QStringLiteral("/admin/shop/store/ban"),
-                          Json{{"merchantid", toStd(merchantid)}, {"reason", toStd(reason)}}, std::move(onFail));
-    const auto r = co_await call;
-    co_return r.has_value();
+QCoro::Task<WriteOutcome<Json>> ShopStoreAdminApi::ban(QString merchantid, QString reason) {
+    return stepWrite(QStringLiteral("/admin/shop/store/ban"),
+                     Json{{"merchantid", toStd(merchantid)}, {"reason", toStd(reason)}});
 }
 
-QCoro::Task<bool> ShopStoreAdminApi::unban(QString merchantid, OnFail onFail) {
-    auto call = stepWrite(QStringLiteral("/admin/shop/store/unban"), Json{{"merchantid", toStd(merchantid)}}, std::move(onFail));
-    const auto r = co_await call;
-    co_return r.has_value();
+QCoro::Task<WriteOutcome<Json>> ShopStoreAdminApi::unban(QString merchantid) {
+    return stepWrite(QStringLiteral("/admin/shop/store/unban"), Json{{"merchantid", toStd(merchantid)}});
 }
 
-QCoro::Task<std::optional<QString>> ShopStoreAdminApi::createOfficial(Json body, OnFail onFail) {
-    auto call = stepWrite(QStringLiteral("/admin/shop/official/create"), std::move(body), std::move(onFail));
-    const auto r = co_await call;
-    if (!r) co_return std::nullopt;
-    co_return shop_admin_read::text(shop_admin_read::at(*r, "merchantid"));
+QCoro::Task<WriteOutcome<QString>> ShopStoreAdminApi::createOfficial(Json body) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/official/create"), std::move(body));
+    const WriteOutcome<Json> r = co_await call;
+    co_return r.map([](const Json& value) { return shop_admin_read::text(shop_admin_read::at(value, "merchantid")); });
 }
 
 }  // namespace zk

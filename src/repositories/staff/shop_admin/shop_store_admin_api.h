@@ -1,11 +1,12 @@
 // The store moderation's client: the marketplace's stores ("/admin/shop/store/list"),
 // 50 a page by the "after" cursor, one store's detail, its ban and unban and the
 // creation of an official store. Reads post silently and throw ShopAdminError;
-// the writes run through the staff step-up and answer false or none when they
-// did not take place (what went wrong the step-up shows).
+// the writes run through the staff step-up and answer with their outcome
+// (what went wrong the step-up shows).
 #pragma once
 
 #include "core/net/base_repository.h"
+#include "core/write_outcome.h"
 #include "models/staff/shop_admin/shop_store_records.h"
 
 #include <QString>
@@ -19,11 +20,8 @@ namespace zk {
 
 class ShopStoreAdminApi : public BaseRepository {
 public:
-    // The staff step-up (runStepUp): the accepted reply's value map, or none.
-    using StepUp =
-        std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
-    // Hears a write's refusal, or that no answer came back (outcomeNotKnown).
-    using OnFail = std::function<void(const Result&)>;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
 
     explicit ShopStoreAdminApi(HttpProvider* provider, StepUp stepUp = {})
         : BaseRepository(provider), m_stepUp(std::move(stepUp)) {}
@@ -34,14 +32,14 @@ public:
     QCoro::Task<ShopStoreDetail> detail(QString merchantid);
 
     // reason: one of shopBanReasons().
-    QCoro::Task<bool> ban(QString merchantid, QString reason, OnFail onFail = {});
-    QCoro::Task<bool> unban(QString merchantid, OnFail onFail = {});
-    // The new store's id ("" when the reply names none: it still counts as made), or none.
-    QCoro::Task<std::optional<QString>> createOfficial(Json body, OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> ban(QString merchantid, QString reason);
+    QCoro::Task<WriteOutcome<Json>> unban(QString merchantid);
+    // Done with the new store's id ("" when the reply names none: it still counts as made).
+    QCoro::Task<WriteOutcome<QString>> createOfficial(Json body);
 
 private:
     QCoro::Task<Json> read(QString path, Json body);
-    QCoro::Task<std::optional<Json>> stepWrite(QString path, Json body, OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> stepWrite(QString path, Json body);
 
     StepUp m_stepUp;
     bool m_canOfficial = false;

@@ -11,15 +11,21 @@ namespace zk {
 namespace flow_zones_detail {
 
 // A free coroutine: its frame keeps its own copies, not the submit closure's.
-QCoro::Task<bool> submitStart(FlowFormStart start, FlowFailed onFail, std::shared_ptr<bool> unknown, Json data) {
+QCoro::Task<bool> submitStart(FlowFormStart start, std::shared_ptr<bool> unknown, Json data) {
     if (!start) co_return false;
-    FlowFailed heard = [unknown, onFail](const Result& r) {
-        if (outcomeNotKnown(r)) *unknown = true;
-        if (onFail) onFail(r);
-    };
-    auto starting = start(std::move(data), std::move(heard));
-    const std::optional<QString> id = co_await starting;
-    co_return id.has_value() || *unknown;
+    auto starting = start(std::move(data));
+    const WriteOutcome<QString> outcome = co_await starting;
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            co_return true;
+        case WriteEnd::unknown:
+            *unknown = true;
+            co_return true;
+        case WriteEnd::refused:
+        case WriteEnd::left:
+            break;
+    }
+    co_return false;
 }
 
 }  // namespace flow_zones_detail
@@ -55,32 +61,28 @@ QCoro::Task<std::optional<QList<FlowStartItem>>> loadStartableFlows(FlowReposito
     co_return out;
 }
 
-QCoro::Task<std::optional<QString>> startFlow(FlowRepository* repository, StaffStepUpRun stepUp, FlowStartItem item,
-                                              Json data, FlowFailed onFail) {
-    std::optional<QString> out;
+QCoro::Task<WriteOutcome<QString>> startFlow(FlowRepository* repository, StaffStepUpWrite stepUp, FlowStartItem item,
+                                             Json data) {
     if (!item.stepup) {
         const Reply<QString> reply = co_await repository->start(item.biztype, std::move(data));
-        if (reply.ok()) {
-            out = *reply.value;
-        } else if (onFail) {
-            onFail(reply.result);
-        }
-        co_return out;
+        if (reply.ok()) co_return WriteOutcome<QString>::done(*reply.value);
+        if (outcomeNotKnown(reply.result)) co_return WriteOutcome<QString>::unknown(reply.result);
+        co_return WriteOutcome<QString>::refused(reply.result);
     }
+    if (!stepUp) co_return WriteOutcome<QString>::left();
     Json body = Json::object();
     body["biztype"] = item.biztype.toStdString();
     body["data"] = std::move(data);
-    const std::optional<Json> value =
-        co_await stepUp(QStringLiteral("/admin/flow/start/stepup"), std::move(body), std::move(onFail));
-    if (value) out = flow_read::text(*value, "instid");
-    co_return out;
+    const WriteOutcome<Json> reply = co_await stepUp(QStringLiteral("/admin/flow/start/stepup"), std::move(body));
+    co_return reply.map([](const Json& value) { return flow_read::text(value, "instid"); });
 }
 
-QCoro::Task<FlowFiled> fileThroughFlowForm(FlowFormOpen open, FlowFormStart start, FlowFailed onFail) {
+QCoro::Task<FlowFiled> fileThroughFlowForm(FlowFormOpen open, FlowFormStart start) {
     if (!open) co_return FlowFiled::no;
+    // Set by a submit that went out without an answer; the form may outlive this frame's locals.
     auto unknown = std::make_shared<bool>(false);
-    std::function<QCoro::Task<bool>(Json)> submit = [start, onFail, unknown](Json data) {
-        return flow_zones_detail::submitStart(start, onFail, unknown, std::move(data));
+    std::function<QCoro::Task<bool>(Json)> submit = [start, unknown](Json data) {
+        return flow_zones_detail::submitStart(start, unknown, std::move(data));
     };
     auto opening = open(std::move(submit));
     const bool closed = co_await opening;

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "core/write_outcome.h"
 #include "models/flow/common/flow_zone.h"
 #include "services/account/step_up/staff_step_up.h"
 
@@ -53,22 +54,24 @@ QCoro::Task<std::optional<QList<FlowZone>>> loadFlowZones(FlowRepository* reposi
 QCoro::Task<std::optional<QList<FlowStartItem>>> loadStartableFlows(FlowRepository* repository,
                                                                     FlowFailed onFail = {});
 
-// The new instance's id as text (possibly empty), or none when it was not
-// started: a refusal calls onFail; a left step-up dialog does not.
-QCoro::Task<std::optional<QString>> startFlow(FlowRepository* repository, StaffStepUpRun stepUp, FlowStartItem item,
-                                              Json data, FlowFailed onFail = {});
+// Done with the new instance's id as text (possibly empty); refused with the
+// server's refusal; unknown when it went out and no answer came back; left
+// when the step-up dialog was left before it was sent (or there is no step-up
+// for a flow that asks for one).
+QCoro::Task<WriteOutcome<QString>> startFlow(FlowRepository* repository, StaffStepUpWrite stepUp, FlowStartItem item,
+                                             Json data);
 
 // The form page of a flow over its submit: true once a submit came back true
 // and closed it.
 using FlowFormOpen = std::function<QCoro::Task<bool>(std::function<QCoro::Task<bool>(Json data)> submit)>;
 // The start of the form's data, as startFlow.
-using FlowFormStart = std::function<QCoro::Task<std::optional<QString>>(Json data, FlowFailed onFail)>;
+using FlowFormStart = std::function<QCoro::Task<WriteOutcome<QString>>(Json data)>;
 
 // Files a flow through its form. A refused start keeps the form open with what
-// was typed (onFail hears why). A start that went out without an answer closes
-// it as a filed one does, since sending it again could file it twice, and ends
-// unknown: the caller reads back what it shows, or says so and takes no second
-// request until it is reloaded.
-QCoro::Task<FlowFiled> fileThroughFlowForm(FlowFormOpen open, FlowFormStart start, FlowFailed onFail = {});
+// was typed. A start that went out without an answer closes it as a filed one
+// does, since sending it again could file it twice, and ends unknown: the
+// caller reads back what it shows, or says so and takes no second request
+// until it is reloaded.
+QCoro::Task<FlowFiled> fileThroughFlowForm(FlowFormOpen open, FlowFormStart start);
 
 }  // namespace zk

@@ -32,15 +32,14 @@ QCoro::Task<AdminReconPage> AdminBalanceApi::reconList(QString day, int state, Q
     co_return AdminReconPage::fromJson(value);
 }
 
-QCoro::Task<std::optional<QString>> AdminBalanceApi::reconRun(QString day, std::function<void(const Result&)> onFail) const {
-    if (!m_stepUp) co_return std::nullopt;
-    auto call = m_stepUp(QStringLiteral("/admin/balance/recon/run"), AdminBalanceRepository::reconRunBody(day), std::move(onFail));
-    const std::optional<Json> answer = co_await call;
-    if (!answer) co_return std::nullopt;
-    const auto it = answer->find("runid");
-    if (it == answer->end()) co_return QString();
-    const QString runid = balanceOptId(*it, QStringLiteral("runid"));
-    co_return runid;
+QCoro::Task<WriteOutcome<QString>> AdminBalanceApi::reconRun(QString day) const {
+    if (!m_stepUp) co_return WriteOutcome<QString>::left();
+    auto call = m_stepUp(QStringLiteral("/admin/balance/recon/run"), AdminBalanceRepository::reconRunBody(day));
+    const WriteOutcome<Json> answer = co_await call;
+    co_return answer.map([](const Json& value) {
+        const auto it = value.find("runid");
+        return it == value.end() ? QString() : balanceOptId(*it, QStringLiteral("runid"));
+    });
 }
 
 QCoro::Task<AdminReconDetail> AdminBalanceApi::reconDetail(QString runid) const {
@@ -66,16 +65,15 @@ QCoro::Task<QList<BalanceQrKind>> AdminBalanceApi::qrAttrs() const {
     co_return out;
 }
 
-QCoro::Task<bool> AdminBalanceApi::saveQrAttr(QStringList currencies, qint64 itemid, QString pattern,
-                                              QStringList prefixes, std::function<void(const Result&)> onFail) const {
-    if (!m_stepUp) co_return false;
+QCoro::Task<WriteOutcome<Json>> AdminBalanceApi::saveQrAttr(QStringList currencies, qint64 itemid, QString pattern,
+                                                            QStringList prefixes) const {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
     Json list = Json::array(), codes = Json::array();
     for (const QString& p : prefixes) list.push_back(toStd(p));
     for (const QString& c : currencies) codes.push_back(toStd(c));
     Json body{{"itemid", itemid}, {"currencies", codes}, {"prefixes", list}, {"pattern", toStd(pattern)}};
-    auto call = m_stepUp(QStringLiteral("/admin/balance/qrkind/attr/save"), std::move(body), std::move(onFail));
-    const std::optional<Json> answer = co_await call;
-    co_return answer.has_value();
+    auto call = m_stepUp(QStringLiteral("/admin/balance/qrkind/attr/save"), std::move(body));
+    co_return co_await call;
 }
 
 QCoro::Task<QList<AdminBank>> AdminBalanceApi::banks(QString country) const {
@@ -91,30 +89,28 @@ QCoro::Task<QList<AdminBank>> AdminBalanceApi::banks(QString country) const {
     co_return out;
 }
 
-QCoro::Task<std::optional<QString>> AdminBalanceApi::saveBank(QString bankid, QString code, QString country,
-                                                              std::optional<QString> logo, QString name,
-                                                              QString nameEn, qint64 seq,
-                                                              std::function<void(const Result&)> onFail) const {
-    if (!m_stepUp) co_return std::nullopt;
+QCoro::Task<WriteOutcome<QString>> AdminBalanceApi::saveBank(QString bankid, QString code, QString country,
+                                                             std::optional<QString> logo, QString name,
+                                                             QString nameEn, qint64 seq) const {
+    if (!m_stepUp) co_return WriteOutcome<QString>::left();
     if (bankid.isEmpty()) bankid = QStringLiteral("0");
     Json body{{"bankid", toStd(bankid)}, {"country", toStd(country)}, {"name", toStd(name)},
               {"name_en", toStd(nameEn)}, {"code", toStd(code)},       {"seq", seq}};
     if (logo) body["logo"] = toStd(*logo);
-    auto call = m_stepUp(QStringLiteral("/admin/balance/bank/save"), std::move(body), std::move(onFail));
-    const std::optional<Json> answer = co_await call;
-    if (!answer) co_return std::nullopt;
-    const auto it = answer->is_object() ? answer->find("bankid") : answer->end();
-    const QString saved = it == answer->end() ? QString() : balanceOptId(*it, QStringLiteral("bankid"));
-    QString out = saved.isEmpty() ? bankid : saved;
-    co_return out;
+    auto call = m_stepUp(QStringLiteral("/admin/balance/bank/save"), std::move(body));
+    const WriteOutcome<Json> answer = co_await call;
+    co_return answer.map([&bankid](const Json& value) {
+        const auto it = value.is_object() ? value.find("bankid") : value.end();
+        const QString saved = it == value.end() ? QString() : balanceOptId(*it, QStringLiteral("bankid"));
+        return saved.isEmpty() ? bankid : saved;
+    });
 }
 
-QCoro::Task<bool> AdminBalanceApi::setBankState(QString bankid, bool enabled, std::function<void(const Result&)> onFail) const {
-    if (!m_stepUp) co_return false;
+QCoro::Task<WriteOutcome<Json>> AdminBalanceApi::setBankState(QString bankid, bool enabled) const {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
     Json body{{"bankid", toStd(bankid)}, {"state", enabled ? 1 : 0}};
-    auto call = m_stepUp(QStringLiteral("/admin/balance/bank/state"), std::move(body), std::move(onFail));
-    const std::optional<Json> answer = co_await call;
-    co_return answer.has_value();
+    auto call = m_stepUp(QStringLiteral("/admin/balance/bank/state"), std::move(body));
+    co_return co_await call;
 }
 
 QCoro::Task<std::optional<AdminBankLogoFile>> AdminBalanceApi::pickLogo() const {

@@ -1,12 +1,13 @@
 // The client of the staff balance console ("/admin/balance/..."). Reads post
 // silently and throw BalanceApiError (or BalanceFormatError for a malformed
 // answer) for the page to show inline; writes run through the staff step-up
-// and answer none when they failed or the user left the dialog, after the
-// transport or the dialog has told the user.
+// and answer their outcome (core/write_outcome.h), after the transport or the
+// dialog has told the user of a failure.
 #pragma once
 
 #include "core/json.h"
 #include "core/result.h"
+#include "core/write_outcome.h"
 #include "models/money/balance/admin_balance_records.h"
 #include "models/money/balance/balance_records.h"
 #include "models/money/balance/pay_method_records.h"
@@ -25,8 +26,8 @@ class AdminBalanceRepository;
 class AdminBalanceApi {
 public:
     using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
-    using StepUp =
-        std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
 
     // A picked logo, none when nothing was picked.
     using PickLogo = std::function<QCoro::Task<std::optional<AdminBankLogoFile>>()>;
@@ -42,28 +43,25 @@ public:
     static Post httpPost(AdminBalanceRepository* repository);
 
     QCoro::Task<AdminReconPage> reconList(QString day, int state, QString cursor = {}) const;
-    // The new run's id ("" when the answer names none); none when the call
-    // failed or the verification was left.
-    // onFail (every write's) hears the refusal, or that no answer came back
-    // (outcomeNotKnown): the page then reads what it shows again.
-    QCoro::Task<std::optional<QString>> reconRun(QString day, std::function<void(const Result&)> onFail = {}) const;
+    // Done with the new run's id ("" when the answer names none). A malformed
+    // id throws BalanceFormatError.
+    QCoro::Task<WriteOutcome<QString>> reconRun(QString day) const;
     QCoro::Task<AdminReconDetail> reconDetail(QString runid) const;
     QCoro::Task<AdminAccountView> accountQuery(QString sn) const;
     // The attributes of every QR kind ("items").
     QCoro::Task<QList<BalanceQrKind>> qrAttrs() const;
-    // True when the step-up gave an answer.
-    QCoro::Task<bool> saveQrAttr(QStringList currencies, qint64 itemid, QString pattern, QStringList prefixes,
-                                 std::function<void(const Result&)> onFail = {}) const;
+    // Done with the accepted answer.
+    QCoro::Task<WriteOutcome<Json>> saveQrAttr(QStringList currencies, qint64 itemid, QString pattern,
+                                               QStringList prefixes) const;
 
     // The catalogue in the server's order; every country when country is empty.
     QCoro::Task<QList<AdminBank>> banks(QString country) const;
-    // logo: none leaves it, "" removes it, a file key sets it. The saved
-    // bank's id (the one passed in when the answer names none); none when the
-    // step-up gave nothing.
-    QCoro::Task<std::optional<QString>> saveBank(QString bankid, QString code, QString country,
-                                                 std::optional<QString> logo, QString name, QString nameEn,
-                                                 qint64 seq, std::function<void(const Result&)> onFail = {}) const;
-    QCoro::Task<bool> setBankState(QString bankid, bool enabled, std::function<void(const Result&)> onFail = {}) const;
+    // logo: none leaves it, "" removes it, a file key sets it. Done with the
+    // saved bank's id (the one passed in when the answer names none).
+    QCoro::Task<WriteOutcome<QString>> saveBank(QString bankid, QString code, QString country,
+                                                std::optional<QString> logo, QString name, QString nameEn,
+                                                qint64 seq) const;
+    QCoro::Task<WriteOutcome<Json>> setBankState(QString bankid, bool enabled) const;
     // Never throw: a failure gives none (the uploader logs its own failures).
     QCoro::Task<std::optional<AdminBankLogoFile>> pickLogo() const;
     QCoro::Task<std::optional<QString>> uploadLogo(AdminBankLogoFile file) const;

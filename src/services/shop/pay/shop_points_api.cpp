@@ -41,10 +41,9 @@ QCoro::Task<ShopPointsRules> ShopPointsApi::get() {
     co_return ShopPointsRules::fromJson(r.value().value_or(Json()));
 }
 
-QCoro::Task<std::optional<Json>> ShopPointsApi::save(QList<ShopPointsRule> rules, QString version,
-                                                     std::function<void(const Result&)> onFail) {
-    if (!m_stepUp) co_return std::nullopt;
-    auto run = m_stepUp(QStringLiteral("/admin/shop/points/save"), saveBody(rules, version), failKeys(), std::move(onFail));
+QCoro::Task<WriteOutcome<Json>> ShopPointsApi::save(QList<ShopPointsRule> rules, QString version) {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
+    auto run = m_stepUp(QStringLiteral("/admin/shop/points/save"), saveBody(rules, version), failKeys());
     co_return co_await run;
 }
 

@@ -1,13 +1,14 @@
 // The staff client of the points rules ("/admin/shop/points/get" and "save",
 // signed as staff requests by the transport). The read posts silently and
 // throws the failed Result as a LoadFailError; the save runs the whole list through the staff
-// step-up with the fail keys "shop.conflict" and "shop.bad_points_rule" and
-// never throws for a server answer.
+// step-up with the fail keys "shop.conflict" and "shop.bad_points_rule",
+// answers its outcome (core/write_outcome.h) and never throws for a server answer.
 #pragma once
 
 #include "core/json.h"
 #include "core/result.h"
 #include "core/util/load_fail.h"
+#include "core/write_outcome.h"
 #include "models/shop/common/shop_points.h"
 
 #include <QList>
@@ -26,9 +27,8 @@ class BaseRepository;
 class ShopPointsApi {
 public:
     using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
-    // The staff step-up (runStepUp): the accepted reply's map, or none; refusals reach onFail.
-    using StepUp = std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, QStringList failKeys,
-                                                                  std::function<void(const Result&)> onFail)>;
+    // The staff step-up (stepUpWrite) with its fail keys.
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body, QStringList failKeys)>;
 
     ShopPointsApi(Post post, StepUp stepUp) : m_post(std::move(post)), m_stepUp(std::move(stepUp)) {}
     // Plain posts through a repository that must outlive the client.
@@ -36,9 +36,8 @@ public:
     static QStringList failKeys();
 
     QCoro::Task<ShopPointsRules> get();
-    // The reply map, or none when the save failed (onFail got it) or the verification was left.
-    QCoro::Task<std::optional<Json>> save(QList<ShopPointsRule> rules, QString version,
-                                          std::function<void(const Result&)> onFail = {});
+    // Done with the reply map.
+    QCoro::Task<WriteOutcome<Json>> save(QList<ShopPointsRule> rules, QString version);
 
     static Json saveBody(const QList<ShopPointsRule>& rules, const QString& version);
 

@@ -47,17 +47,17 @@ ShopAdminApi shopAdminApiOver(SysadminRepository* repository, StepUpVerifier* ve
     ShopAdminApi::Ops ops;
     ops.post = d::postOver(repository);
     ops.stepUp = staffStepUpOver(repository, verifier);
+    ops.write = staffStepUpWriteOver(repository, verifier);
     ops.pickIcon = std::move(pickIcon);
     ops.uploadIcon = [guarded](ShopImageFile file) { return d::uploadVia(guarded, std::move(file)); };
     return ShopAdminApi(std::move(ops));
 }
 
 ShopCapsAdminApi shopCapsAdminApiOver(SysadminRepository* repository, StepUpVerifier* verifier) {
-    const StaffStepUpKeyedRun keyed = staffStepUpKeyedOver(repository, verifier);
-    auto stepUp = [keyed](QString path, Json body, ShopAdminApi::OnFail onFail) {
-        return keyed(std::move(path), std::move(body),
-                     QStringList{QStringLiteral("shop.conflict"), QStringLiteral("shop.bad_caps_rule")},
-                     std::move(onFail));
+    // Not a coroutine itself: the task holds its own copies, not the closure's.
+    auto stepUp = [repository, verifier](QString path, Json body) {
+        return stepUpWrite(repository, verifier, std::move(path), std::move(body),
+                           QStringList{QStringLiteral("shop.conflict"), QStringLiteral("shop.bad_caps_rule")});
     };
     return ShopCapsAdminApi(shop_admin_client_detail::postOver(repository), std::move(stepUp));
 }

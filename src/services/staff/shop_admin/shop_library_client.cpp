@@ -19,7 +19,7 @@ ShopLibraryAdminApi shopLibraryAdminApiOver(SysadminRepository* repository, Step
     auto post = [repository](QString path, Json body, bool silent) {
         return shop_library_client_detail::postVia(repository, std::move(path), std::move(body), silent);
     };
-    return ShopLibraryAdminApi(std::move(post), staffStepUpOver(repository, verifier));
+    return ShopLibraryAdminApi(std::move(post), staffStepUpWriteOver(repository, verifier));
 }
 
 Json shopLibSignedJson(const ShopLibraryAdminApi::Signed& signedUrls) {

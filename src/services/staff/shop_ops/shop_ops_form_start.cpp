@@ -15,9 +15,7 @@ QCoro::Task<FlowFiled> shopOpsOpenStartForm(ShopOpsFormStartDeps deps, QWidget* 
                             std::function<QCoro::Task<bool>(Json)> submit) {
         return openForm(context, initial, std::move(submit), form, title);
     };
-    FlowFormStart starting = [start, item](Json data, FlowFailed onFail) {
-        return start(item, std::move(data), std::move(onFail));
-    };
+    FlowFormStart starting = [start, item](Json data) { return start(item, std::move(data)); };
     auto filing = fileThroughFlowForm(std::move(open), std::move(starting));
     co_return co_await filing;
 }

@@ -7,6 +7,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "core/write_outcome.h"
 #include "models/flow/common/flow_zone.h"
 #include "services/flow/engine/flow_registries.h"
 
@@ -27,11 +28,8 @@ struct ShopOpsFormStartDeps {
     std::function<QCoro::Task<bool>(QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit,
                                     FlowFormSpec spec, QString title)>
         openForm;
-    // Starts the flow: the instance id, none when it was not started (onFail
-    // hears a refusal, or that no answer came back).
-    std::function<QCoro::Task<std::optional<QString>>(FlowStartItem item, Json data,
-                                                      std::function<void(const Result&)> onFail)>
-        start;
+    // Starts the flow (startFlow): done with the instance id, refused, not known or left.
+    std::function<QCoro::Task<WriteOutcome<QString>>(FlowStartItem item, Json data)> start;
 };
 
 // Whether a flow was started, or sent without an answer; no without a

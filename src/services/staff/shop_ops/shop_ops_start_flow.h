@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "core/write_outcome.h"
 #include "models/flow/common/flow_zone.h"
 #include "models/staff/shop_ops/shop_ops_parse.h"
 #include "services/account/step_up/staff_step_up.h"
@@ -21,13 +22,12 @@ namespace zk {
 
 class FlowRepository;
 
-// The flow engine's start: the new instance's id, or none (a refusal reports
-// its Result to onFail; a left verification reports nothing).
-using ShopOpsFlowStart = std::function<QCoro::Task<std::optional<QString>>(
-    FlowStartItem item, Json values, std::function<void(const Result&)> onFail)>;
+// The flow engine's start: done with the new instance's id, refused, not
+// known, or left with the verification.
+using ShopOpsFlowStart = std::function<QCoro::Task<WriteOutcome<QString>>(FlowStartItem item, Json values)>;
 
 // The engine's startFlow over the repository and the staff step-up; both outlive it.
-ShopOpsFlowStart shopOpsFlowStartOver(FlowRepository* repository, StaffStepUpRun stepUp);
+ShopOpsFlowStart shopOpsFlowStartOver(FlowRepository* repository, StaffStepUpWrite stepUp);
 
 QCoro::Task<std::pair<QString, ShopOpsStartResult>> shopOpsStartFlow(ShopOpsFlowStart start, FlowStartItem item,
                                                                      Json values);

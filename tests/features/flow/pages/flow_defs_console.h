@@ -5,6 +5,7 @@
 #include "features/flow/pages/flow_defs_controller.h"
 
 #include "core/keep_captures.h"
+#include "core/net/not_known.h"
 #include "models/flow/common/flow_read.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
@@ -104,31 +105,23 @@ struct Console {
             co_return out;
         };
         // The step-up as the dialog runs it: the plan, then the code.
-        a.stepUp = keepCaptures([this](QString path, Json body, std::function<void(const Result&)> onFail)
-            -> QCoro::Task<std::optional<Json>> {
+        a.stepUp = keepCaptures([this](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
             posted << path;
             Hold hold = stepHold;
             stepHold = {};
             co_await hold.pass();
-            std::optional<Json> out;
             Result first = call(path, body);
-            if (first.isSuccess()) {
-                out = first.value().value_or(Json::object());
-                co_return out;
-            }
-            if (leaveStepUp) co_return out;
+            if (first.isSuccess()) co_return WriteOutcome<Json>::done(first.value().value_or(Json::object()));
+            if (leaveStepUp) co_return WriteOutcome<Json>::left();
             Result second = first;
             if (first.value() && first.value()->is_object() && first.value()->contains("sn")) {
                 body["stepname"] = "totpcode";
                 body["stepvalue"] = peer::AuthPeer::kDemoCode;
                 second = call(path, body);
             }
-            if (second.isSuccess()) {
-                out = second.value().value_or(Json::object());
-            } else if (onFail) {
-                onFail(second);
-            }
-            co_return out;
+            if (second.isSuccess()) co_return WriteOutcome<Json>::done(second.value().value_or(Json::object()));
+            if (outcomeNotKnown(second)) co_return WriteOutcome<Json>::unknown(second);
+            co_return WriteOutcome<Json>::refused(second);
         });
         return a;
     }

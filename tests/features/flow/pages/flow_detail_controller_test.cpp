@@ -235,12 +235,11 @@ TEST_F(FlowDetailControllerTest, AnActOrATerminationWithoutAnAnswerEndsOnTheInst
     registries.registerActFailKeys(QStringLiteral("balance_grant"), {QStringLiteral("balance.low")});
     FlowDetailDeps d = deps();
     // The write lands; its answer does not come back.
-    d.stepUp = keepCaptures([real = d.stepUp](QString path, Json body, QStringList keys,
-                                              std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
-        auto run = real(std::move(path), std::move(body), std::move(keys), {});
+    d.stepUp = keepCaptures([real = d.stepUp](QString path, Json body,
+                                              QStringList keys) -> QCoro::Task<WriteOutcome<Json>> {
+        auto run = real(std::move(path), std::move(body), std::move(keys));
         co_await run;
-        if (onFail) onFail(notKnownOutcome());
-        co_return std::nullopt;
+        co_return WriteOutcome<Json>::unknown(notKnownOutcome());
     });
     const QString grant = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 2, kFiler);
     auto c = make(grant, d);

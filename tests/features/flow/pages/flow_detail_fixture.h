@@ -86,7 +86,9 @@ protected:
         d.repository = repo.get();
         d.registries = &registries;
         d.zoneNames = &zoneNames;
-        d.stepUp = staffStepUpKeyedOver(sysadmin.get(), stepUp.get());
+        d.stepUp = [admin = sysadmin.get(), verifier = stepUp.get()](QString path, Json body, QStringList keys) {
+            return stepUpWrite(admin, verifier, std::move(path), std::move(body), std::move(keys));
+        };
         d.confirm = [this](ConfirmDialogArgs args) -> QCoro::Task<bool> {
             questions << args;
             co_return confirmAnswer;

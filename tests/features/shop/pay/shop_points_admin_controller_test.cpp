@@ -1,10 +1,11 @@
 // The points rules page over scripted replies: a rule added or deleted saves
 // the whole list under the version read and reloads after a success, a
-// conflict reloads the other list without applying the change, any other
-// refusal or a left verification changes nothing; the rule sheet's draft and
+// conflict reloads the other list without applying the change, so does a
+// save with no answer, any other refusal or a left verification changes nothing; the rule sheet's draft and
 // how rules and countries read.
 #include "features/shop/pay/shop_points_admin_controller.h"
 
+#include "core/net/not_known.h"
 #include "core/translator.h"
 #include "core/util/load_fail.h"
 #include "support/test_util.h"
@@ -29,17 +30,14 @@ protected:
             if (getFails) throw LoadFailError(Result::fromErrorCode(QStringLiteral("1000"), getFails->message()));
             co_return std::as_const(server);
         };
-        d.save = [this](QList<ShopPointsRule> rules, QString version,
-                        std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
+        d.save = [this](QList<ShopPointsRule> rules, QString version) -> QCoro::Task<WriteOutcome<Json>> {
             saved.append({rules, version});
-            if (refusal) {
-                onFail(*refusal);
-                co_return std::nullopt;
-            }
-            if (left) co_return std::nullopt;
+            if (refusal) co_return WriteOutcome<Json>::refused(*refusal);
+            if (left) co_return WriteOutcome<Json>::left();
             server.rules = rules;
             server.version = QString::number(server.version.toInt() + 1);
-            co_return Json::object();
+            if (lost) co_return WriteOutcome<Json>::unknown(notKnownOutcome());
+            co_return WriteOutcome<Json>::done(Json::object());
         };
         d.ruleSheet = [this](std::function<QString(const QString&)>) -> QCoro::Task<std::optional<ShopPointsRule>> {
             co_return std::as_const(sheetRule);
@@ -63,6 +61,7 @@ protected:
     QList<std::pair<QList<ShopPointsRule>, QString>> saved;
     std::optional<Result> refusal;
     bool left = false;
+    bool lost = false;  // written, but the answer never came
     std::optional<ShopPointsRule> sheetRule;
 };
 
@@ -116,6 +115,18 @@ TEST_F(ShopPointsAdminTest, AConflictReloadsTheOtherListAndOtherRefusalsChangeNo
     settle();
     EXPECT_EQ(gets, loads);
     EXPECT_EQ(c->state().get().rules.size(), 2);
+}
+
+TEST_F(ShopPointsAdminTest, ASaveWithNoAnswerReloadsTheListAsItStands) {
+    auto c = open();
+    lost = true;
+    c->remove(0);
+    settle();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(gets, 2);
+    EXPECT_TRUE(c->state().get().rules.isEmpty());
+    EXPECT_EQ(c->state().get().version, "5");
+    EXPECT_FALSE(c->state().get().saving);
 }
 
 TEST_F(ShopPointsAdminTest, AFailedLoadSaysTheServersMessageElseLoadFailed) {

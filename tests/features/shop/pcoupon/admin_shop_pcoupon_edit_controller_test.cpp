@@ -56,13 +56,14 @@ protected:
             data["budget_pts"] = "500";
             co_return co_await submit(data);
         });
-        d.startFlow = [this](FlowStartItem item, Json data,
-                             std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<QString>> {
+        d.startFlow = [this](FlowStartItem item, Json data) -> QCoro::Task<WriteOutcome<QString>> {
             EXPECT_EQ(item.biztype, QStringLiteral("shop_pcoupon_budget"));
             started << data;
-            if (!instance && startFails && onFail) onFail(*startFails);
-            const std::optional<QString> copy = instance;
-            co_return copy;
+            if (instance) co_return WriteOutcome<QString>::done(*instance);
+            if (!startFails) co_return WriteOutcome<QString>::left();
+            const Result failed = *startFails;
+            if (outcomeNotKnown(failed)) co_return WriteOutcome<QString>::unknown(failed);
+            co_return WriteOutcome<QString>::refused(failed);
         };
         d.confirm = [this](QString) -> QCoro::Task<bool> {
             const bool copy = confirmSays;

@@ -44,7 +44,7 @@ protected:
     }
 
     // What the server answers the step-up runner, the plan answered with the code as the dialog would.
-    std::optional<Json> stepUp(const QString& path, Json body, const AdminDictFail& onFail) {
+    WriteOutcome<Json> stepUp(const QString& path, Json body) {
         Result r = Result::fromMap(dicts.answer(path, body, session.snValue).map);
         if (r.key() == QLatin1String("verify.required")) {
             body["stepname"] = "totpcode";
@@ -52,18 +52,15 @@ protected:
             r = Result::fromMap(dicts.answer(path, body, session.snValue).map);
         }
         stepped << path;
-        if (r.isFailure()) {
-            if (onFail) onFail(r);
-            return std::nullopt;
-        }
-        return r.value().value_or(Json::object());
+        if (r.isFailure()) return WriteOutcome<Json>::refused(r);
+        return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
     }
 
     AdminDictEditDeps deps(const char* dict) {
         AdminDictEditDeps d;
         d.repository = repository.get();
         d.dict = QString::fromLatin1(dict);
-        d.stepUp = [this](QString path, Json body, AdminDictFail onFail) { return readyTask(stepUp(path, std::move(body), onFail)); };
+        d.stepUp = [this](QString path, Json body) { return readyTask(stepUp(path, std::move(body))); };
         d.editNode = [this](AdminDictSheetInput input) {
             sheets << input;
             std::optional<AdminDictEdited> answer;
@@ -89,15 +86,11 @@ protected:
             data["reason"] = "badge";
             co_return co_await submit(std::move(data));
         });
-        d.startFlow = [this](FlowStartItem, Json data, AdminDictFail onFail) {
+        d.startFlow = [this](FlowStartItem, Json data) {
             filed << data;
-            std::optional<QString> id;
-            if (refuseStart) {
-                onFail(*refuseStart);
-            } else {
-                id = QStringLiteral("7001");
-            }
-            return readyTask(id);
+            if (!refuseStart) return readyTask(WriteOutcome<QString>::done(QStringLiteral("7001")));
+            if (outcomeNotKnown(*refuseStart)) return readyTask(WriteOutcome<QString>::unknown(*refuseStart));
+            return readyTask(WriteOutcome<QString>::refused(*refuseStart));
         };
         d.close = [this] { ++closed; };
         return d;

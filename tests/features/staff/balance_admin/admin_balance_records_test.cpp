@@ -2,6 +2,7 @@
 // rules with their error names, the derived failed/incomplete/open states, the
 // cursor's end, the masked counterpart, the error text and the run's body.
 #include "models/money/balance/admin_balance_records.h"
+#include "core/net/not_known.h"
 #include "services/money/balance/admin_balance_api.h"
 #include "services/money/balance/balance_api.h"
 
@@ -121,21 +122,29 @@ TEST(AdminBalanceRecordsTest, MaskedPeerAndErrorText) {
 TEST(AdminBalanceRecordsTest, RunWithoutDaySendsAnEmptyBodyAndReadsTheRunId) {
     QList<Json> bodies;
     QList<Json> answers{Json{{"runid", "88"}}, Json::object(), Json{{"runid", "0"}}};
-    AdminBalanceApi api({}, [&](QString path, Json body, std::function<void(const Result&)>)
-                                -> QCoro::Task<std::optional<Json>> {
+    AdminBalanceApi api({}, [&](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
         EXPECT_EQ(path, QStringLiteral("/admin/balance/recon/run"));
         bodies << body;
-        co_return answers.takeFirst();
+        co_return WriteOutcome<Json>::done(answers.takeFirst());
     });
-    EXPECT_EQ(await(api.reconRun({})), std::optional<QString>(QStringLiteral("88")));
-    EXPECT_EQ(await(api.reconRun(QStringLiteral("2026-12-01"))), std::optional<QString>(QString()));
-    EXPECT_EQ(await(api.reconRun({})), std::optional<QString>(QString()));
+    const auto runid = [](const WriteOutcome<QString>& o) {
+        return o.isDone() ? std::optional(o.value()) : std::nullopt;
+    };
+    EXPECT_EQ(runid(await(api.reconRun({}))), std::optional<QString>(QStringLiteral("88")));
+    EXPECT_EQ(runid(await(api.reconRun(QStringLiteral("2026-12-01")))), std::optional<QString>(QString()));
+    EXPECT_EQ(runid(await(api.reconRun({}))), std::optional<QString>(QString()));
     EXPECT_EQ(bodies[0], Json::object());
     EXPECT_EQ(bodies[1], Json({{"day", "2026-12-01"}}));
-    AdminBalanceApi left({}, [](QString, Json, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
-        co_return std::nullopt;
-    });
-    EXPECT_EQ(await(left.reconRun({})), std::nullopt);
+    // Every other end comes through as it was, with what the step-up said.
+    for (const WriteOutcome<Json>& end :
+         {WriteOutcome<Json>::left(),
+          WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", "balance.busy"}})),
+          WriteOutcome<Json>::unknown(notKnownOutcome())}) {
+        AdminBalanceApi other({}, [end](QString, Json) -> QCoro::Task<WriteOutcome<Json>> { co_return end; });
+        const WriteOutcome<QString> got = await(other.reconRun({}));
+        EXPECT_EQ(got.end(), end.end());
+        EXPECT_EQ(got.failure().key(), end.failure().key());
+    }
 }
 
 }  // namespace zk::test

@@ -7,6 +7,7 @@
 #include "features/staff/balance_admin/ui/bank_catalogue_views.h"
 
 #include "core/keep_captures.h"
+#include "core/net/not_known.h"
 #include "core/translator.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
@@ -39,6 +40,7 @@ struct Console {
     QString sn = QStringLiteral("20001");
     bool failReads = false;
     bool leaveStepUp = false;  // the user leaves the verification
+    bool loseAnswer = false;   // the write is made, its answer never comes
     QStringList toasts, failures, logged;
     int asked = 0;
     bool discard = false;
@@ -64,19 +66,16 @@ struct Console {
             co_return Result::fromMap(call(path, body));
         };
         // The step-up as the dialog runs it: the plan, then the code.
-        auto stepUp = [this](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+        auto stepUp = [this](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
             Result first = Result::fromMap(call(path, body));
-            if (first.isSuccess()) {
-                Json value = first.value().value_or(Json::object());
-                co_return value;
-            }
-            if (leaveStepUp) co_return std::nullopt;
+            if (first.isSuccess()) co_return WriteOutcome<Json>::done(first.value().value_or(Json::object()));
+            if (leaveStepUp) co_return WriteOutcome<Json>::left();
             body["stepname"] = "totpcode";
             body["stepvalue"] = peer::AuthPeer::kDemoCode;
             Result second = Result::fromMap(call(path, body));
-            if (!second.isSuccess()) co_return std::nullopt;
-            Json value = second.value().value_or(Json::object());
-            co_return value;
+            if (!second.isSuccess()) co_return WriteOutcome<Json>::refused(second);
+            if (loseAnswer) co_return WriteOutcome<Json>::unknown(notKnownOutcome());
+            co_return WriteOutcome<Json>::done(second.value().value_or(Json::object()));
         };
         auto pick = []() -> QCoro::Task<std::optional<AdminBankLogoFile>> {
             co_return AdminBankLogoFile{QByteArray("\x89PNG-bytes"), QStringLiteral("logo.PNG")};
@@ -395,6 +394,34 @@ TEST(BankEditControllerTest, SwitchingOffIsAtOnceAndLeavingAsksOnlyWithEdits) {
     e.leave();
     ASSERT_TRUE(spinUntil([&] { return closed.has_value(); }));
     EXPECT_TRUE(server.console.bankSaves.isEmpty());
+}
+
+TEST(BankEditControllerTest, AWriteWithNoAnswerClosesThePageForTheCatalogueToShowIt) {
+    namespace d = bank_catalogue_controller_test_detail;
+    for (const bool toggle : {false, true}) {
+        SCOPED_TRACE(toggle ? "switch" : "save");
+        d::Console server;
+        server.loseAnswer = true;
+        std::optional<bool> closed;
+        BankEditController e(server.deps(), d::bankFrom(*server.bank(QStringLiteral("501"))), server.api(), QString());
+        e.onDone = [&](bool changed) { closed = changed; };
+        e.onInit();
+        if (toggle) {
+            e.toggle(false);
+        } else {
+            e.setName(QStringLiteral("Nordbank AG"));
+            e.save();
+        }
+        ASSERT_TRUE(spinUntil([&] { return closed.has_value(); }));
+        EXPECT_TRUE(*closed);
+        EXPECT_TRUE(e.changed());
+        // Not shown as done: no "saved", the switch as it was, the edit not taken as stored.
+        EXPECT_TRUE(server.toasts.isEmpty());
+        EXPECT_TRUE(e.on().get());
+        EXPECT_EQ(e.dirty().get(), !toggle);
+        EXPECT_EQ(server.console.bankStates.size(), toggle ? 1 : 0);
+        EXPECT_EQ(server.console.bankSaves.size(), toggle ? 0 : 1);
+    }
 }
 
 }  // namespace zk::test

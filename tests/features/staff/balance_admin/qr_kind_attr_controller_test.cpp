@@ -24,9 +24,11 @@ struct QrServer {
                     {"value",
                      {{"items", Json::array({{{"itemid", 2}, {"currencies", {"CNY"}}, {"prefixes", {"https://qr.example.com/", "000201"}}, {"pattern", "[0-9A-Za-z:/.]+"}}})}}}});
             };
-            auto stepUp = [this](QString, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+            auto stepUp = [this](QString, Json body) -> QCoro::Task<WriteOutcome<Json>> {
                 saves << body;
-                co_return accept ? std::optional<Json>(Json::object()) : std::nullopt;
+                co_return accept
+                    ? WriteOutcome<Json>::done(Json::object())
+                    : WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", "balance.refused"}}));
             };
             return AdminBalanceApi(post, stepUp);
         };

@@ -9,6 +9,7 @@
 #include "services/money/balance/balance_api.h"
 
 #include "core/keep_captures.h"
+#include "core/net/not_known.h"
 #include "support/test_util.h"
 
 #include <coroutine>
@@ -52,7 +53,7 @@ struct Server {
     QList<Json> bodies;
     QList<Result> replies;      // answered in order; a list call with none left answers an empty page
     QList<AdminGate*> gates;    // each read waits for its gate, in order, while there are gates
-    QList<std::optional<Json>> runs;
+    QList<WriteOutcome<Json>> runs;
     QList<Json> runBodies;
 
     AdminBalanceApi api() {
@@ -67,9 +68,9 @@ struct Server {
             }
             co_return reply;
         });
-        auto stepUp = [this](QString, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+        auto stepUp = [this](QString, Json body) -> QCoro::Task<WriteOutcome<Json>> {
             runBodies << body;
-            co_return runs.isEmpty() ? std::nullopt : runs.takeFirst();
+            co_return runs.isEmpty() ? WriteOutcome<Json>::left() : runs.takeFirst();
         };
         return AdminBalanceApi(post, stepUp);
     }
@@ -189,7 +190,9 @@ TEST(ReconListControllerTest, DayFilterTakesRealDatesAndTheEmptyText) {
 TEST(ReconListControllerTest, RunsToastTheirIdAndReload) {
     namespace d = recon_list_controller_test_detail;
     d::Fixture f;
-    f.server.runs = {Json{{"runid", "901"}}, Json{{"runid", "902"}}, std::nullopt};
+    f.server.runs = {WriteOutcome<Json>::done(Json{{"runid", "901"}}), WriteOutcome<Json>::done(Json{{"runid", "902"}}),
+                     WriteOutcome<Json>::refused(d::failed("busy")), WriteOutcome<Json>::left(),
+                     WriteOutcome<Json>::unknown(notKnownOutcome())};
     ReconListController c(f.deps());
     c.onInit();
     ASSERT_TRUE(spinUntil([&] { return c.loadedOnce().get(); }));
@@ -209,10 +212,17 @@ TEST(ReconListControllerTest, RunsToastTheirIdAndReload) {
 
     const qsizetype reads = f.server.bodies.size();
     ASSERT_TRUE(spinUntil([&] { return !c.loading().get(); }));
-    c.run();  // left or failed: nothing toasted, nothing reloaded
-    ASSERT_TRUE(spinUntil([&] { return f.server.runBodies.size() == 3 && !c.running().get(); }));
+    for (int i = 0; i < 2; ++i) {  // refused, then left: nothing toasted, nothing reloaded
+        c.run();
+        ASSERT_TRUE(spinUntil([&] { return f.server.runBodies.size() == 3 + i && !c.running().get(); }));
+    }
     EXPECT_EQ(f.toasts.size(), 2);
     EXPECT_EQ(f.server.bodies.size(), reads);
+
+    c.run();  // no answer: a run may have started, so the list is read again without a toast
+    ASSERT_TRUE(spinUntil([&] { return f.server.bodies.size() == reads + 1 && !c.loading().get(); }));
+    EXPECT_FALSE(c.running().get());
+    EXPECT_EQ(f.toasts.size(), 2);
 }
 
 TEST(ReconDetailControllerTest, LoadsTheRunAndShowsItsFailure) {

@@ -1,6 +1,7 @@
 #include "features/staff/shop_admin/shop_admin_list_controller.h"
 
 #include "core/registry.h"
+#include "core/net/not_known.h"
 #include "core/translator.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_admin_peer.h"
@@ -25,6 +26,7 @@ struct Server {
     peer::ShopAdminPeer admin{&staff};
     QList<std::function<void()>> held;
     bool hold = false;
+    bool loseAnswer = false;  // a write is made, its answer never comes
     Server() {
         staff.setStaff(kStaff, {});
         admin.seedDemo();
@@ -38,7 +40,7 @@ struct Server {
 
 QCoro::Task<Result> post(std::shared_ptr<Server> s, QString path, Json body) { co_return s->call(path, body); }
 
-QCoro::Task<std::optional<Json>> write(std::shared_ptr<Server> s, QString path, Json body, ShopAdminApi::OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> write(std::shared_ptr<Server> s, QString path, Json body) {
     if (s->hold) {
         auto gate = std::make_shared<QPromise<void>>();
         gate->start();
@@ -46,9 +48,9 @@ QCoro::Task<std::optional<Json>> write(std::shared_ptr<Server> s, QString path, 
         co_await gate->future();
     }
     const Result r = s->call(path, body);
-    if (r.isSuccess()) co_return r.value().value_or(Json::object());
-    if (onFail) onFail(r);
-    co_return std::nullopt;
+    if (!r.isSuccess()) co_return WriteOutcome<Json>::refused(r);
+    if (s->loseAnswer) co_return WriteOutcome<Json>::unknown(notKnownOutcome());
+    co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
 }
 
 struct Fixture {
@@ -60,9 +62,7 @@ struct Fixture {
         ShopAdminApi::Ops ops;
         auto s = server;
         ops.post = [s](QString path, Json body, bool) { return post(s, std::move(path), std::move(body)); };
-        ops.stepUp = [s](QString path, Json body, ShopAdminApi::OnFail onFail) {
-            return write(s, std::move(path), std::move(body), std::move(onFail));
-        };
+        ops.write = [s](QString path, Json body) { return write(s, std::move(path), std::move(body)); };
         ShopAdminListDeps deps;
         deps.dict = [s]() -> QCoro::Task<Result> {
             co_return Result::fromMap(Json{{"state", 1}, {"value", s->admin.dictDetail()}});
@@ -278,6 +278,13 @@ TEST(ShopAdminList, RestoringTheWholeTreeSendsOneWriteAndAConflictRereads) {
     test::await(f.list->restoreAll());
     EXPECT_EQ(f.server->admin.bodies.value("/admin/shop/category/scope/get").size(), scopeReads + 1);
     EXPECT_EQ(f.list->scope().rootCatid, "2");
+
+    // No answer: the scope may have been restored, so it is read again rather than shown as done.
+    f.server->loseAnswer = true;
+    test::await(f.list->restoreAll());
+    EXPECT_EQ(f.server->admin.bodies.value("/admin/shop/category/scope/get").size(), scopeReads + 2);
+    EXPECT_TRUE(f.list->scope().rootCatid.isEmpty());
+    EXPECT_EQ(f.toasts, QStringList{"shop_scope_restored"});
 }
 
 TEST(ShopAdminList, AFailedReloadKeepsTheRowsAndToasts) {

@@ -4,6 +4,7 @@
 #include "peer/admin_peer.h"
 #include "peer/shop_admin_peer.h"
 #include "support/test_util.h"
+#include "core/net/not_known.h"
 #include "core/translator.h"
 #include "widgets/country_picker.h"
 #include "widgets/ui/app_text_field.h"
@@ -24,6 +25,7 @@ const QString kStaff = QStringLiteral("100000000000000021");
 struct Server {
     peer::AdminPeer staff;
     peer::ShopAdminPeer admin{&staff};
+    bool loseAnswer = false;  // a write is made, its answer never comes
     Server() { staff.setStaff(kStaff, {}); }
     Result call(const QString& path, const Json& body) {
         peer::PeerSession s;
@@ -34,11 +36,11 @@ struct Server {
 
 QCoro::Task<Result> post(std::shared_ptr<Server> s, QString path, Json body) { co_return s->call(path, body); }
 
-QCoro::Task<std::optional<Json>> write(std::shared_ptr<Server> s, QString path, Json body, ShopAdminApi::OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> write(std::shared_ptr<Server> s, QString path, Json body) {
     const Result r = s->call(path, body);
-    if (r.isSuccess()) co_return r.value().value_or(Json::object());
-    if (onFail) onFail(r);
-    co_return std::nullopt;
+    if (!r.isSuccess()) co_return WriteOutcome<Json>::refused(r);
+    if (s->loseAnswer) co_return WriteOutcome<Json>::unknown(notKnownOutcome());
+    co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
 }
 
 struct Fixture {
@@ -50,9 +52,7 @@ struct Fixture {
         auto s = server;
         auto api = std::make_shared<ShopCapsAdminApi>(
             [s](QString path, Json body, bool) { return post(s, std::move(path), std::move(body)); },
-            [s](QString path, Json body, ShopAdminApi::OnFail onFail) {
-                return write(s, std::move(path), std::move(body), std::move(onFail));
-            });
+            [s](QString path, Json body) { return write(s, std::move(path), std::move(body)); });
         ShopCapsAdminDeps deps;
         deps.api = api;
         deps.pickRule = [this](QList<ShopCapName>) -> QCoro::Task<std::optional<AdminCapOff>> {
@@ -112,6 +112,26 @@ TEST(ShopCapsAdmin, RulesAreWrittenWithTheReviewAsReadAndAConflictRereads) {
     EXPECT_EQ(f.page->caps()->version, "3");
     test::await(f.page->remove(0));
     EXPECT_TRUE(f.page->caps()->off.isEmpty());
+}
+
+// A refusal other than a conflict keeps the record as read; a write with no answer rereads it.
+TEST(ShopCapsAdmin, OnlyAConflictOrALostAnswerRereads) {
+    Fixture f;
+    const auto reads = [&f] { return f.server->admin.bodies.value("/admin/shop/caps/get").size(); };
+    const qsizetype before = reads();
+    f.picked = AdminCapOff{QStringLiteral("teleport"), {}};
+    test::await(f.page->add());
+    EXPECT_EQ(f.server->admin.writes("/admin/shop/caps/save"), 1);
+    EXPECT_EQ(reads(), before);
+    EXPECT_TRUE(f.page->caps()->off.isEmpty());
+    EXPECT_FALSE(f.page->saving());
+
+    f.server->loseAnswer = true;
+    f.picked = AdminCapOff{QStringLiteral("cod"), {QStringLiteral("MY")}};
+    test::await(f.page->add());
+    EXPECT_EQ(reads(), before + 1);
+    ASSERT_EQ(f.page->caps()->off.size(), 1);  // made after all, as the reread shows
+    EXPECT_EQ(f.page->caps()->version, "2");
 }
 
 // A rule's countries name each once with its code, as the country field does.

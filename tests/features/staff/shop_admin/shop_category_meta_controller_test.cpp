@@ -50,6 +50,12 @@ QCoro::Task<std::optional<Json>> write(std::shared_ptr<Server> s, QString path, 
     co_return std::nullopt;
 }
 
+QCoro::Task<WriteOutcome<Json>> writeOutcome(std::shared_ptr<Server> s, QString path, Json body) {
+    const Result r = s->call(path, body);
+    if (!r.isSuccess()) co_return WriteOutcome<Json>::refused(r);
+    co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
+}
+
 struct Fixture {
     std::shared_ptr<Server> server = std::make_shared<Server>();
     std::shared_ptr<ShopAdminApi> api;
@@ -70,6 +76,7 @@ struct Fixture {
         ops.stepUp = [s](QString path, Json body, ShopAdminApi::OnFail onFail) {
             return write(s, std::move(path), std::move(body), std::move(onFail));
         };
+        ops.write = [s](QString path, Json body) { return writeOutcome(s, std::move(path), std::move(body)); };
         ops.pickIcon = [this]() -> QCoro::Task<std::optional<ShopImageFile>> { co_return picked; };
         ops.uploadIcon = [this](ShopImageFile file) -> QCoro::Task<std::optional<QString>> {
             uploaded.append(file.name);

@@ -64,19 +64,16 @@ protected:
             s.sn = kStaff;
             co_return Result::fromMap(server.answer(path, body, s).map);
         });
-        auto step = keepCaptures([this](QString path, Json body, ShopLibraryAdminApi::OnFail onFail) -> QCoro::Task<std::optional<Json>> {
+        auto step = keepCaptures([this](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
             co_await holdIfAsked();
             ++stepUps;
-            if (std::exchange(cancelNextStep, false)) co_return std::nullopt;
+            if (std::exchange(cancelNextStep, false)) co_return WriteOutcome<Json>::left();
             peer::PeerSession s;
             s.sn = kStaff;
             const Result r = Result::fromMap(server.answer(path, body, s).map);
-            if (std::exchange(loseNextAnswer, false)) {
-                if (onFail) onFail(notKnownOutcome());
-                co_return std::nullopt;
-            }
-            if (!r.isSuccess()) co_return std::nullopt;
-            co_return r.value().value_or(Json::object());
+            if (std::exchange(loseNextAnswer, false)) co_return WriteOutcome<Json>::unknown(notKnownOutcome());
+            if (!r.isSuccess()) co_return WriteOutcome<Json>::refused(r);
+            co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
         });
         api = std::make_shared<ShopLibraryAdminApi>(post, step);
     }

@@ -10,6 +10,7 @@
 
 #include "core/async_util.h"
 #include "core/keep_captures.h"
+#include "core/net/not_known.h"
 #include "core/translator.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_library_admin_peer.h"
@@ -55,8 +56,11 @@ protected:
                 co_return Result::fromError(QStringLiteral("unable to connect"));
             co_return reply(path, body);
         };
-        ShopLibraryAdminApi::StepUp step = [this](QString path, Json body,
-                                                  ShopLibraryAdminApi::OnFail onFail) -> QCoro::Task<std::optional<Json>> {
+        // A failure ends as the step-up ends it: not known when no answer of the server came.
+        const auto failed = [](const Result& r) {
+            return outcomeNotKnown(r) ? WriteOutcome<Json>::unknown(r) : WriteOutcome<Json>::refused(r);
+        };
+        ShopLibraryAdminApi::StepUp step = [this, failed](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
             if (path == QLatin1String("/admin/shop/catalog/save") && lose != Lose::none) {
                 const Lose how = std::exchange(lose, Lose::none);
                 std::optional<Json> made;
@@ -64,17 +68,13 @@ protected:
                 if (how == Lose::noId) {
                     Json v = made.value_or(Json::object());
                     v.erase("catalogid");
-                    co_return v;
+                    co_return WriteOutcome<Json>::done(v);
                 }
-                if (onFail) onFail(Result::fromError(QStringLiteral("unable to connect")));
-                co_return std::nullopt;
+                co_return failed(Result::fromError(QStringLiteral("unable to connect")));
             }
             const Result r = reply(path, body);
-            if (!r.isSuccess()) {
-                if (onFail) onFail(r);
-                co_return std::nullopt;
-            }
-            co_return r.value().value_or(Json::object());
+            if (!r.isSuccess()) co_return failed(r);
+            co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
         };
         api = std::make_shared<ShopLibraryAdminApi>(post, step);
     }

@@ -60,17 +60,14 @@ protected:
         staff.setStaff(kStaff, {});
         moderation.seedDemo(kStaff);
         moderation.rebuildStepMs = 1000;
-        step = [this](QString path, Json body, std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
+        step = [this](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
             ++stepUps;
-            if (cancelStepUp) co_return std::nullopt;
+            if (cancelStepUp) co_return WriteOutcome<Json>::left();
             const Result r = Result::fromMap(moderation.answer(path, body, kStaff).map);
             // Made on the server, but its answer never comes back.
-            if (loseAnswer) {
-                if (onFail) onFail(notKnownOutcome());
-                co_return std::nullopt;
-            }
-            if (!r.isSuccess()) co_return std::nullopt;
-            co_return r.value().value_or(Json::object());
+            if (loseAnswer) co_return WriteOutcome<Json>::unknown(notKnownOutcome());
+            if (!r.isSuccess()) co_return WriteOutcome<Json>::refused(r);
+            co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
         };
     }
     int sent(const char* path) const { return int(moderation.bodies.value(QString::fromLatin1(path)).size()); }

@@ -73,11 +73,11 @@ protected:
             s.country = QStringLiteral("MY");
             market.addStore(s);
         }
-        auto step = [this](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
-            if (cancelStepUp) co_return std::nullopt;
+        auto step = [this](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
+            if (cancelStepUp) co_return WriteOutcome<Json>::left();
             const Result r = Result::fromMap(moderation.answer(path, body, kStaff).map);
-            if (!r.isSuccess()) co_return std::nullopt;
-            co_return r.value().value_or(Json::object());
+            if (!r.isSuccess()) co_return WriteOutcome<Json>::refused(r);
+            co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
         };
         api = std::make_shared<LocalStoreApi>(&moderation, step);
     }

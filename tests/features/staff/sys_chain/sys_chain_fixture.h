@@ -63,7 +63,7 @@ protected:
         SysChainApiDeps d;
         d.list = [this](bool deleted) { return listCall(deleted); };
         d.readers = readers;
-        d.run = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
+        d.run = [this](QString path, Json body) {
             sentPaths << path;
             Result r = call(path, body);
             if (r.key() == QLatin1String("verify.required")) {
@@ -71,18 +71,10 @@ protected:
                 body["stepvalue"] = peer::AuthPeer::kDemoCode;
                 r = call(path, body);
             }
-            std::optional<Json> out;
-            if (std::exchange(loseAnswer, false)) {
-                if (onFail) onFail(notKnownOutcome());
-                return readyTask(out);
-            }
-            if (r.isFailure()) {
-                if (onFail) onFail(r);
-            } else {
-                out = r.value().value_or(Json::object());
-            }
-            if (forcedReply) out = *std::exchange(forcedReply, std::nullopt);
-            return readyTask(out);
+            if (std::exchange(loseAnswer, false)) return readyTask(WriteOutcome<Json>::unknown(notKnownOutcome()));
+            if (forcedReply) return readyTask(WriteOutcome<Json>::done(*std::exchange(forcedReply, std::nullopt)));
+            if (r.isFailure()) return readyTask(WriteOutcome<Json>::refused(r));
+            return readyTask(WriteOutcome<Json>::done(r.value().value_or(Json::object())));
         };
         return d;
     }

@@ -194,9 +194,9 @@ TEST_F(SysConfigEditorTest, AWriteWhoseReplyIsNoDetailCountsAsSavedAndReadsTheIt
         SCOPED_TRACE(unreadable.dump());
         toasts.clear();
         SysConfigEditorDeps d = deps();
-        d.stepUp = [this, inner = d.stepUp, unreadable](QString path, Json body, std::function<void(const Result&)> onFail) {
-            return mapTask(inner(std::move(path), std::move(body), std::move(onFail)), [unreadable](std::optional<Json> r) {
-                return r ? std::optional(unreadable) : std::nullopt;
+        d.stepUp = [inner = d.stepUp, unreadable](QString path, Json body) {
+            return mapTask(inner(std::move(path), std::move(body)), [unreadable](WriteOutcome<Json> r) {
+                return r.map([unreadable](const Json&) { return unreadable; });
             });
         };
         SysConfigEditorController odd(QStringLiteral("GatewayTimeoutMs"), d);
@@ -244,14 +244,12 @@ TEST_F(SysConfigEditorTest, AWriteWithoutAnAnswerIsLookedUp) {
             return detailFails ? readyTask(Result::fromMap(Json{{"state", -1}, {"key", "system.busy"}})) : inner(name);
         };
         bool lose = true;
-        d.stepUp = [this, &c, &detailFails, &lose, inner = d.stepUp](QString path, Json body,
-                                                                     std::function<void(const Result&)> onFail) {
-            if (!lose) return inner(std::move(path), std::move(body), std::move(onFail));
-            if (c.server != Server::didNot) (void)answer(path, body, {});
+        d.stepUp = [this, &c, &detailFails, &lose, inner = d.stepUp](QString path, Json body) {
+            if (!lose) return inner(std::move(path), std::move(body));
+            if (c.server != Server::didNot) (void)answer(path, body);
             if (c.server == Server::wroteThenColleague) config.otherAdminSaves(QStringLiteral("GatewayTimeoutMs"), "999");
             detailFails = c.server == Server::unreadable;
-            if (onFail) onFail(notKnownOutcome());
-            return readyTask(std::optional<Json>());
+            return readyTask(WriteOutcome<Json>::unknown(notKnownOutcome()));
         };
         SysConfigEditorController editor(QStringLiteral("GatewayTimeoutMs"), d);
         test::await(editor.load());

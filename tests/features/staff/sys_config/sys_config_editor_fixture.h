@@ -44,23 +44,18 @@ protected:
         return Result::fromMap(config.answer(path, body, s).map);
     }
     // The peer answers a write at once; its reply reaches the page when replies lets it through.
-    QCoro::Task<std::optional<Json>> answer(QString path, Json body, std::function<void(const Result&)> onFail) {
+    QCoro::Task<WriteOutcome<Json>> answer(QString path, Json body) {
         Result r = call(path, body);
         if (r.key() == QLatin1String("verify.required")) {
             body["stepname"] = "totpcode";
             body["stepvalue"] = peer::AuthPeer::kDemoCode;
             r = call(path, body);
         }
-        std::optional<Json> out;
-        if (r.isFailure()) {
-            if (onFail) onFail(r);
-        } else {
-            out = r.value().value_or(Json::object());
-        }
-        return readyTask(out);
+        if (r.isFailure()) return readyTask(WriteOutcome<Json>::refused(r));
+        return readyTask(WriteOutcome<Json>::done(r.value().value_or(Json::object())));
     }
-    static QCoro::Task<std::optional<Json>> gated(test::ReplyGate* gate, QCoro::Task<std::optional<Json>> answered) {
-        std::optional<Json> reply = co_await answered;
+    static QCoro::Task<WriteOutcome<Json>> gated(test::ReplyGate* gate, QCoro::Task<WriteOutcome<Json>> answered) {
+        WriteOutcome<Json> reply = co_await answered;
         co_await gate->pass();
         co_return reply;
     }
@@ -72,8 +67,8 @@ protected:
         d.history = [this](QString name) {
             return readyTask(call(QStringLiteral("/admin/sys/config/history"), Json{{"name", toStd(name)}}));
         };
-        d.stepUp = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
-            return gated(&replies, answer(std::move(path), std::move(body), std::move(onFail)));
+        d.stepUp = [this](QString path, Json body) {
+            return gated(&replies, answer(std::move(path), std::move(body)));
         };
         d.confirmChanges = [this](QList<JsonChange> changes) {
             sheets << changes;

@@ -27,10 +27,11 @@ struct Bodies {
 std::shared_ptr<SysErrorsApi> apiOver(std::shared_ptr<Bodies> b, std::function<Result(const Json&)> detail = {}) {
     return std::make_shared<SysErrorsApi>(
         [detail](QString, Json body) { return readyTask(detail ? detail(body) : Result::fromError(QString())); },
-        [b](QString, Json body, std::function<void(const Result&)> onFail) {
+        [b](QString, Json body) {
             b->sent << body;
-            if (!b->accept && b->lost && onFail) onFail(notKnownOutcome());
-            return readyTask(b->accept ? std::optional<Json>(Json::object()) : std::optional<Json>());
+            if (b->accept) return readyTask(WriteOutcome<Json>::done(Json::object()));
+            if (b->lost) return readyTask(WriteOutcome<Json>::unknown(notKnownOutcome()));
+            return readyTask(WriteOutcome<Json>::refused(Result::fromError(QStringLiteral("refused"))));
         });
 }
 

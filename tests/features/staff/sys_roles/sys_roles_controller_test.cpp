@@ -45,21 +45,18 @@ protected:
             if (beforeRead) beforeRead();
             return readyTask(list());
         };
-        d.write = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
+        d.write = [this](QString path, Json body) {
             Result r = call(path, body);
             if (r.key() == QLatin1String("verify.required")) {
                 body["stepname"] = "totpcode";
                 body["stepvalue"] = peer::AuthPeer::kDemoCode;
                 r = call(path, body);
             }
-            std::optional<Json> out;
             if (r.isFailure()) {
                 toasts << r.key();
-                if (onFail) onFail(r);
-            } else {
-                out = r.value().value_or(Json::object());
+                return readyTask(WriteOutcome<Json>::refused(r));
             }
-            return readyTask(out);
+            return readyTask(WriteOutcome<Json>::done(r.value().value_or(Json::object())));
         };
         d.toastSuccess = [this](QString t) { toasts << t; };
         d.toastFailure = [this](QString t) { toasts << t; };

@@ -32,17 +32,16 @@ struct FakeCreate {
 
     FlightSignal* replyHeld = nullptr;  // the reply waits for its done() when set
 
-    std::optional<Result> failure;  // what onFail hears when set (the reply is none then)
+    // The refusal, or the outcome not known, when set; with neither it nor a reply the dialog was left.
+    std::optional<Result> failure;
 
-    QCoro::Task<std::optional<Json>> post(QString path, Json body, std::function<void(const Result&)> onFail) {
+    QCoro::Task<WriteOutcome<Json>> post(QString path, Json body) {
         body["path"] = path.toStdString();
         posted << body;
         if (replyHeld) co_await qCoro(replyHeld, &FlightSignal::done);
-        if (failure) {
-            if (onFail) onFail(*failure);
-            co_return std::nullopt;
-        }
-        co_return reply;
+        if (failure) co_return outcomeNotKnown(*failure) ? WriteOutcome<Json>::unknown(*failure) : WriteOutcome<Json>::refused(*failure);
+        if (!reply) co_return WriteOutcome<Json>::left();
+        co_return WriteOutcome<Json>::done(*reply);
     }
 
     SysUserCreateDeps deps(ClipboardGuard* clipboard = nullptr) {
@@ -54,9 +53,7 @@ struct FakeCreate {
             co_return QStringLiteral("verifier-of-") + QString::number(password.size());
         };
         // Not a coroutine lambda: the call outlives the controller holding the port.
-        d.write = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
-            return post(std::move(path), std::move(body), std::move(onFail));
-        };
+        d.write = [this](QString path, Json body) { return post(std::move(path), std::move(body)); };
         d.handover = [this, clipboard](SysHandover h) -> QCoro::Task<> {
             handedOver = h;
             passwordOnSheet = QString(h.password->text().constData(), h.password->text().size());

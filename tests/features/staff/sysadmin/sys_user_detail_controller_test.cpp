@@ -79,9 +79,7 @@ struct Fakes {
             co_return ok(reply);
         });
         // Not a coroutine lambda: the call outlives the controller holding the port.
-        p.write = [this](QString path, Json body, std::function<void(const Result&)>) {
-            return post(std::move(path), std::move(body));
-        };
+        p.write = [this](QString path, Json body) { return post(std::move(path), std::move(body)); };
         p.confirmRoles = [this](QString, QStringList) -> QCoro::Task<bool> { co_return confirms; };
         p.blockSheet = keepCaptures([this](std::shared_ptr<SysBlockSheetState> sheet) -> QCoro::Task<bool> {
             ++blockSheets;
@@ -118,11 +116,11 @@ struct Fakes {
         return p;
     }
 
-    QCoro::Task<std::optional<Json>> post(QString path, Json body) {
+    QCoro::Task<WriteOutcome<Json>> post(QString path, Json body) {
         writes.append({path, body});
         if (writeGate) co_await writeGate->wait();
-        if (writeRefused) co_return std::nullopt;
-        co_return Json{{"sn", 100045}, {"deadline", 1767520800000}};
+        if (writeRefused) co_return WriteOutcome<Json>::refused(Result::fromError(QStringLiteral("refused")));
+        co_return WriteOutcome<Json>::done(Json{{"sn", 100045}, {"deadline", 1767520800000}});
     }
 
     std::unique_ptr<SysUserDetailController> open() {

@@ -43,11 +43,11 @@ struct FakeServer {
             confirmLines = lines;
             co_return confirms;
         };
-        p.write = [this](QString path, Json body) -> QCoro::Task<std::optional<Json>> {
+        p.write = [this](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
             calls << path;
             writes << body;
-            if (writeRefused) co_return std::nullopt;
-            co_return Json::object();
+            if (writeRefused) co_return WriteOutcome<Json>::refused(Result::fromError(QStringLiteral("refused")));
+            co_return WriteOutcome<Json>::done(Json::object());
         };
         p.notice = [this](const QString& text, bool) { notices << text; };
         p.roleName = [](qint64 id) { return QStringLiteral("R%1").arg(id); };

@@ -1,5 +1,7 @@
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 
+#include "core/keep_captures.h"
+
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,14 @@ ShopAdminApi::Ops opsOf(const std::shared_ptr<Script>& s) {
     ops.stepUp = [s](QString path, Json body, ShopAdminApi::OnFail onFail) {
         return stepUp(s, std::move(path), std::move(body), std::move(onFail));
     };
+    ops.write = keepCaptures([s](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
+        std::optional<Result> failed;
+        const auto onFail = [&failed](const Result& r) { failed = r; };
+        auto writing = stepUp(s, std::move(path), std::move(body), onFail);
+        const std::optional<Json> written = co_await writing;
+        if (written) co_return WriteOutcome<Json>::done(*written);
+        co_return WriteOutcome<Json>::refused(failed.value_or(Result()));
+    });
     return ops;
 }
 
@@ -83,22 +93,27 @@ TEST(ShopAdminApi, ScopeWrites) {
     auto s = std::make_shared<Script>();
     ShopAdminApi api(opsOf(s));
     s->written = Json::object();
-    std::optional<ShopMallScope> scope = test::await(api.saveScope(QString(), Json(4)));
-    ASSERT_TRUE(scope);
-    EXPECT_TRUE(scope->rootCatid.isEmpty());
-    EXPECT_EQ(scope->version, Json(4));  // the version sent, when the reply has none
+    WriteOutcome<ShopMallScope> scope = test::await(api.saveScope(QString(), Json(4)));
+    ASSERT_TRUE(scope.isDone());
+    EXPECT_TRUE(scope.value().rootCatid.isEmpty());
+    EXPECT_EQ(scope.value().version, Json(4));  // the version sent, when the reply has none
     EXPECT_EQ(s->calls.last().body.dump(), R"({"root_catid":"0","version":4})");
     EXPECT_TRUE(s->calls.last().stepUp);
 
     s->written = Json::parse(R"({"version":"5"})");
     scope = test::await(api.saveScope(QStringLiteral("12"), Json(4)));
-    EXPECT_EQ(scope->rootCatid, "12");
-    EXPECT_EQ(scope->version, Json("5"));
+    ASSERT_TRUE(scope.isDone());
+    EXPECT_EQ(scope.value().rootCatid, "12");
+    EXPECT_EQ(scope.value().version, Json("5"));
 
     s->written.reset();
-    QString failed;
-    EXPECT_FALSE(test::await(api.saveScope(QStringLiteral("12"), Json(4), [&](const Result& r) { failed = r.key(); })));
-    EXPECT_EQ(failed, "shop.conflict");
+    scope = test::await(api.saveScope(QStringLiteral("12"), Json(4)));
+    EXPECT_TRUE(scope.isRefused());
+    EXPECT_EQ(scope.failure().key(), "shop.conflict");
+    // Without the step-up nothing is sent.
+    ShopAdminApi::Ops bare = opsOf(s);
+    bare.write = {};
+    EXPECT_TRUE(test::await(ShopAdminApi(bare).saveScope(QString(), Json(4))).isLeft());
 }
 
 TEST(ShopAdminApi, MetadataAndBansWrites) {
@@ -160,12 +175,16 @@ TEST(ShopAdminApi, IconContentTypeAndPlatformCaps) {
 
     auto s = std::make_shared<Script>();
     const ShopAdminApi::Ops ops = opsOf(s);
-    ShopCapsAdminApi caps(ops.post, ops.stepUp);
+    ShopCapsAdminApi caps(ops.post, [s](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
+        s->calls.append({path, body, false, true});
+        co_return WriteOutcome<Json>::done(Json::array());  // no map: done with an empty one
+    });
     s->reply = Json::parse(R"({"off":[{"cap":"cod","countries":["my"]}],"review":{"sample_bp":250},"version":"6"})");
     const AdminCaps record = test::await(caps.get());
     EXPECT_TRUE(s->calls.last().silent);
-    s->written = Json::object();
-    EXPECT_TRUE(test::await(caps.save(record.off, record.review, record.version)));
+    const WriteOutcome<Json> saved = test::await(caps.save(record.off, record.review, record.version));
+    ASSERT_TRUE(saved.isDone());
+    EXPECT_EQ(saved.value(), Json::object());
     EXPECT_EQ(s->calls.last().path, "/admin/shop/caps/save");
     EXPECT_EQ(s->calls.last().body.dump(),
               R"({"off":[{"cap":"cod","countries":["MY"]}],"review":{"sample_bp":250,"sample_daily_max":0,)"

@@ -10,7 +10,7 @@ namespace zk {
 namespace shop_library_admin_api_test {
 
 // A scripted server: every call is recorded; reads answer `reply` (or fail),
-// writes answer `written` (none: refused with "shop.conflict" to onFail).
+// writes answer `written` (none: refused with "shop.conflict").
 struct Script {
     struct Call {
         QString path;
@@ -30,19 +30,16 @@ QCoro::Task<Result> post(std::shared_ptr<Script> s, QString path, Json body, boo
     co_return Result::fromMap(Json{{"state", 1}, {"value", s->reply}});
 }
 
-QCoro::Task<std::optional<Json>> stepUp(std::shared_ptr<Script> s, QString path, Json body,
-                                        ShopLibraryAdminApi::OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> stepUp(std::shared_ptr<Script> s, QString path, Json body) {
     s->calls.append({path, body, false, true});
-    if (!s->written && onFail) onFail(Result::fromMap(Json{{"state", -1}, {"key", "shop.conflict"}}));
-    co_return std::optional<Json>(s->written);
+    if (!s->written) co_return WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", "shop.conflict"}}));
+    co_return WriteOutcome<Json>::done(*s->written);
 }
 
 ShopLibraryAdminApi apiOf(const std::shared_ptr<Script>& s) {
     return ShopLibraryAdminApi(
         [s](QString path, Json body, bool silent) { return post(s, std::move(path), std::move(body), silent); },
-        [s](QString path, Json body, ShopLibraryAdminApi::OnFail onFail) {
-            return stepUp(s, std::move(path), std::move(body), std::move(onFail));
-        });
+        [s](QString path, Json body) { return stepUp(s, std::move(path), std::move(body)); });
 }
 
 TEST(ShopLibraryAdminApi, ListsSendTheirFiltersAndReadPagesOfAnyShape) {
@@ -92,8 +89,8 @@ TEST(ShopLibraryAdminApi, CatalogWritesSendTheDocumentPreparedAndOnlyTheFlagsThe
     s->written = Json{{"catalogid", "31"}};
     const Json doc = Json::parse(R"({"media": [{"k": "m", "url": "u", "w": 3}], "attrs": {"n": 1}, "x": 2})");
     const auto saved = test::await(api.catalogSave(QString(), doc, QStringLiteral("zh"), Json{{"MYR", "100"}}, QString()));
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ((*saved)["catalogid"], "31");
+    ASSERT_TRUE(saved.isDone());
+    EXPECT_EQ(saved.value()["catalogid"], "31");
     ASSERT_TRUE(s->calls.last().stepUp);
     EXPECT_EQ(s->calls.last().path, "/admin/shop/catalog/save");
     EXPECT_EQ(s->calls.last().body.dump(), R"({"catalogid":"0","version":"0","lang":"zh",)"
@@ -118,13 +115,11 @@ TEST(ShopLibraryAdminApi, CatalogWritesSendTheDocumentPreparedAndOnlyTheFlagsThe
             << c.op;
     }
 
-    // A refused write answers none, hands its failure on and never throws.
+    // A refused write answers its refusal and never throws.
     s->written.reset();
-    QString failed;
-    const auto refused = test::await(api.catalogState(QStringLiteral("31"), QStringLiteral("v2"), QStringLiteral("list"),
-                                                      {}, false, [&](const Result& r) { failed = r.key(); }));
-    EXPECT_FALSE(refused.has_value());
-    EXPECT_EQ(failed, "shop.conflict");
+    const auto refused = test::await(api.catalogState(QStringLiteral("31"), QStringLiteral("v2"), QStringLiteral("list")));
+    ASSERT_TRUE(refused.isRefused());
+    EXPECT_EQ(refused.failure().key(), "shop.conflict");
 }
 
 TEST(ShopLibraryAdminApi, BooleanWritesAnswerWhetherAMapCameBack) {
@@ -134,8 +129,8 @@ TEST(ShopLibraryAdminApi, BooleanWritesAnswerWhetherAMapCameBack) {
                                                std::optional<Json>()}) {
         s->written = written;
         const bool done = written.has_value();
-        EXPECT_EQ(test::await(api.cloneCancel(QStringLiteral("8"))), done);
-        EXPECT_EQ(test::await(api.cloneRetry(QStringLiteral("8"))), done);
+        EXPECT_EQ(test::await(api.cloneCancel(QStringLiteral("8"))).isDone(), done);
+        EXPECT_EQ(test::await(api.cloneRetry(QStringLiteral("8"))).isDone(), done);
         EXPECT_EQ(test::await(api.catalogSort(QStringLiteral("9"), {QStringLiteral("3"), QStringLiteral("1")})), done);
         EXPECT_EQ(test::await(api.industrySort({QStringLiteral("2")})), done);
     }
@@ -213,7 +208,9 @@ TEST(ShopLibraryAdminApi, RolePresetsAreSentNumberedInListOrder) {
         roles.append(r);
     }
     s->written = Json::parse(R"({"version": "v3"})");
-    EXPECT_EQ(test::await(api.industryRoles(QStringLiteral("31"), QStringLiteral("v2"), roles)), s->written);
+    const auto rolesReply = test::await(api.industryRoles(QStringLiteral("31"), QStringLiteral("v2"), roles));
+    ASSERT_TRUE(rolesReply.isDone());
+    EXPECT_EQ(rolesReply.value(), *s->written);
     EXPECT_EQ(s->calls.last().path, "/admin/shop/industry/roles_save");
     const Json& sent = s->calls.last().body;
     EXPECT_EQ(sent["industryid"], "31");

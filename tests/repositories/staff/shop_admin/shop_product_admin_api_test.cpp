@@ -36,11 +36,11 @@ protected:
                 return sealedJsonReply(moderation.answer(path, body, caller).map);
             });
         }
-        const auto stepUp = keepCaptures([this](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
-            if (cancelStepUp) co_return std::nullopt;
+        const auto stepUp = keepCaptures([this](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
+            if (cancelStepUp) co_return WriteOutcome<Json>::left();
             const Result r = co_await provider->postApi(path, DataPacket(body), false);
-            if (!r.isSuccess()) co_return std::nullopt;
-            co_return r.value().value_or(Json::object());
+            if (!r.isSuccess()) co_return WriteOutcome<Json>::refused(r);
+            co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
         });
         api = std::make_unique<ShopProductAdminApi>(provider.get(), stepUp);
     }
@@ -156,19 +156,19 @@ TEST_F(ShopProductAdminApiTest, ABanLeavesTheStorefrontAtOnceAndAnUnbanBringsItB
     const AdminProductRow row = await(api->list(AdminProductFilter{})).rows.front();
     ASSERT_TRUE(onSale(row.merchantid, row.productid));
     cancelStepUp = true;
-    EXPECT_FALSE(await(api->ban(row.merchantid, row.productid, QStringLiteral("fraud"))));
+    EXPECT_TRUE(await(api->ban(row.merchantid, row.productid, QStringLiteral("fraud"))).isLeft());
     EXPECT_TRUE(moderation.bodies.value(QStringLiteral("/admin/shop/product/ban")).isEmpty());
     cancelStepUp = false;
 
-    EXPECT_TRUE(await(api->ban(row.merchantid, row.productid, QStringLiteral("counterfeit"))));
+    EXPECT_TRUE(await(api->ban(row.merchantid, row.productid, QStringLiteral("counterfeit"))).isDone());
     EXPECT_EQ(lastBody("/admin/shop/product/ban"),
               (Json{{"merchantid", toStd(row.merchantid)}, {"productid", toStd(row.productid)}, {"reason", "counterfeit"}}));
     EXPECT_FALSE(onSale(row.merchantid, row.productid));
     EXPECT_EQ(await(api->detail(row.merchantid, row.productid)).ban(), 1);
     EXPECT_EQ(ids(AdminProductFilter{}.copy({}, {}, QStringLiteral("banned"))), QStringList{row.productid});
-    EXPECT_FALSE(await(api->ban(row.merchantid, row.productid, QStringLiteral("dislike"))));
+    EXPECT_TRUE(await(api->ban(row.merchantid, row.productid, QStringLiteral("dislike"))).isRefused());
 
-    EXPECT_TRUE(await(api->unban(row.merchantid, row.productid)));
+    EXPECT_TRUE(await(api->unban(row.merchantid, row.productid)).isDone());
     EXPECT_TRUE(onSale(row.merchantid, row.productid));
 
     // The audit item is passed once; a second time it is gone.

@@ -40,11 +40,11 @@ protected:
             });
         }
         // Stands for the staff step-up: cancelled, or the verified post's value.
-        const auto stepUp = keepCaptures([this](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
-            if (cancelStepUp) co_return std::nullopt;
+        const auto stepUp = keepCaptures([this](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
+            if (cancelStepUp) co_return WriteOutcome<Json>::left();
             const Result r = co_await provider->postApi(path, DataPacket(body), false);
-            if (!r.isSuccess()) co_return std::nullopt;
-            co_return r.value().value_or(Json::object());
+            if (!r.isSuccess()) co_return WriteOutcome<Json>::refused(r);
+            co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
         });
         stores = std::make_unique<ShopStoreAdminApi>(provider.get(), stepUp);
         index = std::make_unique<ShopIndexAdminApi>(provider.get(), stepUp);
@@ -105,11 +105,11 @@ TEST_F(ShopStoreModerationApiTest, TheListFiltersAndSaysWhoMayCreateOfficialStor
 TEST_F(ShopStoreModerationApiTest, ABanTakesTheStoreOutOfSearchAndAnUnbanBringsItBack) {
     ASSERT_EQ(found(QStringLiteral("kopi")), QStringList{QStringLiteral("1001")});
     cancelStepUp = true;
-    EXPECT_FALSE(await(stores->ban(QStringLiteral("1001"), QStringLiteral("fraud"))));
+    EXPECT_TRUE(await(stores->ban(QStringLiteral("1001"), QStringLiteral("fraud"))).isLeft());
     EXPECT_TRUE(moderation.bodies.value(QStringLiteral("/admin/shop/store/ban")).isEmpty());
     cancelStepUp = false;
 
-    EXPECT_TRUE(await(stores->ban(QStringLiteral("1001"), QStringLiteral("fraud"))));
+    EXPECT_TRUE(await(stores->ban(QStringLiteral("1001"), QStringLiteral("fraud"))).isDone());
     EXPECT_EQ(moderation.bodies.value(QStringLiteral("/admin/shop/store/ban")).last().dump(),
               R"({"merchantid":"1001","reason":"fraud"})");
     EXPECT_TRUE(found(QStringLiteral("kopi")).isEmpty());
@@ -120,9 +120,9 @@ TEST_F(ShopStoreModerationApiTest, ABanTakesTheStoreOutOfSearchAndAnUnbanBringsI
     EXPECT_EQ(banned.licenses.size(), 1);
     EXPECT_EQ(banned.cloneJobs.size(), 1);
     EXPECT_FALSE(banned.ownerSn.isEmpty());
-    EXPECT_FALSE(await(stores->ban(QStringLiteral("1001"), QStringLiteral("dislike"))));  // no such reason
+    EXPECT_TRUE(await(stores->ban(QStringLiteral("1001"), QStringLiteral("dislike"))).isRefused());  // no such reason
 
-    EXPECT_TRUE(await(stores->unban(QStringLiteral("1001"))));
+    EXPECT_TRUE(await(stores->unban(QStringLiteral("1001"))).isDone());
     EXPECT_EQ(found(QStringLiteral("kopi")), QStringList{QStringLiteral("1001")});
     EXPECT_FALSE(await(stores->detail(QStringLiteral("1001"))).banned());
     EXPECT_THROW(await(stores->detail(QStringLiteral("999"))), ShopAdminError);
@@ -136,10 +136,11 @@ TEST_F(ShopStoreModerationApiTest, AnOfficialStoreIsCreatedAndListed) {
     d.country = QStringLiteral("MY");
     d.tz = QStringLiteral("Asia/Kuala_Lumpur");
     cancelStepUp = true;
-    EXPECT_FALSE(await(stores->createOfficial(d.body())).has_value());
+    EXPECT_TRUE(await(stores->createOfficial(d.body())).isLeft());
     cancelStepUp = false;
-    const std::optional<QString> id = await(stores->createOfficial(d.body()));
-    ASSERT_TRUE(id && !id->isEmpty());
+    const WriteOutcome<QString> made = await(stores->createOfficial(d.body()));
+    ASSERT_TRUE(made.isDone() && !made.value().isEmpty());
+    const std::optional<QString> id = made.value();
     const ShopStorePage page = await(stores->list(ShopStoreFilter{}.copy(3), {}));
     ASSERT_EQ(page.rows.size(), 1);
     EXPECT_EQ(page.rows.front().merchantid, *id);
@@ -148,7 +149,7 @@ TEST_F(ShopStoreModerationApiTest, AnOfficialStoreIsCreatedAndListed) {
 
     // The server decides too: an owner over the limit is refused.
     d.owner = QStringLiteral("50000");
-    EXPECT_FALSE(await(stores->createOfficial(d.body())).has_value());
+    EXPECT_TRUE(await(stores->createOfficial(d.body())).isRefused());
 }
 
 TEST_F(ShopStoreModerationApiTest, ARebuildProgressesOnTheServersClock) {
@@ -159,14 +160,14 @@ TEST_F(ShopStoreModerationApiTest, ARebuildProgressesOnTheServersClock) {
     EXPECT_TRUE(s->canRebuild);
     EXPECT_FALSE(s->rebuild.has_value());
 
-    ASSERT_TRUE(await(index->rebuild()));
+    ASSERT_TRUE(await(index->rebuild()).isDone());
     EXPECT_EQ(moderation.bodies.value(QStringLiteral("/admin/shop/index/rebuild")).last().dump(), R"({"merchantid":"0","what":"all"})");
     s = await(index->status());
     ASSERT_TRUE(s && s->rebuild);
     EXPECT_EQ(s->rebuild->done, QStringLiteral("0"));
     EXPECT_EQ(s->rebuild->total, s->products);
     EXPECT_EQ(s->rebuild->startMs, now);
-    EXPECT_FALSE(await(index->rebuild()));  // one at a time
+    EXPECT_TRUE(await(index->rebuild()).isRefused());  // one at a time
     now += 5 * moderation.rebuildStepMs;
     s = await(index->status());
     ASSERT_TRUE(s && s->rebuild);
@@ -187,7 +188,7 @@ TEST_F(ShopStoreModerationApiTest, AnAccountThatIsNotStaffIsRefusedQuietly) {
     }
     EXPECT_FALSE(await(index->status()).has_value());
     EXPECT_TRUE(toasts.isEmpty());  // silent reads
-    EXPECT_FALSE(await(stores->ban(QStringLiteral("1001"), QStringLiteral("fraud"))));
+    EXPECT_TRUE(await(stores->ban(QStringLiteral("1001"), QStringLiteral("fraud"))).isRefused());
     EXPECT_EQ(market.stores().front().state, 1);
 }
 

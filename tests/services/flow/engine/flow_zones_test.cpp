@@ -60,33 +60,47 @@ TEST_F(FlowZonesTest, StartableFlowsAndAMalformedList) {
 TEST_F(FlowZonesTest, StartsPlainOrUnderStepUp) {
     FlowRepository repo(provider.get());
     QList<std::pair<QString, Json>> stepped;
-    std::optional<Json> stepAnswer = Json{{"instid", 88}};
-    StaffStepUpRun run = [&](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+    WriteOutcome<Json> stepAnswer = WriteOutcome<Json>::done(Json{{"instid", 88}});
+    StaffStepUpWrite run = [&](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
         stepped.append({path, body});
         co_return stepAnswer;
     };
+    const auto idOf = [](const WriteOutcome<QString>& o) { return o.isDone() ? std::optional(o.value()) : std::nullopt; };
     FlowStartItem plain;
     plain.biztype = QStringLiteral("grant");
     answer("/admin/flow/start", ok(Json::parse(R"({"instid":12345})")));
-    EXPECT_EQ(zk::test::await(startFlow(&repo, run, plain, Json{{"a", 1}})), std::optional<QString>("12345"));
+    EXPECT_EQ(idOf(zk::test::await(startFlow(&repo, run, plain, Json{{"a", 1}}))), std::optional<QString>("12345"));
     EXPECT_EQ(bodyOf(peer.requests().last()).dump(), R"({"biztype":"grant","data":{"a":1}})");
     answer("/admin/flow/start", ok(Json::object()));
-    EXPECT_EQ(zk::test::await(startFlow(&repo, run, plain, Json::object())), std::optional<QString>(""));
+    EXPECT_EQ(idOf(zk::test::await(startFlow(&repo, run, plain, Json::object()))), std::optional<QString>(""));
     answer("/admin/flow/start", failureReply());
-    int failures = 0;
-    EXPECT_EQ(zk::test::await(startFlow(&repo, run, plain, Json::object(), [&](const Result&) { ++failures; })),
-              std::nullopt);
-    EXPECT_EQ(failures, 1);
+    const WriteOutcome<QString> refused = zk::test::await(startFlow(&repo, run, plain, Json::object()));
+    EXPECT_TRUE(refused.isRefused());
+    EXPECT_TRUE(refused.failure().isFailure());
     EXPECT_TRUE(stepped.isEmpty());
 
     FlowStartItem guarded = plain;
     guarded.stepup = true;
-    EXPECT_EQ(zk::test::await(startFlow(&repo, run, guarded, Json{{"a", 1}})), std::optional<QString>("88"));
+    EXPECT_EQ(idOf(zk::test::await(startFlow(&repo, run, guarded, Json{{"a", 1}}))), std::optional<QString>("88"));
     ASSERT_EQ(stepped.size(), 1);
     EXPECT_EQ(stepped[0].first, QStringLiteral("/admin/flow/start/stepup"));
     EXPECT_EQ(stepped[0].second.dump(), R"({"biztype":"grant","data":{"a":1}})");
-    stepAnswer = std::nullopt;  // the dialog was left
-    EXPECT_EQ(zk::test::await(startFlow(&repo, run, guarded, Json::object())), std::nullopt);
+    // The step-up's end passes through as it is.
+    const struct {
+        WriteOutcome<Json> answer;
+        WriteEnd end;
+    } ends[] = {
+        {WriteOutcome<Json>::left(), WriteEnd::left},
+        {WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", 0}, {"key", "flow.resource_busy"}})),
+         WriteEnd::refused},
+        {WriteOutcome<Json>::unknown(notKnownOutcome()), WriteEnd::unknown},
+    };
+    for (const auto& e : ends) {
+        stepAnswer = e.answer;
+        const WriteOutcome<QString> got = zk::test::await(startFlow(&repo, run, guarded, Json::object()));
+        EXPECT_EQ(got.end(), e.end);
+        EXPECT_EQ(got.failure().key(), e.answer.failure().key());
+    }
 }
 
 // A start filed through its form: a refusal keeps the form open to be sent
@@ -110,7 +124,6 @@ TEST(FlowFormFiling, TheFormClosesOnAFiledStartOrOneWithoutAnAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int submits = 0;
-        QStringList heard;
         const QList<Reply> replies = c.replies;
         FlowFormOpen open = keepCaptures([&submits, &replies](std::function<QCoro::Task<bool>(Json)> submit) -> QCoro::Task<bool> {
             for (int i = 0; i < replies.size(); ++i) {
@@ -122,19 +135,16 @@ TEST(FlowFormFiling, TheFormClosesOnAFiledStartOrOneWithoutAnAnswer) {
             }
             co_return false;
         });
-        FlowFormStart start = [&replies](Json data, FlowFailed onFail) -> QCoro::Task<std::optional<QString>> {
+        FlowFormStart start = [&replies](Json data) -> QCoro::Task<WriteOutcome<QString>> {
             const Reply reply = replies.value(data.value("try", 0));
-            if (reply == filed) return readyTask(std::optional<QString>(QStringLiteral("i7")));
-            if (onFail)
-                onFail(reply == lost ? notKnownOutcome()
-                                     : Result::fromMap(Json{{"state", 0}, {"key", "flow.resource_busy"}}));
-            return readyTask(std::optional<QString>());
+            if (reply == filed) return readyTask(WriteOutcome<QString>::done(QStringLiteral("i7")));
+            if (reply == lost) return readyTask(WriteOutcome<QString>::unknown(notKnownOutcome()));
+            return readyTask(
+                WriteOutcome<QString>::refused(Result::fromMap(Json{{"state", 0}, {"key", "flow.resource_busy"}})));
         };
-        const FlowFiled outcome = zk::test::await(
-            fileThroughFlowForm(open, start, [&heard](const Result& r) { heard << r.key(); }));
+        const FlowFiled outcome = zk::test::await(fileThroughFlowForm(open, start));
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(submits, c.submits);
-        EXPECT_EQ(heard.size(), c.submits - (c.outcome == FlowFiled::yes ? 1 : 0)) << "the caller hears each failure";
     }
 }
 

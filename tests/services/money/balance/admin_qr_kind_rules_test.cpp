@@ -88,15 +88,16 @@ TEST(AdminQrKindRulesTest, SaveSendsThePatternAsTypedAndListReadsTheKinds) {
                 {"state", 1},
                 {"value", {{"items", Json::array({{{"itemid", 3}, {"currencies", {"MYR"}}, {"prefixes", {"000201"}}, {"pattern", ""}}})}}}});
         },
-        [&sent](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+        [&sent](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
             sent = body;
-            co_return path == QLatin1String("/admin/balance/qrkind/attr/save") ? std::optional<Json>(Json::object())
-                                                                                : std::nullopt;
+            co_return path == QLatin1String("/admin/balance/qrkind/attr/save")
+                ? WriteOutcome<Json>::done(Json::object())
+                : WriteOutcome<Json>::left();
         });
     const QList<BalanceQrKind> kinds = await(api.qrAttrs());
     ASSERT_EQ(kinds.size(), 1);
     EXPECT_EQ(kinds[0].itemid, 3);
-    EXPECT_TRUE(await(api.saveQrAttr({"MYR"}, 3, QStringLiteral(" [0-9]+ "), {"000201"})));
+    EXPECT_TRUE(await(api.saveQrAttr({"MYR"}, 3, QStringLiteral(" [0-9]+ "), {"000201"})).isDone());
     EXPECT_EQ(sent, Json({{"itemid", 3}, {"currencies", {"MYR"}}, {"prefixes", {"000201"}}, {"pattern", " [0-9]+ "}}));
 }
 

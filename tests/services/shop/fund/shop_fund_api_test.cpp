@@ -120,10 +120,10 @@ TEST(ShopPointsApiTest, TheReadThrowsItsResultAndTheSaveSendsTheListUnderTheVers
             sent.append({path, body.dump(), silent});
             co_return std::as_const(answer);
         },
-        [&](QString path, Json body, QStringList keys, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+        [&](QString path, Json body, QStringList keys) -> QCoro::Task<WriteOutcome<Json>> {
             sent.append({path, body.dump(), false});
             failKeys = keys;
-            co_return Json::object();
+            co_return WriteOutcome<Json>::done(Json::object());
         });
     const ShopPointsRules got = test::await(api.get());
     ASSERT_EQ(got.rules.size(), 1);
@@ -131,7 +131,7 @@ TEST(ShopPointsApiTest, TheReadThrowsItsResultAndTheSaveSendsTheListUnderTheVers
     ShopPointsRule rule;
     rule.kinds = {1, 3};
     rule.countries = {"MY"};
-    EXPECT_TRUE(test::await(api.save({rule}, "4")).has_value());
+    EXPECT_TRUE(test::await(api.save({rule}, "4")).isDone());
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].path, "/admin/shop/points/get");
     EXPECT_TRUE(sent[0].silent);

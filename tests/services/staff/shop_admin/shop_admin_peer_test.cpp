@@ -102,15 +102,17 @@ TEST_F(ShopAdminPeerTest, MetadataBansAndScopeWrittenInOrderAndConflictsRefused)
 
     ShopMallScope scope = await(api->mallScope());
     EXPECT_TRUE(scope.rootCatid.isEmpty());
-    EXPECT_FALSE(await(api->saveScope(QStringLiteral("13"), scope.version, keyInto(&key))));
-    EXPECT_EQ(key, "shop.root_not_normal");
-    std::optional<ShopMallScope> set = await(api->saveScope(QStringLiteral("4"), scope.version));
-    ASSERT_TRUE(set);
+    const WriteOutcome<ShopMallScope> notNormal = await(api->saveScope(QStringLiteral("13"), scope.version));
+    EXPECT_TRUE(notNormal.isRefused());
+    EXPECT_EQ(notNormal.failure().key(), "shop.root_not_normal");
+    const WriteOutcome<ShopMallScope> set = await(api->saveScope(QStringLiteral("4"), scope.version));
+    ASSERT_TRUE(set.isDone());
     EXPECT_EQ(lastBody("/admin/shop/category/scope/save"), R"({"root_catid":"4","version":1})");
     EXPECT_EQ(await(api->mallScope()).rootCatid, "4");
-    EXPECT_FALSE(await(api->saveScope(QString(), scope.version, keyInto(&key))));  // the old version
-    EXPECT_EQ(key, "shop.conflict");
-    EXPECT_TRUE(await(api->saveScope(QString(), set->version)));
+    const WriteOutcome<ShopMallScope> old = await(api->saveScope(QString(), scope.version));  // the old version
+    EXPECT_TRUE(old.isRefused());
+    EXPECT_EQ(old.failure().key(), "shop.conflict");
+    EXPECT_TRUE(await(api->saveScope(QString(), set.value().version)).isDone());
     EXPECT_TRUE(await(api->mallScope()).rootCatid.isEmpty());
 }
 
@@ -180,19 +182,20 @@ TEST_F(ShopAdminPeerTest, ThePlatformRecordAndAColleaguesSave) {
     AdminCaps record = await(caps->get());
     EXPECT_EQ(record.review.sampleBp, 250);
     record.off.append(AdminCapOff{QStringLiteral("cod"), {QStringLiteral("MY")}});
-    EXPECT_TRUE(await(caps->save(record.off, record.review, record.version)));
+    EXPECT_TRUE(await(caps->save(record.off, record.review, record.version)).isDone());
     EXPECT_EQ(lastBody("/admin/shop/caps/save"),
               R"({"off":[{"cap":"cod","countries":["MY"]}],"review":{"sample_bp":250,"sample_daily_max":40,)"
               R"("new_store_count":3,"keyword_review":true},"version":"1"})");
     record = await(caps->get());
     EXPECT_EQ(record.version, "2");
     server.anotherStaffSavesFirst(QStringLiteral("/admin/shop/caps/save"));
-    QString key;
-    EXPECT_FALSE(await(caps->save({}, record.review, record.version, keyInto(&key))));
-    EXPECT_EQ(key, "shop.conflict");
-    EXPECT_FALSE(await(caps->save({AdminCapOff{QStringLiteral("teleport"), {}}}, record.review,
-                                  await(caps->get()).version, keyInto(&key))));
-    EXPECT_EQ(key, "shop.bad_caps_rule");
+    const WriteOutcome<Json> conflict = await(caps->save({}, record.review, record.version));
+    EXPECT_TRUE(conflict.isRefused());
+    EXPECT_EQ(conflict.failure().key(), "shop.conflict");
+    const WriteOutcome<Json> bad =
+        await(caps->save({AdminCapOff{QStringLiteral("teleport"), {}}}, record.review, await(caps->get()).version));
+    EXPECT_TRUE(bad.isRefused());
+    EXPECT_EQ(bad.failure().key(), "shop.bad_caps_rule");
 }
 
 TEST_F(ShopAdminPeerTest, AnAccountThatIsNoStaffIsRefusedEverything) {

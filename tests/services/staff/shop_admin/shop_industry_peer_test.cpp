@@ -141,20 +141,20 @@ TEST_F(ShopIndustryPeerTest, RolePresetsSaveWithTheirOwnVersionAndMustStandToget
     QList<ShopTplRole> roles = d.roles;
     ASSERT_FALSE(shopTplRolesComplete(roles));
 
-    QString key;
     QList<ShopTplRole> lonely = roles;
     lonely[1].perms = {QStringLiteral("withdraw")};  // sent as it is, past the page's ticking
-    EXPECT_FALSE(await(api->industryRoles(id, d.version, lonely, keyInto(&key))));
-    EXPECT_EQ(key, "shop.bad_roles");
+    const WriteOutcome<Json> refused = await(api->industryRoles(id, d.version, lonely));
+    ASSERT_TRUE(refused.isRefused());
+    EXPECT_EQ(refused.failure().key(), "shop.bad_roles");
     QList<ShopTplRole> emptied = roles;
     emptied[0].perms.clear();
-    EXPECT_FALSE(await(api->industryRoles(id, d.version, emptied, keyInto(&key))));
+    EXPECT_TRUE(await(api->industryRoles(id, d.version, emptied)).isRefused());
 
     ASSERT_FALSE(shopTplRoleAdd(roles, QStringLiteral("florist_helper")).has_value());
     const auto reply = await(api->industryRoles(id, d.version, roles));
-    ASSERT_TRUE(reply);
+    ASSERT_TRUE(reply.isDone());
     const AdminIndustryDetail after = await(api->industryGet(id));
-    EXPECT_EQ(after.version, jsonText(reply->value("version", Json())));
+    EXPECT_EQ(after.version, jsonText(reply.value().value("version", Json())));
     ASSERT_EQ(after.roles.size(), 3);
     EXPECT_EQ(after.roles[1].preset, "florist_helper");
     EXPECT_EQ(after.roles[2].seq, 2);

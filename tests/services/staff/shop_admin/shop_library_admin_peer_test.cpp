@@ -54,9 +54,6 @@ protected:
         for (const peer::CatalogPeer::Entry* e : shop.catalog.find(query)) ids << e->catalogid;
         return ids;
     }
-    ShopLibraryAdminApi::OnFail keyInto(QString* key) {
-        return [key](const Result& r) { *key = r.key(); };
-    }
     QStringList allOf(const AdminCatalogFilter& filter) {
         QStringList ids;
         QString after;
@@ -132,9 +129,9 @@ TEST_F(ShopLibraryAdminPeerTest, ANewEntrySavedListedUnlistedAndPromotedIsWhatMe
     doc["skus"] = skus;
     doc["specs"] = dims;
 
-    const std::optional<Json> saved = await(api->catalogSave(QString(), doc, QStringLiteral("en"), Json::object(), QString()));
-    ASSERT_TRUE(saved);
-    const QString id = shopIdText((*saved)["catalogid"]);
+    const WriteOutcome<Json> saved = await(api->catalogSave(QString(), doc, QStringLiteral("en"), Json::object(), QString()));
+    ASSERT_TRUE(saved.isDone());
+    const QString id = shopIdText(saved.value()["catalogid"]);
     ASSERT_FALSE(id.isEmpty());
     AdminCatalogDetail entry = await(api->catalogGet(id));
     EXPECT_EQ(entry.state(), 1);
@@ -143,7 +140,7 @@ TEST_F(ShopLibraryAdminPeerTest, ANewEntrySavedListedUnlistedAndPromotedIsWhatMe
     EXPECT_TRUE(entry.doc()["media"][0].contains("url"));
     EXPECT_EQ(shopCatalogDocWrite(entry.doc())["skus"], shopCatalogDocWrite(doc)["skus"]);
 
-    ASSERT_TRUE(await(api->catalogState(id, entry.version(), QStringLiteral("list"))));
+    ASSERT_TRUE(await(api->catalogState(id, entry.version(), QStringLiteral("list"))).isDone());
     entry = await(api->catalogGet(id));
     EXPECT_EQ(entry.state(), 2);
     EXPECT_EQ(merchantsSee(Json{{"keyword", "lychee"}}), QStringList{id});
@@ -153,10 +150,10 @@ TEST_F(ShopLibraryAdminPeerTest, ANewEntrySavedListedUnlistedAndPromotedIsWhatMe
     EXPECT_EQ(seen->skus[1].refPrice, "1200");
     EXPECT_EQ(seen->skus[1].label, "L");
 
-    ASSERT_TRUE(await(api->catalogState(id, entry.version(), QStringLiteral("promote"))));
+    ASSERT_TRUE(await(api->catalogState(id, entry.version(), QStringLiteral("promote"))).isDone());
     EXPECT_EQ(shop.catalog.entry(id)->tier, 1);
     entry = await(api->catalogGet(id));
-    ASSERT_TRUE(await(api->catalogState(id, entry.version(), QStringLiteral("unlist"), QStringLiteral("dup"), true)));
+    ASSERT_TRUE(await(api->catalogState(id, entry.version(), QStringLiteral("unlist"), QStringLiteral("dup"), true)).isDone());
     EXPECT_TRUE(merchantsSee(Json{{"keyword", "lychee"}}).isEmpty());
     entry = await(api->catalogGet(id));
     EXPECT_EQ(entry.state(), 3);
@@ -165,9 +162,9 @@ TEST_F(ShopLibraryAdminPeerTest, ANewEntrySavedListedUnlistedAndPromotedIsWhatMe
 
     // Another staff member saved meanwhile: the old version is refused and nothing changes.
     server.anotherStaffSavesFirst(id);
-    QString key;
-    EXPECT_FALSE(await(api->catalogState(id, entry.version(), QStringLiteral("list"), {}, false, keyInto(&key))));
-    EXPECT_EQ(key, "shop.conflict");
+    const WriteOutcome<Json> stale = await(api->catalogState(id, entry.version(), QStringLiteral("list")));
+    ASSERT_TRUE(stale.isRefused());
+    EXPECT_EQ(stale.failure().key(), "shop.conflict");
     EXPECT_EQ(await(api->catalogGet(id)).state(), 3);
 }
 
@@ -209,13 +206,13 @@ TEST_F(ShopLibraryAdminPeerTest, JobsCancelledAndRetriedOnlyWhereTheirStateAllow
     EXPECT_EQ(stopped.items[0].userSn, shop.merchant.ownerSn);
     EXPECT_TRUE(stopped.items[0].canRetry());
 
-    EXPECT_TRUE(await(api->cloneRetry(failing)));
+    EXPECT_TRUE(await(api->cloneRetry(failing)).isDone());
     EXPECT_EQ(await(api->cloneGet(failing)).job.state, 2);
-    EXPECT_FALSE(await(api->cloneRetry(failing)));  // running now: the server refuses
+    EXPECT_TRUE(await(api->cloneRetry(failing)).isRefused());  // running now: the server refuses
     ASSERT_EQ(shop.clones.job(running)->state, 2);
-    EXPECT_TRUE(await(api->cloneCancel(running)));
+    EXPECT_TRUE(await(api->cloneCancel(running)).isDone());
     EXPECT_EQ(shop.clones.job(running)->state, 6);
-    EXPECT_FALSE(await(api->cloneCancel(running)));  // cancelled: refused
+    EXPECT_TRUE(await(api->cloneCancel(running)).isRefused());  // cancelled: refused
 }
 
 TEST_F(ShopLibraryAdminPeerTest, AnAccountThatIsNoStaffIsRefusedAndSignsNothing) {
@@ -225,7 +222,7 @@ TEST_F(ShopLibraryAdminPeerTest, AnAccountThatIsNoStaffIsRefusedAndSignsNothing)
     EXPECT_THROW(await(api->catalogSign(e.catalogid, e.pictures)), ShopAdminError);
     EXPECT_THROW(await(api->cloneList({}, QString())), ShopAdminError);
     EXPECT_FALSE(await(api->catalogSort(e.category, {e.catalogid})));
-    EXPECT_FALSE(await(api->catalogState(e.catalogid, QStringLiteral("1"), QStringLiteral("unlist"))));
+    EXPECT_TRUE(await(api->catalogState(e.catalogid, QStringLiteral("1"), QStringLiteral("unlist"))).isRefused());
     EXPECT_TRUE(server.signedKeys.isEmpty());
     EXPECT_EQ(server.writes("/admin/shop/catalog/state"), 0);
     EXPECT_TRUE(shop.catalog.entry(e.catalogid)->listed);

@@ -15,7 +15,7 @@ namespace zk::shop_ops_start_flow_test {
 struct StartCase {
     const char* name;
     bool started;
-    const char* key;  // reported to onFail, "" for nothing
+    const char* key;  // the refusal's, "" for a start that was left
     bool stepUp;
     bool throws;
     const char* wantKey;
@@ -30,14 +30,15 @@ TEST_P(ShopOpsStartFlowTest, TheOutcomeFollowsWhatTheEngineAnswered) {
     const StartCase& c = GetParam();
     FlowStartItem seen;
     Json sent;
-    ShopOpsFlowStart start = [&](FlowStartItem item, Json values,
-                                 std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<QString>> {
+    ShopOpsFlowStart start = [&](FlowStartItem item, Json values) -> QCoro::Task<WriteOutcome<QString>> {
         seen = item;
         sent = values;
         if (c.throws) throw std::runtime_error("malformed");
-        if (*c.key) onFail(Result::fromMap(Json{{"state", -1}, {"key", c.key}, {"message", "refused"}}));
-        if (c.started) co_return QStringLiteral("88");
-        co_return std::nullopt;
+        if (c.started) co_return WriteOutcome<QString>::done(QStringLiteral("88"));
+        if (*c.key)
+            co_return WriteOutcome<QString>::refused(
+                Result::fromMap(Json{{"state", -1}, {"key", c.key}, {"message", "refused"}}));
+        co_return WriteOutcome<QString>::left();
     };
     FlowStartItem item;
     item.biztype = QStringLiteral("shop_penalty");

@@ -35,10 +35,10 @@ protected:
             return Result::fromMap(errors.answer(path, body, s).map);
         };
         return SysErrorsApi([call](QString path, Json body) { return readyTask(call(path, body)); },
-                            [call](QString path, Json body, std::function<void(const Result&)> onFail) {
+                            [call](QString path, Json body) {
                                 const Result r = call(path, body);
-                                if (r.isFailure() && onFail) onFail(r);
-                                return readyTask(r.isFailure() ? std::optional<Json>() : std::optional<Json>(Json::object()));
+                                return readyTask(r.isFailure() ? WriteOutcome<Json>::refused(r)
+                                                               : WriteOutcome<Json>::done(Json::object()));
                             });
     }
     static Json report(qint64 build) {
@@ -60,7 +60,7 @@ TEST_F(ErrorsPeerTest, TheAppsReportBecomesAnIssueThatIsFixedAndRegresses) {
     ASSERT_EQ(detail.logs.size(), 1);
     EXPECT_EQ(detail.logs[0].stack, QStringLiteral("#0 boom"));
     EXPECT_EQ(detail.logs[0].build, 250);
-    ASSERT_TRUE(zk::test::await(admin.setState(QStringLiteral("appfp"), 2, 0, {{QStringLiteral("linux"), 251}}, QStringLiteral("patched"))));
+    ASSERT_TRUE(zk::test::await(admin.setState(QStringLiteral("appfp"), 2, 0, {{QStringLiteral("linux"), 251}}, QStringLiteral("patched"))).isDone());
     errors.ingest(report(250), kAdmin);
     EXPECT_FALSE(errors.issue(QStringLiteral("appfp"))->regressed);
     errors.ingest(report(251), kAdmin);
@@ -85,7 +85,7 @@ TEST_F(ErrorsPeerTest, PagesByCursorWithFacetsAndRefusesPlainStaff) {
     EXPECT_TRUE(second.cursor.isEmpty());
     SysErrorsApi plain = api(kPlain);
     EXPECT_THROW(zk::test::await(plain.list({}, {}, 0, {}, now)), SysErrorLoadError);
-    EXPECT_FALSE(zk::test::await(plain.setState(QStringLiteral("a1f0"), 3, 0, {}, {})));
+    EXPECT_TRUE(zk::test::await(plain.setState(QStringLiteral("a1f0"), 3, 0, {}, {})).isRefused());
     EXPECT_EQ(errors.writes, 0);
 }
 

@@ -126,7 +126,7 @@ TEST(SysErrorRules, RequestBodiesKeepTheirKeysAndOrder) {
 
 TEST(SysErrorApi, ReadFailuresThrowWithTheResultAndWritesAnswerFalse) {
     SysErrorsApi api([](QString, Json) { return readyTask(Result::fromMap(Json{{"state", -1}, {"code", 1000}, {"key", "system.permission_denied"}, {"message", ""}})); },
-                     [](QString, Json, std::function<void(const Result&)>) { return readyTask(std::optional<Json>()); });
+                     [](QString, Json) { return readyTask(WriteOutcome<Json>::left()); });
     try {
         zk::test::await(api.list({}, {}, 0, {}, 1));
         ADD_FAILURE() << "no throw";
@@ -134,7 +134,7 @@ TEST(SysErrorApi, ReadFailuresThrowWithTheResultAndWritesAnswerFalse) {
         EXPECT_EQ(e.key(), QStringLiteral("system.permission_denied"));
         EXPECT_FALSE(e.text().isEmpty());
     }
-    EXPECT_FALSE(zk::test::await(api.setState(QStringLiteral("fp"), 2, 1, {}, {})));
+    EXPECT_FALSE(zk::test::await(api.setState(QStringLiteral("fp"), 2, 1, {}, {})).isDone());
 }
 
 }  // namespace sys_error_records_test

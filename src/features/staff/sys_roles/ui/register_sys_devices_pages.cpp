@@ -43,7 +43,7 @@ void registerSysDevicesPages(std::shared_ptr<SysDevicesPagesDeps> deps) {
         if (routeScopeHolds<SysDevicesController>(registry, {})) return;
         BaseBinding<SysDevicesController>(
             [deps] {
-                auto api = std::make_shared<const SysDevicesApi>(deps->post, deps->write ? deps->write() : StaffStepUpRun{});
+                auto api = std::make_shared<const SysDevicesApi>(deps->post, deps->write ? deps->write() : StaffStepUpWrite{});
                 SysDevicesDeps d;
                 d.api = api;
                 d.authSn = deps->authSn;

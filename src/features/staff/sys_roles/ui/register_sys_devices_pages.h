@@ -15,7 +15,7 @@ struct SysDevicesPagesDeps {
     // A silent plain post.
     std::function<QCoro::Task<Result>(QString path, Json body)> post;
     // Read per page: the step-up dialog joins after the registration.
-    std::function<StaffStepUpRun()> write;
+    std::function<StaffStepUpWrite()> write;
     std::function<QString()> authSn;
     std::function<QCoro::Task<>(QString instId)> openFlow;
     std::function<void(QString text)> toastSuccess;

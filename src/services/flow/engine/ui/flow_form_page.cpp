@@ -155,15 +155,15 @@ QCoro::Task<bool> openFlowForm(QWidget* context, Json initial, FlowFormSubmit su
     co_return ok != nullptr && *ok;
 }
 
-QCoro::Task<FlowFiled> fileFlowForm(QWidget* context, FlowRepository* repository, StaffStepUpRun stepUp,
+QCoro::Task<FlowFiled> fileFlowForm(QWidget* context, FlowRepository* repository, StaffStepUpWrite stepUp,
                                     FlowStartItem item, FlowFormSpec spec, Json initial) {
     if (!repository) co_return FlowFiled::no;
     // Opened before anything is awaited, while context stands.
     FlowFormOpen open = [context, initial, spec, title = item.bizname](std::function<QCoro::Task<bool>(Json)> submit) {
         return openFlowForm(context, initial, std::move(submit), spec, title);
     };
-    FlowFormStart start = [repository, stepUp, item](Json data, FlowFailed onFail) {
-        return startFlow(repository, stepUp, item, std::move(data), std::move(onFail));
+    FlowFormStart start = [repository, stepUp, item](Json data) {
+        return startFlow(repository, stepUp, item, std::move(data));
     };
     auto filing = fileThroughFlowForm(std::move(open), std::move(start));
     co_return co_await filing;

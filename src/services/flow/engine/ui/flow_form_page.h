@@ -71,7 +71,7 @@ QCoro::Task<bool> openFlowForm(QWidget* context, Json initial, FlowFormSubmit su
 
 // Files item's flow through its form (spec) on the navigator nearest to context,
 // started through stepUp: fileThroughFlowForm over openFlowForm.
-QCoro::Task<FlowFiled> fileFlowForm(QWidget* context, FlowRepository* repository, StaffStepUpRun stepUp,
+QCoro::Task<FlowFiled> fileFlowForm(QWidget* context, FlowRepository* repository, StaffStepUpWrite stepUp,
                                     FlowStartItem item, FlowFormSpec spec, Json initial);
 
 }  // namespace zk

@@ -1,4 +1,5 @@
 #include "core/keep_captures.h"
+#include "core/net/not_known.h"
 #include "features/flow/pages/flow_desk_fixture.h"
 #include "features/flow/pages/flow_todo_controller.h"
 #include "features/flow/pages/ui/flow_todo_view.h"
@@ -66,17 +67,16 @@ protected:
     FlowTodoDeps deps() {
         FlowTodoDeps d{&repo, &names, &KvBox::defaultBox(), &counts, [this](bool force) { refreshes << force; }};
         d.registries = &registries;
-        d.stepUp = keepCaptures([this](QString path, Json body, std::function<void(const Result&)> onFail)
-            -> QCoro::Task<std::optional<Json>> {
+        d.stepUp = keepCaptures([this](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
             stepUpPaths << path;
             const Result r = co_await repo.post(path, body, false, {});
             if (r.isSuccess()) {
                 Json value = Json::object();
                 if (r.value() && r.value()->is_object()) value = *r.value();
-                co_return value;
+                co_return WriteOutcome<Json>::done(std::move(value));
             }
-            if (onFail) onFail(r);
-            co_return std::nullopt;
+            if (outcomeNotKnown(r)) co_return WriteOutcome<Json>::unknown(r);
+            co_return WriteOutcome<Json>::refused(r);
         });
         d.ports.pickZone = [this](FlowTodoController&) -> QCoro::Task<std::optional<QString>> {
             ++zoneSheets;

@@ -25,9 +25,9 @@ TEST(QrKindAttrViewTest, FieldsAndThePrefixErrorAfterASaveAttempt) {
                 {"value",
                  {{"items", Json::array({{{"itemid", 2}, {"currencies", {"CNY", "MYR"}}, {"prefixes", {"https://qr.example.com/"}}, {"pattern", "[0-9A-Za-z:/.]+"}}})}}}});
         };
-        auto stepUp = [&saves](QString, Json, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+        auto stepUp = [&saves](QString, Json) -> QCoro::Task<WriteOutcome<Json>> {
             ++saves;
-            co_return Json::object();
+            co_return WriteOutcome<Json>::done(Json::object());
         };
         return AdminBalanceApi(post, stepUp);
     };
