@@ -72,12 +72,8 @@ protected:
     // The pane the console would make with its client, in a window of its own.
     void openPane() {
         SysadminRepository* sysadmin = &find<SysadminRepository>();
-        auto api = std::make_shared<AdminUgcApi>(
-            &find<HttpProvider>(),
-            [sysadmin](QString path, Json body, std::function<void(const Result&)> onFail, std::function<void()> onBeforeSubmit) {
-                return runStepUp(sysadmin, nullptr, std::move(path), std::move(body), std::move(onFail), {},
-                                 std::move(onBeforeSubmit));
-            });
+        auto api = std::make_shared<AdminUgcApi>(&find<HttpProvider>(), staffStepUpWriteOver(sysadmin, nullptr),
+                                                 staffStepUpWriteOver(sysadmin, nullptr));
         host = std::make_unique<QWidget>();
         auto* col = new QVBoxLayout(host.get());
         col->setContentsMargins(0, 0, 0, 0);

@@ -38,7 +38,7 @@ AdminReportPanes registerAdminReportsUi(AdminReportsUiDeps ui) {
     panes.make = [repository, sysadmin, stepUp, posts](QWidget* parent) {
         AdminReportsDeps deps;
         deps.repository = repository;
-        deps.stepUp = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
+        deps.stepUp = staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
         deps.pickReason = [](QString title, QStringList presets) {
             return pickReason(PickReasonArgs{std::move(title), std::move(presets), false});
         };

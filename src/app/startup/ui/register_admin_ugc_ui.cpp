@@ -133,14 +133,15 @@ void registerAdminUgcUi(AdminUgcUiDeps ui) {
     AdminUgcPostPages* posts = &needPart(ui.posts, "adminUgcPostPages");
     auto deps = std::make_shared<AdminUgcPageDeps>();
     deps->makeApi = [http, sysadmin, stepUp] {
-        AdminUgcApi::StepUp run = [sysadmin, stepUp](QString path, Json body, std::function<void(const Result&)> onFail,
-                                                     std::function<void()> onBeforeSubmit) {
-            // The evidence and takedown panes say themselves that no answer came back.
-            const StaffFailShown shown = onBeforeSubmit ? StaffFailShown::unknownByPage : StaffFailShown::byToast;
-            return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                             std::move(onFail), {}, std::move(onBeforeSubmit), shown);
+        auto over = [sysadmin, stepUp](StaffFailShown shown) -> StaffStepUpWrite {
+            return [sysadmin, stepUp, shown](QString path, Json body) {
+                return stepUpWrite(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path),
+                                   std::move(body), {}, {}, shown);
+            };
         };
-        return std::make_shared<AdminUgcApi>(http, std::move(run));
+        // The evidence and takedown panes say themselves that no answer came back.
+        return std::make_shared<AdminUgcApi>(http, over(StaffFailShown::byToast),
+                                             over(StaffFailShown::unknownByPage));
     };
     deps->ports.pickReason = [](QString title) { return pickReason(PickReasonArgs{std::move(title), {}, true}); };
     deps->ports.confirmPurge = d::confirmPurge;

@@ -20,9 +20,9 @@ AdminShopOpsBcastPage registerShopBcastUi(Registry& reg, ShopBcastUiDeps ui) {
     AdminShopBcastLink* link = reg.put(std::make_unique<AdminShopBcastLink>(time ? time->clock : nullptr), {}, true);
     SysadminRepository* sysadmin = ui.sysadmin;
     const StepUpParts* stepUp = ui.stepUp;
-    AdminShopBcastApi::StepUp run = [sysadmin, stepUp](QString path, Json body, std::function<void(const Result&)> onFail) {
-        return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                         std::move(onFail));
+    // The dialog is read at each write, not when the console is wired.
+    AdminShopBcastApi::StepUp run = [sysadmin, stepUp](QString path, Json body) {
+        return stepUpWrite(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body));
     };
     auto deps = std::make_shared<ShopBcastPagesDeps>();
     deps->api = std::make_shared<AdminShopBcastApi>(&needPart(ui.http, "session.http"), std::move(run));

@@ -35,10 +35,9 @@ QCoro::Task<QList<AdminShopPExport>> exports(std::shared_ptr<AdminShopOpsApi> ap
     co_return out;
 }
 
-QCoro::Task<std::optional<QString>> exportUrl(std::shared_ptr<AdminShopOpsApi> api, QString id,
-                                              std::function<void(QString)> onFail) {
-    std::optional<QString> url = co_await api->exportUrl(std::move(id), std::move(onFail));
-    co_return url;
+QCoro::Task<WriteOutcome<QString>> exportUrl(std::shared_ptr<AdminShopOpsApi> api, QString id) {
+    WriteOutcome<QString> outcome = co_await api->exportUrl(std::move(id));
+    co_return outcome;
 }
 
 }  // namespace register_shop_ops_export_ui_detail
@@ -78,9 +77,7 @@ ShopOpsExportParts& registerShopOpsExportUi(AppExtensions& extensions, ShopOpsEx
         const FlowFiled filed = co_await filing;
         co_return filed;
     });
-    deps.exportUrl = [sysadmin, stepUp](QString id, std::function<void(QString)> onFail) {
-        return d::exportUrl(d::api(sysadmin, stepUp), std::move(id), std::move(onFail));
-    };
+    deps.exportUrl = [sysadmin, stepUp](QString id) { return d::exportUrl(d::api(sysadmin, stepUp), std::move(id)); };
     // Only http and https leave for the browser; the host is the server's to choose.
     deps.openUrl = [kept](QString url) { return ExternalBrowserLauncher::openExternalUrl(url, kept->browser); };
     deps.openInstance = [flowPages](QString instid) {

@@ -48,14 +48,12 @@ QCoro::Task<std::optional<AdminShopOpsHome>> home(Deps deps, Api api) {
     co_return co_await deps->access->load(api.get());
 }
 
-QCoro::Task<std::optional<ShopOrderAddress>> address(Api api, QString merchantid, QString orderid, QString reason,
-                                                     std::function<void(QString)> onFail) {
-    co_return co_await api->address(std::move(merchantid), std::move(orderid), std::move(reason), std::move(onFail));
+QCoro::Task<WriteOutcome<ShopOrderAddress>> address(Api api, QString merchantid, QString orderid, QString reason) {
+    co_return co_await api->address(std::move(merchantid), std::move(orderid), std::move(reason));
 }
 
-QCoro::Task<std::optional<AdminShopInvoiceView>> invoice(Api api, QString merchantid, QString orderid, QString reason,
-                                                         std::function<void(QString)> onFail) {
-    co_return co_await api->invoice(std::move(merchantid), std::move(orderid), std::move(reason), std::move(onFail));
+QCoro::Task<WriteOutcome<AdminShopInvoiceView>> invoice(Api api, QString merchantid, QString orderid, QString reason) {
+    co_return co_await api->invoice(std::move(merchantid), std::move(orderid), std::move(reason));
 }
 
 QCoro::Task<std::optional<QByteArray>> invoicePdf(Api api, QString merchantid, QString orderid, QString reason,
@@ -106,9 +104,7 @@ QCoro::Task<> openAddress(Deps deps, QString merchantid, QString orderid) {
     ShopOpsSheetDeps s = sheetDeps(deps);
     auto* c = new ShopOpsAddressController(
         std::move(s),
-        [api](QString m, QString o, QString r, std::function<void(QString)> onFail) {
-            return address(api, std::move(m), std::move(o), std::move(r), std::move(onFail));
-        },
+        [api](QString m, QString o, QString r) { return address(api, std::move(m), std::move(o), std::move(r)); },
         std::move(merchantid), std::move(orderid));
     AppFormSheet* sheet = shopOpsAddressSheet(c);
     QPointer<AppFormSheet> guard(sheet);
@@ -124,9 +120,7 @@ QCoro::Task<> openAddress(Deps deps, QString merchantid, QString orderid) {
 QCoro::Task<> openInvoice(Deps deps, bool hasFile, QString merchantid, QString orderid) {
     const Api api = deps->api();
     ShopOpsInvoiceController::Calls calls;
-    calls.view = [api](QString m, QString o, QString r, std::function<void(QString)> onFail) {
-        return invoice(api, std::move(m), std::move(o), std::move(r), std::move(onFail));
-    };
+    calls.view = [api](QString m, QString o, QString r) { return invoice(api, std::move(m), std::move(o), std::move(r)); };
     calls.pdf = [api](QString m, QString o, QString r, std::function<void(QString)> onFail) {
         return invoicePdf(api, std::move(m), std::move(o), std::move(r), std::move(onFail));
     };

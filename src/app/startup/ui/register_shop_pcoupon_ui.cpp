@@ -48,13 +48,13 @@ QWidget* context() {
     return dynamic_cast<QWidget*>(rootNavigator());
 }
 
-StaffStepUpRun stepUpOf(const ShopPCouponUiDeps& deps, StaffFailShown shown = StaffFailShown::byToast) {
+StaffStepUpWrite stepUpOf(const ShopPCouponUiDeps& deps, StaffFailShown shown = StaffFailShown::byToast) {
     SysadminRepository* sysadmin = deps.sysadmin;
     const StepUpParts* stepUp = deps.stepUp;
     // The dialog joins after the pages: read at each write.
-    return [sysadmin, stepUp, shown](QString path, Json body, std::function<void(const Result&)> onFail) {
-        return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
-                         std::move(onFail), {}, {}, shown);
+    return [sysadmin, stepUp, shown](QString path, Json body) {
+        return stepUpWrite(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body), {},
+                           {}, shown);
     };
 }
 

@@ -69,10 +69,12 @@ void registerSysOpsUi(SysOpsUiDeps ui) {
     auto source = std::make_shared<d::SysOpsSource>(http);
     registerSysOpsPages([source, sysadmin, stepUp] {
         SysBreakerPorts ports;
-        StaffStepUpKeyedRun run = staffStepUpKeyedOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
+        StepUpVerifier* verifier = stepUp ? stepUp->verifier.get() : nullptr;
         ports.api = std::make_shared<SysBreakerApi>(
             [source](QString path, Json body, bool silent) { return source->reads.post(std::move(path), std::move(body), silent); },
-            run);
+            [sysadmin, verifier](QString path, Json body, QStringList failKeys) {
+                return stepUpWrite(sysadmin, verifier, std::move(path), std::move(body), std::move(failKeys));
+            });
         // Each sheet fetches the list anew.
         ports.assets = [source] { return loadBalanceFlowAssets(source->assets, true); };
         ports.errorToast = [](QString text) { SnackbarUtil::say(text, MessageType::error); };
@@ -97,7 +99,7 @@ void registerSysOpsUi(SysOpsUiDeps ui) {
         SysFeaturesPorts ports;
         ports.api = std::make_shared<SysFeatureApi>(
             [source](QString path, Json body) { return source->reads.post(std::move(path), std::move(body), true); },
-            staffStepUpKeyedOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
+            staffStepUpWriteOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
         ports.errorToast = [](QString text) { SnackbarUtil::say(text, MessageType::error); };
         ports.successToast = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
         ports.confirm = &d::askDanger;

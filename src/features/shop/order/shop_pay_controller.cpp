@@ -1,5 +1,7 @@
 #include "features/shop/order/shop_pay_controller.h"
 
+#include "core/net/not_known.h"
+
 #include "core/keep_captures.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -574,7 +576,7 @@ QCoro::Task<> ShopPayController::payPoints() {
             launch(load());
         }
     } catch (const ShopOrderFailure& f) {
-        if (self && !isClosed() && f.key().isEmpty()) {
+        if (self && !isClosed() && (f.key().isEmpty() || f.key() == kNotKnownKey)) {
             // Sent without an answer: not a failure. The checkout read afresh
             // says whether it was paid; the same key pays once if sent again.
             m_ptsError = spc::say0("stepup_outcome_unknown");

@@ -272,27 +272,36 @@ QCoro::Task<> AdminShopPCouponEditController::save() {
         co_return;
     }
     m_state.update([](AdminShopPCouponEditState& s) { s.busy = true; });
-    auto failKey = std::make_shared<QString>();
-    std::function<void(QString)> onFail = [failKey](QString key) { *failKey = std::move(key); };
-    auto saving = m_api->save(*built.body, std::move(onFail));
-    const std::optional<QString> id = co_await saving;
+    auto saving = m_api->save(*built.body);
+    const WriteOutcome<QString> saved = co_await saving;
     if (!guard || isClosed()) co_return;
     m_state.update([](AdminShopPCouponEditState& s) { s.busy = false; });
-    if (id && !id->isEmpty()) {
-        say(QStringLiteral("spromo_saved"), MessageType::success);
-        co_await reload(*id);
-        co_return;
-    }
     const std::optional<ShopPCoupon>& loaded = m_state.get().coupon;
-    const bool unknown = *failKey == kNotKnownKey;
-    if (!loaded) {
-        // A new one sent without an answer may exist, and has no id to read back by.
-        if (unknown) m_state.update([](AdminShopPCouponEditState& s) { s.unknown = true; });
-        co_return;
+    switch (saved.end()) {
+        case WriteEnd::done:
+            if (saved.value().isEmpty()) co_return;
+            say(QStringLiteral("spromo_saved"), MessageType::success);
+            co_await reload(saved.value());
+            co_return;
+        case WriteEnd::refused: {
+            // Refused for its state: the stored coupon read back shows where it stands.
+            const QString key = saved.failure().key();
+            if (loaded && (key == QLatin1String("shop.conflict") || key == QLatin1String("shop.promo_locked")))
+                co_await reload(loaded->pcouponid);
+            co_return;
+        }
+        case WriteEnd::unknown:
+            // A new one sent without an answer may exist, and has no id to read back by; a stored one is read
+            // back to show where it stands.
+            if (!loaded) {
+                m_state.update([](AdminShopPCouponEditState& s) { s.unknown = true; });
+                co_return;
+            }
+            co_await reload(loaded->pcouponid);
+            co_return;
+        case WriteEnd::left:
+            co_return;
     }
-    // Refused for its state, or sent without an answer: the stored coupon read back shows where it stands.
-    if (unknown || *failKey == QLatin1String("shop.conflict") || *failKey == QLatin1String("shop.promo_locked"))
-        co_await reload(loaded->pcouponid);
 }
 
 QCoro::Task<> AdminShopPCouponEditController::reload(QString pcouponid) {
@@ -325,14 +334,12 @@ QCoro::Task<> AdminShopPCouponEditController::act(QString action) {
     if (!guard || isClosed() || !sure || m_state.get().busy) co_return;
     const ShopPCoupon coupon = *m_state.get().coupon;
     m_state.update([](AdminShopPCouponEditState& s) { s.busy = true; });
-    bool ok = false;
-    if (stop)
-        ok = co_await m_api->stop(coupon);
-    else
-        ok = co_await m_api->remove(coupon);
+    auto acting = stop ? m_api->stop(coupon) : m_api->remove(coupon);
+    const WriteOutcome<Json> outcome = co_await acting;
     if (!guard || isClosed()) co_return;
     m_state.update([](AdminShopPCouponEditState& s) { s.busy = false; });
-    if (ok && !stop) {
+    // Any other end reads the coupon back to show where it stands.
+    if (outcome.isDone() && !stop) {
         Q_EMIT closeWith(true);
         co_return;
     }

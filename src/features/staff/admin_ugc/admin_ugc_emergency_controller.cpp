@@ -250,52 +250,54 @@ QCoro::Task<> AdminUgcEmergencyController::submit() {
     Q_EMIT changed();
 
     auto sending = m_calls.emergency(body);
-    AdminUgcStepResult outcome = co_await sending;
+    const WriteOutcome<Json> outcome = co_await sending;
     if (!guard || isClosed()) co_return;
     m_submitting = false;
-    // No answer is no refusal: the takedown may have been made.
-    if (outcome.error && *outcome.error == kNotKnownKey) {
-        outcome.error.reset();
-        outcome.submitted = true;
-    }
-    if (outcome.value) {
-        const AdminUgcEmergencyResult result = AdminUgcEmergencyResult::fromJson(*outcome.value);
-        m_result = result;
-        m_reasonText.clear();
-        Q_EMIT reasonCleared();
-        Q_EMIT changed();
-        if (!result.jobId.isEmpty()) {
-            auto entry = std::make_shared<AdminUgcJobEntry>();
-            entry->id = result.jobId;
-            entry->summary = summary;
-            entry->state = result.finished ? 2 : 1;
-            entry->done = result.done;
-            entry->failed = result.failed;
-            addJob(std::move(entry), false);
+    switch (outcome.end()) {
+        case WriteEnd::done: {
+            const AdminUgcEmergencyResult result = AdminUgcEmergencyResult::fromJson(outcome.value());
+            m_result = result;
+            m_reasonText.clear();
+            Q_EMIT reasonCleared();
+            Q_EMIT changed();
+            if (!result.jobId.isEmpty()) {
+                auto entry = std::make_shared<AdminUgcJobEntry>();
+                entry->id = result.jobId;
+                entry->summary = summary;
+                entry->state = result.finished ? 2 : 1;
+                entry->done = result.done;
+                entry->failed = result.failed;
+                addJob(std::move(entry), false);
+            }
+            co_return;
         }
-        co_return;
-    }
-    if (outcome.error) {
-        const QString key = *outcome.error;
-        m_failKey = key;
-        if (key == QLatin1String("ugc.bad_reason")) {
-            m_reasonBad = true;
-        } else if (key == QLatin1String("ugc.account_none") || key == QLatin1String("ugc.account_gone")) {
-            m_snError = m_ports.serverText ? m_ports.serverText(key) : zk::tr(QStringLiteral("ugc_action_failed"));
-        } else if (key == QLatin1String("ugc.emergency_quota")) {
-            m_fail = Fail::quota;
-        } else if (key == QLatin1String("ugc.bad_request")) {
-            m_fail = Fail::badRequest;
-        } else if (d::lockKey(key)) {
-            m_fail = Fail::denied;
-        } else if (key.isEmpty()) {
-            m_fail = Fail::failed;
-        } else {
-            m_fail = Fail::other;
+        case WriteEnd::refused: {
+            const QString key = outcome.failure().key();
+            m_failKey = key;
+            if (key == QLatin1String("ugc.bad_reason")) {
+                m_reasonBad = true;
+            } else if (key == QLatin1String("ugc.account_none") || key == QLatin1String("ugc.account_gone")) {
+                m_snError = m_ports.serverText ? m_ports.serverText(key) : zk::tr(QStringLiteral("ugc_action_failed"));
+            } else if (key == QLatin1String("ugc.emergency_quota")) {
+                m_fail = Fail::quota;
+            } else if (key == QLatin1String("ugc.bad_request")) {
+                m_fail = Fail::badRequest;
+            } else if (d::lockKey(key)) {
+                m_fail = Fail::denied;
+            } else if (key.isEmpty()) {
+                m_fail = Fail::failed;
+            } else {
+                m_fail = Fail::other;
+            }
+            break;
         }
-    } else if (outcome.unconfirmed()) {
-        m_fail = Fail::unconfirmed;
-        m_unconfirmed = true;
+        case WriteEnd::unknown:
+            // No answer is no refusal: the takedown may have been made.
+            m_fail = Fail::unconfirmed;
+            m_unconfirmed = true;
+            break;
+        case WriteEnd::left:
+            break;
     }
     Q_EMIT changed();
 }

@@ -29,7 +29,7 @@ namespace zk {
 // The calls the pane makes; adminUgcEmergencyCallsOver binds them to a client.
 struct AdminUgcEmergencyCalls {
     std::function<QCoro::Task<QList<AdminUgcType>>()> types;
-    std::function<QCoro::Task<AdminUgcStepResult>(Json body)> emergency;
+    std::function<QCoro::Task<WriteOutcome<Json>>(Json body)> emergency;
     std::function<QCoro::Task<AdminUgcJob>(QString jobid)> job;
 };
 AdminUgcEmergencyCalls adminUgcEmergencyCallsOver(std::shared_ptr<AdminUgcApi> api);

@@ -11,10 +11,10 @@
 
 namespace zk {
 
-std::function<QCoro::Task<AdminUgcStepResult>(QString)> adminUgcEvidenceLookupOver(std::shared_ptr<AdminUgcApi> api) {
-    return keepCaptures([api](QString postid) -> QCoro::Task<AdminUgcStepResult> {
+std::function<QCoro::Task<WriteOutcome<Json>>(QString)> adminUgcEvidenceLookupOver(std::shared_ptr<AdminUgcApi> api) {
+    return keepCaptures([api](QString postid) -> QCoro::Task<WriteOutcome<Json>> {
         std::shared_ptr<AdminUgcApi> held = api;  // the client outlives the call
-        if (!held) co_return AdminUgcStepResult{std::nullopt, QString(), false};
+        if (!held) co_return WriteOutcome<Json>::refused(Result());
         co_return co_await held->evidence(std::move(postid));
     });
 }
@@ -75,33 +75,35 @@ QCoro::Task<> AdminUgcEvidenceModel::lookup() {
     m_failKey.clear();
     Q_EMIT changed();
     const auto lookupCall = m_deps.lookup;  // kept by the frame, not by the model
-    AdminUgcStepResult result = co_await lookupCall(*id);
+    const WriteOutcome<Json> result = co_await lookupCall(*id);
     if (!self || m_disposed) co_return;
     m_busy = false;
-    // No answer is no refusal: it is told as a lookup to make again.
-    if (result.error && *result.error == kNotKnownKey) {
-        result.error.reset();
-        result.submitted = true;
-    }
-    if (result.value) {
-        m_raw = std::move(*result.value);
-        m_evidence = AdminUgcEvidence::fromJson(*m_raw);
-        m_postId = *id;
-        m_fetchedMs = m_deps.nowMs ? m_deps.nowMs() : 0;
-    } else if (!result.error) {
-        if (result.unconfirmed()) m_outcome = Outcome::unconfirmed;
-    } else {
-        m_failKey = *result.error;
-        if (m_failKey == QLatin1String("ugc.evidence_none")) {
-            m_outcome = Outcome::empty;
-        } else if (m_failKey == QLatin1String("system.busy")) {
-            m_outcome = Outcome::busy;
-        } else if (m_failKey == QLatin1String("ugc.not_allowed") ||
-                   m_failKey == QLatin1String("system.permission_denied")) {
-            m_outcome = Outcome::denied;
-        } else {
-            m_outcome = Outcome::failed;
-        }
+    switch (result.end()) {
+        case WriteEnd::done:
+            m_raw = result.value();
+            m_evidence = AdminUgcEvidence::fromJson(*m_raw);
+            m_postId = *id;
+            m_fetchedMs = m_deps.nowMs ? m_deps.nowMs() : 0;
+            break;
+        case WriteEnd::refused:
+            m_failKey = result.failure().key();
+            if (m_failKey == QLatin1String("ugc.evidence_none")) {
+                m_outcome = Outcome::empty;
+            } else if (m_failKey == QLatin1String("system.busy")) {
+                m_outcome = Outcome::busy;
+            } else if (m_failKey == QLatin1String("ugc.not_allowed") ||
+                       m_failKey == QLatin1String("system.permission_denied")) {
+                m_outcome = Outcome::denied;
+            } else {
+                m_outcome = Outcome::failed;
+            }
+            break;
+        case WriteEnd::unknown:
+            // No answer is no refusal: it is told as a lookup to make again.
+            m_outcome = Outcome::unconfirmed;
+            break;
+        case WriteEnd::left:
+            break;
     }
     Q_EMIT changed();
 }

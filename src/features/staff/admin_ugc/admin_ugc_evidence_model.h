@@ -5,6 +5,8 @@
 #pragma once
 
 #include "core/controller/base_controller.h"
+#include "core/json.h"
+#include "core/write_outcome.h"
 #include "models/staff/admin/admin_ugc_evidence.h"
 #include "models/staff/admin/admin_ugc_records.h"
 
@@ -23,7 +25,7 @@ class AdminUgcApi;
 
 struct AdminUgcEvidenceDeps {
     // The lookup through the staff step-up; adminUgcEvidenceLookupOver binds a client.
-    std::function<QCoro::Task<AdminUgcStepResult>(QString postid)> lookup;
+    std::function<QCoro::Task<WriteOutcome<Json>>(QString postid)> lookup;
     // Epoch milliseconds now: the moment a bundle arrives.
     std::function<qint64()> nowMs;
     // The device zone's name, read when saving ("" without one).
@@ -47,7 +49,7 @@ struct AdminUgcEvidenceDeps {
 };
 
 // The lookup over a client the calls keep alive.
-std::function<QCoro::Task<AdminUgcStepResult>(QString)> adminUgcEvidenceLookupOver(std::shared_ptr<AdminUgcApi> api);
+std::function<QCoro::Task<WriteOutcome<Json>>(QString)> adminUgcEvidenceLookupOver(std::shared_ptr<AdminUgcApi> api);
 
 class AdminUgcEvidenceModel : public BaseController {
     Q_OBJECT

@@ -28,9 +28,10 @@ bool adminUgcLockedOut(const QString& key) {
 
 namespace admin_ugc_models_detail {
 
-bool settled(const std::optional<QString>& outcome) {
-    return outcome && (outcome->isEmpty() || *outcome == QLatin1String("ugc.already_handled") ||
-                       *outcome == QLatin1String("ugc.gone"));
+bool settled(const WriteOutcome<Json>& outcome) {
+    if (outcome.isDone()) return true;
+    const QString key = outcome.isRefused() ? outcome.failure().key() : QString();
+    return key == QLatin1String("ugc.already_handled") || key == QLatin1String("ugc.gone");
 }
 
 }  // namespace admin_ugc_models_detail
@@ -162,17 +163,23 @@ QCoro::Task<> AdminUgcQueueModel::act(AdminUgcItem item, QString action, bool mi
     }
     m_busy.insert(postid);
     Q_EMIT changed();
-    const std::optional<QString> outcome = co_await m_calls.judge(item.post, action, misleading, reason);
+    const WriteOutcome<Json> outcome = co_await m_calls.judge(item.post, action, misleading, reason);
     if (!self || isClosed()) co_return;
     m_busy.remove(postid);
     Q_EMIT changed();
-    if (!outcome) co_return;
-    if (*outcome == kNotKnownKey) {
-        // Sent without an answer: the queue read afresh shows whether it was decided.
-        refresh();
-        co_return;
+    switch (outcome.end()) {
+        case WriteEnd::left:
+            co_return;
+        case WriteEnd::unknown:
+            // Sent without an answer: the queue read afresh shows whether it was decided.
+            refresh();
+            co_return;
+        case WriteEnd::done:
+            if (m_ports.done) m_ports.done(zk::tr(QStringLiteral("admin_ugc_done")));
+            break;
+        case WriteEnd::refused:
+            break;
     }
-    if (outcome->isEmpty() && m_ports.done) m_ports.done(zk::tr(QStringLiteral("admin_ugc_done")));
     if (admin_ugc_models_detail::settled(outcome)) remove(postid);
 }
 
@@ -273,14 +280,10 @@ QCoro::Task<> AdminUgcPostModel::decide(AdminUgcAction action) {
         const bool pin = action.id == QLatin1String("pin") || action.id == QLatin1String("unpin");
         m_busy = true;
         Q_EMIT stateChanged();
-        std::optional<QString> outcome;
-        if (pin) {
-            outcome = co_await m_calls.pin(post, action.on);
-        } else {
-            outcome = co_await m_calls.feature(post, action.on);
-        }
+        auto call = pin ? m_calls.pin(post, action.on) : m_calls.feature(post, action.on);
+        WriteOutcome<Json> outcome = co_await call;
         if (!self || isClosed()) co_return;
-        co_await finish(outcome, false);
+        co_await finish(std::move(outcome), false);
         co_return;
     }
     QString reason;
@@ -301,21 +304,28 @@ QCoro::Task<> AdminUgcPostModel::decide(AdminUgcAction action) {
     if (m_busy) co_return;
     m_busy = true;
     Q_EMIT stateChanged();
-    const std::optional<QString> outcome = co_await m_calls.judge(post, judge, action.misleading, reason);
+    WriteOutcome<Json> outcome = co_await m_calls.judge(post, judge, action.misleading, reason);
     if (!self || isClosed()) co_return;
-    co_await finish(outcome, true);
+    co_await finish(std::move(outcome), true);
 }
 
-QCoro::Task<> AdminUgcPostModel::finish(std::optional<QString> outcome, bool judged) {
+QCoro::Task<> AdminUgcPostModel::finish(WriteOutcome<Json> outcome, bool judged) {
     m_busy = false;
     Q_EMIT stateChanged();
-    if (!outcome) co_return;
-    if (outcome->isEmpty()) {
-        if (judged) m_changed = true;
-        if (m_ports.done) m_ports.done(zk::tr(QStringLiteral("admin_ugc_done")));
-    } else if (admin_ugc_models_detail::settled(outcome) || *outcome == kNotKnownKey) {
-        // Without an answer it may have been done: the queue reads it again on the way back.
-        m_changed = true;
+    switch (outcome.end()) {
+        case WriteEnd::left:
+            co_return;
+        case WriteEnd::done:
+            if (judged) m_changed = true;
+            if (m_ports.done) m_ports.done(zk::tr(QStringLiteral("admin_ugc_done")));
+            break;
+        case WriteEnd::unknown:
+            // Without an answer it may have been done: the queue reads it again on the way back.
+            m_changed = true;
+            break;
+        case WriteEnd::refused:
+            if (admin_ugc_models_detail::settled(outcome)) m_changed = true;
+            break;
     }
     co_await load();
 }

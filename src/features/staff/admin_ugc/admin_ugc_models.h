@@ -28,9 +28,9 @@ struct AdminUgcCalls {
     std::function<QCoro::Task<QList<AdminUgcType>>()> types;
     std::function<QCoro::Task<AdminUgcQueuePage>(QString cursor, int form, bool sample, int type)> queue;
     std::function<QCoro::Task<AdminUgcItem>(QString postid)> post;
-    std::function<QCoro::Task<std::optional<QString>>(UgcPost post, QString action, bool misleading, QString reason)> judge;
-    std::function<QCoro::Task<std::optional<QString>>(UgcPost post, bool on)> pin;
-    std::function<QCoro::Task<std::optional<QString>>(UgcPost post, bool on)> feature;
+    std::function<QCoro::Task<WriteOutcome<Json>>(UgcPost post, QString action, bool misleading, QString reason)> judge;
+    std::function<QCoro::Task<WriteOutcome<Json>>(UgcPost post, bool on)> pin;
+    std::function<QCoro::Task<WriteOutcome<Json>>(UgcPost post, bool on)> feature;
 };
 // The calls hold the client as long as any of them lives.
 AdminUgcCalls adminUgcCallsOver(std::shared_ptr<AdminUgcApi> api);
@@ -193,7 +193,7 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    QCoro::Task<> finish(std::optional<QString> outcome, bool judged);
+    QCoro::Task<> finish(WriteOutcome<Json> outcome, bool judged);
 
     AdminUgcCalls m_calls;
     AdminUgcPorts m_ports;

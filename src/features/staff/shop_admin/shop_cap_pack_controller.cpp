@@ -3,19 +3,12 @@
 #include "core/json.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_admin_failures.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
 namespace zk {
 
 namespace shop_cap_pack_controller_detail {
-
-using Failed = std::shared_ptr<std::optional<Result>>;
-
-ShopAdminApi::OnFail keep(const Failed& failed) {
-    return [failed](const Result& r) { *failed = r; };
-}
 
 QString text(const Json& map, const char* key) {
     if (!map.is_object() || !map.contains(key)) return {};
@@ -283,7 +276,6 @@ void ShopCapPackController::setParams(const QString& code, const Json& values) {
 }
 
 QCoro::Task<> ShopCapPackController::saveDraft() {
-    namespace d = shop_cap_pack_controller_detail;
     if (!canSave()) co_return;
     QHash<QString, QMap<QString, QString>> errors;
     Json sent = Json::object();
@@ -314,19 +306,18 @@ QCoro::Task<> ShopCapPackController::saveDraft() {
     m_busy = true;
     m_serverError.clear();
     bump();
-    auto failed = std::make_shared<std::optional<Result>>();
     const qint64 base = m_bundle.current ? m_bundle.current->version : 0;
-    auto writing = api->saveCapPack(m_deps.dictitem, base, body.toJson(m_bundle.order()), d::keep(failed));
-    const std::optional<Json> reply = co_await writing;
+    auto writing = api->saveCapPack(m_deps.dictitem, base, body.toJson(m_bundle.order()));
+    const WriteOutcome<Json> reply = co_await writing;
     if (!guard || isClosed()) co_return;
     m_busy = false;
     bump();
-    if (!reply) {
-        if (*failed) co_await fail(**failed);
+    if (!reply.isDone()) {
+        co_await notSaved(reply.end(), reply.failure());
         co_return;
     }
     m_changed = true;
-    const ShopPackSaved saved = ShopPackSaved::fromJson(*reply);
+    const ShopPackSaved saved = ShopPackSaved::fromJson(reply.value());
     if (!saved.body) {
         co_await load();
         if (!guard || isClosed()) co_return;
@@ -342,7 +333,6 @@ QCoro::Task<> ShopCapPackController::saveDraft() {
 }
 
 QCoro::Task<> ShopCapPackController::publish() {
-    namespace d = shop_cap_pack_controller_detail;
     if (!canPublish()) co_return;
     QPointer<ShopCapPackController> guard = this;
     std::shared_ptr<ShopAdminApi> api = m_deps.api;
@@ -353,31 +343,42 @@ QCoro::Task<> ShopCapPackController::publish() {
     if (!guard || isClosed() || !yes || !canPublish()) co_return;
     m_busy = true;
     bump();
-    auto failed = std::make_shared<std::optional<Result>>();
-    auto writing = api->publishCapPack(m_draftId, d::keep(failed));
-    const std::optional<qint64> version = co_await writing;
+    auto writing = api->publishCapPack(m_draftId);
+    const WriteOutcome<qint64> version = co_await writing;
     if (!guard || isClosed()) co_return;
     m_busy = false;
     bump();
-    if (!version) {
-        if (*failed) co_await fail(**failed);
+    if (!version.isDone()) {
+        co_await notSaved(version.end(), version.failure());
         co_return;
     }
     m_changed = true;
-    toast(zk::tr(QStringLiteral("shop_tpl_published"), {{QStringLiteral("n"), QString::number(*version)}}), MessageType::success);
+    toast(zk::tr(QStringLiteral("shop_tpl_published"), {{QStringLiteral("n"), QString::number(version.value())}}),
+          MessageType::success);
     co_await load();
+}
+
+QCoro::Task<> ShopCapPackController::notSaved(WriteEnd end, Result failure) {
+    QPointer<ShopCapPackController> guard = this;
+    switch (end) {
+        case WriteEnd::unknown:
+            // No answer: it may have been written. The stored pack read back
+            // shows whether, as after a conflict.
+            m_changed = true;
+            co_await load();
+            if (guard && !isClosed()) setError(zk::tr(QStringLiteral("stepup_outcome_unknown")));
+            break;
+        case WriteEnd::refused:
+            co_await fail(std::move(failure));
+            break;
+        case WriteEnd::done:
+        case WriteEnd::left:
+            break;
+    }
 }
 
 QCoro::Task<> ShopCapPackController::fail(Result result) {
     QPointer<ShopCapPackController> guard = this;
-    if (outcomeNotKnown(result)) {
-        // No answer: it may have been written. The stored pack read back
-        // shows whether, as after a conflict.
-        m_changed = true;
-        co_await load();
-        if (guard && !isClosed()) setError(zk::tr(QStringLiteral("stepup_outcome_unknown")));
-        co_return;
-    }
     if (result.key() == QLatin1String("shop.conflict")) {
         setError(zk::tr(QStringLiteral("shop_err_conflict")));
         auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_conflict_title")), zk::tr(QStringLiteral("shop_conflict_body")),

@@ -101,6 +101,9 @@ private:
     QString capName(const QString& code) const;
     QString lockName(const ShopPackLock& lock) const;
     QCoro::Task<> start(ShopPackBody body);
+    // A save or publish that did not end done: a refusal is said (fail), an
+    // unknown outcome reread.
+    QCoro::Task<> notSaved(WriteEnd end, Result failure);
     QCoro::Task<> fail(Result result);
     void markIssue(const Result& result);
     QCoro::Task<bool> ask(ShopMetaQuestion q);

@@ -3,7 +3,6 @@
 #include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/staff/shop_admin/shop_admin_failures.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 #include <QSet>
@@ -22,13 +21,6 @@ ShopMetaQuestion conflictQuestion() {
 }
 
 Result conflictResult() { return Result::fromMap(Json{{"state", -1}, {"key", "shop.conflict"}}); }
-
-// The failed Result a write handed over, kept until the write has answered.
-using Failed = std::shared_ptr<std::optional<Result>>;
-
-ShopAdminApi::OnFail keep(const Failed& failed) {
-    return [failed](const Result& r) { *failed = r; };
-}
 
 }  // namespace shop_category_meta_controller_detail
 
@@ -345,17 +337,16 @@ QCoro::Task<> ShopCategoryMetaController::save() {
     bump();
     if (metaDirty()) {
         const ShopMeta meta = edited();
-        auto failed = std::make_shared<std::optional<Result>>();
-        auto writing = api->saveMeta(meta, statusDirty(), d::keep(failed));
-        const std::optional<QString> version = co_await writing;
+        auto writing = api->saveMeta(meta, statusDirty());
+        const WriteOutcome<QString> version = co_await writing;
         if (!guard || isClosed()) co_return;
-        if (!version) {
+        if (!version.isDone()) {
             m_saving = false;
             bump();
-            if (*failed) co_await fail(**failed);
+            co_await notSaved(version.end(), version.failure());
             co_return;
         }
-        m_orig = meta.copyWith(*version);
+        m_orig = meta.copyWith(version.value());
         m_changed = true;
         bump();
     }
@@ -380,14 +371,13 @@ QCoro::Task<> ShopCategoryMetaController::save() {
             co_return;
         }
         const QList<ShopBan> bans = editedBans();
-        auto failed = std::make_shared<std::optional<Result>>();
-        auto writing = api->saveBans(m_deps.node.id, bans, d::keep(failed));
-        const bool written = co_await writing;
+        auto writing = api->saveBans(m_deps.node.id, bans);
+        const WriteOutcome<Json> written = co_await writing;
         if (!guard || isClosed()) co_return;
-        if (!written) {
+        if (!written.isDone()) {
             m_saving = false;
             bump();
-            if (*failed) co_await fail(**failed);
+            co_await notSaved(written.end(), written.failure());
             co_return;
         }
         m_origBans = bans;
@@ -401,17 +391,28 @@ QCoro::Task<> ShopCategoryMetaController::save() {
     }
 }
 
+QCoro::Task<> ShopCategoryMetaController::notSaved(WriteEnd end, Result failure) {
+    QPointer<ShopCategoryMetaController> guard = this;
+    switch (end) {
+        case WriteEnd::unknown:
+            // No answer: it may have been written. What is stored, read back, shows whether.
+            m_changed = true;
+            co_await reload();
+            if (!guard || isClosed()) co_return;
+            m_serverError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
+            bump();
+            break;
+        case WriteEnd::refused:
+            co_await fail(std::move(failure));
+            break;
+        case WriteEnd::done:
+        case WriteEnd::left:
+            break;
+    }
+}
+
 QCoro::Task<> ShopCategoryMetaController::fail(Result result) {
     QPointer<ShopCategoryMetaController> guard = this;
-    if (outcomeNotKnown(result)) {
-        // No answer: it may have been written. What is stored, read back, shows whether.
-        m_changed = true;
-        co_await reload();
-        if (!guard || isClosed()) co_return;
-        m_serverError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
-        bump();
-        co_return;
-    }
     const std::optional<QString> text = shopAdminFailText(result.key());
     if (!text) co_return;
     m_serverError = zk::tr(*text);

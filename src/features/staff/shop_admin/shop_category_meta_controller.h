@@ -139,6 +139,10 @@ private:
     void reset(const ShopMeta& meta, const QList<ShopBan>& bans);
     void bump() { m_changes.set(m_changes.get() + 1); }
     QCoro::Task<bool> confirmStatus();
+    // A metadata or ban write that did not end done: a refusal is said (fail),
+    // an unknown outcome reread.
+    QCoro::Task<> notSaved(WriteEnd end, Result failure);
+    // A refusal: its text, and for a conflict the offer to reread.
     QCoro::Task<> fail(Result result);
     QCoro::Task<> reload();
     void toast(const QString& text, MessageType kind) const;

@@ -4,19 +4,12 @@
 #include "models/staff/shop_admin/shop_admin_failures.h"
 #include "models/staff/shop_admin/shop_field_types.h"
 #include "services/shop/resource/shop_res_kinds.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
 namespace zk {
 
 namespace shop_template_controller_detail {
-
-using Failed = std::shared_ptr<std::optional<Result>>;
-
-ShopAdminApi::OnFail keep(const Failed& failed) {
-    return [failed](const Result& r) { *failed = r; };
-}
 
 // Stores an editor's answer: replaced, appended, or removed.
 template <typename T>
@@ -158,7 +151,6 @@ QCoro::Task<> ShopTemplateController::editRule(int index) {
 }
 
 QCoro::Task<> ShopTemplateController::saveDraft() {
-    namespace d = shop_template_controller_detail;
     if (!canSave()) co_return;
     if (const std::optional<ShopFieldsFault> fault = shopFieldsError(m_fields, m_bundle.current)) {
         m_badField = fault->first;
@@ -179,18 +171,17 @@ QCoro::Task<> ShopTemplateController::saveDraft() {
     m_notice.clear();
     m_badField = m_badRule = -1;
     bump();
-    auto failed = std::make_shared<std::optional<Result>>();
     const qint64 base = m_bundle.current ? m_bundle.current->version : 0;
-    auto writing = api->saveTemplate(m_deps.dictitem, base, m_fields, m_rules, d::keep(failed));
-    const std::optional<QString> tid = co_await writing;
+    auto writing = api->saveTemplate(m_deps.dictitem, base, m_fields, m_rules);
+    const WriteOutcome<QString> tid = co_await writing;
     if (!guard || isClosed()) co_return;
     m_busy = false;
     bump();
-    if (!tid) {
-        if (*failed) co_await fail(**failed);
+    if (!tid.isDone()) {
+        co_await notSaved(tid.end(), tid.failure());
         co_return;
     }
-    m_draftId = *tid;
+    m_draftId = tid.value();
     m_dirty = false;
     m_changed = true;
     bump();
@@ -198,7 +189,6 @@ QCoro::Task<> ShopTemplateController::saveDraft() {
 }
 
 QCoro::Task<> ShopTemplateController::publish() {
-    namespace d = shop_template_controller_detail;
     if (!canPublish()) co_return;
     QPointer<ShopTemplateController> guard = this;
     std::shared_ptr<ShopAdminApi> api = m_deps.api;
@@ -208,33 +198,43 @@ QCoro::Task<> ShopTemplateController::publish() {
     if (!guard || isClosed() || !yes || !canPublish()) co_return;
     m_busy = true;
     bump();
-    auto failed = std::make_shared<std::optional<Result>>();
-    auto writing = api->publish(m_draftId, d::keep(failed));
-    const std::optional<qint64> version = co_await writing;
+    auto writing = api->publish(m_draftId);
+    const WriteOutcome<qint64> version = co_await writing;
     if (!guard || isClosed()) co_return;
     m_busy = false;
     bump();
-    if (!version) {
-        if (*failed) co_await fail(**failed);
+    if (!version.isDone()) {
+        co_await notSaved(version.end(), version.failure());
         co_return;
     }
     m_changed = true;
     if (m_deps.toast)
-        m_deps.toast(zk::tr(QStringLiteral("shop_tpl_published"), {{QStringLiteral("n"), QString::number(*version)}}),
+        m_deps.toast(zk::tr(QStringLiteral("shop_tpl_published"), {{QStringLiteral("n"), QString::number(version.value())}}),
                      MessageType::success);
     co_await load();
 }
 
+QCoro::Task<> ShopTemplateController::notSaved(WriteEnd end, Result failure) {
+    QPointer<ShopTemplateController> guard = this;
+    switch (end) {
+        case WriteEnd::unknown:
+            // No answer: it may have been written. The stored template read back
+            // shows whether, as after a conflict.
+            m_changed = true;
+            co_await load();
+            if (guard && !isClosed()) setNotice(zk::tr(QStringLiteral("stepup_outcome_unknown")));
+            break;
+        case WriteEnd::refused:
+            co_await fail(std::move(failure));
+            break;
+        case WriteEnd::done:
+        case WriteEnd::left:
+            break;
+    }
+}
+
 QCoro::Task<> ShopTemplateController::fail(Result result) {
     QPointer<ShopTemplateController> guard = this;
-    if (outcomeNotKnown(result)) {
-        // No answer: it may have been written. The stored template read back
-        // shows whether, as after a conflict.
-        m_changed = true;
-        co_await load();
-        if (guard && !isClosed()) setNotice(zk::tr(QStringLiteral("stepup_outcome_unknown")));
-        co_return;
-    }
     if (result.key() == QLatin1String("shop.conflict")) {
         setNotice(zk::tr(QStringLiteral("shop_err_conflict")));
         auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_conflict_title")), zk::tr(QStringLiteral("shop_conflict_body")),

@@ -87,6 +87,9 @@ public:
 
 private:
     std::optional<ShopAdminField> publishedTwin(const QString& key) const;
+    // A save or publish that did not end done: a refusal is said (fail), an
+    // unknown outcome reread.
+    QCoro::Task<> notSaved(WriteEnd end, Result failure);
     QCoro::Task<> fail(Result result);
     QCoro::Task<bool> ask(ShopMetaQuestion q);
     void setNotice(const QString& text);

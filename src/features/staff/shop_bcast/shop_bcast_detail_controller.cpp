@@ -74,13 +74,12 @@ void ShopBcastDetailController::run(const QString& key) {
     std::shared_ptr<AdminShopBcastApi> api = m_ports.api;
     if (!api) return;
     const QString id = m_id;
-    using OnFail = std::function<void(const BcastFail&)>;
     if (key == QLatin1String("bcast_pause")) {
-        launch(act([api, id](OnFail f) { return api->pause(id, std::move(f)); }, QStringLiteral("shop_bcast_paused")));
+        launch(act([api, id] { return api->pause(id); }, QStringLiteral("shop_bcast_paused")));
     } else if (key == QLatin1String("bcast_resume")) {
-        launch(act([api, id](OnFail f) { return api->resume(id, std::move(f)); }, QStringLiteral("shop_bcast_resumed")));
+        launch(act([api, id] { return api->resume(id); }, QStringLiteral("shop_bcast_resumed")));
     } else if (key == QLatin1String("bcast_retry")) {
-        launch(act([api, id](OnFail f) { return api->retry(id, std::move(f)); }, QStringLiteral("shop_bcast_retried")));
+        launch(act([api, id] { return api->retry(id); }, QStringLiteral("shop_bcast_retried")));
     } else if (key == QLatin1String("bcast_recall") || key == QLatin1String("bcast_void") ||
                key == QLatin1String("bcast_withdraw")) {
         launch(confirmed(key));
@@ -93,22 +92,27 @@ void ShopBcastDetailController::run(const QString& key) {
     }
 }
 
-QCoro::Task<> ShopBcastDetailController::act(std::function<QCoro::Task<bool>(std::function<void(const BcastFail&)>)> call,
-                                             QString toastKey) {
+QCoro::Task<> ShopBcastDetailController::act(std::function<QCoro::Task<WriteOutcome<Json>>()> call, QString toastKey) {
     QPointer<ShopBcastDetailController> guard = this;
     if (m_busy) co_return;
     m_busy = true;
     m_actionError.reset();
     bump();
-    auto code = std::make_shared<QString>();
-    auto running = call([code](const BcastFail& f) { *code = f.code; });
-    const bool ok = co_await running;
+    auto running = call();
+    const WriteOutcome<Json> outcome = co_await running;
     if (!guard || isClosed()) co_return;
     m_busy = false;
-    if (ok) {
-        if (m_ports.toast) m_ports.toast(toastKey);
-    } else {
-        m_actionError = bcastErrorText(*code);
+    switch (outcome.end()) {
+        case WriteEnd::done:
+            if (m_ports.toast) m_ports.toast(toastKey);
+            break;
+        case WriteEnd::refused:
+        case WriteEnd::unknown:
+            m_actionError = bcastErrorText(BcastFail::of(outcome.failure()).code);
+            break;
+        case WriteEnd::left:
+            m_actionError = bcastErrorText(QString());
+            break;
     }
     bump();
     launch(load());
@@ -141,13 +145,12 @@ QCoro::Task<> ShopBcastDetailController::confirmed(QString what) {
     if (!yes || !guard || isClosed()) co_return;
     std::shared_ptr<AdminShopBcastApi> api = m_ports.api;
     const QString id = m_id;
-    using OnFail = std::function<void(const BcastFail&)>;
-    std::function<QCoro::Task<bool>(OnFail)> call;
+    std::function<QCoro::Task<WriteOutcome<Json>>()> call;
     if (base == QLatin1String("recall")) {
-        call = [api, id](OnFail f) { return api->recall(id, std::move(f)); };
+        call = [api, id] { return api->recall(id); };
     } else {
         // Withdrawing a broadcast that waits for approval voids it too.
-        call = [api, id](OnFail f) { return api->voidIt(id, std::move(f)); };
+        call = [api, id] { return api->voidIt(id); };
     }
     // No temporaries inside the awaited expression: the compiler destroys those twice.
     auto acting = act(std::move(call), toast);
@@ -164,8 +167,7 @@ QCoro::Task<> ShopBcastDetailController::overCap() {
     std::shared_ptr<AdminShopBcastApi> api = m_ports.api;
     const QString id = m_id;
     const qint64 n = *cap;
-    std::function<QCoro::Task<bool>(std::function<void(const BcastFail&)>)> call =
-        [api, id, n](std::function<void(const BcastFail&)> f) { return api->confirmOver(id, n, std::move(f)); };
+    std::function<QCoro::Task<WriteOutcome<Json>>()> call = [api, id, n] { return api->confirmOver(id, n); };
     auto acting = act(std::move(call), QStringLiteral("shop_bcast_resumed"));
     co_await acting;
 }

@@ -10,6 +10,7 @@
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
+#include "core/write_outcome.h"
 #include "models/staff/admin/shop_bcast_records.h"
 #include "services/staff/shop_bcast/bcast_rules.h"
 
@@ -74,7 +75,7 @@ public:
     void run(const QString& key);
 
     QCoro::Task<> load();
-    QCoro::Task<> act(std::function<QCoro::Task<bool>(std::function<void(const BcastFail&)>)> call, QString toastKey);
+    QCoro::Task<> act(std::function<QCoro::Task<WriteOutcome<Json>>()> call, QString toastKey);
     QCoro::Task<> confirmed(QString what);
     QCoro::Task<> overCap();
     QCoro::Task<> edit(bool copy);

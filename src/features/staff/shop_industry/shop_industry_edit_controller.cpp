@@ -3,7 +3,6 @@
 #include "core/text/lang_marks.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "services/staff/shop_admin/shop_industry_rules.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -182,21 +181,31 @@ void ShopIndustryEditController::copyForm() {
     settings["categories"] = std::move(cats);
 }
 
-void ShopIndustryEditController::onFail(const Result& result) {
-    if (outcomeNotKnown(result)) {
-        // No answer: the write may have been made. A stored template is read
-        // back as it now stands; a new one cannot be found again from here,
-        // so the page says so and writes nothing more until opened anew.
-        m_saved = true;
-        if (m_id.isEmpty()) {
-            m_unknownNew = true;
-            m_formError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
-            bump();
-        } else if (!isClosed()) {
-            launch(load());
-        }
-        return;
+void ShopIndustryEditController::notSaved(const WriteOutcome<Json>& outcome) {
+    switch (outcome.end()) {
+        case WriteEnd::refused:
+            refused(outcome.failure());
+            break;
+        case WriteEnd::unknown:
+            // No answer: the write may have been made. A stored template is read
+            // back as it now stands; a new one cannot be found again from here,
+            // so the page says so and writes nothing more until opened anew.
+            m_saved = true;
+            if (m_id.isEmpty()) {
+                m_unknownNew = true;
+                m_formError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
+                bump();
+            } else if (!isClosed()) {
+                launch(load());
+            }
+            break;
+        case WriteEnd::done:
+        case WriteEnd::left:
+            break;
     }
+}
+
+void ShopIndustryEditController::refused(const Result& result) {
     if (result.key() == QLatin1String("shop.conflict")) {
         if (!m_id.isEmpty() && !isClosed()) launch(load());
         return;
@@ -260,16 +269,16 @@ QCoro::Task<> ShopIndustryEditController::save() {
     AdminIndustryDetail body = m_work;
     body.industryid = m_id;
     body.version = m_record->version;
-    auto writing = api->industrySave(std::move(body), [guard](const Result& r) {
-        if (guard) guard->onFail(r);
-    });
-    const std::optional<Json> reply = co_await writing;
-    if (!guard || isClosed()) co_return;
+    auto writing = api->industrySave(std::move(body));
+    const WriteOutcome<Json> reply = co_await writing;
+    if (!guard) co_return;
+    if (!reply.isDone()) notSaved(reply);
+    if (isClosed()) co_return;
     m_busy = false;
     bump();
-    if (!reply) co_return;
+    if (!reply.isDone()) co_return;
     m_saved = true;
-    const QString id = shopIdText(shop_industry_edit_controller_detail::rd::at(*reply, "industryid"));
+    const QString id = shopIdText(shop_industry_edit_controller_detail::rd::at(reply.value(), "industryid"));
     if (!id.isEmpty()) m_id = id;
     co_await load();
 }
@@ -296,14 +305,14 @@ QCoro::Task<> ShopIndustryEditController::changeState(QString op) {
     }
     m_busy = true;
     bump();
-    auto writing = api->industryState(m_record->industryid, m_record->version, op, [guard](const Result& r) {
-        if (guard) guard->onFail(r);
-    });
-    const std::optional<Json> reply = co_await writing;
-    if (!guard || isClosed()) co_return;
+    auto writing = api->industryState(m_record->industryid, m_record->version, op);
+    const WriteOutcome<Json> reply = co_await writing;
+    if (!guard) co_return;
+    if (!reply.isDone()) notSaved(reply);
+    if (isClosed()) co_return;
     m_busy = false;
     bump();
-    if (!reply) co_return;
+    if (!reply.isDone()) co_return;
     m_saved = true;
     if (op == QLatin1String("delete")) {
         if (m_deps.done) m_deps.done(true);

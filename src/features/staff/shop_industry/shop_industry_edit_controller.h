@@ -126,7 +126,10 @@ private:
     void apply(AdminIndustryDetail record);
     void bump() { m_changes.set(m_changes.get() + 1); }
     void copyForm();
-    void onFail(const Result& result);
+    // A save or state change that did not end done: a refusal shows what it
+    // names, an unknown outcome is reread (or, for a new template, locks the page).
+    void notSaved(const WriteOutcome<Json>& outcome);
+    void refused(const Result& result);
     QCoro::Task<> readProblems();
 
     ShopIndustryEditDeps m_deps;

@@ -1,5 +1,4 @@
 #include "features/staff/shop_industry/shop_industry_import_controller.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -82,22 +81,31 @@ QCoro::Task<> ShopIndustryImportController::submit() {
     m_formError.clear();
     m_submitting = true;
     bump();
-    auto starting = api->importStore(merchantid, m_parts, [guard](const Result& r) {
-        if (guard && r.key() == QLatin1String("shop.bad_industry"))
-            guard->m_formError = zk::tr(QStringLiteral("shoplib_import_err_official"));
-        // No answer: a job may have started, and nothing here names it. The
-        // page says so and starts no second one until it is opened anew.
-        if (guard && outcomeNotKnown(r)) {
-            guard->m_unknown = true;
-            guard->m_formError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
-        }
-    });
-    const std::optional<QString> jobid = co_await starting;
-    if (!guard || isClosed()) co_return;
+    auto starting = api->importStore(merchantid, m_parts);
+    const WriteOutcome<QString> jobid = co_await starting;
+    if (!guard) co_return;
+    switch (jobid.end()) {
+        case WriteEnd::done:
+            break;
+        case WriteEnd::refused:
+            if (jobid.failure().key() == QLatin1String("shop.bad_industry"))
+                m_formError = zk::tr(QStringLiteral("shoplib_import_err_official"));
+            break;
+        case WriteEnd::unknown:
+            // No answer: a job may have started, and nothing here names it. The
+            // page says so and starts no second one until it is opened anew.
+            m_unknown = true;
+            m_formError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
+            break;
+        case WriteEnd::left:
+            break;
+    }
+    if (isClosed()) co_return;
     m_submitting = false;
     bump();
-    if (!jobid) co_return;
-    m_jobid = *jobid;
+    // A job the reply does not name cannot be followed.
+    if (!jobid.isDone() || jobid.value().isEmpty()) co_return;
+    m_jobid = jobid.value();
     bump();
     start();
 }

@@ -54,16 +54,27 @@ QCoro::Task<> ShopOpsAddressController::view() {
     m_busy = true;
     m_failKey.clear();
     changed();
-    auto failure = std::make_shared<QString>();
     std::optional<ShopOrderAddress> address;
+    QString failKey;
     if (m_reveal) {
-        auto revealing = m_reveal(m_merchantid, m_orderid, *m_reason, [failure](QString key) { *failure = key; });
-        address = co_await revealing;
+        auto revealing = m_reveal(m_merchantid, m_orderid, *m_reason);
+        WriteOutcome<ShopOrderAddress> outcome = co_await revealing;
+        switch (outcome.end()) {
+            case WriteEnd::done:
+                address = std::move(outcome.value());
+                break;
+            case WriteEnd::refused:
+            case WriteEnd::unknown:
+                failKey = outcome.failure().key();
+                break;
+            case WriteEnd::left:
+                break;
+        }
     }
     if (!guard || m_released) co_return;
     m_busy = false;
     m_address = std::move(address);
-    m_failKey = m_address ? QString() : *failure;
+    m_failKey = failKey;
     changed();
 }
 

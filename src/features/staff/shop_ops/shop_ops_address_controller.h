@@ -8,6 +8,7 @@
 
 #include "core/rx.h"
 #include "core/snackbar_util.h"
+#include "core/write_outcome.h"
 #include "models/shop/order/shop_order.h"
 
 #include <QObject>
@@ -35,8 +36,8 @@ struct ShopOpsSheetDeps {
 class ShopOpsAddressController : public QObject {
     Q_OBJECT
 public:
-    using Reveal = std::function<QCoro::Task<std::optional<ShopOrderAddress>>(
-        QString merchantid, QString orderid, QString reason, std::function<void(QString key)> onFail)>;
+    using Reveal =
+        std::function<QCoro::Task<WriteOutcome<ShopOrderAddress>>(QString merchantid, QString orderid, QString reason)>;
 
     ShopOpsAddressController(ShopOpsSheetDeps deps, Reveal reveal, QString merchantid, QString orderid,
                              QObject* parent = nullptr);

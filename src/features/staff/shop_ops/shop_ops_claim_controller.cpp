@@ -195,18 +195,29 @@ QCoro::Task<bool> ShopOpsClaimController::submitVerdict(qint64 result) {
     m_inFlight = true;
     m_failKey.clear();
     bump();
-    auto key = std::make_shared<QString>();
-    auto call = api->qrVerdict(m_merchantid, m_payid, result, [key](QString k) { *key = std::move(k); });
-    const bool recorded = co_await call;
-    if (!guard || isClosed()) co_return recorded;
-    m_inFlight = false;
+    auto call = api->qrVerdict(m_merchantid, m_payid, result);
+    const WriteOutcome<Json> outcome = co_await call;
     // Sent without an answer: no refusal to show; the claim read again says
     // whether it was recorded, and the sheet closes on it.
-    const bool unknown = !recorded && *key == kNotKnownKey;
-    m_failKey = unknown ? QString() : *key;
+    bool closes = false;
+    QString failKey;
+    switch (outcome.end()) {
+        case WriteEnd::done:
+        case WriteEnd::unknown:
+            closes = true;
+            break;
+        case WriteEnd::refused:
+            failKey = outcome.failure().key();
+            break;
+        case WriteEnd::left:
+            break;
+    }
+    if (!guard || isClosed()) co_return outcome.isDone();
+    m_inFlight = false;
+    m_failKey = failKey;
     bump();
     co_await load();
-    co_return recorded || unknown;
+    co_return closes;
 }
 
 void ShopOpsClaimController::copyRef() {

@@ -128,11 +128,21 @@ QCoro::Task<> ShopOpsExportController::download(AdminShopPExport e) {
     QPointer guard = this;
     const QString id = e.exportid;
     m_state.update([&id](ShopOpsExportState& s) { s.downloading.insert(id); });
-    auto failKey = std::make_shared<QString>();
-    std::function<void(QString)> onFail = [failKey](QString key) { *failKey = std::move(key); };
     std::optional<QString> url;
+    QString failKey;
     try {
-        url = co_await m_deps.exportUrl(id, std::move(onFail));
+        const WriteOutcome<QString> outcome = co_await m_deps.exportUrl(id);
+        switch (outcome.end()) {
+            case WriteEnd::done:
+                if (!outcome.value().isEmpty()) url = outcome.value();
+                break;
+            case WriteEnd::refused:
+            case WriteEnd::unknown:
+                failKey = outcome.failure().key();
+                break;
+            case WriteEnd::left:
+                break;
+        }
     } catch (...) {
         url.reset();
     }
@@ -150,7 +160,7 @@ QCoro::Task<> ShopOpsExportController::download(AdminShopPExport e) {
     m_state.update([&id](ShopOpsExportState& s) { s.downloading.remove(id); });
     if (url && !opened && m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("admin_shopexp_open_failed")), MessageType::fail);
     // The export changed its state or went: the list says how.
-    if (*failKey == QLatin1String("shop.order_state") || *failKey == QLatin1String("shop.not_found")) reload();
+    if (failKey == QLatin1String("shop.order_state") || failKey == QLatin1String("shop.not_found")) reload();
 }
 
 void ShopOpsExportController::openInstance(const QString& instid) const {

@@ -11,6 +11,7 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "core/snackbar_util.h"
+#include "core/write_outcome.h"
 #include "models/flow/common/flow_zone.h"
 #include "models/staff/shop_ops/admin_shop_export.h"
 #include "widgets/badge_tone.h"
@@ -35,8 +36,8 @@ struct ShopOpsExportDeps {
     // The item's form with empty data, its submit starting the flow: whether
     // one started, or was sent without an answer.
     std::function<QCoro::Task<FlowFiled>(FlowStartItem item)> openForm;
-    // The link through the step-up; a refusal hands its key to onFail.
-    std::function<QCoro::Task<std::optional<QString>>(QString exportid, std::function<void(QString key)> onFail)> exportUrl;
+    // The link through the step-up; done with "" when the reply names none.
+    std::function<QCoro::Task<WriteOutcome<QString>>(QString exportid)> exportUrl;
     // The system browser (http and https only): true when it opened.
     std::function<QCoro::Task<bool>(QString url)> openUrl;
     // The approval flow's instance page.

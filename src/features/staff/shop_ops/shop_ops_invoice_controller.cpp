@@ -66,16 +66,27 @@ QCoro::Task<> ShopOpsInvoiceController::view() {
     m_busy = true;
     m_failKey.clear();
     changed();
-    auto failure = std::make_shared<QString>();
     std::optional<AdminShopInvoiceView> view;
+    QString failKey;
     if (m_calls.view) {
-        auto viewing = m_calls.view(m_merchantid, m_orderid, *reason, [failure](QString key) { *failure = key; });
-        view = co_await viewing;
+        auto viewing = m_calls.view(m_merchantid, m_orderid, *reason);
+        WriteOutcome<AdminShopInvoiceView> outcome = co_await viewing;
+        switch (outcome.end()) {
+            case WriteEnd::done:
+                view = std::move(outcome.value());
+                break;
+            case WriteEnd::refused:
+            case WriteEnd::unknown:
+                failKey = outcome.failure().key();
+                break;
+            case WriteEnd::left:
+                break;
+        }
     }
     if (!guard || m_released || m_closed) co_return;
     m_busy = false;
     m_view = std::move(view);
-    m_failKey = m_view ? QString() : *failure;
+    m_failKey = failKey;
     changed();
 }
 

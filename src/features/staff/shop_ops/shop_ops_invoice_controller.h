@@ -18,8 +18,8 @@ class ShopOpsInvoiceController : public QObject {
 public:
     using OnFail = std::function<void(QString key)>;
     struct Calls {
-        std::function<QCoro::Task<std::optional<AdminShopInvoiceView>>(QString merchantid, QString orderid,
-                                                                       QString reason, OnFail onFail)>
+        std::function<QCoro::Task<WriteOutcome<AdminShopInvoiceView>>(QString merchantid, QString orderid,
+                                                                      QString reason)>
             view;
         std::function<QCoro::Task<std::optional<QByteArray>>(QString merchantid, QString orderid, QString reason,
                                                              OnFail onFail)>

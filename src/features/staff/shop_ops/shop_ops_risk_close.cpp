@@ -44,15 +44,24 @@ QCoro::Task<> ShopOpsRiskCloseController::submit() {
     }
     m_inFlight = true;
     bump();
-    auto key = std::make_shared<QString>();
-    auto call = m_api->riskClose(m_case.caseid, *m_outcome, m_note.trimmed(), [key](QString k) { *key = std::move(k); });
-    const bool closed = co_await call;
+    auto call = m_api->riskClose(m_case.caseid, *m_outcome, m_note.trimmed());
+    const WriteOutcome<Json> outcome = co_await call;
     if (!guard) co_return;
     m_inFlight = false;
     bump();
     // Closed first by someone else, or sent without an answer: done all the
     // same, the list read again shows how it stands.
-    if (closed || *key == QLatin1String("shop.conflict") || *key == kNotKnownKey) Q_EMIT done();
+    switch (outcome.end()) {
+        case WriteEnd::done:
+        case WriteEnd::unknown:
+            Q_EMIT done();
+            break;
+        case WriteEnd::refused:
+            if (outcome.failure().key() == QLatin1String("shop.conflict")) Q_EMIT done();
+            break;
+        case WriteEnd::left:
+            break;
+    }
 }
 
 }  // namespace zk

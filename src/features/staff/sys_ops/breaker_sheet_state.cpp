@@ -2,7 +2,6 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 
@@ -118,13 +117,20 @@ QCoro::Task<BreakerSheetEnd> BreakerActionState::submit(
     SysBreakerModel* model = m_model;
     const QString action = m_action;
     auto writing = model->write([model, scope, action, reason] { return model->api().set(scope, action, reason); }, scope);
-    const BreakerOutcome outcome = co_await writing;
+    const WriteOutcome<Json> outcome = co_await writing;
     if (!self) co_return BreakerSheetEnd::stay;
     m_busy.set(false);
-    if (outcome.ok) co_return BreakerSheetEnd::done;
-    if (outcome.resumeFlow()) co_return BreakerSheetEnd::twoPerson;
-    // Sent without an answer: the sheet closes on the state read back.
-    if (outcome.key == kNotKnownKey) co_return BreakerSheetEnd::unknown;
+    switch (outcome.end()) {
+    case WriteEnd::done:
+        co_return BreakerSheetEnd::done;
+    case WriteEnd::refused:
+        co_return breakerResumeFlow(outcome) ? BreakerSheetEnd::twoPerson : BreakerSheetEnd::stay;
+    case WriteEnd::unknown:
+        // Sent without an answer: the sheet closes on the state read back.
+        co_return BreakerSheetEnd::unknown;
+    case WriteEnd::left:
+        break;
+    }
     co_return BreakerSheetEnd::stay;
 }
 
@@ -204,11 +210,11 @@ QCoro::Task<BreakerSheetEnd> BreakerBackfillState::submit(QString reason) {
     const QString scope = m_scope.get(), action = m_action.get();
     const qint64 at = *m_at.get();
     auto writing = model->write([model, scope, action, reason, at] { return model->api().backfill(scope, action, reason, at); });
-    const BreakerOutcome outcome = co_await writing;
+    const WriteOutcome<Json> outcome = co_await writing;
     if (!self) co_return BreakerSheetEnd::stay;
     m_busy.set(false);
-    if (!outcome.ok && outcome.key == kNotKnownKey) co_return BreakerSheetEnd::unknown;
-    co_return outcome.ok ? BreakerSheetEnd::done : BreakerSheetEnd::stay;
+    if (outcome.isUnknown()) co_return BreakerSheetEnd::unknown;
+    co_return outcome.isDone() ? BreakerSheetEnd::done : BreakerSheetEnd::stay;
 }
 
 void BreakerBackfillState::requestSubmit(QString reason) {

@@ -2,7 +2,6 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "services/account/step_up/step_up_rules.h"
 
 namespace zk {
 
@@ -59,7 +58,7 @@ QCoro::Task<std::optional<QString>> FeatureRuleSheetState::run(FeatureRuleOp op,
     QPointer<FeatureRuleSheetState> self = this;
     if (!m_model) co_return QString();
     m_op.set(op);
-    SysFeatureOutcome outcome;
+    std::optional<WriteOutcome<QString>> outcome;
     try {
         auto writing = m_model->write(std::move(write));
         outcome = co_await writing;
@@ -69,11 +68,20 @@ QCoro::Task<std::optional<QString>> FeatureRuleSheetState::run(FeatureRuleOp op,
     }
     if (!self) co_return std::nullopt;
     m_op.set(FeatureRuleOp::none);
-    // Sent without an answer: the sheet closes on the table read back, which shows what became of it.
-    if (!outcome.rev && outcome.key == kNotKnownKey) co_return std::nullopt;
-    if (!outcome.rev) co_return std::optional<QString>(std::as_const(outcome.key));
-    if (successToast) successToast(zk::tr(QStringLiteral("saved")));
-    co_return std::nullopt;
+    switch (outcome->end()) {
+    case WriteEnd::done:
+        if (successToast) successToast(zk::tr(QStringLiteral("saved")));
+        co_return std::nullopt;
+    case WriteEnd::unknown:
+        // Sent without an answer: the sheet closes on the table read back, which shows what became of it.
+        co_return std::nullopt;
+    case WriteEnd::refused:
+        co_return outcome->failure().key();
+    case WriteEnd::left:
+        break;
+    }
+    // Nothing was written: the sheet stays as it is.
+    co_return QString();
 }
 
 QCoro::Task<bool> FeatureRuleSheetState::turnOn() {

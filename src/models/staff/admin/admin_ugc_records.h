@@ -77,17 +77,6 @@ struct AdminUgcJob {
     static AdminUgcJob fromJson(const Json& m);
 };
 
-// The outcome of a write that answers a value: confirmed (value), refused
-// (error, possibly ""), unconfirmed (the last verification step went out and
-// no answer came back) or cancelled (nothing was decided).
-struct AdminUgcStepResult {
-    std::optional<Json> value;
-    std::optional<QString> error;
-    bool submitted = false;
-
-    bool unconfirmed() const { return !value && !error && submitted; }
-};
-
 struct AdminUgcQueuePage {
     QList<AdminUgcItem> items;
     QString cursor;  // "": no further page

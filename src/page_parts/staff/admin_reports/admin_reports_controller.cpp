@@ -7,7 +7,6 @@
 #include "page_parts/staff/kit/parse_list.h"
 #include "platform/oauth/external_launchers.h"
 #include "repositories/staff/admin/admin_repository.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -50,19 +49,25 @@ QCoro::Task<bool> AdminReportsController::decide(ReportGroup group, bool upheld)
         Q_EMIT rowChanged(key);
         co_return false;
     }
-    auto failKey = std::make_shared<QString>();
-    std::function<void(const Result&)> onFail = [failKey](const Result& r) { *failKey = r.key(); };
     const Json body = AdminRepository::resolveReportBody(saturatedInt(group.targettype), group.targetid, *reason, upheld);
-    const std::optional<Json> accepted = co_await m_deps.stepUp(QStringLiteral("/admin/report/resolve"), body, onFail);
+    const WriteOutcome<Json> outcome = co_await m_deps.stepUp(QStringLiteral("/admin/report/resolve"), body);
     if (!self) co_return false;
     m_deciding.remove(key);
-    if (!accepted && *failKey == kNotKnownKey) {
+    QString failKey;
+    switch (outcome.end()) {
+    case WriteEnd::unknown:
         // No answer: it may have been decided; the list read again shows whether.
         Q_EMIT rowChanged(key);
         co_await m_paged->reload();
         co_return false;
+    case WriteEnd::refused:
+        failKey = outcome.failure().key();
+        break;
+    case WriteEnd::done:
+    case WriteEnd::left:
+        break;
     }
-    switch (adminReportDecided(accepted.has_value(), *failKey)) {
+    switch (adminReportDecided(outcome.isDone(), failKey)) {
     case AdminReportDecided::removed:
         m_paged->remove(group);
         co_return true;

@@ -23,8 +23,8 @@ class AdminRepository;
 
 struct AdminReportsDeps {
     AdminRepository* repository = nullptr;
-    // runStepUp over the staff's repository and dialog.
-    StaffStepUpRun stepUp;
+    // stepUpWrite over the staff's repository and dialog.
+    StaffStepUpWrite stepUp;
     // The reason sheet (reason not required); none when dismissed.
     std::function<QCoro::Task<std::optional<QString>>(QString title, QStringList presets)> pickReason;
     // The question before an address leaves the app; true to open it.

@@ -32,8 +32,6 @@ QCoro::Task<Result> postVia(BaseRepository* repository, QString path, Json body,
     co_return co_await repository->post(std::move(path), std::move(body), silent);
 }
 
-void ignoreFailure(const Result&) {}
-
 }  // namespace shop_pcoupon_admin_api_detail
 
 ShopPCouponAdminApi::Post ShopPCouponAdminApi::httpPost(BaseRepository* repository) {
@@ -50,10 +48,9 @@ QCoro::Task<Json> ShopPCouponAdminApi::read(QString path, Json body) {
     co_return value.is_object() ? value : Json::object();
 }
 
-QCoro::Task<std::optional<Json>> ShopPCouponAdminApi::write(QString path, Json body,
-                                                             std::function<void(const Result&)> onFail) {
-    if (!m_stepUp) co_return std::nullopt;
-    co_return co_await m_stepUp(std::move(path), std::move(body), std::move(onFail));
+QCoro::Task<WriteOutcome<Json>> ShopPCouponAdminApi::write(QString path, Json body) {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
+    co_return co_await m_stepUp(std::move(path), std::move(body));
 }
 
 QCoro::Task<ShopPCouponPage> ShopPCouponAdminApi::list(QString cursor, int state) {
@@ -68,29 +65,19 @@ QCoro::Task<ShopPCoupon> ShopPCouponAdminApi::get(QString pcouponid) {
     co_return ShopPCoupon::fromJson(value);
 }
 
-QCoro::Task<std::optional<QString>> ShopPCouponAdminApi::save(ShopPCouponSaveBody body,
-                                                              std::function<void(QString key)> onFail) {
-    std::function<void(const Result&)> failed;
-    // Stop and delete say nothing more; a save hands the key on for a conflict reload.
-    if (onFail) failed = [onFail](const Result& r) { onFail(r.key()); };
-    const std::optional<Json> value =
-        co_await write(QStringLiteral("/admin/shop/pcoupon/save"), body.toJson(), std::move(failed));
-    if (!value) co_return std::nullopt;
-    co_return shop_promo_read::text(shop_read::at(*value, "pcouponid"));
+QCoro::Task<WriteOutcome<QString>> ShopPCouponAdminApi::save(ShopPCouponSaveBody body) {
+    const WriteOutcome<Json> reply = co_await write(QStringLiteral("/admin/shop/pcoupon/save"), body.toJson());
+    co_return reply.map([](const Json& value) { return shop_promo_read::text(shop_read::at(value, "pcouponid")); });
 }
 
-QCoro::Task<bool> ShopPCouponAdminApi::stop(ShopPCoupon coupon) {
+QCoro::Task<WriteOutcome<Json>> ShopPCouponAdminApi::stop(ShopPCoupon coupon) {
     namespace d = shop_pcoupon_admin_api_detail;
-    const std::optional<Json> value =
-        co_await write(QStringLiteral("/admin/shop/pcoupon/stop"), d::versionedBody(coupon), &d::ignoreFailure);
-    co_return value.has_value();
+    co_return co_await write(QStringLiteral("/admin/shop/pcoupon/stop"), d::versionedBody(coupon));
 }
 
-QCoro::Task<bool> ShopPCouponAdminApi::remove(ShopPCoupon coupon) {
+QCoro::Task<WriteOutcome<Json>> ShopPCouponAdminApi::remove(ShopPCoupon coupon) {
     namespace d = shop_pcoupon_admin_api_detail;
-    const std::optional<Json> value =
-        co_await write(QStringLiteral("/admin/shop/pcoupon/delete"), d::versionedBody(coupon), &d::ignoreFailure);
-    co_return value.has_value();
+    co_return co_await write(QStringLiteral("/admin/shop/pcoupon/delete"), d::versionedBody(coupon));
 }
 
 }  // namespace zk

@@ -1,5 +1,7 @@
 #include "repositories/staff/admin/admin_shop_bcast_api.h"
 
+#include "core/net/not_known.h"
+
 namespace zk {
 
 namespace admin_shop_bcast_detail {
@@ -51,13 +53,18 @@ QCoro::Task<std::optional<Json>> AdminShopBcastApi::send(QString path, Json body
     co_return r.value() && r.value()->is_object() ? *r.value() : Json::object();
 }
 
-QCoro::Task<std::optional<Json>> AdminShopBcastApi::stepWrite(QString path, Json body, OnFail onFail) {
-    if (!m_stepUp) co_return std::nullopt;
-    std::function<void(const Result&)> fail;
-    if (onFail) fail = [onFail](const Result& r) { onFail(BcastFail::of(r)); };
-    auto call = m_stepUp(std::move(path), std::move(body), std::move(fail));
-    std::optional<Json> reply = co_await call;
-    co_return reply;
+QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::act(QString path, Json body) {
+    auto call = post(std::move(path), std::move(body), false);
+    const Result r = co_await call;
+    if (r.isSuccess()) co_return WriteOutcome<Json>::done(r.value() && r.value()->is_object() ? *r.value() : Json::object());
+    co_return outcomeNotKnown(r) ? WriteOutcome<Json>::unknown(r) : WriteOutcome<Json>::refused(r);
+}
+
+QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::stepWrite(QString path, Json body) {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
+    auto call = m_stepUp(std::move(path), std::move(body));
+    WriteOutcome<Json> outcome = co_await call;
+    co_return outcome;
 }
 
 QCoro::Task<BcastDetail> AdminShopBcastApi::detail(QString bcastid) {
@@ -119,42 +126,42 @@ QCoro::Task<std::optional<QString>> AdminShopBcastApi::submit(QString bcastid, q
     co_return bcastIdOf(reply->value("instid", Json()));
 }
 
-QCoro::Task<bool> AdminShopBcastApi::pause(QString bcastid, OnFail onFail) {
-    auto call = send(QStringLiteral("/admin/shop/bcast/pause"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
-    const auto r = co_await call;
-    co_return r.has_value();
+QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::pause(QString bcastid) {
+    auto call = act(QStringLiteral("/admin/shop/bcast/pause"), admin_shop_bcast_detail::idBody(bcastid));
+    WriteOutcome<Json> outcome = co_await call;
+    co_return outcome;
 }
 
-QCoro::Task<bool> AdminShopBcastApi::voidIt(QString bcastid, OnFail onFail) {
-    auto call = send(QStringLiteral("/admin/shop/bcast/void"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
-    const auto r = co_await call;
-    co_return r.has_value();
+QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::voidIt(QString bcastid) {
+    auto call = act(QStringLiteral("/admin/shop/bcast/void"), admin_shop_bcast_detail::idBody(bcastid));
+    WriteOutcome<Json> outcome = co_await call;
+    co_return outcome;
 }
 
-QCoro::Task<bool> AdminShopBcastApi::resume(QString bcastid, OnFail onFail) {
-    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/resume"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
-    const auto r = co_await call;
-    co_return r.has_value();
+QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::resume(QString bcastid) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/resume"), admin_shop_bcast_detail::idBody(bcastid));
+    WriteOutcome<Json> outcome = co_await call;
+    co_return outcome;
 }
 
-QCoro::Task<bool> AdminShopBcastApi::recall(QString bcastid, OnFail onFail) {
-    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/recall"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
-    const auto r = co_await call;
-    co_return r.has_value();
+QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::recall(QString bcastid) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/recall"), admin_shop_bcast_detail::idBody(bcastid));
+    WriteOutcome<Json> outcome = co_await call;
+    co_return outcome;
 }
 
-QCoro::Task<bool> AdminShopBcastApi::retry(QString bcastid, OnFail onFail) {
-    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/retry"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
-    const auto r = co_await call;
-    co_return r.has_value();
+QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::retry(QString bcastid) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/retry"), admin_shop_bcast_detail::idBody(bcastid));
+    WriteOutcome<Json> outcome = co_await call;
+    co_return outcome;
 }
 
-QCoro::Task<bool> AdminShopBcastApi::confirmOver(QString bcastid, qint64 cap, OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::confirmOver(QString bcastid, qint64 cap) {
     Json body = admin_shop_bcast_detail::idBody(bcastid);
     body["cap"] = cap;
-    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/confirm_over"), std::move(body), std::move(onFail));
-    const auto r = co_await call;
-    co_return r.has_value();
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/confirm_over"), std::move(body));
+    WriteOutcome<Json> outcome = co_await call;
+    co_return outcome;
 }
 
 }  // namespace zk

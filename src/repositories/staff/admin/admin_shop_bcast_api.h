@@ -1,14 +1,15 @@
 // The one client of the shop broadcast administration ("/admin/shop/bcast/...").
 // get and meta answer a Reply (the approval form reads them so); the other
 // reads post silently and throw AdminShopBcastError; the writes post loudly
-// (the transport shows the refusal), hand a BcastFail to onFail and never
-// throw. Resume, recall, retry and the send over the cap go through the staff
-// step-up.
+// (the transport shows the refusal) and never throw: save and submit hand a
+// BcastFail to onFail, the actions answer their outcome. Resume, recall,
+// retry and the send over the cap go through the staff step-up.
 #pragma once
 
 #include "core/net/base_repository.h"
 #include "core/reply.h"
 #include "core/util/load_fail.h"
+#include "core/write_outcome.h"
 #include "models/staff/admin/shop_bcast_records.h"
 
 #include <QList>
@@ -40,9 +41,8 @@ private:
 
 class AdminShopBcastApi : public BaseRepository {
 public:
-    // The staff step-up (runStepUp): the accepted answer's value map, or none.
-    using StepUp =
-        std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
     using OnFail = std::function<void(const BcastFail&)>;
 
     explicit AdminShopBcastApi(HttpProvider* provider, StepUp stepUp = {})
@@ -65,17 +65,19 @@ public:
     QCoro::Task<std::optional<BcastSaved>> save(BcastSaveReq req, OnFail onFail = {});
     // The approval instance's id ("" when the reply names none), or none when refused.
     QCoro::Task<std::optional<QString>> submit(QString bcastid, qint64 ver, OnFail onFail = {});
-    QCoro::Task<bool> pause(QString bcastid, OnFail onFail = {});
-    QCoro::Task<bool> voidIt(QString bcastid, OnFail onFail = {});
-    QCoro::Task<bool> resume(QString bcastid, OnFail onFail = {});
-    QCoro::Task<bool> recall(QString bcastid, OnFail onFail = {});
-    QCoro::Task<bool> retry(QString bcastid, OnFail onFail = {});
-    QCoro::Task<bool> confirmOver(QString bcastid, qint64 cap, OnFail onFail = {});
+    // BcastFail::of(failure()) says why one was refused.
+    QCoro::Task<WriteOutcome<Json>> pause(QString bcastid);
+    QCoro::Task<WriteOutcome<Json>> voidIt(QString bcastid);
+    QCoro::Task<WriteOutcome<Json>> resume(QString bcastid);
+    QCoro::Task<WriteOutcome<Json>> recall(QString bcastid);
+    QCoro::Task<WriteOutcome<Json>> retry(QString bcastid);
+    QCoro::Task<WriteOutcome<Json>> confirmOver(QString bcastid, qint64 cap);
 
 private:
     QCoro::Task<Json> read(QString path, Json body);
     QCoro::Task<std::optional<Json>> send(QString path, Json body, OnFail onFail);
-    QCoro::Task<std::optional<Json>> stepWrite(QString path, Json body, OnFail onFail);
+    QCoro::Task<WriteOutcome<Json>> act(QString path, Json body);
+    QCoro::Task<WriteOutcome<Json>> stepWrite(QString path, Json body);
 
     StepUp m_stepUp;
 };

@@ -1,7 +1,5 @@
 #include "repositories/staff/admin/admin_ugc_api.h"
 
-#include <memory>
-
 namespace zk {
 
 QCoro::Task<Json> AdminUgcApi::read(QString path, Json body) {
@@ -11,30 +9,9 @@ QCoro::Task<Json> AdminUgcApi::read(QString path, Json body) {
     co_return value;
 }
 
-QCoro::Task<std::optional<QString>> AdminUgcApi::write(QString path, Json body) {
-    auto failed = std::make_shared<std::optional<QString>>();
-    if (!m_stepUp) co_return QStringLiteral("ugc.action_failed");
-    std::function<void(const Result&)> onFail = [failed](const Result& r) {
-        *failed = r.key().isEmpty() ? QStringLiteral("ugc.action_failed") : r.key();
-    };
-    const std::optional<Json> value = co_await m_stepUp(std::move(path), std::move(body), std::move(onFail), {});
-    if (value) co_return std::optional<QString>(QString());
-    co_return std::optional<QString>(*failed);
-}
-
-QCoro::Task<AdminUgcStepResult> AdminUgcApi::writeValue(QString path, Json body) {
-    struct Seen {
-        std::optional<QString> error;
-        bool submitted = false;
-    };
-    auto seen = std::make_shared<Seen>();
-    if (!m_stepUp) co_return AdminUgcStepResult{std::nullopt, QString(), false};
-    std::function<void(const Result&)> onFail = [seen](const Result& r) { seen->error = r.key(); };
-    std::function<void()> onBeforeSubmit = [seen] { seen->submitted = true; };
-    std::optional<Json> value =
-        co_await m_stepUp(std::move(path), std::move(body), std::move(onFail), std::move(onBeforeSubmit));
-    if (value) co_return AdminUgcStepResult{std::move(value), std::nullopt, false};
-    co_return AdminUgcStepResult{std::nullopt, seen->error, seen->submitted};
+QCoro::Task<WriteOutcome<Json>> AdminUgcApi::write(StepUp stepUp, QString path, Json body) {
+    if (!stepUp) co_return WriteOutcome<Json>::refused(Result());
+    co_return co_await stepUp(std::move(path), std::move(body));
 }
 
 QCoro::Task<QList<AdminUgcType>> AdminUgcApi::types() {
@@ -76,28 +53,28 @@ Json AdminUgcApi::judgeBody(const UgcPost& post, const QString& action, bool mis
     return body;
 }
 
-QCoro::Task<std::optional<QString>> AdminUgcApi::judge(UgcPost post, QString action, bool misleading, QString reason) {
-    return write(QStringLiteral("/admin/ugc/judge"), judgeBody(post, action, misleading, reason));
+QCoro::Task<WriteOutcome<Json>> AdminUgcApi::judge(UgcPost post, QString action, bool misleading, QString reason) {
+    return write(m_stepUp, QStringLiteral("/admin/ugc/judge"), judgeBody(post, action, misleading, reason));
 }
 
-QCoro::Task<std::optional<QString>> AdminUgcApi::feature(UgcPost post, bool on) {
+QCoro::Task<WriteOutcome<Json>> AdminUgcApi::feature(UgcPost post, bool on) {
     Json body = adminUgcPostRef(post);
     body["on"] = on;
-    return write(QStringLiteral("/admin/ugc/feature"), std::move(body));
+    return write(m_stepUp, QStringLiteral("/admin/ugc/feature"), std::move(body));
 }
 
-QCoro::Task<std::optional<QString>> AdminUgcApi::pin(UgcPost post, bool on) {
+QCoro::Task<WriteOutcome<Json>> AdminUgcApi::pin(UgcPost post, bool on) {
     Json body = adminUgcPostRef(post);
     body["on"] = on;
-    return write(QStringLiteral("/admin/ugc/pin"), std::move(body));
+    return write(m_stepUp, QStringLiteral("/admin/ugc/pin"), std::move(body));
 }
 
-QCoro::Task<AdminUgcStepResult> AdminUgcApi::evidence(QString postid) {
-    return writeValue(QStringLiteral("/admin/ugc/evidence"), Json{{"postid", toStd(postid)}});
+QCoro::Task<WriteOutcome<Json>> AdminUgcApi::evidence(QString postid) {
+    return write(m_paneStepUp, QStringLiteral("/admin/ugc/evidence"), Json{{"postid", toStd(postid)}});
 }
 
-QCoro::Task<AdminUgcStepResult> AdminUgcApi::emergency(Json body) {
-    return writeValue(QStringLiteral("/admin/ugc/emergency"), std::move(body));
+QCoro::Task<WriteOutcome<Json>> AdminUgcApi::emergency(Json body) {
+    return write(m_paneStepUp, QStringLiteral("/admin/ugc/emergency"), std::move(body));
 }
 
 }  // namespace zk

@@ -1,10 +1,11 @@
 // The one client of the UGC moderators' calls below "/admin/ugc/". Reads post
 // silently and throw AdminUgcError; writes go through the staff step-up and
-// never throw: they answer what happened.
+// never throw: they answer their outcome.
 #pragma once
 
 #include "core/net/base_repository.h"
 #include "core/util/load_fail.h"
+#include "core/write_outcome.h"
 #include "models/staff/admin/admin_ugc_records.h"
 
 #include <QList>
@@ -36,37 +37,36 @@ private:
 
 class AdminUgcApi : public BaseRepository {
 public:
-    // The staff step-up runner: the accepted reply's value map, or none (onFail
-    // told why, or nothing was decided). onBeforeSubmit runs right before the
-    // dialog re-posts its last step; a write that hands one (evidence and
-    // takedowns) shows an answer that never came itself.
-    using StepUp = std::function<QCoro::Task<std::optional<Json>>(
-        QString path, Json body, std::function<void(const Result&)> onFail, std::function<void()> onBeforeSubmit)>;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
 
-    AdminUgcApi(HttpProvider* provider, StepUp stepUp) : BaseRepository(provider), m_stepUp(std::move(stepUp)) {}
+    // The decisions go through stepUp; evidence and takedowns, whose panes say
+    // themselves that no answer came back, through paneStepUp.
+    AdminUgcApi(HttpProvider* provider, StepUp stepUp, StepUp paneStepUp)
+        : BaseRepository(provider), m_stepUp(std::move(stepUp)), m_paneStepUp(std::move(paneStepUp)) {}
 
     QCoro::Task<QList<AdminUgcType>> types();
     QCoro::Task<AdminUgcQueuePage> queue(QString cursor, int form, bool sample, int type);
     QCoro::Task<AdminUgcItem> post(QString postid);
     QCoro::Task<AdminUgcJob> emergencyJob(QString jobid);
 
-    // "" done, a failure key ("ugc.action_failed" for a keyless one), none: nothing decided.
-    QCoro::Task<std::optional<QString>> judge(UgcPost post, QString action, bool misleading, QString reason);
-    QCoro::Task<std::optional<QString>> feature(UgcPost post, bool on);
-    QCoro::Task<std::optional<QString>> pin(UgcPost post, bool on);
+    // Done with the reply's value map; refused with no step-up.
+    QCoro::Task<WriteOutcome<Json>> judge(UgcPost post, QString action, bool misleading, QString reason);
+    QCoro::Task<WriteOutcome<Json>> feature(UgcPost post, bool on);
+    QCoro::Task<WriteOutcome<Json>> pin(UgcPost post, bool on);
 
-    QCoro::Task<AdminUgcStepResult> evidence(QString postid);
-    QCoro::Task<AdminUgcStepResult> emergency(Json body);
+    QCoro::Task<WriteOutcome<Json>> evidence(QString postid);
+    QCoro::Task<WriteOutcome<Json>> emergency(Json body);
 
     // The judgement's body: the post, "action", "misleading" only when set, "reason" only when given.
     static Json judgeBody(const UgcPost& post, const QString& action, bool misleading, const QString& reason);
 
 private:
     QCoro::Task<Json> read(QString path, Json body);
-    QCoro::Task<std::optional<QString>> write(QString path, Json body);
-    QCoro::Task<AdminUgcStepResult> writeValue(QString path, Json body);
+    static QCoro::Task<WriteOutcome<Json>> write(StepUp stepUp, QString path, Json body);
 
     StepUp m_stepUp;
+    StepUp m_paneStepUp;
 };
 
 }  // namespace zk

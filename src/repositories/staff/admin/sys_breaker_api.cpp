@@ -2,8 +2,6 @@
 
 #include "core/translator.h"
 
-#include <memory>
-
 namespace zk {
 
 QString SysBreakerError::text() const {
@@ -37,24 +35,18 @@ Json SysBreakerApi::backfillBody(const QString& scope, const QString& action, co
     return body;
 }
 
-QCoro::Task<BreakerOutcome> SysBreakerApi::set(QString scope, QString action, QString reason) {
+QCoro::Task<WriteOutcome<Json>> SysBreakerApi::set(QString scope, QString action, QString reason) {
     return write(setBody(scope, action, reason));
 }
 
-QCoro::Task<BreakerOutcome> SysBreakerApi::backfill(QString scope, QString action, QString reason, qint64 atSeconds) {
+QCoro::Task<WriteOutcome<Json>> SysBreakerApi::backfill(QString scope, QString action, QString reason, qint64 atSeconds) {
     return write(backfillBody(scope, action, reason, atSeconds));
 }
 
-QCoro::Task<BreakerOutcome> SysBreakerApi::write(Json body) {
-    if (!m_stepUp) co_return BreakerOutcome{};
-    auto failed = std::make_shared<BreakerOutcome>();
-    auto call = m_stepUp(setPath(), std::move(body), {QStringLiteral("verify.invalid_params")}, [failed](const Result& r) {
-        failed->key = r.key();
-        failed->message = r.message();
-    });
-    const std::optional<Json> answer = co_await call;
-    if (answer) co_return BreakerOutcome{true, QString(), QString()};
-    co_return BreakerOutcome{false, failed->key, failed->message};
+QCoro::Task<WriteOutcome<Json>> SysBreakerApi::write(Json body) {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
+    auto call = m_stepUp(setPath(), std::move(body), {QStringLiteral("verify.invalid_params")});
+    co_return co_await call;
 }
 
 }  // namespace zk

@@ -1,12 +1,13 @@
 // The balance circuit breaker's client: the silent read of the snapshot and
 // the writes ("/admin/balance/breaker/set") through the staff step-up. A read
 // that fails throws SysBreakerError; a malformed snapshot throws the reader's
-// SysBreakerFormatError. A write never throws: it answers a BreakerOutcome.
+// SysBreakerFormatError. A write never throws: it answers its outcome.
 #pragma once
 
 #include "core/json.h"
 #include "core/result.h"
 #include "core/util/load_fail.h"
+#include "core/write_outcome.h"
 #include "models/staff/admin/sys_breaker_records.h"
 
 #include <QString>
@@ -40,8 +41,8 @@ QString sysBreakerErrorText(const std::exception& error);
 class SysBreakerApi {
 public:
     using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
-    using StepUp = std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, QStringList failKeys,
-                                                                  std::function<void(const Result&)> onFail)>;
+    // The staff step-up (stepUpWrite) with the "verify." keys that end its dialog as refusals.
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body, QStringList failKeys)>;
 
     SysBreakerApi(Post post, StepUp stepUp) : m_post(std::move(post)), m_stepUp(std::move(stepUp)) {}
 
@@ -50,15 +51,15 @@ public:
 
     QCoro::Task<BreakerSnapshot> get();
     // reason is trimmed here.
-    QCoro::Task<BreakerOutcome> set(QString scope, QString action, QString reason);
+    QCoro::Task<WriteOutcome<Json>> set(QString scope, QString action, QString reason);
     // Records an action taken earlier; atSeconds: whole epoch seconds.
-    QCoro::Task<BreakerOutcome> backfill(QString scope, QString action, QString reason, qint64 atSeconds);
+    QCoro::Task<WriteOutcome<Json>> backfill(QString scope, QString action, QString reason, qint64 atSeconds);
 
     static Json setBody(const QString& scope, const QString& action, const QString& reason);
     static Json backfillBody(const QString& scope, const QString& action, const QString& reason, qint64 atSeconds);
 
 private:
-    QCoro::Task<BreakerOutcome> write(Json body);
+    QCoro::Task<WriteOutcome<Json>> write(Json body);
 
     Post m_post;
     StepUp m_stepUp;

@@ -2,8 +2,6 @@
 
 #include "core/translator.h"
 
-#include <memory>
-
 namespace zk {
 
 QString SysFeatureError::text() const {
@@ -22,24 +20,34 @@ QCoro::Task<SysFeatureSnapshot> SysFeatureApi::list() {
     co_return SysFeatureSnapshot::fromJson(r.value() ? *r.value() : Json());
 }
 
-QCoro::Task<SysFeatureOutcome> SysFeatureApi::setRule(QString fkey, QString platform, bool enable, qint64 minBuild, QString rev) {
+QCoro::Task<WriteOutcome<QString>> SysFeatureApi::setRule(QString fkey, QString platform, bool enable, qint64 minBuild, QString rev) {
     return write(QStringLiteral("/admin/feature/rule/set"), sysFeatureSetBody(fkey, platform, enable, minBuild, rev));
 }
 
-QCoro::Task<SysFeatureOutcome> SysFeatureApi::clearRule(QString fkey, QString platform, QString rev) {
+QCoro::Task<WriteOutcome<QString>> SysFeatureApi::clearRule(QString fkey, QString platform, QString rev) {
     return write(QStringLiteral("/admin/feature/rule/clear"), sysFeatureClearBody(fkey, platform, rev));
 }
 
-QCoro::Task<SysFeatureOutcome> SysFeatureApi::write(QString path, Json body) {
-    if (!m_stepUp) co_return SysFeatureOutcome{};
-    auto failedKey = std::make_shared<QString>();
-    auto call = m_stepUp(std::move(path), std::move(body), {}, [failedKey](const Result& r) { *failedKey = r.key(); });
-    const std::optional<Json> answer = co_await call;
-    if (!answer) co_return SysFeatureOutcome{std::nullopt, *failedKey};
-    const Json rev = answer->is_object() && answer->contains("rev") ? (*answer)["rev"] : Json();
-    const std::optional<QString> next = sysFeatureRev(rev);
-    if (!next) throw SysFeatureFormatError("sys_feature.rev");
-    co_return SysFeatureOutcome{next, QString()};
+QCoro::Task<WriteOutcome<QString>> SysFeatureApi::write(QString path, Json body) {
+    if (!m_stepUp) co_return WriteOutcome<QString>::left();
+    auto call = m_stepUp(std::move(path), std::move(body));
+    const WriteOutcome<Json> outcome = co_await call;
+    switch (outcome.end()) {
+    case WriteEnd::done: {
+        const Json& answer = outcome.value();
+        const Json rev = answer.is_object() && answer.contains("rev") ? answer["rev"] : Json();
+        const std::optional<QString> next = sysFeatureRev(rev);
+        if (!next) throw SysFeatureFormatError("sys_feature.rev");
+        co_return WriteOutcome<QString>::done(*next);
+    }
+    case WriteEnd::refused:
+        co_return WriteOutcome<QString>::refused(outcome.failure());
+    case WriteEnd::unknown:
+        co_return WriteOutcome<QString>::unknown(outcome.failure());
+    case WriteEnd::left:
+        break;
+    }
+    co_return WriteOutcome<QString>::left();
 }
 
 }  // namespace zk

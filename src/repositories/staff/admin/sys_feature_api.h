@@ -1,16 +1,16 @@
 // The feature switches' client: the silent read of the switch table (a
 // failure throws SysFeatureError, a malformed table SysFeatureFormatError) and
 // the rule writes through the staff step-up, each made against a revision. A
-// write answers a SysFeatureOutcome: the new revision, or the refusal's key.
+// write's outcome is done with the new revision.
 #pragma once
 
 #include "core/json.h"
 #include "core/result.h"
 #include "core/util/load_fail.h"
+#include "core/write_outcome.h"
 #include "models/staff/admin/sys_feature_records.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -36,26 +36,21 @@ private:
 
 QString sysFeatureErrorText(const std::exception& error);
 
-struct SysFeatureOutcome {
-    std::optional<QString> rev;  // present exactly when the write went through
-    QString key;
-};
-
 class SysFeatureApi {
 public:
     using Post = std::function<QCoro::Task<Result>(QString path, Json body)>;
-    using StepUp = std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, QStringList failKeys,
-                                                                  std::function<void(const Result&)> onFail)>;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
 
     SysFeatureApi(Post post, StepUp stepUp) : m_post(std::move(post)), m_stepUp(std::move(stepUp)) {}
 
     QCoro::Task<SysFeatureSnapshot> list();
-    QCoro::Task<SysFeatureOutcome> setRule(QString fkey, QString platform, bool enable, qint64 minBuild, QString rev);
-    QCoro::Task<SysFeatureOutcome> clearRule(QString fkey, QString platform, QString rev);
+    QCoro::Task<WriteOutcome<QString>> setRule(QString fkey, QString platform, bool enable, qint64 minBuild, QString rev);
+    QCoro::Task<WriteOutcome<QString>> clearRule(QString fkey, QString platform, QString rev);
 
 private:
     // An answer without a valid "rev" throws SysFeatureFormatError.
-    QCoro::Task<SysFeatureOutcome> write(QString path, Json body);
+    QCoro::Task<WriteOutcome<QString>> write(QString path, Json body);
 
     Post m_post;
     StepUp m_stepUp;

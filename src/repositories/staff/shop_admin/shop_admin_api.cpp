@@ -45,11 +45,10 @@ QCoro::Task<Json> ShopAdminApi::read(QString path, Json body) {
     co_return r.value().value_or(Json());
 }
 
-QCoro::Task<std::optional<Json>> ShopAdminApi::write(QString path, Json body, OnFail onFail) {
-    if (!m_ops.stepUp) co_return std::nullopt;
-    std::optional<Json> reply = co_await m_ops.stepUp(std::move(path), std::move(body), std::move(onFail));
-    if (!reply) co_return std::nullopt;
-    co_return reply->is_object() ? std::move(*reply) : Json::object();
+QCoro::Task<WriteOutcome<Json>> ShopAdminApi::write(QString path, Json body) {
+    if (!m_ops.write) co_return WriteOutcome<Json>::left();
+    const WriteOutcome<Json> reply = co_await m_ops.write(std::move(path), std::move(body));
+    co_return reply.map([](const Json& value) { return value.is_object() ? value : Json::object(); });
 }
 
 QCoro::Task<ShopMetaList> ShopAdminApi::metaList() {
@@ -66,16 +65,14 @@ QCoro::Task<ShopMallScope> ShopAdminApi::mallScope() {
 }
 
 QCoro::Task<WriteOutcome<ShopMallScope>> ShopAdminApi::saveScope(QString rootCatid, Json version) {
-    if (!m_ops.write) co_return WriteOutcome<ShopMallScope>::left();
     Json body = Json::object();
     body["root_catid"] = rootCatid.isEmpty() ? std::string("0") : toStd(rootCatid);
     body["version"] = version;
-    const WriteOutcome<Json> reply =
-        co_await m_ops.write(QStringLiteral("/admin/shop/category/scope/save"), std::move(body));
+    const WriteOutcome<Json> reply = co_await write(QStringLiteral("/admin/shop/category/scope/save"), std::move(body));
     co_return reply.map([&rootCatid, &version](const Json& value) {
         ShopMallScope scope;
         scope.rootCatid = rootCatid;
-        scope.version = value.is_object() && value.contains("version") ? value.at("version") : version;
+        scope.version = value.contains("version") ? value.at("version") : version;
         return scope;
     });
 }
@@ -98,22 +95,19 @@ QCoro::Task<qint64> ShopAdminApi::onSaleCount(QString dictitem) {
     co_return rd::integer(rd::at(reply, "on_sale"));
 }
 
-QCoro::Task<std::optional<QString>> ShopAdminApi::saveMeta(ShopMeta meta, bool statusChanged, OnFail onFail) {
+QCoro::Task<WriteOutcome<QString>> ShopAdminApi::saveMeta(ShopMeta meta, bool statusChanged) {
     namespace rd = shop_admin_api_detail::rd;
-    const std::optional<Json> reply =
-        co_await write(QStringLiteral("/admin/shop/category/meta/save"), meta.saveBody(statusChanged), std::move(onFail));
-    if (!reply) co_return std::nullopt;
-    co_return rd::text(rd::at(*reply, "version"));
+    const WriteOutcome<Json> reply =
+        co_await write(QStringLiteral("/admin/shop/category/meta/save"), meta.saveBody(statusChanged));
+    co_return reply.map([](const Json& value) { return rd::text(rd::at(value, "version")); });
 }
 
-QCoro::Task<bool> ShopAdminApi::saveBans(QString dictitem, QList<ShopBan> bans, OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> ShopAdminApi::saveBans(QString dictitem, QList<ShopBan> bans) {
     Json body = shop_admin_api_detail::idBody("dictitem", dictitem);
     Json list = Json::array();
     for (const ShopBan& b : bans) list.push_back(b.toJson());
     body["bans"] = std::move(list);
-    const std::optional<Json> reply =
-        co_await write(QStringLiteral("/admin/shop/category/ban/save"), std::move(body), std::move(onFail));
-    co_return reply.has_value();
+    co_return co_await write(QStringLiteral("/admin/shop/category/ban/save"), std::move(body));
 }
 
 QCoro::Task<QList<ShopCapName>> ShopAdminApi::capsCatalog() {
@@ -137,9 +131,8 @@ QCoro::Task<ShopTemplateBundle> ShopAdminApi::templateOf(QString dictitem) {
         co_await read(QStringLiteral("/admin/shop/template/get"), shop_admin_api_detail::idBody("dictitem", dictitem)));
 }
 
-QCoro::Task<std::optional<QString>> ShopAdminApi::saveTemplate(QString dictitem, qint64 baseVersion,
-                                                               QList<ShopAdminField> fields, QList<ShopAttrRule> rules,
-                                                               OnFail onFail) {
+QCoro::Task<WriteOutcome<QString>> ShopAdminApi::saveTemplate(QString dictitem, qint64 baseVersion,
+                                                              QList<ShopAdminField> fields, QList<ShopAttrRule> rules) {
     namespace rd = shop_admin_api_detail::rd;
     Json body = shop_admin_api_detail::idBody("dictitem", dictitem);
     body["base_version"] = baseVersion;
@@ -149,19 +142,15 @@ QCoro::Task<std::optional<QString>> ShopAdminApi::saveTemplate(QString dictitem,
     Json r = Json::array();
     for (const ShopAttrRule& rule : rules) r.push_back(rule.toJson());
     body["rules"] = std::move(r);
-    const std::optional<Json> reply =
-        co_await write(QStringLiteral("/admin/shop/template/save"), std::move(body), std::move(onFail));
-    if (!reply) co_return std::nullopt;
-    co_return rd::text(rd::at(*reply, "templateid"));
+    const WriteOutcome<Json> reply = co_await write(QStringLiteral("/admin/shop/template/save"), std::move(body));
+    co_return reply.map([](const Json& value) { return rd::text(rd::at(value, "templateid")); });
 }
 
-QCoro::Task<std::optional<qint64>> ShopAdminApi::publish(QString templateid, OnFail onFail) {
+QCoro::Task<WriteOutcome<qint64>> ShopAdminApi::publish(QString templateid) {
     namespace rd = shop_admin_api_detail::rd;
-    const std::optional<Json> reply = co_await write(QStringLiteral("/admin/shop/template/publish"),
-                                                     shop_admin_api_detail::idBody("templateid", templateid),
-                                                     std::move(onFail));
-    if (!reply) co_return std::nullopt;
-    co_return rd::integer(rd::at(*reply, "version"));
+    const WriteOutcome<Json> reply = co_await write(QStringLiteral("/admin/shop/template/publish"),
+                                                    shop_admin_api_detail::idBody("templateid", templateid));
+    co_return reply.map([](const Json& value) { return rd::integer(rd::at(value, "version")); });
 }
 
 QCoro::Task<Json> ShopAdminApi::capPack(QString dictitem) {
@@ -169,20 +158,18 @@ QCoro::Task<Json> ShopAdminApi::capPack(QString dictitem) {
         co_await read(QStringLiteral("/admin/shop/cappack/get"), shop_admin_api_detail::idBody("dictitem", dictitem)));
 }
 
-QCoro::Task<std::optional<Json>> ShopAdminApi::saveCapPack(QString dictitem, qint64 baseVersion, Json packBody,
-                                                           OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> ShopAdminApi::saveCapPack(QString dictitem, qint64 baseVersion, Json packBody) {
     Json body = shop_admin_api_detail::idBody("dictitem", dictitem);
     body["base_version"] = baseVersion;
     body["body"] = std::move(packBody);
-    co_return co_await write(QStringLiteral("/admin/shop/cappack/save"), std::move(body), std::move(onFail));
+    co_return co_await write(QStringLiteral("/admin/shop/cappack/save"), std::move(body));
 }
 
-QCoro::Task<std::optional<qint64>> ShopAdminApi::publishCapPack(QString packid, OnFail onFail) {
+QCoro::Task<WriteOutcome<qint64>> ShopAdminApi::publishCapPack(QString packid) {
     namespace rd = shop_admin_api_detail::rd;
-    const std::optional<Json> reply = co_await write(QStringLiteral("/admin/shop/cappack/publish"),
-                                                     shop_admin_api_detail::idBody("packid", packid), std::move(onFail));
-    if (!reply) co_return std::nullopt;
-    co_return rd::integer(rd::at(*reply, "version"));
+    const WriteOutcome<Json> reply = co_await write(QStringLiteral("/admin/shop/cappack/publish"),
+                                                    shop_admin_api_detail::idBody("packid", packid));
+    co_return reply.map([](const Json& value) { return rd::integer(rd::at(value, "version")); });
 }
 
 QCoro::Task<AdminCaps> ShopCapsAdminApi::get() {

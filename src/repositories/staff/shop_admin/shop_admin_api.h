@@ -1,10 +1,8 @@
 // The one client of the catalogue administration ("/admin/shop/category/...",
 // "/admin/shop/template/...", "/admin/shop/cappack/...", "/admin/shop/caps/...").
 // Reads post silently and throw ShopAdminError; writes run through the staff
-// step-up and never throw for a server failure: the scope's save answers its
-// outcome (core/write_outcome.h); the others answer none (saveBans: false)
-// when they did not take place, after handing the failed Result to onFail.
-// The client holds nothing besides its replaceable operations.
+// step-up, answer their outcome (core/write_outcome.h) and never throw for a
+// server failure. The client holds nothing besides its replaceable operations.
 #pragma once
 
 #include "core/json.h"
@@ -47,10 +45,7 @@ QString shopImageContentType(const ShopImageFile& file);
 
 class ShopAdminApi {
 public:
-    using OnFail = std::function<void(const Result&)>;
     using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
-    // The staff step-up: the accepted reply's value map, or none.
-    using StepUp = std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, OnFail onFail)>;
     // The staff step-up as one outcome (stepUpWrite).
     using Write = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
     using PickIcon = std::function<QCoro::Task<std::optional<ShopImageFile>>()>;
@@ -59,8 +54,7 @@ public:
 
     struct Ops {
         Post post;
-        StepUp stepUp;
-        Write write;  // the scope's save
+        Write write;
         PickIcon pickIcon;
         UploadIcon uploadIcon;
     };
@@ -74,30 +68,35 @@ public:
     QCoro::Task<WriteOutcome<ShopMallScope>> saveScope(QString rootCatid, Json version);
     QCoro::Task<ShopScopeImpact> scopeImpact(QString dictitem);
     QCoro::Task<qint64> onSaleCount(QString dictitem);
-    // The new version ("" when the reply names none: the write still counts as done).
-    QCoro::Task<std::optional<QString>> saveMeta(ShopMeta meta, bool statusChanged, OnFail onFail = {});
-    QCoro::Task<bool> saveBans(QString dictitem, QList<ShopBan> bans, OnFail onFail = {});
+    // Done with the new version ("" when the reply names none: the write still counts as done).
+    QCoro::Task<WriteOutcome<QString>> saveMeta(ShopMeta meta, bool statusChanged);
+    // Done with the reply's map.
+    QCoro::Task<WriteOutcome<Json>> saveBans(QString dictitem, QList<ShopBan> bans);
     QCoro::Task<QList<ShopCapName>> capsCatalog();
     QCoro::Task<std::optional<ShopImageFile>> pickIcon();
     QCoro::Task<std::optional<QString>> uploadIcon(ShopImageFile file);
 
     QCoro::Task<ShopTemplateBundle> templateOf(QString dictitem);
-    // The draft's id ("" when the reply names none).
-    QCoro::Task<std::optional<QString>> saveTemplate(QString dictitem, qint64 baseVersion, QList<ShopAdminField> fields,
-                                                     QList<ShopAttrRule> rules, OnFail onFail = {});
-    QCoro::Task<std::optional<qint64>> publish(QString templateid, OnFail onFail = {});
+    // Done with the draft's id ("" when the reply names none).
+    QCoro::Task<WriteOutcome<QString>> saveTemplate(QString dictitem, qint64 baseVersion, QList<ShopAdminField> fields,
+                                                    QList<ShopAttrRule> rules);
+    // Done with the published version.
+    QCoro::Task<WriteOutcome<qint64>> publish(QString templateid);
 
     // The pack's reply as a map; the pack records read it (services/staff/shop_admin).
     QCoro::Task<Json> capPack(QString dictitem);
-    // The save's reply map, or none.
-    QCoro::Task<std::optional<Json>> saveCapPack(QString dictitem, qint64 baseVersion, Json body, OnFail onFail = {});
-    QCoro::Task<std::optional<qint64>> publishCapPack(QString packid, OnFail onFail = {});
+    // Done with the save's reply map.
+    QCoro::Task<WriteOutcome<Json>> saveCapPack(QString dictitem, qint64 baseVersion, Json body);
+    // Done with the published version.
+    QCoro::Task<WriteOutcome<qint64>> publishCapPack(QString packid);
 
     // The read path: a success's value, else ShopAdminError.
     QCoro::Task<Json> read(QString path, Json body);
 
 private:
-    QCoro::Task<std::optional<Json>> write(QString path, Json body, OnFail onFail);
+    // Done with the reply's value as a map (an empty map when it is not one);
+    // left when there is no step-up to send it through.
+    QCoro::Task<WriteOutcome<Json>> write(QString path, Json body);
 
     Ops m_ops;
 };

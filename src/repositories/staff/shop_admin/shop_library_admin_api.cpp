@@ -68,13 +68,6 @@ QCoro::Task<WriteOutcome<Json>> ShopLibraryAdminApi::write(QString path, Json bo
     co_return reply.map([](const Json& value) { return value.is_object() ? value : Json::object(); });
 }
 
-QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::writeHanded(QString path, Json body, OnFail onFail) {
-    WriteOutcome<Json> reply = co_await write(std::move(path), std::move(body));
-    if (reply.isDone()) co_return std::move(reply.value());
-    if (onFail && (reply.isRefused() || reply.isUnknown())) onFail(reply.failure());
-    co_return std::nullopt;
-}
-
 QCoro::Task<QList<AdminIndustryRow>> ShopLibraryAdminApi::industryList() {
     Json body = Json::object();
     body["state"] = 0;
@@ -94,16 +87,15 @@ QCoro::Task<AdminIndustryDetail> ShopLibraryAdminApi::industryGet(QString indust
         QStringLiteral("/admin/shop/industry/get"), shop_library_admin_api_detail::idBody("industryid", industryid)));
 }
 
-QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::industrySave(AdminIndustryDetail detail, OnFail onFail) {
-    co_return co_await writeHanded(QStringLiteral("/admin/shop/industry/save"), detail.saveBody(), std::move(onFail));
+QCoro::Task<WriteOutcome<Json>> ShopLibraryAdminApi::industrySave(AdminIndustryDetail detail) {
+    co_return co_await write(QStringLiteral("/admin/shop/industry/save"), detail.saveBody());
 }
 
-QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::industryState(QString industryid, QString version, QString op,
-                                                                    OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> ShopLibraryAdminApi::industryState(QString industryid, QString version, QString op) {
     Json body = shop_library_admin_api_detail::idBody("industryid", industryid);
     body["version"] = toStd(version);
     body["op"] = toStd(op);
-    co_return co_await writeHanded(QStringLiteral("/admin/shop/industry/state"), std::move(body), std::move(onFail));
+    co_return co_await write(QStringLiteral("/admin/shop/industry/state"), std::move(body));
 }
 
 QCoro::Task<WriteOutcome<Json>> ShopLibraryAdminApi::industryRoles(QString industryid, QString version,
@@ -114,20 +106,16 @@ QCoro::Task<WriteOutcome<Json>> ShopLibraryAdminApi::industryRoles(QString indus
     co_return co_await write(QStringLiteral("/admin/shop/industry/roles_save"), std::move(body));
 }
 
-QCoro::Task<std::optional<QString>> ShopLibraryAdminApi::importStore(QString merchantid, QMap<QString, bool> parts,
-                                                                     OnFail onFail) {
+QCoro::Task<WriteOutcome<QString>> ShopLibraryAdminApi::importStore(QString merchantid, QMap<QString, bool> parts) {
     namespace rd = shop_library_admin_api_detail::rd;
     Json flags = Json::object();
     for (const QString& part : importParts()) flags[toStd(part)] = parts.value(part, false);
     Json body = shop_library_admin_api_detail::idBody("merchantid", merchantid);
     body["industryid"] = "0";
     body["parts"] = std::move(flags);
-    const std::optional<Json> reply =
-        co_await writeHanded(QStringLiteral("/admin/shop/industry/import_store"), std::move(body), std::move(onFail));
-    if (!reply) co_return std::nullopt;
-    const QString jobid = shopIdText(rd::at(*reply, "jobid"));
-    if (jobid.isEmpty()) co_return std::nullopt;
-    co_return jobid;
+    const WriteOutcome<Json> reply =
+        co_await write(QStringLiteral("/admin/shop/industry/import_store"), std::move(body));
+    co_return reply.map([](const Json& value) { return shopIdText(rd::at(value, "jobid")); });
 }
 
 QCoro::Task<AdminCloneJob> ShopLibraryAdminApi::importStatus(QString jobid) {

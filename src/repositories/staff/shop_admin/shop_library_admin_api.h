@@ -1,9 +1,8 @@
 // The client of the library's staff calls ("/admin/shop/industry/...",
 // "/admin/shop/catalog/...", "/admin/shop/clone/..."). Reads post silently and
 // throw ShopAdminError; writes run through the staff step-up and never throw
-// for a server failure: most answer with the write's outcome, the rest none
-// (or false) when they did not take place, after handing the failed Result to
-// onFail where one is taken. The client holds nothing besides its two
+// for a server failure: they answer with the write's outcome (the order saves
+// only whether it was done). The client holds nothing besides its two
 // replaceable operations.
 #pragma once
 
@@ -29,7 +28,6 @@ namespace zk {
 
 class ShopLibraryAdminApi {
 public:
-    using OnFail = std::function<void(const Result&)>;
     using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
     // The staff step-up (stepUpWrite).
     using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
@@ -50,14 +48,13 @@ public:
     QCoro::Task<bool> industrySort(QStringList ids);
     QCoro::Task<AdminIndustryDetail> industryGet(QString industryid);
     // The answer map names the saved template's "industryid".
-    QCoro::Task<std::optional<Json>> industrySave(AdminIndustryDetail detail, OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> industrySave(AdminIndustryDetail detail);
     // op: "list", "unlist" or "delete".
-    QCoro::Task<std::optional<Json>> industryState(QString industryid, QString version, QString op,
-                                                   OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> industryState(QString industryid, QString version, QString op);
     // The presets go numbered in list order; the answer map names the new "version".
     QCoro::Task<WriteOutcome<Json>> industryRoles(QString industryid, QString version, QList<ShopTplRole> roles);
-    // The import job's id; none when the write did not go through or named no job.
-    QCoro::Task<std::optional<QString>> importStore(QString merchantid, QMap<QString, bool> parts, OnFail onFail = {});
+    // Done with the import job's id ("" when the reply names none).
+    QCoro::Task<WriteOutcome<QString>> importStore(QString merchantid, QMap<QString, bool> parts);
     QCoro::Task<AdminCloneJob> importStatus(QString jobid);
 
     QCoro::Task<AdminLibPage<AdminCatalogRow>> catalogList(AdminCatalogFilter filter, QString after,
@@ -85,8 +82,6 @@ private:
     QCoro::Task<Json> read(QString path, Json body);
     // Done with the answer's value as a map (an empty map when it is not one).
     QCoro::Task<WriteOutcome<Json>> write(QString path, Json body);
-    // write in the callback form: the map, or none after onFail heard the failure.
-    QCoro::Task<std::optional<Json>> writeHanded(QString path, Json body, OnFail onFail);
 
     Post m_post;
     StepUp m_stepUp;

@@ -60,10 +60,9 @@ QCoro::Task<QList<Json>> AdminShopOpsApi::list(QString path) {
     co_return out;
 }
 
-QCoro::Task<std::optional<Json>> AdminShopOpsApi::stepUp(QString path, Json body, OnFail onFail) {
-    if (!m_stepUp) co_return std::nullopt;
-    co_return co_await m_stepUp(std::move(path), std::move(body),
-                                admin_shop_ops_api_detail::keyOnly(std::move(onFail)));
+QCoro::Task<WriteOutcome<Json>> AdminShopOpsApi::stepUp(QString path, Json body) {
+    if (!m_stepUp) co_return WriteOutcome<Json>::left();
+    co_return co_await m_stepUp(std::move(path), std::move(body));
 }
 
 QCoro::Task<ShopStats> AdminShopOpsApi::dashboard(QString from, QString to) {
@@ -80,14 +79,11 @@ QCoro::Task<QList<AdminShopPExport>> AdminShopOpsApi::exports() {
     co_return out;
 }
 
-QCoro::Task<std::optional<QString>> AdminShopOpsApi::exportUrl(QString exportid, OnFail onFail) {
+QCoro::Task<WriteOutcome<QString>> AdminShopOpsApi::exportUrl(QString exportid) {
     Json body = Json::object();
     body["exportid"] = toStd(exportid);
-    const std::optional<Json> value = co_await stepUp(QStringLiteral("/admin/shop/export/get"), std::move(body), std::move(onFail));
-    if (!value) co_return std::nullopt;
-    const QString url = shop_ops_read::text(shop_ops_read::at(*value, "url"));
-    if (url.isEmpty()) co_return std::nullopt;
-    co_return url;
+    const WriteOutcome<Json> reply = co_await stepUp(QStringLiteral("/admin/shop/export/get"), std::move(body));
+    co_return reply.map([](const Json& value) { return shop_ops_read::text(shop_ops_read::at(value, "url")); });
 }
 
 QCoro::Task<AdminShopOpsHome> AdminShopOpsApi::home() {
@@ -115,14 +111,12 @@ QCoro::Task<ShopOpsPage<AdminShopOrderItem>> AdminShopOpsApi::riskOrders(QString
     co_return ShopOpsPage<AdminShopOrderItem>::of(value, AdminShopOrderItem::maybe);
 }
 
-QCoro::Task<bool> AdminShopOpsApi::riskClose(QString caseid, qint64 state, QString note, OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> AdminShopOpsApi::riskClose(QString caseid, qint64 state, QString note) {
     Json body = Json::object();
     body["caseid"] = toStd(caseid);
     body["state"] = state;
     body["note"] = toStd(note);
-    const std::optional<Json> done =
-        co_await stepUp(QStringLiteral("/admin/shop/risk/close"), std::move(body), std::move(onFail));
-    co_return done.has_value();
+    co_return co_await stepUp(QStringLiteral("/admin/shop/risk/close"), std::move(body));
 }
 
 QCoro::Task<QList<AdminShopQrPending>> AdminShopOpsApi::qrList(qint64 state) {
@@ -153,13 +147,11 @@ QCoro::Task<bool> AdminShopOpsApi::qrClaim(QString merchantid, QString payid) {
     co_return r.isSuccess();
 }
 
-QCoro::Task<bool> AdminShopOpsApi::qrVerdict(QString merchantid, QString payid, qint64 result, OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> AdminShopOpsApi::qrVerdict(QString merchantid, QString payid, qint64 result) {
     namespace d = admin_shop_ops_api_detail;
     Json body = d::pair("merchantid", merchantid, "payid", payid);
     body["result"] = result;
-    const std::optional<Json> done =
-        co_await stepUp(QStringLiteral("/admin/shop/qr_pending/verdict"), std::move(body), std::move(onFail));
-    co_return done.has_value();
+    co_return co_await stepUp(QStringLiteral("/admin/shop/qr_pending/verdict"), std::move(body));
 }
 
 QCoro::Task<QByteArray> AdminShopOpsApi::qrShot(QString merchantid, QString payid, QString key) {
@@ -242,13 +234,12 @@ QCoro::Task<AdminShopOrderDetail> AdminShopOpsApi::orderDetail(QString merchanti
     co_return std::move(*detail);
 }
 
-QCoro::Task<std::optional<AdminShopInvoiceView>> AdminShopOpsApi::invoice(QString merchantid, QString orderid,
-                                                                          QString reason, OnFail onFail) {
+QCoro::Task<WriteOutcome<AdminShopInvoiceView>> AdminShopOpsApi::invoice(QString merchantid, QString orderid,
+                                                                          QString reason) {
     namespace d = admin_shop_ops_api_detail;
-    const std::optional<Json> value = co_await stepUp(QStringLiteral("/admin/shop/order/invoice"),
-                                                      d::reasonBody(merchantid, orderid, reason), std::move(onFail));
-    if (!value) co_return std::nullopt;
-    co_return AdminShopInvoiceView::fromJson(*value);
+    const WriteOutcome<Json> reply =
+        co_await stepUp(QStringLiteral("/admin/shop/order/invoice"), d::reasonBody(merchantid, orderid, reason));
+    co_return reply.map([](const Json& value) { return AdminShopInvoiceView::fromJson(value); });
 }
 
 QCoro::Task<std::optional<QByteArray>> AdminShopOpsApi::invoicePdf(QString merchantid, QString orderid, QString reason,
@@ -268,13 +259,12 @@ QCoro::Task<std::optional<QByteArray>> AdminShopOpsApi::invoicePdf(QString merch
     co_return std::move(reply->blobs.front());
 }
 
-QCoro::Task<std::optional<ShopOrderAddress>> AdminShopOpsApi::address(QString merchantid, QString orderid,
-                                                                      QString reason, OnFail onFail) {
+QCoro::Task<WriteOutcome<ShopOrderAddress>> AdminShopOpsApi::address(QString merchantid, QString orderid,
+                                                                     QString reason) {
     namespace d = admin_shop_ops_api_detail;
-    const std::optional<Json> value = co_await stepUp(QStringLiteral("/admin/shop/order/address"),
-                                                      d::reasonBody(merchantid, orderid, reason), std::move(onFail));
-    if (!value) co_return std::nullopt;
-    co_return ShopOrderAddress::fromJson(*value);
+    const WriteOutcome<Json> reply =
+        co_await stepUp(QStringLiteral("/admin/shop/order/address"), d::reasonBody(merchantid, orderid, reason));
+    co_return reply.map([](const Json& value) { return ShopOrderAddress::fromJson(value); });
 }
 
 }  // namespace zk

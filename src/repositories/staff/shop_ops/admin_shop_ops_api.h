@@ -1,13 +1,14 @@
 // The one client of the shop operations console ("/admin/shop/..."). Reads
 // post silently and throw AdminShopOpsError for a refusal; the claim is a
 // plain write whose failure the transport shows; the writes that reveal data
-// or decide run through the staff step-up and never throw: they answer none
-// or false after the transport or the dialog has told the user.
+// or decide run through the staff step-up and never throw: they answer their
+// outcome after the transport or the dialog has told the user.
 #pragma once
 
 #include "core/json.h"
 #include "core/result.h"
 #include "core/util/load_fail.h"
+#include "core/write_outcome.h"
 #include "models/shop/common/shop_fund.h"
 #include "models/shop/common/shop_stats.h"
 #include "models/shop/order/shop_order.h"
@@ -65,10 +66,8 @@ struct AdminShopOrderQuery {
 class AdminShopOpsApi {
 public:
     using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
-    // The staff step-up (runStepUp): the accepted answer's value map, or none
-    // when the call failed (onFail gets the Result) or was left.
-    using StepUp =
-        std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
+    // The staff step-up (stepUpWrite).
+    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
     struct BlobReply {
         QList<QByteArray> blobs;
         Json value = Json::object();
@@ -76,7 +75,7 @@ public:
     // The same for replies with attachments (runStepUpBlobs).
     using StepUpBlobs = std::function<QCoro::Task<std::optional<BlobReply>>(QString path, Json body,
                                                                             std::function<void(const Result&)>)>;
-    // The failing reply's key.
+    // The failing reply's key (the invoice file's attachments step-up).
     using OnFail = std::function<void(QString key)>;
 
     AdminShopOpsApi(Post post, StepUp stepUp, StepUpBlobs stepUpBlobs)
@@ -92,14 +91,14 @@ public:
     // Risk cases (kind and state 0 for all) and risky orders.
     QCoro::Task<ShopOpsPage<AdminShopRiskCase>> riskCases(QString cursor, qint64 kind, qint64 state);
     QCoro::Task<ShopOpsPage<AdminShopOrderItem>> riskOrders(QString cursor);
-    QCoro::Task<bool> riskClose(QString caseid, qint64 state, QString note, OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> riskClose(QString caseid, qint64 state, QString note);
 
     // Payment-code claims: state 0 for the open ones, 3 for the closed.
     QCoro::Task<QList<AdminShopQrPending>> qrList(qint64 state);
     // A reply that is no claim throws "shop.not_found".
     QCoro::Task<AdminShopQrDetail> qrDetail(QString merchantid, QString payid);
     QCoro::Task<bool> qrClaim(QString merchantid, QString payid);
-    QCoro::Task<bool> qrVerdict(QString merchantid, QString payid, qint64 result, OnFail onFail = {});
+    QCoro::Task<WriteOutcome<Json>> qrVerdict(QString merchantid, QString payid, qint64 result);
     // The screenshot's bytes; none or empty throws "shop.not_found".
     QCoro::Task<QByteArray> qrShot(QString merchantid, QString payid, QString key);
     QCoro::Task<QList<AdminShopQrHist>> qrHistory(QString merchantid);
@@ -118,23 +117,21 @@ public:
     // A reply that is no order throws "shop.not_found".
     QCoro::Task<AdminShopOrderDetail> orderDetail(QString merchantid, QString orderid);
     // Revealed only with a reason and through the step-up.
-    QCoro::Task<std::optional<AdminShopInvoiceView>> invoice(QString merchantid, QString orderid, QString reason,
-                                                             OnFail onFail = {});
+    QCoro::Task<WriteOutcome<AdminShopInvoiceView>> invoice(QString merchantid, QString orderid, QString reason);
     // The invoice PDF; a reply without one gives none and "shop.not_found" to
     // onFail. Every other buffer of the reply is zero-filled.
     QCoro::Task<std::optional<QByteArray>> invoicePdf(QString merchantid, QString orderid, QString reason,
                                                       OnFail onFail = {});
-    QCoro::Task<std::optional<ShopOrderAddress>> address(QString merchantid, QString orderid, QString reason,
-                                                         OnFail onFail = {});
+    QCoro::Task<WriteOutcome<ShopOrderAddress>> address(QString merchantid, QString orderid, QString reason);
 
     // The marketplace's statistics of the local days from to to (yyyy-mm-dd).
     QCoro::Task<ShopStats> dashboard(QString from, QString to);
 
     // The data exports in reply order, those without a valid id left out.
     QCoro::Task<QList<AdminShopPExport>> exports();
-    // A ready export's download link through the step-up; none when the call
-    // failed (onFail has the key) or the link is "".
-    QCoro::Task<std::optional<QString>> exportUrl(QString exportid, OnFail onFail = {});
+    // A ready export's download link through the step-up; done with "" when
+    // the reply names none.
+    QCoro::Task<WriteOutcome<QString>> exportUrl(QString exportid);
     // Every version of every fee rule, in reply order; items without a rule id are dropped.
     QCoro::Task<QList<AdminShopFeeRule>> feeRules();
 
@@ -145,7 +142,7 @@ public:
     QCoro::Task<QList<Json>> list(QString path);
 
 private:
-    QCoro::Task<std::optional<Json>> stepUp(QString path, Json body, OnFail onFail);
+    QCoro::Task<WriteOutcome<Json>> stepUp(QString path, Json body);
 
     Post m_post;
     StepUp m_stepUp;

@@ -156,19 +156,4 @@ QCoro::Task<std::optional<StaffBlobReply>> runStepUpBlobs(SysadminRepository* re
     co_return std::nullopt;
 }
 
-StaffStepUpRun staffStepUpOver(SysadminRepository* repository, StepUpVerifier* verifier, StaffFailShown shown) {
-    // Not a coroutine itself: the task holds its own copies, not the closure's.
-    return [repository, verifier, shown](QString path, Json body, std::function<void(const Result&)> onFail) {
-        return runStepUp(repository, verifier, std::move(path), std::move(body), std::move(onFail), {}, {}, shown);
-    };
-}
-
-StaffStepUpKeyedRun staffStepUpKeyedOver(SysadminRepository* repository, StepUpVerifier* verifier) {
-    return [repository, verifier](QString path, Json body, QStringList failKeys,
-                                  std::function<void(const Result&)> onFail) {
-        return runStepUp(repository, verifier, std::move(path), std::move(body), std::move(onFail),
-                         std::move(failKeys));
-    };
-}
-
 }  // namespace zk

@@ -29,15 +29,8 @@ class StepUpVerifier;
 // forms below count only when they have an onFail to hand the failure to.
 enum class StaffFailShown { byToast, byPage, unknownByPage };
 
-using StaffStepUpRun =
-    std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)> onFail)>;
-
 // One staff write as its outcome.
 using StaffStepUpWrite = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
-
-// StaffStepUpRun with the "verify." keys that end the dialog as failures of the call.
-using StaffStepUpKeyedRun = std::function<QCoro::Task<std::optional<Json>>(
-    QString path, Json body, QStringList failKeys, std::function<void(const Result&)> onFail)>;
 
 // A write as one outcome (core/write_outcome.h): done with the accepted answer's
 // value as a map (an empty map when it is not one); refused with the refusal;
@@ -57,7 +50,7 @@ QCoro::Task<WriteOutcome<Json>> stepUpWrite(SysadminRepository* repository, Step
 StaffStepUpWrite staffStepUpWriteOver(SysadminRepository* repository, StepUpVerifier* verifier,
                                       StaffFailShown shown = StaffFailShown::byToast);
 
-// The older callback form of stepUpWrite. A write ends one of three ways:
+// stepUpWrite for a caller that hears failures by a callback. A write ends one of three ways:
 // - done: the accepted answer's value as a map (an empty map when it is not one);
 // - failed: none, and onFail gets the refusal (after the failure toast, unless
 //   the page shows failures itself); none too when the user left the dialog
@@ -88,10 +81,5 @@ struct StaffBlobReply {
 QCoro::Task<std::optional<StaffBlobReply>> runStepUpBlobs(SysadminRepository* repository, StepUpVerifier* verifier,
                                                           QString path, Json body,
                                                           std::function<void(const Result&)> onFail = {});
-
-// runStepUp bound to a repository and a dialog.
-StaffStepUpRun staffStepUpOver(SysadminRepository* repository, StepUpVerifier* verifier,
-                               StaffFailShown shown = StaffFailShown::byToast);
-StaffStepUpKeyedRun staffStepUpKeyedOver(SysadminRepository* repository, StepUpVerifier* verifier);
 
 }  // namespace zk

@@ -1,5 +1,7 @@
 #include "services/money/balance/balance_api.h"
 
+#include "core/net/not_known.h"
+
 #include "core/controller/dialogs.h"
 #include "core/keep_captures.h"
 #include "core/net/http_provider.h"
@@ -17,13 +19,6 @@ namespace zk {
 namespace balance_api_detail {
 
 Result mismatch() { return Result::fromMap(Json{{"state", -1}, {"key", "balance.client_tx_mismatch"}}); }
-
-// A payment's answer went out and none came back: nobody knows whether it was
-// paid, which the caller hears as a failure without a server key (the flow
-// keeps the payment's key, so sending it again pays once).
-Result unanswered(const Result& reply) {
-    return Result::fromErrorCode(reply.code(), tr(QStringLiteral("stepup_outcome_unknown")));
-}
 
 // A refusal is a verification plan only when it names steps or a summary to
 // sign; any other map is the server's reason and stays the refusal it is.
@@ -109,7 +104,9 @@ QCoro::Task<std::optional<Json>> BalanceApi::stepUp(QString path, Json body, Val
         request.onUnknown = [pending](const Result& reply) {
             if (pending->settled) return;
             pending->settled = true;
-            pending->failure = d::unanswered(reply);
+            // Nobody knows whether it was paid; the flow keeps the payment's key,
+            // so sending it again pays once.
+            pending->failure = notKnownOutcome(reply);
         };
         auto onFinish = [pending](Json v) -> QCoro::Task<> {
             if (!pending->settled) {

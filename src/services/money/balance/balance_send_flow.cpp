@@ -1,5 +1,7 @@
 #include "services/money/balance/balance_send_flow.h"
 
+#include "core/net/not_known.h"
+
 #include "routing/navigation.h"
 #include "services/money/balance/balance_api.h"
 #include "services/money/balance/balance_uncertain_keys.h"
@@ -72,8 +74,9 @@ QCoro::Task<std::optional<BalanceSendResult>> BalanceSendFlow::submit() {
         sent = co_await m_hooks.send(*amount, *idem);
     } catch (const BalanceApiError& error) {
         const QString errorKey = error.key();
-        // Any server answer but a client-side refusal settles the key; an empty one leaves it open.
-        if (errorKey.isEmpty()) {
+        const bool notKnown = outcomeNotKnown(error.result());
+        // Any server answer but a client-side refusal settles the key; one not known leaves it open.
+        if (notKnown) {
             keepUncertain();
         } else if (errorKey != QLatin1String("balance.client_tx_mismatch") && uncertain) {
             uncertain->settle(account, fp);
@@ -83,7 +86,7 @@ QCoro::Task<std::optional<BalanceSendResult>> BalanceSendFlow::submit() {
             m_notice.set(SendNotice::txMismatch);
         } else if (errorKey == QLatin1String("balance.idem_conflict")) {
             forget();
-        } else if (errorKey.isEmpty()) {
+        } else if (notKnown) {
             m_notice.set(SendNotice::uncertain);
         }
         try {

@@ -6,7 +6,7 @@
 namespace zk {
 
 ShopPCouponAdminApi shopPCouponAdminOver(SysadminRepository* repository, StepUpVerifier* verifier) {
-    return ShopPCouponAdminApi(ShopPCouponAdminApi::httpPost(repository), staffStepUpOver(repository, verifier));
+    return ShopPCouponAdminApi(ShopPCouponAdminApi::httpPost(repository), staffStepUpWriteOver(repository, verifier));
 }
 
 }  // namespace zk

@@ -46,7 +46,6 @@ ShopAdminApi shopAdminApiOver(SysadminRepository* repository, StepUpVerifier* ve
     QPointer<FileService> guarded(files);
     ShopAdminApi::Ops ops;
     ops.post = d::postOver(repository);
-    ops.stepUp = staffStepUpOver(repository, verifier);
     ops.write = staffStepUpWriteOver(repository, verifier);
     ops.pickIcon = std::move(pickIcon);
     ops.uploadIcon = [guarded](ShopImageFile file) { return d::uploadVia(guarded, std::move(file)); };

@@ -15,7 +15,7 @@ class StepUpVerifier;
 // null file service fails every upload; pickIcon comes from the page's picker.
 ShopAdminApi shopAdminApiOver(SysadminRepository* repository, StepUpVerifier* verifier, FileService* files,
                               ShopAdminApi::PickIcon pickIcon = {});
-// Its writes hand "shop.conflict" and "shop.bad_caps_rule" to onFail also from inside the dialog.
+// Its writes end as refused on "shop.conflict" and "shop.bad_caps_rule", also from inside the dialog.
 ShopCapsAdminApi shopCapsAdminApiOver(SysadminRepository* repository, StepUpVerifier* verifier);
 
 }  // namespace zk

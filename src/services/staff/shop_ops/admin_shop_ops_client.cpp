@@ -25,7 +25,8 @@ AdminShopOpsApi adminShopOpsApiOver(SysadminRepository* repository, StepUpVerifi
         return admin_shop_ops_client_detail::blobsVia(repository, verifier, std::move(path), std::move(body),
                                                       std::move(onFail));
     };
-    AdminShopOpsApi api(AdminShopOpsApi::httpPost(repository), staffStepUpOver(repository, verifier), std::move(blobs));
+    AdminShopOpsApi api(AdminShopOpsApi::httpPost(repository), staffStepUpWriteOver(repository, verifier),
+                        std::move(blobs));
     if (HttpProvider* transport = repository ? repository->provider() : nullptr) api.setReaders(transport->readers());
     return api;
 }

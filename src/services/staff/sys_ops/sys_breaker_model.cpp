@@ -1,7 +1,6 @@
 #include "services/staff/sys_ops/sys_breaker_model.h"
 
 #include "core/translator.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -57,36 +56,47 @@ QCoro::Task<> SysBreakerModel::load() {
     notify();
 }
 
-QCoro::Task<BreakerOutcome> SysBreakerModel::write(std::function<QCoro::Task<BreakerOutcome>()> call, QString scope) {
+bool breakerResumeFlow(const WriteOutcome<Json>& outcome) {
+    return outcome.isRefused() && BreakerOutcome{false, outcome.failure().key(), outcome.failure().message()}.resumeFlow();
+}
+
+QCoro::Task<WriteOutcome<Json>> SysBreakerModel::write(std::function<QCoro::Task<WriteOutcome<Json>>()> call, QString scope) {
     QPointer<SysBreakerModel> self = this;
-    BreakerOutcome outcome;
-    bool threw = false;
+    std::optional<WriteOutcome<Json>> got;
     try {
         auto running = call();
-        outcome = co_await running;
+        got = co_await running;
     } catch (const std::exception& e) {
         qWarning().noquote() << "sys breaker: write failed" << e.what();
-        threw = true;
     }
-    if (!self || m_disposed) co_return threw ? BreakerOutcome{} : outcome;
-    if (threw) {
-        if (m_onError) m_onError(zk::tr(QStringLiteral("bal_brk_write_unparsed")));
+    if (!got) {
+        const QString text = zk::tr(QStringLiteral("bal_brk_write_unparsed"));
+        if (!self || m_disposed) co_return WriteOutcome<Json>::refused(Result::fromError(text));
+        if (m_onError) m_onError(text);
         co_await load();
-        co_return BreakerOutcome{};
+        co_return WriteOutcome<Json>::refused(Result::fromError(text));
     }
-    if (outcome.ok) {
+    const WriteOutcome<Json> outcome = std::move(*got);
+    if (!self || m_disposed) co_return outcome;
+    switch (outcome.end()) {
+    case WriteEnd::done:
         m_notice.set(QString());
         m_noticeScope.clear();
-    } else {
+        break;
+    case WriteEnd::unknown:
         // No answer: the breaker may have been set; its state read back shows it.
-        if (outcome.key == kNotKnownKey) {
-            co_await load();
-            co_return outcome;
-        }
+        co_await load();
+        co_return outcome;
+    case WriteEnd::refused: {
         // Other refusals: the transport has shown them; nothing to reload.
-        if (!outcome.resumeFlow()) co_return outcome;
-        m_noticeScope = outcome.key == QLatin1String("balance.breaker_need_request") ? QString() : scope;
-        m_notice.set(outcome.message.isEmpty() ? zk::tr(breakerNoticeKey(outcome.key)) : outcome.message);
+        if (!breakerResumeFlow(outcome)) co_return outcome;
+        const Result& why = outcome.failure();
+        m_noticeScope = why.key() == QLatin1String("balance.breaker_need_request") ? QString() : scope;
+        m_notice.set(why.message().isEmpty() ? zk::tr(breakerNoticeKey(why.key())) : why.message());
+        break;
+    }
+    case WriteEnd::left:
+        co_return outcome;
     }
     notify();
     co_await load();

@@ -19,6 +19,9 @@
 
 namespace zk {
 
+// A refusal that is the server's answer to a resume under the two-person rule.
+bool breakerResumeFlow(const WriteOutcome<Json>& outcome);
+
 class SysBreakerModel : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +42,8 @@ public:
 
     QCoro::Task<> load();
     // call: one set or backfill of api(); scope: the halt whose pending request keeps a notice ("" none).
-    QCoro::Task<BreakerOutcome> write(std::function<QCoro::Task<BreakerOutcome>()> call, QString scope = {});
+    // A call that throws is toasted here and ends as a refusal.
+    QCoro::Task<WriteOutcome<Json>> write(std::function<QCoro::Task<WriteOutcome<Json>>()> call, QString scope = {});
     void dispose();
 
 private:

@@ -1,7 +1,6 @@
 #include "services/staff/sys_ops/sys_feature_model.h"
 
 #include "core/translator.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -55,40 +54,53 @@ QCoro::Task<> SysFeatureModel::load() {
     notify();
 }
 
-QCoro::Task<SysFeatureOutcome> SysFeatureModel::write(Write op) {
+QCoro::Task<WriteOutcome<QString>> SysFeatureModel::write(Write op) {
     QPointer<SysFeatureModel> self = this;
-    if (!m_snapshot || !op) co_return SysFeatureOutcome{};
+    if (!m_snapshot || !op) co_return WriteOutcome<QString>::left();
     const SysFeatureSnapshot started = *m_snapshot;
-    SysFeatureOutcome outcome;
+    std::optional<WriteOutcome<QString>> got;
     bool unparsed = false;
     try {
         auto running = op(started.rev);
-        outcome = co_await running;
+        got = co_await running;
     } catch (const SysFeatureFormatError& e) {
         qWarning().noquote() << "sys feature: write answer unreadable" << e.what();
         unparsed = true;
     } catch (const std::exception& e) {
         qWarning().noquote() << "sys feature: write failed" << e.what();
-        co_return SysFeatureOutcome{};
+        co_return WriteOutcome<QString>::refused(Result{});
     }
     if (unparsed) {
-        if (!self || m_disposed) co_return SysFeatureOutcome{};
-        if (m_onError) m_onError(zk::tr(QStringLiteral("sys_feature_write_unparsed")));
+        const QString text = zk::tr(QStringLiteral("sys_feature_write_unparsed"));
+        if (!self || m_disposed) co_return WriteOutcome<QString>::refused(Result::fromError(text));
+        if (m_onError) m_onError(text);
         co_await load();
-        co_return SysFeatureOutcome{};
+        co_return WriteOutcome<QString>::refused(Result::fromError(text));
     }
+    const WriteOutcome<QString> outcome = std::move(*got);
     if (!self || m_disposed) co_return outcome;
-    if (outcome.rev) {
-        m_snapshot = (m_snapshot ? *m_snapshot : started).withRev(*outcome.rev);
+    switch (outcome.end()) {
+    case WriteEnd::done:
+        m_snapshot = (m_snapshot ? *m_snapshot : started).withRev(outcome.value());
         ++m_serial;
         notify();
         co_await load();
-        co_return outcome;
+        break;
+    case WriteEnd::refused: {
+        // The refusals that mean the table moved on.
+        const QString key = outcome.failure().key();
+        if (key == QLatin1String("feature.stale") || key == QLatin1String("feature.min_build_low") ||
+            key == QLatin1String("feature.clear_denied"))
+            co_await load();
+        break;
     }
-    // No answer too: the rule may have been written, and the table read back shows it.
-    if (outcome.key == QLatin1String("feature.stale") || outcome.key == QLatin1String("feature.min_build_low") ||
-        outcome.key == QLatin1String("feature.clear_denied") || outcome.key == kNotKnownKey)
+    case WriteEnd::unknown:
+        // No answer: the rule may have been written, and the table read back shows it.
         co_await load();
+        break;
+    case WriteEnd::left:
+        break;
+    }
     co_return outcome;
 }
 

@@ -25,7 +25,7 @@ namespace zk {
 class SysFeatureModel : public QObject {
     Q_OBJECT
 public:
-    using Write = std::function<QCoro::Task<SysFeatureOutcome>(QString rev)>;
+    using Write = std::function<QCoro::Task<WriteOutcome<QString>>(QString rev)>;
 
     SysFeatureModel(std::shared_ptr<SysFeatureApi> api, std::function<void(QString)> onError, QObject* parent = nullptr);
     ~SysFeatureModel() override;
@@ -42,7 +42,9 @@ public:
     quint64 snapshotSerial() const { return m_serial; }
 
     QCoro::Task<> load();
-    QCoro::Task<SysFeatureOutcome> write(Write op);
+    // Done with the new revision. An answer that cannot be read is toasted here
+    // and ends as a refusal, as does a write that throws.
+    QCoro::Task<WriteOutcome<QString>> write(Write op);
     void dispose();
 
 private:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/keep_captures.h"
+#include "core/net/not_known.h"
 #include "core/result.h"
 #include "repositories/shop/promo/shop_pcoupon_admin_api.h"
 #include "support/kit_fakes.h"
@@ -54,12 +55,13 @@ inline ShopPCouponAdminApi pcouponApi(std::shared_ptr<PcouponScript> s) {
         co_await gate->pass();
         co_return r;
     });
-    auto stepUp = [s](QString path, Json body,
-                      std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
+    auto stepUp = [s](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
         s->log << qMakePair(path, body);
         const std::optional<Json> r = s->writes.isEmpty() ? std::optional<Json>() : s->writes.takeFirst();
-        if (!r && onFail) onFail(pcFail(s->writeFail.toUtf8().constData()));
-        co_return r;
+        if (r) co_return WriteOutcome<Json>::done(*r);
+        const Result failed = pcFail(s->writeFail.toUtf8().constData());
+        if (failed.key() == kNotKnownKey) co_return WriteOutcome<Json>::unknown(failed);
+        co_return WriteOutcome<Json>::refused(failed);
     };
     return ShopPCouponAdminApi(std::move(post), std::move(stepUp));
 }

@@ -2,6 +2,7 @@
 #include "features/staff/admin_ugc/ui/admin_ugc_emergency_view.h"
 
 #include "core/async_util.h"
+#include "core/net/not_known.h"
 #include "core/keep_captures.h"
 #include "core/ready_task.h"
 #include "core/translator.h"
@@ -60,7 +61,7 @@ struct Fakes {
     QHash<QString, int> reads;
     std::shared_ptr<Gate> gate;  // holds every read while set and closed
     QList<Json> bodies;
-    AdminUgcStepResult outcome;
+    WriteOutcome<Json> outcome = WriteOutcome<Json>::left();
     bool confirm = true;
     QList<AdminUgcConfirm> asked;
     QList<AdminUgcType> serverTypes;
@@ -75,7 +76,7 @@ struct Fakes {
             if (typesError) throw *typesError;
             co_return serverTypes;
         };
-        c.emergency = [this](Json body) -> QCoro::Task<AdminUgcStepResult> {
+        c.emergency = [this](Json body) -> QCoro::Task<WriteOutcome<Json>> {
             bodies << body;
             co_return outcome;
         };
@@ -129,7 +130,7 @@ protected:
     void takeDown(AdminUgcEmergencyController& c, const QString& jobid, bool finished = false) {
         c.setIdsText(QStringLiteral("11 12"));
         c.setReasonText(QStringLiteral("spam wave"));
-        f.outcome = AdminUgcStepResult{Json{{"jobid", jobid.toStdString()}, {"done", 2}, {"finished", finished}}, {}, true};
+        f.outcome = WriteOutcome<Json>::done(Json{{"jobid", jobid.toStdString()}, {"done", 2}, {"finished", finished}});
         await(c.submit());
     }
     Fakes f;
@@ -188,17 +189,20 @@ TEST_F(EmergencyTest, TheIdFieldNamesTheFirstBadPieceOrTheLimit) {
 TEST_F(EmergencyTest, EachOutcomeOfATakedownLandsInItsOnePlace) {
     struct Case {
         const char* what;
-        AdminUgcStepResult outcome;
+        WriteOutcome<Json> outcome;
         Fail fail;
         bool reasonBad, snError, result;
         int jobs;
         bool reasonKept;
         bool again;  // another takedown may be sent from the pane
     };
-    const auto refusedBy = [](const char* key) { return AdminUgcStepResult{{}, QString::fromLatin1(key), true}; };
+    const auto refusedBy = [](const char* key) {
+        return WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", key}}));
+    };
+    const auto done = [](Json value) { return WriteOutcome<Json>::done(std::move(value)); };
     const QList<Case> cases = {
-        {"a job", {Json{{"jobid", 88}, {"done", "4"}, {"media_later", true}}, {}, true}, Fail::none, false, false, true, 1, false, false},
-        {"no job", {Json{{"jobid", ""}, {"done", 4}}, {}, true}, Fail::none, false, false, true, 0, false, false},
+        {"a job", done(Json{{"jobid", 88}, {"done", "4"}, {"media_later", true}}), Fail::none, false, false, true, 1, false, false},
+        {"no job", done(Json{{"jobid", ""}, {"done", 4}}), Fail::none, false, false, true, 0, false, false},
         {"bad reason", refusedBy("ugc.bad_reason"), Fail::none, true, false, false, 0, true, true},
         {"no account", refusedBy("ugc.account_none"), Fail::none, false, true, false, 0, true, true},
         {"account gone", refusedBy("ugc.account_gone"), Fail::none, false, true, false, 0, true, true},
@@ -208,10 +212,9 @@ TEST_F(EmergencyTest, EachOutcomeOfATakedownLandsInItsOnePlace) {
         {"permission", refusedBy("system.permission_denied"), Fail::denied, false, false, false, 0, true, true},
         {"keyless", refusedBy(""), Fail::failed, false, false, false, 0, true, true},
         {"another key", refusedBy("ugc.gone"), Fail::other, false, false, false, 0, true, true},
-        {"unconfirmed", {{}, {}, true}, Fail::unconfirmed, false, false, false, 0, true, false},
         // Sent without an answer: it may have been made, and a second one could spend the quota on it.
-        {"no answer", refusedBy("stepup.outcome_unknown"), Fail::unconfirmed, false, false, false, 0, true, false},
-        {"abandoned", {{}, {}, false}, Fail::none, false, false, false, 0, true, true},
+        {"no answer", WriteOutcome<Json>::unknown(notKnownOutcome()), Fail::unconfirmed, false, false, false, 0, true, false},
+        {"abandoned", WriteOutcome<Json>::left(), Fail::none, false, false, false, 0, true, true},
     };
     for (const Case& k : cases) {
         auto c = make({13});
@@ -243,12 +246,12 @@ TEST_F(EmergencyTest, TheFailureTextsFollowTheirKeys) {
              {QStringLiteral("system.permission_denied"), zk::tr(QStringLiteral("admin_ugc_em_denied"))},
              {QString(), zk::tr(QStringLiteral("admin_ugc_em_failed"))}}) {
         c->setReasonText(QStringLiteral("r"));
-        f.outcome = AdminUgcStepResult{{}, key, true};
+        f.outcome = WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", toStd(key)}}));
         await(c->submit());
         EXPECT_EQ(c->failText(), text) << key.toStdString();
     }
     c->setReasonText(QStringLiteral("r"));
-    f.outcome = AdminUgcStepResult{{}, QStringLiteral("ugc.account_none"), true};
+    f.outcome = WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", "ugc.account_none"}}));
     await(c->submit());
     EXPECT_EQ(c->failText(), QString()) << "a field error, no notice";
     EXPECT_EQ(c->snError(), QStringLiteral("text:ugc.account_none"));
@@ -591,11 +594,11 @@ TEST_F(EmergencyPaneTest, TheSubmitFollowsTheFormAndARefusalShowsItsNamedNotice)
     c.setIdsText(QStringLiteral("1 2"));
     c.setReasonText(QStringLiteral("spam"));
     EXPECT_TRUE(submit->isEnabled());
-    f.outcome = AdminUgcStepResult{{}, QStringLiteral("ugc.emergency_quota"), true};
+    f.outcome = WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", "ugc.emergency_quota"}}));
     submit->click();
     EXPECT_NE(named(QStringLiteral("admin_ugc_em_fail_quota")), nullptr);
     EXPECT_EQ(named(QStringLiteral("admin_ugc_em_result")), nullptr);
-    f.outcome = AdminUgcStepResult{Json{{"done", 2}, {"media_later", true}}, {}, true};
+    f.outcome = WriteOutcome<Json>::done(Json{{"done", 2}, {"media_later", true}});
     submit->click();
     EXPECT_EQ(named(QStringLiteral("admin_ugc_em_fail_quota")), nullptr);
     EXPECT_NE(named(QStringLiteral("admin_ugc_em_media_later")), nullptr);

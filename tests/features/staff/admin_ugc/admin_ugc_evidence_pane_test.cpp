@@ -5,6 +5,7 @@
 #include "features/staff/admin_ugc/ui/admin_ugc_evidence_pane.h"
 
 #include "core/async_util.h"
+#include "core/net/not_known.h"
 #include "core/keep_captures.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_text_field.h"
@@ -43,10 +44,14 @@ const char* kBundle = R"({"postid":"123","post":{"postid":"123","type":19,"targe
              {"reason":0,"state":1}],
   "logs":[{"action":6,"evidence":{"content":"old"}}]})";
 
+WriteOutcome<Json> refusedBy(const char* key) {
+    return WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", key}}));
+}
+
 struct Script {
     Gate gate;
     bool hold = false;                // the reply waits for the gate
-    AdminUgcStepResult answer;
+    WriteOutcome<Json> answer = WriteOutcome<Json>::left();
     QStringList asked;
     int holds = 0;
     int releases = 0;
@@ -59,7 +64,7 @@ struct Script {
 
     AdminUgcEvidenceDeps deps() {
         AdminUgcEvidenceDeps d;
-        d.lookup = keepCaptures([this](QString id) -> QCoro::Task<AdminUgcStepResult> {
+        d.lookup = keepCaptures([this](QString id) -> QCoro::Task<WriteOutcome<Json>> {
             asked << id;
             if (hold) co_await gate.wait();
             co_return answer;
@@ -140,19 +145,18 @@ TEST_F(AdminUgcEvidencePaneTest, TheIdFieldChecksWhatIsTyped) {
 
 TEST_F(AdminUgcEvidencePaneTest, EachAnswerShowsItsOwnOutcome) {
     struct Case {
-        AdminUgcStepResult answer;
+        WriteOutcome<Json> answer;
         const char* shown;  // the element shown; "" for none
     };
     const Case cases[] = {
-        {{std::nullopt, QStringLiteral("ugc.evidence_none"), false}, "admin_ugc_ev_none"},
-        {{std::nullopt, QStringLiteral("system.busy"), false}, "admin_ugc_ev_busy"},
-        {{std::nullopt, QStringLiteral("ugc.not_allowed"), false}, "admin_ugc_ev_denied"},
-        {{std::nullopt, QStringLiteral("system.permission_denied"), false}, "admin_ugc_ev_denied"},
-        {{std::nullopt, QStringLiteral("ugc.other"), false}, "admin_ugc_ev_failed"},
-        {{std::nullopt, QString(), false}, "admin_ugc_ev_failed"},
-        {{std::nullopt, std::nullopt, true}, "admin_ugc_ev_unknown"},
-        {{std::nullopt, QStringLiteral("stepup.outcome_unknown"), true}, "admin_ugc_ev_unknown"},  // no answer came
-        {{std::nullopt, std::nullopt, false}, ""},  // the verification was left: nothing
+        {refusedBy("ugc.evidence_none"), "admin_ugc_ev_none"},
+        {refusedBy("system.busy"), "admin_ugc_ev_busy"},
+        {refusedBy("ugc.not_allowed"), "admin_ugc_ev_denied"},
+        {refusedBy("system.permission_denied"), "admin_ugc_ev_denied"},
+        {refusedBy("ugc.other"), "admin_ugc_ev_failed"},
+        {refusedBy(""), "admin_ugc_ev_failed"},
+        {WriteOutcome<Json>::unknown(notKnownOutcome()), "admin_ugc_ev_unknown"},  // no answer came
+        {WriteOutcome<Json>::left(), ""},  // the verification was left: nothing
     };
     const QStringList all{QStringLiteral("admin_ugc_ev_none"), QStringLiteral("admin_ugc_ev_busy"),
                           QStringLiteral("admin_ugc_ev_denied"), QStringLiteral("admin_ugc_ev_failed"),
@@ -167,13 +171,13 @@ TEST_F(AdminUgcEvidencePaneTest, EachAnswerShowsItsOwnOutcome) {
             EXPECT_EQ(visible(name) != nullptr, name == QLatin1String(c.shown)) << c.shown << " " << name.toStdString();
         EXPECT_TRUE(exportButton()->isEnabled()) << "idle again";
     }
-    EXPECT_EQ(script.asked.size(), 9);
+    EXPECT_EQ(script.asked.size(), 8);
     EXPECT_EQ(script.asked.last(), QStringLiteral("123")) << "looked up without its leading zeros";
     // Busy offers a retry that looks up again.
-    script.answer = {std::nullopt, QStringLiteral("system.busy"), false};
+    script.answer = refusedBy("system.busy");
     exportButton()->click();
     settle();
-    script.answer = {parseJsonOrThrow(QByteArray(kBundle)), std::nullopt, false};
+    script.answer = WriteOutcome<Json>::done(parseJsonOrThrow(QByteArray(kBundle)));
     auto* retry = qobject_cast<QPushButton*>(visible(QStringLiteral("admin_ugc_ev_retry")));
     ASSERT_NE(retry, nullptr);
     retry->click();
@@ -185,7 +189,7 @@ TEST_F(AdminUgcEvidencePaneTest, EachAnswerShowsItsOwnOutcome) {
 TEST_F(AdminUgcEvidencePaneTest, ABundleShowsItsSectionsInPlainText) {
     make();
     ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("123")));
-    script.answer = {parseJsonOrThrow(QByteArray(kBundle)), std::nullopt, false};
+    script.answer = WriteOutcome<Json>::done(parseJsonOrThrow(QByteArray(kBundle)));
     exportButton()->click();
     settle();
     for (const char* name : {"admin_ugc_ev_post", "admin_ugc_ev_edit_1", "admin_ugc_ev_edit_2", "admin_ugc_ev_edit_3",
@@ -217,7 +221,7 @@ TEST_F(AdminUgcEvidencePaneTest, ABundleShowsItsSectionsInPlainText) {
 TEST_F(AdminUgcEvidencePaneTest, AFailedSaveIsRecordedToastedAndItsBytesCleared) {
     make();
     ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("123")));
-    script.answer = {parseJsonOrThrow(QByteArray(kBundle)), std::nullopt, false};
+    script.answer = WriteOutcome<Json>::done(parseJsonOrThrow(QByteArray(kBundle)));
     exportButton()->click();
     settle();
     script.saveThrows = true;
@@ -247,7 +251,7 @@ TEST_F(AdminUgcEvidencePaneTest, AReplyAfterThePaneWentChangesNothingAndTheScree
     EXPECT_EQ(script.releases, 0);
     ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("123")));
     script.hold = true;
-    script.answer = {parseJsonOrThrow(QByteArray(kBundle)), std::nullopt, false};
+    script.answer = WriteOutcome<Json>::done(parseJsonOrThrow(QByteArray(kBundle)));
     exportButton()->click();
     settle();
     EXPECT_FALSE(exportButton()->isEnabled()) << "one lookup at a time";

@@ -43,6 +43,10 @@ struct Judged {
     bool misleading = false;
 };
 
+WriteOutcome<Json> refusedBy(const char* key) {
+    return WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", key}}));
+}
+
 // The server and the sheets, answered as told.
 struct Fakes {
     QList<AdminUgcQueuePage> pages;          // one per queue read, in order
@@ -50,7 +54,7 @@ struct Fakes {
     QStringList cursors;                     // the cursor of each read
     int reads = 0;
     QList<Judged> judged;
-    std::optional<QString> judgeAnswer = QString();
+    WriteOutcome<Json> judgeAnswer = WriteOutcome<Json>::done(Json::object());
     std::optional<QString> reason = QStringLiteral("spam");
     QStringList reasonTitles;
     bool confirm = true;
@@ -184,15 +188,15 @@ TEST(AdminUgcQueue, DecisionsByQueueAndTheirOutcomes) {
         EXPECT_TRUE(f.judged.isEmpty());
         EXPECT_FALSE(m.busy(QStringLiteral("1")));
         f.reason = QStringLiteral("spam");
-        f.judgeAnswer = QStringLiteral("ugc.not_allowed");  // refused: the post stays
+        f.judgeAnswer = refusedBy("ugc.not_allowed");  // refused: the post stays
         test::await(m.act(m.items()[0], c.decline));
         EXPECT_EQ(f.judged.last().action, c.decline);
         EXPECT_EQ(f.reasonTitles.last(), c.reasonTitle);
         EXPECT_EQ(ids(m).size(), 6);
-        f.judgeAnswer = QStringLiteral("ugc.already_handled");  // settled elsewhere: it leaves, no toast
+        f.judgeAnswer = refusedBy("ugc.already_handled");  // settled elsewhere: it leaves, no toast
         test::await(m.act(m.items()[0], QStringLiteral("approve")));
         EXPECT_EQ(ids(m).size(), 5);
-        f.judgeAnswer = std::nullopt;  // verification left: nothing decided
+        f.judgeAnswer = WriteOutcome<Json>::left();  // verification left: nothing decided
         test::await(m.act(m.items()[0], QStringLiteral("approve")));
         EXPECT_EQ(ids(m).size(), 5);
         EXPECT_TRUE(f.toasts.isEmpty());
@@ -235,7 +239,7 @@ TEST(AdminUgcPost, PurgeAsksFirstThenForAReasonAndTheOutcomeSetsTheResult) {
     test::await(m.decide(purge));
     EXPECT_EQ(f.order, QStringList{"confirm"});
     f.confirm = true;
-    f.judgeAnswer = QStringLiteral("ugc.gone");
+    f.judgeAnswer = refusedBy("ugc.gone");
     test::await(m.decide(purge));
     EXPECT_EQ(f.order, (QStringList{"confirm", "confirm", "reason", "judge"}));
     EXPECT_EQ(f.reasonTitles, QStringList{"admin_ugc_remove_title"});
@@ -255,9 +259,9 @@ TEST(AdminUgcPost, APinAloneLeavesTheResultFalseAndLeavingWaitsForTheWrite) {
                              false, true};
     AdminUgcCalls calls = f.calls();
     auto gate = std::make_shared<Gate>();
-    calls.pin = keepCaptures([gate](UgcPost, bool) -> QCoro::Task<std::optional<QString>> {
+    calls.pin = keepCaptures([gate](UgcPost, bool) -> QCoro::Task<WriteOutcome<Json>> {
         co_await gate->wait();
-        co_return QString();
+        co_return WriteOutcome<Json>::done(Json::object());
     });
     AdminUgcPostModel held(calls, f.ports(), QStringLiteral("9"), std::nullopt);
     test::await(held.load());

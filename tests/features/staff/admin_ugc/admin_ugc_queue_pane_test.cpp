@@ -45,7 +45,7 @@ TEST(AdminUgcQueuePane, EveryPostGetsItsRowAndADecisionRemakesOnlyItsOwn) {
     };
     calls.judge = [&judged](UgcPost p, QString, bool, QString) {
         judged << p.postid;
-        return readyTask(std::optional<QString>(QString()));
+        return readyTask(WriteOutcome<Json>::done(Json::object()));
     };
     auto* model = new AdminUgcQueueModel(calls, {}, false, {}, std::nullopt);
     AdminUgcQueuePane pane(model, {});

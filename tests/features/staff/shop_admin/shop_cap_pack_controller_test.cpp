@@ -29,11 +29,10 @@ struct Server {
 
 QCoro::Task<Result> post(std::shared_ptr<Server> s, QString path, Json body) { co_return s->call(path, body); }
 
-QCoro::Task<std::optional<Json>> write(std::shared_ptr<Server> s, QString path, Json body, ShopAdminApi::OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> write(std::shared_ptr<Server> s, QString path, Json body) {
     const Result r = s->call(path, body);
-    if (r.isSuccess()) co_return r.value().value_or(Json::object());
-    if (onFail) onFail(r);
-    co_return std::nullopt;
+    if (r.isSuccess()) co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
+    co_return WriteOutcome<Json>::refused(r);
 }
 
 struct Fixture {
@@ -51,9 +50,7 @@ struct Fixture {
         ShopAdminApi::Ops ops;
         auto s = server;
         ops.post = [s](QString path, Json body, bool) { return post(s, std::move(path), std::move(body)); };
-        ops.stepUp = [s](QString path, Json body, ShopAdminApi::OnFail onFail) {
-            return write(s, std::move(path), std::move(body), std::move(onFail));
-        };
+        ops.write = [s](QString path, Json body) { return write(s, std::move(path), std::move(body)); };
         ShopCapPackDeps deps;
         deps.dictitem = id;
         deps.name = QStringLiteral("Cakes");

@@ -43,12 +43,6 @@ struct Server {
 
 QCoro::Task<Result> post(std::shared_ptr<Server> s, QString path, Json body) { co_return s->call(path, body); }
 
-QCoro::Task<std::optional<Json>> write(std::shared_ptr<Server> s, QString path, Json body, ShopAdminApi::OnFail onFail) {
-    const Result r = s->call(path, body);
-    if (r.isSuccess()) co_return r.value().value_or(Json::object());
-    if (onFail) onFail(r);
-    co_return std::nullopt;
-}
 
 QCoro::Task<WriteOutcome<Json>> writeOutcome(std::shared_ptr<Server> s, QString path, Json body) {
     const Result r = s->call(path, body);
@@ -73,9 +67,6 @@ struct Fixture {
         ShopAdminApi::Ops ops;
         auto s = server;
         ops.post = [s](QString path, Json body, bool) { return post(s, std::move(path), std::move(body)); };
-        ops.stepUp = [s](QString path, Json body, ShopAdminApi::OnFail onFail) {
-            return write(s, std::move(path), std::move(body), std::move(onFail));
-        };
         ops.write = [s](QString path, Json body) { return writeOutcome(s, std::move(path), std::move(body)); };
         ops.pickIcon = [this]() -> QCoro::Task<std::optional<ShopImageFile>> { co_return picked; };
         ops.uploadIcon = [this](ShopImageFile file) -> QCoro::Task<std::optional<QString>> {

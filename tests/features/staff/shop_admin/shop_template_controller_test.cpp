@@ -1,5 +1,6 @@
 #include "features/staff/shop_admin/shop_template_controller.h"
 
+#include "core/net/not_known.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_admin_peer.h"
 #include "support/test_util.h"
@@ -16,6 +17,8 @@ const QString kStaff = QStringLiteral("100000000000000021");
 struct Server {
     peer::AdminPeer staff;
     peer::ShopAdminPeer admin{&staff};
+    // The next writes are made but their answers are lost.
+    bool loseAnswers = false;
     Server() {
         staff.setStaff(kStaff, {});
         admin.seedDemo();
@@ -29,11 +32,11 @@ struct Server {
 
 QCoro::Task<Result> post(std::shared_ptr<Server> s, QString path, Json body) { co_return s->call(path, body); }
 
-QCoro::Task<std::optional<Json>> write(std::shared_ptr<Server> s, QString path, Json body, ShopAdminApi::OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> write(std::shared_ptr<Server> s, QString path, Json body) {
     const Result r = s->call(path, body);
-    if (r.isSuccess()) co_return r.value().value_or(Json::object());
-    if (onFail) onFail(r);
-    co_return std::nullopt;
+    if (s->loseAnswers) co_return WriteOutcome<Json>::unknown(notKnownOutcome());
+    if (r.isSuccess()) co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
+    co_return WriteOutcome<Json>::refused(r);
 }
 
 ShopAdminField field(const char* json) { return ShopAdminField::fromJson(Json::parse(json)); }
@@ -62,9 +65,7 @@ struct Fixture {
         ShopAdminApi::Ops ops;
         auto s = server;
         ops.post = [s](QString path, Json body, bool) { return post(s, std::move(path), std::move(body)); };
-        ops.stepUp = [s](QString path, Json body, ShopAdminApi::OnFail onFail) {
-            return write(s, std::move(path), std::move(body), std::move(onFail));
-        };
+        ops.write = [s](QString path, Json body) { return write(s, std::move(path), std::move(body)); };
         ShopTemplateDeps deps;
         deps.dictitem = id;
         deps.name = QStringLiteral("Bakery");
@@ -237,6 +238,29 @@ TEST(ShopTemplatePage, ServerFailuresKeepTheWorkingCopy) {
     EXPECT_TRUE(g.page->notice().isEmpty());  // cleared as the save began, and nothing shown for it
     EXPECT_TRUE(g.page->dirty());
     EXPECT_FALSE(g.page->changed());
+}
+
+TEST(ShopTemplatePage, ALostAnswerRereadsWhatIsStored) {
+    Fixture f;
+    f.fieldAnswer = ShopFieldEdit{field(kMaterial)};
+    test::await(f.page->edit(-1));
+    ASSERT_TRUE(f.page->dirty());
+    f.server->loseAnswers = true;
+    test::await(f.page->saveDraft());
+    ASSERT_EQ(f.writes("/admin/shop/template/save"), 1);
+    // The save was made: the reread draft holds it, and the page says the outcome was not known.
+    EXPECT_EQ(f.page->notice(), "stepup_outcome_unknown");
+    EXPECT_EQ(f.keys(), (QStringList{"flour", "weight", "vegan", "material"}));
+    EXPECT_FALSE(f.page->dirty());
+    EXPECT_TRUE(f.page->changed());
+    EXPECT_TRUE(f.toasts.isEmpty());
+
+    const int reads = f.server->admin.bodies.value("/admin/shop/template/get").size();
+    test::await(f.page->publish());
+    EXPECT_EQ(f.writes("/admin/shop/template/publish"), 1);
+    EXPECT_EQ(f.page->notice(), "stepup_outcome_unknown");
+    EXPECT_GT(f.server->admin.bodies.value("/admin/shop/template/get").size(), reads);
+    EXPECT_TRUE(f.toasts.isEmpty());
 }
 
 TEST(ShopTemplatePage, LeavingWhileChangedAsks) {

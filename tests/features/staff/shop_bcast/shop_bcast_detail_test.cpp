@@ -76,7 +76,7 @@ protected:
         }
         sysadmin = std::make_unique<SysadminRepository>(provider.get());
         verifier = std::make_unique<CodeStepUp>(sysadmin.get());
-        api = std::make_shared<AdminShopBcastApi>(provider.get(), staffStepUpOver(sysadmin.get(), verifier.get()));
+        api = std::make_shared<AdminShopBcastApi>(provider.get(), staffStepUpWriteOver(sysadmin.get(), verifier.get()));
     }
     void TearDown() override {
         api.reset();

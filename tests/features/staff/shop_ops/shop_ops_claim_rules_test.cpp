@@ -4,6 +4,7 @@
 // of a case, the close sheet's checks and conflict, the penalty it offers and starts
 // once closed, and the history's kept list.
 #include "core/keep_captures.h"
+#include "core/net/not_known.h"
 #include "features/staff/shop_ops/shop_ops_claim_controller.h"
 #include "features/staff/shop_ops/shop_ops_claim_verdict.h"
 #include "features/staff/shop_ops/shop_ops_qr_controller.h"
@@ -42,13 +43,13 @@ QCoro::Task<Result> answer(Server* s, QString path, Json body, bool) {
     co_return Result::fromMap(reply);
 }
 
-QCoro::Task<std::optional<Json>> stepped(Server* s, QString path, Json body, std::function<void(const Result&)> onFail) {
+QCoro::Task<WriteOutcome<Json>> stepped(Server* s, QString path, Json body) {
     s->bodies[path] << body;
     if (!s->stepKey.isEmpty()) {
-        if (onFail) onFail(Result::fromMap(Json{{"state", -1}, {"key", toStd(s->stepKey)}, {"message", "refused"}}));
-        co_return std::nullopt;
+        const Result r = Result::fromMap(Json{{"state", -1}, {"key", toStd(s->stepKey)}, {"message", "refused"}});
+        co_return outcomeNotKnown(r) ? WriteOutcome<Json>::unknown(r) : WriteOutcome<Json>::refused(r);
     }
-    co_return Json::object();
+    co_return WriteOutcome<Json>::done(Json::object());
 }
 
 Json ok(Json value) { return Json{{"state", 1}, {"value", std::move(value)}}; }
@@ -60,9 +61,7 @@ protected:
         ShopOpsClaimDeps d;
         d.api = std::make_shared<AdminShopOpsApi>(
             [this](QString path, Json body, bool silent) { return answer(&server, path, body, silent); },
-            [this](QString path, Json body, std::function<void(const Result&)> onFail) {
-                return stepped(&server, path, body, onFail);
-            },
+            [this](QString path, Json body) { return stepped(&server, path, body); },
             AdminShopOpsApi::StepUpBlobs{});
         d.access = [home]() -> QCoro::Task<std::optional<AdminShopOpsHome>> { co_return home; };
         d.nowMs = [] { return qint64(1000); };

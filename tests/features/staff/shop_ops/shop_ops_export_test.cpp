@@ -54,7 +54,7 @@ protected:
             opened << item.biztype;
             co_return formFiled;
         };
-        d.exportUrl = [this](QString id, std::function<void(QString)> onFail) { return api.exportUrl(std::move(id), std::move(onFail)); };
+        d.exportUrl = [this](QString id) { return api.exportUrl(std::move(id)); };
         d.openUrl = [this](QString url) {
             return ExternalBrowserLauncher::openExternalUrl(url, [this](const QUrl& u) {
                 browsed << u.toString();
@@ -109,14 +109,10 @@ protected:
     peer::AdminPeer admin;
     peer::ShopOpsPeer ops{&admin, nullptr, [this] { return time.clock.nowMs(); }};
     AdminShopOpsApi api{[this](QString path, Json body, bool) { return post(&ops, std::move(path), std::move(body)); },
-                        keepCaptures([this](QString path, Json body, std::function<void(const Result&)> onFail)
-                            -> QCoro::Task<std::optional<Json>> {
+                        keepCaptures([this](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
                             const Result r = co_await post(&ops, std::move(path), std::move(body));
-                            if (!r.isSuccess()) {
-                                if (onFail) onFail(r);
-                                co_return std::nullopt;
-                            }
-                            co_return r.value().value_or(Json::object());
+                            if (!r.isSuccess()) co_return WriteOutcome<Json>::refused(r);
+                            co_return WriteOutcome<Json>::done(r.value().value_or(Json::object()));
                         }),
                         {}};
     QStringList ids;

@@ -529,12 +529,11 @@ TEST(ShopOpsAddressSheetTest, AReasonFirstAndTheServersRefusals) {
     int calls = 0;
     ShopOpsSheetDeps deps;
     deps.holdSecure = holds.fn();
-    auto reveal = [&](QString, QString, QString reason, std::function<void(QString)> onFail)
-        -> QCoro::Task<std::optional<ShopOrderAddress>> {
+    auto reveal = [&](QString, QString, QString reason) -> QCoro::Task<WriteOutcome<ShopOrderAddress>> {
         ++calls;
         EXPECT_EQ(reason, QStringLiteral("legal"));
-        onFail(failKeys.takeFirst());
-        co_return std::nullopt;
+        co_return WriteOutcome<ShopOrderAddress>::refused(
+            Result::fromMap(Json{{"state", -1}, {"key", toStd(failKeys.takeFirst())}}));
     };
     auto c = std::make_unique<ShopOpsAddressController>(deps, reveal, QStringLiteral("3001"), QStringLiteral("7101"));
     EXPECT_EQ(holds.taken, QStringList{QStringLiteral("admin_shop_addr")});
@@ -564,11 +563,11 @@ TEST(ShopOpsAddressSheetTest, AReplyAfterReleaseChangesNothing) {
     gate.held = true;
     ShopOpsSheetDeps deps;
     deps.holdSecure = holds.fn();
-    auto reveal = keepCaptures([&](QString, QString, QString, std::function<void(QString)>) -> QCoro::Task<std::optional<ShopOrderAddress>> {
+    auto reveal = keepCaptures([&](QString, QString, QString) -> QCoro::Task<WriteOutcome<ShopOrderAddress>> {
         co_await gate.pass();
         ShopOrderAddress a;
         a.name = QStringLiteral("Siti");
-        co_return a;
+        co_return WriteOutcome<ShopOrderAddress>::done(a);
     });
     ShopOpsAddressController c(deps, reveal, QStringLiteral("3001"), QStringLiteral("7101"));
     c.setReason(QStringLiteral("dispute"));
@@ -587,10 +586,9 @@ protected:
         deps.holdSecure = holds.fn();
         deps.toast = [this](QString text, MessageType type) { toasts << qMakePair(text, type); };
         ShopOpsInvoiceController::Calls calls;
-        calls.view = [this](QString, QString, QString reason, std::function<void(QString)>)
-            -> QCoro::Task<std::optional<AdminShopInvoiceView>> {
+        calls.view = [this](QString, QString, QString reason) -> QCoro::Task<WriteOutcome<AdminShopInvoiceView>> {
             reasons << reason;
-            co_return AdminShopInvoiceView::fromJson(view);
+            co_return WriteOutcome<AdminShopInvoiceView>::done(AdminShopInvoiceView::fromJson(view));
         };
         calls.pdf = keepCaptures([this](QString, QString, QString reason, std::function<void(QString)> onFail)
             -> QCoro::Task<std::optional<QByteArray>> {

@@ -31,15 +31,11 @@ protected:
     bool answerWithoutRev = false;
     SysFeatureModel model{std::make_shared<SysFeatureApi>(
                               [this](QString path, Json body) { return readyTask(call(path, body)); },
-                              [this](QString path, Json body, QStringList, std::function<void(const Result&)> onFail) {
+                              [this](QString path, Json body) {
                                   const Result r = call(path, body);
-                                  std::optional<Json> out;
-                                  if (r.isFailure()) {
-                                      if (onFail) onFail(r);
-                                  } else {
-                                      out = answerWithoutRev ? Json::object() : r.value().value_or(Json::object());
-                                  }
-                                  return readyTask(out);
+                                  if (r.isFailure()) return readyTask(WriteOutcome<Json>::refused(r));
+                                  return readyTask(WriteOutcome<Json>::done(
+                                      answerWithoutRev ? Json::object() : r.value().value_or(Json::object())));
                               }),
                           [this](QString t) { errors << t; }};
 

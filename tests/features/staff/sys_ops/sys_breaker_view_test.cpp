@@ -49,15 +49,10 @@ protected:
                     while (holdReads) co_await qCoro(&gate, &FlightSignal::done);
                     co_return call(sn, path, body);
                 }),
-                [this, sn](QString path, Json body, QStringList, std::function<void(const Result&)> onFail) {
+                [this, sn](QString path, Json body, QStringList) {
                     const Result r = call(sn, path, body);
-                    std::optional<Json> out;
-                    if (r.isFailure()) {
-                        if (onFail) onFail(r);
-                    } else {
-                        out = Json::object();
-                    }
-                    return readyTask(out);
+                    if (r.isFailure()) return readyTask(WriteOutcome<Json>::refused(r));
+                    return readyTask(WriteOutcome<Json>::done(Json::object()));
                 });
         d.assets = [] {
             QList<BalanceFlowAsset> list;

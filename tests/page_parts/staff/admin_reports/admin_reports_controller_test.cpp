@@ -46,7 +46,7 @@ protected:
         sysadmin = std::make_unique<SysadminRepository>(provider.get());
         AdminReportsDeps deps;
         deps.repository = repository.get();
-        deps.stepUp = staffStepUpOver(sysadmin.get(), nullptr);
+        deps.stepUp = staffStepUpWriteOver(sysadmin.get(), nullptr);
         deps.pickReason = [this](QString title, QStringList presets) -> QCoro::Task<std::optional<QString>> {
             asked << title;
             offered << presets;

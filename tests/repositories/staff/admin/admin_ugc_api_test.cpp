@@ -2,44 +2,46 @@
 #include "repositories/staff/admin/admin_ugc_api.h"
 
 #include "core/keep_captures.h"
+#include "core/net/not_known.h"
 #include "core/ready_task.h"
 
 namespace zk::test {
 
 namespace admin_ugc_api_test {
 
-// What a fake step-up runner does with one write.
-enum class Runner { accept, failKeyless, failKeyed, cancel, submitThenLost };
+// What a fake step-up does with one write.
+enum class Runner { accept, failKeyless, failKeyed, cancel, lost };
 
 struct StepUpLog {
     QString path;
     Json body;
-    bool hadBeforeSubmit = false;
+    bool pane = false;  // the write went through the pane's step-up
 };
 
-AdminUgcApi::StepUp runner(Runner mode, StepUpLog* log) {
-    return [mode, log](QString path, Json body, std::function<void(const Result&)> onFail,
-                       std::function<void()> onBeforeSubmit) -> QCoro::Task<std::optional<Json>> {
+AdminUgcApi::StepUp runner(Runner mode, StepUpLog* log, bool pane) {
+    return [mode, log, pane](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
         log->path = path;
         log->body = body;
-        log->hadBeforeSubmit = bool(onBeforeSubmit);
+        log->pane = pane;
         switch (mode) {
             case Runner::accept:
-                return readyTask(std::optional<Json>(Json{{"jobid", "9"}}));
+                return readyTask(WriteOutcome<Json>::done(Json{{"jobid", "9"}}));
             case Runner::failKeyless:
-                onFail(Result());
-                break;
+                return readyTask(WriteOutcome<Json>::refused(Result()));
             case Runner::failKeyed:
-                onFail(Result::fromMap(Json{{"state", -1}, {"key", "ugc.gone"}, {"message", "gone"}}));
-                break;
+                return readyTask(WriteOutcome<Json>::refused(
+                    Result::fromMap(Json{{"state", -1}, {"key", "ugc.gone"}, {"message", "gone"}})));
             case Runner::cancel:
                 break;
-            case Runner::submitThenLost:
-                if (onBeforeSubmit) onBeforeSubmit();
-                break;
+            case Runner::lost:
+                return readyTask(WriteOutcome<Json>::unknown(notKnownOutcome()));
         }
-        return readyTask(std::optional<Json>());
+        return readyTask(WriteOutcome<Json>::left());
     };
+}
+
+AdminUgcApi apiOver(HttpProvider* provider, Runner mode, StepUpLog* log) {
+    return AdminUgcApi(provider, runner(mode, log, false), runner(mode, log, true));
 }
 
 UgcPost samplePost() {
@@ -53,7 +55,7 @@ UgcPost samplePost() {
 class AdminUgcApiTest : public RepositoryFixture {};
 
 TEST_F(AdminUgcApiTest, ReadsPostSilentlyAndThrowTheServersKeyAndMessage) {
-    AdminUgcApi api(provider.get(), {});
+    AdminUgcApi api(provider.get(), {}, {});
     peer.setFallback([](const peer::PeerRequest&) {
         return sealedJsonReply(Json{{"state", -1}, {"key", "ugc.not_allowed"}, {"message", "no"}});
     });
@@ -91,7 +93,7 @@ TEST_F(AdminUgcApiTest, ReadsPostSilentlyAndThrowTheServersKeyAndMessage) {
 }
 
 TEST_F(AdminUgcApiTest, TypesSkipWhatIsNotAMapAndAnswerNothingForANonList) {
-    AdminUgcApi api(provider.get(), {});
+    AdminUgcApi api(provider.get(), {}, {});
     peer.on(QStringLiteral("/api/v1/admin/ugc/types"),
             sealedJsonReply(Json{{"state", 1}, {"value", Json::parse(R"({"items":[{"code":3},"x",{"code":19}]})")}}));
     const QList<AdminUgcType> types = zk::test::await(api.types());
@@ -105,38 +107,47 @@ TEST_F(AdminUgcApiTest, TypesSkipWhatIsNotAMapAndAnswerNothingForANonList) {
 TEST_F(AdminUgcApiTest, WritesTellDoneRefusedAndUndecidedApart) {
     struct Case {
         Runner mode;
-        std::optional<QString> plain;  // judge, pin, feature
-        std::optional<Json> value;     // evidence, emergency
-        std::optional<QString> error;
-        bool unconfirmed;
+        WriteEnd end;
+        QString key;  // of a refusal
     };
     const Case cases[] = {
-        {Runner::accept, QString(), Json{{"jobid", "9"}}, std::nullopt, false},
-        {Runner::failKeyless, QStringLiteral("ugc.action_failed"), std::nullopt, QString(), false},
-        {Runner::failKeyed, QStringLiteral("ugc.gone"), std::nullopt, QStringLiteral("ugc.gone"), false},
-        {Runner::cancel, std::nullopt, std::nullopt, std::nullopt, false},
-        {Runner::submitThenLost, std::nullopt, std::nullopt, std::nullopt, true},
+        {Runner::accept, WriteEnd::done, {}},
+        {Runner::failKeyless, WriteEnd::refused, {}},
+        {Runner::failKeyed, WriteEnd::refused, QStringLiteral("ugc.gone")},
+        {Runner::cancel, WriteEnd::left, {}},
+        {Runner::lost, WriteEnd::unknown, QString(kNotKnownKey)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
         StepUpLog log;
-        AdminUgcApi api(provider.get(), runner(c.mode, &log));
-        EXPECT_EQ(zk::test::await(api.judge(samplePost(), QStringLiteral("approve"), false, {})), c.plain);
-        EXPECT_FALSE(log.hadBeforeSubmit);  // a plain write has no value to lose
-        const AdminUgcStepResult r = zk::test::await(api.emergency(Json{{"mode", "post"}}));
-        EXPECT_TRUE(log.hadBeforeSubmit);
-        EXPECT_EQ(r.value, c.value);
-        EXPECT_EQ(r.error, c.error);
-        EXPECT_EQ(r.unconfirmed(), c.unconfirmed);
+        AdminUgcApi api = apiOver(provider.get(), c.mode, &log);
+        const WriteOutcome<Json> judged = zk::test::await(api.judge(samplePost(), QStringLiteral("approve"), false, {}));
+        EXPECT_FALSE(log.pane);  // a decision's failures are toasted
+        EXPECT_EQ(judged.end(), c.end);
+        const WriteOutcome<Json> r = zk::test::await(api.emergency(Json{{"mode", "post"}}));
+        EXPECT_TRUE(log.pane);
+        EXPECT_EQ(r.end(), c.end);
+        if (c.end == WriteEnd::done) EXPECT_EQ(r.value(), (Json{{"jobid", "9"}}));
+        if (c.end == WriteEnd::refused || c.end == WriteEnd::unknown) {
+            EXPECT_EQ(judged.failure().key(), c.key);
+            EXPECT_EQ(r.failure().key(), c.key);
+        }
     }
-    EXPECT_TRUE(peer.requests().isEmpty());  // every write went to the runner
+    EXPECT_TRUE(peer.requests().isEmpty());  // every write went to the step-up
+}
+
+TEST_F(AdminUgcApiTest, WritesWithoutAStepUpAreRefused) {
+    AdminUgcApi api(provider.get(), {}, {});
+    EXPECT_TRUE(zk::test::await(api.pin(samplePost(), true)).isRefused());
+    EXPECT_TRUE(zk::test::await(api.evidence(QStringLiteral("55"))).isRefused());
+    EXPECT_TRUE(peer.requests().isEmpty());
 }
 
 TEST_F(AdminUgcApiTest, DecisionBodiesNameThePostThenTheirOwnKeys) {
     StepUpLog log;
-    AdminUgcApi api(provider.get(), runner(Runner::accept, &log));
+    AdminUgcApi api = apiOver(provider.get(), Runner::accept, &log);
     struct Case {
-        std::function<QCoro::Task<std::optional<QString>>()> call;
+        std::function<QCoro::Task<WriteOutcome<Json>>()> call;
         const char* path;
         const char* body;
     };
@@ -151,7 +162,7 @@ TEST_F(AdminUgcApiTest, DecisionBodiesNameThePostThenTheirOwnKeys) {
          R"({"type":19,"target":"700","postid":"55","on":true})"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(zk::test::await(c.call()), std::optional<QString>(QString()));
+        EXPECT_TRUE(zk::test::await(c.call()).isDone());
         EXPECT_EQ(log.path, QString::fromLatin1(c.path));
         EXPECT_EQ(log.body.dump(), c.body);
     }

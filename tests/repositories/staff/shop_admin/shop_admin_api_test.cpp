@@ -1,7 +1,5 @@
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 
-#include "core/keep_captures.h"
-
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +10,7 @@ namespace zk {
 namespace shop_admin_api_test {
 
 // A scripted server: every call is recorded; reads answer `reply`, writes
-// answer `written` (none: refused with `refusedKey` to onFail).
+// answer `written` (none: refused with `refusedKey`).
 struct Script {
     struct Call {
         QString path;
@@ -34,26 +32,16 @@ QCoro::Task<Result> post(std::shared_ptr<Script> s, QString path, Json body, boo
     co_return Result::fromMap(Json{{"state", 1}, {"value", s->reply}});
 }
 
-QCoro::Task<std::optional<Json>> stepUp(std::shared_ptr<Script> s, QString path, Json body, ShopAdminApi::OnFail onFail) {
+QCoro::Task<WriteOutcome<Json>> write(std::shared_ptr<Script> s, QString path, Json body) {
     s->calls.append({path, body, false, true});
-    if (!s->written && onFail) onFail(Result::fromMap(Json{{"state", -1}, {"key", toStd(s->refusedKey)}}));
-    co_return std::optional<Json>(s->written);
+    if (!s->written) co_return WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", toStd(s->refusedKey)}}));
+    co_return WriteOutcome<Json>::done(*s->written);
 }
 
 ShopAdminApi::Ops opsOf(const std::shared_ptr<Script>& s) {
     ShopAdminApi::Ops ops;
     ops.post = [s](QString path, Json body, bool silent) { return post(s, std::move(path), std::move(body), silent); };
-    ops.stepUp = [s](QString path, Json body, ShopAdminApi::OnFail onFail) {
-        return stepUp(s, std::move(path), std::move(body), std::move(onFail));
-    };
-    ops.write = keepCaptures([s](QString path, Json body) -> QCoro::Task<WriteOutcome<Json>> {
-        std::optional<Result> failed;
-        const auto onFail = [&failed](const Result& r) { failed = r; };
-        auto writing = stepUp(s, std::move(path), std::move(body), onFail);
-        const std::optional<Json> written = co_await writing;
-        if (written) co_return WriteOutcome<Json>::done(*written);
-        co_return WriteOutcome<Json>::refused(failed.value_or(Result()));
-    });
+    ops.write = [s](QString path, Json body) { return write(s, std::move(path), std::move(body)); };
     return ops;
 }
 
@@ -121,21 +109,34 @@ TEST(ShopAdminApi, MetadataAndBansWrites) {
     ShopAdminApi api(opsOf(s));
     ShopMeta meta = ShopMeta::fromJson(Json::parse(R"({"dictitem":"7","status":2,"version":"3"})"));
     s->written = Json::object();
-    EXPECT_EQ(test::await(api.saveMeta(meta, false)), QString());  // no version: still done
+    WriteOutcome<QString> version = test::await(api.saveMeta(meta, false));
+    ASSERT_TRUE(version.isDone());
+    EXPECT_EQ(version.value(), QString());  // no version: still done
     EXPECT_EQ(s->calls.last().path, "/admin/shop/category/meta/save");
     EXPECT_FALSE(s->calls.last().body.contains("status"));
     s->written = Json::parse(R"({"version":4})");
-    EXPECT_EQ(test::await(api.saveMeta(meta, true)), QStringLiteral("4"));
+    version = test::await(api.saveMeta(meta, true));
+    ASSERT_TRUE(version.isDone());
+    EXPECT_EQ(version.value(), QStringLiteral("4"));
     EXPECT_EQ(s->calls.last().body.begin().key(), "status");
 
-    EXPECT_TRUE(test::await(api.saveBans(QStringLiteral("7"), {})));
+    EXPECT_TRUE(test::await(api.saveBans(QStringLiteral("7"), {})).isDone());
     EXPECT_EQ(s->calls.last().body.dump(), R"({"dictitem":"7","bans":[]})");
-    EXPECT_TRUE(test::await(api.saveBans(QStringLiteral("7"), {{"MY", 1}, {"SG", 2}})));
+    EXPECT_TRUE(test::await(api.saveBans(QStringLiteral("7"), {{"MY", 1}, {"SG", 2}})).isDone());
     EXPECT_EQ(s->calls.last().body.dump(),
               R"({"dictitem":"7","bans":[{"country":"MY","side":1},{"country":"SG","side":2}]})");
     s->written.reset();
-    EXPECT_FALSE(test::await(api.saveBans(QStringLiteral("7"), {})));
-    EXPECT_FALSE(test::await(api.saveMeta(meta, true)));
+    const WriteOutcome<Json> bans = test::await(api.saveBans(QStringLiteral("7"), {}));
+    EXPECT_TRUE(bans.isRefused());
+    EXPECT_EQ(bans.failure().key(), "shop.conflict");
+    EXPECT_TRUE(test::await(api.saveMeta(meta, true)).isRefused());
+    // Without the step-up nothing is sent.
+    ShopAdminApi::Ops bare = opsOf(s);
+    bare.write = {};
+    const qsizetype sent = s->calls.size();
+    EXPECT_TRUE(test::await(ShopAdminApi(bare).saveMeta(meta, true)).isLeft());
+    EXPECT_TRUE(test::await(ShopAdminApi(bare).saveBans(QStringLiteral("7"), {})).isLeft());
+    EXPECT_EQ(s->calls.size(), sent);
 }
 
 TEST(ShopAdminApi, TemplateAndPackWrites) {
@@ -146,7 +147,9 @@ TEST(ShopAdminApi, TemplateAndPackWrites) {
     f.type = QStringLiteral("text");
     ShopAttrRule r = ShopAttrRule::fromJson(Json::parse(R"({"if":{"key":"a","eq":true},"then":{"age_min":18}})"));
     s->written = Json::object();
-    EXPECT_EQ(test::await(api.saveTemplate(QStringLiteral("7"), 0, {f}, {r})), QString());
+    const WriteOutcome<QString> draft = test::await(api.saveTemplate(QStringLiteral("7"), 0, {f}, {r}));
+    ASSERT_TRUE(draft.isDone());
+    EXPECT_EQ(draft.value(), QString());
     const Json body = s->calls.last().body;
     EXPECT_EQ(body["base_version"], 0);
     EXPECT_EQ(body["fields"][0].dump(), f.toJson().dump());
@@ -156,17 +159,27 @@ TEST(ShopAdminApi, TemplateAndPackWrites) {
     EXPECT_EQ(keys, (QStringList{"dictitem", "base_version", "fields", "rules"}));
 
     s->written = Json::parse(R"({"version":"x"})");
-    EXPECT_EQ(test::await(api.publish(QStringLiteral("t9"))), 0);
+    WriteOutcome<qint64> published = test::await(api.publish(QStringLiteral("t9")));
+    ASSERT_TRUE(published.isDone());
+    EXPECT_EQ(published.value(), 0);
     EXPECT_EQ(s->calls.last().body.dump(), R"({"templateid":"t9"})");
     s->written.reset();
-    EXPECT_FALSE(test::await(api.publish(QStringLiteral("t9"))).has_value());
+    EXPECT_TRUE(test::await(api.publish(QStringLiteral("t9"))).isRefused());
 
     s->written = Json::parse(R"({"packid":"p1"})");
-    const std::optional<Json> saved = test::await(api.saveCapPack(QStringLiteral("7"), 2, Json::parse(R"({"on":[]})")));
-    EXPECT_EQ(saved->dump(), R"({"packid":"p1"})");
+    const WriteOutcome<Json> saved = test::await(api.saveCapPack(QStringLiteral("7"), 2, Json::parse(R"({"on":[]})")));
+    ASSERT_TRUE(saved.isDone());
+    EXPECT_EQ(saved.value().dump(), R"({"packid":"p1"})");
     EXPECT_EQ(s->calls.last().body.dump(), R"({"dictitem":"7","base_version":2,"body":{"on":[]}})");
     s->written = Json::parse(R"({"version":3})");
-    EXPECT_EQ(test::await(api.publishCapPack(QStringLiteral("p1"))), 3);
+    published = test::await(api.publishCapPack(QStringLiteral("p1")));
+    ASSERT_TRUE(published.isDone());
+    EXPECT_EQ(published.value(), 3);
+    // A reply that is no map is done as an empty one.
+    s->written = Json::array();
+    const WriteOutcome<Json> bare = test::await(api.saveCapPack(QStringLiteral("7"), 2, Json::object()));
+    ASSERT_TRUE(bare.isDone());
+    EXPECT_EQ(bare.value(), Json::object());
 }
 
 TEST(ShopAdminApi, IconContentTypeAndPlatformCaps) {

@@ -145,15 +145,15 @@ TEST(ShopLibraryAdminApi, ImportSendsAllThirteenPartsInOrderAndNeedsAJobId) {
     ShopLibraryAdminApi api = apiOf(s);
     struct Case {
         const char* answer;
-        const char* jobid;  // nullptr: none
+        const char* jobid;  // "": the reply names none
     };
-    for (const Case& c : {Case{R"({"jobid": 55})", "55"}, {R"({"jobid": 0})", nullptr}, {R"({"jobid": "0"})", nullptr},
-                          {"{}", nullptr}}) {
+    for (const Case& c : {Case{R"({"jobid": 55})", "55"}, {R"({"jobid": 0})", ""}, {R"({"jobid": "0"})", ""},
+                          {"{}", ""}}) {
         s->written = Json::parse(c.answer);
         const auto jobid = test::await(api.importStore(
             QStringLiteral("m7"), {{QStringLiteral("products"), true}, {QStringLiteral("bogus"), true}}));
-        EXPECT_EQ(jobid.has_value(), c.jobid != nullptr) << c.answer;
-        if (c.jobid) EXPECT_EQ(*jobid, c.jobid);
+        ASSERT_TRUE(jobid.isDone()) << c.answer;
+        EXPECT_EQ(jobid.value(), c.jobid) << c.answer;
     }
     EXPECT_EQ(s->calls.last().path, "/admin/shop/industry/import_store");
     EXPECT_EQ(s->calls.last().body.dump(),
@@ -174,20 +174,20 @@ TEST(ShopLibraryAdminApi, IndustryCallsReadSilentlyAndWriteThroughTheStepUp) {
 
     d.code = " cafe2 ";
     s->written = Json::parse(R"({"industryid": "31"})");
-    EXPECT_EQ(test::await(api.industrySave(d)), s->written);
+    const WriteOutcome<Json> saved = test::await(api.industrySave(d));
+    ASSERT_TRUE(saved.isDone());
+    EXPECT_EQ(saved.value(), *s->written);
     EXPECT_TRUE(s->calls.last().stepUp);
     EXPECT_EQ(s->calls.last().path, "/admin/shop/industry/save");
     EXPECT_EQ(s->calls.last().body.dump(),
               R"({"industryid":"31","version":"v2","code":"cafe2","name":{"zh":"","en":"","ms":""},)"
               R"("intro":{"zh":"","en":"","ms":""},"categories":[],"doc":{"v":"s1","x":1}})");
 
-    QString failed;
     s->written.reset();
-    const auto stateReply = test::await(api.industryState(
-        QStringLiteral("31"), QStringLiteral("v2"), QStringLiteral("unlist"),
-        [&](const Result& r) { failed = r.key(); }));
-    EXPECT_FALSE(stateReply.has_value());
-    EXPECT_EQ(failed, "shop.conflict");
+    const WriteOutcome<Json> stateReply =
+        test::await(api.industryState(QStringLiteral("31"), QStringLiteral("v2"), QStringLiteral("unlist")));
+    EXPECT_TRUE(stateReply.isRefused());
+    EXPECT_EQ(stateReply.failure().key(), "shop.conflict");
     EXPECT_EQ(s->calls.last().body.dump(), R"({"industryid":"31","version":"v2","op":"unlist"})");
 
     s->reply = Json("not a map");

@@ -170,17 +170,15 @@ struct StepUpFake {
     QString refusedKey = QStringLiteral("shop.conflict");
 };
 
-QCoro::Task<std::optional<Json>> runFake(StepUpFake* fake, QString path, Json body,
-                                         std::function<void(const Result&)> onFail) {
+QCoro::Task<WriteOutcome<Json>> runFake(StepUpFake* fake, QString path, Json body) {
     fake->calls << Call{std::move(path), std::move(body), false};
     switch (fake->outcome) {
-    case StepUpFake::Outcome::accepted: co_return std::optional<Json>(fake->value);
+    case StepUpFake::Outcome::accepted: co_return WriteOutcome<Json>::done(fake->value);
     case StepUpFake::Outcome::refused:
-        if (onFail) onFail(Result::fromMap(Json{{"state", -1}, {"key", toStd(fake->refusedKey)}}));
-        co_return std::nullopt;
+        co_return WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", toStd(fake->refusedKey)}}));
     case StepUpFake::Outcome::left: break;
     }
-    co_return std::nullopt;
+    co_return WriteOutcome<Json>::left();
 }
 
 class ShopPCouponAdminApiTest : public ::testing::Test {
@@ -189,9 +187,7 @@ protected:
     StepUpFake stepUp;
     ShopPCouponAdminApi api{
         [this](QString path, Json body, bool silent) { return answer(&server, std::move(path), std::move(body), silent); },
-        [this](QString path, Json body, std::function<void(const Result&)> onFail) {
-            return runFake(&stepUp, std::move(path), std::move(body), std::move(onFail));
-        }};
+        [this](QString path, Json body) { return runFake(&stepUp, std::move(path), std::move(body)); }};
 };
 
 TEST_F(ShopPCouponAdminApiTest, ReadsAreSilentAndThrowEvenForFeatureOff) {
@@ -236,35 +232,36 @@ TEST_F(ShopPCouponAdminApiTest, WritesGoThroughTheStepUpAndNeverThrow) {
     body.name = "Year end";
 
     stepUp.value = Json{{"pcouponid", 7}};
-    EXPECT_EQ(test::await(api.save(body)), std::optional<QString>("7"));
+    WriteOutcome<QString> saved = test::await(api.save(body));
+    ASSERT_TRUE(saved.isDone());
+    EXPECT_EQ(saved.value(), QStringLiteral("7"));
     EXPECT_EQ(stepUp.calls.last().path, QStringLiteral("/admin/shop/pcoupon/save"));
     EXPECT_EQ(stepUp.calls.last().body.dump(), body.toJson().dump());
     stepUp.value = Json::object();
-    EXPECT_EQ(test::await(api.save(body)), std::optional<QString>(QString()));
+    saved = test::await(api.save(body));
+    ASSERT_TRUE(saved.isDone());
+    EXPECT_EQ(saved.value(), QString());
 
-    EXPECT_TRUE(test::await(api.stop(coupon)));
+    EXPECT_TRUE(test::await(api.stop(coupon)).isDone());
     EXPECT_EQ(stepUp.calls.last().path, QStringLiteral("/admin/shop/pcoupon/stop"));
     EXPECT_EQ(stepUp.calls.last().body.dump(), R"({"pcouponid":"7","ver":4})");
-    EXPECT_TRUE(test::await(api.remove(coupon)));
+    EXPECT_TRUE(test::await(api.remove(coupon)).isDone());
     EXPECT_EQ(stepUp.calls.last().path, QStringLiteral("/admin/shop/pcoupon/delete"));
     EXPECT_EQ(stepUp.calls.last().body.dump(), R"({"pcouponid":"7","ver":4})");
 
-    // A refusal hands a save's key on; stop and delete just answer false.
+    // A refusal carries its key on every write.
     stepUp.outcome = StepUpFake::Outcome::refused;
     stepUp.refusedKey = QStringLiteral("shop.promo_locked");
-    QString key;
-    EXPECT_EQ(test::await(api.save(body, [&key](QString k) { key = std::move(k); })), std::nullopt);
-    EXPECT_EQ(key, QStringLiteral("shop.promo_locked"));
-    EXPECT_EQ(test::await(api.save(body)), std::nullopt);
-    EXPECT_FALSE(test::await(api.stop(coupon)));
-    EXPECT_FALSE(test::await(api.remove(coupon)));
+    saved = test::await(api.save(body));
+    ASSERT_TRUE(saved.isRefused());
+    EXPECT_EQ(saved.failure().key(), QStringLiteral("shop.promo_locked"));
+    EXPECT_EQ(test::await(api.stop(coupon)).failure().key(), QStringLiteral("shop.promo_locked"));
+    EXPECT_TRUE(test::await(api.remove(coupon)).isRefused());
 
-    // A verification the user leaves ends the write like a failure, without a key.
+    // A verification the user leaves ends the write as left, not as a refusal.
     stepUp.outcome = StepUpFake::Outcome::left;
-    key.clear();
-    EXPECT_EQ(test::await(api.save(body, [&key](QString k) { key = std::move(k); })), std::nullopt);
-    EXPECT_TRUE(key.isEmpty());
-    EXPECT_FALSE(test::await(api.remove(coupon)));
+    EXPECT_TRUE(test::await(api.save(body)).isLeft());
+    EXPECT_TRUE(test::await(api.remove(coupon)).isLeft());
     EXPECT_TRUE(server.calls.isEmpty());
 }
 

@@ -1,8 +1,8 @@
 // Both promotion clients as start-up makes them, through the real transport to
 // the test peer: the shop's poster adds "platform", a claim's refusal is shown
 // by the transport and reaches the caller as a keyed failure, a store read
-// fails quietly; the staff client's writes run through runStepUp (a refusal
-// shown once, its key handed on) while its reads stay silent.
+// fails quietly; the staff client's writes run through the staff step-up (a
+// refusal shown once, its key handed on) while its reads stay silent.
 #include "repositories/staff/admin/sysadmin_repository.h"
 #include "repositories/shop/common/shop_repository.h"
 #include "repositories/shop/promo/shop_promo_api.h"
@@ -70,23 +70,23 @@ TEST_F(ShopPromoTransportTest, StaffWritesRunThroughTheStepUpAndReadsStaySilent)
     const ShopPCoupon coupon = ShopPCoupon::fromJson(Json{{"pcouponid", "7"}, {"ver", 4}});
 
     answer("/admin/shop/pcoupon/stop", Json{{"state", 1}, {"value", Json::object()}});
-    EXPECT_TRUE(await(api.stop(coupon)));
+    EXPECT_TRUE(await(api.stop(coupon)).isDone());
     EXPECT_EQ(peer.requests().last().path, QStringLiteral("/api/v1/admin/shop/pcoupon/stop"));
     EXPECT_EQ(lastBody().dump(), R"({"pcouponid":"7","ver":4})");
 
     answer("/admin/shop/pcoupon/save", failure("shop.conflict", "Changed meanwhile"));
-    QString key;
     ShopPCouponSaveBody body;
     body.pcouponid = "7";
     body.ver = 4;
-    EXPECT_EQ(await(api.save(body, [&key](QString k) { key = std::move(k); })), std::nullopt);
-    EXPECT_EQ(key, QStringLiteral("shop.conflict"));
+    const WriteOutcome<QString> saved = await(api.save(body));
+    ASSERT_TRUE(saved.isRefused());
+    EXPECT_EQ(saved.failure().key(), QStringLiteral("shop.conflict"));
     EXPECT_EQ(lastBody().dump(), body.toJson().dump());
     EXPECT_EQ(toasts.size(), 1) << toasts.join(';').toStdString();
 
     toasts.clear();
     answer("/admin/shop/pcoupon/delete", failure("shop.promo_locked", "Still running"));
-    EXPECT_FALSE(await(api.remove(coupon)));
+    EXPECT_TRUE(await(api.remove(coupon)).isRefused());
     EXPECT_EQ(toasts.size(), 1);
 
     toasts.clear();

@@ -54,12 +54,6 @@ protected:
     QString lastBody(const char* path) const {
         return QString::fromStdString(server.bodies.value(QString::fromLatin1(path)).last().dump());
     }
-    ShopAdminApi::OnFail keyInto(QString* key, Json* value = nullptr) {
-        return [key, value](const Result& r) {
-            *key = r.key();
-            if (value) *value = r.value().value_or(Json());
-        };
-    }
 
     QString caller = kStaff;
     peer::AdminPeer staff;
@@ -78,26 +72,27 @@ TEST_F(ShopAdminPeerTest, MetadataBansAndScopeWrittenInOrderAndConflictsRefused)
 
     meta.minAge = 21;
     meta.forms = {QStringLiteral("physical"), QStringLiteral("rental")};
-    const std::optional<QString> version = await(api->saveMeta(meta, false));
-    EXPECT_EQ(version, QStringLiteral("3"));
+    const WriteOutcome<QString> version = await(api->saveMeta(meta, false));
+    ASSERT_TRUE(version.isDone());
+    EXPECT_EQ(version.value(), QStringLiteral("3"));
     EXPECT_EQ(lastBody("/admin/shop/category/meta/save"),
               R"({"dictitem":"13","image":"","sensitive":true,"min_age":21,"forms":["physical","rental"],"banned":false,)"
               R"("view_mode":0,"version":"2"})");
 
-    QString key;
-    Json details;
-    meta.version = *version;
+    meta.version = version.value();
     meta.forms = {QStringLiteral("barter")};
-    EXPECT_FALSE(await(api->saveMeta(meta, false, keyInto(&key, &details))));
-    EXPECT_EQ(key, "shop.bad_forms");
-    EXPECT_EQ(details.value("path", ""), "forms");
+    const WriteOutcome<QString> badForms = await(api->saveMeta(meta, false));
+    EXPECT_TRUE(badForms.isRefused());
+    EXPECT_EQ(badForms.failure().key(), "shop.bad_forms");
+    EXPECT_EQ(badForms.failure().value().value_or(Json()).value("path", ""), "forms");
 
     server.anotherStaffSavesFirst(QStringLiteral("/admin/shop/category/meta/save"));
     meta.forms = {QStringLiteral("physical")};
-    EXPECT_FALSE(await(api->saveMeta(meta, false, keyInto(&key))));
-    EXPECT_EQ(key, "shop.conflict");
+    const WriteOutcome<QString> conflict = await(api->saveMeta(meta, false));
+    EXPECT_TRUE(conflict.isRefused());
+    EXPECT_EQ(conflict.failure().key(), "shop.conflict");
 
-    EXPECT_TRUE(await(api->saveBans(QStringLiteral("13"), {{"TH", 2}})));
+    EXPECT_TRUE(await(api->saveBans(QStringLiteral("13"), {{"TH", 2}})).isDone());
     EXPECT_EQ(await(api->metaList()).bansOf(QStringLiteral("13")), (QList<ShopBan>{{"TH", 2}}));
 
     ShopMallScope scope = await(api->mallScope());
@@ -130,21 +125,25 @@ TEST_F(ShopAdminPeerTest, ATemplateDraftPublishedIsWhatMerchantsGet) {
     fields.append(material);
     ASSERT_FALSE(shopFieldsError(fields, bundle.current));
 
-    QString key;
-    EXPECT_FALSE(await(api->saveTemplate(QStringLiteral("4"), 0, fields, {}, keyInto(&key))));
-    EXPECT_EQ(key, "shop.template_leaf_only");
-    EXPECT_FALSE(await(api->saveTemplate(QStringLiteral("41"), 1, {material}, {}, keyInto(&key))));
-    EXPECT_EQ(key, "shop.field_immutable");
-    const std::optional<QString> draft = await(api->saveTemplate(QStringLiteral("41"), bundle.current->version, fields, {}));
-    ASSERT_TRUE(draft && !draft->isEmpty());
+    const WriteOutcome<QString> leafOnly = await(api->saveTemplate(QStringLiteral("4"), 0, fields, {}));
+    EXPECT_TRUE(leafOnly.isRefused());
+    EXPECT_EQ(leafOnly.failure().key(), "shop.template_leaf_only");
+    const WriteOutcome<QString> immutable = await(api->saveTemplate(QStringLiteral("41"), 1, {material}, {}));
+    EXPECT_TRUE(immutable.isRefused());
+    EXPECT_EQ(immutable.failure().key(), "shop.field_immutable");
+    const WriteOutcome<QString> saved = await(api->saveTemplate(QStringLiteral("41"), bundle.current->version, fields, {}));
+    ASSERT_TRUE(saved.isDone() && !saved.value().isEmpty());
+    const QString draft = saved.value();
     EXPECT_EQ(server.bodies.value("/admin/shop/template/save").last()["fields"].back().dump(), material.toJson().dump());
-    EXPECT_EQ(await(api->publish(*draft)), 2);
+    const WriteOutcome<qint64> published = await(api->publish(draft));
+    ASSERT_TRUE(published.isDone());
+    EXPECT_EQ(published.value(), 2);
     EXPECT_EQ(publishedFor, "41");
     bundle = await(api->templateOf(QStringLiteral("41")));
     EXPECT_EQ(bundle.current->version, 2);
     EXPECT_EQ(bundle.current->fields.last().key, "material");
     EXPECT_FALSE(bundle.draft);
-    EXPECT_EQ(await(api->metaList()).metaOf(QStringLiteral("41")).tmpl, *draft);
+    EXPECT_EQ(await(api->metaList()).metaOf(QStringLiteral("41")).tmpl, draft);
 }
 
 TEST_F(ShopAdminPeerTest, APackStartedFromTheParentMarkedSavedAndPublished) {
@@ -158,20 +157,21 @@ TEST_F(ShopAdminPeerTest, APackStartedFromTheParentMarkedSavedAndPublished) {
     body = shopPackSetState(bundle, body, QStringLiteral("cod"), ShopPackState::on).body;
     body.params["delivery"]["radius_km"] = 99;
 
-    QString key;
-    Json details;
-    EXPECT_FALSE(await(api->saveCapPack(QStringLiteral("41"), 0, body.toJson(bundle.order()), keyInto(&key, &details))));
-    EXPECT_EQ(key, "shop.bad_cap_pack");
-    EXPECT_EQ(details.value("path", ""), "body.params.delivery.radius_km");
+    const WriteOutcome<Json> refused = await(api->saveCapPack(QStringLiteral("41"), 0, body.toJson(bundle.order())));
+    EXPECT_TRUE(refused.isRefused());
+    EXPECT_EQ(refused.failure().key(), "shop.bad_cap_pack");
+    EXPECT_EQ(refused.failure().value().value_or(Json()).value("path", ""), "body.params.delivery.radius_km");
 
     body.params["delivery"]["radius_km"] = 20;
-    const std::optional<Json> saved = await(api->saveCapPack(QStringLiteral("41"), 0, body.toJson(bundle.order())));
-    ASSERT_TRUE(saved);
-    const ShopPackSaved answer = ShopPackSaved::fromJson(*saved);
+    const WriteOutcome<Json> saved = await(api->saveCapPack(QStringLiteral("41"), 0, body.toJson(bundle.order())));
+    ASSERT_TRUE(saved.isDone());
+    const ShopPackSaved answer = ShopPackSaved::fromJson(saved.value());
     EXPECT_EQ(answer.warnings, QStringList{"cod"});
     ASSERT_TRUE(answer.body);
     EXPECT_TRUE(answer.body->same(body, bundle.order()));
-    EXPECT_EQ(await(api->publishCapPack(answer.packid)), 1);
+    const WriteOutcome<qint64> published = await(api->publishCapPack(answer.packid));
+    ASSERT_TRUE(published.isDone());
+    EXPECT_EQ(published.value(), 1);
     bundle = ShopCapPackBundle::fromJson(await(api->capPack(QStringLiteral("41"))));
     ASSERT_TRUE(bundle.current);
     EXPECT_EQ(bundle.current->packid, answer.packid);
@@ -201,10 +201,10 @@ TEST_F(ShopAdminPeerTest, ThePlatformRecordAndAColleaguesSave) {
 TEST_F(ShopAdminPeerTest, AnAccountThatIsNoStaffIsRefusedEverything) {
     caller = QStringLiteral("100000000000000077");
     EXPECT_THROW(await(api->metaList()), ShopAdminError);
-    QString key;
     ShopMeta meta = ShopMeta::fromJson(Json::parse(R"({"dictitem":"13","version":"2"})"));
-    EXPECT_FALSE(await(api->saveMeta(meta, true, keyInto(&key))));
-    EXPECT_EQ(key, "system.permission_denied");
+    const WriteOutcome<QString> denied = await(api->saveMeta(meta, true));
+    EXPECT_TRUE(denied.isRefused());
+    EXPECT_EQ(denied.failure().key(), "system.permission_denied");
     EXPECT_EQ(server.writes(QStringLiteral("/admin/shop/category/meta/save")), 0);
 }
 

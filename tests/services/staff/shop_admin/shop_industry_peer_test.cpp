@@ -47,8 +47,10 @@ protected:
         sysadmin.reset();
         TransportFixture::TearDown();
     }
-    ShopLibraryAdminApi::OnFail keyInto(QString* key) {
-        return [key](const Result& r) { *key = r.key(); };
+    // The key a write was refused with; "" when it was not refused.
+    template <typename T>
+    static QString refusedKey(const WriteOutcome<T>& outcome) {
+        return outcome.isRefused() ? outcome.failure().key() : QString();
     }
     QStringList merchantsSee() const {
         QStringList ids;
@@ -63,7 +65,7 @@ protected:
     }
     QString saved(const AdminIndustryDetail& d) {
         const auto reply = await(api->industrySave(d));
-        return reply ? shopIdText(reply->value("industryid", Json())) : QString();
+        return reply.isDone() ? shopIdText(reply.value().value("industryid", Json())) : QString();
     }
 
     qint64 clock = 1'000'000;
@@ -91,20 +93,20 @@ TEST_F(ShopIndustryPeerTest, ANewTemplateSavedReopensWithItsWholeDocumentAndList
     // One part edited: every other key of the document goes back byte for byte.
     Json& groups = shopDocList(back.doc, "optgroups");
     groups.push_back(shopOgNew(groups));
-    ASSERT_TRUE(await(api->industrySave(back)));
+    ASSERT_TRUE(await(api->industrySave(back)).isDone());
     const AdminIndustryDetail again = await(api->industryGet(id));
     Json expected = back.saveBody()["doc"];
     EXPECT_EQ(jsonBytes(again.doc), jsonBytes(expected));
     EXPECT_EQ(again.doc["x_client_future"], d.doc["x_client_future"]);
 
-    ASSERT_TRUE(await(api->industryState(id, again.version, QStringLiteral("list"))));
+    ASSERT_TRUE(await(api->industryState(id, again.version, QStringLiteral("list"))).isDone());
     EXPECT_TRUE(merchantsSee().contains(id));
     const AdminIndustryDetail listed = await(api->industryGet(id));
     EXPECT_EQ(listed.state, 2);
-    ASSERT_TRUE(await(api->industryState(id, listed.version, QStringLiteral("unlist"))));
+    ASSERT_TRUE(await(api->industryState(id, listed.version, QStringLiteral("unlist"))).isDone());
     EXPECT_FALSE(merchantsSee().contains(id));
     const AdminIndustryDetail unlisted = await(api->industryGet(id));
-    ASSERT_TRUE(await(api->industryState(id, unlisted.version, QStringLiteral("delete"))));
+    ASSERT_TRUE(await(api->industryState(id, unlisted.version, QStringLiteral("delete"))).isDone());
     EXPECT_THROW(await(api->industryGet(id)), ShopAdminError);
 }
 
@@ -113,22 +115,17 @@ TEST_F(ShopIndustryPeerTest, OldVersionsTakenCodesAndRuleBreachesAreRefused) {
     AdminIndustryDetail d = await(api->industryGet(id));
 
     server.anotherStaffSavesFirst(id);
-    QString key;
-    EXPECT_FALSE(await(api->industrySave(d, keyInto(&key))));
-    EXPECT_EQ(key, "shop.conflict");
-    EXPECT_FALSE(await(api->industryState(id, d.version, QStringLiteral("list"), keyInto(&key))));
-    EXPECT_EQ(key, "shop.conflict");
+    EXPECT_EQ(refusedKey(await(api->industrySave(d))), "shop.conflict");
+    EXPECT_EQ(refusedKey(await(api->industryState(id, d.version, QStringLiteral("list")))), "shop.conflict");
 
     d = await(api->industryGet(id));
     AdminIndustryDetail other = fresh("florist");
-    EXPECT_FALSE(await(api->industrySave(other, keyInto(&key))));
-    EXPECT_EQ(key, "shop.code_taken");
+    EXPECT_EQ(refusedKey(await(api->industrySave(other))), "shop.code_taken");
 
     Json problems = Json::array();
     for (int i = 0; i < 10; ++i) problems.push_back(Json{{"path", "products." + std::to_string(i)}, {"key", "shop.bad_price"}});
     server.refuseNextSave = problems;
-    EXPECT_FALSE(await(api->industrySave(d, keyInto(&key))));
-    EXPECT_EQ(key, "shop.industry_invalid");
+    EXPECT_EQ(refusedKey(await(api->industrySave(d))), "shop.industry_invalid");
     const AdminIndustryDetail refused = await(api->industryGet(id));
     ASSERT_EQ(refused.problems.size(), 10);
     EXPECT_EQ(refused.problems[9].path, "products.9");
@@ -164,14 +161,13 @@ TEST_F(ShopIndustryPeerTest, AnImportStepsOnTheClockAndLeavesADraftNamedAfterThe
     shop.manage.store(QStringLiteral("1001"));  // the stores are taken over on first use
     ASSERT_NE(shop.manage.store(QStringLiteral("1001")), nullptr);
     const QString store = QStringLiteral("1001");
-    QString key;
     shop.manage.store(store)->kind = 3;
-    EXPECT_FALSE(await(api->importStore(store, {{QStringLiteral("sections"), true}}, keyInto(&key))));
-    EXPECT_EQ(key, "shop.bad_industry");
+    EXPECT_EQ(refusedKey(await(api->importStore(store, {{QStringLiteral("sections"), true}}))), "shop.bad_industry");
     shop.manage.store(store)->kind = 1;
 
-    const auto jobid = await(api->importStore(store, {{QStringLiteral("sections"), true}}));
-    ASSERT_TRUE(jobid);
+    const WriteOutcome<QString> started = await(api->importStore(store, {{QStringLiteral("sections"), true}}));
+    ASSERT_TRUE(started.isDone() && !started.value().isEmpty());
+    const QString* jobid = &started.value();
     AdminCloneJob job = await(api->importStatus(*jobid));
     EXPECT_EQ(job.job.state, 2);
     const qint64 steps = peer::ClonePeer::steps().size();
@@ -188,8 +184,9 @@ TEST_F(ShopIndustryPeerTest, AnImportStepsOnTheClockAndLeavesADraftNamedAfterThe
     EXPECT_EQ(shopSectionCount(draft.doc), 1);
 
     server.failNextImportAt = 3;
-    const auto failing = await(api->importStore(store, {{QStringLiteral("products"), true}}));
-    ASSERT_TRUE(failing);
+    const WriteOutcome<QString> failingJob = await(api->importStore(store, {{QStringLiteral("products"), true}}));
+    ASSERT_TRUE(failingJob.isDone() && !failingJob.value().isEmpty());
+    const QString* failing = &failingJob.value();
     clock += peer::ShopIndustryPeer::kStepMs * 5;
     job = await(api->importStatus(*failing));
     EXPECT_EQ(job.job.state, 5);
@@ -201,9 +198,9 @@ TEST_F(ShopIndustryPeerTest, AnAccountThatIsNoStaffIsRefusedAndChangesNothing) {
     const QString id = saved(fresh("florist"));
     caller = QStringLiteral("100000000000000077");
     EXPECT_THROW(await(api->industryGet(id)), ShopAdminError);
-    EXPECT_FALSE(await(api->industryState(id, QStringLiteral("1"), QStringLiteral("list"))));
-    EXPECT_FALSE(await(api->industrySave(fresh("other"))));
-    EXPECT_FALSE(await(api->importStore(QStringLiteral("1001"), {{QStringLiteral("caps"), true}})));
+    EXPECT_TRUE(await(api->industryState(id, QStringLiteral("1"), QStringLiteral("list"))).isRefused());
+    EXPECT_TRUE(await(api->industrySave(fresh("other"))).isRefused());
+    EXPECT_TRUE(await(api->importStore(QStringLiteral("1001"), {{QStringLiteral("caps"), true}})).isRefused());
     EXPECT_EQ(server.staffed(id)->state, 1);
     EXPECT_FALSE(merchantsSee().contains(id));
 }

@@ -36,7 +36,7 @@ protected:
             });
         }
         sysadmin = std::make_unique<SysadminRepository>(provider.get());
-        api = std::make_unique<AdminShopBcastApi>(provider.get(), staffStepUpOver(sysadmin.get(), nullptr));
+        api = std::make_unique<AdminShopBcastApi>(provider.get(), staffStepUpWriteOver(sysadmin.get(), nullptr));
     }
     void TearDown() override {
         api.reset();
@@ -157,25 +157,25 @@ TEST_F(AdminShopBcastApiTest, SaveSubmitAndTheRefusalsHandedOn) {
 }
 
 TEST_F(AdminShopBcastApiTest, ActionsDirectAndThroughTheStepUp) {
-    std::optional<BcastFail> fail;
-    const auto keep = [&fail](const BcastFail& f) { fail = f; };
-    EXPECT_FALSE(await(api->pause(QStringLiteral("9002"), keep)));  // a draft does not pause
-    EXPECT_EQ(fail->code, QStringLiteral("shop.bcast_bad_state"));
+    const auto code = [](const WriteOutcome<Json>& o) { return BcastFail::of(o.failure()).code; };
+    const WriteOutcome<Json> draft = await(api->pause(QStringLiteral("9002")));  // a draft does not pause
+    EXPECT_TRUE(draft.isRefused());
+    EXPECT_EQ(code(draft), QStringLiteral("shop.bcast_bad_state"));
     EXPECT_EQ(lastBody("pause"), QStringLiteral(R"({"bcastid":"9002"})"));
-    fail.reset();
-    EXPECT_FALSE(await(api->confirmOver(QStringLiteral("9003"), 5000, keep)));
-    EXPECT_EQ(fail->code, QStringLiteral("shop.bcast_bad_cap"));
+    const WriteOutcome<Json> under = await(api->confirmOver(QStringLiteral("9003"), 5000));
+    EXPECT_TRUE(under.isRefused());
+    EXPECT_EQ(code(under), QStringLiteral("shop.bcast_bad_cap"));
     EXPECT_EQ(lastBody("confirm_over"), QStringLiteral(R"({"bcastid":"9003","cap":5000})"));
-    EXPECT_TRUE(await(api->confirmOver(QStringLiteral("9003"), 6000, keep)));
-    EXPECT_TRUE(await(api->retry(QStringLiteral("9004"), keep)));
+    EXPECT_TRUE(await(api->confirmOver(QStringLiteral("9003"), 6000)).isDone());
+    EXPECT_TRUE(await(api->retry(QStringLiteral("9004"))).isDone());
     EXPECT_EQ(lastBody("retry"), QStringLiteral(R"({"bcastid":"9004"})"));
     EXPECT_EQ(await(api->detail(QStringLiteral("9004"))).units.failed, 0);
-    EXPECT_TRUE(await(api->recall(QStringLiteral("9004"), keep)));
-    EXPECT_TRUE(await(api->voidIt(QString::fromLatin1(peer::ShopBcastPeer::kDeskId), keep)));
+    EXPECT_TRUE(await(api->recall(QStringLiteral("9004"))).isDone());
+    EXPECT_TRUE(await(api->voidIt(QString::fromLatin1(peer::ShopBcastPeer::kDeskId))).isDone());
     EXPECT_EQ(await(api->detail(QString::fromLatin1(peer::ShopBcastPeer::kDeskId))).state, 8);
-    fail.reset();
-    EXPECT_FALSE(await(api->resume(QStringLiteral("9004"), keep)));  // recalled: nothing to resume
-    EXPECT_EQ(fail->code, QStringLiteral("shop.bcast_bad_state"));
+    const WriteOutcome<Json> recalled = await(api->resume(QStringLiteral("9004")));  // recalled: nothing to resume
+    EXPECT_TRUE(recalled.isRefused());
+    EXPECT_EQ(code(recalled), QStringLiteral("shop.bcast_bad_state"));
 }
 
 TEST_F(AdminShopBcastApiTest, ANonStaffAccountIsRefusedEverything) {
@@ -186,9 +186,9 @@ TEST_F(AdminShopBcastApiTest, ANonStaffAccountIsRefusedEverything) {
     } catch (const AdminShopBcastError& err) {
         EXPECT_EQ(err.key(), QStringLiteral("system.permission_denied"));
     }
-    std::optional<BcastFail> fail;
-    EXPECT_FALSE(await(api->pause(QStringLiteral("9003"), [&fail](const BcastFail& f) { fail = f; })));
-    EXPECT_EQ(fail->code, QStringLiteral("system.permission_denied"));
+    const WriteOutcome<Json> paused = await(api->pause(QStringLiteral("9003")));
+    EXPECT_TRUE(paused.isRefused());
+    EXPECT_EQ(BcastFail::of(paused.failure()).code, QStringLiteral("system.permission_denied"));
     EXPECT_EQ(bcast.bcasts.value(QStringLiteral("9003")).value("state", 0), 5);
 }
 

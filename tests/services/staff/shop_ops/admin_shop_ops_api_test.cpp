@@ -39,21 +39,23 @@ struct StepUpFake {
     QString refusedKey;
 };
 
-QCoro::Task<std::optional<Json>> stepUpVia(StepUpFake* f, QString path, Json body,
-                                           std::function<void(const Result&)> onFail) {
+QCoro::Task<WriteOutcome<Json>> stepUpVia(StepUpFake* f, QString path, Json body) {
     f->calls << Call{std::move(path), std::move(body), false};
     if (!f->refusedKey.isEmpty()) {
-        if (onFail) onFail(Result::fromMap(Json{{"state", -1}, {"key", toStd(f->refusedKey)}}));
-        co_return std::nullopt;
+        co_return WriteOutcome<Json>::refused(Result::fromMap(Json{{"state", -1}, {"key", toStd(f->refusedKey)}}));
     }
-    co_return std::as_const(f->value);
+    if (!f->value) co_return WriteOutcome<Json>::left();
+    co_return WriteOutcome<Json>::done(*f->value);
 }
 
 QCoro::Task<std::optional<AdminShopOpsApi::BlobReply>> blobsVia(StepUpFake* f, QString path, Json body,
                                                                 std::function<void(const Result&)> onFail) {
-    const std::optional<Json> value = co_await stepUpVia(f, std::move(path), std::move(body), std::move(onFail));
-    if (!value) co_return std::nullopt;
-    co_return AdminShopOpsApi::BlobReply{f->blobs, *value};
+    const WriteOutcome<Json> outcome = co_await stepUpVia(f, std::move(path), std::move(body));
+    if (!outcome.isDone()) {
+        if (onFail && outcome.isRefused()) onFail(outcome.failure());
+        co_return std::nullopt;
+    }
+    co_return AdminShopOpsApi::BlobReply{f->blobs, outcome.value()};
 }
 
 class AdminShopOpsApiTest : public ::testing::Test {
@@ -63,8 +65,8 @@ protected:
     AdminShopOpsApi api{[this](QString path, Json body, bool silent) {
                             return answer(&server, std::move(path), std::move(body), silent);
                         },
-                        [this](QString path, Json body, std::function<void(const Result&)> onFail) {
-                            return stepUpVia(&stepUp, std::move(path), std::move(body), std::move(onFail));
+                        [this](QString path, Json body) {
+                            return stepUpVia(&stepUp, std::move(path), std::move(body));
                         },
                         [this](QString path, Json body, std::function<void(const Result&)> onFail) {
                             return blobsVia(&stepUp, std::move(path), std::move(body), std::move(onFail));
@@ -151,30 +153,35 @@ TEST_F(AdminShopOpsApiTest, RefusalsAndUnreadableRecordsThrowTheirKeys) {
     EXPECT_EQ(cases.cursor, QStringLiteral("3"));
 }
 
-TEST_F(AdminShopOpsApiTest, StepUpCallsHandOnlyTheKeyAndNeverThrow) {
-    QStringList keys;
-    const auto onFail = [&keys](QString key) { keys << key; };
+TEST_F(AdminShopOpsApiTest, StepUpCallsAnswerTheirOutcomeAndNeverThrow) {
     stepUp.value = Json{{"name", "Ann"}, {"detail", "1 Main St"}};
-    const std::optional<ShopOrderAddress> addr = test::await(api.address("1", "2", "dispute", onFail));
-    ASSERT_TRUE(addr);
-    EXPECT_EQ(addr->name, QStringLiteral("Ann"));
+    const WriteOutcome<ShopOrderAddress> addr = test::await(api.address("1", "2", "dispute"));
+    ASSERT_TRUE(addr.isDone());
+    EXPECT_EQ(addr.value().name, QStringLiteral("Ann"));
     EXPECT_EQ(stepUp.calls.last().path, QStringLiteral("/admin/shop/order/address"));
     EXPECT_EQ(stepUp.calls.last().body.dump(), R"({"merchantid":"1","orderid":"2","reason":"dispute"})");
     stepUp.value = Json{{"title", "ACME"}, {"state", 2}};
-    EXPECT_EQ(test::await(api.invoice("1", "2", "legal", onFail))->title, QStringLiteral("ACME"));
+    EXPECT_EQ(test::await(api.invoice("1", "2", "legal")).value().title, QStringLiteral("ACME"));
     EXPECT_EQ(stepUp.calls.last().path, QStringLiteral("/admin/shop/order/invoice"));
-    EXPECT_TRUE(test::await(api.riskClose("8", 2, "seen", onFail)));
+    EXPECT_TRUE(test::await(api.riskClose("8", 2, "seen")).isDone());
     EXPECT_EQ(stepUp.calls.last().body.dump(), R"({"caseid":"8","state":2,"note":"seen"})");
-    EXPECT_TRUE(test::await(api.qrVerdict("1", "2", 1, onFail)));
+    EXPECT_TRUE(test::await(api.qrVerdict("1", "2", 1)).isDone());
     EXPECT_EQ(stepUp.calls.last().body.dump(), R"({"merchantid":"1","payid":"2","result":1})");
-    EXPECT_TRUE(keys.isEmpty());
+    stepUp.value = Json{{"url", "https://x/e.csv"}};
+    EXPECT_EQ(test::await(api.exportUrl("4")).value(), QStringLiteral("https://x/e.csv"));
+    EXPECT_EQ(stepUp.calls.last().body.dump(), R"({"exportid":"4"})");
 
     stepUp.refusedKey = QStringLiteral("shop.conflict");
-    EXPECT_FALSE(test::await(api.riskClose("8", 2, "seen", onFail)));
+    const WriteOutcome<Json> conflict = test::await(api.riskClose("8", 2, "seen"));
+    EXPECT_TRUE(conflict.isRefused());
+    EXPECT_EQ(conflict.failure().key(), QStringLiteral("shop.conflict"));
     stepUp.refusedKey = QStringLiteral("shop.address_view_limit");
-    EXPECT_FALSE(test::await(api.address("1", "2", "dispute", onFail)));
-    EXPECT_FALSE(test::await(api.address("1", "2", "dispute")));
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("shop.conflict"), QStringLiteral("shop.address_view_limit")}));
+    const WriteOutcome<ShopOrderAddress> limited = test::await(api.address("1", "2", "dispute"));
+    EXPECT_TRUE(limited.isRefused());
+    EXPECT_EQ(limited.failure().key(), QStringLiteral("shop.address_view_limit"));
+    stepUp.refusedKey.clear();
+    stepUp.value.reset();
+    EXPECT_TRUE(test::await(api.exportUrl("4")).isLeft());
     EXPECT_TRUE(server.calls.isEmpty());
 }
 

@@ -82,22 +82,21 @@ TEST_F(AdminShopOpsTransportTest, AClaimClaimedVerifiedAndDecidedAgainstTheServe
 
     // Without the verdict act the guarded write is refused, its key handed on.
     toasts.clear();
-    QString key;
-    EXPECT_FALSE(await(api->qrVerdict(first.merchantid, first.payid, 1, [&key](QString k) { key = std::move(k); })));
-    EXPECT_EQ(key, QStringLiteral("shop.forbidden"));
+    const WriteOutcome<Json> denied = await(api->qrVerdict(first.merchantid, first.payid, 1));
+    EXPECT_TRUE(denied.isRefused());
+    EXPECT_EQ(denied.failure().key(), QStringLiteral("shop.forbidden"));
     EXPECT_EQ(lastBody("/admin/shop/qr_pending/verdict"),
               QStringLiteral(R"({"merchantid":"3001","payid":"5001","result":1})"));
     ops.grant(kStaff, {QStringLiteral("qr"), QStringLiteral("risk")},
               {QStringLiteral("qr_claim"), QStringLiteral("qr_verdict"), QStringLiteral("risk_close")});
-    EXPECT_TRUE(await(api->qrVerdict(first.merchantid, first.payid, 1)));
+    EXPECT_TRUE(await(api->qrVerdict(first.merchantid, first.payid, 1)).isDone());
     EXPECT_EQ(await(api->qrDetail(first.merchantid, first.payid)).row.state, 3);
 
     // A close another staff member made first.
     ops.closeFirstByOther(QStringLiteral("9001"));
-    key.clear();
-    EXPECT_FALSE(await(
-        api->riskClose(QStringLiteral("9001"), 2, QStringLiteral("seen"), [&key](QString k) { key = std::move(k); })));
-    EXPECT_EQ(key, QStringLiteral("shop.conflict"));
+    const WriteOutcome<Json> late = await(api->riskClose(QStringLiteral("9001"), 2, QStringLiteral("seen")));
+    EXPECT_TRUE(late.isRefused());
+    EXPECT_EQ(late.failure().key(), QStringLiteral("shop.conflict"));
     EXPECT_EQ(lastBody("/admin/shop/risk/close"), QStringLiteral(R"({"caseid":"9001","state":2,"note":"seen"})"));
 
     // A denial reaches the caller as its key, with nothing shown.

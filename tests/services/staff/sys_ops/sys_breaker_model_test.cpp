@@ -43,18 +43,12 @@ protected:
     std::shared_ptr<SysBreakerApi> api(const QString& sn) {
         return std::make_shared<SysBreakerApi>(
             [this, sn](QString path, Json body, bool) { return readyTask(call(sn, path, body)); },
-            [this, sn](QString path, Json body, QStringList, std::function<void(const Result&)> onFail) {
+            [this, sn](QString path, Json body, QStringList) {
                 const Result r = call(sn, path, body);
-                std::optional<Json> out;
-                if (answerLost) {
-                    // Written on the peer; its answer never came.
-                    if (onFail) onFail(notKnownOutcome());
-                } else if (r.isFailure()) {
-                    if (onFail) onFail(r);
-                } else {
-                    out = r.value().value_or(Json::object());
-                }
-                return readyTask(out);
+                // Written on the peer; its answer never came.
+                if (answerLost) return readyTask(WriteOutcome<Json>::unknown(notKnownOutcome()));
+                if (r.isFailure()) return readyTask(WriteOutcome<Json>::refused(r));
+                return readyTask(WriteOutcome<Json>::done(r.value().value_or(Json::object())));
             });
     }
     std::unique_ptr<SysBreakerModel> model(const QString& sn) {
@@ -62,7 +56,7 @@ protected:
         test::await(m->load());
         return m;
     }
-    BreakerOutcome resume(SysBreakerModel& m, const QString& scope) {
+    WriteOutcome<Json> resume(SysBreakerModel& m, const QString& scope) {
         return test::await(m.write([&m, scope] { return m.api().set(scope, QStringLiteral("resume"), QStringLiteral(" checked ")); },
                                       scope));
     }
@@ -74,20 +68,20 @@ TEST_F(SysBreakerModelTest, TwoPersonRuleHoldsOnTheServerAndTheNoticeFollowsIt) 
     ASSERT_TRUE(admin->snapshot().get());
     // A fresh automatic halt: the requester files, then may not confirm their own request.
     breaker.halts.insert(QStringLiteral("MYR"), {QStringLiteral("MYR"), QStringLiteral("auto"), QStringLiteral("R5"), now, {}});
-    BreakerOutcome filed = resume(*requester, QStringLiteral("MYR"));
-    EXPECT_EQ(filed.key, QStringLiteral("balance.breaker_resume_pending"));
+    const WriteOutcome<Json> filed = resume(*requester, QStringLiteral("MYR"));
+    EXPECT_EQ(filed.failure().key(), QStringLiteral("balance.breaker_resume_pending"));
     EXPECT_EQ(requester->noticeScope(), QStringLiteral("MYR"));
     EXPECT_FALSE(requester->notice().get().isEmpty());
     ASSERT_TRUE(requester->snapshot().get()->pendingOf(QStringLiteral("MYR")));
     EXPECT_TRUE(requester->snapshot().get()->pendingOf(QStringLiteral("MYR"))->mine);
-    EXPECT_EQ(resume(*requester, QStringLiteral("MYR")).key, QStringLiteral("balance.breaker_resume_same"));
+    EXPECT_EQ(resume(*requester, QStringLiteral("MYR")).failure().key(), QStringLiteral("balance.breaker_resume_same"));
     EXPECT_TRUE(breaker.halts.contains(QStringLiteral("MYR")));
     // A second operator who may set confirms; the requester's next load clears its notice.
     test::await(admin->load());
     const BreakerHalt myr = admin->snapshot().get()->assetHalts().at(1);
     ASSERT_EQ(myr.scope, QStringLiteral("MYR"));
     EXPECT_EQ(breakerResumeUi(myr, admin->snapshot().get()->pendingOf(QStringLiteral("MYR")), true, true), BreakerResumeUi::confirm);
-    EXPECT_TRUE(resume(*admin, QStringLiteral("MYR")).ok);
+    EXPECT_TRUE(resume(*admin, QStringLiteral("MYR")).isDone());
     EXPECT_FALSE(breaker.halts.contains(QStringLiteral("MYR")));
     test::await(requester->load());
     EXPECT_TRUE(requester->notice().get().isEmpty());
@@ -100,9 +94,12 @@ TEST_F(SysBreakerModelTest, NeedRequestNoticeOutlivesLoadsUntilTheNextOkWrite) {
     const QString key = breaker.resumeAs(kAdmin, QStringLiteral("USDT"), false, true, QStringLiteral("x"));
     EXPECT_EQ(key, QStringLiteral("balance.breaker_need_request"));
     auto need = test::await(admin->write(
-        [] { return readyTask(BreakerOutcome{false, QStringLiteral("balance.breaker_need_request"), QString()}); },
+        [] {
+            return readyTask(WriteOutcome<Json>::refused(
+                Result::fromMap(Json{{"state", -1}, {"key", "balance.breaker_need_request"}})));
+        },
         QStringLiteral("USDT")));
-    EXPECT_FALSE(need.ok);
+    EXPECT_FALSE(need.isDone());
     const QString shown = admin->notice().get();
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(admin->noticeScope().isEmpty());
@@ -110,7 +107,7 @@ TEST_F(SysBreakerModelTest, NeedRequestNoticeOutlivesLoadsUntilTheNextOkWrite) {
     EXPECT_EQ(admin->notice().get(), shown);
     auto halted = test::await(admin->write(
         [&] { return admin->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("audit")); }));
-    EXPECT_TRUE(halted.ok);
+    EXPECT_TRUE(halted.isDone());
     EXPECT_TRUE(admin->notice().get().isEmpty());
     EXPECT_EQ(breaker.halts.value(QStringLiteral("MYR")).reason, QStringLiteral("audit"));
 }
@@ -123,7 +120,7 @@ TEST_F(SysBreakerModelTest, RightsAreRefusedByTheServerAndShownInTheSnapshot) {
     // A halt is refused to one who may only request, whatever the page shows.
     auto refused = test::await(requester->write(
         [&] { return requester->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("x")); }));
-    EXPECT_EQ(refused.key, QStringLiteral("system.permission_denied"));
+    EXPECT_EQ(refused.failure().key(), QStringLiteral("system.permission_denied"));
     EXPECT_FALSE(breaker.halts.contains(QStringLiteral("MYR")));
     // A plain staff member's first load fails in place.
     auto plain = model(kPlainStaff);
@@ -137,14 +134,14 @@ TEST_F(SysBreakerModelTest, HaltRefusesTheAssetsTransfersWhileTheSwitchIsOn) {
     auto admin = model(kAdmin);
     EXPECT_TRUE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
     ASSERT_TRUE(test::await(admin->write(
-        [&] { return admin->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("audit")); })).ok);
+        [&] { return admin->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("audit")); })).isDone());
     EXPECT_FALSE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
     EXPECT_TRUE(breaker.haltOf(QStringLiteral("PTS")).isEmpty());
     breaker.enable = false;
     EXPECT_TRUE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
     breaker.enable = true;
     // A manual halt resumes directly for one who may set.
-    EXPECT_TRUE(resume(*admin, QStringLiteral("MYR")).ok);
+    EXPECT_TRUE(resume(*admin, QStringLiteral("MYR")).isDone());
     EXPECT_TRUE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
 }
 
@@ -160,9 +157,9 @@ TEST_F(SysBreakerModelTest, AHaltWithoutAnAnswerIsReadBack) {
     ASSERT_TRUE(admin->snapshot().get());
     ASSERT_EQ(haltsMyr(), 0);
     answerLost = true;
-    const BreakerOutcome outcome = test::await(admin->write(
+    const WriteOutcome<Json> outcome = test::await(admin->write(
         [&] { return admin->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("audit")); }));
-    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.isUnknown());
     EXPECT_FALSE(breaker.haltOf(QStringLiteral("MYR")).isEmpty()) << "made on the server";
     ASSERT_TRUE(admin->snapshot().get());
     EXPECT_EQ(haltsMyr(), 1) << "the halt is read back";
@@ -174,14 +171,14 @@ TEST_F(SysBreakerModelTest, BackfillRecordsTheCommandLineHaltAndChecksItsTime) {
     auto ok = test::await(admin->write([&] {
         return admin->api().backfill(QStringLiteral("TRX"), QStringLiteral("halt"), QStringLiteral("node swap"), now - 3600);
     }));
-    EXPECT_TRUE(ok.ok);
+    EXPECT_TRUE(ok.isDone());
     ASSERT_EQ(breaker.backfills.size(), 1);
     EXPECT_EQ(breaker.backfills[0].at, now - 3600);
     EXPECT_EQ(breaker.halts.value(QStringLiteral("TRX")).operatorSn, kAdmin);
     auto late = test::await(admin->write([&] {
         return admin->api().backfill(QStringLiteral("TRX"), QStringLiteral("halt"), QStringLiteral("x"), now - 2'592'001);
     }));
-    EXPECT_EQ(late.key, QStringLiteral("balance.breaker_backfill_range"));
+    EXPECT_EQ(late.failure().key(), QStringLiteral("balance.breaker_backfill_range"));
 }
 
 TEST_F(SysBreakerModelTest, OnlyTheNewestLoadAndNoLoadAfterDisposeIsApplied) {

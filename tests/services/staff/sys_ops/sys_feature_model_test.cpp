@@ -55,9 +55,7 @@ struct Server {
     std::unique_ptr<SysFeatureModel> model() {
         auto api = std::make_shared<SysFeatureApi>(
             [this](QString, Json) { return post(replies.takeFirst()); },
-            [](QString, Json, QStringList, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
-                co_return std::nullopt;
-            });
+            [](QString, Json) -> QCoro::Task<WriteOutcome<Json>> { co_return WriteOutcome<Json>::left(); });
         return std::make_unique<SysFeatureModel>(api, [this](QString text) { errors << text; });
     }
 };

@@ -66,11 +66,11 @@ TEST_F(AdminReportPaneTest, ARefusedDecisionTurnsTheCardIntoItsDeniedFormInPlace
     AdminReportsDeps deps;
     deps.repository = repository.get();
     deps.pickReason = [](QString, QStringList) { return readyTask(std::optional<QString>(QStringLiteral("rude"))); };
-    deps.stepUp = [&](QString, Json, std::function<void(const Result&)> onFail) -> QCoro::Task<std::optional<Json>> {
+    deps.stepUp = [&](QString, Json) -> QCoro::Task<WriteOutcome<Json>> {
         auto* uphold = visibleIn<QPushButton>(window, QStringLiteral("admin_report_2_p9_uphold"));
         upholdOnWhileDeciding = uphold && uphold->isEnabled();
-        onFail(Result::fromMap(Json{{"state", -1}, {"key", "ugc.not_allowed"}, {"message", "Not yours."}}));
-        return readyTask(std::optional<Json>());
+        return readyTask(WriteOutcome<Json>::refused(
+            Result::fromMap(Json{{"state", -1}, {"key", "ugc.not_allowed"}, {"message", "Not yours."}})));
     };
     controller = std::make_unique<AdminReportsController>(std::move(deps));
     auto* pane = new AdminReportPane(*controller, &window);
