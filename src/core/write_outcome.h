@@ -36,6 +36,8 @@ public:
     bool isRefused() const { return m_end == WriteEnd::refused; }
     bool isUnknown() const { return m_end == WriteEnd::unknown; }
     bool isLeft() const { return m_end == WriteEnd::left; }
+    // Done, or not known: what the caller shows must be read again, as the write may stand.
+    bool mayStand() const { return isDone() || isUnknown(); }
 
     // Only when done.
     const T& value() const { return *m_value; }

@@ -237,18 +237,9 @@ QCoro::Task<> FlowTodoController::startFlowHere() {
     auto submit = keepCaptures([repo, stepUp, item](Json data) -> QCoro::Task<bool> {
         auto starting = startFlow(repo, stepUp, item, std::move(data));
         const WriteOutcome<QString> outcome = co_await starting;
-        switch (outcome.end()) {
-            case WriteEnd::done:
-                co_return true;
-            case WriteEnd::unknown:
-                // It may have been filed. The form closes on the list of one's
-                // applications, read again, which shows whether it was.
-                co_return true;
-            case WriteEnd::refused:
-            case WriteEnd::left:
-                break;
-        }
-        co_return false;
+        // Not known: it may have been filed. The form closes on the list of
+        // one's applications, read again, which shows whether it was.
+        co_return outcome.mayStand();
     });
     auto opening = m_deps.ports.openForm(*spec, item.bizname, std::move(submit));
     const bool started = co_await opening;

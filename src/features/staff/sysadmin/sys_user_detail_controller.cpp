@@ -155,22 +155,13 @@ QCoro::Task<bool> SysUserDetailController::block(BlockKind kind) {
             kind == BlockKind::freeze ? SysadminRepository::freeze(sn, reason) : SysadminRepository::ban(sn, reason);
         self->setBusy(true);
         auto sent = write(w.path, w.body);
-        const WriteEnd end = (co_await sent).end();
+        const WriteOutcome<Json> outcome = co_await sent;
         if (self) {
             self->setBusy(false);
-            self->m_blockEnd = end;
+            self->m_blockEnd = outcome.end();
         }
-        switch (end) {
-            case WriteEnd::done:
-                co_return true;
-            case WriteEnd::unknown:
-                // The sheet closes, and the account read again shows whether it was blocked.
-                co_return true;
-            case WriteEnd::refused:
-            case WriteEnd::left:
-                break;
-        }
-        co_return false;
+        // Not known too: the sheet closes, and the account read again shows whether it was blocked.
+        co_return outcome.mayStand();
     });
     auto sheet = std::make_shared<SysBlockSheetState>(kind, displayName(), std::move(ports));
     auto shown = m_ports.blockSheet(sheet);

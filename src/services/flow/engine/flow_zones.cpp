@@ -15,17 +15,8 @@ QCoro::Task<bool> submitStart(FlowFormStart start, std::shared_ptr<bool> unknown
     if (!start) co_return false;
     auto starting = start(std::move(data));
     const WriteOutcome<QString> outcome = co_await starting;
-    switch (outcome.end()) {
-        case WriteEnd::done:
-            co_return true;
-        case WriteEnd::unknown:
-            *unknown = true;
-            co_return true;
-        case WriteEnd::refused:
-        case WriteEnd::left:
-            break;
-    }
-    co_return false;
+    if (outcome.isUnknown()) *unknown = true;
+    co_return outcome.mayStand();
 }
 
 }  // namespace flow_zones_detail
