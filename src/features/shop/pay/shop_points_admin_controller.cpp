@@ -142,18 +142,10 @@ QCoro::Task<> ShopPointsAdminController::saveList(QList<ShopPointsRule> rules) {
     const WriteOutcome<Json> outcome = co_await m_deps.save(std::move(rules), version);
     if (!guard || isClosed()) co_return;
     m_state.update([](ShopPointsAdminState& s) { s.saving = false; });
-    switch (outcome.end()) {
-        // No answer is read back the same way: the list may have been written.
-        case WriteEnd::done:
-        case WriteEnd::unknown:
-            co_await load();
-            break;
-        case WriteEnd::refused:
-            if (outcome.failure().key() == QLatin1String("shop.conflict")) co_await load();
-            break;
-        case WriteEnd::left:
-            break;
-    }
+    // Done or not known, the server's state is read back; a conflict rereads so
+    // the next write carries the new version.
+    if (outcome.mayStand() || (outcome.isRefused() && outcome.failure().key() == QLatin1String("shop.conflict")))
+        co_await load();
 }
 
 }  // namespace zk

@@ -129,19 +129,10 @@ QCoro::Task<> ShopCapsAdminController::write(QList<AdminCapOff> rules, AdminCaps
     if (!guard || isClosed()) co_return;
     m_saving = false;
     bump();
-    switch (outcome.end()) {
-        // A success shows the server's state; no answer is read back the same way: the write may have been made.
-        case WriteEnd::done:
-        case WriteEnd::unknown:
-            co_await load();
-            break;
-        case WriteEnd::refused:
-            // A conflict rereads so the next write carries the new version.
-            if (outcome.failure().key() == QLatin1String("shop.conflict")) co_await load();
-            break;
-        case WriteEnd::left:
-            break;
-    }
+    // Done or not known, the server's state is read back; a conflict rereads so
+    // the next write carries the new version.
+    if (outcome.mayStand() || (outcome.isRefused() && outcome.failure().key() == QLatin1String("shop.conflict")))
+        co_await load();
 }
 
 }  // namespace zk
