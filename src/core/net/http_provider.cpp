@@ -156,6 +156,7 @@ quint64 HttpProvider::epochNow() const { return m_session ? m_session->sessionEp
 HttpProvider::~HttpProvider() = default;
 
 void HttpProvider::onClose() {
+    m_closed = true;
     if (m_client) {
         m_client->clearConnectionCache();
         if (m_client->parent() == this) m_client->deleteLater();
@@ -254,6 +255,8 @@ QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket
         error = std::current_exception();
     }
 
+    // Dropped by the app's own closing: no connection failed, nobody is left to tell.
+    if (!guard || m_closed) co_return Result();
     qWarning().noquote() << "http:" << path << errorText(error);
     if (showTlsPinFailure(error)) co_return Result();
     const NetFailure failure = recordNetFailure(stage, error);
@@ -262,6 +265,7 @@ QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket
         text = zk::tr(QStringLiteral("local_component_error"), {{QStringLiteral("code"), failure.code}});
     } else {
         const bool network = co_await NetworkUtil::hasNetwork();
+        if (!guard || m_closed) co_return Result();
         text = zk::tr(network ? QStringLiteral("unable_connect") : QStringLiteral("network_unavailable"));
     }
     co_return failWith(text, silent);

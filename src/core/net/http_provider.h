@@ -138,6 +138,7 @@ private:
     std::shared_ptr<SignInNotices> m_notices = std::make_shared<SignInNotices>();
     // Shared likewise: a call may end after the transport is gone.
     std::shared_ptr<int> m_inFlight = std::make_shared<int>(0);
+    bool m_closed = false;  // the app is closing: calls it drops say nothing
     std::chrono::milliseconds m_headersTimeout{15000};
     std::chrono::milliseconds m_bodyTimeout{15000};
     qint64 m_maxReplyBytes = kMaxReplyBytes;

@@ -422,6 +422,20 @@ TEST_F(HttpProviderTest, ClientClosedWhileAReplyIsAwaitedFailsTheCall) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The closing app takes its calls in flight with it: no connection failed, so
+// none is said, not even by a call that says its own failures.
+TEST_F(HttpProviderTest, ACallTheClosingAppDropsSaysNothing) {
+    auto slow = sealedJsonReply(kSuccess);
+    slow.headerDelayMs = 3000;
+    peer.on(QStringLiteral("/api/v1/slow"), slow);
+    auto task = provider->postApi(QStringLiteral("/slow"), std::nullopt, false);
+    ASSERT_TRUE(zk::test::spinUntil([&] { return peer.countFor(QStringLiteral("/api/v1/slow")) == 1; }));
+    provider->onClose();
+    const Result r = zk::test::await(std::move(task));
+    EXPECT_FALSE(r.isSuccess());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(' ').toStdString();
+}
+
 // A reply complete as it arrives: its headers and its end are announced in
 // the same turn, so the transport's wait hears two signals before it runs.
 class InstantReply : public QNetworkReply {
