@@ -22,10 +22,15 @@
 //   its wait, the wall time less the CPU: the thread preempted or stalled,
 //   not working. The mean push and the wall time until the commit landed are
 //   shown beside it.
+// The benchmark runs with the app's allocator settings (crypto/heap_settings.h):
+// with glibc's defaults the heap's top, freed with the last round's store, went
+// back to the kernel, and each round's first push paid 0.3-0.9 ms of CPU
+// faulting its bucket's new text in.
 // Other times are CPU time (the medians of 5 runs, the runs of all cases
 // interleaved, so a load that comes and goes falls on both sides of a ratio);
 // the durable commits' waits for the disk are wall time and show in the
 // console table beside them.
+#include "crypto/heap_settings.h"
 #include "models/chat/im/conv_order.h"
 #include "platform/db/sqlite_local_database.h"
 #include "services/chat/im/im_store.h"
@@ -363,6 +368,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    zk::applyHeapSettings();  // as the app runs, before the first allocation of size
     TimedApp app(argc, argv);
     GoalReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] { reporter.printGoals(); });
