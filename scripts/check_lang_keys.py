@@ -127,6 +127,19 @@ PLURAL_FORMS = {
 }
 
 
+def says_count(keys, key, args):
+    """Whether the text of key says trCount's count: a text without it (a button's label
+    among counted ones) has no forms to give."""
+    count = 'n'
+    if len(args) > 3:
+        named = re.search(r'"([A-Za-z][A-Za-z0-9_]*)"', args[3])
+        if not named:
+            return True
+        count = named.group(1)
+    text = keys.get(key) if isinstance(keys, dict) else None
+    return not isinstance(text, str) or count in PLACEHOLDER.findall(text)
+
+
 def plural_forms(pack):
     """(needed, allowed) forms of the language of a pack's file name ("en_US.json", "pt-rPT.json")."""
     code = os.path.splitext(os.path.basename(pack))[0].replace('-', '_')
@@ -1105,7 +1118,7 @@ def check(src_dir, packs, allowed=None, not_followed=None):
                     needed, may = plural_forms(name)
                     if key not in keys:
                         missing.append(f"{src.rel}:{line}: \"{key}\" missing from {name}")
-                    elif m.group(1) == 'trCount':
+                    elif m.group(1) == 'trCount' and says_count(keys, key, args):
                         for form in sorted(needed):
                             if f"{key}_{form}" not in keys:
                                 missing.append(f"{src.rel}:{line}: \"{key}_{form}\", the {form} form trCount takes, "

@@ -7,20 +7,21 @@
 
 namespace zk {
 
-void resumeNextTurn(std::shared_ptr<AwaitedAnswer> answer) {
-    if (!answer || !answer->waiter) return;
+void AwaitedAnswer::wakeNextTurn() {
+    if (!waiter) return;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
-        resumeNow(*answer);  // no event loop to wait for
+        wakeNow();  // no event loop to wait for
         return;
     }
-    QMetaObject::invokeMethod(app, [answer] { resumeNow(*answer); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [self = shared_from_this()] { self->wakeNow(); }, Qt::QueuedConnection);
 }
 
-bool resumeNow(AwaitedAnswer& answer) {
-    const std::coroutine_handle<> waiter = std::exchange(answer.waiter, {});
-    if (!waiter) return false;
-    waiter.resume();
+bool AwaitedAnswer::wakeNow() {
+    const std::coroutine_handle<> h = std::exchange(waiter, {});
+    if (!h) return false;
+    h.resume();
     return true;
 }
 

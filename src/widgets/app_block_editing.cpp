@@ -88,7 +88,7 @@ void AppBlockEditing::changed() {
 
 void AppBlockEditing::fail(const QString& key, int n) const {
     if (key.isEmpty()) return;
-    SnackbarUtil::say(zk::trCountOf(key, {{QStringLiteral("n"), QString::number(n)}}), MessageType::fail);
+    SnackbarUtil::say(zk::trCount(key, n), MessageType::fail);
 }
 
 bool AppBlockEditing::inList(const AppEditBlockPtr& block) const { return m_blocks.get().contains(block); }

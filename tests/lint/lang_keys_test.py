@@ -106,6 +106,8 @@ FORM_CASES = [
 FORMS_SRC = """namespace zk {
 QString files(qint64 n) { return trCount(QStringLiteral("files_n"), n); }
 QString left(const QString& n) { return trCountOf(QStringLiteral("left_n"), {{QStringLiteral("n"), n}}); }
+QString label(qint64 n) { return trCount(QStringLiteral("plain_label"), n); }
+QString shown(qint64 n) { return trCount(QStringLiteral("of_max"), n, {{QStringLiteral("n"), QString()}}, QStringLiteral("max")); }
 }  // namespace zk
 """
 
@@ -116,7 +118,8 @@ def form_cases(check):
     with tempfile.TemporaryDirectory() as src:
         pathlib.Path(src, "forms.cpp").write_text(FORMS_SRC, encoding="utf-8")
         for pack, keys, words in FORM_CASES:
-            texts = {k: "@n" for k in ["files_n", "left_n"] + keys}
+            # A text that does not say the count needs none of its forms.
+            texts = {k: "@n" for k in ["files_n", "left_n"] + keys} | {"plain_label": "Edit", "of_max": "@n"}
             rows = check.check(src, {pack: texts}, set(), set())
             if len(rows) != len(words) or not all(any(w in r for r in rows) for w in words):
                 failures += 1

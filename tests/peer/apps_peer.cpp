@@ -106,28 +106,56 @@ bool isCatalogId(qint64 id) {
     return false;
 }
 
+// The text of a language ("zh_CN" reads "zh") when there is one, else the default.
+QString textIn(const QString& lang, const QString& fallback, const QHash<QString, QString>& others) {
+    return others.value(lang.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower(), fallback);
+}
+
 }  // namespace apps_peer_detail
 
+QString AppsPeer::App::nameIn(const QString& lang) const { return apps_peer_detail::textIn(lang, name, names); }
+QString AppsPeer::App::remarkIn(const QString& lang) const { return apps_peer_detail::textIn(lang, remark, remarks); }
+QString AppsPeer::App::categoryIn(const QString& lang) const {
+    return apps_peer_detail::textIn(lang, category, categories);
+}
+
 AppsPeer::AppsPeer() {
-    const auto seed = [this](qint64 id, const char* name, const char* icon, const char* remark, qint64 cat,
-                             const char* category, bool verified, qint64 clicks) {
+    struct Texts {
+        const char* en;
+        const char* zh;
+        const char* ms;
+    };
+    const auto seed = [this](qint64 id, Texts name, const char* icon, Texts remark, qint64 cat, Texts category,
+                             bool verified, qint64 clicks) {
+        const auto set = [](QString& en, QHash<QString, QString>& others, const Texts& t) {
+            en = QString::fromUtf8(t.en);
+            if (*t.zh) others.insert(QStringLiteral("zh"), QString::fromUtf8(t.zh));
+            if (*t.ms) others.insert(QStringLiteral("ms"), QString::fromUtf8(t.ms));
+        };
         App a;
         a.id = id;
-        a.name = QString::fromUtf8(name);
+        set(a.name, a.names, name);
         a.icon = QString::fromLatin1(icon);
-        a.remark = QString::fromUtf8(remark);
+        set(a.remark, a.remarks, remark);
         a.categoryid = cat;
-        a.category = QString::fromUtf8(category);
+        set(a.category, a.categories, category);
         a.isPublic = true;
         a.state = 2;
         a.verified = verified;
         a.clicks = clicks;
         m_apps.insert(id, a);
     };
-    seed(100001, "Calculator", "calc", "Sums and percentages in a tap.", 1, "Tools", true, 420);
-    seed(100002, "Notes", "notes", "Short notes kept on the page.", 1, "Tools", true, 310);
-    seed(100003, "Weather", "weather", "Today's sky at a glance.", 2, "Life", false, 150);
-    seed(100004, "Tiny Game", "game", "", 3, "Games", false, 90);
+    const Texts tools{"Tools", "工具", "Alatan"};
+    seed(100001, {"Calculator", "计算器", "Kalkulator"}, "calc",
+         {"Sums and percentages in a tap.", "一点即得加总与百分比。", "Jumlah dan peratusan dengan satu ketikan."}, 1, tools,
+         true, 420);
+    seed(100002, {"Notes", "便签", "Nota"}, "notes",
+         {"Short notes kept on the page.", "在页面上保存简短便签。", "Nota ringkas disimpan pada halaman."}, 1, tools, true, 310);
+    seed(100003, {"Weather", "天气", "Cuaca"}, "weather",
+         {"Today's sky at a glance.", "一眼看清今天的天气。", "Langit hari ini sekilas pandang."}, 2,
+         {"Life", "生活", "Kehidupan"}, false, 150);
+    seed(100004, {"Tiny Game", "小游戏", "Permainan Kecil"}, "game", {"", "", ""}, 3, {"Games", "游戏", "Permainan"},
+         false, 90);
 }
 
 QStringList AppsPeer::paths() {
@@ -243,28 +271,28 @@ bool AppsPeer::visibleTo(const App& a, const QString& sn) const {
     return (a.isPublic && a.state == 2) || (!sn.isEmpty() && a.owner == sn);
 }
 
-Json AppsPeer::appJson(const App& a, const QString& sn, const QString& url) const {
+Json AppsPeer::appJson(const App& a, const QString& sn, const QString& url, const QString& lang) const {
     return Json{{"id", a.id},
-                {"name", a.name.toStdString()},
+                {"name", a.nameIn(lang).toStdString()},
                 {"url", url.toStdString()},
                 {"icon", iconUrl(a.icon).toStdString()},
                 {"public", a.isPublic},
                 {"state", a.state},
-                {"remark", a.remark.toStdString()},
+                {"remark", a.remarkIn(lang).toStdString()},
                 {"mine", !sn.isEmpty() && a.owner == sn}};
 }
 
-Json AppsPeer::publicJson(const App& a) const {
+Json AppsPeer::publicJson(const App& a, const QString& lang) const {
     double avg = 0;
     const auto scores = m_scores.value(a.id);
     for (int s : scores) avg += s;
     if (!scores.isEmpty()) avg /= scores.size();
     return Json{{"id", a.id},
-                {"name", a.name.toStdString()},
+                {"name", a.nameIn(lang).toStdString()},
                 {"icon", iconUrl(a.icon).toStdString()},
-                {"remark", a.remark.toStdString()},
+                {"remark", a.remarkIn(lang).toStdString()},
                 {"categoryid", a.categoryid},
-                {"category", a.category.toStdString()},
+                {"category", a.categoryIn(lang).toStdString()},
                 {"verified", a.verified},
                 {"clicks", a.clicks},
                 {"avg", avg},
@@ -272,11 +300,11 @@ Json AppsPeer::publicJson(const App& a) const {
                 {"rank", 0}};
 }
 
-SealedReply AppsPeer::mineReply(const QString& sn) {
+SealedReply AppsPeer::mineReply(const QString& sn, const QString& lang) {
     Json apps = Json::array();
     for (qint64 id : mine(sn)) {
         const auto it = m_apps.constFind(id);
-        if (it != m_apps.constEnd() && visibleTo(*it, sn)) apps.push_back(appJson(*it, sn, {}));
+        if (it != m_apps.constEnd() && visibleTo(*it, sn)) apps.push_back(appJson(*it, sn, {}, lang));
     }
     Json ids = Json::array();
     for (qint64 id : mine(sn)) ids.push_back(id);
@@ -396,7 +424,7 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
         std::stable_sort(top.begin(), top.end(), [](const App& x, const App& y) { return x.clicks > y.clicks; });
         Json list = Json::array();
         for (int i = 0; i < top.size(); ++i) {
-            Json j = publicJson(top[i]);
+            Json j = publicJson(top[i], lang);
             j["rank"] = i + 1;
             list.push_back(std::move(j));
         }
@@ -411,19 +439,21 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
         for (const App& a : m_apps) {
             if (!a.isPublic || a.state != 2) continue;
             if (category != 0 && a.categoryid != category) continue;
-            if (!q.isEmpty() && !a.name.contains(q, Qt::CaseInsensitive)) continue;
+            if (!q.isEmpty() && !a.name.contains(q, Qt::CaseInsensitive) &&
+                !a.nameIn(lang).contains(q, Qt::CaseInsensitive))
+                continue;
             found << a;
         }
         Json list = Json::array();
         for (qint64 i = (page - 1) * size; i < std::min<qint64>(found.size(), page * size); ++i)
-            list.push_back(publicJson(found[int(i)]));
+            list.push_back(publicJson(found[int(i)], lang));
         return SealedReply::success(Json{{"apps", std::move(list)}, {"total", found.size()}});
     }
 
     // Everything below belongs to an account.
     if (sn.isEmpty()) return fail("system.need_login", QStringLiteral("Sign in first."));
 
-    if (path == QLatin1String("/apps/mine/get")) return mineReply(sn);
+    if (path == QLatin1String("/apps/mine/get")) return mineReply(sn, lang);
     if (path == QLatin1String("/apps/mine/set")) {
         const auto it = body.find("ids");
         if (it == body.end() || !it->is_array())
@@ -438,7 +468,7 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
         if (ids.size() + fhidden > kMineLimit)
             return fail("apps.mine_full", QStringLiteral("At most %1 services fit in the list.").arg(kMineLimit));
         setMine(sn, ids);
-        return mineReply(sn);
+        return mineReply(sn, lang);
     }
     if (path == QLatin1String("/apps/app/open")) {
         const qint64 id = numberAt(body, "id").value_or(0);
@@ -458,7 +488,7 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
             url = m_api->baseUrl().toString() + QStringLiteral("/apps/web/%1?t=%2").arg(id).arg(ticket);
         }
         m_opened << url;
-        Json app = appJson(*it, sn, url);
+        Json app = appJson(*it, sn, url, lang);
         if (openAsId) app["id"] = *std::exchange(openAsId, std::nullopt);
         return SealedReply::success(Json{{"app", std::move(app)}});
     }
@@ -469,13 +499,13 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
             return fail("apps.not_found", QStringLiteral("This app is not available."));
         if (score < 1 || score > 5) return fail("apps.bad_score", QStringLiteral("Give 1 to 5 stars."));
         m_scores[id].insert(sn, int(score));
-        const Json pub = publicJson(m_apps[id]);
+        const Json pub = publicJson(m_apps[id], lang);
         return SealedReply::success(Json{{"avg", pub["avg"]}, {"count", pub["count"]}, {"mine", score}});
     }
     if (path == QLatin1String("/apps/app/mine")) {
         Json list = Json::array();
         for (const App& a : m_apps)
-            if (a.owner == sn) list.push_back(appJson(a, sn, a.url));
+            if (a.owner == sn) list.push_back(appJson(a, sn, a.url, lang));
         return SealedReply::success(Json{{"apps", std::move(list)}});
     }
     if (path == QLatin1String("/apps/app/create") || path == QLatin1String("/apps/app/update")) {

@@ -1,6 +1,6 @@
 // The apps endpoints on the test peer: the twelve paths below "/apps/" over a
 // seeded catalogue whose items open native routes (names in the request's
-// language), each account's list ("mine"), own web apps, ratings and the
+// language, as are the mini-apps' names), each account's list ("mine"), own web apps, ratings and the
 // public catalogue. Mini-apps open at a one-time address of a small page the
 // peer serves itself ("/apps/web/<id>?t=<ticket>"), and their icons are PNG
 // pictures it serves too ("/apps/icon/<name>.png").
@@ -36,6 +36,15 @@ public:
         qint64 clicks = 0;
         QString owner;  // sn of the account that made it; "" for the platform's
         QString reason;  // the staff's, when rejected
+        // The name, remark and category by language ("zh", "ms"), as the
+        // server answers a request in that language; the fields above are the
+        // texts of every other language.
+        QHash<QString, QString> names, remarks, categories;
+
+        // The texts a request in lang ("zh_CN") gets.
+        QString nameIn(const QString& lang) const;
+        QString remarkIn(const QString& lang) const;
+        QString categoryIn(const QString& lang) const;
     };
 
     static constexpr int kMineLimit = 50;
@@ -105,13 +114,13 @@ public:
     void install(TestPeer& api);
 
 private:
-    Json appJson(const App& a, const QString& sn, const QString& url) const;
+    Json appJson(const App& a, const QString& sn, const QString& url, const QString& lang) const;
     void serveIcon(const QString& name, const QByteArray& png);
     void servePage(const App& a);
     bool visibleTo(const App& a, const QString& sn) const;
-    Json publicJson(const App& a) const;
+    Json publicJson(const App& a, const QString& lang) const;
     QString iconUrl(const QString& icon) const;
-    SealedReply mineReply(const QString& sn);
+    SealedReply mineReply(const QString& sn, const QString& lang);
 
     TestPeer* m_api = nullptr;
     QMap<qint64, App> m_apps;

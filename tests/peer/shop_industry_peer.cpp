@@ -80,6 +80,13 @@ Json docSections(const Json& sections) {
     return out;
 }
 
+// Every section, the sub-sections with their parents, as the template's editor counts them.
+qint64 sectionCount(const Json& sections) {
+    qint64 n = 0;
+    for (const Json& s : arr(sections)) n += 1 + sectionCount(obj(s).value("children", Json::array()));
+    return n;
+}
+
 Json emptyDoc() {
     return Json{{"v", "s1"},
                 {"settings", Json{{"modes", 1}, {"view_mode", 0}, {"lock_minutes", 15}, {"dine_mode", 0},
@@ -163,7 +170,7 @@ Json ShopIndustryPeer::rows() const {
                              {"ver", t.ver},
                              {"state", t.state},
                              {"uses", 0},
-                             {"counts", Json{{"sections", d::arr(d::obj(t.doc).value("sections", Json())).size()},
+                             {"counts", Json{{"sections", d::sectionCount(d::obj(t.doc).value("sections", Json()))},
                                              {"products", d::arr(d::obj(t.doc).value("products", Json())).size()},
                                              {"venues", 0},
                                              {"roles", t.roles.size()}}}});

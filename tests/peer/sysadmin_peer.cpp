@@ -5,6 +5,7 @@
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/flow_peer.h"
+#include "peer/sys_devices_peer.h"
 
 #include <QRegularExpression>
 
@@ -154,6 +155,11 @@ SysadminPeer::User* SysadminPeer::user(const QString& sn) {
 Json SysadminPeer::userJson(const User& u) const {
     namespace d = sysadmin_peer_detail;
     const qint64 now = m_now();
+    qsizetype devices = u.devices.size();
+    if (m_devices && u.kind != Kind::user) {
+        devices = std::count_if(m_devices->devices.cbegin(), m_devices->devices.cend(),
+                                [&u](const SysDevicesPeer::Device& dev) { return dev.sn == u.sn; });
+    }
     const char* setup = u.deadlineMs <= 0 ? "" : u.deadlineMs > now ? "pending" : "expired";
     return Json{{"sn", u.sn.toLongLong()},
                 {"name", toStd(u.name)},
@@ -164,7 +170,7 @@ Json SysadminPeer::userJson(const User& u) const {
                 {"setup", setup},
                 {"deadline", u.deadlineMs},
                 {"created", u.createdMs},
-                {"devices", u.devices.size()},
+                {"devices", devices},
                 {"loginat", u.loginAtMs},
                 {"loginip", toStd(u.loginIp)}};
 }

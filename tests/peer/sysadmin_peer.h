@@ -3,7 +3,8 @@
 // - "/api/v1/admin/sys/user/list" {"after"}: {"items"}, the super administrator
 //   and the staff accounts by ascending serial number after the cursor, kPageSize a page;
 // - "/admin/sys/user/get" {"sn"}: one account of any kind (an ordinary user is
-//   an account of AccountPeer) or "sysadmin.user_not_found";
+//   an account of AccountPeer) or "sysadmin.user_not_found"; "devices" counts a
+//   staff account's registered devices once a device list is attached;
 // - behind an authenticator plan (AuthPeer::authenticatorStep), every refusal
 //   before it: "/create" {"uname", "name", "password", "roles"} makes a staff
 //   account that signs in with the sent verifier, "/reset" {"sn", "password"}
@@ -46,6 +47,7 @@ class AccountPeer;
 class AdminPeer;
 class AuthPeer;
 class FlowPeer;
+class SysDevicesPeer;
 
 class SysadminPeer {
 public:
@@ -116,6 +118,9 @@ public:
     bool unlock(const QString& sn, int kind, int devidx = -1);
     // Approved "login_unlock", "account_unfreeze" and "account_unban" instances act here.
     void attach(FlowPeer& flow);
+    // The staff devices page lists what an account works from: from now on the record of a
+    // staff account (and of the super administrator) counts its devices there, not its own list.
+    void attach(const SysDevicesPeer& devices) { m_devices = &devices; }
 
     // Every request body by path, and the writes that went through.
     QHash<QString, QList<Json>> bodies;
@@ -143,6 +148,7 @@ private:
     AuthPeer& m_auth;
     std::function<qint64()> m_now;
     TestPeer* m_api = nullptr;
+    const SysDevicesPeer* m_devices = nullptr;
     QHash<QString, User> m_users;
 };
 

@@ -58,7 +58,7 @@ Router::~Router() {
         if (!m_closed.empty()) {
             const std::shared_ptr<AwaitedAnswer> answer = std::move(m_closed.front());
             m_closed.pop_front();
-            resumeNow(*answer);
+            answer->answerNow();
             continue;
         }
         if (m_stack.empty()) break;
@@ -70,8 +70,7 @@ Router::~Router() {
         if (it == m_results.end()) continue;
         const std::shared_ptr<AwaitedAnswer> answer = it->second;
         m_results.erase(it);
-        answer->settle();
-        resumeNow(*answer);
+        answer->answerNow();
     }
 }
 
@@ -215,11 +214,10 @@ void Router::removePage(std::unique_ptr<RoutePage> page, std::any result) {
     if (it != m_results.end()) {
         auto answer = it->second;
         m_results.erase(it);
-        answer->settle(std::move(result));
+        answer->answer(std::move(result));
         // Those resumed on an earlier turn are done with.
         std::erase_if(m_closed, [](const auto& closed) { return !closed->waiter; });
-        m_closed.push_back(answer);
-        resumeNextTurn(std::move(answer));
+        m_closed.push_back(std::move(answer));
     }
 
 }

@@ -21,6 +21,10 @@ QString joinedList(const QStringList& items) {
 
 QString listMark() { return usesFullWidthMarks(presentLanguageCode()) ? QString(QChar(0x3001)) : QStringLiteral(","); }
 
+QString wordSpace() {
+    return usesFullWidthMarks(presentLanguageCode()) ? QString() : QStringLiteral(" ");
+}
+
 QString joinedClauses(const QStringList& items) {
     return items.join(usesFullWidthMarks(presentLanguageCode()) ? QString(QChar(0xFF1B)) : QStringLiteral("; "));
 }

@@ -17,6 +17,9 @@ QString joinedList(const QStringList& items);
 // The mark joinedList puts between items, without a space: "," or "、" (for
 // a list laid out word by word, the mark ends the word before it).
 QString listMark();
+// The space running text leaves between words: " ", none in Chinese and
+// Japanese, whose words and marks stand side by side.
+QString wordSpace();
 // "Mon 10:00, 14:00; Wed 09:00" or "…；…": a list whose items hold commas.
 QString joinedClauses(const QStringList& items);
 // "Size: M" or "尺码：M" in the present language.

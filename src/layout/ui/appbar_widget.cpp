@@ -1,4 +1,5 @@
 #include "layout/ui/appbar_widget.h"
+#include "widgets/ui/top_bar_height.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
@@ -35,7 +36,7 @@ QToolButton* AppbarWidget::iconButton(const QIcon& icon, const QString& tooltip,
 
 AppbarWidget::AppbarWidget(AppbarArgs args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
     setObjectName(QStringLiteral("appbar"));
-    setFixedHeight(56);
+    setFixedHeight(kTopBarHeight);
     setAttribute(Qt::WA_StyledBackground, true);
     setProperty("kit", QStringLiteral("appbar"));
     const QColor fg = presentThemeColor().primary();

@@ -1,4 +1,5 @@
 #include "layout/ui/pay_appbar_widget.h"
+#include "widgets/ui/top_bar_height.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 #include "core/registry.h"
@@ -27,7 +28,7 @@ PayAppbarWidget::PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<Action
                                  const Rx<QString>* previousRoute, QWidget* parent)
     : QWidget(parent), m_previousRoute(previousRoute) {
     setObjectName(QStringLiteral("pay_appbar"));
-    setFixedHeight(56);
+    setFixedHeight(kTopBarHeight);
     setAttribute(Qt::WA_StyledBackground, true);
     setProperty("kit", QStringLiteral("appbar"));
     const ThemeColor& tc = presentThemeColor();

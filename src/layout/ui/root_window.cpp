@@ -90,8 +90,7 @@ bool RootWindow::answerOpenNow() {
         auto it = std::find_if(m_plain.begin(), m_plain.end(), [](const auto& p) { return bool(p->answer->waiter); });
         if (it == m_plain.end()) return answered;
         const std::shared_ptr<AwaitedAnswer> answer = (*it)->answer;
-        answer->settle();
-        answered = resumeNow(*answer) || answered;
+        answered = answer->answerNow() || answered;
     }
 }
 
@@ -219,7 +218,7 @@ void RootWindow::closePlain(Plain* plain, std::any result) {
         plain->page->deleteLater();
     }
     if (m_plainHost->count() == 0) m_plainHost->hide();
-    resumeNextTurn(plain->answer);
+    plain->answer->wakeNextTurn();
 }
 
 QCoro::Task<std::any> RootWindow::pushPlain(QString name, std::any arguments, QWidget* page,

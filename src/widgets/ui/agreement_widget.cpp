@@ -73,7 +73,8 @@ AgreementWidget::AgreementWidget(Rx<bool>& accepted, AgreementWidgetArgs args, Q
     auto* text = new QWidget(this);
     QFont small = text->font();
     small.setPointSizeF(KitTextScale::points(12));
-    auto* wrap = new WrapLayout(text, QFontMetrics(small).horizontalAdvance(QLatin1Char(' ')), 2);
+    // The words stand apart by the language's own space: none after "、" in Chinese.
+    auto* wrap = new WrapLayout(text, QFontMetrics(small).horizontalAdvance(wordSpace()), 2);
     wrap->setContentsMargins(0, 3, 0, 0);
     const ThemeColor& tc = presentThemeColor();
     // Adds the words of one span; the first word carries the span's name.

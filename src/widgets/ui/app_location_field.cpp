@@ -1,4 +1,5 @@
 #include "widgets/ui/app_location_field.h"
+#include "widgets/ui/top_bar_height.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/text_scale.h"
 
@@ -122,7 +123,7 @@ AppLocationPage::AppLocationPage(AppLocationPageController* controller, QWidget*
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     auto* bar = new QWidget(this);
-    bar->setFixedHeight(56);
+    bar->setFixedHeight(kTopBarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 0, 16, 0);
     auto* back = new QToolButton(bar);

@@ -114,6 +114,52 @@ AppNotice::AppNotice(AppNoticeArgs args, QWidget* parent)
     }
 }
 
+AppNoticeBuilder::AppNoticeBuilder(const QString& key, const QString& message, NoticeTone tone) {
+    m_args.valueKey = key;
+    m_args.message = message;
+    m_args.warn = tone == NoticeTone::warn;
+    m_args.danger = tone == NoticeTone::danger;
+    m_args.icon = toneIcon(tone);
+}
+
+AppIcon AppNoticeBuilder::toneIcon(NoticeTone tone) {
+    switch (tone) {
+        case NoticeTone::warn:
+            return AppIcon::warning;
+        case NoticeTone::danger:
+            return AppIcon::error;
+        case NoticeTone::info:
+            break;
+    }
+    return AppIcon::info;
+}
+
+AppNoticeBuilder& AppNoticeBuilder::icon(AppIcon icon) {
+    m_args.icon = icon;
+    return *this;
+}
+
+AppNoticeBuilder& AppNoticeBuilder::title(const QString& title) {
+    m_args.title = title;
+    return *this;
+}
+
+AppNoticeBuilder& AppNoticeBuilder::action(const QString& label, const QString& key, std::function<void()> onAction) {
+    m_args.actionLabel = label;
+    m_args.actionKey = key;
+    m_args.onAction = std::move(onAction);
+    return *this;
+}
+
+AppNoticeBuilder& AppNoticeBuilder::child(QWidget* child) {
+    m_args.child = child;
+    return *this;
+}
+
+AppNotice* AppNoticeBuilder::make(QWidget* parent) const {
+    return new AppNotice(m_args, parent);
+}
+
 void AppNotice::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -35,6 +35,37 @@ struct AppNoticeArgs {
     QString valueKey;
 };
 
+enum class NoticeTone { info, warn, danger };
+
+class AppNotice;
+
+// The notice most pages show, in one expression:
+//   appNotice(key, message, NoticeTone::warn).icon(AppIcon::pause).make(parent)
+// The key is its object name (empty, the box's own); the icon follows the tone
+// (info, warning, error) unless one is given.
+class AppNoticeBuilder {
+public:
+    AppNoticeBuilder(const QString& key, const QString& message, NoticeTone tone = NoticeTone::info);
+
+    AppNoticeBuilder& icon(AppIcon icon);
+    AppNoticeBuilder& title(const QString& title);
+    AppNoticeBuilder& action(const QString& label, const QString& key, std::function<void()> onAction);
+    // Shown instead of the message; the notice takes it.
+    AppNoticeBuilder& child(QWidget* child);
+
+    const AppNoticeArgs& args() const { return m_args; }
+    AppNotice* make(QWidget* parent = nullptr) const;
+
+    static AppIcon toneIcon(NoticeTone tone);
+
+private:
+    AppNoticeArgs m_args;
+};
+
+inline AppNoticeBuilder appNotice(const QString& key, const QString& message, NoticeTone tone = NoticeTone::info) {
+    return AppNoticeBuilder(key, message, tone);
+}
+
 class AppNotice : public QWidget {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_qr_card.h"
+#include "widgets/ui/top_bar_height.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
@@ -145,7 +146,7 @@ AppQrPage::AppQrPage(const QString& title, const QList<QWidget*>& children, QWid
     col->setSpacing(0);
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("app_qr_page_bar"));
-    bar->setFixedHeight(56);
+    bar->setFixedHeight(kTopBarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 0, 16, 0);
     auto* back = new QToolButton(bar);

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_select_pick_page.h"
+#include "widgets/ui/top_bar_height.h"
 #include "widgets/ui/text_scale.h"
 
 #include "core/registry.h"
@@ -190,7 +191,7 @@ AppSelectPickScaffold::AppSelectPickScaffold(AppSelectPickBinding binding, QWidg
     col->setSpacing(0);
 
     auto* bar = new QWidget(this);
-    bar->setFixedHeight(56);
+    bar->setFixedHeight(kTopBarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 0, 8, 0);
     m_back = new QToolButton(bar);

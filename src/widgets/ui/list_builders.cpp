@@ -157,12 +157,9 @@ ListRow* ListBuilders::buildListItem(const QIcon& icon, const QString& title, co
     return new ListRow(icon, title, iconColor, trailing, done, std::move(onTap), parent);
 }
 
-QWidget* ListBuilders::buildListGroup(const QList<QWidget*>& rows, QWidget* parent) {
-    auto* outer = new QWidget(parent);
-    outer->setObjectName(QStringLiteral("list_group"));
-    auto* margin = new QVBoxLayout(outer);
-    margin->setContentsMargins(16, 0, 16, 0);
-    auto* card = new AppFormCard({}, QMargins(), outer);
+QWidget* ListBuilders::buildListCard(const QList<QWidget*>& rows, QWidget* parent) {
+    auto* card = new AppFormCard({}, QMargins(), parent);
+    card->setObjectName(QStringLiteral("list_group_card"));
     for (int i = 0; i < rows.size(); ++i) {
         card->addChild(rows[i]);
         if (i + 1 < rows.size()) {
@@ -171,7 +168,15 @@ QWidget* ListBuilders::buildListGroup(const QList<QWidget*>& rows, QWidget* pare
             card->addChild(line);
         }
     }
-    margin->addWidget(card);
+    return card;
+}
+
+QWidget* ListBuilders::buildListGroup(const QList<QWidget*>& rows, QWidget* parent) {
+    auto* outer = new QWidget(parent);
+    outer->setObjectName(QStringLiteral("list_group"));
+    auto* margin = new QVBoxLayout(outer);
+    margin->setContentsMargins(16, 0, 16, 0);
+    margin->addWidget(buildListCard(rows, outer));
     return outer;
 }
 

@@ -76,6 +76,9 @@ public:
     // One form card with the rows and an indented divider between neighbours,
     // 16 px of margin left and right.
     static QWidget* buildListGroup(const QList<QWidget*>& rows, QWidget* parent = nullptr);
+    // The same card with no margin of its own ("list_group_card"), for a column
+    // that already keeps the page's side margin, so it is as wide as the headings there.
+    static QWidget* buildListCard(const QList<QWidget*>& rows, QWidget* parent = nullptr);
     static NavItem* buildBottomNavItem(const QIcon& icon, const QString& label, std::function<void()> onTap,
                                        bool selected, bool dot = false, QWidget* parent = nullptr);
     // The larger of minimum and the label line (1.3 x 11 pt at the user's text

@@ -195,15 +195,10 @@ SettingsPageWidget::SettingsPageWidget(SettingsPageArgs args, QWidget* parent) :
         }
     }
     if (!args.warning.isEmpty()) {
-        AppNoticeArgs notice;
-        notice.icon = AppIcon::shield;
-        notice.message = args.warning;
-        notice.warn = true;
-        notice.valueKey = QStringLiteral("settings_page_warning");
-        auto* warning = new AppNotice(notice, body);
-        warning->setObjectName(QStringLiteral("settings_page_warning"));
         col->addSpacing(kActionsGap);
-        col->addWidget(warning);
+        col->addWidget(appNotice(QStringLiteral("settings_page_warning"), args.warning, NoticeTone::warn)
+                           .icon(AppIcon::shield)
+                           .make(body));
     }
     col->addStretch(1);
     setWidget(body);

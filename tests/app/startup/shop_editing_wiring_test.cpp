@@ -18,8 +18,10 @@
 #include "services/shop/product/ui/shop_product_entries.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +95,29 @@ TEST_F(ShopEditingWiringTest, ServicesMyStoresTheStoreAndANewProductsDraft) {
     ASSERT_NE(c, nullptr);
     EXPECT_NE(c->product()->productid, QStringLiteral("0"));
     EXPECT_FALSE(c->state().get().dirty);
+}
+
+// The "more" link under the required fields is drawn at the kit's field text
+// size, not the buttons' larger one.
+TEST_F(ShopEditingWiringTest, TheEditorsLinkIsAtTheFieldsTextSize) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    const ShopProductPages* pages = productPages();
+    ASSERT_TRUE(pages && pages->editor);
+    ShopManage store;
+    store.merchantid = shop.stores().at(0).merchantid;
+    store.currency = shop.stores().at(0).currency;
+    store.lang = QStringLiteral("en");
+    store.my.rel = 1;
+    runDetached(pages->editor(store, QStringLiteral("0")), QStringLiteral("editor"));
+    auto* title = enabled<QLineEdit>(QStringLiteral("shop_edit_title_en"), 15000);
+    ASSERT_NE(title, nullptr);
+    auto* more = enabled<QPushButton>(QStringLiteral("shop_edit_more"), 15000);
+    ASSERT_NE(more, nullptr);
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) window->grab().save(test::shotPath(QStringLiteral("shop-edit-link")));
+    const auto pixels = [](const QWidget* w) { return QFontInfo(w->font()).pixelSize(); };
+    EXPECT_EQ(pixels(more), pixels(title)) << "link " << pixels(more) << " px, field " << pixels(title) << " px";
+    EXPECT_EQ(pixels(more), KitTextScale::pixels(12));
 }
 
 TEST_F(ShopEditingWiringTest, ANewProductsDraftWhoseAnswerWasLostIsNotMadeTwice) {

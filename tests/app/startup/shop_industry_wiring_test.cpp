@@ -1,9 +1,12 @@
 // The industry template editor in the composed app: the library's pages bag
 // opens a template, staff rename and save it through the real client, and
 // opening it again shows the new name; the library's industry tab imports a
-// store, opens the template the import made and lists it on the way back.
+// store, opens the template the import made and lists it on the way back. The
+// library's row and the editor count a template's sections alike.
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/app_composition.h"
+#include "core/text/count_text.h"
+#include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_industry_peer.h"
@@ -17,11 +20,14 @@
 #include "support/test_util.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zk {
 namespace shop_industry_wiring_test {
@@ -97,6 +103,38 @@ protected:
     peer::ShopIndustryPeer industries{&admin, nullptr, &shop, &shop.clones};
     peer::ShopLibraryAdminPeer library{&admin, nullptr, &shop.catalog, &shop.clones, &shop.media};
 };
+
+// The library's row and the template's editor count the same sections: every
+// sub-section with its parent, as merchants are told when they pick the template.
+TEST_F(ShopIndustryWiringTest, TheLibrarysRowAndTheEditorCountTheSameSections) {
+    signIn();
+    if (HasFatalFailure()) return;
+    const peer::ClonePeer::Template& listed = shop.clones.templates.first();
+    const QString id = listed.industryid;
+    qint64 all = 0;
+    for (const Json& s : listed.sections) all += 1 + qint64(s.value("children", Json::array()).size());
+    ASSERT_GT(all, qint64(listed.sections.size())) << "the template needs sub-sections to tell the counts apart";
+    // The editor first: the test server lists a template once staff have read it.
+    const ShopLibraryPages* bag = pages();
+    ASSERT_TRUE(bag && bag->openIndustryTemplate);
+    runDetached(bag->openIndustryTemplate(id), QStringLiteral("industry template"));
+    QPushButton* part = button(QStringLiteral("shoplib_ind_part_sections"));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->text(), zk::tr(QStringLiteral("shoplib_ind_sections"), {{QStringLiteral("n"), QString::number(all)}}));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shoplib_ind_part_sections"), 0) == nullptr; }));
+
+    openIndustryTab();
+    if (HasFatalFailure()) return;
+    const QString counted = zk::trCount(QStringLiteral("shopcln_tpl_n_sections"), all);
+    QStringList lines;
+    EXPECT_TRUE(test::spinUntil([&] {
+        lines.clear();
+        if (QWidget* row = shown<QWidget>(QStringLiteral("shoplib_industry_row_") + id, 0))
+            for (QLabel* l : row->findChildren<QLabel*>()) lines << l->text();
+        return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& t) { return t.contains(counted); });
+    }, 15000)) << "the row reads: " << lines.join(QStringLiteral(" | ")).toStdString();
+}
 
 TEST_F(ShopIndustryWiringTest, ASectionAddedOnItsPageIsSavedByTheEditorAndShownWhenReopened) {
     signIn();

@@ -1,10 +1,14 @@
 // The library page as staff reach it in the composed app: the catalogue tab
 // lists the platform's entries, the clone tab a failed job whose page retries
 // it through the real step-up dialog; an account without a staff role is
-// refused at the route and sends nothing.
+// refused at the route and sends nothing. The services tile that opens the page
+// carries the page's name in every language.
 #include "app/startup/step_up_answer.h"
 #include "app/startup/ui/app_composition.h"
 #include "core/router/router.h"
+#include "core/translator.h"
+#include "features/home/services/ui/services_view.h"
+#include "locales/locales.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/shop_library_admin_peer.h"
@@ -15,6 +19,7 @@
 #include "support/test_util.h"
 #include "widgets/dict_service.h"
 #include "widgets/ui/app_filter_button.h"
+#include "widgets/ui/elided_label.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -145,6 +150,38 @@ TEST_F(ShopLibraryPageWiringTest, TheCategoryTreeIsLoadedForTheFilterWithoutAnot
             if (w->isVisible() && w->objectName().startsWith(QLatin1String("dict"))) return true;
         return false;
     }, 15000)) << "the category chip opened nothing";
+}
+
+// The operations tile and the page it opens carry one name, in every language.
+TEST_F(ShopLibraryPageWiringTest, TheServicesTileAndThePageItOpensCarryOneName) {
+    freshAccount.appsPeer().isStaff = [this](const QString& sn) { return admin.isStaff(sn); };
+    admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
+    ASSERT_NO_FATAL_FAILURE(composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole}));
+    window->resize(480, 1000);
+    const QString tileKey = QStringLiteral("catalog_tile_113");
+    for (const char* code : {"en_US", "zh_CN", "ms_MY"}) {
+        SCOPED_TRACE(code);
+        find<Locales>().updateLocale(QString::fromLatin1(code));
+        ASSERT_TRUE(openRoute(RouteId::homeServices));
+        // The catalogue comes again in the new language; the tile reads the page's name once it has.
+        const QString pageName = zk::tr(QStringLiteral("shoplib_title"));
+        QString tileName;
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* services = shown<ServicesView>(QStringLiteral("services_view"), 0);
+            if (!services) return false;
+            if (services->tab() != 1) services->selectTab(1);
+            QWidget* tile = shown<QWidget>(tileKey, 0);
+            tileName = tile ? tile->accessibleName() : QString();
+            return tileName == pageName;
+        }, 15000)) << "the tile reads \"" << tileName.toStdString() << "\", the page \"" << pageName.toStdString() << "\"";
+        QWidget* tile = shown<QWidget>(tileKey, 0);
+        ASSERT_NE(tile, nullptr);
+        tap(tile);
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* title = shown<ElidedLabel>(QStringLiteral("appbar_title"), 0);
+            return currentRouteName() == routePath(RouteId::adminShopLibrary) && title && title->fullText() == tileName;
+        }, 15000)) << currentRouteName().toStdString();
+    }
 }
 
 TEST_F(ShopLibraryPageWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {

@@ -3,11 +3,15 @@
 // instance page and the lists read again on the way back, a device removed after the danger
 // confirmation through the real step-up dialog, and the refusal page of a non-staff account.
 // A refresh over the lists keeps its band while the read is out, and a second F5 then sends
-// nothing.
+// nothing. An account's page counts the devices this page lists for it.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/step_up_answer.h"
+#include "app/startup/ui/register_sys_user_detail_ui.h"
 #include "core/router/router.h"
+#include "core/text/count_text.h"
+#include "core/translator.h"
+#include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "peer/account_peer.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
@@ -21,9 +25,11 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/clamped_label.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/tap_target.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
@@ -31,6 +37,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace zk {
 namespace sys_devices_wiring_test_detail {
@@ -48,6 +57,7 @@ protected:
         flow.install(peer);
         sysadmin.attach(flow);
         devices.install(peer);
+        sysadmin.attach(devices);
         adminSn = sysadmin.addStaff(QStringLiteral("sysop"), QStringLiteral("Sys Op"), QStringLiteral("c2FsdA==:aGFzaA=="),
                                     {peer::AdminPeer::kSysadminRole, peer::AdminPeer::kStaffRole}).sn;
         colleagueSn = sysadmin.addStaff(QStringLiteral("colleague"), QStringLiteral("Colleague"), QStringLiteral("c2FsdA==:aGFzaA=="),
@@ -71,6 +81,41 @@ protected:
 
     int lists() const { return devices.bodies.value(QStringLiteral("/admin/sys/device/list")).size(); }
 
+    // The value of the devices row on sn's account page, pushed over whatever shows; the page's
+    // answer lands in closed.
+    QString accountDevicesText(const QString& sn, std::shared_ptr<std::optional<bool>> closed) {
+        SysUser record;
+        record.sn = sn.toLongLong();
+        auto pushed = find<SysUserDetailOpener>().open(sn.toLongLong(), record, {});
+        m_detail = [](QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+            *out = co_await task;
+        }(std::move(pushed), std::move(closed));
+        const QString label = zk::tr(QStringLiteral("sys_info_devices"));
+        QString value;
+        // The bare record shows first; the row is read once the account's own read has come.
+        const QString uname = QLatin1Char('@') + sysadmin.user(sn)->uname;
+        if (!test::spinUntil([&] {
+                bool named = false;
+                for (QLabel* l : window->findChildren<QLabel*>()) named = named || (l->isVisible() && l->text() == uname);
+                QWidget* card = shown<QWidget>(QStringLiteral("sys_user_info_card"), 0);
+                if (!named || !card) return false;
+                for (SysInfoRow* row : card->findChildren<SysInfoRow*>())
+                    if (row->isVisible() && row->labelText()->text() == label) value = row->valueText()->text();
+                return !value.isEmpty();
+            }, 10000))
+            return {};
+        return value;
+    }
+
+    void leaveAccount(const std::shared_ptr<std::optional<bool>>& closed) {
+        QWidget* page = shown<QWidget>(QStringLiteral("sys_user_detail_page"), 5000);
+        ASSERT_NE(page, nullptr);
+        auto* back = page->findChild<QAbstractButton*>(QStringLiteral("appbar_back"));
+        ASSERT_NE(back, nullptr);
+        back->click();
+        ASSERT_TRUE(test::spinUntil([&] { return closed->has_value(); }, 10000));
+    }
+
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::AccountPeer accounts{auth};
     peer::AdminPeer admin;
@@ -81,6 +126,9 @@ protected:
     QString adminSn;
     QString colleagueSn;
     QString plainSn;
+
+private:
+    std::optional<QCoro::Task<>> m_detail;
 };
 
 TEST_F(SysDevicesWiringTest, RequestsOpenInTheFlowPageAndADeviceIsRemovedThroughTheStepUp) {
@@ -150,6 +198,45 @@ TEST_F(SysDevicesWiringTest, RequestsOpenInTheFlowPageAndADeviceIsRemovedThrough
     }, 10000));
     EXPECT_NE(shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-desk")), nullptr);
     EXPECT_EQ(devices.devices.size(), 3);
+}
+
+// The account page's device count is the number of rows this page lists for the account, also
+// for one whose sign-in record knows a device the list does not, and it follows a removal.
+TEST_F(SysDevicesWiringTest, AnAccountsPageCountsTheDevicesThisPageListsForIt) {
+    sysadmin.user(colleagueSn)->devices << peer::SysadminPeer::Device{1, QStringLiteral("Phone"), QStringLiteral("app")};
+    ASSERT_NO_FATAL_FAILURE(start(adminSn));
+    ASSERT_EQ(presentLanguageCode(), QStringLiteral("en_US"));
+    find<Router>().open(routePath(RouteId::adminSysDevices));
+    ASSERT_NE(shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-desk"), 10000), nullptr);
+    const auto rowsOf = [&](const QString& sn) {
+        int n = 0;
+        for (TapTarget* t : window->findChildren<TapTarget*>())
+            n += t->isVisible() && t->objectName().startsWith(QStringLiteral("sys_dev_row_") + sn + QLatin1Char('_')) ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        QString sn;
+        int rows;
+    };
+    const auto check = [&](const QList<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.sn.toStdString());
+            ASSERT_EQ(rowsOf(c.sn), c.rows);
+            auto closed = std::make_shared<std::optional<bool>>();
+            EXPECT_EQ(accountDevicesText(c.sn, closed), zk::trCount(QStringLiteral("sys_devices_n"), c.rows));
+            ASSERT_NO_FATAL_FAILURE(leaveAccount(closed));
+            // Back on the list.
+            ASSERT_TRUE(test::spinUntil([&] { return rowsOf(adminSn) > 0; }, 10000));
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(check({{adminSn, 4}, {colleagueSn, 0}}));
+
+    // Removed elsewhere: the list read again and the account page agree on one fewer.
+    ASSERT_EQ(devices.devices.removeIf([](const peer::SysDevicesPeer::Device& d) { return d.deviceId == QLatin1String("dev-old"); }), 1);
+    const int before = lists();
+    QTest::keyClick(window, Qt::Key_F5);
+    ASSERT_TRUE(test::spinUntil([&] { return lists() == before + 1 && rowsOf(adminSn) == 3; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(check({{adminSn, 3}}));
 }
 
 TEST_F(SysDevicesWiringTest, ARefreshKeepsItsBandWhileTheReadIsOutAndASecondF5SendsNothing) {

@@ -1,4 +1,4 @@
-// Brackets, list commas, semicolons and colons follow the present language.
+// Brackets, list commas, semicolons, colons and the space between words follow the present language.
 #include "core/text/lang_marks.h"
 
 #include "core/registry.h"
@@ -26,13 +26,14 @@ TEST(LangMarksTest, BracketsAndListsInEachLanguage) {
         const char* list;
         const char* clauses;
         const char* labelled;
+        const char* wordSpace;
     } cases[] = {
-        {"en_US", "Price (MYR)", "S, M", "Mon 9, 10; Wed 8", "Size: M"},
-        {"ms_MY", "Price (MYR)", "S, M", "Mon 9, 10; Wed 8", "Size: M"},
-        {"fr", "Price (MYR)", "S, M", "Mon 9, 10; Wed 8", "Size: M"},
-        {"zh_CN", "Price（MYR）", "S、M", "Mon 9, 10；Wed 8", "Size：M"},
-        {"zh-TW", "Price（MYR）", "S、M", "Mon 9, 10；Wed 8", "Size：M"},
-        {"ja_JP", "Price（MYR）", "S、M", "Mon 9, 10；Wed 8", "Size：M"},
+        {"en_US", "Price (MYR)", "S, M", "Mon 9, 10; Wed 8", "Size: M", " "},
+        {"ms_MY", "Price (MYR)", "S, M", "Mon 9, 10; Wed 8", "Size: M", " "},
+        {"fr", "Price (MYR)", "S, M", "Mon 9, 10; Wed 8", "Size: M", " "},
+        {"zh_CN", "Price（MYR）", "S、M", "Mon 9, 10；Wed 8", "Size：M", ""},
+        {"zh-TW", "Price（MYR）", "S、M", "Mon 9, 10；Wed 8", "Size：M", ""},
+        {"ja_JP", "Price（MYR）", "S、M", "Mon 9, 10；Wed 8", "Size：M", ""},
     };
     for (const Case& c : cases) {
         CodeOnly lang(QString::fromLatin1(c.code));
@@ -43,6 +44,7 @@ TEST(LangMarksTest, BracketsAndListsInEachLanguage) {
             << c.code << ": the list's own mark, without its space";
         EXPECT_EQ(joinedClauses({"Mon 9, 10", "Wed 8"}), QString::fromUtf8(c.clauses)) << c.code;
         EXPECT_EQ(labelled("Size", "M"), QString::fromUtf8(c.labelled)) << c.code;
+        EXPECT_EQ(wordSpace(), QString::fromUtf8(c.wordSpace)) << c.code;
     }
     EXPECT_EQ(withBracketed("Price", "MYR"), "Price (MYR)") << "without a translator the app speaks English";
 }

@@ -656,6 +656,7 @@ int main(int argc, char** argv) {
     // The staff devices and their registration requests on the flow desk.
     zk::peer::SysDevicesPeer sysDevices(admin, plans, &flow, [] { return QDateTime::currentMSecsSinceEpoch(); });
     sysDevices.install(peer);
+    sysadmin.attach(sysDevices);  // an account's record counts the devices this page lists
     // The staff signing key per account: applied for, approved on the flow desk, then checked on staff calls.
     zk::peer::StaffKeyPeer staffKeys(admin, &flow, sysDevices, [] { return QDateTime::currentMSecsSinceEpoch(); });
     staffKeys.install(peer);

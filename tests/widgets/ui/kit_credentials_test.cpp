@@ -3,6 +3,7 @@
 // unreachable device), the countdown on manual time, and the picture captchas
 // answering a fake captcha step in the answer's number text.
 #include "core/kv_box.h"
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "support/english_pack.h"
 #include "widgets/kit_ports.h"
@@ -768,6 +769,43 @@ TEST_F(AccountFieldTest, TheAgreementHoldsTheFormUntilTickedAndLinksOpenWithoutT
     EXPECT_FALSE(check->isChecked());
     EXPECT_TRUE(agreement->showsError());
     Constants::overrideServer({});
+}
+
+// Keys for texts under a language code: the layout follows the code alone.
+class KeysIn : public Translator {
+public:
+    explicit KeysIn(QString code) : m_code(std::move(code)) {}
+    QString languageCode() const override { return m_code; }
+    QString translate(const QString& key, const QMap<QString, QString>&) const override { return key; }
+
+private:
+    QString m_code;
+};
+
+TEST_F(AccountFieldTest, TheAgreementsListLeavesTheLanguagesOwnSpaceAfterEachMark) {
+    const struct {
+        const char* code;
+        bool spaced;  // a space's width after the list's mark
+    } cases[] = {{"en_US", true}, {"zh_CN", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        KeysIn lang{QString::fromLatin1(c.code)};
+        Registry::instance().bind<Translator>(&lang);
+        const auto unbind = qScopeGuard([] { Registry::instance().bind<Translator>(nullptr); });
+        Rx<bool> accepted(false);
+        AgreementWidgetArgs args;
+        args.width = 1000;  // one line
+        AgreementWidget agreement(accepted, args);
+        agreement.show();
+        QApplication::processEvents();
+        const auto* first = agreement.findChild<QLabel*>(QStringLiteral("agreement_user_agreement"));
+        const auto* second = agreement.findChild<QLabel*>(QStringLiteral("agreement_privacy_policy"));
+        ASSERT_TRUE(first && second);
+        ASSERT_TRUE(first->text().endsWith(listMark())) << first->text().toStdString();
+        ASSERT_EQ(second->y(), first->y());
+        const int space = QFontMetrics(first->font()).horizontalAdvance(QLatin1Char(' '));
+        EXPECT_EQ(second->x() - (first->x() + first->width()), c.spaced ? space : 0);
+    }
 }
 
 class FakeTotpSetup : public TotpSetup {

@@ -36,6 +36,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -43,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <cmath>
@@ -897,6 +900,66 @@ TEST(AppNoticePaintTest, BoxLooksAsTheWholePathDoes) {
         }
         EXPECT_TRUE(drawn == want) << size.height() << " tall at " << c.scale << "x";
     }
+}
+
+TEST(AppNoticeBuilderTest, TheToneSetsTheLookAndTheIconUnlessOneIsGiven) {
+    struct Case {
+        NoticeTone tone;
+        std::optional<AppIcon> icon;
+        AppIcon drawn;
+        bool warn, danger;
+    };
+    const Case cases[] = {
+        {NoticeTone::info, {}, AppIcon::info, false, false},
+        {NoticeTone::warn, {}, AppIcon::warning, true, false},
+        {NoticeTone::danger, {}, AppIcon::error, false, true},
+        {NoticeTone::warn, AppIcon::pause, AppIcon::pause, true, false},
+        {NoticeTone::info, AppIcon::lock, AppIcon::lock, false, false},
+        {NoticeTone::danger, AppIcon::block, AppIcon::block, false, true},
+    };
+    for (const Case& c : cases) {
+        const int at = static_cast<int>(&c - cases);
+        AppNoticeBuilder builder = appNotice(QStringLiteral("stock_notice"), QStringLiteral("Stock runs low"), c.tone);
+        if (c.icon) builder.icon(*c.icon);
+        const std::unique_ptr<AppNotice> notice(builder.make());
+        EXPECT_EQ(notice->objectName(), QStringLiteral("stock_notice")) << at;
+        EXPECT_EQ(notice->isWarn(), c.warn) << at;
+        EXPECT_EQ(notice->isDanger(), c.danger) << at;
+        auto* message = notice->findChild<QLabel*>(QStringLiteral("app_notice_message"));
+        ASSERT_TRUE(message) << at;
+        EXPECT_EQ(message->text(), QStringLiteral("Stock runs low")) << at;
+        auto* icon = notice->findChild<QLabel*>(QStringLiteral("app_notice_icon"));
+        ASSERT_TRUE(icon) << at;
+        const QColor accent = AppNotice::accent(presentThemeColor(), c.warn, c.danger);
+        const QImage want = AppIcons::pixmap(c.drawn, accent, 20, notice->devicePixelRatioF()).toImage();
+        EXPECT_TRUE(icon->pixmap().toImage() == want) << at << ": another icon was drawn";
+    }
+}
+
+TEST(AppNoticeBuilderTest, TitleActionAndParentReachTheBox) {
+    QWidget host;
+    int runs = 0;
+    AppNotice* notice = appNotice(QStringLiteral("cart_undo_bar"), QStringLiteral("2 items removed"))
+                            .icon(AppIcon::trash)
+                            .title(QStringLiteral("Cart"))
+                            .action(QStringLiteral("Undo"), QStringLiteral("cart_undo"), [&runs] { ++runs; })
+                            .make(&host);
+    EXPECT_EQ(notice->parent(), &host);
+    EXPECT_EQ(host.findChild<AppNotice*>(QStringLiteral("cart_undo_bar")), notice);
+    auto* title = notice->findChild<ElidedLabel*>(QStringLiteral("app_notice_title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->fullText(), QStringLiteral("Cart"));
+    auto* undo = notice->findChild<QPushButton*>(QStringLiteral("cart_undo"));
+    ASSERT_TRUE(undo);
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+    undo->click();
+    EXPECT_EQ(runs, 1);
+
+    // No key leaves the box its own name; no title or action adds neither.
+    const std::unique_ptr<AppNotice> plain(appNotice({}, QStringLiteral("Saved on this device only")).make());
+    EXPECT_EQ(plain->objectName(), QStringLiteral("app_notice"));
+    EXPECT_FALSE(plain->findChild<ElidedLabel*>(QStringLiteral("app_notice_title")));
+    EXPECT_TRUE(plain->findChildren<QPushButton*>().isEmpty());
 }
 
 TEST(CatalogGridTest, TwoLineTitlesWrapBeforeTheyCutAndTheRowsGrowByOneLine) {

@@ -249,8 +249,8 @@ void EntityController::onRenew() {
         return;
     }
     if (renewKind() == EntityRenewKind::recert && i.limit.used >= i.limit.max) {
-        say(zk::trCountOf(QStringLiteral("entity_limit_full"), {{QStringLiteral("used"), QString::number(i.limit.used)},
-                                                          {QStringLiteral("max"), QString::number(i.limit.max)}}, QStringLiteral("max")),
+        say(zk::trCount(QStringLiteral("entity_limit_full"), i.limit.max,
+                        {{QStringLiteral("used"), QString::number(i.limit.used)}}, QStringLiteral("max")),
             MessageType::warn);
         return;
     }

@@ -19,8 +19,8 @@ QString EntityListController::addWhy() const {
     const EntityInfo& i = m_info.get();
     if (!i.kycOk) return zk::tr(QStringLiteral("entity_need_kyc"));
     if (i.limit.used >= i.limit.max)
-        return zk::trCountOf(QStringLiteral("entity_limit_full"), {{QStringLiteral("used"), QString::number(i.limit.used)},
-                                                             {QStringLiteral("max"), QString::number(i.limit.max)}}, QStringLiteral("max"));
+        return zk::trCount(QStringLiteral("entity_limit_full"), i.limit.max,
+                           {{QStringLiteral("used"), QString::number(i.limit.used)}}, QStringLiteral("max"));
     return {};
 }
 

@@ -4,9 +4,12 @@
 #include "core/uncaught_error.h"
 #include "repositories/account/common/account_repository.h"
 #include "routing/guards.h"
+#include "services/account/auth/auth_route_state.h"
 #include "services/account/auth/auth_service.h"
 
 #include <QPointer>
+
+#include <utility>
 
 namespace zk {
 
@@ -16,6 +19,8 @@ void LoginController::onInit() {
     GuideAuthPage::onInit();
     if (deps().reloadFeatures) runDetached(deps().reloadFeatures(), QStringLiteral("login feature reload"));
     if (deps().walletSweep) runDetached(deps().walletSweep(), QStringLiteral("login wallet sweep"));
+    // Said once: a later visit of the page has nothing to explain.
+    if (deps().auth) m_sessionRefused.set(std::exchange(deps().auth->routes().sessionRefused, false));
     if (const std::optional<QString> then = currentThen(); then && deps().auth)
         deps().auth->routes().setAfterLoginRoute(GuestRoutes::returnTarget(*then));
 }

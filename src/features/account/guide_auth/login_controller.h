@@ -23,6 +23,9 @@ public:
     void onInit() override;
 
     Rx<bool>& agreed() { return m_agreed; }
+    // The server refused the last session (taken when the page opens, so it
+    // is said once); false when the user signed out or never signed in.
+    const Rx<bool>& sessionRefused() const { return m_sessionRefused; }
     // A sign-in is under way (the first post or its dialog).
     const Rx<bool>& busy() const { return m_busy; }
     // This desktop host offers no QR-code login.
@@ -48,6 +51,7 @@ private:
 
     Rx<bool> m_agreed{false};
     Rx<bool> m_busy{false};
+    Rx<bool> m_sessionRefused{false};
 };
 
 }  // namespace zk

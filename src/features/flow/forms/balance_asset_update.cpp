@@ -131,7 +131,7 @@ BalanceAssetChanges balanceAssetChanges(const BalanceAssetValues& baseline, cons
         return zk::tr(QStringLiteral("flow_bal_err_int_range"), {{QStringLiteral("max"), max}});
     };
     const auto amountError = [decimals] {
-        return zk::trCountOf(QStringLiteral("flow_bal_err_amount_field"), {{QStringLiteral("d"), QString::number(decimals)}}, QStringLiteral("d"));
+        return zk::trCount(QStringLiteral("flow_bal_err_amount_field"), decimals, {}, QStringLiteral("d"));
     };
     if (now.state != base.state && now.state) c["state"] = *now.state;
     for (const QString& k : balanceSwitchKeys()) {

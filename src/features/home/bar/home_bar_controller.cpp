@@ -119,7 +119,7 @@ QCoro::Task<> HomeBarController::reload() {
 void HomeBarController::add(qint64 id) {
     if (m_busy.get() || inBar(id)) return;
     if (full()) {
-        SnackbarUtil::say(zk::trCountOf(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(m_max.get())}}, QStringLiteral("max")),
+        SnackbarUtil::say(zk::trCount(QStringLiteral("home_bar_full"), m_max.get(), {}, QStringLiteral("max")),
                           MessageType::warn);
         return;
     }

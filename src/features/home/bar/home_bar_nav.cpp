@@ -61,7 +61,7 @@ QCoro::Task<> HomeBarNav::offerAdd(int type, qint64 id, QString title, AddSheet 
     QString subtitle;
     if (state == HomeBarAddState::inBar) subtitle = zk::tr(QStringLiteral("home_bar_in_bar"));
     if (state == HomeBarAddState::full)
-        subtitle = zk::trCountOf(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(maxOf(type))}}, QStringLiteral("max"));
+        subtitle = zk::trCount(QStringLiteral("home_bar_full"), maxOf(type), {}, QStringLiteral("max"));
     auto asking = sheet(std::move(title), std::move(subtitle), state == HomeBarAddState::ok);
     const bool tapped = co_await asking;
     if (!tapped) co_return;

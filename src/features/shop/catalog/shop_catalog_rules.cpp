@@ -49,8 +49,7 @@ QString shopCatalogUseFailText(const ShopCatalogUseResult& result) {
         if (text != result.key) return text;
     }
     if (!result.violations.isEmpty())
-        return zk::trCountOf(QStringLiteral("shopcat_use_violations"),
-                      {{QStringLiteral("n"), QString::number(result.violations.size())}});
+        return zk::trCount(QStringLiteral("shopcat_use_violations"), result.violations.size());
     return zk::tr(QStringLiteral("shopcat_use_failed"));
 }
 

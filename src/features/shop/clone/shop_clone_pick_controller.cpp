@@ -66,15 +66,13 @@ qint64 ShopClonePickController::total() const {
 QString ShopClonePickController::counterText() const {
     const ShopClonePickState& s = m_state.get();
     QStringList parts;
-    if (!s.sections.isEmpty())
-        parts << zk::trCountOf(QStringLiteral("shopcln_pick_sections_n"),
-                        {{QStringLiteral("n"), QString::number(s.sections.size())}});
+    if (!s.sections.isEmpty()) parts << zk::trCount(QStringLiteral("shopcln_pick_sections_n"), s.sections.size());
     const QString n = QString::number(total());
     if (m_args.limit < 1)
         parts << zk::trCountOf(QStringLiteral("shopcln_pick_products_n"), {{QStringLiteral("n"), n}});
     else
-        parts << zk::trCountOf(QStringLiteral("shopcln_pick_quota"),
-                        {{QStringLiteral("n"), n}, {QStringLiteral("m"), QString::number(m_args.limit)}}, QStringLiteral("m"));
+        parts << zk::trCount(QStringLiteral("shopcln_pick_quota"), m_args.limit, {{QStringLiteral("n"), n}},
+                             QStringLiteral("m"));
     return parts.join(QStringLiteral(" · "));
 }
 

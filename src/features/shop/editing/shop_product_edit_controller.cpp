@@ -518,6 +518,17 @@ void ShopProductEditController::showViolations(const QList<ShopViolation>& viola
     setErrors(std::move(errors), violations);
 }
 
+void ShopProductEditController::clearErrorsOf(const QString& path) {
+    const auto under = [&path](const QString& p) {
+        return p == path || p.startsWith(path + QLatin1Char('.')) || p.startsWith(path + QLatin1Char('['));
+    };
+    QList<std::pair<QString, QString>> errors = m_state.get().errors;
+    QList<ShopViolation> violations = m_violations;
+    const qsizetype dropped = errors.removeIf([&under](const auto& e) { return under(e.first); }) +
+                              violations.removeIf([&under](const ShopViolation& v) { return under(v.path); });
+    if (dropped > 0) setErrors(std::move(errors), violations);
+}
+
 QCoro::Task<> ShopProductEditController::saveTask(QString intent) {
     QPointer<ShopProductEditController> self = this;
     if (m_state.get().saving || !m_product) co_return;
@@ -777,6 +788,8 @@ void ShopProductEditController::pickCategory(const QString& category) {
     if (!m_product || m_product->category == category) return;
     m_product->category = category;
     m_tpl.reset();
+    // The choice answers "choose a category" and a closed category's refusal alike.
+    clearErrorsOf(QStringLiteral("category"));
     relayout();
     touch();
     launch(loadTemplate(category));

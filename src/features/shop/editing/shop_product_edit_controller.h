@@ -248,6 +248,8 @@ private:
     bool uploading() const;
     void setErrors(QList<std::pair<QString, QString>> errors, const QList<ShopViolation>& violations);
     void showViolations(const QList<ShopViolation>& violations);
+    // Drops the messages on path and below it, the server's among them.
+    void clearErrorsOf(const QString& path);
     void edit(const std::function<void(ShopProductEditState&)>& change);
     void say(const QString& key, MessageType kind, const QString& n = {});
     QCoro::Task<> loadTemplate(QString category);

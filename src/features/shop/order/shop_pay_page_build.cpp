@@ -246,13 +246,14 @@ void ShopPayController::cryptoBody(QList<ShopPayPart>& out, const ShopPayOrder& 
     if (sent && shopSentActive(sent->sent, row.state)) {
         sentNotice(out, id);
     } else if (row.state == 7) {
-        const QString text = row.confirmNeed >= 1 && row.confirms >= 1
-                                 ? zk::tr(QStringLiteral("shopo_crypto_progress"),
-                                          {{QStringLiteral("x"), QString::number(row.confirms)},
-                                           {QStringLiteral("n"), QString::number(row.confirmNeed)}})
-                                 : zk::trCountOf(QStringLiteral("shopo_crypto_waiting"),
-                                          {{QStringLiteral("n"), QString::number(row.confirmNeed >= 1 ? row.confirmNeed
-                                                                                  : q ? q->confirmNeed : 0)}});
+        const QString text =
+            row.confirmNeed >= 1 && row.confirms >= 1
+                ? zk::tr(QStringLiteral("shopo_crypto_progress"),
+                         {{QStringLiteral("x"), QString::number(row.confirms)},
+                          {QStringLiteral("n"), QString::number(row.confirmNeed)}})
+                : zk::trCount(QStringLiteral("shopo_crypto_waiting"), row.confirmNeed >= 1 ? row.confirmNeed
+                                                                      : q                  ? q->confirmNeed
+                                                                                           : 0);
         out.append(notice(QStringLiteral("shop_pay_crypto_wait_") + id, text, I::hourglass));
     } else if (row.state == 9) {
         out.append(notice(QStringLiteral("shop_pay_closed_") + id, tr0("shopo_row_closed"), I::block));

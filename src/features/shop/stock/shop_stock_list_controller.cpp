@@ -52,7 +52,8 @@ QString ShopStockListController::countText() const {
     if (!page) return {};
     const QString n = QString::number(page->count);
     if (page->max < 1) return zk::trCountOf(QStringLiteral("shopstk_count"), {{QStringLiteral("n"), n}});
-    return zk::trCountOf(QStringLiteral("shopstk_count_max"), {{QStringLiteral("n"), n}, {QStringLiteral("max"), QString::number(page->max)}}, QStringLiteral("max"));
+    return zk::trCount(QStringLiteral("shopstk_count_max"), page->max, {{QStringLiteral("n"), n}},
+                       QStringLiteral("max"));
 }
 
 QString ShopStockListController::emptyKey() const {

@@ -116,8 +116,7 @@ QString AdminUgcEmergencyController::idsError() const {
     if (parsed.bad >= 1)
         return zk::tr(QStringLiteral("admin_ugc_em_postids_bad"), {{QStringLiteral("k"), QString::number(parsed.bad)}});
     if (parsed.ids.size() > kAdminUgcMaxPostIds)
-        return zk::trCountOf(QStringLiteral("admin_ugc_em_postids_max"),
-                      {{QStringLiteral("n"), QString::number(kAdminUgcMaxPostIds)}});
+        return zk::trCount(QStringLiteral("admin_ugc_em_postids_max"), kAdminUgcMaxPostIds);
     return {};
 }
 

@@ -167,7 +167,31 @@ void BankEditController::logFailure(const char* what, const std::exception& erro
                    QString::fromUtf8(error.what()));
 }
 
+namespace bank_catalogue_controller_detail {
+
+// A write's outcome; one that threw, a malformed answer, counts as no answer and is told to the log.
+template <typename T, typename Call>
+QCoro::Task<WriteOutcome<T>> written(Call call, std::function<void(const std::exception&)> logged) {
+    try {
+        auto writing = call();
+        co_return co_await writing;
+    } catch (const std::exception& error) {
+        logged(error);
+    }
+    co_return WriteOutcome<T>::left();
+}
+
+}  // namespace bank_catalogue_controller_detail
+
+std::function<void(const std::exception&)> BankEditController::logged(const char* what) {
+    QPointer<BankEditController> self = this;
+    return [self, what](const std::exception& error) {
+        if (self) self->logFailure(what, error);
+    };
+}
+
 QCoro::Task<> BankEditController::runSave() {
+    namespace d = bank_catalogue_controller_detail;
     if (busy()) co_return;
     m_tried.set(true);
     const std::optional<qint64> seq = adminBankSeq(m_seq());
@@ -176,64 +200,37 @@ QCoro::Task<> BankEditController::runSave() {
         co_return;
     m_saving.set(true);
     QPointer<BankEditController> self = this;
-    WriteOutcome<QString> outcome = WriteOutcome<QString>::left();
-    try {
-        auto call = m_api.saveBank(m_bank ? m_bank->bankid : QStringLiteral("0"), m_code().trimmed(), m_country(),
-                                   m_newLogo(), m_name().trimmed(), m_nameEn().trimmed(), *seq);
-        outcome = co_await call;
-    } catch (const std::exception& error) {
-        // A malformed answer counts as no answer.
-        if (self) logFailure("save", error);
-        outcome = WriteOutcome<QString>::left();
-    }
+    auto writing = d::written<QString>(
+        [&] {
+            return m_api.saveBank(m_bank ? m_bank->bankid : QStringLiteral("0"), m_code().trimmed(), m_country(),
+                                  m_newLogo(), m_name().trimmed(), m_nameEn().trimmed(), *seq);
+        },
+        logged("save"));
+    const WriteOutcome<QString> outcome = co_await writing;
     if (!self || isClosed()) co_return;
     m_saving.set(false);
-    switch (outcome.end()) {
-        case WriteEnd::done:
-            m_changed = true;
-            m_dirty.set(false);
-            if (m_deps.done) m_deps.done(zk::tr(QStringLiteral("saved")));
-            if (onDone) onDone(true);
-            break;
-        case WriteEnd::unknown:
-            // No answer: it may have been saved. The catalogue read again on the way back shows whether.
-            m_changed = true;
-            if (onDone) onDone(true);
-            break;
-        case WriteEnd::refused:
-        case WriteEnd::left:
-            break;
+    // Done, or no answer (it may have been saved): the catalogue read again on the way back shows it.
+    if (outcome.mayStand()) m_changed = true;
+    if (outcome.isDone()) {
+        m_dirty.set(false);
+        if (m_deps.done) m_deps.done(zk::tr(QStringLiteral("saved")));
     }
+    if (outcome.mayStand() && onDone) onDone(true);
 }
 
 QCoro::Task<> BankEditController::runToggle(bool value) {
+    namespace d = bank_catalogue_controller_detail;
     if (creating() || m_switching()) co_return;
     m_switching.set(true);
     QPointer<BankEditController> self = this;
-    WriteOutcome<Json> outcome = WriteOutcome<Json>::left();
-    try {
-        auto call = m_api.setBankState(m_bank->bankid, value);
-        outcome = co_await call;
-    } catch (const std::exception& error) {
-        if (self) logFailure("state", error);
-        outcome = WriteOutcome<Json>::left();
-    }
+    auto writing = d::written<Json>([&] { return m_api.setBankState(m_bank->bankid, value); }, logged("state"));
+    const WriteOutcome<Json> outcome = co_await writing;
     if (!self || isClosed()) co_return;
     m_switching.set(false);
-    switch (outcome.end()) {
-        case WriteEnd::done:
-            m_on.set(value);
-            m_changed = true;
-            break;
-        case WriteEnd::unknown:
-            // No answer: the switch may have been made. The catalogue read again on the way back shows it.
-            m_changed = true;
-            if (onDone) onDone(true);
-            break;
-        case WriteEnd::refused:
-        case WriteEnd::left:
-            break;
-    }
+    if (outcome.isDone()) m_on.set(value);
+    if (outcome.mayStand()) m_changed = true;
+    // No answer: the switch may have been made. The catalogue read again on the way back shows it.
+    if (outcome.isUnknown() && onDone) onDone(true);
 }
 
 QCoro::Task<> BankEditController::runPickLogo() {

@@ -116,6 +116,8 @@ private:
     QCoro::Task<> runLeave();
     void touch() { m_dirty.set(true); }
     void logFailure(const char* what, const std::exception& error) const;
+    // Tells a write's failure to the log while this page lives.
+    std::function<void(const std::exception&)> logged(const char* what);
 
     BalanceAdminDeps m_deps;
     std::optional<AdminBank> m_bank;

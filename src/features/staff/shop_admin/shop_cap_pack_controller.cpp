@@ -2,7 +2,6 @@
 
 #include "core/json.h"
 #include "core/translator.h"
-#include "models/staff/shop_admin/shop_admin_failures.h"
 
 #include <QPointer>
 
@@ -47,6 +46,14 @@ QCoro::Task<bool> ShopCapPackController::ask(ShopMetaQuestion q) {
 
 void ShopCapPackController::toast(const QString& text, MessageType kind) const {
     if (m_deps.toast) m_deps.toast(text, kind);
+}
+
+ShopAdminRefusalPage ShopCapPackController::refusalPage() {
+    ShopAdminRefusalPage page(this, m_deps.ask, &m_changed);
+    page.say = [this](const QString& text) { setError(text); };
+    page.reread = [this] { return load(); };
+    page.mark = [this](const Result& refusal) { markIssue(refusal); };
+    return page;
 }
 
 void ShopCapPackController::setError(const QString& text) {
@@ -313,7 +320,7 @@ QCoro::Task<> ShopCapPackController::saveDraft() {
     m_busy = false;
     bump();
     if (!reply.isDone()) {
-        co_await notSaved(reply.end(), reply.failure());
+        co_await shopAdminNotSaved(refusalPage(), reply.end(), reply.failure());
         co_return;
     }
     m_changed = true;
@@ -349,50 +356,13 @@ QCoro::Task<> ShopCapPackController::publish() {
     m_busy = false;
     bump();
     if (!version.isDone()) {
-        co_await notSaved(version.end(), version.failure());
+        co_await shopAdminNotSaved(refusalPage(), version.end(), version.failure());
         co_return;
     }
     m_changed = true;
     toast(zk::tr(QStringLiteral("shop_tpl_published"), {{QStringLiteral("n"), QString::number(version.value())}}),
           MessageType::success);
     co_await load();
-}
-
-QCoro::Task<> ShopCapPackController::notSaved(WriteEnd end, Result failure) {
-    QPointer<ShopCapPackController> guard = this;
-    switch (end) {
-        case WriteEnd::unknown:
-            // No answer: it may have been written. The stored pack read back
-            // shows whether, as after a conflict.
-            m_changed = true;
-            co_await load();
-            if (guard && !isClosed()) setError(zk::tr(QStringLiteral("stepup_outcome_unknown")));
-            break;
-        case WriteEnd::refused:
-            co_await fail(std::move(failure));
-            break;
-        case WriteEnd::done:
-        case WriteEnd::left:
-            break;
-    }
-}
-
-QCoro::Task<> ShopCapPackController::fail(Result result) {
-    QPointer<ShopCapPackController> guard = this;
-    if (result.key() == QLatin1String("shop.conflict")) {
-        setError(zk::tr(QStringLiteral("shop_err_conflict")));
-        auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_conflict_title")), zk::tr(QStringLiteral("shop_conflict_body")),
-                                           zk::tr(QStringLiteral("dict_reload")), true});
-        const bool reread = co_await asking;
-        if (!guard || isClosed() || !reread) co_return;
-        co_await load();
-        co_return;
-    }
-    const std::optional<QString> text = shopAdminFailText(result.key());
-    if (!text) co_return;
-    m_serverError = zk::tr(*text);
-    markIssue(result);
-    setError(m_serverError);
 }
 
 void ShopCapPackController::markIssue(const Result& result) {

@@ -10,6 +10,7 @@
 #include "core/result.h"
 #include "core/rx.h"
 #include "core/snackbar_util.h"
+#include "features/staff/shop_admin/shop_admin_refusal.h"
 #include "features/staff/shop_admin/shop_category_meta_controller.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 #include "services/staff/shop_admin/shop_cap_pack.h"
@@ -101,10 +102,8 @@ private:
     QString capName(const QString& code) const;
     QString lockName(const ShopPackLock& lock) const;
     QCoro::Task<> start(ShopPackBody body);
-    // A save or publish that did not end done: a refusal is said (fail), an
-    // unknown outcome reread.
-    QCoro::Task<> notSaved(WriteEnd end, Result failure);
-    QCoro::Task<> fail(Result result);
+    // How a save or publish that did not end done is answered.
+    ShopAdminRefusalPage refusalPage();
     void markIssue(const Result& result);
     QCoro::Task<bool> ask(ShopMetaQuestion q);
     void toast(const QString& text, MessageType kind) const;

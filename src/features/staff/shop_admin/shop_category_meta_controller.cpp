@@ -2,7 +2,6 @@
 
 #include "core/text/count_text.h"
 #include "core/translator.h"
-#include "models/staff/shop_admin/shop_admin_failures.h"
 
 #include <QPointer>
 #include <QSet>
@@ -14,11 +13,6 @@ namespace zk {
 namespace shop_category_meta_controller_detail {
 
 QSet<ShopBan> banSet(const QList<ShopBan>& bans) { return QSet<ShopBan>(bans.cbegin(), bans.cend()); }
-
-ShopMetaQuestion conflictQuestion() {
-    return ShopMetaQuestion{zk::tr(QStringLiteral("shop_conflict_title")), zk::tr(QStringLiteral("shop_conflict_body")),
-                            zk::tr(QStringLiteral("dict_reload")), true};
-}
 
 Result conflictResult() { return Result::fromMap(Json{{"state", -1}, {"key", "shop.conflict"}}); }
 
@@ -343,7 +337,7 @@ QCoro::Task<> ShopCategoryMetaController::save() {
         if (!version.isDone()) {
             m_saving = false;
             bump();
-            co_await notSaved(version.end(), version.failure());
+            co_await shopAdminNotSaved(refusalPage(), version.end(), version.failure());
             co_return;
         }
         m_orig = meta.copyWith(version.value());
@@ -359,7 +353,7 @@ QCoro::Task<> ShopCategoryMetaController::save() {
             if (d::banSet(fresh.bansOf(m_deps.node.id)) != d::banSet(m_origBans)) {
                 m_saving = false;
                 bump();
-                co_await fail(d::conflictResult());
+                co_await shopAdminRefused(refusalPage(), d::conflictResult());
                 co_return;
             }
         } catch (const ShopAdminError& e) {
@@ -377,7 +371,7 @@ QCoro::Task<> ShopCategoryMetaController::save() {
         if (!written.isDone()) {
             m_saving = false;
             bump();
-            co_await notSaved(written.end(), written.failure());
+            co_await shopAdminNotSaved(refusalPage(), written.end(), written.failure());
             co_return;
         }
         m_origBans = bans;
@@ -391,37 +385,14 @@ QCoro::Task<> ShopCategoryMetaController::save() {
     }
 }
 
-QCoro::Task<> ShopCategoryMetaController::notSaved(WriteEnd end, Result failure) {
-    QPointer<ShopCategoryMetaController> guard = this;
-    switch (end) {
-        case WriteEnd::unknown:
-            // No answer: it may have been written. What is stored, read back, shows whether.
-            m_changed = true;
-            co_await reload();
-            if (!guard || isClosed()) co_return;
-            m_serverError = zk::tr(QStringLiteral("stepup_outcome_unknown"));
-            bump();
-            break;
-        case WriteEnd::refused:
-            co_await fail(std::move(failure));
-            break;
-        case WriteEnd::done:
-        case WriteEnd::left:
-            break;
-    }
-}
-
-QCoro::Task<> ShopCategoryMetaController::fail(Result result) {
-    QPointer<ShopCategoryMetaController> guard = this;
-    const std::optional<QString> text = shopAdminFailText(result.key());
-    if (!text) co_return;
-    m_serverError = zk::tr(*text);
-    bump();
-    if (result.key() != QLatin1String("shop.conflict")) co_return;
-    auto asking = ask(shop_category_meta_controller_detail::conflictQuestion());
-    const bool reread = co_await asking;
-    if (!guard || isClosed() || !reread) co_return;
-    co_await reload();
+ShopAdminRefusalPage ShopCategoryMetaController::refusalPage() {
+    ShopAdminRefusalPage page(this, m_deps.ask, &m_changed);
+    page.say = [this](const QString& text) {
+        m_serverError = text;
+        bump();
+    };
+    page.reread = [this] { return reload(); };
+    return page;
 }
 
 QCoro::Task<> ShopCategoryMetaController::reload() {
@@ -485,13 +456,13 @@ QCoro::Task<> ShopCategoryMetaController::setRoot() {
         if (outcome.isLeft()) co_return;
         const bool unknown = outcome.isUnknown();
         if (outcome.failure().key() != QLatin1String("shop.conflict") && !unknown) {
-            co_await fail(outcome.failure());
+            co_await shopAdminRefused(refusalPage(), outcome.failure());
             co_return;
         }
         // Only the scope is reread; the metadata edits stay. Without an answer
         // it is reread at once: the scope may have been written.
         if (!unknown) {
-            auto askingAgain = ask(shop_category_meta_controller_detail::conflictQuestion());
+            auto askingAgain = ask(shopConflictQuestion());
             const bool reread = co_await askingAgain;
             if (!guard || isClosed() || !reread) co_return;
         }

@@ -9,6 +9,7 @@
 #include "core/result.h"
 #include "core/rx.h"
 #include "core/snackbar_util.h"
+#include "features/staff/shop_admin/shop_admin_refusal.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 #include "services/staff/shop_admin/shop_admin_tree.h"
 
@@ -31,11 +32,6 @@ struct ShopMetaScope {
     int outsideCount = 0;
     bool blocked = false;
     std::function<void(ShopMallScope)> onScope;
-};
-
-struct ShopMetaQuestion {
-    QString title, text, confirm;
-    bool danger = true;
 };
 
 struct ShopCategoryMetaDeps {
@@ -139,11 +135,8 @@ private:
     void reset(const ShopMeta& meta, const QList<ShopBan>& bans);
     void bump() { m_changes.set(m_changes.get() + 1); }
     QCoro::Task<bool> confirmStatus();
-    // A metadata or ban write that did not end done: a refusal is said (fail),
-    // an unknown outcome reread.
-    QCoro::Task<> notSaved(WriteEnd end, Result failure);
-    // A refusal: its text, and for a conflict the offer to reread.
-    QCoro::Task<> fail(Result result);
+    // How a metadata, ban or scope write that did not end done is answered.
+    ShopAdminRefusalPage refusalPage();
     QCoro::Task<> reload();
     void toast(const QString& text, MessageType kind) const;
     QCoro::Task<bool> ask(ShopMetaQuestion q);

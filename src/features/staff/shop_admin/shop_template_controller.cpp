@@ -1,7 +1,6 @@
 #include "features/staff/shop_admin/shop_template_controller.h"
 
 #include "core/translator.h"
-#include "models/staff/shop_admin/shop_admin_failures.h"
 #include "models/staff/shop_admin/shop_field_types.h"
 #include "services/shop/resource/shop_res_kinds.h"
 
@@ -44,6 +43,13 @@ QCoro::Task<bool> ShopTemplateController::ask(ShopMetaQuestion q) {
     if (!m_deps.ask) co_return false;
     auto asking = m_deps.ask(std::move(q));
     co_return co_await asking;
+}
+
+ShopAdminRefusalPage ShopTemplateController::refusalPage() {
+    ShopAdminRefusalPage page(this, m_deps.ask, &m_changed);
+    page.say = [this](const QString& text) { setNotice(text); };
+    page.reread = [this] { return load(); };
+    return page;
 }
 
 void ShopTemplateController::setNotice(const QString& text) {
@@ -178,7 +184,7 @@ QCoro::Task<> ShopTemplateController::saveDraft() {
     m_busy = false;
     bump();
     if (!tid.isDone()) {
-        co_await notSaved(tid.end(), tid.failure());
+        co_await shopAdminNotSaved(refusalPage(), tid.end(), tid.failure());
         co_return;
     }
     m_draftId = tid.value();
@@ -204,7 +210,7 @@ QCoro::Task<> ShopTemplateController::publish() {
     m_busy = false;
     bump();
     if (!version.isDone()) {
-        co_await notSaved(version.end(), version.failure());
+        co_await shopAdminNotSaved(refusalPage(), version.end(), version.failure());
         co_return;
     }
     m_changed = true;
@@ -212,41 +218,6 @@ QCoro::Task<> ShopTemplateController::publish() {
         m_deps.toast(zk::tr(QStringLiteral("shop_tpl_published"), {{QStringLiteral("n"), QString::number(version.value())}}),
                      MessageType::success);
     co_await load();
-}
-
-QCoro::Task<> ShopTemplateController::notSaved(WriteEnd end, Result failure) {
-    QPointer<ShopTemplateController> guard = this;
-    switch (end) {
-        case WriteEnd::unknown:
-            // No answer: it may have been written. The stored template read back
-            // shows whether, as after a conflict.
-            m_changed = true;
-            co_await load();
-            if (guard && !isClosed()) setNotice(zk::tr(QStringLiteral("stepup_outcome_unknown")));
-            break;
-        case WriteEnd::refused:
-            co_await fail(std::move(failure));
-            break;
-        case WriteEnd::done:
-        case WriteEnd::left:
-            break;
-    }
-}
-
-QCoro::Task<> ShopTemplateController::fail(Result result) {
-    QPointer<ShopTemplateController> guard = this;
-    if (result.key() == QLatin1String("shop.conflict")) {
-        setNotice(zk::tr(QStringLiteral("shop_err_conflict")));
-        auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_conflict_title")), zk::tr(QStringLiteral("shop_conflict_body")),
-                                           zk::tr(QStringLiteral("dict_reload")), true});
-        const bool reread = co_await asking;
-        if (!guard || isClosed() || !reread) co_return;
-        co_await load();
-        co_return;
-    }
-    const std::optional<QString> text = shopAdminFailText(result.key());
-    if (!text) co_return;
-    setNotice(zk::tr(*text));
 }
 
 QCoro::Task<> ShopTemplateController::leave() {

@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "core/rx.h"
 #include "core/snackbar_util.h"
+#include "features/staff/shop_admin/shop_admin_refusal.h"
 #include "features/staff/shop_admin/shop_attr_rule_controller.h"
 #include "features/staff/shop_admin/shop_template_controller_types.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
@@ -87,10 +88,8 @@ public:
 
 private:
     std::optional<ShopAdminField> publishedTwin(const QString& key) const;
-    // A save or publish that did not end done: a refusal is said (fail), an
-    // unknown outcome reread.
-    QCoro::Task<> notSaved(WriteEnd end, Result failure);
-    QCoro::Task<> fail(Result result);
+    // How a save or publish that did not end done is answered.
+    ShopAdminRefusalPage refusalPage();
     QCoro::Task<bool> ask(ShopMetaQuestion q);
     void setNotice(const QString& text);
     void bump() { m_changes.set(m_changes.get() + 1); }

@@ -201,9 +201,9 @@ ShopIndustryListSpec shopIndustryOgList(ShopIndustryDocRef doc, std::function<vo
     s.deps.label = [](const Json& g) { return d::nameOf(d::rd::at(g, "name")); };
     s.deps.subtitle = [](const Json& g) {
         const bool several = d::rd::text(d::rd::at(g, "pick")) == QLatin1String("2");
-        return zk::trCountOf(QStringLiteral("shoplib_og_line"),
-                      {{QStringLiteral("n"), QString::number(d::rd::list(d::rd::at(g, "options")).size())},
-                       {QStringLiteral("pick"), several ? zk::tr(QStringLiteral("shoplib_og_pick_2")) : zk::tr(QStringLiteral("shoplib_og_pick_1"))}});
+        return zk::trCount(QStringLiteral("shoplib_og_line"), d::rd::list(d::rd::at(g, "options")).size(),
+                           {{QStringLiteral("pick"), several ? zk::tr(QStringLiteral("shoplib_og_pick_2"))
+                                                             : zk::tr(QStringLiteral("shoplib_og_pick_1"))}});
     };
     return s;
 }
@@ -228,9 +228,9 @@ ShopIndustryListSpec shopIndustryRgList(ShopIndustryDocRef doc, std::function<vo
                                           std::move(doc), std::move(changed), std::move(openGroup), &shopRgNew);
     s.deps.label = [](const Json& g) { return d::nameOf(d::rd::at(g, "name")); };
     s.deps.subtitle = [](const Json& g) {
-        return zk::trCountOf(QStringLiteral("shoplib_rg_line"),
-                      {{QStringLiteral("kind"), zk::tr(QStringLiteral("shopres_kind_") + QString::number(shopRgKindOf(g)))},
-                       {QStringLiteral("n"), QString::number(shopRgCount(g))}});
+        return zk::trCount(
+            QStringLiteral("shoplib_rg_line"), shopRgCount(g),
+            {{QStringLiteral("kind"), zk::tr(QStringLiteral("shopres_kind_") + QString::number(shopRgKindOf(g)))}});
     };
     return s;
 }

@@ -243,6 +243,8 @@ QCoro::Task<> ShopCatalogEditController::pickCategory() {
 void ShopCatalogEditController::setCategory(const QString& picked) {
     if (!editable() || picked.isEmpty() || picked == category()) return;
     m_doc["category"] = toStd(picked);
+    // The check's "choose the category" is answered; any other message stays until the next save.
+    if (m_formError == zk::tr(QStringLiteral("shoplib_err_category"))) m_formError.reset();
     m_doc["attrs"] = Json::object();
     m_doc["tplid"] = "0";
     m_template.reset();

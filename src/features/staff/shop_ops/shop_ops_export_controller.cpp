@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "core/util/load_fail.h"
+#include "features/staff/shop_ops/shop_ops_sheet.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
 
 #include <QDateTime>
@@ -131,18 +132,8 @@ QCoro::Task<> ShopOpsExportController::download(AdminShopPExport e) {
     std::optional<QString> url;
     QString failKey;
     try {
-        const WriteOutcome<QString> outcome = co_await m_deps.exportUrl(id);
-        switch (outcome.end()) {
-            case WriteEnd::done:
-                if (!outcome.value().isEmpty()) url = outcome.value();
-                break;
-            case WriteEnd::refused:
-            case WriteEnd::unknown:
-                failKey = outcome.failure().key();
-                break;
-            case WriteEnd::left:
-                break;
-        }
+        url = shopOpsTaken(co_await m_deps.exportUrl(id), failKey);
+        if (url && url->isEmpty()) url.reset();
     } catch (...) {
         url.reset();
     }

@@ -10,14 +10,10 @@ namespace zk {
 
 ShopOpsInvoiceController::ShopOpsInvoiceController(ShopOpsSheetDeps deps, Calls calls, bool hasFile, QString merchantid,
                                                    QString orderid, QObject* parent)
-    : QObject(parent),
-      m_deps(std::move(deps)),
+    : ShopOpsSheet(std::move(deps), QStringLiteral("admin_shop_invoice"), MessageType::success, std::move(merchantid),
+                   std::move(orderid), parent),
       m_calls(std::move(calls)),
-      m_hasFile(hasFile),
-      m_merchantid(std::move(merchantid)),
-      m_orderid(std::move(orderid)) {
-    secure(true);
-}
+      m_hasFile(hasFile) {}
 
 ShopOpsInvoiceController::~ShopOpsInvoiceController() { release(); }
 
@@ -29,70 +25,18 @@ QString ShopOpsInvoiceController::failTextKey(const QString& key) {
     return {};
 }
 
-void ShopOpsInvoiceController::secure(bool on) {
-    if (on) {
-        if (m_release || !m_deps.holdSecure || m_released) return;
-        QPointer<ShopOpsInvoiceController> self(this);
-        m_release = m_deps.holdSecure(QStringLiteral("admin_shop_invoice"),
-                                      [self] { return self && !self->m_released; });
-        return;
-    }
-    if (auto release = std::exchange(m_release, {})) release();
-}
-
 bool ShopOpsInvoiceController::hasFile() const {
     if (!m_view) return m_hasFile;
     return !m_view->masked && m_view->hasFile;
 }
 
-void ShopOpsInvoiceController::setReason(const QString& code) {
-    m_reason = code;
-    m_reasonMissing = false;
-    changed();
-}
-
-std::optional<QString> ShopOpsInvoiceController::pickReason() {
-    if (m_reason) return m_reason;
-    m_reasonMissing = true;
-    changed();
-    return std::nullopt;
-}
-
 QCoro::Task<> ShopOpsInvoiceController::view() {
-    QPointer<ShopOpsInvoiceController> guard = this;
-    if (m_busy || m_fileBusy || m_closed || m_released || forbidden()) co_return;
-    const std::optional<QString> reason = pickReason();
-    if (!reason) co_return;
-    m_busy = true;
-    m_failKey.clear();
-    changed();
-    std::optional<AdminShopInvoiceView> view;
-    QString failKey;
-    if (m_calls.view) {
-        auto viewing = m_calls.view(m_merchantid, m_orderid, *reason);
-        WriteOutcome<AdminShopInvoiceView> outcome = co_await viewing;
-        switch (outcome.end()) {
-            case WriteEnd::done:
-                view = std::move(outcome.value());
-                break;
-            case WriteEnd::refused:
-            case WriteEnd::unknown:
-                failKey = outcome.failure().key();
-                break;
-            case WriteEnd::left:
-                break;
-        }
-    }
-    if (!guard || m_released || m_closed) co_return;
-    m_busy = false;
-    m_view = std::move(view);
-    m_failKey = failKey;
-    changed();
+    return reveal(m_calls.view, [this](std::optional<AdminShopInvoiceView> view) { m_view = std::move(view); });
 }
 
 QCoro::Task<> ShopOpsInvoiceController::savePdf() {
     QPointer<ShopOpsInvoiceController> guard = this;
-    if (m_busy || m_fileBusy || m_closed || m_released || forbidden() || !canSaveFiles()) co_return;
+    if (!idle() || closed() || released() || forbidden() || !canSaveFiles()) co_return;
     const std::optional<QString> reason = pickReason();
     if (!reason) co_return;
     m_fileBusy = true;
@@ -105,13 +49,13 @@ QCoro::Task<> ShopOpsInvoiceController::savePdf() {
         bytes = co_await fetching;
     }
     if (!bytes) {
-        if (!guard || m_released) co_return;
+        if (!guard || released()) co_return;
         m_fileBusy = false;
         m_failKey = *failure;
         changed();
         co_return;
     }
-    if (!guard || m_released) {
+    if (!guard || released()) {
         // Nothing is written for a sheet that went.
         keybytes::wipe(*bytes);
         co_return;
@@ -131,7 +75,7 @@ QCoro::Task<> ShopOpsInvoiceController::savePdf() {
     } catch (...) {
     }
     keybytes::wipe(*bytes);
-    if (!guard || m_released) co_return;
+    if (!guard || released()) co_return;
     if (toast) {
         if (saved) {
             toast(path.isEmpty() ? zk::tr(QStringLiteral("admin_shopinv_saved_web"))
@@ -149,26 +93,5 @@ QCoro::Task<> ShopOpsInvoiceController::savePdf() {
 void ShopOpsInvoiceController::requestView() { runDetached(view(), QStringLiteral("invoice sheet")); }
 
 void ShopOpsInvoiceController::requestPdf() { runDetached(savePdf(), QStringLiteral("invoice sheet")); }
-
-void ShopOpsInvoiceController::copy(const QString& value) {
-    if (value.isEmpty() || !m_deps.copy) return;
-    m_deps.copy(value);
-    if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("admin_shopaddr_copied")), MessageType::success);
-}
-
-void ShopOpsInvoiceController::close() {
-    if (m_saving) return;
-    m_closed = true;
-    m_view.reset();
-    changed();
-    if (m_deps.close) m_deps.close();
-}
-
-void ShopOpsInvoiceController::release() {
-    if (m_released) return;
-    m_released = true;
-    secure(false);
-    m_view.reset();
-}
 
 }  // namespace zk

@@ -98,13 +98,7 @@ public:
     // The scanner's text applied to the form (applyScanned), once; none while one is open or when the user left.
     QCoro::Task<std::optional<QString>> scan() { return m_form->scan(); }
 
-    // --- the parts (views read their state through these)
-    const WalletSendForm& form() const { return *m_form; }
-    const WalletSendSigner& signer() const { return *m_signer; }
-    const WalletSendTracker& tracker() const { return *m_tracker; }
-    const WalletSendRelay& relay() const { return *m_relay; }
-
-    // --- state
+    // --- state: the one way views read the parts' state (the external payer's own is read through ext())
     const Rx<WalletSendPhase>& phase() const { return m_context.phase(); }
     const Rx<QString>& error() const { return m_context.error(); }
     const Rx<std::optional<WalletConfig>>& config() const { return m_context.config(); }

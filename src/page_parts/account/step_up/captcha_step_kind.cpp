@@ -20,64 +20,68 @@ bool CaptchaStepKind::keptOnRebuild(const QString&, bool) const { return true; }
 
 bool CaptchaStepKind::pressUnchecked(const QString&, bool done) {
     if (done) {
-        tabAnimateTo();
+        dialog().tabAnimateTo();
     } else {
         refresh();
     }
     return true;
 }
 
-void CaptchaStepKind::refresh() { launch(fetch()); }
+void CaptchaStepKind::refresh() {
+    dialog().launch(fetch());
+}
 
 QCoro::Task<> CaptchaStepKind::fetch() {
-    if (gone()) co_return;
+    if (host().gone()) co_return;
     if (m_reset) m_reset();
-    const QPointer<ValidateController> self = guard();
-    const Json request{{"val", m_type.get()}, {"time", nowMs() / 1000}};
-    auto fetching = ports().generateCaptcha(request);
+    const QPointer<ValidateController> self(&dialog());
+    const Json request{{"val", m_type.get()}, {"time", host().ports().time.clock->nowMs() / 1000}};
+    auto fetching = host().ports().generateCaptcha(request);
     const Reply<CaptchaChallenge> reply = co_await fetching;
-    if (!self || gone() || !reply.value) co_return;
+    if (!self || host().gone() || !reply.value) co_return;
     m_meta.set(reply.value->meta);
     m_type.set(reply.value->type);
     m_images.set(reply.value->images);
 }
 
-void CaptchaStepKind::answer(QList<double> points) { launch(answerTask(std::move(points))); }
+void CaptchaStepKind::answer(QList<double> points) {
+    dialog().launch(answerTask(std::move(points)));
+}
 
 QCoro::Task<> CaptchaStepKind::answerTask(QList<double> points) {
-    if (gone()) co_return;
-    const QPointer<ValidateController> self = guard();
-    auto reading = ports().deviceInfo();
+    if (host().gone()) co_return;
+    const QPointer<ValidateController> self(&dialog());
+    auto reading = host().ports().deviceInfo();
     const QString device = co_await reading;
-    if (!self || gone()) co_return;
+    if (!self || host().gone()) co_return;
     QStringList numbers;
     for (double p : points) numbers << captcha_step_kind_detail::numberText(p);
     Json body{{"stepname", "captcha"}, {"stepvalue", toStd(numbers.join(QLatin1Char(',')))}, {"stepexp", ""},
               {"deviceinfo", toStd(device)}};
-    const Json& base = args().baseParams;
+    const Json& base = dialog().args().baseParams;
     if (base.is_object())
         for (auto it = base.begin(); it != base.end(); ++it) body[it.key()] = it.value();
     const int remembered = m_type.get();
     m_type.set(0);  // hides the control while the answer travels
-    auto posting = postAnswer(std::move(body), isFinalStep(verify_name::captcha), false);
+    auto posting = host().postAnswer(std::move(body), host().isFinalStep(verify_name::captcha), false);
     const std::optional<Result> answered = co_await posting;
     if (!self || !answered) co_return;
     const Result& reply = *answered;
     if (reply.isSuccess()) {
         // The captcha alone completed the call.
-        setStepFinish(verify_name::captcha);
-        finish(reply, false);
+        host().setStepFinish(verify_name::captcha);
+        host().finish(reply, false);
         co_return;
     }
     if (validate_reply::verifyExpired(reply)) {
-        auto restart = restartFromFirst(reply);
+        auto restart = dialog().restartFromFirst(reply);
         co_await restart;
         co_return;
     }
     const QString key = reply.key();
     const bool planReply = validate_reply::isMap(reply.value());
-    if (!planReply && !key.isEmpty() && !key.startsWith(QLatin1String("verify.")) && args().onBusinessError) {
-        abort(reply);
+    if (!planReply && !key.isEmpty() && !key.startsWith(QLatin1String("verify.")) && dialog().args().onBusinessError) {
+        host().abort(reply);
         co_return;
     }
     if (planReply) {
@@ -86,18 +90,18 @@ QCoro::Task<> CaptchaStepKind::answerTask(QList<double> points) {
         if (captcha.is_boolean() && captcha.get<bool>()) {
             SbsvInfo merged;
             try {
-                merged = step_up::mergedPlan(plan(), SbsvInfo::fromJson(*reply.value()));
+                merged = step_up::mergedPlan(dialog().sbsv(), SbsvInfo::fromJson(*reply.value()));
             } catch (const ModelTypeError& e) {
                 qWarning() << "step-up: unreadable plan:" << e.what();
-                abort(reply);
+                host().abort(reply);
                 co_return;
             }
-            replacePlan(merged);
-            applyLock(merged.lockuntil, {});
-            stepPassed(verify_name::captcha);
-            addValidateStep(merged);
+            host().replacePlan(merged);
+            host().applyLock(merged.lockuntil, {});
+            host().stepPassed(verify_name::captcha);
+            host().addValidateStep(merged);
             // The plan's further steps name the account: its avatar is shown beside them.
-            if (AvatarController* avatar = controller().avatar()) avatar->onDownloadAvatar();
+            if (AvatarController* avatar = dialog().avatar()) avatar->onDownloadAvatar();
             co_return;
         }
     }

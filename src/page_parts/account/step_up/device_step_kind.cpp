@@ -13,7 +13,7 @@
 
 namespace zk {
 
-DeviceStepKind::DeviceStepKind(ValidateController& controller) : ValidateStepKind(controller) {}
+DeviceStepKind::DeviceStepKind(ValidateStepHost& host) : ValidateStepKind(host) {}
 
 DeviceStepKind::~DeviceStepKind() = default;
 
@@ -23,8 +23,8 @@ void DeviceStepKind::planRead(const SbsvInfo& plan) {
     if (plan.steps.devicesign) return;
     m_trusted.set(plan.trusted);
     if (!plan.trusted) keyAvailableAgain();
-    syncOperateLabel();
-    if (plan.trusted) launch(verifyLocalKey());
+    host().syncOperateLabel();
+    if (plan.trusted) dialog().launch(verifyLocalKey());
 }
 
 QCoro::Task<std::optional<QString>> DeviceStepKind::value(QString, QString) {
@@ -34,25 +34,26 @@ QCoro::Task<std::optional<QString>> DeviceStepKind::value(QString, QString) {
         m_approvalSignature.clear();
         co_return signature;
     }
-    const QPointer<ValidateController> self = guard();
-    const QString sn = planSn();
-    const CheckedSignText message = step_up::approvalMessage(sn, args().validType, plan().challenge, plan().tx());
+    const QPointer<ValidateController> self(&dialog());
+    const QString sn = dialog().planSn();
+    const SbsvInfo& plan = dialog().sbsv();
+    const CheckedSignText message = step_up::approvalMessage(sn, dialog().args().validType, plan.challenge, plan.tx());
     if (!message.text) {
         AppDiag::failDetached(AppDiagArea::deviceSign, QStringLiteral("sign_refused"),
                               QStringLiteral("step_up.") + message.refusal);
         m_error.set(zk::tr(QStringLiteral("approval_sign_refused")));
         co_return std::nullopt;
     }
-    auto signing = ports().sign(account(), sn, *message.text);
+    auto signing = host().ports().sign(dialog().account(), sn, *message.text);
     const SignOutcome outcome = co_await signing;
-    if (!self || gone()) co_return std::nullopt;
+    if (!self || host().gone()) co_return std::nullopt;
     if (!outcome.sign) {
         if (outcome.unavailable) {
             markKeyUnavailable(true);
         } else {
             m_error.set(zk::tr(QStringLiteral("device_auth_no_key")));
             m_trusted.set(false);
-            syncOperateLabel();
+            host().syncOperateLabel();
         }
         co_return std::nullopt;
     }
@@ -78,7 +79,7 @@ void DeviceStepKind::refused(const QString&, const Result& reply, bool withPlan)
     m_trusted.set(false);
     if (m_error.get().isEmpty())
         m_error.set(reply.message().isEmpty() ? zk::tr(QStringLiteral("device_auth_no_key")) : reply.message());
-    syncOperateLabel();
+    host().syncOperateLabel();
 }
 
 void DeviceStepKind::reset() {
@@ -98,10 +99,10 @@ void DeviceStepKind::close() {
 }
 
 QCoro::Task<> DeviceStepKind::verifyLocalKey() {
-    const QPointer<ValidateController> self = guard();
-    auto asking = ports().keyState(account(), planSn());
+    const QPointer<ValidateController> self(&dialog());
+    auto asking = host().ports().keyState(dialog().account(), dialog().planSn());
     const SignKeyState state = co_await asking;
-    if (!self || gone()) co_return;
+    if (!self || host().gone()) co_return;
     switch (state) {
     case SignKeyState::hardware:
     case SignKeyState::software:
@@ -111,8 +112,8 @@ QCoro::Task<> DeviceStepKind::verifyLocalKey() {
         markKeyUnavailable();
         if (m_keyRechecks < kMaxKeyRechecks) {
             ++m_keyRechecks;
-            m_keyRecheckTimer = ports().time.oneShot(kKeyRecheckDelayMs, [this] {
-                if (!gone() && m_trusted.get()) launch(verifyLocalKey());
+            m_keyRecheckTimer = host().ports().time.oneShot(kKeyRecheckDelayMs, [this] {
+                if (!host().gone() && m_trusted.get()) dialog().launch(verifyLocalKey());
             });
         }
         break;
@@ -120,7 +121,7 @@ QCoro::Task<> DeviceStepKind::verifyLocalKey() {
     case SignKeyState::unreadable:
         keyAvailableAgain();
         m_trusted.set(false);
-        syncOperateLabel();
+        host().syncOperateLabel();
         break;
     }
 }
@@ -138,37 +139,41 @@ void DeviceStepKind::keyAvailableAgain() {
     if (m_error.get() == zk::tr(QStringLiteral("device_key_unavailable"))) m_error.set({});
 }
 
-void DeviceStepKind::loadLabel() { launch(loadLabelTask()); }
+void DeviceStepKind::loadLabel() {
+    dialog().launch(loadLabelTask());
+}
 
 QCoro::Task<> DeviceStepKind::loadLabelTask() {
-    if (gone() || !ports().deviceLabel) co_return;
-    const QPointer<ValidateController> self = guard();
+    if (host().gone() || !host().ports().deviceLabel) co_return;
+    const QPointer<ValidateController> self(&dialog());
     QString label;
     try {
-        auto reading = ports().deviceLabel();
+        auto reading = host().ports().deviceLabel();
         label = co_await reading;
     } catch (const std::exception& e) {
         qWarning() << "step-up: no device description:" << typeid(e).name();
         co_return;
     }
-    if (self && !gone()) m_label.set(label);
+    if (self && !host().gone()) m_label.set(label);
 }
 
 bool DeviceStepKind::fallbackOnKeyUnavailable() const {
-    if (args().validType == ValidateType::walletLogin) return false;
-    if (ports().signedInSn().isEmpty()) return true;
-    return ports().signedInHasOtherFactor && ports().signedInHasOtherFactor();
+    if (dialog().args().validType == ValidateType::walletLogin) return false;
+    if (host().ports().signedInSn().isEmpty()) return true;
+    return host().ports().signedInHasOtherFactor && host().ports().signedInHasOtherFactor();
 }
 
-void DeviceStepKind::requestApproval() { launch(requestApprovalTask()); }
+void DeviceStepKind::requestApproval() {
+    dialog().launch(requestApprovalTask());
+}
 
 QCoro::Task<> DeviceStepKind::requestApprovalTask() {
-    if (m_approvalWaiting.get() || gone()) co_return;
+    if (m_approvalWaiting.get() || host().gone()) co_return;
     m_error.set({});
-    const QPointer<ValidateController> self = guard();
-    auto asking = ports().requestApproval(account());
+    const QPointer<ValidateController> self(&dialog());
+    auto asking = host().ports().requestApproval(dialog().account());
     const Reply<ApprovalTicket> reply = co_await asking;
-    if (!self || gone()) co_return;
+    if (!self || host().gone()) co_return;
     if (reply.result.isSuccess()) {
         if (reply.value) m_approvalId.set(reply.value->id);
         if (!reply.value || reply.value->id.isEmpty()) {
@@ -179,7 +184,7 @@ QCoro::Task<> DeviceStepKind::requestApprovalTask() {
         const auto ttl = reply.value->ttl;
         m_approvalSeconds.set(ttl && *ttl >= INT_MIN && *ttl <= INT_MAX ? int(*ttl) : kApprovalTtlDefault);
         m_approvalWaiting.set(true);
-        syncOperateLabel();
+        host().syncOperateLabel();
         startCountdown();
         scheduleWatch(0);
         co_return;
@@ -190,24 +195,25 @@ QCoro::Task<> DeviceStepKind::requestApprovalTask() {
     if (cooldown > 0) {
         m_approvalSeconds.set(int(std::min<qint64>(cooldown, INT_MAX)));
         startCooldown();
-        syncOperateLabel();
+        host().syncOperateLabel();
     }
 }
 
 void DeviceStepKind::scheduleWatch(qint64 delayMs) {
     if (delayMs <= 0) {
-        launch(watchOnce());
+        dialog().launch(watchOnce());
         return;
     }
-    m_watchTimer = ports().time.oneShot(delayMs, [this] { launch(watchOnce()); });
+    m_watchTimer = host().ports().time.oneShot(delayMs, [this] { dialog().launch(watchOnce()); });
 }
 
 QCoro::Task<> DeviceStepKind::watchOnce() {
-    if (gone() || !m_approvalWaiting.get() || m_approvalSeconds.get() < 1 || m_approvalId.get().isEmpty()) co_return;
-    const QPointer<ValidateController> self = guard();
-    auto watching = ports().approveWatch(m_approvalId.get(), account());
+    if (host().gone() || !m_approvalWaiting.get() || m_approvalSeconds.get() < 1 || m_approvalId.get().isEmpty())
+        co_return;
+    const QPointer<ValidateController> self(&dialog());
+    auto watching = host().ports().approveWatch(m_approvalId.get(), dialog().account());
     const Reply<ApprovalWatch> reply = co_await watching;
-    if (!self || gone() || !m_approvalWaiting.get()) co_return;
+    if (!self || host().gone() || !m_approvalWaiting.get()) co_return;
     if (reply.result.isFailure()) {
         stopApprovalPolling();
         const QString message = reply.result.message();
@@ -228,9 +234,9 @@ QCoro::Task<> DeviceStepKind::watchOnce() {
             co_return;
         }
         m_approvalTimer.reset();
-        auto posting = controller().submitStep(verify_name::devicesign);
+        auto posting = dialog().submitStep(verify_name::devicesign);
         co_await posting;
-        if (self && !gone()) stopApprovalPolling();
+        if (self && !host().gone()) stopApprovalPolling();
         co_return;
     }
     if (w.state == ApprovalWatch::rejected) {
@@ -243,10 +249,10 @@ QCoro::Task<> DeviceStepKind::watchOnce() {
 }
 
 void DeviceStepKind::startCountdown() {
-    m_approvalTimer = ports().time.periodic(1000, [this] {
+    m_approvalTimer = host().ports().time.periodic(1000, [this] {
         if (m_approvalSeconds.get() > 1) {
             m_approvalSeconds.set(m_approvalSeconds.get() - 1);
-            syncOperateLabel();
+            host().syncOperateLabel();
             return;
         }
         const bool hadNotice = !m_error.get().isEmpty();
@@ -256,17 +262,17 @@ void DeviceStepKind::startCountdown() {
 }
 
 void DeviceStepKind::startCooldown() {
-    m_approvalTimer = ports().time.periodic(1000, [this] {
+    m_approvalTimer = host().ports().time.periodic(1000, [this] {
         if (m_approvalSeconds.get() > 1) {
             m_approvalSeconds.set(m_approvalSeconds.get() - 1);
         } else {
             m_approvalSeconds.set(0);
             m_error.set({});
-            syncOperateLabel();
+            host().syncOperateLabel();
             m_approvalTimer.reset();
             return;
         }
-        syncOperateLabel();
+        host().syncOperateLabel();
     });
 }
 
@@ -275,62 +281,66 @@ void DeviceStepKind::stopApprovalPolling() {
     m_watchTimer.reset();
     m_approvalWaiting.set(false);
     m_approvalSeconds.set(0);
-    syncOperateLabel();
+    host().syncOperateLabel();
 }
 
-void DeviceStepKind::skip() { launch(skipTask()); }
+void DeviceStepKind::skip() {
+    dialog().launch(skipTask());
+}
 
 QCoro::Task<> DeviceStepKind::skipTask() {
-    if (gone()) co_return;
+    if (host().gone()) co_return;
     m_error.set({});
-    const QPointer<ValidateController> self = guard();
-    auto collect = controller().getParams(verify_name::skipdevice);
+    const QPointer<ValidateController> self(&dialog());
+    auto collect = dialog().getParams(verify_name::skipdevice);
     std::optional<Json> body = co_await collect;
-    if (!self || gone() || !body) co_return;
-    auto posting = postAnswer(std::move(*body), isFinalStep(verify_name::devicesign), true);
+    if (!self || host().gone() || !body) co_return;
+    auto posting = host().postAnswer(std::move(*body), host().isFinalStep(verify_name::devicesign), true);
     const std::optional<Result> answered = co_await posting;
     if (!self || !answered) co_return;
     const Result& reply = *answered;
     if (reply.isSuccess()) {
         // The server accepted the call without the device step.
-        finish(reply, true);
+        host().finish(reply, true);
         co_return;
     }
     if (validate_reply::isMap(reply.value())) {
         m_fallbackUsed = true;
         SbsvInfo merged;
         try {
-            merged = mergePlan(*reply.value(), reply.key(), reply.message());
+            merged = host().mergePlan(*reply.value(), reply.key(), reply.message());
         } catch (const ModelTypeError& e) {
             qWarning() << "step-up: unreadable plan:" << e.what();
-            abort(reply);
+            host().abort(reply);
             co_return;
         }
-        rebuildStepsFrom(merged);
+        host().rebuildStepsFrom(merged);
         co_return;
     }
     m_error.set(reply.message().isEmpty() ? zk::tr(QStringLiteral("device_auth_skip_failed")) : reply.message());
 }
 
-void DeviceStepKind::maybeAutoSign() { launch(autoSignTask()); }
+void DeviceStepKind::maybeAutoSign() {
+    dialog().launch(autoSignTask());
+}
 
 QCoro::Task<> DeviceStepKind::autoSignTask() {
-    const ValidateType t = args().validType;
+    const ValidateType t = dialog().args().validType;
     if (t != ValidateType::oauthLogin && t != ValidateType::oauthBind && t != ValidateType::walletLogin) co_return;
     const auto signable = [this] {
-        if (m_autoSignTried || gone() || !m_trusted.get()) return false;
-        const auto steps = controller().stepList().get();
-        const int i = controller().stepIndex().get();
+        if (m_autoSignTried || host().gone() || !m_trusted.get()) return false;
+        const auto steps = dialog().stepList().get();
+        const int i = dialog().stepIndex().get();
         return i >= 0 && i < steps.size() && steps[i].name == verify_name::devicesign && !steps[i].done;
     };
     if (!signable()) co_return;
-    const QPointer<ValidateController> self = guard();
-    auto asking = ports().keyState(account(), planSn());
+    const QPointer<ValidateController> self(&dialog());
+    auto asking = host().ports().keyState(dialog().account(), dialog().planSn());
     const SignKeyState state = co_await asking;
     if (!self || !signable()) co_return;
     if (state != SignKeyState::hardware && state != SignKeyState::software) co_return;
     m_autoSignTried = true;
-    auto posting = controller().submitStep(verify_name::devicesign);
+    auto posting = dialog().submitStep(verify_name::devicesign);
     co_await posting;
 }
 

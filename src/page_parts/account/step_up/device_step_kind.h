@@ -23,7 +23,7 @@ public:
     // The least pause between two watch requests of one approval.
     static constexpr qint64 kWatchSpacingMs = 1000;
 
-    explicit DeviceStepKind(ValidateController& controller);
+    explicit DeviceStepKind(ValidateStepHost& host);
     ~DeviceStepKind() override;
 
     QStringList names() const override;

@@ -14,10 +14,10 @@ QCoro::Task<std::optional<QString>> TextStepKind::value(QString name, QString pa
     if (name == verify_name::tradingpwd) {
         const QString trading = m_trading.get().trimmed();
         if (trading.isEmpty()) co_return QString();
-        const QPointer<ValidateController> self = guard();
-        auto hash = ports().hashPassword(trading, plan().tradenonce);
+        const QPointer<ValidateController> self(&dialog());
+        auto hash = host().ports().hashPassword(trading, dialog().sbsv().tradenonce);
         const QString hashed = co_await hash;
-        if (!self || gone()) co_return std::nullopt;
+        if (!self || host().gone()) co_return std::nullopt;
         co_return hashed;
     }
     if (name == verify_name::emailcode) co_return m_emailCode.get();

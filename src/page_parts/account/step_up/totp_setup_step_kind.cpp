@@ -10,26 +10,28 @@ QStringList TotpSetupStepKind::names() const { return {verify_name::authenticato
 void TotpSetupStepKind::added(const QString&) { refresh(); }
 
 bool TotpSetupStepKind::pressChecked(const QString& name) {
-    setStepFinish(name);
-    tabAnimateTo();
+    host().setStepFinish(name);
+    dialog().tabAnimateTo();
     return true;
 }
 
-void TotpSetupStepKind::refresh() { launch(fetch()); }
+void TotpSetupStepKind::refresh() {
+    dialog().launch(fetch());
+}
 
 QCoro::Task<> TotpSetupStepKind::fetch() {
-    if (gone()) co_return;
-    const QPointer<ValidateController> self = guard();
-    auto fetching = ports().generateTotp(account());
+    if (host().gone()) co_return;
+    const QPointer<ValidateController> self(&dialog());
+    auto fetching = host().ports().generateTotp(dialog().account());
     const Reply<TotpInfo> reply = co_await fetching;
-    if (!self || gone() || !reply.value) co_return;
+    if (!self || host().gone() || !reply.value) co_return;
     m_info.set(*reply.value);
 }
 
 void TotpSetupStepKind::finish() {
-    if (gone()) return;
-    setStepFinish(verify_name::authenticator);
-    tabAnimateTo();
+    if (host().gone()) return;
+    host().setStepFinish(verify_name::authenticator);
+    dialog().tabAnimateTo();
 }
 
 }  // namespace zk

@@ -31,7 +31,7 @@ namespace d = validate_controller_detail;
 ValidateController::ValidateController(ValidateArgs args, StepUpPorts ports, QObject* parent)
     : BaseController(parent), m_args(std::move(args)), m_ports(ports.completed()), m_sbsv(m_args.sbsv) {
     auto add = [this]<typename K>(K*& typed) {
-        auto kind = std::make_unique<K>(*this);
+        auto kind = std::make_unique<K>(static_cast<ValidateStepHost&>(*this));
         typed = kind.get();
         m_kinds.push_back(std::move(kind));
     };
@@ -207,7 +207,7 @@ QList<SendChannel> ValidateController::channelsFor(const QString& stepName) cons
 
 // ---- plans, summaries and locks
 
-SbsvInfo ValidateController::mergeSbsv(const Json& map, const QString& key, const QString& message) {
+SbsvInfo ValidateController::mergePlan(const Json& map, const QString& key, const QString& message) {
     const SbsvInfo merged = step_up::mergedPlan(m_sbsv, SbsvInfo::fromJson(map));
     m_sbsv = merged;
     applyLock(merged.lockuntil, key, message);
@@ -321,7 +321,7 @@ QCoro::Task<> ValidateController::submitStep(QString name) {
     if (planReply) {
         SbsvInfo plan;
         try {
-            plan = mergeSbsv(*reply.value(), key, reply.message());
+            plan = mergePlan(*reply.value(), key, reply.message());
         } catch (const ModelTypeError& e) {
             // A plan this client cannot read cannot be answered either.
             qWarning() << "step-up: unreadable plan:" << e.what();

@@ -70,7 +70,7 @@ struct ValidateArgs {
 
 class AvatarController;
 
-class ValidateController : public BaseController {
+class ValidateController : public BaseController, private ValidateStepHost {
     Q_OBJECT
 public:
     static constexpr int kApprovalTtlDefault = DeviceStepKind::kApprovalTtlDefault;
@@ -208,10 +208,12 @@ public:
     QCoro::Task<std::optional<Json>> getParams(QString name);
 
 private:
-    // The kinds reach the rest through their base's helpers.
-    friend class ValidateStepKind;
+    // What the kinds it makes reach beyond the public state and intents.
+    ValidateController& dialog() override { return *this; }
+    const StepUpPorts& ports() const override { return m_ports; }
+    bool gone() const override;
+    void replacePlan(const SbsvInfo& plan) override { m_sbsv = plan; }
 
-    bool gone() const;
     void toast(const QString& text, MessageType type = MessageType::fail) const;
     qint64 nowMs() const;
     // The kind that answers the step; null for one without a kind ("skipdevice").
@@ -219,19 +221,19 @@ private:
 
     // Steps.
     // Marks every step of that name done and recounts the finished ones.
-    void setStepFinish(const QString& name);
+    void setStepFinish(const QString& name) override;
     void buildInitialSteps();
-    void addValidateStep(const SbsvInfo& plan);
-    void rebuildStepsFrom(const SbsvInfo& plan);
-    void syncOperateLabel();
-    bool isFinalStep(const QString& name) const;
-    void stepPassed(const QString& name);
+    void addValidateStep(const SbsvInfo& plan) override;
+    void rebuildStepsFrom(const SbsvInfo& plan) override;
+    void syncOperateLabel() override;
+    bool isFinalStep(const QString& name) const override;
+    void stepPassed(const QString& name) override;
     QString shownStepName() const;
 
     // Plans and locks.
-    SbsvInfo mergeSbsv(const Json& map, const QString& key, const QString& message);
+    SbsvInfo mergePlan(const Json& map, const QString& key, const QString& message) override;
     void planRead(const SbsvInfo& plan);
-    void applyLock(qint64 until, const QString& key, const QString& message = {});
+    void applyLock(qint64 until, const QString& key, const QString& message = {}) override;
     bool rejectTx(const QString& name);
 
     // Posts one answer to the call's path and gives its reply, while the
@@ -240,13 +242,13 @@ private:
     // it), so a reply without an outcome is said as unknown. None when the
     // controller closed meanwhile, when the dialog was dismissed meanwhile (the
     // reply then settled the outcome here), or when the outcome is unknown.
-    QCoro::Task<std::optional<Result>> postAnswer(Json body, bool mayComplete, bool withBlobs);
+    QCoro::Task<std::optional<Result>> postAnswer(Json body, bool mayComplete, bool withBlobs) override;
     void settleDismissed(const Result& reply, bool mayComplete, bool withBlobs);
 
     // Outcomes.
-    void finish(const Result& reply, bool withBlobs);
+    void finish(const Result& reply, bool withBlobs) override;
     void unknown(const Result& reply);
-    void abort(const Result& result);
+    void abort(const Result& result) override;
     void closeDialog();
     void afterTrip();
     void resetForRestart();

@@ -4,13 +4,12 @@
 // button does on it and how a refused post of it is read. ValidateController
 // keeps the tabs, the plan, the posts and the outcome and hands each step to
 // the kind that names it; each kind keeps its own state and reaches the
-// controller through the helpers below. A new kind is a class of its own,
-// made in the controller's constructor.
+// controller through the ValidateStepHost it is made with. A new kind is a
+// class of its own, made in the controller's constructor.
 #pragma once
 
 #include "core/json.h"
 #include "core/result.h"
-#include "core/snackbar_util.h"
 #include "models/account/step_up/sbsv_info.h"
 #include "services/account/step_up/step_up_ports.h"
 #include "services/account/step_up/step_up_rules.h"
@@ -26,7 +25,6 @@
 namespace zk {
 
 class ValidateController;
-struct ValidateArgs;
 
 namespace validate_reply {
 
@@ -40,9 +38,50 @@ void zeroFill(const Result& reply);
 
 }  // namespace validate_reply
 
+// What a kind may do to the dialog it runs in beyond the public state and
+// intents: the moves on the tabs, the plan and the outcome that only the kinds
+// make. The controller is the one host; each kind it makes gets it.
+class ValidateStepHost {
+public:
+    // The dialog's state and intents, as its view sees them.
+    virtual ValidateController& dialog() = 0;
+    virtual const StepUpPorts& ports() const = 0;
+    // The dialog gave its outcome or closed: nothing more happens.
+    virtual bool gone() const = 0;
+
+    // The tabs.
+    virtual void syncOperateLabel() = 0;
+    // Marks every step of that name done.
+    virtual void setStepFinish(const QString& name) = 0;
+    // A step the server passed: done, and the restart count starts again.
+    virtual void stepPassed(const QString& name) = 0;
+    // Adds the plan's steps not shown yet.
+    virtual void addValidateStep(const SbsvInfo& plan) = 0;
+    // Keeps the tabs their kinds keep, then adds the plan's.
+    virtual void rebuildStepsFrom(const SbsvInfo& plan) = 0;
+    // Every step but this one is done: the server may carry the call out on its answer.
+    virtual bool isFinalStep(const QString& name) const = 0;
+
+    // The plan and the lock.
+    // Merges a later plan from a reply into the dialog's, with its lock.
+    virtual SbsvInfo mergePlan(const Json& map, const QString& key, const QString& message) = 0;
+    virtual void replacePlan(const SbsvInfo& plan) = 0;
+    virtual void applyLock(qint64 until, const QString& key, const QString& message = {}) = 0;
+
+    // Outcomes.
+    // Every post of an answer to the call's path goes through here: none
+    // once the dialog went meanwhile (ValidateController::postAnswer).
+    virtual QCoro::Task<std::optional<Result>> postAnswer(Json body, bool mayComplete, bool withBlobs) = 0;
+    virtual void finish(const Result& reply, bool withBlobs) = 0;
+    virtual void abort(const Result& result) = 0;
+
+protected:
+    ~ValidateStepHost() = default;
+};
+
 class ValidateStepKind {
 public:
-    explicit ValidateStepKind(ValidateController& controller) : m_controller(controller) {}
+    explicit ValidateStepKind(ValidateStepHost& host) : m_host(host) {}
     virtual ~ValidateStepKind() = default;
     ValidateStepKind(const ValidateStepKind&) = delete;
     ValidateStepKind& operator=(const ValidateStepKind&) = delete;
@@ -99,44 +138,11 @@ public:
     virtual void close() {}
 
 protected:
-    ValidateController& controller() const { return m_controller; }
-    QPointer<ValidateController> guard() const;
-    // The dialog gave its outcome or closed: nothing more happens.
-    bool gone() const;
-    const StepUpPorts& ports() const;
-    const ValidateArgs& args() const;
-    const SbsvInfo& plan() const;
-    const QString& account() const;
-    QString planSn() const;
-    qint64 nowMs() const;
-    void toast(const QString& text, MessageType type = MessageType::fail) const;
-    void launch(QCoro::Task<> task) const;
-
-    // The tabs.
-    void syncOperateLabel() const;
-    void setStepFinish(const QString& name) const;
-    void stepPassed(const QString& name) const;
-    void tabAnimateTo() const;
-    void addValidateStep(const SbsvInfo& plan) const;
-    void rebuildStepsFrom(const SbsvInfo& plan) const;
-
-    // The plan and the lock.
-    SbsvInfo mergePlan(const Json& map, const QString& key, const QString& message) const;
-    void replacePlan(const SbsvInfo& plan) const;
-    void applyLock(qint64 until, const QString& key, const QString& message = {}) const;
-
-    // Outcomes.
-    void finish(const Result& reply, bool withBlobs) const;
-    void abort(const Result& result) const;
-    QCoro::Task<> restartFromFirst(Result result) const;
-    // Every post of an answer to the call's path goes through here
-    // (ValidateController::postAnswer): none once the dialog went meanwhile.
-    QCoro::Task<std::optional<Result>> postAnswer(Json body, bool mayComplete, bool withBlobs) const;
-    // Every step but this one is done: the server may carry the call out on its answer.
-    bool isFinalStep(const QString& name) const;
+    ValidateStepHost& host() const { return m_host; }
+    ValidateController& dialog() const { return m_host.dialog(); }
 
 private:
-    ValidateController& m_controller;
+    ValidateStepHost& m_host;
 };
 
 }  // namespace zk

@@ -16,35 +16,38 @@ WalletSignState::Loader loaderOf(const ValidateArgs& args, const StepUpPorts& po
 
 }  // namespace wallet_step_kind_detail
 
-WalletStepKind::WalletStepKind(ValidateController& controller)
-    : ValidateStepKind(controller), m_state(args().walletSign, wallet_step_kind_detail::loaderOf(args(), ports())) {}
+WalletStepKind::WalletStepKind(ValidateStepHost& host)
+    : ValidateStepKind(host),
+      m_state(dialog().args().walletSign, wallet_step_kind_detail::loaderOf(dialog().args(), host.ports())) {}
 
 QStringList WalletStepKind::names() const { return {verify_name::walletsign}; }
 
-void WalletStepKind::added(const QString&) { m_state.ensure(args().validType); }
+void WalletStepKind::added(const QString&) {
+    m_state.ensure(dialog().args().validType);
+}
 
 bool WalletStepKind::keptOnRebuild(const QString&, bool done) const { return done; }
 
 QCoro::Task<std::optional<QString>> WalletStepKind::value(QString, QString) {
-    const QPointer<ValidateController> self = guard();
-    auto signing = m_state.sign(plan().walletchallenge);
+    const QPointer<ValidateController> self(&dialog());
+    auto signing = m_state.sign(dialog().sbsv().walletchallenge);
     const std::optional<QString> proof = co_await signing;
-    if (!self || gone()) co_return std::nullopt;
+    if (!self || host().gone()) co_return std::nullopt;
     co_return proof;
 }
 
 bool WalletStepKind::pressUnchecked(const QString&, bool done) {
-    if (done) tabAnimateTo();
+    if (done) dialog().tabAnimateTo();
     return true;
 }
 
 QCoro::Task<bool> WalletStepKind::passed(QString, SbsvInfo plan) {
     m_state.setIdle();
-    if (args().validType != ValidateType::walletLogin) co_return false;
-    rebuildStepsFrom(plan);
+    if (dialog().args().validType != ValidateType::walletLogin) co_return false;
+    host().rebuildStepsFrom(plan);
     // The tabs settle at once here: the device step may sign now.
     try {
-        auto signing = controller().autoSignTask();
+        auto signing = dialog().autoSignTask();
         co_await signing;
     } catch (const std::exception& e) {
         qWarning() << "validate: wallet login auto sign failed" << typeid(e).name();
@@ -65,21 +68,23 @@ void WalletStepKind::reset() { m_state.reset(); }
 
 void WalletStepKind::close() { m_state.close(); }
 
-void WalletStepKind::submit(WalletSignSourcePtr source) { launch(submitTask(std::move(source))); }
+void WalletStepKind::submit(WalletSignSourcePtr source) {
+    dialog().launch(submitTask(std::move(source)));
+}
 
 QCoro::Task<> WalletStepKind::submitTask(WalletSignSourcePtr source) {
-    if (m_state.signing() || gone() || controller().lockedFor(verify_name::walletsign) ||
-        controller().restarting().get() || !controller().hasStep(verify_name::walletsign))
+    if (m_state.signing() || host().gone() || dialog().lockedFor(verify_name::walletsign) ||
+        dialog().restarting().get() || !dialog().hasStep(verify_name::walletsign))
         co_return;
-    const QPointer<ValidateController> self = guard();
+    const QPointer<ValidateController> self(&dialog());
     m_state.choose(std::move(source));
-    auto posting = controller().submitStep(verify_name::walletsign);
+    auto posting = dialog().submitStep(verify_name::walletsign);
     co_await posting;
-    if (self && !gone() && m_state.signing()) m_state.setIdle();
+    if (self && !host().gone() && m_state.signing()) m_state.setIdle();
 }
 
 void WalletStepKind::retry() {
-    if (!gone()) m_state.retry(args().validType);
+    if (!host().gone()) m_state.retry(dialog().args().validType);
 }
 
 }  // namespace zk

@@ -12,7 +12,7 @@ class WalletStepKind : public ValidateStepKind {
 public:
     // Offers the caller's sources when it gave some, else the account's
     // (the caller's loader first, then the ports').
-    explicit WalletStepKind(ValidateController& controller);
+    explicit WalletStepKind(ValidateStepHost& host);
 
     QStringList names() const override;
     void added(const QString& name) override;

@@ -322,7 +322,7 @@ QList<UgcFilterGroup> ugcFilterGroups(const UgcCaps& caps, const QList<UgcTag>& 
                          {},
                          {}};
         for (int n = 5; n >= 1; --n)
-            g.options.append({QString::number(n), zk::trCountOf(QStringLiteral("ugc_star_n"), {{"n", QString::number(n)}})});
+            g.options.append({QString::number(n), zk::trCount(QStringLiteral("ugc_star_n"), n)});
         for (int s : pending.stars) g.selected << QString::number(s);
         out << g;
     }

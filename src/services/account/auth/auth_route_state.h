@@ -23,6 +23,9 @@ public:
     bool unlockForLogin = false;
     std::optional<QString> unlockForLoginRoute;
     std::optional<QString> pendingDeepLink;
+    // The server refused the last session, which the sign-in page says once;
+    // false after a sign-out the user asked for.
+    bool sessionRefused = false;
 
     // The page to open after the next login; none once it is older than the limit.
     std::optional<QString> afterLoginRoute() const;

@@ -297,6 +297,7 @@ QCoro::Task<> AuthService::login(Json reply) {
     m_loggedIn.set(true);
     GuestState::clearLast();
     m_routes->lockDeferred = false;
+    m_routes->sessionRefused = false;
     if (!enterSetupIfPending(true)) {
         onSessionActive();
         goShell(Routes::home);
@@ -494,6 +495,8 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
     m_routes->setAfterLoginRoute(std::nullopt);
     if (m_loggingOut || !m_loggedIn.get()) co_return;
     m_loggingOut = true;
+    // A session the server refused ends without the user asking: the sign-in page says why.
+    m_routes->sessionRefused = code && response_code::isAuthFailure(*code);
     const QString sn = m_userSafe.sn;
     runSessionEnd(sn);
     auto stopping = caught([&] { return stopSession(sn, code); });

@@ -233,6 +233,8 @@ QCoro::Task<> AppsService::switchLanguage() {
     // After the read, so the request names the version held.
     runDetached(refreshCatalog(), QStringLiteral("AppsService::refreshCatalog"));
     runDetached(refreshPublic(), QStringLiteral("AppsService::refreshPublic"));
+    // The server names the list's mini-apps in the request's language too.
+    if (!signedInSn().isEmpty()) runDetached(refreshMine(), QStringLiteral("AppsService::refreshMine"));
 }
 
 void AppsService::forSession() { runDetached(loadForSession(), QStringLiteral("AppsService::loadForSession")); }

@@ -187,11 +187,11 @@ QList<ShopOpsRow> shopFeeRuleRows(const Json& data, const ShopFeeCategoryName& n
     rows << d::line("shopops_f_tier", shopFeeTierText(shopFeeWhole(d::r::at(m, "credit_tier"))));
     rows << d::line("shopops_f_method", shopOpsMethodText(shopFeeWhole(d::r::at(m, "method"))));
     const qint64 bps = shopFeeWhole(d::r::at(m, "rate_bps"));
-    rows << d::line("shopops_f_rate",
-                    zk::trCountOf(QStringLiteral("shopops_rate_view"),
-                                  {{QStringLiteral("pct"), shopOpsBpsText(static_cast<int>(std::clamp<qint64>(bps, 0, 1'000'000)))},
-                                   {QStringLiteral("bps"), QString::number(bps)}},
-                                  QStringLiteral("bps")));
+    rows << d::line(
+        "shopops_f_rate",
+        zk::trCount(QStringLiteral("shopops_rate_view"), bps,
+                    {{QStringLiteral("pct"), shopOpsBpsText(static_cast<int>(std::clamp<qint64>(bps, 0, 1'000'000)))}},
+                    QStringLiteral("bps")));
     rows << d::line("shopops_f_min_fee", d::feeLines(d::r::at(m, "min_fee")), false, true);
     rows << d::line("shopops_f_max_fee", d::feeLines(d::r::at(m, "max_fee")), false, true);
     rows << d::line("shopops_f_from", d::timeOr(shopFeeWhole(d::r::at(m, "effective_from_ms")), "shopops_from_exec"));

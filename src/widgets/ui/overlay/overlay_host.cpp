@@ -42,7 +42,7 @@ OverlayEntry::OverlayEntry(OverlayHost* host, QWidget* content, OverlayOptions o
 
 OverlayEntry::~OverlayEntry() {
     // Whoever awaits an entry that goes without an answer gets an empty one.
-    if (m_outcome->settle()) resumeNextTurn(m_outcome);
+    m_outcome->answer();
 }
 
 void OverlayEntry::finish(std::any result) {
@@ -53,7 +53,7 @@ void OverlayEntry::finish(std::any result) {
     Q_EMIT finished();
     // The awaiting caller continues on the next turn, after the click that closed
     // the entry has been handled.
-    resumeNextTurn(m_outcome);
+    m_outcome->wakeNextTurn();
     deleteLater();
 }
 
@@ -190,9 +190,7 @@ bool OverlayHost::answerAllNow() {
     for (const QPointer<OverlayEntry>& entry : std::as_const(entries)) {
         if (!entry) continue;
         const std::shared_ptr<OverlayOutcome> outcome = entry->m_outcome;
-        outcome->settle();
-        answered = resumeNow(*outcome) || answered;
-
+        answered = outcome->answerNow() || answered;
     }
     return answered;
 }

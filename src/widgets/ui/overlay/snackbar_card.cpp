@@ -2,6 +2,7 @@
 #include "widgets/ui/drawer_widget.h"
 #include "widgets/ui/row_bands.h"
 #include "widgets/ui/text_scale.h"
+#include "widgets/ui/top_bar_height.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -27,8 +28,6 @@ constexpr int kEdge = 16;
 constexpr int kAnimMs = 300;
 constexpr int kMinContentCap = 120;
 constexpr int kShadowRoom = 10;
-// Every page's top bar is this high; cards rest below it, its back button and title in reach.
-constexpr int kTopBar = 56;
 // A card beside an open drawer is at least this wide; a narrower window lays it over the drawer.
 constexpr int kMinBeside = 240;
 
@@ -149,10 +148,12 @@ SnackbarCard::SnackbarCard(QWidget* parent, SnackbarCardSpec spec, double timeSc
     using namespace snackbar_card_detail;
     setObjectName(QStringLiteral("snackbar_card"));
     m_hasContent = static_cast<bool>(m_spec.content);
-    auto* outer = new QVBoxLayout(this);
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("snackbar_body"));
+    auto* outer = new QVBoxLayout(m_body);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    auto* frame = new QFrame(this);
+    auto* frame = new QFrame(m_body);
     frame->setObjectName(QStringLiteral("snackbar_frame"));
     const QString border = m_spec.borderColor
                                ? QStringLiteral(" border: 1px solid %1;").arg(m_spec.borderColor->name(QColor::HexArgb))
@@ -219,7 +220,8 @@ QRect SnackbarCard::room() const {
     QWidget* parent = parentWidget();
     if (!parent) return rect();
     QRect r = parent->rect();
-    r.setTop(std::min(kTopBar, r.height()));
+    // Cards rest below every page's top bar, its back button and title in reach.
+    r.setTop(std::min(kTopBarHeight, r.height()));
     if (const DrawerWidget* drawer = DrawerWidget::openDrawerIn(parent->window())) {
         const QWidget* panel = drawer->panel();
         const int right = parent->mapFrom(parent->window(), panel->mapTo(panel->window(), QPoint(panel->width(), 0))).x();
@@ -229,6 +231,10 @@ QRect SnackbarCard::room() const {
 }
 
 int SnackbarCard::restingY() const { return room().top() + snackbar_card_detail::kEdge; }
+
+int SnackbarCard::hiddenY() const {
+    return m_roomTop - m_full.height();
+}
 
 int SnackbarCard::cardHeight(int width) const {
     using namespace snackbar_card_detail;
@@ -255,11 +261,26 @@ void SnackbarCard::relayout() {
     const QRect area = room();
     const int width = std::max(1, area.width() - 2 * kEdge);
     const int shadow = m_spec.shadowColor ? kShadowRoom : 0;
-    const int height = cardHeight(width) + shadow;
-    resize(width, height);
-    if (!m_anim || m_anim->state() != QAbstractAnimation::Running) {
-        move(area.left() + kEdge, m_dismissing ? restingY() - height : restingY());
-    }
+    m_full = QSize(width, cardHeight(width) + shadow);
+    m_left = area.left() + kEdge;
+    m_roomTop = area.top();
+    m_body->resize(m_full);
+    if (!m_anim || m_anim->state() != QAbstractAnimation::Running) m_slide = m_dismissing ? hiddenY() : restingY();
+    place();
+}
+
+void SnackbarCard::setSlide(int y) {
+    m_slide = y;
+    place();
+}
+
+void SnackbarCard::place() {
+    // The card's own box never reaches above the room (over the top bar): the
+    // part of the body still above it is cut off rather than drawn on the bar.
+    const int top = std::max(m_slide, m_roomTop);
+    const int shown = std::max(0, m_slide + m_full.height() - top);
+    setGeometry(m_left, top, m_full.width(), shown);
+    m_body->move(0, m_slide - top);
 }
 
 void SnackbarCard::setUp() {
@@ -270,11 +291,11 @@ void SnackbarCard::setUp() {
     const int anim = m_animate ? scaled(kAnimMs) : 0;
     if (anim > 0) {
         auto* group = new QParallelAnimationGroup(this);
-        auto* slide = new QPropertyAnimation(this, "pos", group);
+        auto* slide = new QPropertyAnimation(this, "slide", group);
         slide->setDuration(anim);
         slide->setEasingCurve(QEasingCurve::OutCubic);
-        slide->setStartValue(QPoint(x(), restingY() - height()));
-        slide->setEndValue(QPoint(x(), restingY()));
+        slide->setStartValue(hiddenY());
+        slide->setEndValue(restingY());
         auto* fade = new QPropertyAnimation(m_opacity, "opacity", group);
         fade->setDuration(anim);
         fade->setEasingCurve(QEasingCurve::OutCubic);
@@ -304,10 +325,10 @@ void SnackbarCard::dismiss() {
         return;
     }
     auto* group = new QParallelAnimationGroup(this);
-    auto* slide = new QPropertyAnimation(this, "pos", group);
+    auto* slide = new QPropertyAnimation(this, "slide", group);
     slide->setDuration(anim);
     slide->setEasingCurve(QEasingCurve::InCubic);
-    slide->setEndValue(QPoint(x(), restingY() - height()));
+    slide->setEndValue(hiddenY());
     auto* fade = new QPropertyAnimation(m_opacity, "opacity", group);
     fade->setDuration(anim);
     fade->setEndValue(0.0);
@@ -322,10 +343,13 @@ void SnackbarCard::dismiss() {
 void SnackbarCard::paintEvent(QPaintEvent*) {
     if (!m_spec.shadowColor || !m_frame) return;
     QPainter p(this);
+    // The shadow goes with the body, which lies higher than the card while it slides in or out.
     const QRectF frame(m_frame->geometry());
+    const QPoint at = m_body->pos();
     const qreal dpr = devicePixelRatioF();
     // At a fractional ratio the layers' edges fall between device pixels: drawn as paths.
     if (dpr != std::floor(dpr) || p.deviceTransform().type() > QTransform::TxTranslate) {
+        p.translate(at);
         snackbar_card_detail::paintShadowLayers(p, frame, *m_spec.shadowColor);
         return;
     }
@@ -333,7 +357,7 @@ void SnackbarCard::paintEvent(QPaintEvent*) {
     // thread pool, the drawing thread waiting for the parts on every frame of
     // the slide: drawn once per size and colour, then copied in bands too short
     // to be split.
-    const QSize px = size() * dpr;
+    const QSize px = m_body->size() * dpr;
     const QRgb color = m_spec.shadowColor->rgba();
     if (m_shadow.size() != px || m_shadowFrame != frame || m_shadowColor != color) {
         m_shadow = QImage(px, QImage::Format_ARGB32_Premultiplied);
@@ -353,8 +377,9 @@ void SnackbarCard::paintEvent(QPaintEvent*) {
     }
     constexpr int kBand = 64;  // device rows; the engine splits from 96 on
     forEachRowBand(QRect(QPoint(0, 0), px), kBand, [&](const QRect& source) {
-        p.drawImage(QRectF(source.x() / dpr, source.y() / dpr, source.width() / dpr, source.height() / dpr), m_shadow,
-                    source);
+        p.drawImage(
+            QRectF(at.x() + source.x() / dpr, at.y() + source.y() / dpr, source.width() / dpr, source.height() / dpr),
+            m_shadow, source);
     });
 }
 

@@ -1,6 +1,7 @@
 // One toast or banner card at the top of the window, under the pages' top bar
-// and beside an open drawer: slides down and fades in, dismisses itself after
-// its duration or on a click, and slides out again.
+// and beside an open drawer: slides down from under the bar's lower edge and
+// fades in, dismisses itself after its duration or on a click, and slides out
+// again. While it slides the card is cut at that edge, never laid over the bar.
 // Object names: "snackbar_card" (this), "snackbar_title", "snackbar_message",
 // "snackbar_scroll" (only with content).
 #pragma once
@@ -42,6 +43,9 @@ struct SnackbarCardSpec {
 
 class SnackbarCard : public QWidget {
     Q_OBJECT
+    // Where the whole card's top lies in the parent; what of it is above the
+    // room's top is cut off (the slide animates this).
+    Q_PROPERTY(int slide READ slide WRITE setSlide)
 public:
     // timeScale multiplies the animation and the display time (tests shorten
     // them); without animate the card appears and goes at once.
@@ -59,6 +63,10 @@ public:
     void dismiss();
     // Places the card at the top of its parent, clear of the top bar and of an open drawer.
     void relayout();
+    int slide() const { return m_slide; }
+    void setSlide(int y);
+    // The whole card's height, of which only the part below the top bar shows while it slides.
+    int fullHeight() const { return m_full.height(); }
 
 Q_SIGNALS:
     void dismissStarted();
@@ -71,13 +79,23 @@ private:
     // The part of the parent the card lies in.
     QRect room() const;
     int restingY() const;
+    // Where a card wholly hidden above the room's top lies.
+    int hiddenY() const;
+    // The card's geometry for m_slide: cut at the room's top, the body moved up inside it.
+    void place();
     int cardHeight(int width) const;
     int scaled(int ms) const;
 
     SnackbarCardSpec m_spec;
     double m_timeScale;
     bool m_animate;
+    // Holds the whole card; the card shows the part of it below the room's top.
+    QWidget* m_body = nullptr;
     QWidget* m_frame = nullptr;
+    QSize m_full;
+    int m_left = 0;
+    int m_roomTop = 0;
+    int m_slide = 0;
     QGraphicsOpacityEffect* m_opacity = nullptr;
     QPointer<QAbstractAnimation> m_anim;
     QTimer m_timer;

@@ -13,6 +13,7 @@
 #include "services/clipboard/clipboard_guard.h"
 #include "services/account/step_up/step_up_entry.h"
 #include "support/english_pack.h"
+#include "support/language_pack.h"
 #include "support/manual_time.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_notice.h"
@@ -242,8 +243,8 @@ TEST_F(StepUpDialogTest, APlanIsAnsweredStepByStepUntilTheServerAccepts) {
     ASSERT_TRUE(dialog->dialogOpen());
     ASSERT_NE(dialog->controller(), nullptr) << "one controller, made for the dialog";
     QPointer<ValidateController> shownController(dialog->controller());
-    EXPECT_EQ(view().progressText(), QStringLiteral(" [ 2 step_up_progress_steps(n=2) / 0 step_up_progress_done ] "))
-        << "the total first, then the finished count, each named";
+    EXPECT_EQ(view().progressText(), QStringLiteral("step_up_progress(done=0,n=2)"))
+        << "the total and the finished count in the language's one text";
     auto* tabs = child<AppTabStrip>("step_up_tabs");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->count(), 2);
@@ -258,7 +259,7 @@ TEST_F(StepUpDialogTest, APlanIsAnsweredStepByStepUntilTheServerAccepts) {
     EXPECT_EQ(posts[0]["stepvalue"], "123456");
     EXPECT_EQ(posts[0]["devicetype"], "pc");
     EXPECT_EQ(posts[0]["@path"], "/device/logout");
-    EXPECT_EQ(view().progressText(), QStringLiteral(" [ 2 step_up_progress_steps(n=2) / 1 step_up_progress_done ] "));
+    EXPECT_EQ(view().progressText(), QStringLiteral("step_up_progress(done=1,n=2)"));
     EXPECT_EQ(dialog->controller()->stepIndex().get(), 1) << "on to the password";
 
     ASSERT_NO_FATAL_FAILURE(typePassword(QStringLiteral("Passw0rd!")));
@@ -551,6 +552,31 @@ TEST_F(StepUpDialogTest, TheAuthenticatorSecretIsCopiedThroughTheClipboardGuardA
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed dialog's widgets go
         EXPECT_EQ(clipboard, QString::fromLatin1(c.left));
         EXPECT_FALSE(guard.pendingText()) << c.left;
+    }
+}
+
+// The progress of a plan of several steps reads in the shipped packs with the
+// language's own brackets; the finished count is its own (green) label.
+TEST_F(StepUpDialogTest, TheProgressKeepsTheBracketsOfTheLanguage) {
+    const struct {
+        const char* code;
+        const char* text;
+    } cases[] = {{"en_US", "[2 steps / 0 done]"}, {"zh_CN", "【共 2 步 / 已完成 0】"}};
+    Translator* const before = tryFind<Translator>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        LanguagePack pack{QString::fromLatin1(c.code)};
+        Registry::instance().bind<Translator>(&pack);
+        auto task = dialog->showValidate(request(sd::planToDo({"loginpwd", "totpcode"}, {{"pwdnonce", "salt"}})),
+                                         recorder());
+        settle();
+        EXPECT_EQ(view().progressText(), QString::fromUtf8(c.text));
+        auto* done = view().findChild<QLabel*>(QStringLiteral("step_up_progress_done"));
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->text(), QStringLiteral("0"));
+        dialog->closeShown();
+        settle();
+        Registry::instance().bind<Translator>(before);
     }
 }
 

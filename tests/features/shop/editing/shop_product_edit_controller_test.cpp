@@ -259,6 +259,54 @@ TEST_F(ShopProductEditTest, AClosedCategoryMarksTheCategoryAndKeepsTheEdits) {
     EXPECT_EQ(posts("/shop/product/get"), 1) << "nothing reloads over the edits";
 }
 
+// The category's message goes once a category is chosen, whoever raised it; the
+// other fields keep theirs, and the server's own violation leaves the notice.
+TEST_F(ShopProductEditTest, ChoosingACategoryClearsOnlyTheCategorysMessage) {
+    struct Case {
+        const char* name;
+        bool saved;  // the demo product, else a new one
+        Json saveReply;  // empty: the local check before publishing
+        QString message;
+        QStringList othersLeft;
+    };
+    const Case cases[] = {
+        {"the local check", false, Json(), "[shopp_err_category]", {"media", "title"}},
+        {"a closed category", true, Json{{"state", -1}, {"key", "shop.cat_closed"}, {"code", 0}, {"message", ""}},
+         "[shop_err_cat_unavailable]", {}},
+        {"the server's violation", true,
+         Json{{"state", -1}, {"key", "shop.invalid"}, {"code", 0}, {"message", ""},
+              {"value", Json{{"violations", Json::array({Json{{"path", "category"}, {"key", "shop.cat_leaf"}},
+                                                           Json{{"path", "title"}, {"key", "shop.title_long"}}})}}}},
+         "", {"title"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = open(k.saved ? demoProduct() : QStringLiteral("0"));
+        ASSERT_NE(c->product(), nullptr);
+        if (k.saveReply.is_null()) {
+            c->setPriceText(QStringLiteral("9.90"));
+            c->save(QStringLiteral("publish"));
+        } else {
+            scripted.insert(QStringLiteral("/shop/product/save"), k.saveReply);
+            c->setTitle(QStringLiteral("en"), QStringLiteral("Renamed"));
+            c->save(QStringLiteral("draft"));
+            ASSERT_TRUE(test::spinUntil([&] { return !c->state().get().saving; }));
+            scripted.remove(QStringLiteral("/shop/product/save"));
+        }
+        ASSERT_TRUE(c->err(QStringLiteral("category")).has_value());
+        if (!k.message.isEmpty()) EXPECT_EQ(c->err(QStringLiteral("category")), k.message);
+        const qsizetype noticed = c->state().get().violationTexts.size();
+
+        const QString other = c->product()->category == QLatin1String("112") ? QStringLiteral("113") : QStringLiteral("112");
+        c->pickCategory(other);
+        EXPECT_EQ(c->err(QStringLiteral("category")), std::nullopt);
+        EXPECT_EQ(errorPaths(*c), k.othersLeft);
+        EXPECT_EQ(c->state().get().violationTexts.size(), noticed > 0 ? noticed - 1 : 0)
+            << "the category's violation leaves the notice, the others stay";
+        toasts.clear();
+    }
+}
+
 TEST_F(ShopProductEditTest, TypingWhilePublishingKeepsThePageWithTheTypingAndItsNotice) {
     auto c = open(demoProduct());
     ASSERT_NE(c->product(), nullptr);

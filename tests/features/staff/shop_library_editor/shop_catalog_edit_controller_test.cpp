@@ -246,6 +246,7 @@ TEST_F(ShopCatalogEditTest, ANewEntryNeedsTitleAndCategoryThenIsStoredAndReloade
     await(c->save());
     EXPECT_EQ(c->formError(), zk::tr(QStringLiteral("shoplib_err_category")));
     c->setCategory(QStringLiteral("11"));
+    EXPECT_EQ(c->formError(), std::nullopt) << "the chosen category answers the check";
     c->addRef();
     c->setRefAmount(0, QStringLiteral("9"));
     c->setBarcodeText(QStringLiteral(" 9556001234567 "));

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -209,23 +210,58 @@ TEST_F(ShopProductModListViewTest, ALongAnswerGetsItsPlacesAPageAtATimeAsTheView
     EXPECT_LT(made(), 40);
 }
 
-TEST_F(ShopProductModListViewTest, AFirstDrawPlacesTheRowsItMakesInItsTurnAndTheRestOfTheFirstStepARefreshLater) {
-    constexpr int made = ShopProductModListView::kFirstMade, step = ShopProductModListView::kPlaceStep;
+// The first draw covers the view it is drawn into, tall or short, with rows measured as made: no row
+// height or count is assumed.
+TEST_F(ShopProductModListViewTest, AFirstDrawPlacesTheRowsThatCoverItsViewInItsTurnAndTheRestOfTheFirstStepARefreshLater) {
+    constexpr int step = ShopProductModListView::kPlaceStep;
     api->pages[""] = {products(0, 120), "p2"};
-    for (const bool answerFirst : {true, false}) {
-        SCOPED_TRACE(answerFirst ? "opened over the answer" : "the answer comes to the open page");
+    struct Case {
+        const char* name;
+        int height;
+        bool answerFirst;
+    };
+    const QList<Case> cases{
+        {"a short page the answer comes to", 320, false},
+        {"a tall page the answer comes to", 760, false},
+        {"a short page opened over the answer", 320, true},
+        {"a tall page opened over the answer", 760, true},
+    };
+    std::map<int, qsizetype> firstOf;  // by height, for the pages the answer comes to
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ShopProductModListDeps deps;
         deps.api = api;
         ShopProductModListController fresh(std::move(deps));
-        if (answerFirst) fresh.onInit();
+        if (c.answerFirst) fresh.onInit();
         ShopProductModListView page(&fresh, ShopMediaPorts{});
-        page.resize(420, 800);
+        page.resize(420, c.height);
         page.show();
-        if (!answerFirst) fresh.onInit();  // answered at once
+        // The view's height as the first draw sees it: the page's own when shown, else its screen's.
+        auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("shopadm_list"));
+        ASSERT_TRUE(scroll);
+        const int view = c.answerFirst ? page.screen()->availableGeometry().height() : scroll->viewport()->height();
+        ASSERT_GT(view, 0);
+        if (!c.answerFirst) fresh.onInit();  // answered at once
         ASSERT_TRUE(fresh.loaded());
-        QList<AppLazyRow*> first = page.rowSlots();
-        ASSERT_EQ(first.size(), made);
-        for (const AppLazyRow* slot : first) EXPECT_TRUE(slot->made());
+        const QList<AppLazyRow*> first = page.rowSlots();
+        ASSERT_GT(first.size(), 1);
+        ASSERT_LT(first.size(), step);
+        int covered = 0, short_ = 0;
+        for (const AppLazyRow* slot : first) {
+            EXPECT_TRUE(slot->made());
+            short_ = covered;
+            covered += slot->sizeHint().height();
+        }
+        // Enough rows to cover the view, and none that is not needed to.
+        EXPECT_GE(covered, view);
+        EXPECT_LT(short_, view);
+        if (!c.answerFirst) {
+            firstOf[c.height] = first.size();
+            // Laid out, the view shows rows to its bottom.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const AppLazyRow* last = first.last();
+            EXPECT_GE(last->mapTo(scroll->viewport(), QPoint(0, last->height())).y(), scroll->viewport()->height());
+        }
 
         // Drawn alone first; a refresh later come the rest of the step, and more as the view nears the last place.
         ASSERT_TRUE(page.restPending());
@@ -233,11 +269,12 @@ TEST_F(ShopProductModListViewTest, AFirstDrawPlacesTheRowsItMakesInItsTurnAndThe
         const QList<AppLazyRow*> placed = page.rowSlots();
         ASSERT_GE(placed.size(), step);
         ASSERT_LT(placed.size(), 120);
-        EXPECT_EQ(placed.mid(0, made), first);
+        EXPECT_EQ(placed.mid(0, first.size()), first);
         for (int i = 0; i < placed.size(); ++i) EXPECT_EQ(placed.at(i)->objectName(), QStringLiteral("shopadm_slot_%1").arg(900 + i));
         EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("shopadm_more")));
         fresh.onClose();
     }
+    EXPECT_GT(firstOf[760], firstOf[320]) << "a taller view gets more first rows";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -556,27 +556,38 @@ TEST(ShopOpsAddressSheetTest, AReasonFirstAndTheServersRefusals) {
     EXPECT_FALSE(holds.alive());
 }
 
-// A reply after the sheet went changes nothing; the hold was given back.
-TEST(ShopOpsAddressSheetTest, AReplyAfterReleaseChangesNothing) {
-    Holds holds;
-    test::ReplyGate gate;
-    gate.held = true;
-    ShopOpsSheetDeps deps;
-    deps.holdSecure = holds.fn();
-    auto reveal = keepCaptures([&](QString, QString, QString) -> QCoro::Task<WriteOutcome<ShopOrderAddress>> {
-        co_await gate.pass();
-        ShopOrderAddress a;
-        a.name = QStringLiteral("Siti");
-        co_return WriteOutcome<ShopOrderAddress>::done(a);
-    });
-    ShopOpsAddressController c(deps, reveal, QStringLiteral("3001"), QStringLiteral("7101"));
-    c.setReason(QStringLiteral("dispute"));
-    c.requestView();
-    c.release();
-    gate.release();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(c.address().has_value());
-    EXPECT_EQ(holds.released, 1);
+// A reply after the sheet was released or closed changes nothing; a released sheet gave its hold back.
+TEST(ShopOpsAddressSheetTest, AReplyAfterReleaseOrCloseChangesNothing) {
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "released" : "closed");
+        Holds holds;
+        test::ReplyGate gate;
+        gate.held = true;
+        ShopOpsSheetDeps deps;
+        deps.holdSecure = holds.fn();
+        int closes = 0;
+        deps.close = [&closes] { ++closes; };
+        bool answered = false;
+        auto reveal = keepCaptures([&](QString, QString, QString) -> QCoro::Task<WriteOutcome<ShopOrderAddress>> {
+            co_await gate.pass();
+            answered = true;
+            ShopOrderAddress a;
+            a.name = QStringLiteral("Siti");
+            co_return WriteOutcome<ShopOrderAddress>::done(a);
+        });
+        ShopOpsAddressController c(deps, reveal, QStringLiteral("3001"), QStringLiteral("7101"));
+        c.setReason(QStringLiteral("dispute"));
+        c.requestView();
+        ASSERT_TRUE(c.busy());
+        if (released) c.release();
+        else c.close();
+        gate.release();
+        ASSERT_TRUE(test::spinUntil([&] { return answered; }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(c.address().has_value());
+        EXPECT_EQ(holds.released, released ? 1 : 0);
+        EXPECT_EQ(closes, released ? 0 : 1);
+    }
 }
 
 class ShopOpsInvoiceSheetTest : public ::testing::Test {

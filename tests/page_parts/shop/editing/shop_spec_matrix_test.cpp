@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace zk {
 namespace shop_spec_matrix_test {
 
@@ -92,6 +94,9 @@ protected:
         EXPECT_TRUE(spinUntil([&] { return m->width() > 0 && m->tableShown() == (m->width() >= ShopSpecMatrix::kTableWidth); }, 5000));
         return m;
     }
+
+    // What the window shows: no more than its screen.
+    int shownHeight() const { return std::min(window.height(), window.screen()->availableGeometry().height()); }
 
     // The sheet of the open entry (a closed one may still fade out).
     ShopSkuSheet* topSheet() const {
@@ -420,15 +425,48 @@ TEST_F(ShopSpecMatrixTest, AMatrixOverSkusAlreadyThereFillsItsFirstTable) {
     expectRowsOf(again, skus, 4);
 }
 
+// The table made so far, its header first, covers fill as its layout sizes each row, and would not without its last row.
+void expectFirstRowsCover(ShopSpecMatrix* m, int fill) {
+    QWidget* table = m->findChild<QWidget*>(QStringLiteral("shop_spec_table"));
+    ASSERT_NE(table, nullptr);
+    QLayout* col = table->layout();
+    int covered = 0, withoutLast = 0;
+    for (int i = 0; i < col->count(); ++i) {
+        withoutLast = covered;
+        covered += col->itemAt(i)->sizeHint().height() + col->spacing();
+    }
+    EXPECT_GE(covered, fill) << "the rows the window can show, at once";
+    EXPECT_LT(withoutLast, fill) << "and none it cannot";
+}
+
+// A window that shows few rows and one that shows many: each makes at once the
+// rows that cover what it shows, however tall a row measures.
+TEST_F(ShopSpecMatrixTest, TheFirstRowsCoverATallAndAShortWindow) {
+    std::map<int, int> made;
+    for (const int height : {360, 900}) {
+        SCOPED_TRACE(height);
+        delete scroll->takeWidget();
+        skus = {std::make_shared<ShopSku>()};
+        specs.clear();
+        ShopSpecMatrix* m = make(880);
+        window.resize(880, height);
+        for (int v = 2; v < 20; ++v) ASSERT_TRUE(m->model().addValue(1, ShopLabels({{"en", QStringLiteral("S%1").arg(v)}})));
+        ASSERT_EQ(m->model().pageCount(), 40);
+        ASSERT_NO_FATAL_FAILURE(expectFirstRowsCover(m, shownHeight()));
+        made[height] = m->skuRowsMade();
+        EXPECT_LT(made[height], 40);
+        ASSERT_TRUE(spinUntil([&] { return m->skuRowsMade() == 40; }));
+    }
+    EXPECT_GT(made[900], made[360]) << "a taller window, more rows at once";
+}
+
 // More SKUs than the window can show: the rows it can show come at once, the rest
 // in later turns, in order; SKUs dropped before their rows came leave none behind.
 TEST_F(ShopSpecMatrixTest, ATableOfManySkusGetsTheRestOfItsRowsInLaterTurns) {
     ShopSpecMatrix* m = make(880);
     for (int v = 2; v < 20; ++v) ASSERT_TRUE(m->model().addValue(1, ShopLabels({{"en", QStringLiteral("S%1").arg(v)}})));
     ASSERT_EQ(m->model().pageCount(), 40);
-    // A row is 52 points at least; the window shows no more than its screen.
-    const int canShow = std::min(window.height(), window.screen()->availableGeometry().height()) / 52;
-    EXPECT_GE(m->skuRowsMade(), canShow) << "the rows the window can show, at once";
+    ASSERT_NO_FATAL_FAILURE(expectFirstRowsCover(m, shownHeight()));
     EXPECT_LT(m->skuRowsMade(), 40);
     ASSERT_TRUE(spinUntil([&] { return m->skuRowsMade() == 40; }));
     QCoreApplication::sendPostedEvents();

@@ -76,7 +76,9 @@ TEST_F(AppsServiceTest, CatalogueShowsFromTheBoxAfterAnOfflineRestart) {
 TEST_F(AppsServiceTest, CatalogueFollowsALanguageSwitch) {
     ASSERT_TRUE(await(service->refreshCatalog()));
     ASSERT_TRUE(await(service->refreshPublic()));
+    ASSERT_TRUE(await(service->refreshMine()));
     EXPECT_EQ(service->sorts().get().first().name, QStringLiteral("Base services"));
+    EXPECT_EQ(service->mineEntries().last().name, QStringLiteral("Calculator"));
 
     // Nothing cached for Chinese: empty at once, then the server's Chinese catalogue.
     locales->updateLocale(QStringLiteral("zh_CN"));
@@ -86,6 +88,11 @@ TEST_F(AppsServiceTest, CatalogueFollowsALanguageSwitch) {
     EXPECT_EQ(service->sorts().get().first().name, QString::fromUtf8("基础服务"));
     EXPECT_EQ(apps.calls.last().path.startsWith(QLatin1String("/apps/")), true);
     EXPECT_TRUE(spinUntil([&] { return !service->publicApps().get().isEmpty(); }, 5000));
+    // The list's mini-apps are asked for again: the server names them in the request's language.
+    EXPECT_TRUE(spinUntil([&] {
+        const auto entries = service->mineEntries();
+        return !entries.isEmpty() && entries.last().name == QString::fromUtf8("计算器");
+    }, 5000));
 
     // Back to English: the cached copy shows before the server answers.
     locales->updateLocale(QStringLiteral("en_US"));

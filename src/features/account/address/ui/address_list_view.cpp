@@ -170,8 +170,8 @@ QWidget* AddressListView::body() {
     }
     const QString count =
         list.full() ? zk::trCount(QStringLiteral("addr_full"), list.max)
-                    : zk::trCountOf(QStringLiteral("addr_count"), {{QStringLiteral("n"), QString::number(list.rows.size())},
-                                                            {QStringLiteral("max"), QString::number(list.max)}}, QStringLiteral("max"));
+                    : zk::trCount(QStringLiteral("addr_count"), list.max,
+                                  {{QStringLiteral("n"), QString::number(list.rows.size())}}, QStringLiteral("max"));
     col->addWidget(d::text(count, QStringLiteral("addr_count"), 12, w, true));
     auto* add = new QPushButton(zk::tr(QStringLiteral("addr_add")), w);
     add->setObjectName(QStringLiteral("addr_add"));

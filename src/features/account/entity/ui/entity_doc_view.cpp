@@ -392,8 +392,7 @@ QWidget* EntityDocView::imagesCard(bool auth) {
     else if (stored > 0 && !images.isEmpty())
         note = zk::trCount(QStringLiteral("entity_files_replace"), stored);
     else
-        note = zk::trCountOf(auth ? QStringLiteral("entity_auth_hint") : QStringLiteral("entity_files_hint"),
-                      {{QStringLiteral("n"), QString::number(max)}});
+        note = zk::trCount(auth ? QStringLiteral("entity_auth_hint") : QStringLiteral("entity_files_hint"), max);
     card->addChild(entityText(note, 12, true, p + QStringLiteral("files_note")));
     if (!images.isEmpty()) {
         auto* tiles = new QWidget;

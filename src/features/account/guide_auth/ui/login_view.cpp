@@ -5,6 +5,8 @@
 #include "core/translator.h"
 #include "features/account/guide_auth/login_controller.h"
 #include "widgets/ui/agreement_widget.h"
+#include "widgets/ui/app_notice.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/user_name_widget.h"
 
@@ -44,6 +46,20 @@ LoginView::LoginView(LoginController& controller, const Footer& footer, QWidget*
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    // Why the server ended the last session, over the fields it asks for again.
+    auto* why = new QWidget(content);
+    auto* whyBox = new QVBoxLayout(why);
+    whyBox->setContentsMargins(0, 0, 0, 12);
+    addCentred(col, why);
+    controller.sessionRefused().subscribe(why, [why, whyBox](bool refused) {
+        clearLayoutLater(whyBox);
+        if (refused) {
+            whyBox->addWidget(appNotice(QStringLiteral("login_signed_out_why"),
+                                        zk::tr(QStringLiteral("login_session_invalid")), NoticeTone::warn)
+                                  .make(why));
+        }
+        why->setVisible(refused);
+    });
     if (GuideAccountField* field = controller.accountField())
         addCentred(col, new UserNameWidget(field->controller(), {}, content));
     addCentred(col, new AgreementWidget(controller.agreed(), {}, content));

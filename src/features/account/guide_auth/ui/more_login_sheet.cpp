@@ -1,6 +1,5 @@
 #include "features/account/guide_auth/ui/more_login_sheet.h"
 #include "widgets/ui/layout_clear.h"
-#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "widgets/ui/app_oauth_icon.h"
@@ -8,6 +7,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -126,17 +126,18 @@ MoreLoginSheet::MoreLoginSheet(MoreLoginPorts ports, std::function<void(const QS
     setObjectName(QStringLiteral("more_login_sheet"));
     setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 16, 0, 8);
+    col->setContentsMargins(0, 0, 0, 8);
     col->setSpacing(0);
-    auto* title = new QLabel(zk::tr(QStringLiteral("login_more")), this);
+    AppSheetTitleArgs ta;
+    ta.title = zk::tr(QStringLiteral("login_more"));
+    ta.closeKey = QStringLiteral("more_login_close");
+    auto* titleBox = new QWidget(this);
+    auto* titlePad = new QVBoxLayout(titleBox);
+    titlePad->setContentsMargins(16, 0, 16, 0);
+    auto* title = new AppSheetTitle(std::move(ta), titleBox);
     title->setObjectName(QStringLiteral("more_login_title"));
-    title->setTextFormat(Qt::PlainText);
-    QFont tf = title->font();
-    tf.setPixelSize(KitTextScale::pixels(16));
-    tf.setBold(true);
-    title->setFont(tf);
-    title->setContentsMargins(16, 0, 16, 8);
-    col->addWidget(title);
+    titlePad->addWidget(title);
+    col->addWidget(titleBox);
     if (m_state->cryptoOn()) {
         auto* tabs = new AppTabStrip({zk::tr(QStringLiteral("login_crypto")), zk::tr(QStringLiteral("login_thirdparty"))},
                                      m_state->tab().get(), [this](int i) { m_state->selectTab(i); }, true, {}, {}, this);

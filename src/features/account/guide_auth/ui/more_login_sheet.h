@@ -3,7 +3,8 @@
 // pick. It answers a provider id, "walletlogin:local" or "walletlogin:external",
 // or nothing when dismissed.
 //
-// Object names: "more_login_sheet", provider rows "oauth-" + provider, their
+// Object names: "more_login_sheet", its title row "more_login_title" (the
+// kit's sheet title) with the close button "more_login_close", provider rows "oauth-" + provider, their
 // titles "oauth-title-" + provider, "wallet-login-local",
 // "wallet-login-external", "login-crypto", "login-crypto-loading",
 // "login-providers-loading", "login-more-soon".

@@ -95,7 +95,9 @@ QWidget* group(const QList<HubRow>& rows) {
         row->setObjectName(r.name.isEmpty() ? QStringLiteral("settings_row_") + r.key : r.name);
         widgets << row;
     }
-    return ListBuilders::buildListGroup(widgets);
+    // The hub's column already keeps the side margin its headings stand in:
+    // the card takes their width rather than a second margin.
+    return ListBuilders::buildListCard(widgets);
 }
 
 QLabel* stateBadge(bool bound) {

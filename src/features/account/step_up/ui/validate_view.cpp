@@ -157,7 +157,7 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
     QPalette green = m_progressDone->palette();
     green.setColor(QPalette::WindowText, QColor::fromRgba(0xFF007800));
     m_progressDone->setPalette(green);
-    // The words say what is counted: "[ 3 steps / 1 done ]".
+    // The words say what is counted: "[3 steps / 1 done]".
     m_progressEnd = new QLabel;
     m_progressEnd->setTextFormat(Qt::PlainText);
     m_progressEnd->setObjectName(QStringLiteral("step_up_progress_end"));
@@ -294,9 +294,14 @@ void ValidateView::rebuildStructure() {
     const auto steps = m_controller.stepList().get();
     const int n = int(steps.size());
     m_progress->setVisible(n >= 2);
-    m_progressTotal->setText(QStringLiteral(" [ %1 %2 / ").arg(n).arg(zk::trCount(QStringLiteral("step_up_progress_steps"), n)));
-    m_progressDone->setText(QString::number(m_controller.finishedCount().get()));
-    m_progressEnd->setText(QStringLiteral(" %1 ] ").arg(zk::tr(QStringLiteral("step_up_progress_done"))));
+    // The language's text holds the brackets and the order; the finished count, drawn green, is cut out
+    // of it at its place.
+    const QChar mark(0xE000);
+    const QString line = zk::trCount(QStringLiteral("step_up_progress"), n, {{QStringLiteral("done"), QString(mark)}});
+    const qsizetype at = line.indexOf(mark);
+    m_progressTotal->setText(at < 0 ? line : line.left(at));
+    m_progressDone->setText(at < 0 ? QString() : QString::number(m_controller.finishedCount().get()));
+    m_progressEnd->setText(at < 0 ? QString() : line.mid(at + 1));
 
     QStringList labels;
     for (const auto& s : steps) labels << stepTitle(s.name);
@@ -513,16 +518,10 @@ void ValidateView::rebuildAction() {
     const qint64 until = m_controller.lockUntil().get();
     const QString lockMessage = m_controller.lockMessage().get();
     if ((until >= 1 || !lockMessage.isEmpty()) && m_controller.lockNoticeFor(s.name)) {
-        AppNoticeArgs notice;
-        notice.icon = AppIcon::error;
-        notice.danger = true;
-        notice.valueKey = QStringLiteral("validate_lock_notice");
-        notice.message = until > 0 ? zk::tr(QStringLiteral("verify_locked_until"),
-                                            {{QStringLiteral("time"), m_controller.lockUntilText()}})
-                                   : lockMessage;
-        auto* n = new AppNotice(notice);
-        n->setObjectName(QStringLiteral("step_up_lock_notice"));
-        col->addWidget(n);
+        const QString message = until > 0 ? zk::tr(QStringLiteral("verify_locked_until"),
+                                                   {{QStringLiteral("time"), m_controller.lockUntilText()}})
+                                          : lockMessage;
+        col->addWidget(appNotice(QStringLiteral("step_up_lock_notice"), message, NoticeTone::danger).make());
         col->addSpacing(8);
     }
     // Shown while an answer is out (showPosting), so the area is not rebuilt for each post.

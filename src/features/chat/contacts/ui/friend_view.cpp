@@ -183,11 +183,12 @@ void FriendView::rebuild() {
     fvd::clear(m_column);
     switch (form) {
     case Form::stranger: {
-        AppNoticeArgs notice;
-        notice.message = zk::tr(m_controller.isSupport() ? QStringLiteral("im_support_profile_hint")
-                                                         : QStringLiteral("im_stranger_profile_hint"));
-        notice.valueKey = m_controller.isSupport() ? QStringLiteral("friend_support_hint") : QStringLiteral("friend_stranger_hint");
-        m_column->addWidget(new AppNotice(std::move(notice)));
+        const bool support = m_controller.isSupport();
+        m_column->addWidget(
+            appNotice(support ? QStringLiteral("friend_support_hint") : QStringLiteral("friend_stranger_hint"),
+                      zk::tr(support ? QStringLiteral("im_support_profile_hint")
+                                     : QStringLiteral("im_stranger_profile_hint")))
+                .make());
         m_column->addWidget(dangerCard(true));
         break;
     }
@@ -199,10 +200,8 @@ void FriendView::rebuild() {
     }
     case Form::self: {
         m_column->addWidget(header());
-        AppNoticeArgs notice;
-        notice.message = zk::tr(QStringLiteral("friend_self_profile_hint"));
-        notice.valueKey = QStringLiteral("friend_self_hint");
-        m_column->addWidget(new AppNotice(std::move(notice)));
+        m_column->addWidget(
+            appNotice(QStringLiteral("friend_self_hint"), zk::tr(QStringLiteral("friend_self_profile_hint"))).make());
         break;
     }
     case Form::full:

@@ -125,15 +125,14 @@ void ImSettingsView::rebuild() {
                       zk::tr(QStringLiteral("im_e2e")), zk::tr(keys ? QStringLiteral("im_e2e_on") : QStringLiteral("im_e2e_off"))));
     if (const int unverified = c.unverifiedCount().get(); unverified >= 1) {
         // Devices of the account its identity never vouched for: pairing signs them.
-        AppNoticeArgs notice;
-        notice.icon = AppIcon::shieldBad;
-        notice.message = zk::tr(QStringLiteral("pair_self_unverified"), {{QStringLiteral("n"), QString::number(unverified)}});
-        notice.warn = true;
-        notice.actionLabel = zk::tr(QStringLiteral("pair_title"));
-        notice.actionKey = QStringLiteral("im_settings_unverified_pair");
-        notice.onAction = [this] { m_controller.openPairing(); };
-        notice.valueKey = QStringLiteral("im_settings_unverified");
-        e2e->addChild(new AppNotice(std::move(notice)));
+        e2e->addChild(appNotice(QStringLiteral("im_settings_unverified"),
+                                zk::tr(QStringLiteral("pair_self_unverified"),
+                                       {{QStringLiteral("n"), QString::number(unverified)}}),
+                                NoticeTone::warn)
+                          .icon(AppIcon::shieldBad)
+                          .action(zk::tr(QStringLiteral("pair_title")), QStringLiteral("im_settings_unverified_pair"),
+                                  [this] { m_controller.openPairing(); })
+                          .make());
     }
     e2e->addChild(new AppDivider);
     e2e->addChild(row(QStringLiteral("im_settings_pair"), icon(AppIcon::qrCode, tc.primary(), this),

@@ -22,11 +22,29 @@ std::string s(const QString& t) {
     return t.toStdString();
 }
 
+NewsPublishField fieldOf(const NewsPublishProblem& p) {
+    if (p.key == QLatin1String("news_title_len")) return NewsPublishField::title;
+    if (p.key == QLatin1String("news_pick_sort")) return NewsPublishField::sort;
+    if (p.key == QLatin1String("news_pick_lang")) return NewsPublishField::lang;
+    if (p.key == QLatin1String("news_bad_url")) return NewsPublishField::sourceUrl;
+    return NewsPublishField::body;
+}
+
+std::optional<NewsPublishIssue> issueOf(const std::optional<NewsPublishProblem>& p) {
+    if (!p) return std::nullopt;
+    return NewsPublishIssue{fieldOf(*p), p->text()};
+}
+
 }  // namespace news_publish_controller_detail
 
 NewsPublishController::NewsPublishController(NewsPublishDeps deps, NewsPublishArg arg, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_arg(std::move(arg)) {
-    m_editor = std::make_unique<AppBlockEditing>([this] { return setup(); }, [this] { scheduleSave(); }, m_deps.media);
+    m_editor = std::make_unique<AppBlockEditing>([this] { return setup(); },
+                                                 [this] {
+                                                     scheduleSave();
+                                                     recheck();
+                                                 },
+                                                 m_deps.media);
 }
 
 NewsPublishController::~NewsPublishController() {
@@ -87,7 +105,9 @@ void NewsPublishController::onInit() {
     m_title.text().changes(this, [this](const QString& text) {
         m_titleLength.set(news_publish::graphemes(text));
         scheduleSave();
+        recheck();
     });
+    m_sourceUrl.text().changes(this, [this](const QString&) { recheck(); });
     if (m_deps.service) {
         QPointer<NewsService> service = m_deps.service;
         launch([](QPointer<NewsService> s) -> QCoro::Task<> {
@@ -144,9 +164,7 @@ void NewsPublishController::addShop(const QMap<QString, QString>& data) {
         if (have.kind == block.kind && have.merchantid == block.merchantid && have.productid == block.productid) return;
     }
     if (news_publish::shopCount(m_editor->blocks().get()) >= news_publish::kMaxShopBlocks) {
-        say(zk::trCountOf(QStringLiteral("news_shop_full"),
-                   {{QStringLiteral("n"), QString::number(news_publish::kMaxShopBlocks)}}),
-            MessageType::fail);
+        say(zk::trCount(QStringLiteral("news_shop_full"), news_publish::kMaxShopBlocks), MessageType::fail);
         return;
     }
     m_editor->addExtra(block.shopData());
@@ -155,6 +173,7 @@ void NewsPublishController::addShop(const QMap<QString, QString>& data) {
 void NewsPublishController::selectSort(const QString& id) {
     m_sort.set(id);
     scheduleSave();
+    recheck();
 }
 
 void NewsPublishController::selectLang(const QString& tag) {
@@ -162,6 +181,7 @@ void NewsPublishController::selectLang(const QString& tag) {
     if (const auto key = news_publish::keyOf(news_publish::kLangPrefix, m_sn); key && m_deps.box)
         m_deps.box->put(*key, Json(tag.toStdString()));
     scheduleSave();
+    recheck();
 }
 
 QString NewsPublishController::pickLang(const QString& stored, const QString& appLang) {
@@ -212,6 +232,11 @@ AppEditBlockPtr NewsPublishController::fromBlock(const NewsBlock& b) {
 }
 
 std::optional<QString> NewsPublishController::validate() const {
+    if (const auto p = problem()) return p->text();
+    return std::nullopt;
+}
+
+std::optional<NewsPublishProblem> NewsPublishController::problem() const {
     NewsPublishInput in;
     in.title = m_title.value();
     in.sortid = m_sort.get();
@@ -219,8 +244,13 @@ std::optional<QString> NewsPublishController::validate() const {
     in.blocks = m_editor->blocks().get();
     in.sourceUrl = m_sourceUrl.value();
     in.config = cfg();
-    if (const auto problem = news_publish::problemOf(in)) return problem->text();
-    return std::nullopt;
+    return news_publish::problemOf(in);
+}
+
+void NewsPublishController::recheck() {
+    // Only a refused submit shows errors; from then on they follow the article.
+    if (m_filling || !m_issue.get()) return;
+    m_issue.set(news_publish_controller_detail::issueOf(problem()));
 }
 
 QCoro::Task<bool> NewsPublishController::consent() {
@@ -236,10 +266,14 @@ QCoro::Task<bool> NewsPublishController::consent() {
 
 QCoro::Task<std::optional<QString>> NewsPublishController::submit() {
     using news_publish_controller_detail::s;
-    if (const std::optional<QString> problem = validate()) {
-        say(*problem, MessageType::fail);
+    if (const std::optional<NewsPublishProblem> broken = problem()) {
+        // The page says it at its field as well.
+        m_issue.set(news_publish_controller_detail::issueOf(broken));
+        Q_EMIT refused();
+        say(broken->text(), MessageType::fail);
         co_return std::nullopt;
     }
+    m_issue.set(std::nullopt);
     if (m_busy.get() || !m_deps.repository) co_return std::nullopt;
     m_busy.set(true);
     const QList<AppEditBlockPtr> blocks = m_editor->blocks().get();

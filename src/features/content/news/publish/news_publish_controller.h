@@ -46,6 +46,15 @@ struct NewsPublishDeps {
     std::function<void(bool official)> leave;
 };
 
+// The field a broken rule belongs to: where the page says it.
+enum class NewsPublishField { title, sort, lang, body, sourceUrl };
+
+struct NewsPublishIssue {
+    NewsPublishField field = NewsPublishField::title;
+    QString text;  // translated
+    bool operator==(const NewsPublishIssue&) const = default;
+};
+
 class NewsPublishController : public BaseController {
     Q_OBJECT
 public:
@@ -68,6 +77,9 @@ public:
     const Rx<QString>& lang() const { return m_lang; }
     const Rx<bool>& busy() const { return m_busy; }
     const Rx<int>& titleLength() const { return m_titleLength; }
+    // The rule the last submit found broken and its field; checked again on
+    // every change until the article passes. None before a refused submit.
+    const Rx<std::optional<NewsPublishIssue>>& issue() const { return m_issue; }
 
     NewsConfig cfg() const;
     // The settings as they change; none without a news service.
@@ -101,6 +113,10 @@ public:
     // Marks the shop block a "news.bad_shop_block" refusal names; true when one was.
     bool markBadShopBlock(const Result& result, const QList<AppEditBlockPtr>& sent);
 
+Q_SIGNALS:
+    // A submit stopped at issue(): the page brings its field into view.
+    void refused();
+
 protected:
     void retranslate() override;
 
@@ -110,6 +126,8 @@ private:
     void restoreDraft();
     AppEditBlockPtr fromBlock(const NewsBlock& block);
     void say(const QString& text, MessageType type) const;
+    std::optional<NewsPublishProblem> problem() const;
+    void recheck();
 
     NewsPublishDeps m_deps;
     NewsPublishArg m_arg;
@@ -122,6 +140,7 @@ private:
     Rx<QString> m_lang;
     Rx<bool> m_busy{false};
     Rx<int> m_titleLength{0};
+    Rx<std::optional<NewsPublishIssue>> m_issue;
     std::unique_ptr<OneShotTimer> m_saveTimer;
     bool m_filling = false;
     bool m_flowing = false;

@@ -343,11 +343,10 @@ QWidget* FlowDefsView::bizRows(const FlowBizDefs& entry, QWidget* parent) {
     line->addStretch(1);
     AppRecordRowArgs head;
     head.title = title;
-    head.subtitleText =
-        current ? current->name + QStringLiteral(" · ") +
-                      zk::trCountOf(QStringLiteral("flow_def_meta"), {{QStringLiteral("v"), QString::number(current->version)},
-                                                               {QStringLiteral("n"), QString::number(current->nodes.size())}})
-                : zk::tr(QStringLiteral("flow_def_none"));
+    head.subtitleText = current ? current->name + QStringLiteral(" · ") +
+                                      zk::trCount(QStringLiteral("flow_def_meta"), current->nodes.size(),
+                                                  {{QStringLiteral("v"), QString::number(current->version)}})
+                                : zk::tr(QStringLiteral("flow_def_none"));
     head.onTap = [c, biz, current] { c->openEditor(biz, current, false); };
     auto* headRow = new AppRecordRow(std::move(head), box);
     headRow->setObjectName(QStringLiteral("flow_def_") + biz.type);
@@ -406,11 +405,8 @@ FlowDefEditView::FlowDefEditView(FlowDefEditController& controller, QWidget* par
     col->setContentsMargins(16, 12, 16, 24);
     col->setSpacing(8);
     if (c->biz().extra) {
-        AppNoticeArgs notice;
-        notice.message = zk::tr(flowExtraHintKey(c->biz().type));
-        auto* n = new AppNotice(std::move(notice), content);
-        n->setObjectName(QStringLiteral("flow_extra_notice"));
-        col->addWidget(n);
+        col->addWidget(
+            appNotice(QStringLiteral("flow_extra_notice"), zk::tr(flowExtraHintKey(c->biz().type))).make(content));
         col->addSpacing(16);
     }
     col->addWidget(d::heading(zk::tr(QStringLiteral("flow_def_name")), content));
@@ -517,13 +513,7 @@ void FlowDefEditView::rebuild() {
         col->addWidget(add, 0, Qt::AlignLeft);
         col->addSpacing(24);
         if (const std::optional<QString> error = c->saveError().get()) {
-            AppNoticeArgs notice;
-            notice.icon = AppIcon::error;
-            notice.danger = true;
-            notice.message = *error;
-            auto* n = new AppNotice(std::move(notice), m_shown);
-            n->setObjectName(QStringLiteral("flow_def_save_error"));
-            col->addWidget(n);
+            col->addWidget(appNotice(QStringLiteral("flow_def_save_error"), *error, NoticeTone::danger).make(m_shown));
         }
         auto* save = new QPushButton(zk::tr(QStringLiteral("flow_def_save")), m_shown);
         save->setObjectName(QStringLiteral("flow_def_save"));

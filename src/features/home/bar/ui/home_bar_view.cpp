@@ -286,8 +286,9 @@ QWidget* HomeBarView::buildFooter() {
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("home_bar_add_title"))));
     const bool full = m_controller.full();
     if (full) {
-        auto* note = label(zk::trCountOf(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(m_controller.max().get())}}, QStringLiteral("max")),
-                           "secondary");
+        auto* note =
+            label(zk::trCount(QStringLiteral("home_bar_full"), m_controller.max().get(), {}, QStringLiteral("max")),
+                  "secondary");
         note->setObjectName(QStringLiteral("home_bar_full"));
         note->setWordWrap(true);
         col->addWidget(note);

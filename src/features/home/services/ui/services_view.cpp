@@ -285,7 +285,7 @@ QWidget* ServicesView::buildMineTab() {
     auto update = [grid, hidden, &apps] {
         grid->setEntries(services_rules::withoutSelf(apps.mineEntries()));
         const int h = apps.hiddenCount().get() + apps.hiddenMineCount();
-        hidden->setFullText(h > 0 ? zk::trCountOf(QStringLiteral("services_mine_hidden"), {{QStringLiteral("h"), QString::number(h)}}, QStringLiteral("h"))
+        hidden->setFullText(h > 0 ? zk::trCount(QStringLiteral("services_mine_hidden"), h, {}, QStringLiteral("h"))
                                   : QString());
         hidden->setVisible(h > 0);
     };

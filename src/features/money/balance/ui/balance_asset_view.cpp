@@ -47,12 +47,9 @@ QWidget* BalanceAssetView::ready() {
     auto* body = new AppFormBody;
     body->setObjectName(QStringLiteral("balance_asset_page"));
     if (resp.account.state == 2) {
-        AppNoticeArgs notice;
-        notice.icon = AppIcon::warning;
-        notice.warn = true;
-        notice.message = zk::tr(QStringLiteral("balance_account_frozen"));
-        notice.valueKey = QStringLiteral("balance_asset_frozen_notice");
-        body->addChild(new AppNotice(std::move(notice)));
+        body->addChild(appNotice(QStringLiteral("balance_asset_frozen_notice"),
+                                 zk::tr(QStringLiteral("balance_account_frozen")), NoticeTone::warn)
+                           .make());
     }
     auto* card = new AppFormCard;
     card->setObjectName(QStringLiteral("balance_asset_card"));

@@ -190,8 +190,7 @@ void ShopCartView::buildBody(QVBoxLayout* column) {
     if (s.removed) {
         AppNoticeArgs note;
         note.icon = AppIcon::trash;
-        note.message = zk::trCountOf(QStringLiteral("shopc_removed_n"),
-                              {{QStringLiteral("n"), QString::number(s.removed->items.size())}});
+        note.message = zk::trCount(QStringLiteral("shopc_removed_n"), s.removed->items.size());
         note.actionLabel = zk::tr(QStringLiteral("shopc_undo"));
         note.actionKey = QStringLiteral("shop_cart_undo");
         note.onAction = [this] { m_c.undo(); };

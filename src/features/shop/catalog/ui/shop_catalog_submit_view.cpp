@@ -31,19 +31,6 @@ namespace zk {
 
 namespace shop_catalog_submit_view_detail {
 
-QWidget* notice(const QString& key, AppIcon icon, const QString& title, const QString& message, bool warn,
-                bool danger) {
-    AppNoticeArgs a;
-    a.icon = icon;
-    a.title = title;
-    a.message = message;
-    a.warn = warn;
-    a.danger = danger;
-    auto* n = new AppNotice(std::move(a));
-    n->setObjectName(key);
-    return n;
-}
-
 QWidget* section(const QString& title, QList<QWidget*> rows, const QString& key) {
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
@@ -168,18 +155,21 @@ QWidget* ShopCatalogSubmitView::form() {
         e->setObjectName(QStringLiteral("shopcat_submit_error_inline"));
         col->addWidget(e);
     }
-    col->addWidget(d::notice(QStringLiteral("shopcat_submit_notice"), AppIcon::globe,
-                             zk::tr(QStringLiteral("shopcat_submit_notice")),
-                             zk::tr(QStringLiteral("shopcat_submit_excluded")), true, false));
+    col->addWidget(appNotice(QStringLiteral("shopcat_submit_notice"), zk::tr(QStringLiteral("shopcat_submit_excluded")),
+                             NoticeTone::warn)
+                       .icon(AppIcon::globe)
+                       .title(zk::tr(QStringLiteral("shopcat_submit_notice")))
+                       .make());
     if (m_c.preview()->hasDraft)
-        col->addWidget(d::notice(QStringLiteral("shopcat_submit_draft_ahead"), AppIcon::warning, {},
-                                 zk::tr(QStringLiteral("shopcat_submit_draft_ahead")), true, false));
+        col->addWidget(appNotice(QStringLiteral("shopcat_submit_draft_ahead"),
+                                 zk::tr(QStringLiteral("shopcat_submit_draft_ahead")), NoticeTone::warn)
+                           .make());
     if (m_c.args().manualReview)
-        col->addWidget(d::notice(QStringLiteral("shopcat_submit_review"), AppIcon::warning, {},
-                                 zk::tr(QStringLiteral("shopcat_submit_manual_review")), true, false));
+        col->addWidget(appNotice(QStringLiteral("shopcat_submit_review"),
+                                 zk::tr(QStringLiteral("shopcat_submit_manual_review")), NoticeTone::warn)
+                           .make());
     if (!s.topError.isEmpty())
-        col->addWidget(
-            d::notice(QStringLiteral("shopcat_submit_top_err"), AppIcon::error, {}, s.topError, false, true));
+        col->addWidget(appNotice(QStringLiteral("shopcat_submit_top_err"), s.topError, NoticeTone::danger).make());
 
     const int titleMax = m_c.product()->limits.titleMax > 0 ? saturatedInt(m_c.product()->limits.titleMax) : 120;
     QList<QWidget*> texts;
@@ -215,8 +205,7 @@ QWidget* ShopCatalogSubmitView::form() {
         AppRecordRowArgs a;
         a.titleText =
             zk::tr(QStringLiteral("shopp_desc_title"), {{QStringLiteral("lang"), langNativeName(lang, true)}});
-        a.subtitleText = zk::trCountOf(QStringLiteral("shopcat_submit_desc_n"),
-                                {{QStringLiteral("n"), QString::number(m_c.blockCount(lang))}});
+        a.subtitleText = zk::trCount(QStringLiteral("shopcat_submit_desc_n"), m_c.blockCount(lang));
         a.onTap = [c, lang] { c->editDesc(lang); };
         a.chevron = true;
         auto* row = new AppRecordRow(std::move(a));

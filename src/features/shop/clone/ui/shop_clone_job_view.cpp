@@ -179,14 +179,11 @@ void ShopCloneJobView::rebuild() {
     }
     m_rows->addWidget(d::header(job));
     if (job.stopped() && job.mode == 1) {
-        AppNoticeArgs notice;
-        notice.icon = AppIcon::info;
-        notice.message = zk::tr(job.canAbandon ? QStringLiteral("shopcln_job_stopped_owner")
-                                               : QStringLiteral("shopcln_owner_handle"));
-        auto* n = new AppNotice(std::move(notice));
-        n->setObjectName(QStringLiteral("shop_clone_job_stopped"));
         m_rows->addSpacing(12);
-        m_rows->addWidget(n);
+        m_rows->addWidget(appNotice(QStringLiteral("shop_clone_job_stopped"),
+                                    zk::tr(job.canAbandon ? QStringLiteral("shopcln_job_stopped_owner")
+                                                          : QStringLiteral("shopcln_owner_handle")))
+                              .make());
     }
     m_rows->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopcln_job_steps"))));
     auto* steps = new AppFormCard({new AppStepTimeline(d::entriesOf(job))}, QMargins(16, 12, 16, 12));

@@ -64,19 +64,6 @@ ShopPlace placeOf(const LocationValue& v) {
     return p;
 }
 
-QWidget* notice(const QString& key, AppIcon icon, const QString& message, bool warn, bool danger,
-                const QString& title = {}) {
-    AppNoticeArgs a;
-    a.icon = icon;
-    a.message = message;
-    a.title = title;
-    a.warn = warn;
-    a.danger = danger;
-    auto* n = new AppNotice(std::move(a));
-    n->setObjectName(key);
-    return n;
-}
-
 QString msgText(const ShopCloneMsg& m) {
     return m.text.isEmpty() ? zk::tr(m.key) : m.text;
 }
@@ -181,9 +168,10 @@ QWidget* ShopCloneView::body() {
             QString name = check ? check->ownerName : QString();
             if (name.isEmpty() && check) name = check->ownerSn;
             if (name.isEmpty()) name = zk::tr(QStringLiteral("shopcln_owner_unknown"));
-            children << shop_clone_view_detail::notice(
-                QStringLiteral("shop_clone_owner_notice"), AppIcon::person,
-                zk::tr(QStringLiteral("shopcln_owner_notice"), {{QStringLiteral("name"), name}}), false, false);
+            children << appNotice(QStringLiteral("shop_clone_owner_notice"),
+                                  zk::tr(QStringLiteral("shopcln_owner_notice"), {{QStringLiteral("name"), name}}))
+                            .icon(AppIcon::person)
+                            .make();
         }
         ShopNewStoreSectionsArgs a;
         a.draft = &m_c.draft();
@@ -205,8 +193,9 @@ QWidget* ShopCloneView::body() {
     if (m_c.startUnknown()) {
         // The options stay as sent until a start sent again answers.
         for (QWidget* w : children) w->setEnabled(false);
-        children << shop_clone_view_detail::notice(QStringLiteral("shop_clone_start_unknown"), AppIcon::warning,
-                                                   zk::tr(QStringLiteral("shopcln_start_unknown")), true, false);
+        children << appNotice(QStringLiteral("shop_clone_start_unknown"),
+                              zk::tr(QStringLiteral("shopcln_start_unknown")), NoticeTone::warn)
+                        .make();
     }
     children << buttons();
     auto* form = new AppFormBody(children);
@@ -473,25 +462,33 @@ QList<QWidget*> ShopCloneView::checkSection() {
     const ShopCloneCheck& check = *f.checked;
     QList<QWidget*> items;
     if (f.checkedSig != f.sig())
-        items << d::notice(QStringLiteral("shop_clone_check_stale"), AppIcon::refresh,
-                           zk::tr(QStringLiteral("shopcln_check_stale")), true, false);
+        items << appNotice(QStringLiteral("shop_clone_check_stale"), zk::tr(QStringLiteral("shopcln_check_stale")),
+                           NoticeTone::warn)
+                     .icon(AppIcon::refresh)
+                     .make();
     for (int i = 0; i < check.blocks.size(); ++i)
-        items << d::notice(QStringLiteral("shop_clone_block_") + QString::number(i), AppIcon::block,
-                           d::msgText(check.blocks[i]), false, true);
+        items << appNotice(QStringLiteral("shop_clone_block_") + QString::number(i), d::msgText(check.blocks[i]),
+                           NoticeTone::danger)
+                     .icon(AppIcon::block)
+                     .make();
     for (int i = 0; i < check.warnings.size(); ++i)
-        items << d::notice(QStringLiteral("shop_clone_warn_") + QString::number(i), AppIcon::warning,
-                           d::msgText(check.warnings[i]), true, false);
+        items << appNotice(QStringLiteral("shop_clone_warn_") + QString::number(i), d::msgText(check.warnings[i]),
+                           NoticeTone::warn)
+                     .make();
     if (check.restricted)
-        items << d::notice(QStringLiteral("shop_clone_restricted"), AppIcon::eyeOff,
-                           zk::tr(QStringLiteral("shopcln_restricted_hint")), false, false);
+        items << appNotice(QStringLiteral("shop_clone_restricted"), zk::tr(QStringLiteral("shopcln_restricted_hint")))
+                     .icon(AppIcon::eyeOff)
+                     .make();
     if (!check.licences.isEmpty()) {
         QStringList lines;
         for (const ShopCloneLicense& l : check.licences)
             lines << zk::trCountOf(
                 QStringLiteral("shopcln_license_line"),
                 {{QStringLiteral("name"), l.name.isEmpty() ? l.kind : l.name}, {QStringLiteral("n"), l.products}});
-        items << d::notice(QStringLiteral("shop_clone_licenses"), AppIcon::verifiedUser, lines.join(QLatin1Char('\n')),
-                           false, false, zk::tr(QStringLiteral("shopcln_licenses_title")));
+        items << appNotice(QStringLiteral("shop_clone_licenses"), lines.join(QLatin1Char('\n')))
+                     .icon(AppIcon::verifiedUser)
+                     .title(zk::tr(QStringLiteral("shopcln_licenses_title")))
+                     .make();
     }
     QList<QWidget*> rows{
         d::countRow(QStringLiteral("shop_clone_count_header"), zk::tr(QStringLiteral("shopcln_count_item")),

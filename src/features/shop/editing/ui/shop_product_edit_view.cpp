@@ -50,17 +50,19 @@ QWidget* errorLine(const QString& text, const QString& key) {
     return label;
 }
 
-QWidget* notice(AppNoticeArgs args, const QString& key) {
-    args.valueKey = key;
-    auto* n = new AppNotice(std::move(args));
-    n->setObjectName(key);
-    return n;
-}
-
 QPushButton* button(const QString& text, const QString& key, const char* variant) {
     auto* b = new QPushButton(plainButtonText(text));
     b->setObjectName(key);
     b->setProperty("variant", QString::fromLatin1(variant));
+    return b;
+}
+
+// A text button among the fields, at the fields' text size (as the kit's own links are).
+QPushButton* link(const QString& text, const QString& key) {
+    QPushButton* b = button(text, key, "text");
+    QFont f = b->font();
+    f.setPixelSize(KitTextScale::pixels(12));
+    b->setFont(f);
     return b;
 }
 
@@ -201,7 +203,8 @@ QWidget* ShopProductEditView::body() {
     sections << noticeBox;
     sections << new AppFormSection(zk::tr(QStringLiteral("shopp_sec_required")), true, true);
     sections << requiredCard();
-    auto* more = d::button(zk::tr(s.showMore ? QStringLiteral("shopp_more_hide") : QStringLiteral("shopp_more_show")), QStringLiteral("shop_edit_more"), "text");
+    auto* more = d::link(zk::tr(s.showMore ? QStringLiteral("shopp_more_hide") : QStringLiteral("shopp_more_show")),
+                         QStringLiteral("shop_edit_more"));
     connect(more, &QPushButton::clicked, this, [c] { c->toggleMore(); });
     sections << more;
     if (s.showMore) addGroups(sections);
@@ -233,11 +236,10 @@ QList<QWidget*> ShopProductEditView::notices() {
     // Where the product came from, first among the notices.
     if (!shopProductOriginText(p.originKind).isEmpty()) out << new ShopProductOriginLine(p.originKind);
     if (s.publishedUnsaved) {
-        AppNoticeArgs a;
-        a.icon = AppIcon::editNote;
-        a.message = zk::tr(QStringLiteral("shopp_published_unsaved"));
-        a.warn = true;
-        out << d::notice(std::move(a), QStringLiteral("shop_edit_published_unsaved"));
+        out << appNotice(QStringLiteral("shop_edit_published_unsaved"),
+                         zk::tr(QStringLiteral("shopp_published_unsaved")), NoticeTone::warn)
+                   .icon(AppIcon::editNote)
+                   .make();
     }
     if (s.refreshFailed) {
         AppErrorStateArgs a;
@@ -250,57 +252,53 @@ QList<QWidget*> ShopProductEditView::notices() {
         out << e;
     }
     if (p.ban > 0) {
-        AppNoticeArgs a;
-        a.icon = AppIcon::block;
-        a.message = zk::tr(QStringLiteral("shopp_notice_banned"),
-                           {{QStringLiteral("reason"), d::trOr(QStringLiteral("shopp_ban_") + p.banReason, zk::tr(QStringLiteral("shopp_ban_other")))}});
-        a.danger = true;
-        out << d::notice(std::move(a), QStringLiteral("shop_edit_banned"));
+        const QString reason =
+            d::trOr(QStringLiteral("shopp_ban_") + p.banReason, zk::tr(QStringLiteral("shopp_ban_other")));
+        out << appNotice(QStringLiteral("shop_edit_banned"),
+                         zk::tr(QStringLiteral("shopp_notice_banned"), {{QStringLiteral("reason"), reason}}),
+                         NoticeTone::danger)
+                   .icon(AppIcon::block)
+                   .make();
     }
     if (p.audit == 1) {
-        AppNoticeArgs a;
-        a.icon = AppIcon::hourglass;
-        a.message = zk::tr(p.liveRev < 1 ? QStringLiteral("shopp_notice_review") : QStringLiteral("shopp_notice_review_live"));
-        a.warn = true;
-        out << d::notice(std::move(a), QStringLiteral("shop_edit_review"));
+        out << appNotice(QStringLiteral("shop_edit_review"),
+                         zk::tr(p.liveRev < 1 ? QStringLiteral("shopp_notice_review")
+                                              : QStringLiteral("shopp_notice_review_live")),
+                         NoticeTone::warn)
+                   .icon(AppIcon::hourglass)
+                   .make();
     } else if (p.audit == 3) {
-        AppNoticeArgs a;
-        a.icon = AppIcon::error;
-        a.message = zk::tr(QStringLiteral("shopp_notice_rejected"),
-                           {{QStringLiteral("reason"),
-                             d::trOr(QStringLiteral("shopp_reject_") + QString::number(p.rejectCode), zk::tr(QStringLiteral("shopp_reject_9")))}});
-        a.danger = true;
-        out << d::notice(std::move(a), QStringLiteral("shop_edit_rejected"));
+        const QString reason = d::trOr(QStringLiteral("shopp_reject_") + QString::number(p.rejectCode),
+                                       zk::tr(QStringLiteral("shopp_reject_9")));
+        out << appNotice(QStringLiteral("shop_edit_rejected"),
+                         zk::tr(QStringLiteral("shopp_notice_rejected"), {{QStringLiteral("reason"), reason}}),
+                         NoticeTone::danger)
+                   .make();
     }
     if (p.hold > 0 || !p.holdLocs.isEmpty()) {
-        AppNoticeArgs a;
-        a.icon = AppIcon::block;
-        a.message = zk::trCountOf(p.hold > 0 ? QStringLiteral("shopp_notice_hold") : QStringLiteral("shopp_notice_hold_partial"),
-                           {{QStringLiteral("reasons"), d::holdReasons(p.holdReasons)},
-                            {QStringLiteral("n"), QString::number(p.holdLocs.size())}});
-        a.danger = p.hold > 0;
-        a.warn = p.hold <= 0;
-        out << d::notice(std::move(a), QStringLiteral("shop_edit_hold"));
+        out << appNotice(QStringLiteral("shop_edit_hold"),
+                         zk::trCount(p.hold > 0 ? QStringLiteral("shopp_notice_hold")
+                                                : QStringLiteral("shopp_notice_hold_partial"),
+                                     p.holdLocs.size(), {{QStringLiteral("reasons"), d::holdReasons(p.holdReasons)}}),
+                         p.hold > 0 ? NoticeTone::danger : NoticeTone::warn)
+                   .icon(AppIcon::block)
+                   .make();
     }
     if (p.tplOutdated) {
-        AppNoticeArgs a;
-        a.icon = AppIcon::refresh;
-        a.message = zk::tr(QStringLiteral("shopp_notice_tpl_outdated"));
-        a.warn = true;
-        if (m_controller.tpl()) {
-            a.actionLabel = zk::tr(QStringLiteral("shopp_tpl_upgrade"));
-            a.actionKey = QStringLiteral("shop_edit_tpl_upgrade");
-            a.onAction = [c] { c->upgradeTemplate(); };
-        }
-        out << d::notice(std::move(a), QStringLiteral("shop_edit_tpl_outdated"));
+        AppNoticeBuilder tpl = appNotice(QStringLiteral("shop_edit_tpl_outdated"),
+                                         zk::tr(QStringLiteral("shopp_notice_tpl_outdated")), NoticeTone::warn)
+                                   .icon(AppIcon::refresh);
+        if (m_controller.tpl())
+            tpl.action(zk::tr(QStringLiteral("shopp_tpl_upgrade")), QStringLiteral("shop_edit_tpl_upgrade"),
+                       [c] { c->upgradeTemplate(); });
+        out << tpl.make();
     }
     if (!s.errors.isEmpty()) {
-        AppNoticeArgs a;
-        a.icon = AppIcon::error;
-        a.title = zk::tr(QStringLiteral("shopp_fix_n"), {{QStringLiteral("n"), QString::number(s.errors.size())}});
-        a.message = s.violationTexts.join(QLatin1Char('\n'));
-        a.danger = true;
-        out << d::notice(std::move(a), QStringLiteral("shop_edit_violations"));
+        out << appNotice(QStringLiteral("shop_edit_violations"), s.violationTexts.join(QLatin1Char('\n')),
+                         NoticeTone::danger)
+                   .title(
+                       zk::tr(QStringLiteral("shopp_fix_n"), {{QStringLiteral("n"), QString::number(s.errors.size())}}))
+                   .make();
     }
     // A field both sides changed: both values, one button each.
     for (const auto& [field, values] : s.clashes) {
@@ -323,11 +321,7 @@ QList<QWidget*> ShopProductEditView::notices() {
         text->setTextFormat(Qt::PlainText);
         col->addWidget(text);
         col->addLayout(row);
-        AppNoticeArgs a;
-        a.icon = AppIcon::info;
-        a.child = box;
-        a.warn = true;
-        out << d::notice(std::move(a), key);
+        out << appNotice(key, {}, NoticeTone::warn).icon(AppIcon::info).child(box).make();
     }
     return out;
 }

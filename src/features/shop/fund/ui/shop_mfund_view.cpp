@@ -56,14 +56,6 @@ QWidget* spinner(const QString& key) {
     return box;
 }
 
-QWidget* notice(AppIcon icon, const QString& message, bool warn, const QString& key) {
-    AppNoticeArgs a;
-    a.icon = icon;
-    a.message = message;
-    a.warn = warn;
-    return named(new AppNotice(std::move(a)), key);
-}
-
 QString assetKey(const QString& asset) { return QString(asset).replace(QLatin1Char(':'), QLatin1Char('_')); }
 
 }  // namespace shop_mfund_view_detail
@@ -259,12 +251,16 @@ QList<QWidget*> ShopMFundView::assetSection(const ShopFundSummary& summary, cons
         if (i > 0) out << d::gap(16);
         const QList<ShopFundHold> holds = summary.holdsOf(asset.asset);
         if (!holds.isEmpty()) {
-            out << d::notice(AppIcon::pause, ShopMFundController::holdText(holds), true, QStringLiteral("shopm_fund_hold_notice_") + n);
+            out << appNotice(QStringLiteral("shopm_fund_hold_notice_") + n, ShopMFundController::holdText(holds),
+                             NoticeTone::warn)
+                       .icon(AppIcon::pause)
+                       .make();
             out << d::gap(12);
         }
         if (asset.hasDebt()) {
-            out << d::notice(AppIcon::warning, zk::tr(QStringLiteral("shopm_fund_debt_notice")), true,
-                             QStringLiteral("shopm_fund_debt_notice_") + n);
+            out << appNotice(QStringLiteral("shopm_fund_debt_notice_") + n,
+                             zk::tr(QStringLiteral("shopm_fund_debt_notice")), NoticeTone::warn)
+                       .make();
             out << d::gap(12);
         }
         QList<QWidget*> rows;
@@ -282,8 +278,8 @@ QList<QWidget*> ShopMFundView::assetSection(const ShopFundSummary& summary, cons
 QList<QWidget*> ShopMFundView::offplatSection(const ShopFundSummary& summary) {
     namespace d = shop_mfund_view_detail;
     QList<QWidget*> out;
-    out << d::notice(AppIcon::info, zk::tr(QStringLiteral("shopm_fund_offplat_notice")), false,
-                     QStringLiteral("shopm_fund_offplat_notice"));
+    out << appNotice(QStringLiteral("shopm_fund_offplat_notice"), zk::tr(QStringLiteral("shopm_fund_offplat_notice")))
+               .make();
     out << d::gap(12);
     if (summary.offPlatform.isEmpty()) {
         out << d::named(new AppEmptyState(AppIcon::payments, zk::tr(QStringLiteral("shopm_fund_offplat_empty"))),
@@ -355,8 +351,10 @@ QList<QWidget*> ShopMFundView::stmtSection(const ShopMFundState& s) {
                         QStringLiteral("shopm_fund_stmt_empty"));
     } else {
         if (s.truncated) {
-            out << d::notice(AppIcon::info, zk::tr(QStringLiteral("shopm_fund_stmt_truncated")), true,
-                             QStringLiteral("shopm_fund_stmt_truncated"));
+            out << appNotice(QStringLiteral("shopm_fund_stmt_truncated"),
+                             zk::tr(QStringLiteral("shopm_fund_stmt_truncated")), NoticeTone::warn)
+                       .icon(AppIcon::info)
+                       .make();
             out << d::gap(12);
         }
         m_stmtCol = new AppRowColumn;

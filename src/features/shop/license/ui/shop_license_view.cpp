@@ -62,16 +62,6 @@ QLabel* named(QLabel* l, const QString& key) {
     return l;
 }
 
-QWidget* notice(const QString& key, const QString& text, bool warn) {
-    AppNoticeArgs n;
-    n.icon = warn ? AppIcon::warning : AppIcon::info;
-    n.message = text;
-    n.warn = warn;
-    auto* w = new AppNotice(std::move(n));
-    w->setObjectName(key);
-    return w;
-}
-
 QWidget* block(const ShopLicenseBlock& b, bool busy, std::function<void()> onWithdraw) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("shoplic_item_") + b.licid);
@@ -190,17 +180,20 @@ void ShopLicenseView::rebuild() {
         QStringList names;
         for (const QString& code : missing) names << list.kinds.name(code);
         m_body->addWidget(
-            d::notice(QStringLiteral("shoplic_missing"),
+            appNotice(QStringLiteral("shoplic_missing"),
                       zk::tr(QStringLiteral("shoplic_missing"),
                              {{QStringLiteral("kinds"), names.join(zk::tr(QStringLiteral("shoppay_sep")))}}),
-                      true));
+                      NoticeTone::warn)
+                .make());
     }
-    if (shopLicenseExpiringNotice(list, now))
-        m_body->addWidget(d::notice(QStringLiteral("shoplic_expiring_notice"),
-                                    zk::tr(QStringLiteral("shoplic_expiring_notice")), true));
+    if (shopLicenseExpiringNotice(list, now)) {
+        m_body->addWidget(appNotice(QStringLiteral("shoplic_expiring_notice"),
+                                    zk::tr(QStringLiteral("shoplic_expiring_notice")), NoticeTone::warn)
+                              .make());
+    }
     if (!s.owner)
         m_body->addWidget(
-            d::notice(QStringLiteral("shoplic_readonly"), zk::tr(QStringLiteral("shoplic_readonly")), false));
+            appNotice(QStringLiteral("shoplic_readonly"), zk::tr(QStringLiteral("shoplic_readonly"))).make());
 
     const bool required = !list.required.isEmpty();
     if (required) {

@@ -45,17 +45,6 @@ private:
     std::function<void()> m_onOpen;
 };
 
-QWidget* notice(const QString& key, AppIcon icon, const QString& message, bool warn, bool danger) {
-    AppNoticeArgs a;
-    a.icon = icon;
-    a.message = message;
-    a.warn = warn;
-    a.danger = danger;
-    auto* n = new AppNotice(std::move(a));
-    n->setObjectName(key);
-    return n;
-}
-
 }  // namespace shop_open_view_detail
 
 ShopOpenView::ShopOpenView(ShopOpenController& controller, ShopOpenViewParts parts, QWidget* parent)
@@ -133,8 +122,8 @@ QWidget* ShopOpenView::body() {
     const ShopOpenCheck& check = *m_c.check();
     QList<QWidget*> children = startSection();
     if (m_c.industry())
-        children << shop_open_view_detail::notice(QStringLiteral("shop_open_tpl_hint"), AppIcon::info,
-                                                  zk::tr(QStringLiteral("shopcln_tpl_open_hint")), false, false);
+        children
+            << appNotice(QStringLiteral("shop_open_tpl_hint"), zk::tr(QStringLiteral("shopcln_tpl_open_hint"))).make();
     ShopNewStoreSectionsArgs a;
     a.draft = &m_c.draft();
     a.deviceTz = m_c.deviceZone();
@@ -228,20 +217,22 @@ QList<QWidget*> ShopOpenView::notices() {
     QList<QWidget*> out;
     if (const std::optional<ShopQuota> q = m_c.quota()) {
         if (m_c.quotaFull())
-            out << d::notice(
-                QStringLiteral("shop_open_quota"), AppIcon::block,
-                zk::tr(QStringLiteral("shopm_quota_full"), {{QStringLiteral("n"), QString::number(q->stores)}}), false,
-                true);
+            out << appNotice(
+                       QStringLiteral("shop_open_quota"),
+                       zk::tr(QStringLiteral("shopm_quota_full"), {{QStringLiteral("n"), QString::number(q->stores)}}),
+                       NoticeTone::danger)
+                       .icon(AppIcon::block)
+                       .make();
         else
-            out << d::notice(QStringLiteral("shop_open_quota"), AppIcon::info,
-                             zk::trCountOf(QStringLiteral("shopm_quota_left"),
-                                    {{QStringLiteral("left"), QString::number(q->stores - q->used)},
-                                     {QStringLiteral("n"), QString::number(q->stores)}}),
-                             false, false);
+            out << appNotice(QStringLiteral("shop_open_quota"),
+                             zk::trCount(QStringLiteral("shopm_quota_left"), q->stores,
+                                         {{QStringLiteral("left"), QString::number(q->stores - q->used)}}))
+                       .make();
     }
     if (m_c.kycNotice())
-        out << d::notice(QStringLiteral("shop_open_kyc"), AppIcon::verifiedUser,
-                         zk::tr(QStringLiteral("shopm_kyc_hint")), true, false);
+        out << appNotice(QStringLiteral("shop_open_kyc"), zk::tr(QStringLiteral("shopm_kyc_hint")), NoticeTone::warn)
+                   .icon(AppIcon::verifiedUser)
+                   .make();
     if (check.entities) {
         ShopEntityNoticeArgs a;
         a.entities = check.entities;

@@ -115,9 +115,8 @@ QWidget* ShopRoleEditView::body() {
         b->setObjectName(QStringLiteral("shop_role_delete"));
         children << b;
         if (m_c.role()->inUse > 0) {
-            QLabel* used = shopFormLine(zk::trCountOf(QStringLiteral("shopm_role_in_use"),
-                                               {{QStringLiteral("n"), QString::number(m_c.role()->inUse)}}),
-                                        "faint", 2);
+            QLabel* used =
+                shopFormLine(zk::trCount(QStringLiteral("shopm_role_in_use"), m_c.role()->inUse), "faint", 2);
             used->setWordWrap(true);
             used->setObjectName(QStringLiteral("shop_role_in_use"));
             children << used;

@@ -48,12 +48,9 @@ ShopTransferSheet::ShopTransferSheet(ShopTransferController& controller, Parts p
     column->addWidget(shopFormSwitchRow(
         QStringLiteral("shop_transfer_keep"), zk::tr(QStringLiteral("shopm_transfer_keep")),
         controller.state().get().keepMe, [c](bool on) { c->setKeepMe(on); }, 2));
-    AppNoticeArgs notice;
-    notice.icon = AppIcon::warning;
-    notice.message = controller.noticeLines().join(QLatin1Char('\n'));
-    notice.warn = true;
-    notice.valueKey = QStringLiteral("shop_transfer_notice");
-    column->addWidget(new AppNotice(std::move(notice)));
+    column->addWidget(appNotice(QStringLiteral("shop_transfer_notice"),
+                                controller.noticeLines().join(QLatin1Char('\n')), NoticeTone::warn)
+                          .make());
     QObject::connect(m_start, &QPushButton::clicked, this, [c] { c->startNow(); });
     QPointer<ShopTransferSheet> self = this;
     QObject::connect(&controller, &ShopTransferController::closeWith, this, [self](bool started) {

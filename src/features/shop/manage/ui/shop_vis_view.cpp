@@ -206,8 +206,7 @@ void ShopVisibilityView::rebuild() {
         }
         if (s.accounts.size() > ShopVisLimits::accountRows)
             accounts << shopFormAction(QStringLiteral("shop_vis_acc_all"),
-                                       zk::trCountOf(QStringLiteral("shopm_vis_accounts_all"),
-                                              {{QStringLiteral("n"), QString::number(s.accounts.size())}}),
+                                       zk::trCount(QStringLiteral("shopm_vis_accounts_all"), s.accounts.size()),
                                        AppIcon::person, false, [c] { c->openAllAccounts(); });
         m_body->addWidget(d::section(d::countTitle("shopm_vis_accounts_n", s.accounts.size(), ShopVisLimits::accounts),
                                      accounts, QStringLiteral("shop_vis_accounts")));

@@ -310,11 +310,8 @@ void ShopMOrderDetailView::addPays(QList<QWidget*>& out) {
     out << new AppFormSection(zk::tr(QStringLiteral("shopm_ord_group_pays")));
     out << appDividedCard(rows, QStringLiteral("shopm_detail_pays"), QMargins(0, 4, 0, 4));
     if (noEscrow) {
-        AppNoticeArgs notice;
-        notice.message = zk::tr(QStringLiteral("shopm_ord_noescrow_note"));
-        auto* n = new AppNotice(std::move(notice));
-        n->setObjectName(QStringLiteral("shopm_detail_noescrow"));
-        out << n;
+        out << appNotice(QStringLiteral("shopm_detail_noescrow"), zk::tr(QStringLiteral("shopm_ord_noescrow_note")))
+                   .make();
     }
 }
 

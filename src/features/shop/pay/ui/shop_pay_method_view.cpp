@@ -52,23 +52,6 @@ QWidget* section(const QString& key, QWidget* parent) {
     return s;
 }
 
-QWidget* notice(AppIcon icon, const QString& text, const QString& key, bool warn, QWidget* parent,
-                std::function<void()> action = {}, const QString& actionLabel = {}, const QString& actionKey = {}) {
-    AppNoticeArgs a;
-    a.icon = icon;
-    a.message = text;
-    a.warn = warn;
-    a.valueKey = key;
-    if (action) {
-        a.actionLabel = actionLabel;
-        a.actionKey = actionKey;
-        a.onAction = std::move(action);
-    }
-    auto* n = new AppNotice(std::move(a), parent);
-    n->setObjectName(key);
-    return n;
-}
-
 }  // namespace shop_pay_method_view_detail
 
 ShopPayMethodView::ShopPayMethodView(ShopPayMethodController& controller, ShopPayMethodViewParts parts, QWidget* parent)
@@ -128,19 +111,21 @@ void ShopPayMethodView::rebuild() {
 }
 
 void ShopPayMethodView::notices(QVBoxLayout* col, QWidget* parent) {
-    namespace d = shop_pay_method_view_detail;
     ShopPayMethodController* c = &m_c;
     if (!m_c.kycOk()) {
         const QString text = zk::tr(QStringLiteral("shoppay_kyc_need"),
                                     {{QStringLiteral("need"), QString::number(m_c.state().get().storeList.kyc.need)}});
-        std::function<void()> go;
-        if (m_c.owner()) go = [c] { c->openKyc(); };
-        col->addWidget(d::notice(AppIcon::verifiedUser, text, QStringLiteral("shoppay_kyc_notice"), true, parent, go,
-                                 zk::tr(QStringLiteral("shoppay_go_kyc")), QStringLiteral("shoppay_go_kyc")));
+        AppNoticeBuilder kyc = appNotice(QStringLiteral("shoppay_kyc_notice"), text, NoticeTone::warn);
+        kyc.icon(AppIcon::verifiedUser);
+        if (m_c.owner())
+            kyc.action(zk::tr(QStringLiteral("shoppay_go_kyc")), QStringLiteral("shoppay_go_kyc"),
+                       [c] { c->openKyc(); });
+        col->addWidget(kyc.make(parent));
     }
     if (!m_c.owner())
-        col->addWidget(d::notice(AppIcon::eye, zk::tr(QStringLiteral("shoppay_readonly")),
-                                 QStringLiteral("shoppay_readonly"), false, parent));
+        col->addWidget(appNotice(QStringLiteral("shoppay_readonly"), zk::tr(QStringLiteral("shoppay_readonly")))
+                           .icon(AppIcon::eye)
+                           .make(parent));
 }
 
 QWidget* ShopPayMethodView::row(const ShopPayMethod& m, QWidget** handle) {
@@ -395,8 +380,8 @@ QWidget* ShopPayMethodView::locationBody(QWidget* parent) {
     bool anyTaken = false;
     for (const ShopPayMethod& m : rows) anyTaken = anyTaken || m_c.refOf(m.pmid).has_value();
     if (!anyTaken)
-        col->addWidget(d::notice(AppIcon::info, zk::tr(QStringLiteral("shoppay_narrow_none")),
-                                 QStringLiteral("shoppay_narrow_none"), false, w));
+        col->addWidget(
+            appNotice(QStringLiteral("shoppay_narrow_none"), zk::tr(QStringLiteral("shoppay_narrow_none"))).make(w));
     if (rows.isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::payments, zk::tr(QStringLiteral("shoppay_empty")), w);
         empty->setObjectName(QStringLiteral("shoppay_empty"));

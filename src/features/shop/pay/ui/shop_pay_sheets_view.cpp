@@ -40,17 +40,6 @@ ClampedLabel* line(const QString& text, const QString& key, const QColor& color,
     return l;
 }
 
-QWidget* notice(AppIcon icon, const QString& text, const QString& key, bool warn) {
-    AppNoticeArgs a;
-    a.icon = icon;
-    a.message = text;
-    a.warn = warn;
-    a.valueKey = key;
-    auto* n = new AppNotice(std::move(a));
-    n->setObjectName(key);
-    return n;
-}
-
 QWidget* spinner(const QString& key) {
     auto* box = new QWidget;
     auto* l = new QHBoxLayout(box);
@@ -277,7 +266,7 @@ QWidget* qrSection(ShopPayAddSheet* m, const ShopPaySheetParts& parts, QWidget* 
                           zk::tr(QStringLiteral("shoppay_qr_warn_cooldown"))};
         if (shopPayHasActiveQr(m->list())) texts << zk::tr(QStringLiteral("shoppay_qr_warn_replace"));
         col->addWidget(
-            notice(AppIcon::warning, texts.join(QLatin1Char('\n')), QStringLiteral("shoppay_qr_warn"), true));
+            appNotice(QStringLiteral("shoppay_qr_warn"), texts.join(QLatin1Char('\n')), NoticeTone::warn).make());
     }
     return w;
 }
@@ -317,8 +306,7 @@ AppFormSheet* shopPayAddSheetView(ShopPayAddSheet* model, ShopPaySheetParts part
         if (!s.busy) kind.onChanged = [model](const qint64& k) { model->chooseKind(k); };
         box->addWidget(new AppSelectField<qint64>(std::move(kind), body));
         if (s.kind && (*s.kind != 2 || model->list().pointsAllowed))
-            box->addWidget(
-                d::notice(AppIcon::info, ShopPayKind::detail(*s.kind), QStringLiteral("shoppay_method_detail"), false));
+            box->addWidget(appNotice(QStringLiteral("shoppay_method_detail"), ShopPayKind::detail(*s.kind)).make());
         *fields = nullptr;
         switch (s.kind.value_or(0)) {
             case 1: {
@@ -335,8 +323,10 @@ AppFormSheet* shopPayAddSheetView(ShopPayAddSheet* model, ShopPaySheetParts part
             }
             case 2:
                 if (!model->list().pointsAllowed)
-                    box->addWidget(d::notice(AppIcon::block, zk::tr(QStringLiteral("shoppay_points_off_desc")),
-                                             QStringLiteral("shoppay_points_off"), true));
+                    box->addWidget(appNotice(QStringLiteral("shoppay_points_off"),
+                                             zk::tr(QStringLiteral("shoppay_points_off_desc")), NoticeTone::warn)
+                                       .icon(AppIcon::block)
+                                       .make());
                 break;
             case 3:
                 box->addWidget(d::cryptoSection(model, body));

@@ -99,8 +99,8 @@ ShopRefundLegCard::ShopRefundLegCard(const ShopRefundLeg& leg, const std::option
         addChild(new AppNotice(std::move(n)));
     }
     if (leg.state == 6 && leg.need > 0)
-        addChild(d::faint(zk::trCountOf(QStringLiteral("shopr_leg_confirms"),
-                                 {{QStringLiteral("n"), QString::number(leg.confirms)}, {QStringLiteral("total"), QString::number(leg.need)}}, QStringLiteral("total")),
+        addChild(d::faint(zk::trCount(QStringLiteral("shopr_leg_confirms"), leg.need,
+                                      {{QStringLiteral("n"), QString::number(leg.confirms)}}, QStringLiteral("total")),
                           QStringLiteral("shopr_leg_confirms_") + id));
     if (!leg.toAddr.isEmpty()) {
         gap(8);

@@ -184,8 +184,8 @@ void ShopShipTplListView::rebuild() {
     m_rows->addWidget(card);
     if (full && canEdit) {
         m_rows->addSpacing(8);
-        QLabel* line = shopFormLine(
-            zk::trCountOf(QStringLiteral("shopship_full"), {{QStringLiteral("max"), QString::number(list.max)}}, QStringLiteral("max")), "danger", 3);
+        QLabel* line = shopFormLine(zk::trCount(QStringLiteral("shopship_full"), list.max, {}, QStringLiteral("max")),
+                                    "danger", 3);
         line->setObjectName(QStringLiteral("shopship_full"));
         m_rows->addWidget(line);
     }

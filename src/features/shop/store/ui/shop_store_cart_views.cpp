@@ -204,15 +204,12 @@ void ShopStoreCartSheet::rebuild() {
     column->addLayout(header);
 
     if (const auto record = cart->undoable()) {
-        AppNoticeArgs notice;
-        notice.icon = AppIcon::trash;
-        notice.message = zk::trCount(QStringLiteral("shopc_removed_n"), record->lines.size());
-        notice.actionLabel = zk::tr(QStringLiteral("shopc_undo"));
-        notice.actionKey = QStringLiteral("shop_store_cart_undo");
-        notice.onAction = [this] { m_page.undoClear(); };
-        auto* undo = new AppNotice(notice, m_content);
-        undo->setObjectName(QStringLiteral("shop_store_cart_undo_bar"));
-        column->addWidget(undo);
+        column->addWidget(appNotice(QStringLiteral("shop_store_cart_undo_bar"),
+                                    zk::trCount(QStringLiteral("shopc_removed_n"), record->lines.size()))
+                              .icon(AppIcon::trash)
+                              .action(zk::tr(QStringLiteral("shopc_undo")), QStringLiteral("shop_store_cart_undo"),
+                                      [this] { m_page.undoClear(); })
+                              .make(m_content));
     }
     if (cart->failed() && cart->loaded()) {
         AppErrorStateArgs error;

@@ -177,12 +177,9 @@ QWidget* AdminUgcEmergencyPane::buildForm() {
     auto* col = new QVBoxLayout(form);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    AppNoticeArgs notice;
-    notice.icon = AppIcon::warning;
-    notice.message = zk::tr(QStringLiteral("admin_ugc_em_notice"));
-    notice.warn = true;
-    notice.valueKey = QStringLiteral("admin_ugc_em_notice");
-    col->addWidget(new AppNotice(std::move(notice)));
+    col->addWidget(appNotice(QStringLiteral("admin_ugc_em_notice"), zk::tr(QStringLiteral("admin_ugc_em_notice")),
+                             NoticeTone::warn)
+                       .make());
     auto* fail = new QWidget;
     m_failBox = new QVBoxLayout(fail);
     m_failBox->setContentsMargins(0, 0, 0, 0);
@@ -366,13 +363,12 @@ void AdminUgcEmergencyPane::sync() {
     const QString failText = c->failText();
     if (!failText.isEmpty()) {
         m_failBox->addWidget(d::spacer(8));
-        AppNoticeArgs n;
         const bool denied = c->fail() == Fail::denied;
-        n.icon = denied ? AppIcon::lock : AppIcon::error;
-        n.warn = !denied;
-        n.message = failText;
-        n.valueKey = QStringLiteral("admin_ugc_em_fail_") + AdminUgcEmergencyController::failName(c->fail());
-        m_failBox->addWidget(new AppNotice(std::move(n)));
+        m_failBox->addWidget(
+            appNotice(QStringLiteral("admin_ugc_em_fail_") + AdminUgcEmergencyController::failName(c->fail()), failText,
+                      denied ? NoticeTone::info : NoticeTone::warn)
+                .icon(denied ? AppIcon::lock : AppIcon::error)
+                .make());
     }
     AppSelectFieldArgs<QString> mode = m_mode->args();
     mode.value = c->mode();
@@ -385,8 +381,7 @@ void AdminUgcEmergencyPane::sync() {
     const AdminUgcPostIds ids = c->ids();
     const QString idsError = c->idsError();
     m_ids->setErrorText(idsError);
-    m_idsCount->setText(zk::trCountOf(QStringLiteral("admin_ugc_em_postids_count"),
-                               {{QStringLiteral("n"), QString::number(ids.bad ? 0 : ids.ids.size())}}));
+    m_idsCount->setText(zk::trCount(QStringLiteral("admin_ugc_em_postids_count"), ids.bad ? 0 : ids.ids.size()));
     m_replies->setEnabled(!c->submitting());
     if (m_replies->isChecked() != c->withReplies()) {
         const QSignalBlocker quiet(m_replies);
@@ -430,11 +425,9 @@ void AdminUgcEmergencyPane::syncTypes() {
         } else if (shown == 1) {
             m_typesState->addWidget(d::centred(new AppInlineSpinner));
         } else if (shown == 3) {
-            AppNoticeArgs n;
-            n.icon = AppIcon::info;
-            n.message = zk::tr(QStringLiteral("admin_ugc_em_types_none"));
-            n.valueKey = QStringLiteral("admin_ugc_em_types_none");
-            m_typesState->addWidget(new AppNotice(std::move(n)));
+            m_typesState->addWidget(
+                appNotice(QStringLiteral("admin_ugc_em_types_none"), zk::tr(QStringLiteral("admin_ugc_em_types_none")))
+                    .make());
         }
     }
     m_choices->setVisible(shown == 2);
@@ -462,12 +455,10 @@ void AdminUgcEmergencyPane::rebuildResult() {
                            13, QStringLiteral("admin_ugc_em_result_text"), 2));
     if (r.mediaLater) {
         card->addChild(d::spacer(8));
-        AppNoticeArgs n;
-        n.icon = AppIcon::play;
-        n.warn = true;
-        n.message = zk::tr(QStringLiteral("admin_ugc_em_media_later"));
-        n.valueKey = QStringLiteral("admin_ugc_em_media_later");
-        card->addChild(new AppNotice(std::move(n)));
+        card->addChild(appNotice(QStringLiteral("admin_ugc_em_media_later"),
+                                 zk::tr(QStringLiteral("admin_ugc_em_media_later")), NoticeTone::warn)
+                           .icon(AppIcon::play)
+                           .make());
     }
     if (!r.jobId.isEmpty()) {
         card->addChild(d::spacer(8));
@@ -519,8 +510,9 @@ QWidget* AdminUgcEmergencyPane::jobCard(const AdminUgcJobEntry& e) {
                                   {{QStringLiteral("d"), QString::number(e.done)}, {QStringLiteral("f"), QString::number(e.failed)}}),
                            12, QStringLiteral("admin_ugc_job_counts_") + id, 2, d::faint()));
     if (e.state == 3)
-        col->addWidget(d::text(zk::trCountOf(QStringLiteral("admin_ugc_job_retry_hint"), {{QStringLiteral("f"), QString::number(e.failed)}}, QStringLiteral("f")),
-                               12, QStringLiteral("admin_ugc_job_retry_") + id, 2, tc.warnText()));
+        col->addWidget(
+            d::text(zk::trCount(QStringLiteral("admin_ugc_job_retry_hint"), e.failed, {}, QStringLiteral("f")), 12,
+                    QStringLiteral("admin_ugc_job_retry_") + id, 2, tc.warnText()));
     if (e.state == 4)
         col->addWidget(d::text(zk::tr(QStringLiteral("admin_ugc_job_manual_hint")), 12,
                                QStringLiteral("admin_ugc_job_manual_") + id, 2, tc.dangerAction()));
@@ -532,11 +524,10 @@ QWidget* AdminUgcEmergencyPane::jobCard(const AdminUgcJobEntry& e) {
                                QStringLiteral("admin_ugc_job_stopped_") + id, 2, d::faint()));
     if (e.stop == AdminUgcJobStop::denied) {
         col->addWidget(d::spacer(4));
-        AppNoticeArgs n;
-        n.icon = AppIcon::lock;
-        n.message = zk::tr(QStringLiteral("admin_ugc_em_denied"));
-        n.valueKey = QStringLiteral("admin_ugc_job_denied_") + id;
-        col->addWidget(new AppNotice(std::move(n)));
+        col->addWidget(
+            appNotice(QStringLiteral("admin_ugc_job_denied_") + id, zk::tr(QStringLiteral("admin_ugc_em_denied")))
+                .icon(AppIcon::lock)
+                .make());
     }
     if (e.stop == AdminUgcJobStop::errors) {
         col->addWidget(d::spacer(4));

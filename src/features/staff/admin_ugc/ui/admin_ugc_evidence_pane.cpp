@@ -91,15 +91,6 @@ QWidget* row(const QString& labelKey, const QString& value, bool mono = false, c
     return r;
 }
 
-QWidget* notice(AppIcon icon, const QString& message, const QString& key, bool warn) {
-    AppNoticeArgs args;
-    args.icon = icon;
-    args.message = message;
-    args.warn = warn;
-    args.valueKey = key;
-    return new AppNotice(std::move(args));
-}
-
 QString noText(const QString& content) { return content.isEmpty() ? zk::tr(QStringLiteral("ugc_no_text")) : content; }
 
 QPushButton* button(const QString& labelKey, const QString& key, bool filled) {
@@ -142,8 +133,10 @@ AdminUgcEvidencePane::AdminUgcEvidencePane(AdminUgcEvidenceModel* model, QWidget
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(model, scroll, this));
 
-    col->addWidget(d::notice(AppIcon::eyeOff, zk::tr(QStringLiteral("admin_ugc_ev_notice")),
-                             QStringLiteral("admin_ugc_ev_notice"), true));
+    col->addWidget(appNotice(QStringLiteral("admin_ugc_ev_notice"), zk::tr(QStringLiteral("admin_ugc_ev_notice")),
+                             NoticeTone::warn)
+                       .icon(AppIcon::eyeOff)
+                       .make());
 
     auto* form = new QWidget;
     auto* formCol = new QVBoxLayout(form);
@@ -243,19 +236,24 @@ void AdminUgcEvidencePane::rebuildBody() {
             break;
         }
         case O::denied:
-            m_body->addWidget(d::notice(AppIcon::lock, zk::tr(QStringLiteral("admin_ugc_ev_denied")),
-                                        QStringLiteral("admin_ugc_ev_denied"), false));
+            m_body->addWidget(
+                appNotice(QStringLiteral("admin_ugc_ev_denied"), zk::tr(QStringLiteral("admin_ugc_ev_denied")))
+                    .icon(AppIcon::lock)
+                    .make());
             break;
         case O::failed:
-            m_body->addWidget(d::notice(AppIcon::error,
-                                        m->failKey().isEmpty()
-                                            ? zk::tr(QStringLiteral("admin_ugc_em_failed"))
-                                            : serverText(m->failKey()),
-                                        QStringLiteral("admin_ugc_ev_failed"), true));
+            m_body->addWidget(appNotice(QStringLiteral("admin_ugc_ev_failed"),
+                                        m->failKey().isEmpty() ? zk::tr(QStringLiteral("admin_ugc_em_failed"))
+                                                               : serverText(m->failKey()),
+                                        NoticeTone::warn)
+                                  .icon(AppIcon::error)
+                                  .make());
             break;
         case O::unconfirmed:
-            m_body->addWidget(d::notice(AppIcon::shieldQuestion, zk::tr(QStringLiteral("admin_ugc_ev_unknown")),
-                                        QStringLiteral("admin_ugc_ev_unknown"), true));
+            m_body->addWidget(appNotice(QStringLiteral("admin_ugc_ev_unknown"),
+                                        zk::tr(QStringLiteral("admin_ugc_ev_unknown")), NoticeTone::warn)
+                                  .icon(AppIcon::shieldQuestion)
+                                  .make());
             break;
     }
     if (!m->evidence()) return;
@@ -279,8 +277,10 @@ void AdminUgcEvidencePane::rebuildBody() {
         rowLayout->addWidget(clearButton, 1);
         m_body->addWidget(actions);
     } else {
-        m_body->addWidget(d::notice(AppIcon::computer, zk::tr(QStringLiteral("admin_ugc_ev_nosave")),
-                                    QStringLiteral("admin_ugc_ev_nosave"), false));
+        m_body->addWidget(
+            appNotice(QStringLiteral("admin_ugc_ev_nosave"), zk::tr(QStringLiteral("admin_ugc_ev_nosave")))
+                .icon(AppIcon::computer)
+                .make());
         m_body->addWidget(clearButton);
     }
     if (m->saving()) m_body->addWidget(new AppInlineSpinner, 0, Qt::AlignHCenter);
@@ -301,8 +301,8 @@ QWidget* AdminUgcEvidencePane::evidenceRows(const AdminUgcEvidence& ev) {
 
     col->addWidget(d::heading(zk::tr(QStringLiteral("admin_ugc_ev_sec_post"))));
     if (!ev.post) {
-        col->addWidget(d::notice(AppIcon::info, zk::tr(QStringLiteral("admin_ugc_ev_no_post")),
-                                 QStringLiteral("admin_ugc_ev_no_post"), false));
+        col->addWidget(
+            appNotice(QStringLiteral("admin_ugc_ev_no_post"), zk::tr(QStringLiteral("admin_ugc_ev_no_post"))).make());
     } else {
         const AdminUgcItem& item = *ev.post;
         const UgcPost& p = item.post;
@@ -339,7 +339,7 @@ QWidget* AdminUgcEvidencePane::evidenceRows(const AdminUgcEvidence& ev) {
                                     adminUgcEvTime(e.editMs, basis)));
         if (e.stars > 0) {
             c->addWidget(d::row(QStringLiteral("admin_ugc_ev_stars_label"),
-                                zk::trCountOf(QStringLiteral("admin_ugc_ev_stars"), {{n, QString::number(e.stars)}})));
+                                zk::trCount(QStringLiteral("admin_ugc_ev_stars"), e.stars)));
         }
         c->addWidget(d::longField(zk::tr(QStringLiteral("admin_ugc_ev_content")), d::noText(e.content),
                                   QStringLiteral("admin_ugc_ev_content")));

@@ -37,16 +37,6 @@ QString timeOr(qint64 ms) { return ms >= 1 ? localTimeText(ms) : QStringLiteral(
 
 QWidget* section(const char* titleKey) { return shopBcastBold(zk::tr(QString::fromLatin1(titleKey)), 14, 1); }
 
-QWidget* notice(AppIcon icon, const QString& text, const char* key, bool warn = true) {
-    AppNoticeArgs n;
-    n.icon = icon;
-    n.warn = warn;
-    n.message = text;
-    auto* w = new AppNotice(std::move(n));
-    w->setObjectName(QString::fromLatin1(key));
-    return w;
-}
-
 QWidget* head(const ShopBcastDetailController& c, const BcastDetail& d) {
     const BcastMeta& meta = c.meta();
     QWidget* content = shopBcastColumn(6);
@@ -77,10 +67,10 @@ QWidget* head(const ShopBcastDetailController& c, const BcastDetail& d) {
 QWidget* progress(const BcastDetail& d) {
     QWidget* content = shopBcastColumn(6);
     auto* col = static_cast<QVBoxLayout*>(content->layout());
-    col->addWidget(shopBcastLine(zk::trCountOf(QStringLiteral("shop_bcast_units"),
-                                        {{QStringLiteral("done"), QString::number(d.units.done)},
-                                         {QStringLiteral("total"), QString::number(d.units.total)},
-                                         {QStringLiteral("failed"), QString::number(d.units.failed)}}, QStringLiteral("total")),
+    col->addWidget(shopBcastLine(zk::trCount(QStringLiteral("shop_bcast_units"), d.units.total,
+                                             {{QStringLiteral("done"), QString::number(d.units.done)},
+                                              {QStringLiteral("failed"), QString::number(d.units.failed)}},
+                                             QStringLiteral("total")),
                                  "", 13, 2, QStringLiteral("bcast_units")));
     auto* bar = new QProgressBar;
     bar->setObjectName(QStringLiteral("bcast_units_bar"));
@@ -131,7 +121,7 @@ QWidget* actions(ShopBcastDetailController& c, const BcastDetail& d) {
         const QString key = QString::fromLatin1(b.key);
         if (!shown.contains(key)) continue;
         // Only the retry speaks of a count: the units that failed.
-        const QString label = zk::trCountOf(QString::fromLatin1(b.text), {{QStringLiteral("n"), QString::number(d.units.failed)}});
+        const QString label = zk::trCount(QString::fromLatin1(b.text), d.units.failed);
         const auto press = [ctl, key] {
             if (ctl) ctl->run(key);
         };
@@ -200,19 +190,22 @@ void ShopBcastDetailView::rebuild() {
     }
     m_body->addWidget(d::head(m_c, b));
     if (b.state == 5 && b.pauseReason == 2) {
-        m_body->addWidget(d::notice(AppIcon::warning,
+        m_body->addWidget(appNotice(QStringLiteral("bcast_over_notice"),
                                     zk::tr(QStringLiteral("shop_bcast_over_desc"),
                                            {{QStringLiteral("reach"), QString::number(b.reachN)},
                                             {QStringLiteral("est"), QString::number(b.estimate)},
                                             {QStringLiteral("cap"), QString::number(b.cap)}}),
-                                    "bcast_over_notice"));
+                                    NoticeTone::warn)
+                              .make());
         if (!meta.may(QStringLiteral("confirm_over"))) {
             m_body->addWidget(shopBcastLine(zk::tr(QStringLiteral("shop_bcast_over_super_only")), "muted", 12, 3,
                                             QStringLiteral("bcast_over_super_only")));
         }
     }
     if (b.state == 5 && b.pauseReason == 3) {
-        m_body->addWidget(d::notice(AppIcon::warning, zk::tr(QStringLiteral("shop_bcast_land_gone_desc")), "bcast_land_gone_notice"));
+        m_body->addWidget(appNotice(QStringLiteral("bcast_land_gone_notice"),
+                                    zk::tr(QStringLiteral("shop_bcast_land_gone_desc")), NoticeTone::warn)
+                              .make());
     }
     // Preview, per language.
     m_body->addWidget(d::section("shop_bcast_sec_preview"));
@@ -264,7 +257,11 @@ void ShopBcastDetailView::rebuild() {
         m_body->addWidget(d::section("shop_bcast_sec_progress"));
         m_body->addWidget(d::progress(b));
     }
-    if (m_c.actionError()) m_body->addWidget(d::notice(AppIcon::error, *m_c.actionError(), "bcast_detail_act_error"));
+    if (m_c.actionError()) {
+        m_body->addWidget(appNotice(QStringLiteral("bcast_detail_act_error"), *m_c.actionError(), NoticeTone::warn)
+                              .icon(AppIcon::error)
+                              .make());
+    }
     if (QWidget* acts = d::actions(m_c, b)) m_body->addWidget(acts);
     m_body->addStretch(1);
 }
@@ -281,12 +278,13 @@ ShopBcastOverSheet::ShopBcastOverSheet(const BcastDetail& detail, qint64 maxCap,
     auto* col = new QVBoxLayout(fields);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);
-    col->addWidget(shop_bcast_detail_view_detail::notice(
-        AppIcon::warning,
-        zk::tr(QStringLiteral("shop_bcast_over_desc"), {{QStringLiteral("reach"), QString::number(detail.reachN)},
-                                                        {QStringLiteral("est"), QString::number(detail.estimate)},
-                                                        {QStringLiteral("cap"), QString::number(detail.cap)}}),
-        "bcast_over_sheet_notice"));
+    col->addWidget(appNotice(QStringLiteral("bcast_over_sheet_notice"),
+                             zk::tr(QStringLiteral("shop_bcast_over_desc"),
+                                    {{QStringLiteral("reach"), QString::number(detail.reachN)},
+                                     {QStringLiteral("est"), QString::number(detail.estimate)},
+                                     {QStringLiteral("cap"), QString::number(detail.cap)}}),
+                             NoticeTone::warn)
+                       .make());
     AppTextFieldArgs a;
     a.controller = &m_text;
     a.label = zk::tr(QStringLiteral("shop_bcast_new_cap"));

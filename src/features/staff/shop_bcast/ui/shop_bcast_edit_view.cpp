@@ -45,16 +45,6 @@ std::optional<QString> err(const ShopBcastEditController& c, const QString& key)
     return bcastFieldErrorText(c.errors().value(key));
 }
 
-QWidget* notice(AppIcon icon, const QString& text, const char* key, bool warn) {
-    AppNoticeArgs n;
-    n.icon = icon;
-    n.warn = warn;
-    n.message = text;
-    auto* w = new AppNotice(std::move(n));
-    w->setObjectName(QString::fromLatin1(key));
-    return w;
-}
-
 // A text field whose controller it owns: the page keeps no text of its own.
 class OwnedTextField : public AppTextField {
 public:
@@ -151,8 +141,9 @@ QWidget* paramFields(ShopBcastEditController& c, const ShopBcastEditView::Fields
     for (const BcastParamSpec& spec : def.params) {
         const BcastParamBuilder* build = fields ? fields(spec.kind) : nullptr;
         if (!build) {
-            col->addWidget(notice(AppIcon::warning, zk::tr(QStringLiteral("shop_bcast_param_unknown")), "", true));
-            col->itemAt(col->count() - 1)->widget()->setObjectName(keyPrefix + QStringLiteral("unknown"));
+            col->addWidget(appNotice(keyPrefix + QStringLiteral("unknown"),
+                                     zk::tr(QStringLiteral("shop_bcast_param_unknown")), NoticeTone::warn)
+                               .make());
             continue;
         }
         BcastParamCtx ctx;
@@ -212,8 +203,8 @@ QWidget* estimateRow(ShopBcastEditController& c) {
             line(zk::tr(QStringLiteral("shop_bcast_est_under_min"), {{QStringLiteral("n"), QString::number(c.meta().limits.minAudience)}}),
                  "danger", "bcast_est_under_min", false);
         } else if (e.count) {
-            line(zk::trCountOf(e.exact ? QStringLiteral("shop_bcast_est_exact") : QStringLiteral("shop_bcast_est_approx"),
-                        {{QStringLiteral("n"), QString::number(*e.count)}}),
+            line(zk::trCount(e.exact ? QStringLiteral("shop_bcast_est_exact") : QStringLiteral("shop_bcast_est_approx"),
+                             *e.count),
                  "", "bcast_est_n", false);
         }
         if (!e.pending && !e.failed && e.all) line(zk::tr(QStringLiteral("shop_bcast_est_all")), "muted", "bcast_est_all", false);
@@ -258,8 +249,14 @@ void ShopBcastEditView::rebuild() {
     const BcastMeta& meta = c.meta();
     const BcastDraft& draft = c.draft();
     const bool busy = c.busy();
-    if (!meta.enabled) m_body->addWidget(d::notice(AppIcon::pause, zk::tr(QStringLiteral("shop_bcast_disabled_note")), "bcast_edit_disabled", true));
-    m_body->addWidget(d::notice(AppIcon::info, zk::tr(QStringLiteral("shop_bcast_text_rule")), "bcast_text_rule", false));
+    if (!meta.enabled) {
+        m_body->addWidget(appNotice(QStringLiteral("bcast_edit_disabled"),
+                                    zk::tr(QStringLiteral("shop_bcast_disabled_note")), NoticeTone::warn)
+                              .icon(AppIcon::pause)
+                              .make());
+    }
+    m_body->addWidget(
+        appNotice(QStringLiteral("bcast_text_rule"), zk::tr(QStringLiteral("shop_bcast_text_rule"))).make());
 
     // Content.
     m_body->addWidget(shopBcastBold(zk::tr(QStringLiteral("shop_bcast_sec_content")), 14, 1));
@@ -301,7 +298,9 @@ void ShopBcastEditView::rebuild() {
     m_body->addWidget(shopBcastBold(zk::tr(QStringLiteral("shop_bcast_sec_preview")), 14, 1));
     const QStringList langs = bcastLangsDefFirst(c.savedTexts().keys(), draft.defLang);
     if (langs.isEmpty()) {
-        m_body->addWidget(d::notice(AppIcon::info, zk::tr(QStringLiteral("shop_bcast_preview_need_save")), "bcast_preview_none", false));
+        m_body->addWidget(
+            appNotice(QStringLiteral("bcast_preview_none"), zk::tr(QStringLiteral("shop_bcast_preview_need_save")))
+                .make());
     } else {
         const int shown = std::clamp(m_previewTab, 0, static_cast<int>(langs.size()) - 1);
         if (langs.size() >= 2) {
@@ -434,7 +433,7 @@ void ShopBcastEditView::rebuild() {
         head->addWidget(del);
         col->addLayout(head);
         if (!def) {
-            col->addWidget(d::notice(AppIcon::warning, zk::tr(QStringLiteral("shop_bcast_param_unknown")), "", true));
+            col->addWidget(appNotice({}, zk::tr(QStringLiteral("shop_bcast_param_unknown")), NoticeTone::warn).make());
         } else if (!def->params.isEmpty()) {
             col->addWidget(d::paramFields(c, m_fields, f, *def, k, QStringLiteral("flt.") + n, QStringLiteral("bcast_flt_") + n + QLatin1Char('_'),
                                           [ctl, k](const QString& p, const Json& v) {
@@ -510,7 +509,11 @@ void ShopBcastEditView::rebuild() {
         tile(false);
         m_body->addWidget(shopBcastCard(QStringLiteral("bcast_time_card"), content));
     }
-    if (c.actionError()) m_body->addWidget(d::notice(AppIcon::error, *c.actionError(), "bcast_act_error", true));
+    if (c.actionError()) {
+        m_body->addWidget(appNotice(QStringLiteral("bcast_act_error"), *c.actionError(), NoticeTone::warn)
+                              .icon(AppIcon::error)
+                              .make());
+    }
     QPushButton* submit = shopBcastButton(QStringLiteral("bcast_submit"), busy ? QString() : zk::tr(QStringLiteral("shop_bcast_submit")),
                                           "filled", c.maySubmit(), [ctl] {
                                               if (ctl) ctl->submitNow();

@@ -99,9 +99,10 @@ void ShopBcastStorePickView::rebuild() {
     QPointer<ShopBcastStorePickController> ctl = &c;
     if (m_done) m_done->setEnabled(!c.ticked().isEmpty());
     if (c.multiple()) {
-        m_top->addWidget(shopBcastLine(zk::trCountOf(QStringLiteral("shop_bcast_store_picked"), {{QStringLiteral("n"), QString::number(c.ticked().size())},
-                                                                                        {QStringLiteral("max"), QString::number(c.max())}}, QStringLiteral("max")),
-                                       "muted", 12, 1, QStringLiteral("bcast_store_count")));
+        m_top->addWidget(shopBcastLine(
+            zk::trCount(QStringLiteral("shop_bcast_store_picked"), c.max(),
+                        {{QStringLiteral("n"), QString::number(c.ticked().size())}}, QStringLiteral("max")),
+            "muted", 12, 1, QStringLiteral("bcast_store_count")));
     }
     for (const BcastPickedStore& p : c.pinned()) {
         const QString name = c.nameOf(p.id);

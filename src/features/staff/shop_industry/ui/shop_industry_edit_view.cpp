@@ -214,10 +214,9 @@ void ShopIndustryEditView::rebuild() {
     }
     const bool busy = c->busy();
     if (!c->work().problems.isEmpty()) {
-        AppNotice* n = d::notice(zk::trCountOf(QStringLiteral("shoplib_ind_problems"),
-                                        {{QStringLiteral("n"), QString::number(c->work().problems.size())}}),
-                                 c->problemLines().join(QLatin1Char('\n')), QStringLiteral("shoplib_ind_problems"), false,
-                                 true, host);
+        AppNotice* n = d::notice(zk::trCount(QStringLiteral("shoplib_ind_problems"), c->work().problems.size()),
+                                 c->problemLines().join(QLatin1Char('\n')), QStringLiteral("shoplib_ind_problems"),
+                                 false, true, host);
         m_head->addWidget(n);
     }
     if (!c->isNew()) {

@@ -470,9 +470,8 @@ QWidget* ShopCatalogEditView::descCard() {
     ShopCatalogEditController* c = m_controller;
     auto* card = new AppFormCard({}, QMargins(16, 8, 16, 8), m_body->parentWidget());
     for (const QString& code : d::langs()) {
-        const QString text = zk::trCountOf(QStringLiteral("shoplib_desc_lang"),
-                                    {{QStringLiteral("lang"), zk::tr(QStringLiteral("shoplib_lang_") + code)},
-                                     {QStringLiteral("n"), QString::number(c->desc(code).size())}});
+        const QString text = zk::trCount(QStringLiteral("shoplib_desc_lang"), c->desc(code).size(),
+                                         {{QStringLiteral("lang"), zk::tr(QStringLiteral("shoplib_lang_") + code)}});
         auto* row = d::button(text, QStringLiteral("shoplib_cat_desc_") + code, !c->readOnly(), card);
         QObject::connect(row, &QPushButton::clicked, c, [c, code] { c->launch(c->editDesc(code)); });
         card->addChild(row);

@@ -37,16 +37,6 @@ QLabel* text(const QString& s, const QString& style = {}) {
     return l;
 }
 
-QWidget* notice(AppIcon icon, const QString& message, bool warn, const QString& key) {
-    AppNoticeArgs a;
-    a.icon = icon;
-    a.message = message;
-    a.warn = warn;
-    auto* n = new AppNotice(std::move(a));
-    n->setObjectName(key);
-    return n;
-}
-
 // Reports a picture once it was painted after it loaded, or at once when it failed.
 class PaintedOnce : public QObject {
 public:
@@ -120,8 +110,10 @@ void ShopCatalogReviewView::rebuild() {
     clearLayoutLater(m_box);
     ShopCatalogReviewController* c = m_c;
     if (!c->open()) {
-        m_box->addWidget(d::notice(AppIcon::lock, zk::tr(QStringLiteral("shopadm_review_closed")), false,
-                                   QStringLiteral("shoplib_review_closed")));
+        m_box->addWidget(
+            appNotice(QStringLiteral("shoplib_review_closed"), zk::tr(QStringLiteral("shopadm_review_closed")))
+                .icon(AppIcon::lock)
+                .make());
         return;
     }
     if (c->loading() && !c->detail()) {
@@ -145,7 +137,10 @@ void ShopCatalogReviewView::rebuild() {
         m_box->addWidget(new AppLoadFailState(std::move(a)));
         return;
     }
-    m_box->addWidget(d::notice(AppIcon::eye, zk::tr(QStringLiteral("shopadm_logged")), true, QStringLiteral("shoplib_review_logged")));
+    m_box->addWidget(
+        appNotice(QStringLiteral("shoplib_review_logged"), zk::tr(QStringLiteral("shopadm_logged")), NoticeTone::warn)
+            .icon(AppIcon::eye)
+            .make());
     m_box->addWidget(content());
 }
 
@@ -160,11 +155,13 @@ QWidget* ShopCatalogReviewView::content() {
     col->setSpacing(0);
     const qint64 now = e.ver();
     if (c->ref().ver > 0 && c->ref().ver != now) {
-        col->addWidget(d::notice(AppIcon::systemUpdate,
+        col->addWidget(appNotice(QStringLiteral("shoplib_review_ver_changed"),
                                  zk::tr(QStringLiteral("shoplib_review_ver_changed"),
                                         {{QStringLiteral("ver"), QString::number(c->ref().ver)},
                                          {QStringLiteral("now"), QString::number(now)}}),
-                                 true, QStringLiteral("shoplib_review_ver_changed")));
+                                 NoticeTone::warn)
+                           .icon(AppIcon::systemUpdate)
+                           .make());
         col->addSpacing(12);
     }
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("shoplib_review_sec"), {{QStringLiteral("ver"), QString::number(now)}}),

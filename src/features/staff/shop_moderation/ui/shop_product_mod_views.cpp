@@ -19,6 +19,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_search_field.h"
+#include "widgets/ui/first_screen.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/plain_button_text.h"
 #include "widgets/ui/tap_target.h"
@@ -298,16 +299,9 @@ void ShopProductModListView::syncRows() {
     if (m_allPlaced && all.size() > m_drawn.size())
         m_placeUpTo = std::max(m_placeUpTo, std::min(all.size(), m_drawn.size() + kPlaceStep));
     qsizetype placed = std::min(all.size(), std::max<qsizetype>(m_placeUpTo, kPlaceStep));
-    // A first draw measures only the rows it makes: the turn that brings the answer stays short.
-    if (m_drawn.isEmpty() && !m_drawnOnce && placed > kFirstMade) {
-        m_restLater = true;
-        m_placeRest.start(1, [this](int) {
-            if (!std::exchange(m_restLater, false)) return;
-            syncRows();
-            syncTail();
-        });
-    }
-    if (m_restLater) placed = std::min<qsizetype>(placed, kFirstMade);
+    // A first draw makes and places only the rows that cover the view: the turn that brings the answer stays short.
+    const bool firstDraw = m_drawn.isEmpty() && !m_drawnOnce;
+    if (m_restLater) placed = std::min(placed, m_drawn.size());
     const QString language = presentLanguageCode();
     const bool sameLanguage = language == m_language;
     m_language = language;
@@ -324,15 +318,31 @@ void ShopProductModListView::syncRows() {
         QList<QWidget*> built;
         built.reserve(placed - same);
         m_drawn.reserve(placed);
+        const int screen = firstDraw ? firstScreenHeight(m_scroll->viewport()) : 0;
+        int covered = 0;
         for (qsizetype i = same; i < placed; ++i) {
+            if (firstDraw && i > same && covered >= screen) {
+                // The rest of the step a turn later, once the first rows are drawn.
+                m_restLater = true;
+                m_placeRest.start(1, [this](int) {
+                    if (!std::exchange(m_restLater, false)) return;
+                    syncRows();
+                    syncTail();
+                });
+                break;
+            }
             AppLazyRow* slot = slotFor(all.at(i));
+            if (firstDraw) {
+                // Made now, so it is measured as drawn, not made once to be measured.
+                m_lazy->makeNow(slot);
+                covered += slot->sizeHint().height() + m_rows->spacing();
+            }
             built << slot;
             m_drawn.append({all.at(i), slot});
         }
+        m_allPlaced = m_drawn.size() == all.size();
         m_rows->appendRows(built);
-        // A first draw places only the rows it makes.
-        if (!std::exchange(m_drawnOnce, true))
-            for (QWidget* slot : std::as_const(built)) m_lazy->makeNow(static_cast<AppLazyRow*>(slot));
+        m_drawnOnce = true;
         m_lazy->refresh();
         return;
     }

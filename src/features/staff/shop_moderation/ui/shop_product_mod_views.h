@@ -33,9 +33,9 @@ public:
     ShopProductModListView(ShopProductModListController* controller, ShopMediaPorts ports, QWidget* parent = nullptr);
     ~ShopProductModListView() override;
 
-    // Places given at first and each time the view nears the last one; rows made at once on a first draw,
-    // which places only those: the rest of the first step get theirs on a later turn.
-    static constexpr int kPlaceStep = 30, kFirstMade = 12;
+    // Places given at first and each time the view nears the last one. A first draw places and makes only
+    // the rows that cover the view's height, measured as made: the rest of the first step get theirs on a later turn.
+    static constexpr int kPlaceStep = 30;
 
     // The rows' holders in the order shown (tests).
     QList<AppLazyRow*> rowSlots() const;

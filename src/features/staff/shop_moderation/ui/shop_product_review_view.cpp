@@ -36,17 +36,6 @@ QLabel* plain(const QString& text, QWidget* parent, const QString& style, int ma
     return l;
 }
 
-// Its object name is the text's key.
-QWidget* notice(AppIcon icon, const QString& key, bool warn, QWidget* parent) {
-    AppNoticeArgs n;
-    n.icon = icon;
-    n.warn = warn;
-    n.message = zk::tr(key);
-    auto* w = new AppNotice(std::move(n), parent);
-    w->setObjectName(key);
-    return w;
-}
-
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("—") : text; }
 
 // Drag to pan, wheel to zoom, around one picture: a square the smaller side of
@@ -119,7 +108,10 @@ void ShopProductReviewView::rebuild() {
     clearLayoutLater(m_body);
     ShopProductReviewController* c = m_controller;
     if (!c->running()) {
-        m_body->addWidget(d::notice(AppIcon::lock, QStringLiteral("shopadm_review_closed"), false, this));
+        m_body->addWidget(
+            appNotice(QStringLiteral("shopadm_review_closed"), zk::tr(QStringLiteral("shopadm_review_closed")))
+                .icon(AppIcon::lock)
+                .make(this));
         return;
     }
     if (c->loading()) {
@@ -132,9 +124,10 @@ void ShopProductReviewView::rebuild() {
         return;
     }
     if (c->submitted() && c->errorText().isEmpty()) {
-        QWidget* logged = d::notice(AppIcon::eye, QStringLiteral("shopadm_logged"), true, this);
-        logged->setObjectName(QStringLiteral("shopadm_review_logged"));
-        m_body->addWidget(logged);
+        m_body->addWidget(appNotice(QStringLiteral("shopadm_review_logged"), zk::tr(QStringLiteral("shopadm_logged")),
+                                    NoticeTone::warn)
+                              .icon(AppIcon::eye)
+                              .make(this));
         m_body->addWidget(content(this));
         return;
     }
@@ -161,7 +154,8 @@ QWidget* ShopProductReviewView::content(QWidget* parent) {
     const AdminProductDetail* live = c->live() ? &*c->live() : nullptr;
     if (!live) {
         col->addSpacing(12);
-        col->addWidget(d::notice(AppIcon::info, QStringLiteral("shopadm_review_first"), false, box));
+        col->addWidget(appNotice(QStringLiteral("shopadm_review_first"), zk::tr(QStringLiteral("shopadm_review_first")))
+                           .make(box));
     }
     QLabel* heading = d::plain(zk::tr(QStringLiteral("shopadm_review_compare"),
                                       {{QStringLiteral("rev"), QString::number(sub.rev())},

@@ -26,16 +26,6 @@ namespace zk {
 
 namespace shop_ops_address_sheet_detail {
 
-QWidget* notice(const QString& key, const QString& text, AppIcon icon, bool warn) {
-    AppNoticeArgs args;
-    args.icon = icon;
-    args.warn = warn;
-    args.message = text;
-    auto* n = new AppNotice(std::move(args));
-    n->setObjectName(key);
-    return n;
-}
-
 QWidget* reasonField(const QString& prefix, const std::optional<QString>& value, bool enabled, bool missing,
                      std::function<void(const QString&)> onChanged) {
     AppSelectFieldArgs<QString> args;
@@ -128,8 +118,10 @@ void rebuildAddress(ShopOpsAddressController* c, const Frame& f) {
     clearLayoutLater(f.footer);
     QPointer<ShopOpsAddressController> guard(c);
     const QString prefix = QStringLiteral("admin_shopaddr_");
-    f.body->addWidget(d::notice(QStringLiteral("admin_shopaddr_logged"), zk::tr(QStringLiteral("admin_shopaddr_logged")),
-                                AppIcon::history, false));
+    f.body->addWidget(
+        appNotice(QStringLiteral("admin_shopaddr_logged"), zk::tr(QStringLiteral("admin_shopaddr_logged")))
+            .icon(AppIcon::history)
+            .make());
     const std::optional<ShopOrderAddress>& address = c->address();
     if (!address) {
         f.body->addWidget(d::reasonField(prefix, c->reason(), !c->busy() && !c->forbidden(), c->reasonMissing(),
@@ -139,7 +131,10 @@ void rebuildAddress(ShopOpsAddressController* c, const Frame& f) {
     }
     const QString fail = ShopOpsAddressController::failTextKey(c->failKey());
     if (!fail.isEmpty())
-        f.body->addWidget(d::notice(QStringLiteral("admin_shopaddr_fail_") + c->failKey(), zk::tr(fail), AppIcon::block, true));
+        f.body->addWidget(
+            appNotice(QStringLiteral("admin_shopaddr_fail_") + c->failKey(), zk::tr(fail), NoticeTone::warn)
+                .icon(AppIcon::block)
+                .make());
     if (address) {
         auto* holder = new QWidget;
         auto* col = new QVBoxLayout(holder);
@@ -195,8 +190,9 @@ void rebuildInvoice(ShopOpsInvoiceController* c, const Frame& f) {
     clearLayoutLater(f.footer);
     QPointer<ShopOpsInvoiceController> guard(c);
     const QString prefix = QStringLiteral("admin_shopinv_");
-    f.body->addWidget(d::notice(QStringLiteral("admin_shopinv_logged"), zk::tr(QStringLiteral("admin_shopinv_logged")),
-                                AppIcon::history, false));
+    f.body->addWidget(appNotice(QStringLiteral("admin_shopinv_logged"), zk::tr(QStringLiteral("admin_shopinv_logged")))
+                          .icon(AppIcon::history)
+                          .make());
     const std::optional<AdminShopInvoiceView>& view = c->invoice();
     if (!view) {
         f.body->addWidget(d::reasonField(prefix, c->reason(), !c->busy() && !c->fileBusy() && !c->forbidden(),
@@ -206,7 +202,10 @@ void rebuildInvoice(ShopOpsInvoiceController* c, const Frame& f) {
     }
     const QString fail = ShopOpsInvoiceController::failTextKey(c->failKey());
     if (!fail.isEmpty())
-        f.body->addWidget(d::notice(QStringLiteral("admin_shopinv_fail_") + c->failKey(), zk::tr(fail), AppIcon::block, true));
+        f.body->addWidget(
+            appNotice(QStringLiteral("admin_shopinv_fail_") + c->failKey(), zk::tr(fail), NoticeTone::warn)
+                .icon(AppIcon::block)
+                .make());
     if (view) {
         auto* holder = new QWidget;
         auto* col = new QVBoxLayout(holder);
@@ -282,8 +281,10 @@ void rebuildInvoice(ShopOpsInvoiceController* c, const Frame& f) {
             col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("admin_shopinv_pdf_hint")), 0, QStringLiteral("admin_shopinv_pdf_hint")));
             f.body->addWidget(new AppFormCard({holder}, QMargins(16, 12, 16, 12)));
         } else {
-            f.body->addWidget(d::notice(QStringLiteral("admin_shopinv_pdf_nosave"), zk::tr(QStringLiteral("admin_shopinv_pdf_nosave")),
-                                        AppIcon::phoneLock, false));
+            f.body->addWidget(appNotice(QStringLiteral("admin_shopinv_pdf_nosave"),
+                                        zk::tr(QStringLiteral("admin_shopinv_pdf_nosave")))
+                                  .icon(AppIcon::phoneLock)
+                                  .make());
         }
     }
     if (view) {

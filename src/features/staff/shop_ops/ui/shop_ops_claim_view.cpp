@@ -27,16 +27,6 @@ namespace zk {
 
 namespace shop_ops_claim_view_detail {
 
-QWidget* notice(AppIcon icon, const QString& text, const QString& key, bool warn) {
-    AppNoticeArgs a;
-    a.icon = icon;
-    a.message = text;
-    a.warn = warn;
-    auto* n = new AppNotice(std::move(a));
-    n->setObjectName(key);
-    return n;
-}
-
 QWidget* column(const QList<QWidget*>& rows, int spacing = 6) {
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
@@ -195,10 +185,14 @@ void ShopOpsClaimView::rebuild() {
         m_body->addWidget(error);
     }
     if (!m_c.home())
-        m_body->addWidget(d::notice(AppIcon::warning, zk::tr(QStringLiteral("shopops_acts_unknown")),
-                                    QStringLiteral("shopops_acts_unknown"), true));
-    if (fail)
-        m_body->addWidget(d::notice(AppIcon::block, *fail, QStringLiteral("shopops_qr_fail_") + m_c.failKey(), true));
+        m_body->addWidget(appNotice(QStringLiteral("shopops_acts_unknown"),
+                                    zk::tr(QStringLiteral("shopops_acts_unknown")), NoticeTone::warn)
+                              .make());
+    if (fail) {
+        m_body->addWidget(appNotice(QStringLiteral("shopops_qr_fail_") + m_c.failKey(), *fail, NoticeTone::warn)
+                              .icon(AppIcon::block)
+                              .make());
+    }
 
     {  // the head
         auto* line = new QWidget;

@@ -87,16 +87,6 @@ QWidget* empty(AppIcon icon, const char* textKey, const char* key, QWidget* host
     return e;
 }
 
-QWidget* notice(const char* key, bool warn, QWidget* host) {
-    AppNoticeArgs n;
-    n.icon = warn ? AppIcon::warning : AppIcon::info;
-    n.warn = warn;
-    n.message = zk::tr(QString::fromLatin1(key));
-    auto* w = new AppNotice(std::move(n), host);
-    w->setObjectName(warn ? QStringLiteral("shopops_startable_warn") : QString::fromLatin1(key));
-    return w;
-}
-
 QWidget* capNote(QWidget* host) {
     QLabel* l = adminShopOpsCaption(zk::tr(QStringLiteral("shopops_cap_200")), 3, QStringLiteral("shopops_cap_200"));
     l->setParent(host);
@@ -145,8 +135,7 @@ QWidget* reconCard(ShopOpsFundController* c, const AdminShopRecon& r, int index)
     if (!r.diffs.isEmpty()) {
         const QString key = r.expandKey();
         const bool open = c->recon().expanded.contains(key);
-        const QString title =
-            zk::trCountOf(adminShopReconDiffsKey(r.diffs.size()), {{QStringLiteral("n"), QString::number(r.diffs.size())}});
+        const QString title = zk::trCountOf(adminShopReconDiffsKey(r.diffs.size()), {{QStringLiteral("n"), QString::number(r.diffs.size())}});
         col->addWidget(actionRow(QStringLiteral("shopops_recon_diffs_") + i, title,
                                  open ? AppIcon::dropDown : AppIcon::chevronRight, [c, key] { c->toggleRecon(key); }));
         if (open) {
@@ -386,24 +375,26 @@ void ShopOpsFundView::rebuild() {
         error->setObjectName(QStringLiteral("shopops_fund_error"));
         m_body->addWidget(error);
     }
-    if (m_c.startableUnknown()) m_body->addWidget(d::notice("shopops_startable_unknown", true, host));
+    if (m_c.startableUnknown()) {
+        m_body->addWidget(appNotice(QStringLiteral("shopops_startable_warn"),
+                                    zk::tr(QStringLiteral("shopops_startable_unknown")), NoticeTone::warn)
+                              .make(host));
+    }
     if (m_c.anyUnsure()) {
         // Said until the tab is read back; the reload is the way out when that read failed.
-        AppNoticeArgs n;
-        n.icon = AppIcon::error;
-        n.warn = true;
-        n.message = zk::tr(QStringLiteral("flow_request_unknown"));
-        n.actionLabel = zk::tr(QStringLiteral("refresh"));
-        n.actionKey = QStringLiteral("shopops_start_unknown_reload");
-        n.onAction = [c] { c->reload(); };
-        auto* unknown = new AppNotice(std::move(n), host);
-        unknown->setObjectName(QStringLiteral("shopops_start_unknown"));
-        m_body->addWidget(unknown);
+        m_body->addWidget(appNotice(QStringLiteral("shopops_start_unknown"),
+                                    zk::tr(QStringLiteral("flow_request_unknown")), NoticeTone::warn)
+                              .icon(AppIcon::error)
+                              .action(zk::tr(QStringLiteral("refresh")), QStringLiteral("shopops_start_unknown_reload"),
+                                      [c] { c->reload(); })
+                              .make(host));
     }
     const bool noMerchant = m_c.merchantid().isEmpty();
     switch (tab) {
         case 0: {
-            m_body->addWidget(d::notice("shopops_recon_hint", false, host));
+            m_body->addWidget(
+                appNotice(QStringLiteral("shopops_recon_hint"), zk::tr(QStringLiteral("shopops_recon_hint")))
+                    .make(host));
             const QList<AdminShopRecon>& items = m_c.recon().items;
             if (items.isEmpty() && !failed) m_body->addWidget(d::empty(AppIcon::factCheck, "shopops_recon_empty", "shopops_recon_empty", host));
             for (int i = 0; i < items.size(); ++i) m_body->addWidget(d::reconCard(c, items[i], i));

@@ -74,16 +74,6 @@ void kv(QVBoxLayout* col, const QString& label, QWidget* value) {
     col->addWidget(value);
 }
 
-QWidget* notice(const QString& key, const QString& textKey, AppIcon icon = AppIcon::warning, bool warn = true) {
-    AppNoticeArgs args;
-    args.icon = icon;
-    args.warn = warn;
-    args.message = zk::tr(textKey);
-    auto* n = new AppNotice(std::move(args));
-    n->setObjectName(key);
-    return n;
-}
-
 QWidget* badgeRow(QWidget* lead, QWidget* badge) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
@@ -370,8 +360,16 @@ void ShopOpsOrderView::rebuild() {
         body << error << d::gap(12);
     }
     if (c->startableUnknown())
-        body << d::notice(QStringLiteral("shopops_startable_warn"), QStringLiteral("shopops_startable_unknown")) << d::gap(12);
-    if (!c->home()) body << d::notice(QStringLiteral("shopops_acts_unknown"), QStringLiteral("shopops_acts_unknown")) << d::gap(12);
+        body << appNotice(QStringLiteral("shopops_startable_warn"), zk::tr(QStringLiteral("shopops_startable_unknown")),
+                          NoticeTone::warn)
+                    .make()
+             << d::gap(12);
+    if (!c->home()) {
+        body << appNotice(QStringLiteral("shopops_acts_unknown"), zk::tr(QStringLiteral("shopops_acts_unknown")),
+                          NoticeTone::warn)
+                    .make()
+             << d::gap(12);
+    }
 
     // The head.
     {
@@ -529,7 +527,9 @@ void ShopOpsOrderView::rebuild() {
         later([unknown] {
             QList<QWidget*> rows{new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_funds")))};
             if (unknown)
-                rows << d::notice(QStringLiteral("shopops_ordd_adjusts_unknown"), QStringLiteral("shopops_ordd_adjusts_unknown"))
+                rows << appNotice(QStringLiteral("shopops_ordd_adjusts_unknown"),
+                                  zk::tr(QStringLiteral("shopops_ordd_adjusts_unknown")), NoticeTone::warn)
+                            .make()
                      << d::gap(8);
             return rows;
         });

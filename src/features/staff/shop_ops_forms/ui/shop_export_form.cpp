@@ -151,9 +151,9 @@ QList<QWidget*> ShopExportEditor::blocks() {
     col->addWidget(title);
     col->addWidget(dayRow("shopexp_from", "admin_shopexp_from", true));
     col->addWidget(dayRow("shopexp_to", "admin_shopexp_to", false));
-    col->addWidget(d::line(zk::trCountOf(QStringLiteral("admin_shopexp_span_hint"),
-                                  {{QStringLiteral("n"), QString::number(shopExportDays(m_form.from, m_form.to))}}),
-                           "secondary", QStringLiteral("shopexp_span")));
+    col->addWidget(
+        d::line(zk::trCount(QStringLiteral("admin_shopexp_span_hint"), shopExportDays(m_form.from, m_form.to)),
+                "secondary", QStringLiteral("shopexp_span")));
     const QString range = errorOf(QStringLiteral("range"));
     if (!range.isEmpty()) col->addWidget(d::line(shopExportErrorText(range), "danger", QStringLiteral("shopexp_range_err")));
     out << days;

@@ -77,7 +77,7 @@ TextInputFormatter upperCase() {
 QString rateHelp(const QString& rate) {
     const std::optional<int> bps = shopOpsBpsParse(rate);
     if (!bps) return zk::tr(QStringLiteral("shopops_rate_hint"));
-    return zk::trCountOf(QStringLiteral("shopops_rate_bps"), {{QStringLiteral("bps"), QString::number(*bps)}}, QStringLiteral("bps"));
+    return zk::trCount(QStringLiteral("shopops_rate_bps"), *bps, {}, QStringLiteral("bps"));
 }
 
 }  // namespace shop_fee_rule_form_detail

@@ -46,13 +46,6 @@ QWidget* spinner(const QString& key, QWidget* parent) {
     return bar;
 }
 
-AppNotice* notice(const QString& key, AppNoticeArgs args, QWidget* parent) {
-    args.warn = true;
-    auto* n = new AppNotice(std::move(args), parent);
-    n->setObjectName(key);
-    return n;
-}
-
 }  // namespace sys_chain_view_detail
 
 namespace scv = sys_chain_view_detail;
@@ -209,18 +202,17 @@ void SysChainNodesView::rebuild() {
     col->setSpacing(0);
     const QStringList warnings = sysChainMergedWarnings(ms.writeWarnings, s.warnings);
     if (!warnings.isEmpty()) {
-        AppNoticeArgs args;
-        args.icon = AppIcon::warning;
-        args.title = zk::tr(QStringLiteral("sys_chain_warnings"));
-        args.message = warnings.join(QLatin1Char('\n'));
-        col->addWidget(scv::notice(QStringLiteral("sys_chain_warnings"), std::move(args), form));
+        col->addWidget(
+            appNotice(QStringLiteral("sys_chain_warnings"), warnings.join(QLatin1Char('\n')), NoticeTone::warn)
+                .title(zk::tr(QStringLiteral("sys_chain_warnings")))
+                .make(form));
         col->addSpacing(16);
     }
     if (st->tab() < 2 && !st->trash() && s.offlineLocalOnly) {
-        AppNoticeArgs args;
-        args.icon = AppIcon::cloudUpload;
-        args.message = zk::tr(QStringLiteral("sys_chain_offline_local_only"));
-        col->addWidget(scv::notice(QStringLiteral("sys_chain_local_only"), std::move(args), form));
+        col->addWidget(appNotice(QStringLiteral("sys_chain_local_only"),
+                                 zk::tr(QStringLiteral("sys_chain_offline_local_only")), NoticeTone::warn)
+                           .icon(AppIcon::cloudUpload)
+                           .make(form));
         col->addSpacing(16);
     }
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("sys_chain_filter")), true, true, form));

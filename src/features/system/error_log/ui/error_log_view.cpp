@@ -65,11 +65,9 @@ ErrorLogView::ErrorLogView(ErrorLogController& controller, std::function<void(co
     listCol->setSpacing(12);
     // Notice, list and upload bar keep to the content width, as the empty state does.
     AppPageFrame::scroll(m_listPage, [listCol](QMargins frame) { listCol->setContentsMargins(QMargins(16, 12, 16, 16) + frame); });
-    AppNoticeArgs notice;
-    notice.icon = AppIcon::shield;
-    notice.message = zk::tr(QStringLiteral("error_log_scrubbed"));
-    notice.valueKey = QStringLiteral("error_log_scrubbed");
-    listCol->addWidget(new AppNotice(std::move(notice)));
+    listCol->addWidget(appNotice(QStringLiteral("error_log_scrubbed"), zk::tr(QStringLiteral("error_log_scrubbed")))
+                           .icon(AppIcon::shield)
+                           .make());
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("error_log_list"));
     scroll->setWidgetResizable(true);

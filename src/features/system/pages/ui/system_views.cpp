@@ -353,8 +353,8 @@ void ContentWidthView::rebuild(int level) {
         AppRecordRowArgs a;
         a.titleText = zk::tr(QStringLiteral("content_width_l") + QString::number(i));
         a.subtitleText = std::isinf(w) ? zk::tr(QStringLiteral("content_width_full_hint"))
-                                       : zk::trCountOf(QStringLiteral("content_width_max"),
-                                                {{QStringLiteral("w"), QString::number(static_cast<int>(w))}}, QStringLiteral("w"));
+                                       : zk::trCount(QStringLiteral("content_width_max"), static_cast<int>(w), {},
+                                                     QStringLiteral("w"));
         a.subtitleLines = 2;
         a.trailing = i == level ? d::checkMark() : nullptr;
         a.chevron = false;

@@ -276,9 +276,9 @@ void WalletHomeView::addOtherNetNotice(QVBoxLayout* col) {
     if (const int pending = m_controller.otherNetPending().get(); pending > 0) {
         const bool otherIsTestnet = m_controller.otherNet() == WalletNet::testnet;
         const bool open = m_controller.canOpenOtherNet();
-        const QString text = zk::trCountOf(otherIsTestnet ? QStringLiteral("wallet_other_net_pending_testnet")
-                                                   : QStringLiteral("wallet_other_net_pending_mainnet"),
-                                    {{QStringLiteral("count"), QString::number(pending)}}, QStringLiteral("count"));
+        const QString text = zk::trCount(otherIsTestnet ? QStringLiteral("wallet_other_net_pending_testnet")
+                                                        : QStringLiteral("wallet_other_net_pending_mainnet"),
+                                         pending, {}, QStringLiteral("count"));
         col->addWidget(open ? d::notice(QStringLiteral("wallet_other_net_pending"), text, true, QStringLiteral("wallet_other_net_view"),
                                         [c] { c->openOtherNet(); })
                             : d::notice(QStringLiteral("wallet_other_net_pending"), text, true));
@@ -348,8 +348,8 @@ void WalletHomeView::addNotices(QVBoxLayout* col) {
         const bool readOnly = m_controller.phase().get() == WalletPhase::readOnly;
         if (!readOnly && m_controller.relayCount().get() > 0)
             spaced(d::notice(QStringLiteral("wallet_relay_banner"),
-                             zk::trCountOf(QStringLiteral("wallet_relay_banner"),
-                                    {{QStringLiteral("count"), QString::number(m_controller.relayCount().get())}}, QStringLiteral("count")),
+                             zk::trCount(QStringLiteral("wallet_relay_banner"), m_controller.relayCount().get(), {},
+                                         QStringLiteral("count")),
                              true, QStringLiteral("wallet_relay_banner_open"),
                              m_controller.actionOr(RouteId::mainWalletRelayList, [c] { c->openRelayList(); })));
         if (readOnly) {

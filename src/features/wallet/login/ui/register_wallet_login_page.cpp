@@ -29,12 +29,9 @@ QCoro::Task<bool> confirmRegister(QString address) {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
-    AppNoticeArgs notice;
-    notice.icon = AppIcon::warning;
-    notice.warn = true;
-    notice.message = tr(QStringLiteral("wallet_login_register_confirm_body"));
-    notice.valueKey = QStringLiteral("wallet_register_confirm_notice");
-    col->addWidget(new AppNotice(notice));
+    col->addWidget(appNotice(QStringLiteral("wallet_register_confirm_notice"),
+                             tr(QStringLiteral("wallet_login_register_confirm_body")), NoticeTone::warn)
+                       .make());
     auto* text = new QLabel(address);
     text->setTextFormat(Qt::PlainText);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

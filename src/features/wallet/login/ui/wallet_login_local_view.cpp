@@ -21,11 +21,8 @@ WalletLoginLocalView::WalletLoginLocalView(WalletLoginLocalController& controlle
     col->setContentsMargins(0, 24, 0, 24);
     col->setSpacing(0);
 
-    AppNoticeArgs notice;
-    notice.icon = AppIcon::info;
-    notice.message = zk::tr(QStringLiteral("wallet_login_notice"));
-    notice.valueKey = QStringLiteral("wallet-login-notice");
-    col->addWidget(new AppNotice(notice));
+    col->addWidget(
+        appNotice(QStringLiteral("wallet-login-notice"), zk::tr(QStringLiteral("wallet_login_notice"))).make());
     col->addSpacing(24);
 
     m_import = new QPushButton(zk::tr(QStringLiteral("wallet_login_import")));

@@ -66,12 +66,11 @@ void WalletSignStep::rebuild() {
     }
     const bool signing = w.signing();
     if (signing || !w.error().get().isEmpty()) {
-        AppNoticeArgs notice;
-        notice.icon = signing ? AppIcon::hourglass : AppIcon::error;
-        notice.message = signing ? zk::tr(QStringLiteral("wallet_sign_signing")) : w.error().get();
-        notice.danger = !signing;
-        notice.valueKey = signing ? QStringLiteral("wallet_sign_signing") : QStringLiteral("wallet_sign_error");
-        m_column->addWidget(new AppNotice(notice));
+        m_column->addWidget(
+            signing ? appNotice(QStringLiteral("wallet_sign_signing"), zk::tr(QStringLiteral("wallet_sign_signing")))
+                          .icon(AppIcon::hourglass)
+                          .make()
+                    : appNotice(QStringLiteral("wallet_sign_error"), w.error().get(), NoticeTone::danger).make());
         m_column->addSpacing(16);
     }
     const bool locked = (m_controller.lockUntil().get() > 0 || !m_controller.lockMessage().get().isEmpty()) &&

@@ -85,19 +85,6 @@ WalletAddressText* address(const QString& value, const QString& name, qreal poin
     return new WalletAddressText(std::move(args));
 }
 
-QWidget* notice(const QString& message, const QString& name, bool warn, bool danger = false,
-                AppIcon icon = AppIcon::info, bool ownIcon = false) {
-    AppNoticeArgs args;
-    args.icon = ownIcon ? icon : danger ? AppIcon::error : warn ? AppIcon::warning : icon;
-    args.message = message;
-    args.warn = warn;
-    args.danger = danger;
-    args.valueKey = name;
-    auto* n = new AppNotice(args);
-    n->setObjectName(name);
-    return n;
-}
-
 QString amt(const QString& amount, qint64 decimals, const QString& symbol) {
     QString shown;
     try {
@@ -196,12 +183,18 @@ void WalletConfirmSheet::rebuild() {
     const WalletToken native = plan.network.native;
     const bool testnet = m_controller.net() == WalletNet::testnet;
     const QString family = plan.family();
-    if (testnet) m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_testnet")), QStringLiteral("wallet_confirm_testnet"), true));
+    if (testnet)
+        m_rows->addWidget(appNotice(QStringLiteral("wallet_confirm_testnet"), zk::tr(QStringLiteral("wallet_testnet")),
+                                    NoticeTone::warn)
+                              .make());
     if (const QString b = walletConfirmBanner(m_controller.preset()); !b.isEmpty())
-        m_rows->addWidget(d::notice(b, QStringLiteral("wallet_confirm_banner"), true, false,
-                                    m_controller.relayRequest() ? AppIcon::devices : AppIcon::person, true));
+        m_rows->addWidget(appNotice(QStringLiteral("wallet_confirm_banner"), b, NoticeTone::warn)
+                              .icon(m_controller.relayRequest() ? AppIcon::devices : AppIcon::person)
+                              .make());
     if (plan.tierFallback)
-        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_tier_fallback")), QStringLiteral("wallet_confirm_tier_fallback"), true));
+        m_rows->addWidget(appNotice(QStringLiteral("wallet_confirm_tier_fallback"),
+                                    zk::tr(QStringLiteral("wallet_send_tier_fallback")), NoticeTone::warn)
+                              .make());
     m_rows->addWidget(d::field(QStringLiteral("wallet_send_network"),
                                {d::iconLabel(new ChainIcon(plan.network.family, plan.network, 20),
                                              d::text(plan.network.name, QStringLiteral("wallet_confirm_network"), 14, true))}));
@@ -236,15 +229,20 @@ void WalletConfirmSheet::rebuild() {
     m_rows->addWidget(card);
     if (sent) {
         if (const std::optional<QString> note = walletBridgeNote(*sent))
-            m_rows->addWidget(d::notice(*note, QStringLiteral("wallet_confirm_bridge_note"), false));
+            m_rows->addWidget(appNotice(QStringLiteral("wallet_confirm_bridge_note"), *note).make());
         if (walletTokenUnreviewed(*sent)) {
-            m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_token_unreviewed_send_note")),
-                                        QStringLiteral("wallet_confirm_unreviewed_note"), false, true, AppIcon::warning, true));
+            m_rows->addWidget(appNotice(QStringLiteral("wallet_confirm_unreviewed_note"),
+                                        zk::tr(QStringLiteral("wallet_token_unreviewed_send_note")), NoticeTone::danger)
+                                  .icon(AppIcon::warning)
+                                  .make());
             if (sent->spoof)
-                m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_token_spoof_title")) + QLatin1Char('\n') +
+                m_rows->addWidget(appNotice(QStringLiteral("wallet_confirm_spoof_note"),
+                                            zk::tr(QStringLiteral("wallet_token_spoof_title")) + QLatin1Char('\n') +
                                                 zk::tr(QStringLiteral("wallet_token_spoof_send_note"),
                                                        {{QStringLiteral("symbol"), sent->symbol}}),
-                                            QStringLiteral("wallet_confirm_spoof_note"), false, true, AppIcon::bugReport, true));
+                                            NoticeTone::danger)
+                                      .icon(AppIcon::bugReport)
+                                      .make());
         }
     }
     m_rows->addWidget(d::field(QStringLiteral("wallet_send_amount"),
@@ -298,12 +296,17 @@ void WalletConfirmSheet::rebuild() {
         changeCard->addChild(d::field(QStringLiteral("wallet_send_change"), changeRows));
         m_rows->addWidget(changeCard);
         if (btc->sendMax)
-            m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_btc_max_note")), QStringLiteral("wallet_confirm_btc_max"), false));
+            m_rows->addWidget(
+                appNotice(QStringLiteral("wallet_confirm_btc_max"), zk::tr(QStringLiteral("wallet_send_btc_max_note")))
+                    .make());
         if (const auto* offered = dynamic_cast<const BitcoinPrepared*>(plan.prepared.get()); offered && offered->utxoTruncated)
-            m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_btc_truncated"),
-                                               {{QStringLiteral("n"), QString::number(offered->utxos.size())}}) +
-                                            (btc->sendMax ? zk::tr(QStringLiteral("wallet_send_btc_truncated_max")) : QString()),
-                                        QStringLiteral("wallet_confirm_utxo_truncated"), true));
+            m_rows->addWidget(
+                appNotice(QStringLiteral("wallet_confirm_utxo_truncated"),
+                          zk::tr(QStringLiteral("wallet_send_btc_truncated"),
+                                 {{QStringLiteral("n"), QString::number(offered->utxos.size())}}) +
+                              (btc->sendMax ? zk::tr(QStringLiteral("wallet_send_btc_truncated_max")) : QString()),
+                          NoticeTone::warn)
+                    .make());
     } else {
         QList<QWidget*> feeRows{d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"), 14)};
         if (family != QLatin1String("sol")) {
@@ -317,24 +320,38 @@ void WalletConfirmSheet::rebuild() {
     }
     if (const auto* sol = std::get_if<wallet::SolanaTransferRequest>(&plan.request)) {
         if (sol->createAta)
-            m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_ata"),
-                                               {{QStringLiteral("symbol"), plan.symbol()},
-                                                {QStringLiteral("amount"), d::amt(sol->ataRent, native.decimals, native.symbol)}}),
-                                        QStringLiteral("wallet_confirm_ata"), true));
-        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_sol_valid")), QStringLiteral("wallet_confirm_sol_valid"), false,
-                                    false, AppIcon::hourglass));
+            m_rows->addWidget(
+                appNotice(QStringLiteral("wallet_confirm_ata"),
+                          zk::tr(QStringLiteral("wallet_send_ata"),
+                                 {{QStringLiteral("symbol"), plan.symbol()},
+                                  {QStringLiteral("amount"), d::amt(sol->ataRent, native.decimals, native.symbol)}}),
+                          NoticeTone::warn)
+                    .make());
+        m_rows->addWidget(
+            appNotice(QStringLiteral("wallet_confirm_sol_valid"), zk::tr(QStringLiteral("wallet_send_sol_valid")))
+                .icon(AppIcon::hourglass)
+                .make());
     }
     if (const auto* tron = dynamic_cast<const TronPrepared*>(plan.prepared.get()); tron && tron->activation)
-        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_activation")), QStringLiteral("wallet_confirm_activation"), false));
+        m_rows->addWidget(
+            appNotice(QStringLiteral("wallet_confirm_activation"), zk::tr(QStringLiteral("wallet_send_activation")))
+                .make());
     if (plan.firstTime)
-        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_first_time")), QStringLiteral("wallet_confirm_first"), true));
+        m_rows->addWidget(appNotice(QStringLiteral("wallet_confirm_first"),
+                                    zk::tr(QStringLiteral("wallet_send_first_time")), NoticeTone::warn)
+                              .make());
     if (plan.shortfall)
-        m_rows->addWidget(d::notice(zk::tr(plan.contract().isEmpty() ? QStringLiteral("wallet_send_total_short")
-                                                                     : QStringLiteral("wallet_send_fee_short"),
-                                           {{QStringLiteral("amount"), d::amt(*plan.shortfall, native.decimals, native.symbol)}}),
-                                    QStringLiteral("wallet_confirm_short"), false, true));
+        m_rows->addWidget(
+            appNotice(QStringLiteral("wallet_confirm_short"),
+                      zk::tr(plan.contract().isEmpty() ? QStringLiteral("wallet_send_total_short")
+                                                       : QStringLiteral("wallet_send_fee_short"),
+                             {{QStringLiteral("amount"), d::amt(*plan.shortfall, native.decimals, native.symbol)}}),
+                      NoticeTone::danger)
+                .make());
     if (plan.shortfall && m_controller.amountLocked()) {
-        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_relay_short")), QStringLiteral("wallet_confirm_relay_short"), true));
+        m_rows->addWidget(appNotice(QStringLiteral("wallet_confirm_relay_short"),
+                                    zk::tr(QStringLiteral("wallet_relay_short")), NoticeTone::warn)
+                              .make());
     } else if (plan.shortfall && plan.contract().isEmpty()) {
         auto* recalc = new QPushButton(zk::tr(QStringLiteral("wallet_send_recalc_all")));
         recalc->setObjectName(QStringLiteral("wallet_confirm_recalc"));
@@ -348,9 +365,11 @@ void WalletConfirmSheet::rebuild() {
         m_rows->addWidget(recalc);
     }
     if (testnet)
-        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_net_confirm_notice")), QStringLiteral("wallet_confirm_testnet_notice"), true));
+        m_rows->addWidget(appNotice(QStringLiteral("wallet_confirm_testnet_notice"),
+                                    zk::tr(QStringLiteral("wallet_net_confirm_notice")), NoticeTone::warn)
+                              .make());
     if (const QString error = m_controller.confirmError().get(); !error.isEmpty())
-        m_rows->addWidget(d::notice(error, QStringLiteral("wallet_confirm_error"), false, true));
+        m_rows->addWidget(appNotice(QStringLiteral("wallet_confirm_error"), error, NoticeTone::danger).make());
     updateButton();
 }
 

@@ -78,18 +78,6 @@ QPushButton* button(const QString& label, const QString& name, const QString& va
     return b;
 }
 
-QWidget* notice(const QString& message, const QString& name, AppIcon icon, bool warn = false, bool danger = false) {
-    AppNoticeArgs args;
-    args.icon = icon;
-    args.warn = warn;
-    args.danger = danger;
-    args.message = message;
-    args.valueKey = name;
-    auto* n = new AppNotice(args);
-    n->setObjectName(name);
-    return n;
-}
-
 QWidget* busy() {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("wallet_relay_busy_panel"));
@@ -257,8 +245,10 @@ QWidget* walletRelaySummary(const WalletRelayListController& controller, const W
                                                                          {QStringLiteral("time"), d::timeText(r.created)}}),
                            QStringLiteral("secondary")));
     if (controller.duplicated(r))
-        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_relay_dup")), QStringLiteral("wallet_relay_dup_") + r.reqid,
-                                 AppIcon::copy, true));
+        col->addWidget(appNotice(QStringLiteral("wallet_relay_dup_") + r.reqid,
+                                 zk::tr(QStringLiteral("wallet_relay_dup")), NoticeTone::warn)
+                           .icon(AppIcon::copy)
+                           .make());
     return box;
 }
 
@@ -270,11 +260,13 @@ QWidget* walletSendRelayActions(WalletSendController& controller) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     const WalletRelayRequest& r = *controller.relayRequest();
-    col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_confirm_banner_relay"),
+    col->addWidget(appNotice(QStringLiteral("wallet_send_relay_banner"),
+                             zk::tr(QStringLiteral("wallet_confirm_banner_relay"),
                                     {{QStringLiteral("device"), r.fromDevice},
                                      {QStringLiteral("location"), r.fromLocation},
-                                     {QStringLiteral("time"), d::timeText(r.created)}}),
-                             QStringLiteral("wallet_send_relay_banner"), AppIcon::smartphone));
+                                     {QStringLiteral("time"), d::timeText(r.created)}}))
+                       .icon(AppIcon::smartphone)
+                       .make());
     QLabel* error = d::text({}, QStringLiteral("danger"), QStringLiteral("wallet_send_reject_error"));
     col->addWidget(error);
     controller.rejectError().subscribe(error, [error](const QString& t) {
@@ -336,10 +328,13 @@ QWidget* WalletRelayCreateView::form() {
     QWidget* page = d::column(col);
     const bool locked = m_controller.locked();
     if (m_controller.net() == WalletNet::testnet)
-        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_net_send_notice")), QStringLiteral("wallet_relay_testnet_notice"),
-                                 AppIcon::warning, true));
-    col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_relay_create_hint")), QStringLiteral("wallet_relay_create_hint"),
-                             AppIcon::smartphone));
+        col->addWidget(appNotice(QStringLiteral("wallet_relay_testnet_notice"),
+                                 zk::tr(QStringLiteral("wallet_net_send_notice")), NoticeTone::warn)
+                           .make());
+    col->addWidget(
+        appNotice(QStringLiteral("wallet_relay_create_hint"), zk::tr(QStringLiteral("wallet_relay_create_hint")))
+            .icon(AppIcon::smartphone)
+            .make());
     const std::optional<WalletSendPreset>& preset = m_controller.preset();
     if (m_controller.addressLocked())
         col->addWidget(d::bold(zk::tr(QStringLiteral("wallet_send_peer"), {{QStringLiteral("name"), preset->name},
@@ -348,9 +343,11 @@ QWidget* WalletRelayCreateView::form() {
 
     col->addWidget(d::assetTile(m_controller));
     if (locked)
-        col->addWidget(d::notice(zk::tr(m_controller.busyLocked().get() ? QStringLiteral("wallet_relay_busy_locked")
-                                                                         : QStringLiteral("wallet_relay_uncertain")),
-                                 QStringLiteral("wallet_relay_uncertain"), AppIcon::warning, true));
+        col->addWidget(appNotice(QStringLiteral("wallet_relay_uncertain"),
+                                 zk::tr(m_controller.busyLocked().get() ? QStringLiteral("wallet_relay_busy_locked")
+                                                                        : QStringLiteral("wallet_relay_uncertain")),
+                                 NoticeTone::warn)
+                           .make());
 
     QLabel* addressError = d::text({}, QStringLiteral("danger"), QStringLiteral("wallet_relay_address_error"));
     QLabel* amountError = d::text({}, QStringLiteral("danger"), QStringLiteral("wallet_relay_amount_error"));
@@ -507,15 +504,20 @@ void WalletRelayWaitView::rebuild() {
     const bool final = m_controller.terminal();
     QList<QWidget*> details;
     if (outcome == O::unknown)
-        details << d::notice(zk::tr(QStringLiteral("wallet_relay_unknown")), QStringLiteral("wallet_relay_unknown"),
-                             AppIcon::warning, true);
+        details << appNotice(QStringLiteral("wallet_relay_unknown"), zk::tr(QStringLiteral("wallet_relay_unknown")),
+                             NoticeTone::warn)
+                       .make();
     if (!m_controller.message().get().isEmpty())
-        details << d::notice(m_controller.message().get(), QStringLiteral("wallet_relay_unsure"), AppIcon::warning, true);
+        details
+            << appNotice(QStringLiteral("wallet_relay_unsure"), m_controller.message().get(), NoticeTone::warn).make();
     if (!m_controller.pushed() && !final)
-        details << d::notice(zk::tr(QStringLiteral("wallet_relay_not_pushed")), QStringLiteral("wallet_relay_not_pushed"),
-                             AppIcon::notificationsOff);
+        details << appNotice(QStringLiteral("wallet_relay_not_pushed"),
+                             zk::tr(QStringLiteral("wallet_relay_not_pushed")))
+                       .icon(AppIcon::notificationsOff)
+                       .make();
     if (m_controller.preset() && m_controller.preset()->source == QLatin1String("chat") && !final)
-        details << d::notice(zk::tr(QStringLiteral("wallet_relay_stay_chat")), QStringLiteral("wallet_relay_stay"), AppIcon::info);
+        details
+            << appNotice(QStringLiteral("wallet_relay_stay"), zk::tr(QStringLiteral("wallet_relay_stay_chat"))).make();
     if (const std::optional<WalletRelayRequest>& r = m_controller.request().get()) {
         QFrame* box = d::card(QStringLiteral("wallet_relay_wait_card"));
         auto* col = new QVBoxLayout(box);
@@ -630,8 +632,10 @@ void WalletRelayListView::rebuild() {
         QVBoxLayout* col = nullptr;
         page = d::column(col);
         if (!m_controller.canSign().get())
-            col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_relay_read_only")), QStringLiteral("wallet_relay_read_only"),
-                                     AppIcon::eye));
+            col->addWidget(
+                appNotice(QStringLiteral("wallet_relay_read_only"), zk::tr(QStringLiteral("wallet_relay_read_only")))
+                    .icon(AppIcon::eye)
+                    .make());
         const QList<WalletRelayRequest> items = m_controller.items().get();
         if (items.isEmpty()) col->addWidget(new AppEmptyState(AppIcon::devices, zk::tr(QStringLiteral("wallet_relay_empty"))));
         for (const WalletRelayRequest& r : items) {
@@ -706,17 +710,24 @@ void WalletRelayListView::openDetail(const QString& reqid) {
             footerRow->addWidget(go);
         }
         if (controller->canGoSign(r))
-            col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_relay_check")), QStringLiteral("wallet_relay_check"),
-                                     AppIcon::shield, true));
+            col->addWidget(appNotice(QStringLiteral("wallet_relay_check"), zk::tr(QStringLiteral("wallet_relay_check")),
+                                     NoticeTone::warn)
+                               .icon(AppIcon::shield)
+                               .make());
         if (resume == WalletRelayResume::resendComplete)
-            col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_relay_reporting")), QStringLiteral("wallet_relay_reporting"),
-                                     AppIcon::cloudUpload));
+            col->addWidget(
+                appNotice(QStringLiteral("wallet_relay_reporting"), zk::tr(QStringLiteral("wallet_relay_reporting")))
+                    .icon(AppIcon::cloudUpload)
+                    .make());
         if (resume == WalletRelayResume::sentUnreported)
-            col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_relay_unreported")), QStringLiteral("wallet_relay_unreported"),
-                                     AppIcon::warning, true));
+            col->addWidget(appNotice(QStringLiteral("wallet_relay_unreported"),
+                                     zk::tr(QStringLiteral("wallet_relay_unreported")), NoticeTone::warn)
+                               .make());
         if (!keys)
-            col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_relay_read_only")), QStringLiteral("wallet_relay_read_only"),
-                                     AppIcon::eye));
+            col->addWidget(
+                appNotice(QStringLiteral("wallet_relay_read_only"), zk::tr(QStringLiteral("wallet_relay_read_only")))
+                    .icon(AppIcon::eye)
+                    .make());
         QFrame* box = d::card(QStringLiteral("wallet_relay_detail_card"));
         auto* inner = new QVBoxLayout(box);
         inner->addWidget(walletRelaySummary(*controller, r, true));

@@ -77,22 +77,6 @@ QPushButton* button(const QString& textKey, const QString& name, const QString& 
     return b;
 }
 
-QWidget* notice(const QString& message, const QString& name, AppIcon icon, bool warn, bool danger = false,
-                const QString& actionLabel = {}, const QString& actionKey = {}, std::function<void()> onAction = {}) {
-    AppNoticeArgs args;
-    args.icon = icon;
-    args.message = message;
-    args.warn = warn;
-    args.danger = danger;
-    args.valueKey = name;
-    args.actionLabel = actionLabel;
-    args.actionKey = actionKey;
-    args.onAction = std::move(onAction);
-    auto* n = new AppNotice(args);
-    n->setObjectName(name);
-    return n;
-}
-
 QString amountText(const QString& amount, qint64 decimals, const QString& symbol) {
     QString shown;
     try {
@@ -179,24 +163,33 @@ QList<QWidget*> flowNotices(WalletSendController& c, const ExtSendView& v) {
     if (QWidget* alerts = alertList(c)) out << alerts;
     QPointer<WalletSendExt> guard(&ext);
     if (v.blocked == QLatin1String("unbound"))
-        out << notice(zk::tr(QStringLiteral("wallet_ext_unbound_blocked")), QStringLiteral("wallet_ext_unbound_blocked"),
-                      AppIcon::warning, true, false, zk::tr(QStringLiteral("wallet_ext_rebind")), QStringLiteral("wallet_ext_rebind"),
-                      [guard] {
-                          if (guard) guard->openRebind();
-                      });
+        out << appNotice(QStringLiteral("wallet_ext_unbound_blocked"),
+                         zk::tr(QStringLiteral("wallet_ext_unbound_blocked")), NoticeTone::warn)
+                   .action(zk::tr(QStringLiteral("wallet_ext_rebind")), QStringLiteral("wallet_ext_rebind"),
+                           [guard] {
+                               if (guard) guard->openRebind();
+                           })
+                   .make();
     if (v.blocked == QLatin1String("network_gone"))
-        out << notice(zk::tr(QStringLiteral("wallet_ext_network_gone")), QStringLiteral("wallet_ext_network_gone"), AppIcon::warning, true);
+        out << appNotice(QStringLiteral("wallet_ext_network_gone"), zk::tr(QStringLiteral("wallet_ext_network_gone")),
+                         NoticeTone::warn)
+                   .make();
     if (!v.note.isEmpty()) {
         const bool notYet = v.note == QLatin1String("wallet_ext_not_found_yet");
-        out << notice(WalletSendExt::textOf(v.note), QStringLiteral("wallet_ext_lookup"), notYet ? AppIcon::info : AppIcon::warning, !notYet);
+        out << appNotice(QStringLiteral("wallet_ext_lookup"), WalletSendExt::textOf(v.note),
+                         notYet ? NoticeTone::info : NoticeTone::warn)
+                   .make();
     }
     if (!v.error.isEmpty())
-        out << notice(v.error, QStringLiteral("wallet_ext_result_error"), AppIcon::error, false, true);
+        out << appNotice(QStringLiteral("wallet_ext_result_error"), v.error, NoticeTone::danger).make();
     if (v.notice == QLatin1String("wallet_ext_cleared_sent")) {
-        out << notice(WalletSendExt::textOf(v.notice), QStringLiteral("wallet_ext_cleared_sent"), AppIcon::error, false, true);
+        out << appNotice(QStringLiteral("wallet_ext_cleared_sent"), WalletSendExt::textOf(v.notice), NoticeTone::danger)
+                   .make();
     } else if (!v.notice.isEmpty() && v.notice != QLatin1String("wallet_ext_tx_mismatch")) {
         const bool late = v.notice == QLatin1String("wallet_ext_late_hash");
-        out << notice(WalletSendExt::textOf(v.notice), QStringLiteral("wallet_ext_result_notice"), late ? AppIcon::info : AppIcon::warning, !late);
+        out << appNotice(QStringLiteral("wallet_ext_result_notice"), WalletSendExt::textOf(v.notice),
+                         late ? NoticeTone::info : NoticeTone::warn)
+                   .make();
     }
     return out;
 }
@@ -266,7 +259,9 @@ QWidget* resultPage(WalletSendController& c) {
         const bool confirmed = view->outcome == QLatin1String("confirmed");
         QList<QWidget*> details;
         if (!confirmed)
-            details << notice(zk::tr(QStringLiteral("wallet_ext_tx_failed")), QStringLiteral("wallet_ext_tx_failed"), AppIcon::error, false, true);
+            details << appNotice(QStringLiteral("wallet_ext_tx_failed"), zk::tr(QStringLiteral("wallet_ext_tx_failed")),
+                                 NoticeTone::danger)
+                           .make();
         details << summary(c, tx.amount, tx.decimals, tx.network, tx.symbol, tx.to, view->txid);
         if (!view->txid.isEmpty())
             if (QPushButton* b = explorer(c, tx.network, view->txid)) actions << b;
@@ -286,8 +281,9 @@ QWidget* resultPage(WalletSendController& c) {
         panel = statusPanel(AppIcon::warning, amber(), !gone, zk::tr(QStringLiteral("wallet_send_done_title")), {},
                             {withSummary(c, flowNotices(c, *view), tx)}, actions);
     } else if (tx.state == ExtPendingState::mismatch) {
-        QList<QWidget*> notices{notice(zk::tr(QStringLiteral("wallet_ext_tx_mismatch")), QStringLiteral("wallet_ext_tx_mismatch"),
-                                       AppIcon::error, false, true)};
+        QList<QWidget*> notices{appNotice(QStringLiteral("wallet_ext_tx_mismatch"),
+                                          zk::tr(QStringLiteral("wallet_ext_tx_mismatch")), NoticeTone::danger)
+                                    .make()};
         notices << flowNotices(c, *view);
         if (!tx.txid.isEmpty())
             if (QPushButton* b = explorer(c, tx.network, tx.txid)) actions << b;
@@ -380,23 +376,36 @@ void addWalletExtFormParts(WalletSendController& c, QVBoxLayout* col, QWidget* p
     if (QWidget* alerts = d::alertList(c)) col->addWidget(alerts);
     if (!c.payerIsExternal()) return;
     if (const QString unbound = ext.unboundAddress().get(); !unbound.isEmpty())
-        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_ext_account_changed")), QStringLiteral("wallet_ext_account_changed"),
-                                 AppIcon::warning, true, false, zk::tr(QStringLiteral("wallet_ext_bind_this")),
-                                 QStringLiteral("wallet_ext_bind_this"), [guard, unbound] {
-                                     if (guard) guard->openConnect(unbound);
-                                 }));
+        col->addWidget(appNotice(QStringLiteral("wallet_ext_account_changed"),
+                                 zk::tr(QStringLiteral("wallet_ext_account_changed")), NoticeTone::warn)
+                           .action(zk::tr(QStringLiteral("wallet_ext_bind_this")),
+                                   QStringLiteral("wallet_ext_bind_this"),
+                                   [guard, unbound] {
+                                       if (guard) guard->openConnect(unbound);
+                                   })
+                           .make());
     if (const qint64 at = ext.sameRecentAt().get(); at > 0)
-        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_ext_same_recent"),
-                                        {{QStringLiteral("time"), QDateTime::fromMSecsSinceEpoch(at).toString(QStringLiteral("yyyy-MM-dd HH:mm"))}}),
-                                 QStringLiteral("wallet_send_ext_same_recent"), AppIcon::history, false));
+        col->addWidget(appNotice(QStringLiteral("wallet_send_ext_same_recent"),
+                                 zk::tr(QStringLiteral("wallet_ext_same_recent"),
+                                        {{QStringLiteral("time"), QDateTime::fromMSecsSinceEpoch(at).toString(
+                                                                      QStringLiteral("yyyy-MM-dd HH:mm"))}}))
+                           .icon(AppIcon::history)
+                           .make());
     if (ext.unavailable().get())
-        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_ext_send_paused")), QStringLiteral("wallet_send_ext_paused"), AppIcon::warning, true));
+        col->addWidget(appNotice(QStringLiteral("wallet_send_ext_paused"),
+                                 zk::tr(QStringLiteral("wallet_ext_send_paused")), NoticeTone::warn)
+                           .make());
     if (c.payerNotConnected())
-        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_ext_not_connected"), {{QStringLiteral("wallet"), walletSourceName(payer)}}),
-                                 QStringLiteral("wallet_send_ext_connect"), AppIcon::warning, true, false,
-                                 zk::tr(QStringLiteral("wallet_ext_connect_now")), QStringLiteral("wallet_ext_connect_now"), [guard] {
-                                     if (guard) guard->openConnect();
-                                 }));
+        col->addWidget(appNotice(QStringLiteral("wallet_send_ext_connect"),
+                                 zk::tr(QStringLiteral("wallet_ext_not_connected"),
+                                        {{QStringLiteral("wallet"), walletSourceName(payer)}}),
+                                 NoticeTone::warn)
+                           .action(zk::tr(QStringLiteral("wallet_ext_connect_now")),
+                                   QStringLiteral("wallet_ext_connect_now"),
+                                   [guard] {
+                                       if (guard) guard->openConnect();
+                                   })
+                           .make());
 }
 
 QWidget* walletExtWaitPanel(WalletSendController& c) {
@@ -452,10 +461,14 @@ QCoro::Task<WalletConfirmResult> showWalletExtConfirmSheet(OverlayHost* host, Wa
     const WalletToken native = plan->network.native;
     const std::optional<WalletSendPreset>& preset = controller->preset();
     if (preset && !preset->peer.isEmpty() && (preset->source == QLatin1String("chat") || preset->source == QLatin1String("news")))
-        rows->addWidget(d::notice(zk::tr(preset->source == QLatin1String("chat") ? QStringLiteral("wallet_confirm_banner_chat")
-                                                                                 : QStringLiteral("wallet_confirm_banner_news"),
-                                         {{QStringLiteral("name"), preset->name}}),
-                                  QStringLiteral("wallet_confirm_banner"), AppIcon::person, true));
+        rows->addWidget(
+            appNotice(QStringLiteral("wallet_confirm_banner"),
+                      zk::tr(preset->source == QLatin1String("chat") ? QStringLiteral("wallet_confirm_banner_chat")
+                                                                     : QStringLiteral("wallet_confirm_banner_news"),
+                             {{QStringLiteral("name"), preset->name}}),
+                      NoticeTone::warn)
+                .icon(AppIcon::person)
+                .make());
     rows->addWidget(d::field(QStringLiteral("wallet_send_network"), d::text(plan->network.name, QStringLiteral("wallet_confirm_network"))));
     const WalletSource payer = ext.live(controller->payer().get());
     WalletSourceTileArgs payerRow;
@@ -484,14 +497,22 @@ QCoro::Task<WalletConfirmResult> showWalletExtConfirmSheet(OverlayHost* host, Wa
         const BigInt fee = parseBigInt(plan->estimatedFee).value_or(BigInt(0));
         const BigInt need = plan->token.contract.isEmpty() ? parseBigInt(plan->intent.amount).value_or(BigInt(0)) + fee : fee;
         const BigInt shortBy = need > have ? BigInt(need - have) : BigInt(0);
-        rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_fee_short"),
-                                         {{QStringLiteral("amount"), amountTrimmed(shortBy, saturatedInt(native.decimals)) + QLatin1Char(' ') + native.symbol}}),
-                                  QStringLiteral("wallet_confirm_fee_warn"), AppIcon::warning, true));
+        rows->addWidget(
+            appNotice(QStringLiteral("wallet_confirm_fee_warn"),
+                      zk::tr(QStringLiteral("wallet_send_fee_short"),
+                             {{QStringLiteral("amount"), amountTrimmed(shortBy, saturatedInt(native.decimals)) +
+                                                             QLatin1Char(' ') + native.symbol}}),
+                      NoticeTone::warn)
+                .make());
     }
     if (plan->firstTime)
-        rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_first_time")), QStringLiteral("wallet_confirm_first"), AppIcon::warning, true));
-    rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_ext_confirm_note"), {{QStringLiteral("wallet"), plan->walletName}}),
-                              QStringLiteral("wallet_confirm_ext_note"), AppIcon::info, false));
+        rows->addWidget(appNotice(QStringLiteral("wallet_confirm_first"),
+                                  zk::tr(QStringLiteral("wallet_send_first_time")), NoticeTone::warn)
+                            .make());
+    rows->addWidget(
+        appNotice(QStringLiteral("wallet_confirm_ext_note"),
+                  zk::tr(QStringLiteral("wallet_ext_confirm_note"), {{QStringLiteral("wallet"), plan->walletName}}))
+            .make());
     QLabel* error = d::text({}, QStringLiteral("wallet_confirm_error"), QStringLiteral("danger"));
     rows->addWidget(error);
     controller->formError().subscribe(error, [error](const QString& t) {

@@ -70,17 +70,6 @@ QWidget* busy(const QString& textKey) {
     return box;
 }
 
-QWidget* notice(const QString& text, const QString& name, bool warn) {
-    AppNoticeArgs args;
-    args.icon = warn ? AppIcon::warning : AppIcon::info;
-    args.warn = warn;
-    args.message = text;
-    args.valueKey = name;
-    auto* n = new AppNotice(args);
-    n->setObjectName(name);
-    return n;
-}
-
 QString assetLabel(const WalletSendAsset& a) { return a.token.symbol + QStringLiteral(" · ") + a.network.name; }
 
 // Pending transfers of the other net (or of no net any more), each to clear.
@@ -125,7 +114,9 @@ QWidget* tombstoneNotice(WalletSendController& c) {
     box->setObjectName(QStringLiteral("wallet_send_tombstone"));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(notice(zk::tr(QStringLiteral("wallet_send_prev_unverified")), QStringLiteral("wallet_send_prev_unverified"), true));
+    col->addWidget(appNotice(QStringLiteral("wallet_send_prev_unverified"),
+                             zk::tr(QStringLiteral("wallet_send_prev_unverified")), NoticeTone::warn)
+                       .make());
     if (!t->txid.isEmpty()) {
         WalletAddressTextArgs id;
         id.text = t->txid;
@@ -387,7 +378,8 @@ QWidget* WalletSendView::retryPage() {
         error->setVisible(!t.isEmpty());
     });
     if (m_controller.restored().get())
-        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_restored")), QStringLiteral("wallet_send_restored"), false));
+        col->addWidget(
+            appNotice(QStringLiteral("wallet_send_restored"), zk::tr(QStringLiteral("wallet_send_restored"))).make());
     QPushButton* retry = d::button(QStringLiteral("wallet_send_retry"), QStringLiteral("wallet_send_retry"), QStringLiteral("filled"));
     QPushButton* clear = d::button(QStringLiteral("wallet_send_clear_pending"), QStringLiteral("wallet_send_clear_pending"),
                                    QStringLiteral("outlined"));
@@ -403,9 +395,11 @@ QWidget* WalletSendView::donePage() {
     namespace d = wallet_send_view_detail;
     QVBoxLayout* col = nullptr;
     QWidget* page = d::column(col);
-    col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_done")), QStringLiteral("wallet_send_done"), false));
+    col->addWidget(appNotice(QStringLiteral("wallet_send_done"), zk::tr(QStringLiteral("wallet_send_done"))).make());
     if (m_controller.prevFound())
-        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_prev_found")), QStringLiteral("wallet_send_prev_found"), true));
+        col->addWidget(appNotice(QStringLiteral("wallet_send_prev_found"),
+                                 zk::tr(QStringLiteral("wallet_send_prev_found")), NoticeTone::warn)
+                           .make());
     // The id wraps within the column rather than running out of it.
     WalletAddressTextArgs id;
     id.text = m_controller.txid().get();
@@ -431,7 +425,7 @@ QWidget* WalletSendView::errorPage() {
     namespace d = wallet_send_view_detail;
     QVBoxLayout* col = nullptr;
     QWidget* page = d::column(col);
-    col->addWidget(d::notice(m_controller.error().get(), QStringLiteral("wallet_send_fail"), true));
+    col->addWidget(appNotice(QStringLiteral("wallet_send_fail"), m_controller.error().get(), NoticeTone::warn).make());
     QPushButton* again = d::button(QStringLiteral("wallet_send_reload"), QStringLiteral("wallet_send_reload"), QStringLiteral("outlined"));
     col->addWidget(again);
     if (QWidget* reset = walletExtErrorAction(m_controller)) col->addWidget(reset);

@@ -58,19 +58,13 @@ QWidget* WalletBackupView::words() {
     QWidget* page = walletColumn(col);
     col->addWidget(walletStepHeader(QStringLiteral("wallet_mnemonic_title"), QStringLiteral("wallet_backup_show_desc")));
     if (m_controller.software()) {
-        AppNoticeArgs notice;
-        notice.icon = AppIcon::warning;
-        notice.warn = true;
-        notice.message = zk::tr(QStringLiteral("wallet_soft_screen_warn"));
-        notice.valueKey = QStringLiteral("wallet_soft_screen_warn");
-        col->addWidget(new AppNotice(notice));
+        col->addWidget(appNotice(QStringLiteral("wallet_soft_screen_warn"),
+                                 zk::tr(QStringLiteral("wallet_soft_screen_warn")), NoticeTone::warn)
+                           .make());
     }
     col->addWidget(new WalletSecureScope(walletMnemonicGrid(m_controller.words()), m_controller.secureHold()));
-    AppNoticeArgs hint;
-    hint.icon = AppIcon::info;
-    hint.message = zk::tr(QStringLiteral("wallet_restore_hint"));
-    hint.valueKey = QStringLiteral("wallet_restore_hint");
-    col->addWidget(new AppNotice(hint));
+    col->addWidget(
+        appNotice(QStringLiteral("wallet_restore_hint"), zk::tr(QStringLiteral("wallet_restore_hint"))).make());
     QPushButton* next = walletButton(QStringLiteral("wallet_mnemonic_done"), QStringLiteral("wallet_to_verify"), QStringLiteral("filled"));
     col->addWidget(next);
     connect(next, &QPushButton::clicked, this, [this] { m_controller.toVerify(); });
@@ -99,14 +93,9 @@ QWidget* WalletBackupView::verify() {
 QWidget* WalletBackupView::done() {
     QVBoxLayout* col = nullptr;
     QWidget* page = walletColumn(col);
-    AppNoticeArgs notice;
-    notice.icon = AppIcon::info;
-    notice.title = zk::tr(QStringLiteral("wallet_backup_done"));
-    notice.message = zk::tr(QStringLiteral("wallet_restore_hint"));
-    notice.valueKey = QStringLiteral("wallet_backup_done");
-    auto* panel = new AppNotice(notice);
-    panel->setObjectName(QStringLiteral("wallet_backup_done"));
-    col->addWidget(panel);
+    col->addWidget(appNotice(QStringLiteral("wallet_backup_done"), zk::tr(QStringLiteral("wallet_restore_hint")))
+                       .title(zk::tr(QStringLiteral("wallet_backup_done")))
+                       .make());
     QPushButton* finish = walletButton(QStringLiteral("wallet_done"), QStringLiteral("wallet_done"), QStringLiteral("filled"));
     col->addWidget(finish);
     col->addStretch(1);

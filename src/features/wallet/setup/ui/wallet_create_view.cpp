@@ -90,20 +90,14 @@ QWidget* WalletCreateView::words() {
     QWidget* page = walletColumn(col);
     col->addWidget(walletStepHeader(QStringLiteral("wallet_mnemonic_title"), QStringLiteral("wallet_mnemonic_desc")));
     if (m_controller.prelogin()) {
-        AppNoticeArgs notice;
-        notice.icon = AppIcon::warning;
-        notice.warn = true;
-        notice.message = zk::tr(QStringLiteral("wallet_login_backup_only_way"));
-        notice.valueKey = QStringLiteral("wallet_login_backup_only_way");
-        col->addWidget(new AppNotice(notice));
+        col->addWidget(appNotice(QStringLiteral("wallet_login_backup_only_way"),
+                                 zk::tr(QStringLiteral("wallet_login_backup_only_way")), NoticeTone::warn)
+                           .make());
     }
     if (m_controller.software()) {
-        AppNoticeArgs notice;
-        notice.icon = AppIcon::warning;
-        notice.warn = true;
-        notice.message = zk::tr(QStringLiteral("wallet_soft_screen_warn"));
-        notice.valueKey = QStringLiteral("wallet_soft_screen_warn");
-        col->addWidget(new AppNotice(notice));
+        col->addWidget(appNotice(QStringLiteral("wallet_soft_screen_warn"),
+                                 zk::tr(QStringLiteral("wallet_soft_screen_warn")), NoticeTone::warn)
+                           .make());
     }
     col->addWidget(new WalletSecureScope(walletMnemonicGrid(m_controller.words()), m_controller.secureHold()));
     QPushButton* next = walletButton(QStringLiteral("wallet_mnemonic_done"), QStringLiteral("wallet_to_verify"), QStringLiteral("filled"));

@@ -56,11 +56,7 @@ QWidget* walletStepHeader(const QString& titleKey, const QString& descKey) {
 }
 
 QWidget* walletRiskNotice(const QString& text) {
-    AppNoticeArgs notice;
-    notice.icon = AppIcon::warning;
-    notice.warn = true;
-    notice.message = text;
-    return new AppNotice(notice);
+    return appNotice({}, text, NoticeTone::warn).make();
 }
 
 QPushButton* walletButton(const QString& textKey, const QString& name, const QString& variant) {
@@ -182,13 +178,9 @@ WalletDonePanel::WalletDonePanel(WalletDonePanelArgs args, QWidget* parent) : QW
         col->addWidget(hint);
         if (args.summary) {
             col->addSpacing(12);
-            AppNoticeArgs summary;
-            summary.icon = args.registered ? AppIcon::info : AppIcon::warning;
-            summary.warn = !args.registered;
-            summary.message = *args.summary;
-            summary.valueKey = QStringLiteral("wallet_register_summary");
-            auto* line = new AppNotice(summary);
-            line->setObjectName(QStringLiteral("wallet_register_summary"));
+            AppNotice* line = appNotice(QStringLiteral("wallet_register_summary"), *args.summary,
+                                        args.registered ? NoticeTone::info : NoticeTone::warn)
+                                  .make();
             line->setProperty("registered", args.registered);
             col->addWidget(line);
         }

@@ -379,10 +379,10 @@ UgcCommentDelegate::Layout UgcCommentDelegate::layoutOf(const QRect& rect, const
             const int indent = rect.left() + kUcPadX + kIndent;
             int x = indent;
             if (row.more > 0) {
-                const int w = row.expanding ? 24
-                                            : fm.horizontalAdvance(zk::trCountOf(QStringLiteral("ugc_expand_replies"),
-                                                                          {{"n", QString::number(row.more)}})) +
-                                                  8;
+                const int w =
+                    row.expanding
+                        ? 24
+                        : fm.horizontalAdvance(zk::trCount(QStringLiteral("ugc_expand_replies"), row.more)) + 8;
                 l.expand = QRect(x, rect.top() + 4, w, kUcThreadH - 8);
                 x += w + 16;
             }
@@ -549,7 +549,7 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                     painter->drawArc(arc, 90 * 16, 270 * 16);
                 } else {
                     painter->drawText(l.expand, Qt::AlignVCenter | Qt::AlignLeft,
-                                      zk::trCountOf(QStringLiteral("ugc_expand_replies"), {{"n", QString::number(row.more)}}));
+                                      zk::trCount(QStringLiteral("ugc_expand_replies"), row.more));
                 }
             }
             if (row.collapsible) {

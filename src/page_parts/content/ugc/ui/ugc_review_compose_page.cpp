@@ -329,7 +329,7 @@ void UgcReviewComposePage::syncCard(int index, Card& card) {
         field.label =
             zk::tr(min >= 1 ? QStringLiteral("ugc_compose_text_required") : QStringLiteral("ugc_compose_text"));
         field.icon = AppIcons::themed(AppIcon::editNote);
-        if (min >= 2) field.helperText = zk::trCountOf(QStringLiteral("ugc_compose_text_min"), {{"n", QString::number(min)}});
+        if (min >= 2) field.helperText = zk::trCount(QStringLiteral("ugc_compose_text_min"), min);
         field.minLines = 3;
         field.maxLines = 6;
         field.maxLength = it.textMax();
@@ -401,9 +401,8 @@ void UgcReviewComposePage::syncCard(int index, Card& card) {
         card.text->setEnabled(!busy);
         const int chars = it.chars();
         const int min = it.minChars();
-        card.text->setErrorText(chars > 0 && chars < min
-                                    ? zk::trCountOf(QStringLiteral("ugc_compose_text_min"), {{"n", QString::number(min)}})
-                                    : QString());
+        card.text->setErrorText(chars > 0 && chars < min ? zk::trCount(QStringLiteral("ugc_compose_text_min"), min)
+                                                         : QString());
     }
     if (card.tags) {
         UgcTagPickerArgs t = card.tags->args();

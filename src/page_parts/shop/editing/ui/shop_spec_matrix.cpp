@@ -688,7 +688,7 @@ bool ShopSpecMatrix::fillSkuTable() {
         row->setCells(skuCells(i, labels, row), m_model.skus()[i]->state != 1);
     }
     // New SKUs' rows: those the window can show now, the rest in later turns.
-    growSkuTable(std::max(shown, firstRows()));
+    growSkuTable(shown, firstHeight());
     for (int i = shown; i > rows; --i) {
         QLayoutItem* item = col->takeAt(i);
         QWidget* w = item->widget();
@@ -830,38 +830,51 @@ QWidget* ShopSpecMatrix::skuTable() {
     m_rowsTurn.stop();
     // The rows the window can show now, the rest in later turns: 200 rows made,
     // shown and laid out at once held the frame.
-    growSkuTable(firstRows());
+    growSkuTable(0, firstHeight());
     return table;
 }
 
-int ShopSpecMatrix::firstRows() const {
+int ShopSpecMatrix::firstHeight() const {
     // No taller than its screen: a window sized by its contents shows no more.
     const QWidget* w = window();
     int h = w->height();
     if (const QScreen* s = w->screen()) h = std::min(h, s->availableGeometry().height());
-    return std::max(8, h / 52 + 2);
+    return h;
 }
 
 int ShopSpecMatrix::skuRowsMade() const { return m_skuTable ? m_skuTable->layout()->count() - 1 : 0; }
 
 int ShopSpecMatrix::skuCardsMade() const { return m_skuCards ? m_skuCards->layout()->count() : 0; }
 
-void ShopSpecMatrix::growSkuTable(int end) {
+void ShopSpecMatrix::growSkuTable(int end, int fill) {
     QWidget* table = m_skuTable;
     if (!table) return;
     auto* col = static_cast<QVBoxLayout*>(table->layout());
     const int rows = m_model.pageCount();
     const int made = col->count() - 1;  // the header first
     end = std::min(end, rows);
-    if (made < end) {
+    // The table's height as made so far, the header's included: each row measured as the layout will size it,
+    // none assumed. Its item says 0 for a row not shown yet.
+    const auto heightOf = [col](int i) {
+        QWidget* w = col->itemAt(i)->widget();
+        w->ensurePolished();
+        const QSize hint =
+            w->sizeHint().expandedTo(w->minimumSizeHint()).boundedTo(w->maximumSize()).expandedTo(w->minimumSize());
+        return hint.height() + col->spacing();
+    };
+    int covered = 0;
+    for (int i = 0; i < col->count() && covered < fill; ++i) covered += heightOf(i);
+    int next = made;
+    if (next < rows && (next < end || covered < fill)) {
         const ShopSpecLabeller labels(m_model.specs(), m_model.data().lang);
         // Each row shown into a shown table would lay every row out again: the
         // table's layout waits for the batch and places it once.
         const bool shown = table->isVisible();
         if (shown) col->setEnabled(false);
-        for (int i = made; i < end; ++i) {
-            QWidget* row = skuRow(i, labels, table);
+        for (; next < rows && (next < end || covered < fill); ++next) {
+            QWidget* row = skuRow(next, labels, table);
             col->addWidget(row);
+            covered += heightOf(col->count() - 1);
             if (shown) row->show();
         }
         if (shown) {
@@ -869,7 +882,7 @@ void ShopSpecMatrix::growSkuTable(int end) {
             col->activate();
         }
     }
-    if (std::max(made, end) < rows) laterSkuRows();
+    if (next < rows) laterSkuRows();
 }
 
 void ShopSpecMatrix::laterSkuRows() {

@@ -82,10 +82,11 @@ private:
     // The shown table given the SKUs again, its rows kept; false when there is none for these columns.
     bool fillSkuTable();
     QWidget* skuRow(int i, const ShopSpecLabeller& labels, QWidget* table);
-    // Rows the window can show at once: a table made anew makes those first.
-    int firstRows() const;
-    // The table's rows up to `end` (within the page) made now, the rest over later turns.
-    void growSkuTable(int end);
+    // The height the window can show at once: a table made anew makes the rows that cover it first.
+    int firstHeight() const;
+    // The table's rows up to `end` (within the page), and on until the table is `fill` tall, made now;
+    // the rest over later turns.
+    void growSkuTable(int end, int fill);
     // The rest of the table's rows or of the cards over later turns.
     void laterSkuRows();
     // The next row or card of the section shown: whether any is left.

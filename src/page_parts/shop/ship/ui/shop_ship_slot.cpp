@@ -17,19 +17,13 @@ namespace zk {
 
 namespace shop_ship_slot_detail {
 
-QWidget* notice(const QString& code, AppIcon icon) {
-    AppNoticeArgs a;
-    a.icon = icon;
-    a.message = zk::tr(code);
-    a.warn = true;
-    a.valueKey = code;
-    return new AppNotice(std::move(a));
-}
-
 QList<QWidget*> capNotices(const ShopShipSlotModes& m) {
     QList<QWidget*> out;
-    if (m.expressCapOff) out << notice(QStringLiteral("shopship_cap_off_express"), AppIcon::info);
-    if (m.localCapOff) out << notice(QStringLiteral("shopship_cap_off_local"), AppIcon::info);
+    const auto capOff = [](const QString& key) {
+        return appNotice(key, zk::tr(key), NoticeTone::warn).icon(AppIcon::info).make();
+    };
+    if (m.expressCapOff) out << capOff(QStringLiteral("shopship_cap_off_express"));
+    if (m.localCapOff) out << capOff(QStringLiteral("shopship_cap_off_local"));
     return out;
 }
 
@@ -133,8 +127,10 @@ void ShopShipSlot::redraw() {
     if (modes.express) children << field(1);
     if (modes.local) children << field(2);
     children << d::capNotices(modes);
-    for (const QString& code : m_model->warnings())
-        children << d::notice(QStringLiteral("shopship_warn_") + code, AppIcon::warning);
+    for (const QString& code : m_model->warnings()) {
+        const QString key = QStringLiteral("shopship_warn_") + code;
+        children << appNotice(key, zk::tr(key), NoticeTone::warn).make();
+    }
     m_column->addWidget(d::column(children));
 }
 

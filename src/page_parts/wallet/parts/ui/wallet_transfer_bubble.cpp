@@ -89,18 +89,6 @@ QWidget* field(const QString& labelKey, QWidget* value) {
     return box;
 }
 
-QWidget* notice(AppIcon icon, const QString& textKey, const QString& name, bool warn, bool danger) {
-    AppNoticeArgs args;
-    args.icon = icon;
-    args.message = zk::tr(textKey);
-    args.warn = warn;
-    args.danger = danger;
-    args.valueKey = name;
-    auto* n = new AppNotice(args);
-    n->setObjectName(name);
-    return n;
-}
-
 QWidget* badge(const QString& text, BadgeTone tone, const QString& name) {
     auto* b = new AppBadge(text, tone);
     b->setObjectName(name);
@@ -208,14 +196,19 @@ void WalletCardDetailView::rebuild() {
     const WalletTransferCard& card = m_detail.card();
     const WalletCardJudge judge = m_detail.judge();
     if (!m_detail.mine())
-        m_column->addWidget(d::notice(AppIcon::shield, QStringLiteral("wallet_card_peer_warning"),
-                                      QStringLiteral("wallet_card_peer_warning"), true, false));
+        m_column->addWidget(appNotice(QStringLiteral("wallet_card_peer_warning"),
+                                      zk::tr(QStringLiteral("wallet_card_peer_warning")), NoticeTone::warn)
+                                .icon(AppIcon::shield)
+                                .make());
     if (judge.netMismatch())
-        m_column->addWidget(d::notice(AppIcon::warning, QStringLiteral("wallet_card_net_mismatch_detail"),
-                                      QStringLiteral("wallet_card_net_mismatch_detail"), false, true));
+        m_column->addWidget(appNotice(QStringLiteral("wallet_card_net_mismatch_detail"),
+                                      zk::tr(QStringLiteral("wallet_card_net_mismatch_detail")), NoticeTone::danger)
+                                .icon(AppIcon::warning)
+                                .make());
     if (judge.tokenMatch() == std::optional<bool>(false))
-        m_column->addWidget(d::notice(AppIcon::error, QStringLiteral("wallet_card_token_mismatch"),
-                                      QStringLiteral("wallet_card_mismatch"), false, true));
+        m_column->addWidget(appNotice(QStringLiteral("wallet_card_mismatch"),
+                                      zk::tr(QStringLiteral("wallet_card_token_mismatch")), NoticeTone::danger)
+                                .make());
     const bool testnet = judge.testnet();
     if (judge.unverified() || testnet) {
         auto* marks = new QWidget;

@@ -5,6 +5,8 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -25,7 +27,14 @@ ShopNoImageTile::ShopNoImageTile(ShopNoImagePref pref, QWidget* parent) : QWidge
     auto* icon = new QLabel;
     icon->setPixmap(AppIcons::pixmap(AppIcon::eyeOff, presentThemeColor().primary(), 24, devicePixelRatioF()));
     a.leading = icon;
-    a.titleText = zk::tr(QStringLiteral("shop_no_image_metered"));
+    // The record row's own title is a bold one: on the system page this row
+    // lines up with the plain rows around it, its title at 14 points, regular.
+    auto* title = new ElidedLabel(zk::tr(QStringLiteral("shop_no_image_metered")));
+    QFont tf = title->font();
+    tf.setPointSizeF(KitTextScale::points(14));
+    tf.setWeight(QFont::Normal);
+    title->setFont(tf);
+    a.title = title;
     a.subtitleText = zk::tr(QStringLiteral("shop_no_image_metered_hint"));
     a.trailing = m_switch;
     a.chevron = false;

@@ -132,7 +132,7 @@ AppFormSheet* shopRefundAddrSheet(ShopRefundAddrForm* form) {
         if (t.change) {
             rows->addSpacing(8);
             rows->addWidget(d::notice(QStringLiteral("shopr_addr_change_desc"), AppIcon::info,
-                                      zk::trCountOf(QStringLiteral("shopr_addr_change_desc"), {{"n", QString::number(t.historyCount)}, {"max", "5"}}, QStringLiteral("max")),
+                                      zk::trCount(QStringLiteral("shopr_addr_change_desc"), 5, {{"n", QString::number(t.historyCount)}}, QStringLiteral("max")),
                                       false));
         }
         rows->addSpacing(12);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QWheelEvent>
 #include <QTest>
@@ -233,6 +234,69 @@ TEST_F(ServicesViewTest, StaffServiceNamesShowWholeInTwoLinesAtEveryTextSize) {
             }
         }
     }
+}
+
+// The all-services tab lists the same services in every language, each once under its own
+// name: none is dropped or merged because its name in that language is another's too
+// ("Notices" twice in English, "Notis" twice in Malay) or differs from the English one.
+TEST_F(ServicesViewTest, TheAllServicesTabListsTheSameServicesInEveryLanguage) {
+    mine = {};
+    QList<qint64> english;
+    for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) {
+        SCOPED_TRACE(lang);
+        const QString code = QString::fromLatin1(lang);
+        // The peer's whole catalogue for a content moderating system administrator.
+        sorts = peer::AppsPeer::sorts(code);
+        sorts.push_back(peer::AppsPeer::operationsSort(code, true, int(sorts.size()) + 1));
+        sorts.push_back(peer::AppsPeer::systemSort(code, int(sorts.size()) + 1));
+        ASSERT_TRUE(await(apps->refreshCatalog()));
+        QMap<qint64, QString> named;
+        for (const Json& sort : sorts) {
+            if (sort.value("fixed", false)) continue;
+            for (const Json& item : sort["services"])
+                named.insert(item["id"].get<qint64>(), QString::fromStdString(item["name"].get<std::string>()));
+        }
+        ServicesDeps deps;
+        deps.apps = apps;
+        ServicesController controller(deps);
+        controller.onInit();
+        HomePagePorts ports;
+        ServicesView view(controller, &ports);
+        view.resize(900, 700);
+        view.show();
+        view.selectTab(1);
+        // Each tile with the name it shows, in the tab's order, once its categories are built.
+        QList<qint64> ids;
+        QStringList titles;
+        const auto listed = [&] {
+            ids.clear();
+            titles.clear();
+            for (CatalogGrid* g : view.findChildren<CatalogGrid*>()) {
+                if (!g->isVisible()) continue;
+                for (QWidget* tile : g->items()) {
+                    ids << tile->objectName().mid(QStringLiteral("catalog_tile_").size()).toLongLong();
+                    auto* title = tile->findChild<ScaledLabel*>(QStringLiteral("catalog_title"));
+                    titles << (title ? title->fullText() : QString());
+                }
+            }
+            return !ids.isEmpty();
+        };
+        ASSERT_TRUE(spinUntil(listed));
+        settle();
+        ASSERT_TRUE(spinUntil(listed));
+        for (int i = 0; i < ids.size(); ++i) {
+            EXPECT_TRUE(named.contains(ids[i])) << ids[i];
+            EXPECT_EQ(titles[i], named.value(ids[i])) << ids[i];
+        }
+        EXPECT_EQ(QSet<qint64>(ids.begin(), ids.end()).size(), ids.size()) << "each service once";
+        // Both notice pages, named alike in English and in Malay.
+        EXPECT_TRUE(ids.contains(82) && ids.contains(116));
+        if (english.isEmpty())
+            english = ids;
+        else
+            EXPECT_EQ(ids, english) << "the same services in the same order as in English";
+    }
+    EXPECT_FALSE(english.isEmpty());
 }
 
 // A title of whole words is drawn a little smaller before it is cut; a word

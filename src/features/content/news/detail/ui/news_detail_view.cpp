@@ -56,27 +56,15 @@ QWidget* padded(QWidget* w) {
     return box;
 }
 
-QWidget* notice(const QString& key, AppIcon icon, const QString& message, bool warn, bool danger) {
-    AppNoticeArgs a;
-    a.icon = icon;
-    a.message = message;
-    a.warn = warn;
-    a.danger = danger;
-    a.valueKey = key;
-    auto* n = new AppNotice(a);
-    n->setObjectName(key);
-    return padded(n);
-}
-
 QWidget* statusBanner(const NewsDetail& d) {
-    if (d.card.state == 1) {
-        return notice(QStringLiteral("news_status_notice"), AppIcon::info, t("news_state_pending"), false, false);
-    }
+    const QString key = QStringLiteral("news_status_notice");
+    if (d.card.state == 1) return padded(appNotice(key, t("news_state_pending")).make());
     if (d.card.state == 3) {
-        return notice(QStringLiteral("news_status_notice"), AppIcon::error,
-                      t("news_state_rejected", {{QStringLiteral("reason"), d.rejectreason}}), false, true);
+        return padded(
+            appNotice(key, t("news_state_rejected", {{QStringLiteral("reason"), d.rejectreason}}), NoticeTone::danger)
+                .make());
     }
-    return notice(QStringLiteral("news_status_notice"), AppIcon::warning, t("news_state_hidden"), true, false);
+    return padded(appNotice(key, t("news_state_hidden"), NoticeTone::warn).make());
 }
 
 QWidget* officialNote(const QString& note) {
@@ -316,8 +304,10 @@ QWidget* NewsDetailView::body() {
     const QDateTime now = m_parts.time.clock ? m_parts.time.clock->now() : QDateTime::currentDateTime();
     if (a.mine && a.card.state != 2) col->addWidget(d::statusBanner(a));
     if (const int years = yearsAgo(a.card.publishedat, now); years > 0) {
-        col->addWidget(d::notice(QStringLiteral("news_old_notice"), AppIcon::history,
-                                 zk::trCount(QStringLiteral("news_old"), years), true, false));
+        col->addWidget(d::padded(appNotice(QStringLiteral("news_old_notice"),
+                                           zk::trCount(QStringLiteral("news_old"), years), NoticeTone::warn)
+                                     .icon(AppIcon::history)
+                                     .make()));
     }
     if (!a.officialnote.isEmpty()) col->addWidget(d::officialNote(a.officialnote));
 

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
@@ -128,11 +129,15 @@ NewsPublishView::NewsPublishView(NewsPublishController& controller, QWidget* par
         if (!m_c) return nullptr;
         return new Picture(*m_c, m_c->cfg().url(key), parent);
     };
-    col->addWidget(new AppBlockEditor(controller.editor(), std::move(ea), this), 1);
+    auto* editor = new AppBlockEditor(controller.editor(), std::move(ea), this);
+    m_scroll = editor->findChild<QScrollArea*>();
+    col->addWidget(editor, 1);
     col->addWidget(new AppBlockToolbar(controller.editor(), true, this));
 
     controller.busy().subscribe(this, [this](bool) { syncSubmit(); });
     controller.titleLength().subscribe(this, [this](int) { syncCounter(); });
+    controller.issue().subscribe(this, [this](const std::optional<NewsPublishIssue>& issue) { showIssue(issue); });
+    connect(&controller, &NewsPublishController::refused, this, &NewsPublishView::revealIssue);
     if (const Rx<NewsConfig>* config = controller.configChanges())
         config->changes(this, [this](const NewsConfig&) { syncCounter(); });
 }
@@ -156,6 +161,7 @@ QWidget* NewsPublishView::header() {
     ta.maxLines = 3;
     ta.fieldKey = QStringLiteral("news_title_field");
     auto* title = new AppTextField(std::move(ta), box);
+    m_title = title;
     QFont tf = title->input()->font();
     tf.setPointSizeF(KitTextScale::points(20));
     tf.setBold(true);
@@ -177,9 +183,10 @@ QWidget* NewsPublishView::header() {
         if (c) c->selectSort(id);
     };
     auto* sort = new AppDictField(da, box);
+    m_sort = sort;
     col->addWidget(sort);
-    m_c->sort().changes(sort, [sort, da](const QString& id) {
-        AppDictFieldArgs next = da;
+    m_c->sort().changes(sort, [sort](const QString& id) {
+        AppDictFieldArgs next = sort->dictArgs();
         next.value = id;
         sort->setDictArgs(std::move(next));
     });
@@ -191,6 +198,7 @@ QWidget* NewsPublishView::header() {
         if (c) c->selectLang(tag);
     };
     auto* lang = new AppLangField(la, box);
+    m_lang = lang;
     lang->setObjectName(QStringLiteral("news_lang_field"));
     col->addWidget(lang);
     m_c->lang().changes(lang, [lang, la](const QString& tag) {
@@ -201,6 +209,12 @@ QWidget* NewsPublishView::header() {
 
     col->addWidget(divider(box));
     col->addWidget(label(zk::tr(QStringLiteral("news_block_drag_hint")), 12, true, box, 2));
+    m_bodyError = label(QString(), 12, false, box);
+    m_bodyError->setObjectName(QStringLiteral("news_body_error"));
+    m_bodyError->setProperty("textRole", QStringLiteral("error"));
+    m_bodyError->setStyleSheet(QStringLiteral("color: %1;").arg(presentThemeColor().dangerAction().name()));
+    m_bodyError->hide();
+    col->addWidget(m_bodyError);
     return box;
 }
 
@@ -226,6 +240,7 @@ QWidget* NewsPublishView::footer() {
     ua.icon = AppIcons::themed(AppIcon::globe);
     ua.fieldKey = QStringLiteral("news_source_url");
     auto* url = new AppTextField(std::move(ua), box);
+    m_url = url;
     if (QLineEdit* edit = url->lineEdit()) edit->setInputMethodHints(Qt::ImhUrlCharactersOnly);
     col->addWidget(url);
 
@@ -241,6 +256,58 @@ void NewsPublishView::syncSubmit() {
     m_submit->setText(
         busy ? QString()
              : zk::tr(m_c->official() ? QStringLiteral("news_publish_now") : QStringLiteral("news_submit")));
+}
+
+void NewsPublishView::showIssue(const std::optional<NewsPublishIssue>& issue) {
+    const auto at = [&issue](NewsPublishField field) -> std::optional<QString> {
+        if (issue && issue->field == field) return issue->text;
+        return std::nullopt;
+    };
+    m_title->setErrorText(at(NewsPublishField::title).value_or(QString()));
+    // The field keeps its error in its arguments: a dictionary arriving later rebuilds it from them.
+    AppDictFieldArgs sortArgs = m_sort->dictArgs();
+    if (sortArgs.errorText != at(NewsPublishField::sort)) {
+        sortArgs.errorText = at(NewsPublishField::sort);
+        m_sort->setDictArgs(std::move(sortArgs));
+    }
+    m_lang->setErrorText(at(NewsPublishField::lang));
+    m_bodyError->setText(at(NewsPublishField::body).value_or(QString()));
+    m_bodyError->setVisible(!m_bodyError->text().isEmpty());
+    m_url->setErrorText(at(NewsPublishField::sourceUrl).value_or(QString()));
+}
+
+void NewsPublishView::revealIssue() {
+    const std::optional<NewsPublishIssue> issue = m_c ? m_c->issue().get() : std::nullopt;
+    if (!issue || !m_scroll) return;
+    QWidget* target = nullptr;
+    switch (issue->field) {
+        case NewsPublishField::title:
+            target = m_title;
+            break;
+        case NewsPublishField::sort:
+            target = m_sort;
+            break;
+        case NewsPublishField::lang:
+            target = m_lang;
+            break;
+        case NewsPublishField::body:
+            target = m_bodyError;
+            break;
+        case NewsPublishField::sourceUrl:
+            target = m_url;
+            break;
+    }
+    // After the error lines are laid out: the field with its error is what must show.
+    QPointer<QScrollArea> scroll = m_scroll;
+    QPointer<QWidget> field = target;
+    QMetaObject::invokeMethod(
+        m_scroll,
+        [scroll, field] {
+            if (!scroll || !field) return;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            scroll->ensureWidgetVisible(field, 0, 16);
+        },
+        Qt::QueuedConnection);
 }
 
 void NewsPublishView::syncCounter() {

@@ -7,13 +7,16 @@
 // Object names: "news_publish_view", "news_publish_submit" (with
 // "news_publish_spinner" while sending), "news_title_field",
 // "news_title_counter", "news_sort_field", "news_lang_field",
-// "news_source_name", "news_source_url"; the sheet "news_guidelines" with
+// "news_source_name", "news_source_url", "news_body_error" (a broken rule of
+// the body, over the blocks); the sheet "news_guidelines" with
 // "news_guidelines_text", "news_guidelines_agree", "news_guidelines_continue".
 #pragma once
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -24,7 +27,11 @@ class QScrollArea;
 
 namespace zk {
 
+class AppDictField;
+class AppLangField;
+class AppTextField;
 class NewsPublishController;
+struct NewsPublishIssue;
 
 class NewsPublishView : public QWidget {
     Q_OBJECT
@@ -38,8 +45,18 @@ private:
     QWidget* footer();
     void syncSubmit();
     void syncCounter();
+    // A broken rule's error at its field.
+    void showIssue(const std::optional<NewsPublishIssue>& issue);
+    // After a refused submit: that field with its error line scrolled into view.
+    void revealIssue();
 
     QPointer<NewsPublishController> m_c;
+    QScrollArea* m_scroll = nullptr;
+    AppTextField* m_title = nullptr;
+    AppDictField* m_sort = nullptr;
+    AppLangField* m_lang = nullptr;
+    QLabel* m_bodyError = nullptr;
+    AppTextField* m_url = nullptr;
     QPushButton* m_submit = nullptr;
     QWidget* m_spinner = nullptr;
     QLabel* m_counter = nullptr;

@@ -240,8 +240,8 @@ QWidget* PmListView::body(QWidget* owner) {
         AppNoticeArgs limit;
         limit.icon = AppIcon::warning;
         limit.warn = true;
-        limit.message = zk::trCountOf(QStringLiteral("balance_pm_limit"),
-                               {{QStringLiteral("max"), QString::number(c->data().get() ? c->data().get()->max : 0)}}, QStringLiteral("max"));
+        limit.message = zk::trCount(QStringLiteral("balance_pm_limit"), c->data().get() ? c->data().get()->max : 0, {},
+                                    QStringLiteral("max"));
         limit.valueKey = QStringLiteral("pm_limit");
         auto* n = new AppNotice(limit, w);
         n->setObjectName(QStringLiteral("pm_limit"));

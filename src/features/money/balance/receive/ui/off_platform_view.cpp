@@ -147,12 +147,9 @@ OffPlatformView::OffPlatformView(BalancePayOption option, BalancePeer payee, Off
         rows << d::field(QStringLiteral("balance_pm_payee"), payeeRow);
         if (!option.currencies.isEmpty()) rows << d::currencies(option.currencies);
     }
-    AppNoticeArgs notice;
-    notice.icon = AppIcon::warning;
-    notice.warn = true;
-    notice.message = zk::tr(QStringLiteral("balance_off_platform"));
-    auto* warn = new AppNotice(std::move(notice));
-    warn->setObjectName(QStringLiteral("balance_off_notice"));
+    auto* warn = appNotice(QStringLiteral("balance_off_notice"), zk::tr(QStringLiteral("balance_off_platform")),
+                           NoticeTone::warn)
+                     .make();
     auto* card = new AppFormCard(rows);
     card->setObjectName(QStringLiteral("balance_off_card"));
     auto* body = new AppFormBody({warn, card});

@@ -3,6 +3,7 @@
 // the community guidelines are read to the end and accepted once, and the
 // article reaches the server with both blocks; the page then gives way to the
 // user's own articles. Pictures of the editor and the guidelines, light and dark.
+// A submit a rule refuses says so at the field, scrolled into view with its error.
 #include "features/content/news/publish/news_publish_controller.h"
 #include "features/content/news/publish/ui/news_publish_view.h"
 #include "peer/file_peer.h"
@@ -12,6 +13,9 @@
 #include "support/composed_app_test.h"
 #include "themes/themes.h"
 #include "widgets/kit_ports.h"
+#include "widgets/ui/app_pick_field.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/clamped_label.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "support/await.h"
 
@@ -65,9 +69,92 @@ protected:
         window->grab().save(test::shotPath(name));
     }
 
+    // The editor from the dashboard's write icon.
+    NewsPublishView* openEditor() {
+        auto* compose = shown<QToolButton>(QStringLiteral("news_compose"), 15000);
+        if (!compose) return nullptr;
+        compose->click();
+        auto* publish = shown<QWidget>(QStringLiteral("news_menu_opt-publish"), 15000);
+        if (!publish) return nullptr;
+        QTest::mouseClick(publish, Qt::LeftButton, {}, QPoint(20, 20));
+        return shown<NewsPublishView>(QStringLiteral("news_publish_view"), 30000);
+    }
+
     peer::ObjectStore store;
     peer::FilePeer files{peer, store};
 };
+
+TEST_F(NewsPublishWiringTest, ARefusedSubmitShowsTheFieldWithItsErrorInView) {
+    composeSignedInWithRoles(QStringLiteral("1001"), {});
+    if (HasFatalFailure()) return;
+    window->resize(480, 640);
+    NewsPublishView* view = openEditor();
+    ASSERT_NE(view, nullptr);
+    NewsPublishController* c = view->controller();
+    ASSERT_NE(c, nullptr);
+    auto* editor = view->findChild<QWidget*>(QStringLiteral("block-editor"));
+    ASSERT_NE(editor, nullptr);
+    auto* scroll = editor->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    // A body several screens long, so every field can be out of view.
+    for (int i = 0; i < 12; ++i) {
+        if (i > 0) c->addText();
+        c->editor().blocks().get().last()->textCtrl->setText(QStringLiteral("Paragraph %1 of a long article.").arg(i));
+    }
+    c->titleInput().setText(QStringLiteral("Sunny market day"));
+    c->selectSort(QStringLiteral("3"));
+
+    const auto inView = [scroll](QWidget* w) {
+        const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        return w->isVisible() && scroll->viewport()->rect().contains(r);
+    };
+    struct Case {
+        const char* name;
+        const char* input;  // the field's input, or the pick field itself
+        std::function<void()> breakIt, mendIt;
+        bool fromTheEnd;  // the page scrolled to its end before the submit, else to its top
+    } cases[] = {
+        {"empty title", "news_title_field", [c] { c->titleInput().setText(QString()); },
+         [c] { c->titleInput().setText(QStringLiteral("Sunny market day")); }, true},
+        {"no section", "news_sort_field", [c] { c->selectSort(QString()); }, [c] { c->selectSort(QStringLiteral("3")); },
+         true},
+        {"plain link", "news_source_url", [c] { c->sourceUrlInput().setText(QStringLiteral("http://example.com")); },
+         [c] { c->sourceUrlInput().setText(QString()); }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.breakIt();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        ASSERT_TRUE(spinUntil([&] { return bar->maximum() > scroll->viewport()->height(); }));
+        bar->setValue(k.fromTheEnd ? bar->maximum() : 0);
+        auto* input = shown<QWidget>(QString::fromLatin1(k.input));
+        ASSERT_NE(input, nullptr);
+        ASSERT_FALSE(inView(input)) << "the field starts out of view";
+        enabled<QPushButton>(QStringLiteral("news_publish_submit"))->click();
+        ASSERT_TRUE(c->issue().get().has_value());
+        const QString text = c->issue().get()->text;
+        // The error line is the field's own, and both show in the viewport.
+        QWidget* field = input;
+        while (field && !qobject_cast<AppTextField*>(field) && !qobject_cast<AppPickField*>(field))
+            field = field->parentWidget();
+        ASSERT_NE(field, nullptr);
+        QWidget* error = nullptr;
+        if (auto* t = qobject_cast<AppTextField*>(field)) {
+            auto* l = t->findChild<QLabel*>(QStringLiteral("app_text_field_error"));
+            if (l && l->text() == text) error = l;
+        } else if (auto* l = field->findChild<ClampedLabel*>(QStringLiteral("app_pick_field_error"))) {
+            if (l->text() == text) error = l;
+        }
+        ASSERT_NE(error, nullptr) << text.toStdString();
+        EXPECT_TRUE(spinUntil([&] { return inView(error) && inView(input); }))
+            << "scrolled to " << bar->value() << " of " << bar->maximum();
+        EXPECT_EQ(freshAccount.newsPeer().count(QStringLiteral("/news/publish")), 0);
+        // Mended, the error goes without another submit.
+        k.mendIt();
+        EXPECT_TRUE(spinUntil([&] { return !error->isVisible(); }));
+        EXPECT_FALSE(c->issue().get().has_value());
+    }
+}
 
 TEST_F(NewsPublishWiringTest, ArticleWithAPictureAndAShopBlockGoesOutFromTheWriteIcon) {
     peer::NewsPeer& news = freshAccount.newsPeer();
