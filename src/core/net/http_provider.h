@@ -90,8 +90,6 @@ public:
 
     // The sealed body and its content type ("application/octet-stream").
     QCoro::Task<std::pair<QByteArray, QString>> sealRequest(Json data, QList<QByteArray> blobs);
-    // Sets the common headers (token, lang, time zone, build) and gives the request back.
-    QNetworkRequest& setRequestHeaders(QNetworkRequest& request) const;
     // The Result of a reply body.
     QCoro::Task<Result> processResult(QByteArray body, QString contentType);
     static QString recvFailureText(const NetFailure& failure);
@@ -115,6 +113,8 @@ public:
     const std::shared_ptr<QThreadPool>& readers() const { return m_readers; }
 
 private:
+    // Sets the common headers (token, lang, time zone, build) and gives the request back.
+    QNetworkRequest& setRequestHeaders(QNetworkRequest& request) const;
     struct Received {
         int status = 0;
         HeaderList headers;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "core/write_outcome.h"
 
 #include <QLatin1String>
 
@@ -20,5 +21,10 @@ bool outcomeNotKnown(const Result& result);
 // What a caller hears when a call that may have been carried out got no
 // answer: a failure with kNotKnownKey, the reply's code and the text that says so.
 Result notKnownOutcome(const Result& reply = {});
+// A write's failed reply: not known when no answer came, else refused.
+template <typename T>
+WriteOutcome<T> failedWrite(const Result& reply) {
+    return outcomeNotKnown(reply) ? WriteOutcome<T>::unknown(reply) : WriteOutcome<T>::refused(reply);
+}
 
 }  // namespace zk

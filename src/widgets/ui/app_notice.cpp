@@ -114,15 +114,9 @@ AppNotice::AppNotice(AppNoticeArgs args, QWidget* parent)
     }
 }
 
-AppNoticeBuilder::AppNoticeBuilder(const QString& key, const QString& message, NoticeTone tone) {
-    m_args.valueKey = key;
-    m_args.message = message;
-    m_args.warn = tone == NoticeTone::warn;
-    m_args.danger = tone == NoticeTone::danger;
-    m_args.icon = toneIcon(tone);
-}
-
-AppIcon AppNoticeBuilder::toneIcon(NoticeTone tone) {
+namespace app_notice_detail {
+// The icon a tone shows unless one is given.
+AppIcon toneIcon(NoticeTone tone) {
     switch (tone) {
         case NoticeTone::warn:
             return AppIcon::warning;
@@ -132,6 +126,15 @@ AppIcon AppNoticeBuilder::toneIcon(NoticeTone tone) {
             break;
     }
     return AppIcon::info;
+}
+}  // namespace app_notice_detail
+
+AppNoticeBuilder::AppNoticeBuilder(const QString& key, const QString& message, NoticeTone tone) {
+    m_args.valueKey = key;
+    m_args.message = message;
+    m_args.warn = tone == NoticeTone::warn;
+    m_args.danger = tone == NoticeTone::danger;
+    m_args.icon = app_notice_detail::toneIcon(tone);
 }
 
 AppNoticeBuilder& AppNoticeBuilder::icon(AppIcon icon) {

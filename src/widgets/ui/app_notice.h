@@ -53,10 +53,7 @@ public:
     // Shown instead of the message; the notice takes it.
     AppNoticeBuilder& child(QWidget* child);
 
-    const AppNoticeArgs& args() const { return m_args; }
     AppNotice* make(QWidget* parent = nullptr) const;
-
-    static AppIcon toneIcon(NoticeTone tone);
 
 private:
     AppNoticeArgs m_args;

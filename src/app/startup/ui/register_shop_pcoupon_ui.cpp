@@ -102,13 +102,7 @@ AdminShopPCouponEditDeps editDeps(const ShopPCouponUiDeps& deps) {
         return openFlowForm(nullptr, std::move(initial), std::move(submit), std::move(spec), std::move(title));
     };
     // A budget request sent without an answer is said by the page.
-    SysadminRepository* sysadmin = deps.sysadmin;
-    const StepUpParts* stepUpParts = deps.stepUp;
-    // The dialog joins after the pages: read at each write.
-    StaffStepUpWrite stepUp = [sysadmin, stepUpParts](QString path, Json body) {
-        return stepUpWrite(sysadmin, stepUpParts ? stepUpParts->verifier.get() : nullptr, std::move(path),
-                           std::move(body), {}, {}, StaffFailShown::unknownByPage);
-    };
+    StaffStepUpWrite stepUp = stepUpOf(deps, StaffFailShown::unknownByPage);
     d.startFlow = keepCaptures([repository, stepUp](FlowStartItem item,
                                                     Json data) -> QCoro::Task<WriteOutcome<QString>> {
         if (!repository) co_return WriteOutcome<QString>::left();

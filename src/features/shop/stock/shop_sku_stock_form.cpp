@@ -146,7 +146,7 @@ std::optional<ShopSkuStockEdit> ShopSkuStockForm::change(std::optional<QString>*
     }
     const int m = mode();
     if (m == 2) *err = reset.error();
-    if (m == 3) *err = shopSlotRuleError(slot, QStringLiteral("0"), false);
+    if (m == 3) *err = slot.error(QStringLiteral("0"), false);
     // Ship days the field refused are never sent as some other number.
     if (!*err && m != 3 && oversell && m_shipDaysRefused) *err = QStringLiteral("shopstk_err_field");
     if (*err) return std::nullopt;

@@ -129,7 +129,8 @@ std::optional<QPair<QString, QString>> ShopStockEditController::localError(const
     if (p.mode == 2)
         if (auto e = p.reset.value_or(ShopStockReset{}).error()) return QPair<QString, QString>{QStringLiteral("reset"), *e};
     if (p.mode == 3)
-        if (auto e = shopSlotRuleError(p.slot.value_or(ShopSlotRule{}), p.rgid, true)) return QPair<QString, QString>{QStringLiteral("slot"), *e};
+        if (auto e = p.slot.value_or(ShopSlotRule{}).error(p.rgid, true))
+            return QPair<QString, QString>{QStringLiteral("slot"), *e};
     if (p.oversell && shipDaysRefused()) return QPair<QString, QString>{QStringLiteral("ship_days"), QStringLiteral("shopstk_err_field")};
     return std::nullopt;
 }

@@ -10,8 +10,4 @@ std::optional<qint64> shopStockWhole(const QString& text, int maxDigits) {
     return asciiWhole(text, maxDigits);
 }
 
-std::optional<QString> shopSlotRuleError(const ShopSlotRule& rule, const QString& rgid, bool groups) {
-    return rule.error(rgid, groups);
-}
-
 }  // namespace zk

@@ -17,8 +17,5 @@ inline constexpr int kShopSlotCapDigits = ShopSlotRule::kCapDigits;
 
 // Blanks around allowed; 0 for a blank text, none for one the field refuses.
 std::optional<qint64> shopStockWhole(const QString& text, int maxDigits);
-// The rule's first problem as a translation key: ShopSlotRule::error, whose capacity
-// check is the capacity field's rule ("shopstk_err_slot_cap").
-std::optional<QString> shopSlotRuleError(const ShopSlotRule& rule, const QString& rgid, bool groups);
 
 }  // namespace zk

@@ -2,7 +2,6 @@
 
 #include "core/text/count_text.h"
 #include "core/translator.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -3,7 +3,6 @@
 #include "core/keep_captures.h"
 #include "platform/keys/key_bytes.h"
 #include "repositories/staff/admin/admin_ugc_api.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 

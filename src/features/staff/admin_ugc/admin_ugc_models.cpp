@@ -1,7 +1,6 @@
 #include "features/staff/admin_ugc/admin_ugc_models.h"
 
 #include "core/translator.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 

@@ -109,7 +109,6 @@ QCoro::Task<> QrKindAttrController::runSave() {
     } catch (const std::exception& error) {
         if (m_deps.log)
             m_deps.log(QStringLiteral("balance admin: qr kind save write failed: ") + QString::fromUtf8(error.what()));
-        outcome = WriteOutcome<Json>::left();
     }
     if (!self || isClosed()) co_return;
     m_saving.set(false);

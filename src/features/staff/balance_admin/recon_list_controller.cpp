@@ -130,7 +130,6 @@ QCoro::Task<> ReconListController::runRecon() {
     } catch (const std::exception& error) {
         if (m_deps.log)
             m_deps.log(QStringLiteral("balance admin: recon run write failed: ") + QString::fromUtf8(error.what()));
-        outcome = WriteOutcome<QString>::left();
     }
     if (!self || isClosed()) co_return;
     m_running.set(false);

@@ -67,18 +67,12 @@ QCoro::Task<> ShopLibCloneJobController::act(bool retryIt) {
     const WriteOutcome<Json> outcome = co_await acting;
     if (!guard || isClosed()) co_return;
     m_busy.set(false);
-    switch (outcome.end()) {
-        case WriteEnd::done:
-        // Without an answer the job read again shows whether it went through.
-        case WriteEnd::unknown:
-            m_changed = true;
-            if (m_deps.onChanged) m_deps.onChanged();
-            co_await load();
-            break;
-        case WriteEnd::refused:  // the step-up said why
-        case WriteEnd::left:
-            break;
-    }
+    // A refusal was said by the step-up; without an answer the job read again
+    // shows whether it went through.
+    if (!outcome.mayStand()) co_return;
+    m_changed = true;
+    if (m_deps.onChanged) m_deps.onChanged();
+    co_await load();
 }
 
 }  // namespace zk

@@ -145,8 +145,6 @@ public:
     void setWeightText(const QString& text);
     QString skuLabel(int index) const;
     ShopRefPrices skuRefs(int index) const;
-    // A confirmed SKU sheet: false (nothing taken) when a row fails its check.
-    bool setSkuRefs(int index, const ShopRefPrices& typed);
     QCoro::Task<> editSkuRef(int index);
 
     // Entry-level reference prices.
@@ -194,6 +192,8 @@ public:
     void setDone(std::function<void(bool)> done) { m_deps.done = std::move(done); }
 
 private:
+    // A confirmed SKU sheet: false (nothing taken) when a row fails its check.
+    bool setSkuRefs(int index, const ShopRefPrices& typed);
     void apply(const std::optional<AdminCatalogDetail>& entry);
     // After a create whose answer was lost: looks the entry up before it goes again; false: send nothing.
     QCoro::Task<bool> checkCreate(Json doc);

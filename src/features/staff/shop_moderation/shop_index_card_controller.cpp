@@ -62,16 +62,8 @@ QCoro::Task<> ShopIndexCardController::rebuild() {
     if (!guard || isClosed()) co_return;
     m_busy = false;
     m_shown.set(m_shown.get() + 1);
-    switch (outcome.end()) {
-        case WriteEnd::done:
-        // Without an answer the status read again shows whether a rebuild runs.
-        case WriteEnd::unknown:
-            co_await load();
-            break;
-        case WriteEnd::refused:
-        case WriteEnd::left:
-            break;
-    }
+    // Without an answer the status read again shows whether a rebuild runs.
+    if (outcome.mayStand()) co_await load();
 }
 
 }  // namespace zk

@@ -196,17 +196,11 @@ QCoro::Task<> ShopProductModDetailController::act(bool banIt) {
     if (!guard || isClosed()) co_return;
     m_busy = false;
     bump();
-    switch (outcome.end()) {
-        case WriteEnd::done:
-        // No answer: the product read again shows whether it was done.
-        case WriteEnd::unknown:
-            m_changed = true;
-            co_await load();
-            break;
-        case WriteEnd::refused:  // the step-up said why
-        case WriteEnd::left:
-            break;
-    }
+    // A refusal was said by the step-up; without an answer the product read
+    // again shows whether it was done.
+    if (!outcome.mayStand()) co_return;
+    m_changed = true;
+    co_await load();
 }
 
 QCoro::Task<> ShopProductModDetailController::done(int result) {

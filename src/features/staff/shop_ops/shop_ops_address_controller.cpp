@@ -19,7 +19,7 @@ QString ShopOpsAddressController::failTextKey(const QString& key) {
 }
 
 QCoro::Task<> ShopOpsAddressController::view() {
-    return reveal(m_reveal, [this](std::optional<ShopOrderAddress> address) { m_address = std::move(address); });
+    return reveal(m_reveal, m_address);
 }
 
 void ShopOpsAddressController::requestView() { runDetached(view(), QStringLiteral("address sheet")); }

@@ -4,7 +4,6 @@
 #include "core/translator.h"
 #include "features/staff/shop_ops/shop_ops_claim_verdict.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
-#include "services/account/step_up/step_up_rules.h"
 #include "services/staff/shop_ops/shop_ops_form_rules.h"
 
 #include <QPointer>
@@ -199,25 +198,12 @@ QCoro::Task<bool> ShopOpsClaimController::submitVerdict(qint64 result) {
     const WriteOutcome<Json> outcome = co_await call;
     // Sent without an answer: no refusal to show; the claim read again says
     // whether it was recorded, and the sheet closes on it.
-    bool closes = false;
-    QString failKey;
-    switch (outcome.end()) {
-        case WriteEnd::done:
-        case WriteEnd::unknown:
-            closes = true;
-            break;
-        case WriteEnd::refused:
-            failKey = outcome.failure().key();
-            break;
-        case WriteEnd::left:
-            break;
-    }
     if (!guard || isClosed()) co_return outcome.isDone();
     m_inFlight = false;
-    m_failKey = failKey;
+    m_failKey = outcome.isRefused() ? outcome.failure().key() : QString();
     bump();
     co_await load();
-    co_return closes;
+    co_return outcome.mayStand();
 }
 
 void ShopOpsClaimController::copyRef() {

@@ -58,9 +58,6 @@ public:
     bool startableChecked() const { return m_startableChecked; }
     bool denied() const { return m_denied; }
     bool launching() const { return m_launching; }
-    // A start went out without an answer and the rules have not been read back
-    // since: it may have been filed, so no second one is offered.
-    bool unsure() const { return m_unsure; }
     const std::optional<QString>& errorText() const { return m_errorText; }
     const std::exception_ptr& error() const { return m_error; }
     qint64 nowMs() const;
@@ -92,6 +89,8 @@ private:
     bool m_startableChecked = false;
     bool m_denied = false;
     bool m_launching = false;
+    // A start went out without an answer and the rules have not been read back
+    // since: it may have been filed, so no second one is offered.
     bool m_unsure = false;
     std::optional<QString> m_errorText;
     std::exception_ptr m_error;

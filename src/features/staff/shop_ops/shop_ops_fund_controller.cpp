@@ -113,17 +113,17 @@ void ShopOpsFundController::openFlow(const QString& instid) {
 
 void ShopOpsFundController::placeHold(QWidget* context) {
     if (!offersHoldAdd()) return;
-    launch(launchTask(context, QStringLiteral("shop_settle_hold"), adminShopHoldPlaceValues(m_merchantid)));
+    launch(launchTask(context, kShopSettleHoldType, adminShopHoldPlaceValues(m_merchantid)));
 }
 
 void ShopOpsFundController::release(const AdminShopHold& hold, QWidget* context) {
     if (!offersRelease(hold)) return;
-    launch(launchTask(context, QStringLiteral("shop_settle_hold"), adminShopHoldReleaseValues(hold)));
+    launch(launchTask(context, kShopSettleHoldType, adminShopHoldReleaseValues(hold)));
 }
 
 void ShopOpsFundController::decide(const AdminShopDebt& debt, QWidget* context) {
     if (!offersDecide(debt)) return;
-    launch(launchTask(context, QStringLiteral("shop_adjust"), adminShopDebtDecideValues(debt)));
+    launch(launchTask(context, kShopAdjustType, adminShopDebtDecideValues(debt)));
 }
 
 QCoro::Task<> ShopOpsFundController::load(bool more) {
@@ -181,10 +181,10 @@ QCoro::Task<> ShopOpsFundController::checks() {
     QPointer<ShopOpsFundController> guard = this;
     std::optional<bool> hold, adjust;
     if (m_deps.canStart) {
-        auto asking = m_deps.canStart(QStringLiteral("shop_settle_hold"));
+        auto asking = m_deps.canStart(kShopSettleHoldType);
         hold = co_await asking;
         if (!guard || isClosed()) co_return;
-        auto second = m_deps.canStart(QStringLiteral("shop_adjust"));
+        auto second = m_deps.canStart(kShopAdjustType);
         adjust = co_await second;
         if (!guard || isClosed()) co_return;
     }

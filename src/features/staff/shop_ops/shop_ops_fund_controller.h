@@ -16,6 +16,7 @@
 #include "core/rx.h"
 #include "features/staff/shop_ops/shop_ops_fund_parts.h"
 #include "models/staff/shop_ops/shop_ops_parse.h"
+#include "services/staff/shop_ops/shop_ops_form_rules.h"
 
 #include <QSet>
 #include <QString>
@@ -50,8 +51,6 @@ public:
     static constexpr int kTabs = 5;
     // A store id: a positive 64-bit number.
     static constexpr int kIdDigits = 19;
-    static constexpr const char* kHoldFlow = "shop_settle_hold";
-    static constexpr const char* kAdjustFlow = "shop_adjust";
 
     // merchantid: the store to start with ("" or anything but an id: all stores).
     ShopOpsFundController(ShopOpsFundDeps deps, QString merchantid = {}, int tab = 0, QObject* parent = nullptr);
@@ -88,16 +87,16 @@ public:
     static QString minorText(const QString& minor, const QString& asset);
     // Whether the tab's filter is on (tabs 0 and 1).
     bool filtered() const;
-    bool offersHoldAdd() const { return m_tab == 1 && m_mayHold == true && !m_denied && !unsure(kHoldFlow); }
+    bool offersHoldAdd() const { return m_tab == 1 && m_mayHold == true && !m_denied && !unsure(kShopSettleHoldType); }
     bool offersRelease(const AdminShopHold& hold) const {
-        return hold.active() && m_mayHold == true && !unsure(kHoldFlow);
+        return hold.active() && m_mayHold == true && !unsure(kShopSettleHoldType);
     }
     bool offersDecide(const AdminShopDebt& debt) const {
-        return debt.open() && m_mayAdjust == true && !unsure(kAdjustFlow);
+        return debt.open() && m_mayAdjust == true && !unsure(kShopAdjustType);
     }
     // A start of the flow went out without an answer and the tab has not been
     // read back since: it may have been filed, so no second one is offered.
-    bool unsure(const char* biztype) const { return m_unsure.contains(QLatin1String(biztype)); }
+    bool unsure(const QString& biztype) const { return m_unsure.contains(biztype); }
     bool anyUnsure() const { return !m_unsure.isEmpty(); }
     // The "cannot tell" notice of the hold (1) and debt (3) tabs.
     bool startableUnknown() const;

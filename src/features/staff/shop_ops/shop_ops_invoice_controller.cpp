@@ -31,7 +31,7 @@ bool ShopOpsInvoiceController::hasFile() const {
 }
 
 QCoro::Task<> ShopOpsInvoiceController::view() {
-    return reveal(m_calls.view, [this](std::optional<AdminShopInvoiceView> view) { m_view = std::move(view); });
+    return reveal(m_calls.view, m_view);
 }
 
 QCoro::Task<> ShopOpsInvoiceController::savePdf() {

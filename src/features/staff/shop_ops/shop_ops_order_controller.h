@@ -63,9 +63,6 @@ public:
     bool busy() const { return m_busy; }
     bool denied() const { return m_denied; }
     bool launching() const { return m_launching; }
-    // A start went out without an answer and the order has not been read back
-    // since: it may have been filed, so neither flow is offered.
-    bool unsure() const { return m_unsure; }
     const std::optional<QString>& errorText() const { return m_errorText; }
     std::exception_ptr error() const { return m_error; }
 
@@ -108,6 +105,8 @@ private:
     bool m_busy = true;
     bool m_denied = false;
     bool m_launching = false;
+    // A start went out without an answer and the order has not been read back
+    // since: it may have been filed, so neither flow is offered.
     bool m_unsure = false;
     std::optional<QString> m_errorText;
     std::exception_ptr m_error;

@@ -2,7 +2,6 @@
 
 #include "core/uncaught_error.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
-#include "services/account/step_up/step_up_rules.h"
 
 #include <QPointer>
 
@@ -51,17 +50,8 @@ QCoro::Task<> ShopOpsRiskCloseController::submit() {
     bump();
     // Closed first by someone else, or sent without an answer: done all the
     // same, the list read again shows how it stands.
-    switch (outcome.end()) {
-        case WriteEnd::done:
-        case WriteEnd::unknown:
-            Q_EMIT done();
-            break;
-        case WriteEnd::refused:
-            if (outcome.failure().key() == QLatin1String("shop.conflict")) Q_EMIT done();
-            break;
-        case WriteEnd::left:
-            break;
-    }
+    if (outcome.mayStand() || (outcome.isRefused() && outcome.failure().key() == QLatin1String("shop.conflict")))
+        Q_EMIT done();
 }
 
 }  // namespace zk

@@ -71,9 +71,6 @@ public:
     const QString& cursor() const { return m_cursor; }
     const std::optional<AdminShopOpsHome>& home() const { return m_home; }
     const std::optional<bool>& mayPenalise() const { return m_mayPenalise; }
-    // A penalty start went out without an answer: the list shows no penalties
-    // to read it back from, so none is offered until the page is reloaded.
-    bool penaltyUnsure() const { return m_penaltyUnsure; }
     bool busy() const { return m_busy; }
     bool busyMore() const { return m_busyMore; }
     bool denied() const { return m_denied; }
@@ -120,6 +117,8 @@ private:
     std::optional<QString> m_errorText;
     std::exception_ptr m_error;
     bool m_started = false;
+    // A penalty start went out without an answer: the list shows no penalties
+    // to read it back from, so none is offered until the page is reloaded.
     bool m_penaltyUnsure = false;
     Rx<int> m_revision{0};
     LoadGeneration m_generation;

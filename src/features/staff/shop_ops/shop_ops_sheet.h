@@ -35,21 +35,13 @@ struct ShopOpsSheetDeps {
     std::function<void()> close;
 };
 
-// A call's outcome as a page keeps it: the value when done; when refused or
-// not known, none with the failure's key in failKey; when left, none.
+// A call's outcome as a page keeps it: the value when done, else none; failKey
+// is given the failure's key (empty when done or left).
 template <typename T>
 std::optional<T> shopOpsTaken(WriteOutcome<T> outcome, QString& failKey) {
-    switch (outcome.end()) {
-        case WriteEnd::done:
-            return std::move(outcome.value());
-        case WriteEnd::refused:
-        case WriteEnd::unknown:
-            failKey = outcome.failure().key();
-            break;
-        case WriteEnd::left:
-            break;
-    }
-    return std::nullopt;
+    failKey = outcome.failure().key();
+    if (!outcome.isDone()) return std::nullopt;
+    return std::move(outcome.value());
 }
 
 class ShopOpsSheet : public QObject {
@@ -91,11 +83,11 @@ protected:
     std::optional<QString> pickReason();
     void changed() { m_revision.set(m_revision.get() + 1); }
 
-    // One reveal with the reason named: busy meanwhile; keep is given the value
+    // One reveal with the reason named: busy meanwhile; shown is given the value
     // (none when it failed, its key then kept) unless the sheet went meanwhile.
-    template <typename T, typename Keep>
+    template <typename T>
     QCoro::Task<> reveal(std::function<QCoro::Task<WriteOutcome<T>>(QString merchantid, QString orderid, QString reason)> call,
-                         Keep keep) {
+                         std::optional<T>& shown) {
         QPointer<ShopOpsSheet> guard = this;
         if (!idle() || m_closed || m_released || forbidden()) co_return;
         const std::optional<QString> reason = pickReason();
@@ -111,7 +103,7 @@ protected:
         }
         if (!guard || m_released || m_closed) co_return;
         m_busy = false;
-        keep(std::move(value));
+        shown = std::move(value);
         m_failKey = failKey;
         changed();
     }

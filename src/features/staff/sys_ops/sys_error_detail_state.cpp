@@ -164,21 +164,9 @@ QCoro::Task<bool> SysErrorStateForm::save() {
         end = (co_await call).end();
     } catch (const std::exception& e) {
         qWarning().noquote() << "sys errors: state write failed" << e.what();
-        end = WriteEnd::left;
     }
-    bool saved = false;
-    switch (end) {
-        case WriteEnd::done:
-            saved = true;
-            break;
-        case WriteEnd::unknown:
-            // Sent again it would set the same state, but the detail read again tells.
-            saved = true;
-            break;
-        case WriteEnd::refused:
-        case WriteEnd::left:
-            break;
-    }
+    // Not known counts as saved: sent again it would set the same state, but the detail read again tells.
+    const bool saved = end == WriteEnd::done || end == WriteEnd::unknown;
     if (self) {
         m_unknown = end == WriteEnd::unknown;
         m_saving.set(false);

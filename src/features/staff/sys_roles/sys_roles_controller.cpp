@@ -139,14 +139,7 @@ QCoro::Task<> RoleIpsController::save() {
     }
     m_saving = false;
     bump();
-    switch (end) {
-        case WriteEnd::done:
-            break;
-        case WriteEnd::unknown:
-        case WriteEnd::refused:
-        case WriteEnd::left:
-            co_return;
-    }
+    if (end != WriteEnd::done) co_return;
     const Json& answer = outcome->value();
     if (!answer.is_object()) co_return;
     QStringList saved;

@@ -74,15 +74,8 @@ QCoro::Task<> SysUserCreateController::submit() {
         m_busy.set(false);
         Q_EMIT changed();
     }
-    switch (end) {
-        case WriteEnd::done:
-            break;
-        case WriteEnd::unknown:
-            // The page says the account may exist; there is nothing to hand over.
-        case WriteEnd::refused:
-        case WriteEnd::left:
-            co_return;
-    }
+    // Not known: the page says the account may exist; there is nothing to hand over.
+    if (end != WriteEnd::done) co_return;
     // A reply without a record still hands the password over.
     const SysUser user = SysUser::fromMap(reply->is_object() ? *reply : Json::object()).value_or(SysUser{});
     SysHandover handover{user.sn, user.uname, secret, user.deadline, false, clipboard};

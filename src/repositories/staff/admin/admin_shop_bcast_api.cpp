@@ -57,7 +57,7 @@ QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::act(QString path, Json body) 
     auto call = post(std::move(path), std::move(body), false);
     const Result r = co_await call;
     if (r.isSuccess()) co_return WriteOutcome<Json>::done(r.value() && r.value()->is_object() ? *r.value() : Json::object());
-    co_return outcomeNotKnown(r) ? WriteOutcome<Json>::unknown(r) : WriteOutcome<Json>::refused(r);
+    co_return failedWrite<Json>(r);
 }
 
 QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::stepWrite(QString path, Json body) {
@@ -127,33 +127,24 @@ QCoro::Task<std::optional<QString>> AdminShopBcastApi::submit(QString bcastid, q
 }
 
 QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::pause(QString bcastid) {
-    auto call = act(QStringLiteral("/admin/shop/bcast/pause"), admin_shop_bcast_detail::idBody(bcastid));
-    WriteOutcome<Json> outcome = co_await call;
-    co_return outcome;
+    // Not coroutines (these five): each task holds its own path and body.
+    return act(QStringLiteral("/admin/shop/bcast/pause"), admin_shop_bcast_detail::idBody(bcastid));
 }
 
 QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::voidIt(QString bcastid) {
-    auto call = act(QStringLiteral("/admin/shop/bcast/void"), admin_shop_bcast_detail::idBody(bcastid));
-    WriteOutcome<Json> outcome = co_await call;
-    co_return outcome;
+    return act(QStringLiteral("/admin/shop/bcast/void"), admin_shop_bcast_detail::idBody(bcastid));
 }
 
 QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::resume(QString bcastid) {
-    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/resume"), admin_shop_bcast_detail::idBody(bcastid));
-    WriteOutcome<Json> outcome = co_await call;
-    co_return outcome;
+    return stepWrite(QStringLiteral("/admin/shop/bcast/resume"), admin_shop_bcast_detail::idBody(bcastid));
 }
 
 QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::recall(QString bcastid) {
-    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/recall"), admin_shop_bcast_detail::idBody(bcastid));
-    WriteOutcome<Json> outcome = co_await call;
-    co_return outcome;
+    return stepWrite(QStringLiteral("/admin/shop/bcast/recall"), admin_shop_bcast_detail::idBody(bcastid));
 }
 
 QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::retry(QString bcastid) {
-    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/retry"), admin_shop_bcast_detail::idBody(bcastid));
-    WriteOutcome<Json> outcome = co_await call;
-    co_return outcome;
+    return stepWrite(QStringLiteral("/admin/shop/bcast/retry"), admin_shop_bcast_detail::idBody(bcastid));
 }
 
 QCoro::Task<WriteOutcome<Json>> AdminShopBcastApi::confirmOver(QString bcastid, qint64 cap) {

@@ -32,22 +32,12 @@ QCoro::Task<WriteOutcome<QString>> SysFeatureApi::write(QString path, Json body)
     if (!m_stepUp) co_return WriteOutcome<QString>::left();
     auto call = m_stepUp(std::move(path), std::move(body));
     const WriteOutcome<Json> outcome = co_await call;
-    switch (outcome.end()) {
-    case WriteEnd::done: {
-        const Json& answer = outcome.value();
+    co_return outcome.map([](const Json& answer) {
         const Json rev = answer.is_object() && answer.contains("rev") ? answer["rev"] : Json();
         const std::optional<QString> next = sysFeatureRev(rev);
         if (!next) throw SysFeatureFormatError("sys_feature.rev");
-        co_return WriteOutcome<QString>::done(*next);
-    }
-    case WriteEnd::refused:
-        co_return WriteOutcome<QString>::refused(outcome.failure());
-    case WriteEnd::unknown:
-        co_return WriteOutcome<QString>::unknown(outcome.failure());
-    case WriteEnd::left:
-        break;
-    }
-    co_return WriteOutcome<QString>::left();
+        return *next;
+    });
 }
 
 }  // namespace zk

@@ -107,7 +107,7 @@ class ShopCapsAdminApi {
 public:
     using Post = ShopAdminApi::Post;
     // The staff step-up (stepUpWrite).
-    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
+    using StepUp = ShopAdminApi::Write;
 
     ShopCapsAdminApi(Post post, StepUp stepUp) : m_post(std::move(post)), m_stepUp(std::move(stepUp)) {}
 

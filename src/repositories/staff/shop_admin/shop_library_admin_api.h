@@ -28,9 +28,9 @@ namespace zk {
 
 class ShopLibraryAdminApi {
 public:
-    using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
+    using Post = ShopAdminApi::Post;
     // The staff step-up (stepUpWrite).
-    using StepUp = std::function<QCoro::Task<WriteOutcome<Json>>(QString path, Json body)>;
+    using StepUp = ShopAdminApi::Write;
     // Media key -> (signed URL, expiry in epoch ms).
     using Signed = QHash<QString, QPair<QString, qint64>>;
 

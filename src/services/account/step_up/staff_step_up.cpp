@@ -1,5 +1,6 @@
 #include "services/account/step_up/staff_step_up.h"
 
+#include "core/net/not_known.h"
 #include "core/net/http_provider.h"
 #include "core/snackbar_util.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
@@ -78,8 +79,7 @@ void tellFailure(const std::optional<Result>& outcome, const Run& run, StaffFail
 template <typename T>
 WriteOutcome<T> failed(const std::optional<Result>& outcome) {
     if (!outcome) return WriteOutcome<T>::left();
-    if (outcomeNotKnown(*outcome)) return WriteOutcome<T>::unknown(*outcome);
-    return WriteOutcome<T>::refused(*outcome);
+    return failedWrite<T>(*outcome);
 }
 
 // The callback form's answer: the value, or none after onFail heard the failure.

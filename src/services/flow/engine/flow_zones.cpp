@@ -1,5 +1,6 @@
 #include "services/flow/engine/flow_zones.h"
 
+#include "core/net/not_known.h"
 #include "models/flow/common/flow_read.h"
 #include "repositories/flow/common/flow_repository.h"
 #include "services/account/step_up/step_up_rules.h"
@@ -57,8 +58,7 @@ QCoro::Task<WriteOutcome<QString>> startFlow(FlowRepository* repository, StaffSt
     if (!item.stepup) {
         const Reply<QString> reply = co_await repository->start(item.biztype, std::move(data));
         if (reply.ok()) co_return WriteOutcome<QString>::done(*reply.value);
-        if (outcomeNotKnown(reply.result)) co_return WriteOutcome<QString>::unknown(reply.result);
-        co_return WriteOutcome<QString>::refused(reply.result);
+        co_return failedWrite<QString>(reply.result);
     }
     if (!stepUp) co_return WriteOutcome<QString>::left();
     Json body = Json::object();

@@ -64,7 +64,6 @@ public:
     // Places the card at the top of its parent, clear of the top bar and of an open drawer.
     void relayout();
     int slide() const { return m_slide; }
-    void setSlide(int y);
     // The whole card's height, of which only the part below the top bar shows while it slides.
     int fullHeight() const { return m_full.height(); }
 
@@ -76,6 +75,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The slide's own setter: only the card's animations move it.
+    void setSlide(int y);
     // The part of the parent the card lies in.
     QRect room() const;
     int restingY() const;

@@ -7,6 +7,7 @@
 #include "models/shop/common/shop_price.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
 #include "services/shop/kit/ui/shop_lang_fields.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -126,7 +127,7 @@ void ShopPriceRuleEditView::schedule() {
 
 void ShopPriceRuleEditView::redraw() {
     redrawFormKeepingPlace(this, [this] {
-        shopRuleClear(m_column);
+        clearLayoutLater(m_column);
         m_column->addWidget(form(), 1);
     });
 }

@@ -66,9 +66,4 @@ QWidget* shopRuleSwitch(const QString& key, const QString& title, const QString&
     return row;
 }
 
-void shopRuleClear(QLayout* layout) {
-    // A row may be clearing itself from its own click: it leaves the tree now, memory later.
-    clearLayoutLater(layout);
-}
-
 }  // namespace zk

@@ -23,7 +23,5 @@ QWidget* shopRuleAction(const QString& key, const QString& label, AppIcon icon, 
 // A title with an optional muted subtitle and a switch named key.
 QWidget* shopRuleSwitch(const QString& key, const QString& title, const QString& subtitle, bool on, bool enabled,
                         std::function<void(bool)> onToggle);
-// Deletes every widget the layout holds.
-void shopRuleClear(QLayout* layout);
 
 }  // namespace zk

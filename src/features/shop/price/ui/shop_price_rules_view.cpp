@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "features/shop/price/ui/shop_price_rule_rows.h"
 #include "services/shop/kit/ui/shop_feature_off_panel.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
@@ -41,7 +42,8 @@ void ShopPriceRuleView::schedule() {
 void ShopPriceRuleView::redraw() {
     int scrollAt = 0;
     if (auto* b = findChild<AppFormBody*>()) scrollAt = b->verticalScrollBar()->value();
-    shopRuleClear(m_column);
+    // A row may be clearing itself from its own click: it leaves the tree now, memory later.
+    clearLayoutLater(m_column);
     m_column->addWidget(body(), 1);
     if (auto* b = findChild<AppFormBody*>()) {
         b->widget()->adjustSize();

@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/shop/common/shop_hours.h"
+#include "models/shop/common/shop_stock.h"
 #include "services/shop/places/ui/shop_time_segments.h"
 #include "services/shop/stock/shop_slot_rule_form.h"
 #include "services/shop/stock/ui/shop_int_field.h"
@@ -268,7 +269,7 @@ void ShopSlotRuleEditor::build() {
     // Capacity.
     ShopIntFieldOpts capOpts;
     capOpts.enabled = on;
-    capOpts.maxLength = 6;
+    capOpts.maxLength = ShopSlotRule::kCapDigits;
     capOpts.errorText = errorFor({zk::tr(QStringLiteral("shopstk_err_slot_cap")), zk::tr(QStringLiteral("shopstk_err_slot_cap_required"))},
                                  QStringLiteral("cap"));
     TextController* capText = &m_cap;
